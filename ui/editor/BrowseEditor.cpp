@@ -443,9 +443,8 @@ void QuilloBrowseEditor::buildSidebar()
     window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
     window.clearSelectedFile = [this] { live.selectedFileId = 0; };
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
-    window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
-    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
-    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
+    window.smartCollections = [this] { return static_cast<const FlexibleCollectionManager*> (smartCollections.get()); };
+    window.pushGenreColours = [this] { galaxy->pushGenreColours(); };
     window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
     window.layoutContent = [this] { layoutContent(); };
     window.toggleSection = [this] (bool collections)
@@ -460,7 +459,6 @@ void QuilloBrowseEditor::buildSidebar()
         layoutContent();
     };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.watchedRoots = [this] { return currentWatchedRoots(); };
     window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
     window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
     { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (p, ids, f, move); };
@@ -585,7 +583,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     {
         // Favorites and unrated share one dimension; every other kind has its own.
         const auto dimension = [] (int kind) { return kind == 3 ? 1 : kind; };
-        const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return collectionCacheKey (c) == collectionCacheKey (collection); });
+        const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return quillo::ui::SidebarController::collectionCacheKey (c) == quillo::ui::SidebarController::collectionCacheKey (collection); });
         const auto sameDimension = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return dimension (c.kind) == dimension (collection.kind); });
         if (same != active.end())
             active.erase (same);
@@ -637,8 +635,8 @@ void QuilloBrowseEditor::buildGalaxy()
     quillo::ui::GalaxyController::Window window;
     window.scope.inputs = [this] { return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters }; };
     window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { applyOneCollectionToQuery (c, query); };
-    window.scope.folderTitle = [this] (const FolderSelection& selection) { return folderSelectionTitle (selection, false); };
-    window.scope.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
+    window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
     window.galaxyTabShown = [this] { return centerTab == 1; };
     window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
@@ -664,7 +662,7 @@ void QuilloBrowseEditor::syncGalaxyScope()
 juce::String QuilloBrowseEditor::displayNameForActiveSet() const
 {
     return GalaxyScope::displayNameForActiveSet (live.activeCollections,
-                                                 [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); });
+                                                 [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); });
 }
 
 void QuilloBrowseEditor::buildBrowseController()
@@ -742,7 +740,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.activeTabIndex = [this] { return activeTab; };
     window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
     window.closeTab = [this] (int index) { closeTab (index); };
-    window.folderSourceTitle = [this] (const FolderSelection& selection) { return sourceTitleFor ({}, selection, false); };
+    window.folderSourceTitle = [this] (const FolderSelection& selection) { return sidebar->sourceTitleFor ({}, selection, false); };
     window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
     {
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
@@ -1667,7 +1665,7 @@ void QuilloBrowseEditor::buildSearchRow()
         in.listView = centerTab == 0;
         return in;
     };
-    window.sourceTitle = [this] { return sourceTitleFor (live.activeCollections, live.folderSelection, false); };
+    window.sourceTitle = [this] { return sidebar->sourceTitleFor (live.activeCollections, live.folderSelection, false); };
     window.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
     searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
 }
@@ -1821,7 +1819,7 @@ void QuilloBrowseEditor::updateStatusBanner()
         b.selected = fileTable != nullptr ? fileTable->getNumSelectedRows() : 0;
         const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
         b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
-        b.sourceTitle = sourceTitleFor (live.activeCollections, live.folderSelection, false);
+        b.sourceTitle = sidebar->sourceTitleFor (live.activeCollections, live.folderSelection, false);
         if (b.sourceTitle.isEmpty())
             b.sourceTitle = TRANS ("All Files");
         b.mode = 0;
@@ -2217,32 +2215,6 @@ quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRea
     return [&library = session->library()] { return library.getWatchedFolders(); };
 }
 
-juce::StringArray QuilloBrowseEditor::selectedFolderPaths() const
-{
-    return quillo::ui::SourceTitles::selectedFolderPaths (live.folderSelection, watchedFolderRead()());
-}
-
-juce::Array<juce::File> QuilloBrowseEditor::currentWatchedRoots() const
-{
-    return quillo::ui::SourceTitles::currentWatchedRoots (watchedFolderRead()());
-}
-
-juce::String QuilloBrowseEditor::folderSelectionTitle (const FolderSelection& selection, bool preferCount) const
-{
-    return quillo::ui::SourceTitles::folderSelectionTitle (selection, preferCount, watchedFolderRead());
-}
-
-juce::String QuilloBrowseEditor::sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection,
-                                                 bool preferCount) const
-{
-    return quillo::ui::SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead(), smartCollections.get());
-}
-
-juce::String QuilloBrowseEditor::displayNameForActiveCollection (const ActiveCollection& collection) const
-{
-    return quillo::ui::SourceTitles::displayNameForActiveCollection (collection, smartCollections.get());
-}
-
 void QuilloBrowseEditor::updateLeftSelectionHighlights()
 {
     if (sidebar != nullptr)
@@ -2295,7 +2267,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     auto& dropWindow = window.drop;
     dropWindow.parent = this;
     dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
-    dropWindow.watchedRoots = [this] { return currentWatchedRoots(); };
+    dropWindow.watchedRoots = [this] { return sidebar->currentWatchedRoots(); };
     dropWindow.expandSidebar = [this]
     {
         if (! leftCollapsed)
@@ -2583,82 +2555,6 @@ void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
     receipt.show (text, wide);
     if (statusFooter != nullptr)
         statusFooter->showNotice (text, wide);
-}
-
-void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
-{
-    if (overlays->isOpen (OverlayTag::genreEditor))
-        return;
-    auto& panel = overlays->showOverlay (OverlayTag::genreEditor,
-                                         std::make_unique<quillo::ui::GenreEditorPanel> (session->library().getGenreManager(), session->library()));
-    if (genreName.isNotEmpty())
-        for (size_t i = 0; i < panel.workingGenres.size(); ++i)
-            if (panel.workingGenres[i].name == genreName)
-            {
-                panel.genreList.selectRow ((int) i);
-                break;
-            }
-    panel.onGenresSaved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] {
-        if (closed->load() || safe == nullptr)
-            return;
-        safe->sidebar->refreshCollectionBuckets();
-        safe->galaxy->pushGenreColours();
-        safe->refreshFiles();
-        safe->updateLeftButtons();
-    };
-}
-
-void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collectionId)
-{
-    if (overlays->isOpen (OverlayTag::smartCollectionEditor))
-        return;
-    auto& manager = session->library().getSmartCollections();
-    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
-    const auto initialId = quillo::ui::SmartCollectionSources::initialEditorId (collectionId, live.activeCollections, exists);
-    const bool createMode = initialId.isEmpty();
-    auto& editor = overlays->showOverlay (OverlayTag::smartCollectionEditor,
-                                          std::make_unique<quillo::ui::SmartCollectionEditorModal> (manager, session->library()));
-    if (createMode)
-        editor.handleAddClicked();
-    else
-        for (size_t i = 0; i < editor.collections.size(); ++i)
-            if (editor.collections[i].id == initialId)
-                editor.selectRow ((int) i);
-    editor.onCollectionSaved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, initialId,
-                                createMode] (const juce::String& savedId) {
-        if (! closed->load() && safe != nullptr)
-            safe->onSmartCollectionSaved (initialId, createMode, savedId);
-    };
-}
-
-void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId)
-{
-    auto& manager = session->library().getSmartCollections();
-    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
-    const auto* saved = savedId.isNotEmpty() ? manager.getCollection (savedId) : nullptr;
-    ActivityEvent event;
-    event.category = ActivityCategory::Collection;
-    event.name = createMode ? "collection.create" : "collection.edit";
-    event.message = createMode ? "Created smart collection" : "Edited smart collection";
-    if (saved != nullptr)
-        event.details.set ("name", saved->name);
-    QuilloActivity::dispatch (event);
-    if (saved != nullptr)
-    {
-        sidebar->getState().flexibleExpanded = true;
-        settings.setValue ("browseCollFlexibleExpanded", true);
-    }
-    if (quillo::ui::SmartCollectionSources::followSave (live.activeCollections, initialId, createMode, savedId, exists))
-    {
-        live.folderSelection = {};
-        live.selectedFileId = 0;
-        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-        sidebar->getFolderTree().clearSelectedItems();
-    }
-    persistActiveBrowseSource();
-    sidebar->refreshCollectionBuckets();
-    refreshFiles();
-    updateLeftButtons();
 }
 
 TransformChain QuilloBrowseEditor::activeTransform() const

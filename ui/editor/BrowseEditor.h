@@ -234,12 +234,6 @@ public:
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
 
-    //==== Genre editor ============================================================
-    // Modal over the whole window, on the named genre when given; nothing while one is open.
-    void showGenreEditor (const juce::String& genreName);
-    // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
-    void showSmartCollectionEditor (const juce::String& collectionId);
-
     //==== Browse tabs ============================================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
     int addTab (std::shared_ptr<TabState> tab, bool fromUser);
@@ -315,12 +309,6 @@ public:
     void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
     void onLibraryChanged();
     void applyCollectionActivation (const ActiveCollection& collection, bool additive);
-    juce::StringArray selectedFolderPaths() const;
-    juce::Array<juce::File> currentWatchedRoots() const;
-    juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
-    juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount) const;
-    juce::String displayNameForActiveCollection (const ActiveCollection& collection) const;
-    static juce::String collectionCacheKey (const ActiveCollection& c) { return quillo::ui::SourceTitles::collectionCacheKey (c); }
 
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
@@ -584,7 +572,6 @@ private:
 
     // The modal cards, one slot each.
     std::unique_ptr<quillo::ui::OverlayHost> overlays;
-    void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
     std::unique_ptr<quillo::ui::FileEditCards> fileEditCards;

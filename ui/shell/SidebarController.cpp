@@ -104,7 +104,7 @@ void SidebarController::buildCollections (bool collapsed)
     collectionsHeader->button->setButtonText (TRANS ("Genres"));
     collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
     collectionsHeader->button->setVisible (true);
-    collectionsHeader->button->onClick = [this] { window.showGenreEditor ({}); };
+    collectionsHeader->button->onClick = [this] { collectionEditing->showGenreEditor ({}); };
     collectionsHeader->onClick = [this] { window.toggleSection (true); };
     collectionsHeader->setCollapsed (collapsed, false);
     content.addAndMakeVisible (*collectionsHeader);
@@ -302,8 +302,8 @@ void SidebarController::wireCollectionsList()
     };
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
-    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { window.showSmartCollectionEditor (id); };
-    hooks.showGenreEditor = [this] (const juce::String& name) { window.showGenreEditor (name); };
+    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
+    hooks.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
     hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
     collectionsModel = std::make_unique<CollectionsListModel> (state, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
@@ -349,8 +349,19 @@ void SidebarController::wireCollectionEditing()
     editing.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
     editing.refreshFiles = [this] { window.refreshFiles(); };
     editing.updateLeftButtons = [this] { window.updateLeftButtons(); };
-    editing.showGenreEditor = [this] (const juce::String& name) { window.showGenreEditor (name); };
-    editing.showSmartCollectionEditor = [this] (const juce::String& id) { window.showSmartCollectionEditor (id); };
+    editing.pushGenreColours = [this] { window.pushGenreColours(); };
+    editing.expandSmartCollections = [this]
+    {
+        state.flexibleExpanded = true;
+        settings.setValue ("browseCollFlexibleExpanded", true);
+    };
+    editing.dropFolderSource = [this]
+    {
+        folderSelection = {};
+        window.clearSelectedFile();
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        folderTree->clearSelectedItems();
+    };
     editing.openInNewTab = [this] (const ActiveCollection& c) { window.openInNewTab (c); };
     editing.pinCollectionToTop = [this] (const ActiveCollection& c) { pinCollectionToTop (c); };
     collectionEditing = std::make_unique<CollectionEditing> (library, *window.overlays, activeCollections, *collectionsModel, *collectionsList,
@@ -542,7 +553,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     folderTree->setLookAndFeel (folderTreeLnF.get());
     folderTree->setColour (juce::TreeView::linesColourId, juce::Colour (0xff3a3a3a));
     folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
-    folderTree->getWatchedRoots = [this] { return window.watchedRoots(); };
+    folderTree->getWatchedRoots = [this] { return currentWatchedRoots(); };
     folderTree->onMouseActivity = [this] { updateSelectionHighlights(); };
     folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
     { window.importMidiFiles (p, ids, f, move); };
@@ -666,7 +677,7 @@ void SidebarController::buildSectionButtons()
     folderRemoveButton = make ("-", StyledButton::Secondary, "Remove the selected folder");
     folderRemoveButton->onClick = [this] { showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
     collectionAddButton = make ("+", StyledButton::Quiet, nullptr);
-    collectionAddButton->onClick = [this] { window.showSmartCollectionEditor ({}); };
+    collectionAddButton->onClick = [this] { collectionEditing->showSmartCollectionEditor ({}); };
     collectionDeleteButton = make ("-", StyledButton::Secondary, nullptr);
     collectionDeleteButton->onClick = [this] { collectionEditing->showDeleteSmartCollectionConfirmation(); };
 }
@@ -728,7 +739,7 @@ void SidebarController::refreshPinnedBrowseChips()
     Pins::Sources sources;
     sources.watchedFolders = library.getWatchedFolders();
     sources.smartCollections = &library.getSmartCollections();
-    sources.displayName = [this] (const ActiveCollection& c) { return window.collectionName (c); };
+    sources.displayName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
     const auto& activeKey = state.activePinKey;
     auto pinned = Pins::pinnedChips (browsePinnedItems, sources, activeKey);
 
@@ -1311,4 +1322,37 @@ void SidebarController::followPoll (WindowEvents& events)
         updateSectionButtons();
     }));
 }
+// The watched folders as the library holds them now.
+static SourceTitles::WatchedFolderRead watchedFolderRead (LibraryPort& library)
+{
+    return [&library] { return library.getWatchedFolders(); };
+}
+
+juce::StringArray SidebarController::selectedFolderPaths() const
+{
+    return SourceTitles::selectedFolderPaths (folderSelection, watchedFolderRead (library)());
+}
+
+juce::Array<juce::File> SidebarController::currentWatchedRoots() const
+{
+    return SourceTitles::currentWatchedRoots (watchedFolderRead (library)());
+}
+
+juce::String SidebarController::folderSelectionTitle (const FolderSelection& selection, bool preferCount) const
+{
+    return SourceTitles::folderSelectionTitle (selection, preferCount, watchedFolderRead (library));
+}
+
+juce::String SidebarController::sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection,
+                                                bool preferCount) const
+{
+    return SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead (library), window.smartCollections());
+}
+
+juce::String SidebarController::displayNameForActiveCollection (const ActiveCollection& collection) const
+{
+    return SourceTitles::displayNameForActiveCollection (collection, window.smartCollections());
+}
+
+juce::String SidebarController::collectionCacheKey (const ActiveCollection& c) { return SourceTitles::collectionCacheKey (c); }
 } // namespace quillo::ui

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class FlexibleCollectionManager;
+
 namespace quillo::ui
 {
 class CollectionCounts;
@@ -74,18 +76,17 @@ public:
         std::function<bool()> inSimilarityOrRandomMode;
         std::function<void (juce::int64)> revealFileWhenListArrives;
         std::function<void()> clearSelectedFile;
-        // What a collections row opens and how it is named.
+        // What a collections row opens; the smart collections name its rows.
         std::function<void (const ActiveCollection&, bool additive)> applyCollectionActivation;
-        std::function<juce::String (const ActiveCollection&)> collectionName;
-        std::function<void (const juce::String&)> showSmartCollectionEditor;
-        std::function<void (const juce::String&)> showGenreEditor;
+        std::function<const FlexibleCollectionManager*()> smartCollections;
+        // The galaxy's points take the saved genres' colours.
+        std::function<void()> pushGenreColours;
         std::function<void (const ActiveCollection&)> openInNewTab;
         std::function<void()> layoutContent;
         // A section header's click; the window keeps the collapse states.
         std::function<void (bool collections)> toggleSection;
-        // The sidebar's buttons and the watched roots.
+        // The sidebar's buttons.
         std::function<void()> updateLeftButtons;
-        std::function<juce::Array<juce::File>()> watchedRoots;
         std::function<bool()> treeSectionShown;
         // Files and folders dropped on a folder row.
         std::function<void (const juce::StringArray&, const juce::Array<juce::int64>&, const juce::File&, bool)> importMidiFiles;
@@ -181,6 +182,15 @@ public:
     StyledButton& getFolderRemoveButton() const noexcept { return *folderRemoveButton; }
     StyledButton& getCollectionAddButton() const noexcept { return *collectionAddButton; }
     StyledButton& getCollectionDeleteButton() const noexcept { return *collectionDeleteButton; }
+
+    //==== Source titles ==========================================================
+    // The live folder selection's paths, the watched roots, and the names of folders, collections and sources.
+    juce::StringArray selectedFolderPaths() const;
+    juce::Array<juce::File> currentWatchedRoots() const;
+    juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
+    juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount) const;
+    juce::String displayNameForActiveCollection (const ActiveCollection& collection) const;
+    static juce::String collectionCacheKey (const ActiveCollection& c);
 
     //==== Pinned chips ===========================================================
     void refreshPinnedBrowseChips();

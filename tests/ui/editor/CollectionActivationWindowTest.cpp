@@ -71,7 +71,7 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
         if (event.name == "collection.select" && event.details["kind"] == "0")
         {
             sawEmpty = true;
-            EXPECT_EQ (event.details["name"], e.displayNameForActiveCollection (all));
+            EXPECT_EQ (event.details["name"], e.getSidebar().displayNameForActiveCollection (all));
         }
     EXPECT_TRUE (sawEmpty);
 }

@@ -58,8 +58,8 @@ TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized
         { "collectionRename", OverlayTag::collectionRename, [&] { editor->getSidebar().getCollectionEditing().showCollectionRename ({}, "Rock", true); } },
         { "pinFolderToGenre", OverlayTag::pinFolderToGenre, [&] { editor->getSidebar().showPinFolderToGenreOverlay (folder, "Rock"); } },
         { "batchRename", OverlayTag::batchRename, [&] { editor->getBatchRename().openBatchRenameDialog (2, {}); } },
-        { "genreEditor", OverlayTag::genreEditor, [&] { editor->showGenreEditor ({}); } },
-        { "smartCollectionEditor", OverlayTag::smartCollectionEditor, [&] { editor->showSmartCollectionEditor ({}); } },
+        { "genreEditor", OverlayTag::genreEditor, [&] { editor->getSidebar().getCollectionEditing().showGenreEditor ({}); } },
+        { "smartCollectionEditor", OverlayTag::smartCollectionEditor, [&] { editor->getSidebar().getCollectionEditing().showSmartCollectionEditor ({}); } },
         { "settings", OverlayTag::settings, [&] { editor->getSettingsHost().showSettings(); } },
         { "help", OverlayTag::help, [&] { editor->getHeader().showHelp(); } },
     };

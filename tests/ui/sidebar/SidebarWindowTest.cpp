@@ -86,7 +86,7 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ drums }));
     EXPECT_TRUE (e.getLiveState().activeCollections.empty()) << "a plain click replaces the source";
     EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray ({ drumsPath }));
-    EXPECT_EQ (e.sourceTitleFor (e.getLiveState().activeCollections, e.getLiveState().folderSelection, false), "Drums");
+    EXPECT_EQ (e.getSidebar().sourceTitleFor (e.getLiveState().activeCollections, e.getLiveState().folderSelection, false), "Drums");
 
     // Opening the row lists its subfolder and remembers it.
     drumsRow->setOpen (true);
