@@ -349,6 +349,11 @@ void QuilloBrowseEditor::buildHeaderControls()
         layoutContent();
         drawer->repaintTabs();
     };
+    window.controllerPopoverChanged = [this]
+    {
+        if (learnPills != nullptr)
+            learnPills->updateVisibility();
+    };
     header = std::make_unique<quillo::ui::HeaderController> (*content, *this, *overlays, session->audition(), session->grid(), session->output(),
                                                              settings, lookAndFeel, closedFlag, std::move (window));
     header->followPoll (*windowEvents);
@@ -874,24 +879,11 @@ void QuilloBrowseEditor::buildCentre()
     {
         learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (
             *adapter, quillo::ui::LearnPillsOverlay::Editor { [this] { return centerTab == 1; },
-                                                              [this] { return midiControllerCallout != nullptr; } });
+                                                              [this] { return header->getMidiControllerCallout() != nullptr; } });
         content->addChildComponent (*learnPills);
         learnPills->updateVisibility();
     }
     activateRestoredTab();
-}
-
-void QuilloBrowseEditor::showMidiControllerPopover (juce::Rectangle<int> targetArea)
-{
-    auto* adapter = session->output().getMidiInputAdapter();
-    if (adapter == nullptr || targetArea.getWidth() < 1 || targetArea.getHeight() < 1)
-        return;
-    auto popup = std::make_unique<quillo::ui::MidiControllerPopup> (*adapter, adapter->destroyedFlag);
-    // The area comes in screen coordinates; the box points at it on the outermost component.
-    auto* top = getTopLevelComponent();
-    midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), top->getLocalArea (nullptr, targetArea), top);
-    if (learnPills != nullptr)
-        learnPills->updateVisibility();
 }
 
 void QuilloBrowseEditor::buildFileTable()
@@ -1137,7 +1129,7 @@ void QuilloBrowseEditor::buildMidiStack()
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
     window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
-    window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { showMidiControllerPopover (target); };
+    window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
     window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
     window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
     { openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
@@ -1175,7 +1167,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.uiScale = [this] { return uiScale; };
     window.startLegacyReimport = [this] { legacyImportHost->flow().startLegacyReimport(); };
     window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
-    window.showControllerPopover = [this] (juce::Rectangle<int> area) { showMidiControllerPopover (area); };
+    window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
     window.inspector = [this] { return inspector.get(); };
     window.sidebar = [this] { return sidebar.get(); };
     window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
@@ -2617,7 +2609,7 @@ void QuilloBrowseEditor::wireSelectedFile()
     inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
-    inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
+    inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { header->showMidiControllerPopover (screenArea); };
     quillo::ui::InspectorActions::Window actions;
     actions.selectedFileId = [this] { return live.selectedFileId; };
     actions.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };

@@ -334,12 +334,7 @@ public:
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
     quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
-    // The controller panel in a call-out box over the area; nothing while one is open.
-    void showMidiControllerPopover (juce::Rectangle<int> targetArea);
-    juce::CallOutBox* getMidiControllerCallout() const noexcept { return midiControllerCallout.getComponent(); }
-
-    // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
-    // "Search", "Pinned", or a tool panel's title); null when unknown.
+    // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search", "Pinned", a tool's title).
     juce::Component* findArea (const juce::String& name) const;
 
     //==== Transform tools ========================================================
@@ -516,7 +511,6 @@ private:
     std::unique_ptr<quillo::ui::GalaxyController> galaxy;
     // Over the file table while the controller input learns.
     std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
-    juce::Component::SafePointer<juce::CallOutBox> midiControllerCallout;
 
     // Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;
@@ -536,7 +530,6 @@ private:
     // The earlier generation's import and the library swap it needs.
     std::unique_ptr<quillo::ui::LegacyImportHost> legacyImportHost;
     void buildLegacyImportHost();
-
 
     // Right side.
     int inspectorWidth = 400;
