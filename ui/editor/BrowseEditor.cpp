@@ -472,7 +472,7 @@ void QuilloBrowseEditor::buildSidebar()
     window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
                                       const juce::String& confirmText, std::function<void()> action)
     { return showConfirmation (name, title, message, confirmText, std::move (action)); };
-    window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
+    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
     window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
     window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
     window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
@@ -1828,18 +1828,6 @@ void QuilloBrowseEditor::updateStatusBanner()
     // The banner's text decides whether the filter chips share its row.
     if (auto* chips = browse->getColumnFilterChips(); centerTab == 0 && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
         layoutContent();
-}
-
-void QuilloBrowseEditor::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
-{
-    auto tab = std::make_shared<TabState>();
-    tab->folderSelection.folderIds = selection.folderIds;
-    tab->folderSelection.folderPathPrefixes = selection.folderPathPrefixes;
-    tab->activeCollections.clear();
-    tab->sortColumnId = 2;
-    tab->sortForwards = true;
-    tab->title = title;
-    addTab (std::move (tab), true);
 }
 
 // A new tab on one collection ("All Files" for kind 0), made active.

@@ -306,7 +306,6 @@ public:
     //==== Random sets (BrowseController) ===========================================
     void createRandomSetInList (juce::int64 referenceId);
     //==== The sidebar (shell/SidebarController) ===================================
-    void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
     void onLibraryChanged();
     void applyCollectionActivation (const ActiveCollection& collection, bool additive);
 
@@ -334,7 +333,7 @@ public:
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
     quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
-    // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search", "Pinned", a tool's title).
+    // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search", "Pinned", a tool's title), or null.
     juce::Component* findArea (const juce::String& name) const;
 
     //==== Transform tools ========================================================

@@ -23,6 +23,7 @@
 #include "ui/fileops/Reveal.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/shell/BrowseTabs.h"
 #include "ui/shell/CollectionEditing.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/VResizer.h"
@@ -997,7 +998,7 @@ void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snap
 FolderMenuActions SidebarController::folderMenuActions()
 {
     FolderMenuActions a;
-    a.openInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { window.openFolderInNewTab (selection, title); };
+    a.openInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
     a.pinToTop = [this] (const juce::String& path)
     {
         if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
@@ -1322,6 +1323,18 @@ void SidebarController::followPoll (WindowEvents& events)
         updateSectionButtons();
     }));
 }
+void SidebarController::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
+{
+    auto tab = std::make_shared<TabState>();
+    tab->folderSelection.folderIds = selection.folderIds;
+    tab->folderSelection.folderPathPrefixes = selection.folderPathPrefixes;
+    tab->activeCollections.clear();
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = title;
+    window.addTab (std::move (tab));
+}
+
 // The watched folders as the library holds them now.
 static SourceTitles::WatchedFolderRead watchedFolderRead (LibraryPort& library)
 {

@@ -49,6 +49,7 @@ class StyledButton;
 class VResizer;
 struct FileMenuActions;
 struct SidebarState;
+struct TabState;
 
 // The window's sidebar: the section headers, the collections list with its editing,
 // counts and membership builds, the folder tree and what acts on folders (its refresh,
@@ -95,7 +96,8 @@ public:
         std::function<void (const juce::String&)> showReceipt;
         std::function<bool (const juce::String&, const juce::String&, const juce::String&, const juce::String&, std::function<void()>)>
             showConfirmation;
-        std::function<void (const FolderSelection&, const juce::String&)> openFolderInNewTab;
+        // A new tab, made active.
+        std::function<void (std::shared_ptr<TabState>)> addTab;
         std::function<void (const std::vector<juce::int64>&)> openAddedFoldersInNewTab;
         std::function<void (juce::PopupMenu&)> addTransposeMenu;
         std::function<void (std::vector<std::int64_t>, int, juce::String)> requestBulkTranspose;
@@ -233,6 +235,8 @@ public:
     // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
 
+    // A new tab on the folders, made active.
+    void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
     FolderRelocator& getFolderRelocator();
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
     void showAddFolderDialog();
