@@ -447,7 +447,7 @@ void QuilloBrowseEditor::buildSidebar()
     window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
     window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
     window.clearSelectedFile = [this] { live.selectedFileId = 0; };
-    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
+    window.forgetGalaxySelection = [this] { live.selectionFromGalaxy = false; };
     window.smartCollections = [this] { return static_cast<const FlexibleCollectionManager*> (smartCollections.get()); };
     window.pushGenreColours = [this] { galaxy->pushGenreColours(); };
     window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
@@ -575,52 +575,6 @@ void QuilloBrowseEditor::onLibraryChanged()
     if (galaxy != nullptr)
         galaxy->libraryChanged (sidebar->getActivity().libraryBusy());
     updateLeftButtons();
-}
-
-void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& collection, bool additive)
-{
-    auto& active = live.activeCollections;
-    if (collection.kind == 0)
-        active.clear();
-    else if (! additive)
-        active = { collection };
-    else
-    {
-        // Favorites and unrated share one dimension; every other kind has its own.
-        const auto dimension = [] (int kind) { return kind == 3 ? 1 : kind; };
-        const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return quillo::ui::SidebarController::collectionCacheKey (c) == quillo::ui::SidebarController::collectionCacheKey (collection); });
-        const auto sameDimension = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return dimension (c.kind) == dimension (collection.kind); });
-        if (same != active.end())
-            active.erase (same);
-        else if (sameDimension != active.end())
-            *sameDimension = collection;
-        else
-            active.push_back (collection);
-    }
-    sidebar->getCollectionsModel().selectedRow = sidebar->primaryCollectionRow();
-    sidebar->getCollectionsModel().restoreSelectedRow(); // also re-aims the highlights
-    if (! additive)
-        live.folderSelection = {};
-    persistActiveBrowseSource();
-    live.selectedFileId = 0;
-    live.selectionFromGalaxy = false;
-    if (! additive)
-    {
-        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-        sidebar->getFolderTree().clearSelectedItems();
-    }
-    clearSimilarity();
-    refreshFiles();
-    updateLeftButtons();
-    sidebar->getCollectionsList().repaint();
-    sidebar->refreshPinnedBrowseChips();
-    ActivityEvent event;
-    event.category = ActivityCategory::Collection;
-    event.name = "collection.select";
-    event.message = "Selected collection";
-    event.details.set ("kind", juce::String (active.empty() ? 0 : active.front().kind));
-    event.details.set ("name", displayNameForActiveSet());
-    QuilloActivity::dispatch (event);
 }
 
 void QuilloBrowseEditor::updateLeftButtons()
@@ -2485,7 +2439,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
         live.searchRefreshPending = false;
         updateSearchControls();
     };
-    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
+    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { sidebar->applyCollectionActivation (c, additive); };
     window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
     window.refreshCollectionBuckets = [this] { sidebar->refreshCollectionBuckets(); };
     window.refreshFiles = [this] { refreshFiles(); };

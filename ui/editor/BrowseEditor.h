@@ -307,7 +307,6 @@ public:
     void createRandomSetInList (juce::int64 referenceId);
     //==== The sidebar (shell/SidebarController) ===================================
     void onLibraryChanged();
-    void applyCollectionActivation (const ActiveCollection& collection, bool additive);
 
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }

@@ -26,6 +26,7 @@
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/CollectionEditing.h"
 #include "ui/shell/EditorLayout.h"
+#include "ui/shell/GalaxyScope.h"
 #include "ui/shell/VResizer.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -292,7 +293,7 @@ void SidebarController::wireCollectionsList()
     CollectionsListModel::Hooks hooks;
     hooks.enabledGenreNames = [this] { return enabledGenreNames (library); };
     hooks.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
-    hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { window.applyCollectionActivation (c, additive); };
+    hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
     {
@@ -313,7 +314,7 @@ void SidebarController::wireCollectionsList()
         if (state.suppressSelectionCallbacks)
             return;
         library.stampActivity();
-        window.applyCollectionActivation (c, false);
+        applyCollectionActivation (c, false);
     };
     collectionsModel->rebuildEntries();
     collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), false);
@@ -1333,6 +1334,52 @@ void SidebarController::openFolderInNewTab (const FolderSelection& selection, co
     tab->sortForwards = true;
     tab->title = title;
     window.addTab (std::move (tab));
+}
+
+void SidebarController::applyCollectionActivation (const ActiveCollection& collection, bool additive)
+{
+    auto& active = activeCollections;
+    if (collection.kind == 0)
+        active.clear();
+    else if (! additive)
+        active = { collection };
+    else
+    {
+        // Favorites and unrated share one dimension; every other kind has its own.
+        const auto dimension = [] (int kind) { return kind == 3 ? 1 : kind; };
+        const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return collectionCacheKey (c) == collectionCacheKey (collection); });
+        const auto sameDimension = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return dimension (c.kind) == dimension (collection.kind); });
+        if (same != active.end())
+            active.erase (same);
+        else if (sameDimension != active.end())
+            *sameDimension = collection;
+        else
+            active.push_back (collection);
+    }
+    collectionsModel->selectedRow = primaryCollectionRow();
+    collectionsModel->restoreSelectedRow(); // also re-aims the highlights
+    if (! additive)
+        folderSelection = {};
+    window.persistActiveBrowseSource();
+    window.clearSelectedFile();
+    window.forgetGalaxySelection();
+    if (! additive)
+    {
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        folderTree->clearSelectedItems();
+    }
+    window.clearSimilarity();
+    window.refreshFiles();
+    window.updateLeftButtons();
+    collectionsList->repaint();
+    refreshPinnedBrowseChips();
+    ActivityEvent event;
+    event.category = ActivityCategory::Collection;
+    event.name = "collection.select";
+    event.message = "Selected collection";
+    event.details.set ("kind", juce::String (active.empty() ? 0 : active.front().kind));
+    event.details.set ("name", GalaxyScope::displayNameForActiveSet (active, [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); }));
+    QuilloActivity::dispatch (event);
 }
 
 // The watched folders as the library holds them now.

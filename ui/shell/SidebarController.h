@@ -77,8 +77,9 @@ public:
         std::function<bool()> inSimilarityOrRandomMode;
         std::function<void (juce::int64)> revealFileWhenListArrives;
         std::function<void()> clearSelectedFile;
-        // What a collections row opens; the smart collections name its rows.
-        std::function<void (const ActiveCollection&, bool additive)> applyCollectionActivation;
+        // A collection chosen here ends a selection made in the galaxy.
+        std::function<void()> forgetGalaxySelection;
+        // The smart collections name the collections' rows.
         std::function<const FlexibleCollectionManager*()> smartCollections;
         // The galaxy's points take the saved genres' colours.
         std::function<void()> pushGenreColours;
@@ -155,6 +156,8 @@ public:
     SidebarState& getState() const noexcept { return state; }
 
     //==== Collections ============================================================
+    // The collection becomes the live source (additive: joins it, or leaves it when there) and the list follows.
+    void applyCollectionActivation (const ActiveCollection& collection, bool additive);
     // The list rebuilt from the library, the primary collection selected, counts refreshed.
     void refreshCollectionBuckets();
     void toggleKeyMode (bool major);

@@ -52,7 +52,7 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
     for (const auto& step : steps)
     {
         e.getLiveState().selectedFileId = 42;
-        e.applyCollectionActivation (step.collection, step.additive);
+        e.getSidebar().applyCollectionActivation (step.collection, step.additive);
         EXPECT_EQ (activeKinds(), step.expected) << n;
         EXPECT_EQ (e.getLiveState().selectedFileId, 0) << n; // the remembered file is forgotten
         ++n;
@@ -81,9 +81,9 @@ TEST_F (CollectionActivationWindow, NonAdditiveActivationClearsTheFoldersQuietly
     auto& e = *editor;
     e.getLiveState().folderSelection.addRoot (5);
     e.getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/a");
-    e.applyCollectionActivation ({ 2, {}, 0 }, true);
+    e.getSidebar().applyCollectionActivation ({ 2, {}, 0 }, true);
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds.size(), 1u);
-    e.applyCollectionActivation ({ 1, {}, 0 }, false);
+    e.getSidebar().applyCollectionActivation ({ 1, {}, 0 }, false);
     EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
     EXPECT_EQ (e.getSidebar().getFolderTree().getNumSelectedItems(), 0);
     EXPECT_EQ (activeKinds(), std::vector<int> ({ 1 }));
