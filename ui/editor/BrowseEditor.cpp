@@ -2146,7 +2146,7 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
 //==============================================================================
 quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const
 {
-    return [&library = session->library()] { return library.getWatchedFolders(); };
+    return quillo::ui::SidebarController::watchedFolderRead (session->library());
 }
 
 void QuilloBrowseEditor::updateLeftSelectionHighlights()

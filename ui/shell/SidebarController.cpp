@@ -1382,8 +1382,7 @@ void SidebarController::applyCollectionActivation (const ActiveCollection& colle
     QuilloActivity::dispatch (event);
 }
 
-// The watched folders as the library holds them now.
-static SourceTitles::WatchedFolderRead watchedFolderRead (LibraryPort& library)
+SourceTitles::WatchedFolderRead SidebarController::watchedFolderRead (LibraryPort& library)
 {
     return [&library] { return library.getWatchedFolders(); };
 }

@@ -7,6 +7,7 @@
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FolderContextMenu.h"
 #include "ui/sidebar/BackgroundActivity.h"
+#include "ui/sidebar/SourceTitles.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/toolkit/HeaderButtons.h"
 
@@ -196,6 +197,8 @@ public:
     juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount) const;
     juce::String displayNameForActiveCollection (const ActiveCollection& collection) const;
     static juce::String collectionCacheKey (const ActiveCollection& c);
+    // The watched folders as the library holds them when called.
+    static SourceTitles::WatchedFolderRead watchedFolderRead (LibraryPort& library);
 
     //==== Pinned chips ===========================================================
     void refreshPinnedBrowseChips();
