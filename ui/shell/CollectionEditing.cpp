@@ -1,5 +1,5 @@
-// Deleting and renaming smart collections and genres from the sidebar, and the genre
-// wizard: the confirmations, the rename card and what each change does to the source.
+// Editing smart collections and genres from the sidebar, and the genre wizard: the
+// editors, the confirmations, the rename card and what each change does to the source.
 #include "ui/shell/CollectionEditing.h"
 
 #include "app/activity/QuilloActivity.h"

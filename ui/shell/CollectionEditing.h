@@ -16,9 +16,10 @@ class CollectionsListModel;
 class LibraryPort;
 class OverlayHost;
 
-// Deleting and renaming smart collections and genres from the sidebar, the genre
-// wizard and the collections list's row menu: the confirmations, the rename card and
-// what each change does to the live source's collections.
+// Editing smart collections and genres from the sidebar, the genre wizard and the
+// collections list's row menu: the genre and smart-collection editors, the deleting and
+// renaming confirmations, the rename card and what each change does to the live source's
+// collections.
 //
 // Threads: message thread. Menu and card callbacks check a weak reference to this
 // object and the window's closed flag first.

@@ -18,8 +18,9 @@ class ToolSettingsPort;
 struct WindowEvents;
 
 // Files in and out of the window: a folder dragged out, folders and files dropped on
-// the window, a folder copied into a folder and a folder exported with transformations.
-// The folder copy and the folder export never run side by side.
+// the window, a folder copied into a folder and a folder exported with transformations
+// (into a folder the one system chooser picks). The folder copy and the folder export
+// never run side by side.
 //
 // Threads: message thread, like the parts it owns.
 class FilesInOut

@@ -52,8 +52,8 @@ struct FileMenuActions;
 struct SidebarState;
 struct TabState;
 
-// The window's sidebar: the section headers, the collections list with its editing,
-// counts and membership builds, the folder tree and what acts on folders (its refresh,
+// The window's sidebar: the section headers, the collections list with its activation,
+// editing, counts and membership builds, the names of sources, the folder tree and what acts on folders (its refresh,
 // the folder counts, the roots' presence checks, the reveal of copied folders, the folder
 // menu, the bulk confirmations, removal, relocation and adding folders), the sliding
 // highlights, the section resizer and the folder count line.
