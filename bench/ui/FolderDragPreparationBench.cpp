@@ -111,15 +111,15 @@ void BM_FolderDragPreparation (benchmark::State& state)
     for (auto _ : state)
     {
         // Another folder first, so every round builds a new preparer.
-        editor->beginFolderDragPreparation (folder.getParentDirectory());
+        editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (folder.getParentDirectory());
         const auto t0 = juce::Time::getMillisecondCounterHiRes();
-        editor->beginFolderDragPreparation (folder);
+        editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (folder);
         const auto t1 = juce::Time::getMillisecondCounterHiRes();
         startMs += t1 - t0;
         while (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() != nullptr)
         {
             const auto s0 = juce::Time::getMillisecondCounterHiRes();
-            editor->advanceFolderDragPreparation();
+            editor->getFilesInOut().getFolderDrag().advanceFolderDragPreparation();
             longestSliceMs = juce::jmax (longestSliceMs, juce::Time::getMillisecondCounterHiRes() - s0);
         }
         auto* prep = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer();

@@ -6,6 +6,7 @@
 #include "master/libraryops/LibraryOpen.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/SidebarController.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -117,7 +118,7 @@ int main (int argc, char** argv)
         }
         {
             QuilloBrowseEditor editor (processor);
-            editor.addFolderFromPath (folder);
+            editor.getSidebar().addFolderFromPath (folder);
             const bool scanned = pumpUntil (
                 [&] { return library.getConnection()->getMidiFileCount() >= expected && ! library.libraryOpen().isLibraryScanning(); }, timeout);
             std::printf ("%s: %d of %d files in the library\n", folder.getFullPathName().toRawUTF8(), library.getConnection()->getMidiFileCount(),

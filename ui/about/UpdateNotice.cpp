@@ -19,7 +19,7 @@ void UpdateNotice::centre()
         card->setTopLeftPosition ((window.getWidth() - card->getWidth()) / 2, (window.getHeight() - card->getHeight()) / 2);
 }
 
-void UpdateNotice::show (const juce::String& newVersion)
+void UpdateNotice::showUpdateNotification (const juce::String& newVersion)
 {
     if (newVersion.isEmpty() || card != nullptr)
         return;

@@ -20,7 +20,7 @@ public:
     UpdateNotice (juce::Component& window, std::shared_ptr<std::atomic<bool>> closing, std::function<void()> clearPending);
     ~UpdateNotice();
 
-    void show (const juce::String& newVersion);
+    void showUpdateNotification (const juce::String& newVersion);
     // The window's timer: visible exactly while no modal component blocks it.
     void tick();
     // The window's resized: centred again.

@@ -117,6 +117,7 @@
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/SearchRowController.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/FileEditCards.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/galaxy/GalaxyRenderer.h"
@@ -181,6 +182,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
+    fileEditCards = std::make_unique<quillo::ui::FileEditCards> (session->library(), *overlays, closedFlag, [this] (juce::String title, juce::String text)
+    { showMessageOverlay (std::move (title), std::move (text)); });
     buildLegacyImportHost();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
@@ -210,8 +213,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     addAndMakeVisible (*content);
 
     startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
-        this, closedFlag, [this] (std::function<void()> completion) { startLegacyImport (false, std::move (completion)); },
-        [this] { maybeShowDiskSpaceWarning(); } });
+        this, closedFlag, [this] (std::function<void()> completion) { legacyImportHost->flow().startLegacyImport (false, std::move (completion)); },
+        [this] { return session->library().getDatabaseFile(); } });
 
     updateNotice = std::make_unique<quillo::ui::UpdateNotice> (*this, closedFlag, [this] { session->clearAvailableUpdateVersion(); });
     session->setOnUpdateAvailable ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
@@ -219,7 +222,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
         if (closed->load() || safe == nullptr)
             return;
         QuilloLog::write ("Update available: " + safe->session->getAvailableUpdateVersion());
-        safe->showUpdateNotification (safe->session->getAvailableUpdateVersion());
+        safe->updateNotice->showUpdateNotification (safe->session->getAvailableUpdateVersion());
     });
     session->startStartupUpdateCheckOnce();
 
@@ -234,7 +237,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
     buildStatusFooter();
-    showUpdateNotification (session->getAvailableUpdateVersion());
+    updateNotice->showUpdateNotification (session->getAvailableUpdateVersion());
     finishStartup();
 }
 
@@ -271,7 +274,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
 {
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
-        refreshFolders (false);
+        sidebar->refreshFolders (false);
     }
     if (tabsFromSaved)
     {
@@ -286,8 +289,8 @@ void QuilloBrowseEditor::runFirstRefreshes()
                 live.pendingRevealFileId = id;
     }
     applyTabStateToUi();
-    refreshCollectionBuckets();
-    refreshPinnedBrowseChips();
+    sidebar->refreshCollectionBuckets();
+    sidebar->refreshPinnedBrowseChips();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
         refreshFiles();
@@ -296,24 +299,12 @@ void QuilloBrowseEditor::runFirstRefreshes()
         getMidiStackGrid()->refresh();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
-        refreshOutputChoices();
+        header->refreshOutputChoices();
     }
     if (centerTab == 1 && galaxy != nullptr)
         galaxy->getGalaxyCentre().loadGalaxyLayout();
     header->applyStoredFollowSide();
     session->output().refreshTransportStartArm();
-}
-
-void QuilloBrowseEditor::showUpdateNotification (const juce::String& newVersion) { updateNotice->show (newVersion); }
-void QuilloBrowseEditor::showSetupPager() { startupSetup->showSetupPager(); }
-void QuilloBrowseEditor::resumeSetupPagerAfterImport() { startupSetup->resumeSetupPagerAfterImport(); }
-void QuilloBrowseEditor::continueStartupAfterSetup() { startupSetup->continueStartupAfterSetup(); }
-void QuilloBrowseEditor::showV1NoticeFromSettings() { startupSetup->showV1NoticeFromSettings(); }
-
-void QuilloBrowseEditor::maybeShowDiskSpaceWarning()
-{
-    if (! closedFlag->load())
-        quillo::ui::DiskSpaceWarning::maybeShow (*this, session->library().getDatabaseFile());
 }
 
 void QuilloBrowseEditor::restoreBrowseTabs()
@@ -344,7 +335,7 @@ void QuilloBrowseEditor::readWindowSettings()
 void QuilloBrowseEditor::buildHeaderControls()
 {
     quillo::ui::HeaderController::Window window;
-    window.showSettings = [this] { showSettings(); };
+    window.showSettings = [this] { settingsHost->showSettings(); };
     window.layoutContent = [this] { layoutContent(); };
     window.sectionDivider = [this]() -> const juce::Component* { return sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr; };
     window.uiScale = [this] { return uiScale; };
@@ -367,6 +358,11 @@ void QuilloBrowseEditor::buildHeaderControls()
         drawer->openTool (0);
         layoutContent();
         drawer->repaintTabs();
+    };
+    window.controllerPopoverChanged = [this]
+    {
+        if (learnPills != nullptr)
+            learnPills->updateVisibility();
     };
     header = std::make_unique<quillo::ui::HeaderController> (*content, *this, *overlays, session->audition(), session->grid(), session->output(),
                                                              settings, lookAndFeel, closedFlag, std::move (window));
@@ -430,23 +426,6 @@ void QuilloBrowseEditor::stopAuditionForDragIfNeeded() { libraryAudition->stopAu
 void QuilloBrowseEditor::updateAuditionUi() { libraryAudition->updateAuditionUi(); }
 void QuilloBrowseEditor::updatePlayhead() { libraryAudition->updatePlayhead(); }
 
-void QuilloBrowseEditor::showAbout() { header->showAbout(); }
-void QuilloBrowseEditor::refreshOutputChoices()
-{
-    if (header != nullptr)
-        header->refreshOutputChoices();
-}
-void QuilloBrowseEditor::republishAuditionForOutputChange() { header->republishAuditionForOutputChange(); }
-void QuilloBrowseEditor::showDawSetupCallout()
-{
-    if (header != nullptr)
-        header->showDawSetupCallout();
-}
-void QuilloBrowseEditor::stopAll() { header->stopAll(); }
-void QuilloBrowseEditor::chooseScaleId (int id) { header->chooseScaleId (id); }
-
-void QuilloBrowseEditor::showHelp() { header->showHelp(); }
-
 void QuilloBrowseEditor::buildSidebar()
 {
     quillo::ui::SidebarController::Window window;
@@ -459,10 +438,9 @@ void QuilloBrowseEditor::buildSidebar()
     window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
     window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
     window.clearSelectedFile = [this] { live.selectedFileId = 0; };
-    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
-    window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
-    window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
-    window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
+    window.forgetGalaxySelection = [this] { live.selectionFromGalaxy = false; };
+    window.smartCollections = [this] { return static_cast<const FlexibleCollectionManager*> (smartCollections.get()); };
+    window.pushGenreColours = [this] { galaxy->pushGenreColours(); };
     window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
     window.layoutContent = [this] { layoutContent(); };
     window.toggleSection = [this] (bool collections)
@@ -477,24 +455,23 @@ void QuilloBrowseEditor::buildSidebar()
         layoutContent();
     };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.watchedRoots = [this] { return currentWatchedRoots(); };
     window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
     window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
-    { importMidiFilesToFolder (p, ids, f, move); };
-    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { copyFolderIntoFolder (s, t); };
+    { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (p, ids, f, move); };
+    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { filesInOut->getFolderCopy().copyFolderIntoFolder (s, t); };
     window.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
     window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
                                       const juce::String& confirmText, std::function<void()> action)
     { return showConfirmation (name, title, message, confirmText, std::move (action)); };
-    window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
-    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
+    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
+    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
     window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
     window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
     { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
     window.fileMenuActions = [this] { return browse->fileMenuActions(); };
-    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
-    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
-    window.exportFolderWithChanges = [this] (const juce::File& folder) { exportFolderWithChanges (folder); };
+    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), false); };
+    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { batchRename->showBatchRenameDialogForFolder (path); };
+    window.exportFolderWithChanges = [this] (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); };
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
     auto& activity = window.activity;
@@ -562,52 +539,6 @@ void QuilloBrowseEditor::buildSidebar()
     sidebar->getFolderRefresh().tabsRestored = tabsFromSaved;
 }
 
-bool QuilloBrowseEditor::canDeleteSelectedSmartCollection() const
-{
-    return sidebar != nullptr && sidebar->canDeleteSelectedSmartCollection();
-}
-void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation() { sidebar->getCollectionEditing().showDeleteSmartCollectionConfirmation(); }
-void QuilloBrowseEditor::showDeleteSmartCollectionConfirmation (const juce::String& collectionId)
-{
-    sidebar->getCollectionEditing().showDeleteSmartCollectionConfirmation (collectionId);
-}
-void QuilloBrowseEditor::showGenreWizard() { sidebar->getCollectionEditing().showGenreWizard(); }
-void QuilloBrowseEditor::showGenreDeleteConfirmation (const juce::String& genreName) { sidebar->getCollectionEditing().showGenreDeleteConfirmation (genreName); }
-void QuilloBrowseEditor::showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre)
-{
-    sidebar->getCollectionEditing().showCollectionRename (collectionId, currentName, isGenre);
-}
-void QuilloBrowseEditor::renameGenreCollection (const juce::String& oldName, const juce::String& newName)
-{
-    sidebar->getCollectionEditing().renameGenreCollection (oldName, newName);
-}
-void QuilloBrowseEditor::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
-{
-    sidebar->getCollectionEditing().renameSmartCollection (collectionId, newName);
-}
-
-// The pinned chips are the sidebar's.
-juce::String QuilloBrowseEditor::pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const
-{
-    return quillo::ui::PinnedChips::pinKeyForItem (item);
-}
-void QuilloBrowseEditor::refreshPinnedBrowseChips()
-{
-    if (sidebar != nullptr)
-        sidebar->refreshPinnedBrowseChips();
-}
-void QuilloBrowseEditor::pinCollectionToTop (const ActiveCollection& collection) { sidebar->pinCollectionToTop (collection); }
-void QuilloBrowseEditor::pinFolderToTop (FolderTreeNode& node) { sidebar->pinFolderToTop (node); }
-void QuilloBrowseEditor::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
-{
-    sidebar->selectPinnedBrowseChip (key, collection);
-}
-void QuilloBrowseEditor::showPinMenu() { sidebar->showPinMenu(); }
-const std::vector<QuilloSettings::BrowsePinnedItem>& QuilloBrowseEditor::getBrowsePinnedItems() const noexcept
-{
-    return sidebar->getBrowsePinnedItems();
-}
-
 void QuilloBrowseEditor::onLibraryChanged()
 {
     // A write announced by the callback is not reloaded again by the poll.
@@ -627,8 +558,8 @@ void QuilloBrowseEditor::onLibraryChanged()
     }
     patternCache->clear();
 
-    refreshFolders (false);
-    refreshCollectionBuckets();
+    sidebar->refreshFolders (false);
+    sidebar->refreshCollectionBuckets();
     if (! skipFiles)
         refreshFiles();
 
@@ -637,112 +568,10 @@ void QuilloBrowseEditor::onLibraryChanged()
     updateLeftButtons();
 }
 
-void QuilloBrowseEditor::refreshFolders (bool force) { sidebar->refreshFolders (force); }
-
-void QuilloBrowseEditor::refreshCollectionBuckets()
-{
-    if (sidebar != nullptr)
-        sidebar->refreshCollectionBuckets();
-}
-
-const QuilloBrowseEditor::ActiveCollection& QuilloBrowseEditor::primaryActiveCollection() const
-{
-    return sidebar->getState().primaryActiveCollection();
-}
-
-void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& collection, bool additive)
-{
-    auto& active = live.activeCollections;
-    if (collection.kind == 0)
-        active.clear();
-    else if (! additive)
-        active = { collection };
-    else
-    {
-        // Favorites and unrated share one dimension; every other kind has its own.
-        const auto dimension = [] (int kind) { return kind == 3 ? 1 : kind; };
-        const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return collectionCacheKey (c) == collectionCacheKey (collection); });
-        const auto sameDimension = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return dimension (c.kind) == dimension (collection.kind); });
-        if (same != active.end())
-            active.erase (same);
-        else if (sameDimension != active.end())
-            *sameDimension = collection;
-        else
-            active.push_back (collection);
-    }
-    sidebar->getCollectionsModel().selectedRow = sidebar->primaryCollectionRow();
-    sidebar->getCollectionsModel().restoreSelectedRow(); // also re-aims the highlights
-    if (! additive)
-        live.folderSelection = {};
-    persistActiveBrowseSource();
-    live.selectedFileId = 0;
-    live.selectionFromGalaxy = false;
-    if (! additive)
-    {
-        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-        sidebar->getFolderTree().clearSelectedItems();
-    }
-    clearSimilarity();
-    refreshFiles();
-    updateLeftButtons();
-    sidebar->getCollectionsList().repaint();
-    refreshPinnedBrowseChips();
-    ActivityEvent event;
-    event.category = ActivityCategory::Collection;
-    event.name = "collection.select";
-    event.message = "Selected collection";
-    event.details.set ("kind", juce::String (active.empty() ? 0 : active.front().kind));
-    event.details.set ("name", displayNameForActiveSet());
-    QuilloActivity::dispatch (event);
-}
-
-void QuilloBrowseEditor::applyFolderSelection (const FolderSelection& selection, bool additive)
-{
-    sidebar->getFolderRefresh().applyFolderSelection (selection, additive);
-}
-
-void QuilloBrowseEditor::scheduleFolderTreeSelectionUpdate (bool additive)
-{
-    sidebar->getFolderRefresh().scheduleFolderTreeSelectionUpdate (additive);
-}
-
-void QuilloBrowseEditor::toggleKeyMode (bool major) { sidebar->toggleKeyMode (major); }
-
-QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const
-{
-    return sidebar->findRealizedFolderNodeByPath (item, path);
-}
-
-QuilloBrowseEditor::FolderTreeNode* QuilloBrowseEditor::expandToFolderNode (juce::TreeViewItem* root, const juce::String& path)
-{
-    return sidebar->expandToFolderNode (root, path);
-}
-
-// The folder tree and the folder actions are the sidebar's.
-void QuilloBrowseEditor::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                                                      std::function<void()> action)
-{
-    sidebar->showFolderBulkActionConfirm (title, message, confirmText, std::move (action));
-}
-void QuilloBrowseEditor::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
-{
-    sidebar->showPinFolderToGenreOverlay (folder, genreName);
-}
-void QuilloBrowseEditor::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
-{
-    sidebar->beginFolderRelocate (folderId, oldFolder, tryVolumeCandidate);
-}
-void QuilloBrowseEditor::showAddFolderDialog() { sidebar->showAddFolderDialog(); }
-void QuilloBrowseEditor::addFolderFromPath (const juce::File& folder) { sidebar->addFolderFromPath (folder); }
 void QuilloBrowseEditor::updateLeftButtons()
 {
     if (sidebar != nullptr)
         sidebar->updateSectionButtons();
-}
-void QuilloBrowseEditor::showRemoveFolderConfirmation (juce::int64 id) { showRemoveFolderConfirmation ({ id }, {}); }
-void QuilloBrowseEditor::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
-{
-    sidebar->showRemoveFolderConfirmation (ids, paths);
 }
 void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
 {
@@ -756,8 +585,8 @@ void QuilloBrowseEditor::buildGalaxy()
     quillo::ui::GalaxyController::Window window;
     window.scope.inputs = [this] { return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters }; };
     window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { applyOneCollectionToQuery (c, query); };
-    window.scope.folderTitle = [this] (const FolderSelection& selection) { return folderSelectionTitle (selection, false); };
-    window.scope.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
+    window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
     window.galaxyTabShown = [this] { return centerTab == 1; };
     window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
@@ -783,7 +612,7 @@ void QuilloBrowseEditor::syncGalaxyScope()
 juce::String QuilloBrowseEditor::displayNameForActiveSet() const
 {
     return GalaxyScope::displayNameForActiveSet (live.activeCollections,
-                                                 [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); });
+                                                 [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); });
 }
 
 void QuilloBrowseEditor::buildBrowseController()
@@ -833,7 +662,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.confirmationShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::confirmation); };
     window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
-    { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
+    { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
@@ -843,11 +672,11 @@ void QuilloBrowseEditor::buildBrowseController()
         if (auto* chordFit = drawer != nullptr ? drawer->chordFit() : nullptr)
             chordFit->loadReference (path, true);
     };
-    window.showFileTypes = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), true); };
-    window.batchRename = [this] (std::vector<FileContextItem> items) { showBatchRenameDialog (std::move (items)); };
+    window.showFileTypes = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), true); };
+    window.batchRename = [this] (std::vector<FileContextItem> items) { batchRename->showBatchRenameDialog (std::move (items)); };
     window.sendRandomSet = [this] { midiStack->getActions().sendRandomSetToStack(); };
     window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
-    window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
+    window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); };
     window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
     window.seekAudition = [this] (juce::int64 fileId, double position) { seekAudition (fileId, position); };
     window.stopAuditionForDrag = [this] { stopAuditionForDragIfNeeded(); };
@@ -857,12 +686,12 @@ void QuilloBrowseEditor::buildBrowseController()
         updateStatusBanner();
     };
     window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
-    window.folderDragExportFiles = [this] (const juce::File& folder) { return folderDragExportFiles (folder); };
+    window.folderDragExportFiles = [this] (const juce::File& folder) { return filesInOut->getFolderDrag().folderDragExportFiles (folder); };
     window.tabs = [this]() -> const quillo::ui::TabList& { return tabs; };
     window.activeTabIndex = [this] { return activeTab; };
     window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
     window.closeTab = [this] (int index) { closeTab (index); };
-    window.folderSourceTitle = [this] (const FolderSelection& selection) { return sourceTitleFor ({}, selection, false); };
+    window.folderSourceTitle = [this] (const FolderSelection& selection) { return sidebar->sourceTitleFor ({}, selection, false); };
     window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
     {
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
@@ -928,7 +757,6 @@ void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, Tr
     browse->runBulkTranspose (std::move (fileIds), action);
 }
 void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
-void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
 juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
 {
     return browse->makeLoopAwareDragImage (paths, firstId);
@@ -960,14 +788,6 @@ juce::String QuilloBrowseEditor::loopFilteredExportPath (juce::int64 libraryId, 
 juce::File QuilloBrowseEditor::changedExportFile (juce::int64 libraryId, juce::String& outName) const
 {
     return browse->changedCopies().changedExportFile (libraryId, outName);
-}
-void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items) { browse->fileEdits().showFileDeleteConfirm (std::move (items)); }
-void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileBpmInput (std::move (items)); }
-void QuilloBrowseEditor::showFileKeyInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileKeyInput (std::move (items)); }
-void QuilloBrowseEditor::showFileRenameInput (FileContextItem item) { browse->fileEdits().showFileRenameInput (std::move (item)); }
-juce::int64 QuilloBrowseEditor::watchedFolderIdForFolder (const juce::File& folder) const
-{
-    return quillo::ui::FolderFileImport::watchedFolderIdForFolder (session->library().getWatchedFolders(), folder);
 }
 
 void QuilloBrowseEditor::buildCentre()
@@ -1005,24 +825,11 @@ void QuilloBrowseEditor::buildCentre()
     {
         learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (
             *adapter, quillo::ui::LearnPillsOverlay::Editor { [this] { return centerTab == 1; },
-                                                              [this] { return midiControllerCallout != nullptr; } });
+                                                              [this] { return header->getMidiControllerCallout() != nullptr; } });
         content->addChildComponent (*learnPills);
         learnPills->updateVisibility();
     }
     activateRestoredTab();
-}
-
-void QuilloBrowseEditor::showMidiControllerPopover (juce::Rectangle<int> targetArea)
-{
-    auto* adapter = session->output().getMidiInputAdapter();
-    if (adapter == nullptr || targetArea.getWidth() < 1 || targetArea.getHeight() < 1)
-        return;
-    auto popup = std::make_unique<quillo::ui::MidiControllerPopup> (*adapter, adapter->destroyedFlag);
-    // The area comes in screen coordinates; the box points at it on the outermost component.
-    auto* top = getTopLevelComponent();
-    midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), top->getLocalArea (nullptr, targetArea), top);
-    if (learnPills != nullptr)
-        learnPills->updateVisibility();
 }
 
 void QuilloBrowseEditor::buildFileTable()
@@ -1090,7 +897,7 @@ void QuilloBrowseEditor::buildInspector()
     window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
     window.previewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
-    window.openMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
+    window.openMidiLearn = [this] (juce::Rectangle<int> screenArea) { header->showMidiControllerPopover (screenArea); };
     window.layoutContent = [this] { layoutContent(); };
     inspectorArea = std::make_unique<quillo::ui::InspectorArea> (*content, settings, *patternCache, startSettings.inspectorCollapsed,
                                                                  std::move (window));
@@ -1191,7 +998,7 @@ void QuilloBrowseEditor::buildDrawer()
     window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
     window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
-    { return openFileTextInput (std::move (overlay), std::move (onSubmit)); };
+    { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.grooveChangeSeen = [this] { sessionPoll->grooveChangeSeen(); };
     window.clock = [this] { return pollClock(); };
     drawer = std::make_unique<quillo::ui::ToolDrawer> (
@@ -1234,13 +1041,6 @@ void QuilloBrowseEditor::sendAutoSplit (const LibraryBrowse::FileRecord& record,
 {
     autoSplit->send (record, proposal, rows);
 }
-bool QuilloBrowseEditor::canOpenBatchRenameDialog() { return batchRename->canOpen(); }
-std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (int fileCount, const juce::var& state)
-{
-    return batchRename->open (fileCount, state);
-}
-void QuilloBrowseEditor::showBatchRenameDialog (std::vector<FileContextItem> items) { batchRename->showForFiles (std::move (items)); }
-void QuilloBrowseEditor::showBatchRenameDialogForFolder (const juce::String& folderPath) { batchRename->showForFolder (folderPath); }
 
 void QuilloBrowseEditor::buildMidiStack()
 {
@@ -1249,7 +1049,7 @@ void QuilloBrowseEditor::buildMidiStack()
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
     window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
-    window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { showMidiControllerPopover (target); };
+    window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
     window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
     { detailRoll->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
@@ -1278,16 +1078,16 @@ void QuilloBrowseEditor::buildKeys()
     window.triggerPlayStop = [this] { processorCallbacks->triggerPlayStop(); };
     window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.showSettings = [this] { showSettings(); };
+    window.showSettings = [this] { settingsHost->showSettings(); };
     keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchRow->getSearchField(), session->output(), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {
     quillo::ui::SettingsHost::Window window;
     window.uiScale = [this] { return uiScale; };
-    window.startLegacyReimport = [this] { startLegacyReimport(); };
-    window.showPluginOverview = [this] { showV1NoticeFromSettings(); };
-    window.showControllerPopover = [this] (juce::Rectangle<int> area) { showMidiControllerPopover (area); };
+    window.startLegacyReimport = [this] { legacyImportHost->flow().startLegacyReimport(); };
+    window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
+    window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
     window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.sidebar = [this] { return sidebar.get(); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
@@ -1313,12 +1113,6 @@ void QuilloBrowseEditor::buildLegacyImportHost()
     window.loopRegions = [this] { return loopRegionStore.get(); };
     legacyImportHost = std::make_unique<quillo::ui::LegacyImportHost> (*this, session->library(), closedFlag, std::move (window));
 }
-void QuilloBrowseEditor::startLegacyImport (bool overwrite, std::function<void()> completion)
-{
-    legacyImportHost->flow().startLegacyImport (overwrite, std::move (completion));
-}
-void QuilloBrowseEditor::startLegacyReimport() { legacyImportHost->flow().startLegacyReimport(); }
-void QuilloBrowseEditor::showSettings() { settingsHost->showSettings(); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
 bool QuilloBrowseEditor::handleSpaceKey() { return keys->handleSpaceKey(); }
@@ -1526,7 +1320,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->selectCollectionsRow (-1);
         sidebar->getFolderTree().clearSelectedItems();
-        if (auto* node = expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
+        if (auto* node = sidebar->expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
         {
             node->setSelected (true, true, juce::dontSendNotification);
             sidebar->getFolderTree().scrollToKeepItemVisible (node);
@@ -1668,9 +1462,9 @@ void QuilloBrowseEditor::applyTabStateToUi()
         sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
         sidebar->getFolderTree().clearSelectedItems();
     }
-    refreshFolders (false);
+    sidebar->refreshFolders (false);
     sidebar->getFolderRefresh().selectLiveSelectionRows();
-    refreshPinnedBrowseChips();
+    sidebar->refreshPinnedBrowseChips();
     updateLeftSelectionHighlights();
     updateLeftButtons();
     searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
@@ -1699,7 +1493,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     updateInspector();
     loadingLabel.setVisible (false);
     updateNoHitsOffer();
-    refreshPinnedBrowseChips();
+    sidebar->refreshPinnedBrowseChips();
 }
 
 void QuilloBrowseEditor::updateActiveTabTitle()
@@ -1772,7 +1566,7 @@ void QuilloBrowseEditor::buildSearchRow()
         in.listView = centerTab == 0;
         return in;
     };
-    window.sourceTitle = [this] { return sourceTitleFor (live.activeCollections, live.folderSelection, false); };
+    window.sourceTitle = [this] { return sidebar->sourceTitleFor (live.activeCollections, live.folderSelection, false); };
     window.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
     searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
 }
@@ -1926,7 +1720,7 @@ void QuilloBrowseEditor::updateStatusBanner()
         b.selected = fileTable != nullptr ? fileTable->getNumSelectedRows() : 0;
         const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
         b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
-        b.sourceTitle = sourceTitleFor (live.activeCollections, live.folderSelection, false);
+        b.sourceTitle = sidebar->sourceTitleFor (live.activeCollections, live.folderSelection, false);
         if (b.sourceTitle.isEmpty())
             b.sourceTitle = TRANS ("All Files");
         b.mode = 0;
@@ -1943,18 +1737,6 @@ void QuilloBrowseEditor::updateStatusBanner()
     // The banner's text decides whether the filter chips share its row.
     if (auto* chips = browse->getColumnFilterChips(); centerTab == 0 && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
         layoutContent();
-}
-
-void QuilloBrowseEditor::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
-{
-    auto tab = std::make_shared<TabState>();
-    tab->folderSelection.folderIds = selection.folderIds;
-    tab->folderSelection.folderPathPrefixes = selection.folderPathPrefixes;
-    tab->activeCollections.clear();
-    tab->sortColumnId = 2;
-    tab->sortForwards = true;
-    tab->title = title;
-    addTab (std::move (tab), true);
 }
 
 // A new tab on one collection ("All Files" for kind 0), made active.
@@ -2307,33 +2089,7 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
 //==============================================================================
 quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const
 {
-    return [&library = session->library()] { return library.getWatchedFolders(); };
-}
-
-juce::StringArray QuilloBrowseEditor::selectedFolderPaths() const
-{
-    return quillo::ui::SourceTitles::selectedFolderPaths (live.folderSelection, watchedFolderRead()());
-}
-
-juce::Array<juce::File> QuilloBrowseEditor::currentWatchedRoots() const
-{
-    return quillo::ui::SourceTitles::currentWatchedRoots (watchedFolderRead()());
-}
-
-juce::String QuilloBrowseEditor::folderSelectionTitle (const FolderSelection& selection, bool preferCount) const
-{
-    return quillo::ui::SourceTitles::folderSelectionTitle (selection, preferCount, watchedFolderRead());
-}
-
-juce::String QuilloBrowseEditor::sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection,
-                                                 bool preferCount) const
-{
-    return quillo::ui::SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead(), smartCollections.get());
-}
-
-juce::String QuilloBrowseEditor::displayNameForActiveCollection (const ActiveCollection& collection) const
-{
-    return quillo::ui::SourceTitles::displayNameForActiveCollection (collection, smartCollections.get());
+    return quillo::ui::SidebarController::watchedFolderRead (session->library());
 }
 
 void QuilloBrowseEditor::updateLeftSelectionHighlights()
@@ -2353,8 +2109,6 @@ void QuilloBrowseEditor::buildFilesInOut()
     drag.loopRegions = [this] { return loopRegionStore.get(); };
 
     auto& hooks = window.copy;
-    hooks.watchedFolderIdForFolder = [this] (const juce::File& f)
-    { return watchedFolderIdForFolder (f); };
     hooks.fileItemsUnderPath = [this] (const juce::String& p) { return session->library().getFileItemsUnderPath (p); };
     hooks.showReceipt = [this] (const juce::String& t) { showReceipt (t, false); };
     hooks.activeToolChanges = [this] { return quillo::ui::FolderExport::activeToolChanges (session->toolSettings()); };
@@ -2390,7 +2144,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     auto& dropWindow = window.drop;
     dropWindow.parent = this;
     dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
-    dropWindow.watchedRoots = [this] { return currentWatchedRoots(); };
+    dropWindow.watchedRoots = [this] { return sidebar->currentWatchedRoots(); };
     dropWindow.expandSidebar = [this]
     {
         if (! leftCollapsed)
@@ -2399,77 +2153,32 @@ void QuilloBrowseEditor::buildFilesInOut()
         settings.setBrowseLeftCollapsed (false);
         layoutContent();
     };
-    dropWindow.refreshFolders = [this] (bool force) { refreshFolders (force); };
+    dropWindow.refreshFolders = [this] (bool force) { sidebar->refreshFolders (force); };
     dropWindow.updateLeftButtons = [this] { updateLeftButtons(); };
-    dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
+    dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
     dropWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
     dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
     dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
     {
-        if (! canOpenBatchRenameDialog())
+        if (! batchRename->canOpenBatchRenameDialog())
             return false;
         const auto state = QuilloRename::withFileInfoWithoutOldName (settings.getBatchRename());
-        openBatchRenameDialog (count, state) (std::move (inputs));
+        batchRename->openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
 
     auto& exportWindow = window.exportWindow;
     exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
     exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    // One system chooser at a time; it is destroyed only after its own callback returned.
-    window.chooseExportTarget = [this] (std::function<void (juce::File)> done)
-    {
-        if (activeFileChooser != nullptr)
-            return;
-        activeFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Choose a target folder..."));
-        activeFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag,
-                                         done = std::move (done)] (const juce::FileChooser& chooser)
-                                        {
-                                            if (closed->load() || safe == nullptr)
-                                                return;
-                                            const auto result = chooser.getResult();
-                                            juce::MessageManager::callAsync ([safe, closed]
-                                            {
-                                                if (! closed->load() && safe != nullptr)
-                                                    safe->activeFileChooser.reset();
-                                            });
-                                            done (result);
-                                        });
-    };
     filesInOut = std::make_unique<quillo::ui::FilesInOut> (session->library(), session->toolSettings(), session->output(), *overlays,
                                                            *windowEvents, closedFlag, std::move (window));
 }
-
-void QuilloBrowseEditor::copyFolderIntoFolder (const juce::File& source, const juce::File& target)
-{
-    filesInOut->getFolderCopy().copyFolderIntoFolder (source, target);
-}
-void QuilloBrowseEditor::beginFolderDragPreparation (const juce::File& folder) { filesInOut->getFolderDrag().beginPreparation (folder); }
-void QuilloBrowseEditor::advanceFolderDragPreparation() { filesInOut->getFolderDrag().advancePreparation(); }
-bool QuilloBrowseEditor::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
-{
-    return filesInOut->getFolderDrag().wouldChange (files);
-}
-juce::StringArray QuilloBrowseEditor::folderDragExportFiles (const juce::File& folder) { return filesInOut->getFolderDrag().exportFiles (folder); }
-void QuilloBrowseEditor::showFolderDragNotice (const juce::String& text) { filesInOut->getFolderDrag().showNotice (text); }
 
 bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return filesInOut->getWindowFolderDrop().isInterestedInFileDrag (paths); }
 void QuilloBrowseEditor::fileDragEnter (const juce::StringArray& paths, int, int) { filesInOut->getWindowFolderDrop().fileDragEnter (paths); }
 void QuilloBrowseEditor::fileDragMove (const juce::StringArray&, int, int) { filesInOut->getWindowFolderDrop().fileDragMove(); }
 void QuilloBrowseEditor::fileDragExit (const juce::StringArray&) { filesInOut->getWindowFolderDrop().fileDragExit(); }
 void QuilloBrowseEditor::filesDropped (const juce::StringArray& paths, int, int) { filesInOut->getWindowFolderDrop().filesDropped (paths); }
-void QuilloBrowseEditor::importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder,
-                                                  bool move)
-{
-    filesInOut->getWindowFolderDrop().importMidiFilesToFolder (paths, ids, folder, move);
-}
-void QuilloBrowseEditor::saveChangedCopies (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); }
-
-void QuilloBrowseEditor::exportFolderWithChanges (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); }
-void QuilloBrowseEditor::runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job) { filesInOut->getFolderExport().runBulkExportStep (std::move (job)); }
-
 void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
 {
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
@@ -2630,7 +2339,7 @@ void QuilloBrowseEditor::followPoll()
             refreshFiles();
         }
         transportStart->maintain();
-        refreshOutputChoices();
+        header->refreshOutputChoices();
         updateAuditionUi();
         if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
             content->repaint (fileTable->getBounds());
@@ -2673,9 +2382,9 @@ void QuilloBrowseEditor::installProcessorCallbacks()
         live.searchRefreshPending = false;
         updateSearchControls();
     };
-    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
+    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { sidebar->applyCollectionActivation (c, additive); };
     window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
-    window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    window.refreshCollectionBuckets = [this] { sidebar->refreshCollectionBuckets(); };
     window.refreshFiles = [this] { refreshFiles(); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
@@ -2718,127 +2427,6 @@ void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
     receipt.show (text, wide);
     if (statusFooter != nullptr)
         statusFooter->showNotice (text, wide);
-}
-
-bool QuilloBrowseEditor::openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
-                                            std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
-{
-    if (overlays->isOpen (OverlayTag::fileTextInput) || overlay == nullptr)
-        return false;
-    auto& shown = overlays->showOverlay (OverlayTag::fileTextInput, std::move (overlay));
-    // Entering the modal state focused the card itself: typing belongs in the field.
-    shown.textEditor.grabKeyboardFocus();
-    shown.textEditor.selectAll();
-    shown.onSubmit = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
-                      card = juce::Component::SafePointer<FileTextInputOverlay> (&shown), closed = closedFlag,
-                      handler = std::move (onSubmit)] (juce::String text) {
-        if (closed->load() || safe == nullptr || card == nullptr || ! handler)
-            return;
-        handler (*card, text);
-    };
-    return true;
-}
-
-void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace)
-{
-    if (overlays->isOpen (OverlayTag::fileType) || items.empty())
-        return;
-    FileTypeOverlay::TypeList files;
-    for (const auto& item : items)
-        files.emplace_back (item.dbId, item.classification);
-    auto& shown = overlays->showOverlay (OverlayTag::fileType, std::make_unique<FileTypeOverlay> (std::move (files)));
-    shown.onApply = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
-                     card = juce::Component::SafePointer<FileTypeOverlay> (&shown), closed = closedFlag,
-                     patchInPlace] (const FileTypeOverlay::TypeList& result) {
-        if (closed->load() || safe == nullptr || card == nullptr || result.empty())
-            return;
-        safe->patchTypesInPlace = patchInPlace;
-        safe->session->library().updateFileTypes (
-            result, [safe, closed, patchInPlace] (bool ok, juce::String error) {
-                if (closed->load() || safe == nullptr)
-                    return;
-                if (patchInPlace)
-                    safe->patchTypesInPlace = false;
-                if (! ok && error.isNotEmpty())
-                    safe->showMessageOverlay (juce::translate ("Set Type Failed"), error);
-            });
-    };
-}
-
-void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
-{
-    if (overlays->isOpen (OverlayTag::genreEditor))
-        return;
-    auto& panel = overlays->showOverlay (OverlayTag::genreEditor,
-                                         std::make_unique<quillo::ui::GenreEditorPanel> (session->library().getGenreManager(), session->library()));
-    if (genreName.isNotEmpty())
-        for (size_t i = 0; i < panel.workingGenres.size(); ++i)
-            if (panel.workingGenres[i].name == genreName)
-            {
-                panel.genreList.selectRow ((int) i);
-                break;
-            }
-    panel.onGenresSaved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag] {
-        if (closed->load() || safe == nullptr)
-            return;
-        safe->refreshCollectionBuckets();
-        safe->galaxy->pushGenreColours();
-        safe->refreshFiles();
-        safe->updateLeftButtons();
-    };
-}
-
-void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collectionId)
-{
-    if (overlays->isOpen (OverlayTag::smartCollectionEditor))
-        return;
-    auto& manager = session->library().getSmartCollections();
-    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
-    const auto initialId = quillo::ui::SmartCollectionSources::initialEditorId (collectionId, live.activeCollections, exists);
-    const bool createMode = initialId.isEmpty();
-    auto& editor = overlays->showOverlay (OverlayTag::smartCollectionEditor,
-                                          std::make_unique<quillo::ui::SmartCollectionEditorModal> (manager, session->library()));
-    if (createMode)
-        editor.handleAddClicked();
-    else
-        for (size_t i = 0; i < editor.collections.size(); ++i)
-            if (editor.collections[i].id == initialId)
-                editor.selectRow ((int) i);
-    editor.onCollectionSaved = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, initialId,
-                                createMode] (const juce::String& savedId) {
-        if (! closed->load() && safe != nullptr)
-            safe->onSmartCollectionSaved (initialId, createMode, savedId);
-    };
-}
-
-void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId)
-{
-    auto& manager = session->library().getSmartCollections();
-    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
-    const auto* saved = savedId.isNotEmpty() ? manager.getCollection (savedId) : nullptr;
-    ActivityEvent event;
-    event.category = ActivityCategory::Collection;
-    event.name = createMode ? "collection.create" : "collection.edit";
-    event.message = createMode ? "Created smart collection" : "Edited smart collection";
-    if (saved != nullptr)
-        event.details.set ("name", saved->name);
-    QuilloActivity::dispatch (event);
-    if (saved != nullptr)
-    {
-        sidebar->getState().flexibleExpanded = true;
-        settings.setValue ("browseCollFlexibleExpanded", true);
-    }
-    if (quillo::ui::SmartCollectionSources::followSave (live.activeCollections, initialId, createMode, savedId, exists))
-    {
-        live.folderSelection = {};
-        live.selectedFileId = 0;
-        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-        sidebar->getFolderTree().clearSelectedItems();
-    }
-    persistActiveBrowseSource();
-    refreshCollectionBuckets();
-    refreshFiles();
-    updateLeftButtons();
 }
 
 void QuilloBrowseEditor::updateInspector() { inspectorArea->updateInspector(); }

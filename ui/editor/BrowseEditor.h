@@ -89,6 +89,7 @@ class DrawerTabStrip;
 class StartupSetup;
 class UpdateNotice;
 class FilesInOut;
+class FileEditCards;
 struct FolderDragSnapshot;
 struct BulkExportJob;
 class ProcessorCallbacks;
@@ -219,36 +220,12 @@ public:
                            const juce::String& confirmText, std::function<void()> action);
     // A short, translated outcome text; wide takes the banner's whole free width.
     void showReceipt (const juce::String& text, bool wide);
-    // MIDI files dropped onto a folder row; ids are -1 where a file has none.
-    void importMidiFilesToFolder (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move);
-    // A subfolder row dropped on a folder row: copied in as a new subfolder.
-    void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
-    // Dropped (false) while one is open; the handler gets each accepted text, ends the modal state itself
-    // and never runs once the window closes or the card is gone.
-    bool openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
-                            std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit);
-    // Dropped while one is open or for no files; patchInPlace updates the loaded rows without a query.
-    void showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace);
-    // Asks, then deletes the files from the disk and the library (dropped while a confirmation shows).
-    void showFileDeleteConfirm (std::vector<FileContextItem> items);
-    // Asks for a tempo and sets it in the library, or also in the MIDI files.
-    void showFileBpmInput (std::vector<FileContextItem> items);
-    // Asks for a key (typed or picked; empty re-detects it) and sets it in the library.
-    void showFileKeyInput (std::vector<FileContextItem> items);
-    // Asks for a new name (extension kept) and renames the file on disk and in the library.
-    void showFileRenameInput (FileContextItem item);
-    // The batch-rename dialog over the whole window; refused (with a message) while a rename runs.
-    bool canOpenBatchRenameDialog();
-    // Opens it with the saved state (void: the setting) and returns what takes the loaded inputs.
-    std::function<void (RenameInputs)> openBatchRenameDialog (int fileCount, const juce::var& state);
-    void showBatchRenameDialog (std::vector<FileContextItem> items);
-    void showBatchRenameDialogForFolder (const juce::String& folderPath);
-    // The most specific watched folder that is the folder or holds it; 0 when none.
-    juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
-    bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
+    // The file type and text input cards; the file menu's edits are the browse controller's.
+    quillo::ui::FileEditCards& getFileEditCards() const noexcept { return *fileEditCards; }
+    quillo::ui::BatchRenameHost& getBatchRename() const noexcept { return *batchRename; }
 
     //==== The right side, the audition and the live window (their controllers in ui/shell) ====
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
@@ -263,21 +240,6 @@ public:
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
     std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
-
-    //==== Genre editor ============================================================
-    // Modal over the whole window, on the named genre when given; nothing while one is open.
-    void showGenreEditor (const juce::String& genreName);
-    // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
-    void showSmartCollectionEditor (const juce::String& collectionId);
-    // Deleting and renaming collections and genres (shell/CollectionEditing).
-    bool canDeleteSelectedSmartCollection() const;
-    void showDeleteSmartCollectionConfirmation();
-    void showDeleteSmartCollectionConfirmation (const juce::String& collectionId);
-    void showGenreWizard();
-    void showGenreDeleteConfirmation (const juce::String& genreName);
-    void showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre);
-    void renameGenreCollection (const juce::String& oldName, const juce::String& newName);
-    void renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
 
     //==== Browse tabs ============================================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -349,38 +311,7 @@ public:
     //==== Random sets (BrowseController) ===========================================
     void createRandomSetInList (juce::int64 referenceId);
     //==== The sidebar (shell/SidebarController) ===================================
-    void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
-    void showRemoveFolderConfirmation (juce::int64 id);
-    void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                                      std::function<void()> action);
-    void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
-    void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
-    void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
-    void showAddFolderDialog();
-    void addFolderFromPath (const juce::File& folder);
     void onLibraryChanged();
-    void refreshFolders (bool force);
-    void refreshCollectionBuckets();
-    void applyCollectionActivation (const ActiveCollection& collection, bool additive);
-    void applyFolderSelection (const FolderSelection& selection, bool additive);
-    void scheduleFolderTreeSelectionUpdate (bool additive);
-    void toggleKeyMode (bool major);
-    FolderTreeNode* findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const;
-    FolderTreeNode* expandToFolderNode (juce::TreeViewItem* root, const juce::String& path);
-    const ActiveCollection& primaryActiveCollection() const;
-    juce::String pinKeyForItem (const QuilloSettings::BrowsePinnedItem& item) const;
-    void refreshPinnedBrowseChips();
-    void pinCollectionToTop (const ActiveCollection& collection);
-    void pinFolderToTop (FolderTreeNode& node);
-    void selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection);
-    void showPinMenu();
-    const std::vector<QuilloSettings::BrowsePinnedItem>& getBrowsePinnedItems() const noexcept;
-    juce::StringArray selectedFolderPaths() const;
-    juce::Array<juce::File> currentWatchedRoots() const;
-    juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
-    juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount) const;
-    juce::String displayNameForActiveCollection (const ActiveCollection& collection) const;
-    static juce::String collectionCacheKey (const ActiveCollection& c) { return quillo::ui::SourceTitles::collectionCacheKey (c); }
 
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
@@ -399,46 +330,14 @@ public:
     juce::Component& getContent() const noexcept;
     Panel& getFooter() const noexcept;
 
-    // The header's output picker and texts; rebuilt only when their inputs changed.
-    void refreshOutputChoices();
-    // The DAW setup callout under its button; one at a time.
-    void showDawSetupCallout();
     quillo::ui::HeaderController& getHeader() const noexcept { return *header; }
     quillo::ui::BrowseController& getBrowse() const noexcept { return *browse; }
-    // The help layer over the whole window; one at a time.
-    void showHelp();
-    // Stops every playback and silences every preview destination.
-    void stopAll();
-    // The scale box's choice: ids 1..6 are 75% to 200%.
-    void chooseScaleId (int id);
-
-    // The settings window over the whole window; ignored while one is open.
-    void showSettings();
-
-    // The first-run setup pager and what follows it (see StartupSetup).
-    void showSetupPager();
-    void resumeSetupPagerAfterImport();
-    void continueStartupAfterSetup();
-    void maybeShowDiskSpaceWarning();
-    // The plug-in overview page alone, on a later turn of the message loop.
-    void showV1NoticeFromSettings();
-    // The earlier generation's data, imported in the background; the completion runs on the message thread.
-    void startLegacyImport (bool overwrite, std::function<void()> completion);
-    // Asks, then imports over the current data (the settings' Maintenance page).
-    void startLegacyReimport();
+    quillo::ui::SettingsHost& getSettingsHost() const noexcept { return *settingsHost; }
     quillo::ui::LegacyImportHost& getLegacyImport() const noexcept { return *legacyImportHost; }
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
-
-    // The card that offers a newer version; nothing for an empty or dismissed one.
-    void showUpdateNotification (const juce::String& newVersion);
     quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
-    // The controller panel in a call-out box over the area; nothing while one is open.
-    void showMidiControllerPopover (juce::Rectangle<int> targetArea);
-    juce::CallOutBox* getMidiControllerCallout() const noexcept { return midiControllerCallout.getComponent(); }
-
-    // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy",
-    // "Search", "Pinned", or a tool panel's title); null when unknown.
+    // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search", "Pinned", a tool's title), or null.
     juce::Component* findArea (const juce::String& name) const;
 
     //==== Changed copies (the browse controller's) ===================================
@@ -457,26 +356,14 @@ public:
     bool selectLibraryFileRow (int row);
 
     //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
-    void showAbout();
-    // A running browser preview moves to the output just chosen.
-    void republishAuditionForOutputChange();
-    void openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds);
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
     juce::TextButton& getScanCancelButton() noexcept;
     quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 
     //==== Files in and out of the window (shell/FilesInOut) ========================
-    void beginFolderDragPreparation (const juce::File& folder);
-    void advanceFolderDragPreparation();
-    bool folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const;
-    juce::StringArray folderDragExportFiles (const juce::File& folder);
-    void showFolderDragNotice (const juce::String& text);
     using FolderDragSnapshot = quillo::ui::FolderDragSnapshot;
-    void saveChangedCopies (const std::vector<juce::int64>& ids);
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
     bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
-    void exportFolderWithChanges (const juce::File& folder);
-    void runBulkExportStep (std::shared_ptr<quillo::ui::BulkExportJob> job);
     quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
 private:
@@ -561,7 +448,6 @@ private:
     std::unique_ptr<quillo::ui::GalaxyController> galaxy;
     // Over the file table while the controller input learns.
     std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
-    juce::Component::SafePointer<juce::CallOutBox> midiControllerCallout;
 
     // Query machinery.
     std::unique_ptr<BrowseQueryService> queryService;
@@ -608,17 +494,14 @@ private:
 
     // The modal cards, one slot each.
     std::unique_ptr<quillo::ui::OverlayHost> overlays;
-    void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
-    // Set from a file-list type write until its completion.
-    bool patchTypesInPlace = false;
+    std::unique_ptr<quillo::ui::FileEditCards> fileEditCards;
     quillo::ui::Receipt receipt;
 
-    // Files in and out of the window, and the window's one file chooser.
+    // Files in and out of the window.
     void buildFilesInOut();
     std::unique_ptr<quillo::ui::FilesInOut> filesInOut;
-    std::unique_ptr<juce::FileChooser> activeFileChooser;
     void installProcessorCallbacks();
     void runFirstRefreshes();
     // The window's own handlers of the poll's events.

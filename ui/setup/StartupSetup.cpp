@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/usage/UsageMetrics.h"
+#include "ui/setup/DiskSpaceWarning.h"
 
 namespace quillo::ui
 {
@@ -72,9 +73,14 @@ void StartupSetup::endFlow()
 void StartupSetup::continueStartupAfterSetup()
 {
     post ([] (StartupSetup& self) {
-        if (self.hooks.continueStartup)
-            self.hooks.continueStartup();
+        self.maybeShowDiskSpaceWarning();
     });
+}
+
+void StartupSetup::maybeShowDiskSpaceWarning()
+{
+    if (! hooks.closing->load())
+        DiskSpaceWarning::maybeShow (*hooks.window, hooks.databaseFile());
 }
 
 void StartupSetup::setFirstRunEnabled (bool enabled)
@@ -99,8 +105,7 @@ void StartupSetup::begin (const SetupFlow::Inputs& inputs)
     bool expected = false;
     if (steps.empty() || ! setupFlowClaimed.compare_exchange_strong (expected, true))
     {
-        if (hooks.continueStartup)
-            hooks.continueStartup();
+        maybeShowDiskSpaceWarning();
         return;
     }
     holdsSetupClaim = true;

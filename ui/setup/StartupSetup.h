@@ -27,8 +27,8 @@ public:
         // Imports without overwriting; the completion runs on the message thread
         // whatever the outcome.
         std::function<void (std::function<void()> completion)> startLegacyImport;
-        // The window's start-up after the flow: its disk-space check.
-        std::function<void()> continueStartup;
+        // The library file whose disk the start-up after the flow checks for space.
+        std::function<juce::File()> databaseFile;
     };
 
     explicit StartupSetup (Hooks hooks);
@@ -42,6 +42,8 @@ public:
     void resumeSetupPagerAfterImport();
     void continueStartupAfterSetup();
     void showV1NoticeFromSettings();
+    // The window's start-up after the flow: a card when the library's disk runs short.
+    void maybeShowDiskSpaceWarning();
     // Keeps the pagers over the whole window.
     void layout();
 

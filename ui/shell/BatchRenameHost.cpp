@@ -18,7 +18,7 @@ BatchRenameHost::BatchRenameHost (LibraryPort& l, AuditionPort& a, OverlayHost& 
 {
 }
 
-bool BatchRenameHost::canOpen()
+bool BatchRenameHost::canOpenBatchRenameDialog()
 {
     if (overlays.getOverlayIfOpen<BatchRenameDialog> (OverlayTag::batchRename) != nullptr)
         return false;
@@ -30,7 +30,7 @@ bool BatchRenameHost::canOpen()
     return true;
 }
 
-std::function<void (RenameInputs)> BatchRenameHost::open (int fileCount, const juce::var& state)
+std::function<void (RenameInputs)> BatchRenameHost::openBatchRenameDialog (int fileCount, const juce::var& state)
 {
     auto made = std::make_unique<BatchRenameDialog> (fileCount);
     const auto saved = state.isVoid() ? QuilloSettings().getBatchRename() : state;
@@ -96,21 +96,21 @@ std::function<void (RenameInputs)> BatchRenameHost::open (int fileCount, const j
     };
 }
 
-void BatchRenameHost::showForFiles (std::vector<FileContextItem> items)
+void BatchRenameHost::showBatchRenameDialog (std::vector<FileContextItem> items)
 {
-    if (items.empty() || ! canOpen())
+    if (items.empty() || ! canOpenBatchRenameDialog())
         return;
     std::vector<RenameInputItem> inputs;
     for (const auto& item : items)
         inputs.push_back ({ item.dbId, item.path });
-    auto completion = open ((int) inputs.size(), juce::var());
+    auto completion = openBatchRenameDialog ((int) inputs.size(), juce::var());
     library.loadBatchRenameInputs (std::move (inputs), std::move (completion));
 }
 
-void BatchRenameHost::showForFolder (const juce::String& folderPath)
+void BatchRenameHost::showBatchRenameDialogForFolder (const juce::String& folderPath)
 {
-    if (! canOpen())
+    if (! canOpenBatchRenameDialog())
         return;
-    library.loadBatchRenameInputsUnderFolder (folderPath, open (0, juce::var()));
+    library.loadBatchRenameInputsUnderFolder (folderPath, openBatchRenameDialog (0, juce::var()));
 }
 } // namespace quillo::ui

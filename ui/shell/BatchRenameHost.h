@@ -38,12 +38,12 @@ public:
                      Window window);
 
     // Refused (with a message) while a rename runs or a dialog is open.
-    bool canOpen();
+    bool canOpenBatchRenameDialog();
     // Opens it with the saved state (void: the setting) and returns what takes the loaded inputs.
-    std::function<void (RenameInputs)> open (int fileCount, const juce::var& state);
+    std::function<void (RenameInputs)> openBatchRenameDialog (int fileCount, const juce::var& state);
     // The file menu's entry for the files, and the folder menu's for every file under a folder.
-    void showForFiles (std::vector<FileContextItem> items);
-    void showForFolder (const juce::String& folderPath);
+    void showBatchRenameDialog (std::vector<FileContextItem> items);
+    void showBatchRenameDialogForFolder (const juce::String& folderPath);
 
 private:
     LibraryPort& library;

@@ -1,5 +1,5 @@
-// Deleting and renaming smart collections and genres from the sidebar, and the genre
-// wizard: the confirmations, the rename card and what each change does to the source.
+// Editing smart collections and genres from the sidebar, and the genre wizard: the
+// editors, the confirmations, the rename card and what each change does to the source.
 #include "ui/shell/CollectionEditing.h"
 
 #include "app/activity/QuilloActivity.h"
@@ -15,6 +15,8 @@
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/CollectionsListModel.h"
 #include "ui/sidebar/MembershipBuilds.h"
+#include "ui/smartcollections/SmartCollectionEditorModal.h"
+#include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
 namespace quillo::ui
@@ -111,7 +113,7 @@ void CollectionEditing::showGenreWizard()
     const auto panel = [this] { return overlays.getOverlayIfOpen<GenreEditorPanel> (OverlayTag::genreEditor); };
     if (panel() != nullptr)
         return;
-    window.showGenreEditor ({});
+    showGenreEditor ({});
     if (auto* open = panel(); open != nullptr && ! open->wizardShowing)
         open->showWizard();
 }
@@ -218,13 +220,78 @@ void CollectionEditing::showCollectionContextMenu (int row)
                     safe->library.watchedFolders().clearRecentCollection();
             });
     });
-    actions.showSmartCollectionEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.window.showSmartCollectionEditor (id); });
+    actions.showSmartCollectionEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.showSmartCollectionEditor (id); });
     actions.showSmartCollectionDelete = with ([] (CollectionEditing& e, const juce::String& id) { e.showDeleteSmartCollectionConfirmation (id); });
-    actions.showGenreEditor = with ([] (CollectionEditing& e, const juce::String& name) { e.window.showGenreEditor (name); });
+    actions.showGenreEditor = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreEditor (name); });
     actions.showGenreWizard = with ([] (CollectionEditing& e) { e.showGenreWizard(); });
     actions.showGenreDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
     actions.showCollectionRename = with ([] (CollectionEditing& e, const juce::String& id, const juce::String& name, bool genre)
                                          { e.showCollectionRename (id, name, genre); });
     Menus::show (Menus::menuFor (entry), entry, list, closedFlag, std::move (actions));
+}
+void CollectionEditing::showGenreEditor (const juce::String& genreName)
+{
+    if (overlays.isOpen (OverlayTag::genreEditor))
+        return;
+    auto& panel = overlays.showOverlay (OverlayTag::genreEditor, std::make_unique<GenreEditorPanel> (library.getGenreManager(), library));
+    if (genreName.isNotEmpty())
+        for (size_t i = 0; i < panel.workingGenres.size(); ++i)
+            if (panel.workingGenres[i].name == genreName)
+            {
+                panel.genreList.selectRow ((int) i);
+                break;
+            }
+    panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag] {
+        if (closed->load() || safe == nullptr)
+            return;
+        safe->window.refreshCollectionBuckets();
+        safe->window.pushGenreColours();
+        safe->window.refreshFiles();
+        safe->window.updateLeftButtons();
+    };
+}
+
+void CollectionEditing::showSmartCollectionEditor (const juce::String& collectionId)
+{
+    if (overlays.isOpen (OverlayTag::smartCollectionEditor))
+        return;
+    auto& manager = library.getSmartCollections();
+    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
+    const auto initialId = SmartCollectionSources::initialEditorId (collectionId, activeCollections, exists);
+    const bool createMode = initialId.isEmpty();
+    auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (manager, library));
+    if (createMode)
+        editor.handleAddClicked();
+    else
+        for (size_t i = 0; i < editor.collections.size(); ++i)
+            if (editor.collections[i].id == initialId)
+                editor.selectRow ((int) i);
+    editor.onCollectionSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag, initialId,
+                                createMode] (const juce::String& savedId) {
+        if (! closed->load() && safe != nullptr)
+            safe->onSmartCollectionSaved (initialId, createMode, savedId);
+    };
+}
+
+void CollectionEditing::onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId)
+{
+    auto& manager = library.getSmartCollections();
+    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
+    const auto* saved = savedId.isNotEmpty() ? manager.getCollection (savedId) : nullptr;
+    ActivityEvent event;
+    event.category = ActivityCategory::Collection;
+    event.name = createMode ? "collection.create" : "collection.edit";
+    event.message = createMode ? "Created smart collection" : "Edited smart collection";
+    if (saved != nullptr)
+        event.details.set ("name", saved->name);
+    QuilloActivity::dispatch (event);
+    if (saved != nullptr)
+        window.expandSmartCollections();
+    if (SmartCollectionSources::followSave (activeCollections, initialId, createMode, savedId, exists))
+        window.dropFolderSource();
+    window.persistActiveBrowseSource();
+    window.refreshCollectionBuckets();
+    window.refreshFiles();
+    window.updateLeftButtons();
 }
 } // namespace quillo::ui

@@ -16,9 +16,10 @@ class CollectionsListModel;
 class LibraryPort;
 class OverlayHost;
 
-// Deleting and renaming smart collections and genres from the sidebar, the genre
-// wizard and the collections list's row menu: the confirmations, the rename card and
-// what each change does to the live source's collections.
+// Editing smart collections and genres from the sidebar, the genre wizard and the
+// collections list's row menu: the genre and smart-collection editors, the deleting and
+// renaming confirmations, the rename card and what each change does to the live source's
+// collections.
 //
 // Threads: message thread. Menu and card callbacks check a weak reference to this
 // object and the window's closed flag first.
@@ -39,9 +40,12 @@ public:
         std::function<void()> refreshCollectionBuckets;
         std::function<void()> refreshFiles;
         std::function<void()> updateLeftButtons;
-        // The editors and the row menu's other entries.
-        std::function<void (const juce::String&)> showGenreEditor;
-        std::function<void (const juce::String&)> showSmartCollectionEditor;
+        // The galaxy's points take the saved genres' colours.
+        std::function<void()> pushGenreColours;
+        // A saved smart collection shows in its expanded group; a followed save leaves the folder source.
+        std::function<void()> expandSmartCollections;
+        std::function<void()> dropFolderSource;
+        // The row menu's other entries.
         std::function<void (const ActiveCollection&)> openInNewTab;
         std::function<void (const ActiveCollection&)> pinCollectionToTop;
     };
@@ -51,6 +55,10 @@ public:
                        CollectionsListModel& model, CollectionsListBox& list, std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
     ~CollectionEditing();
 
+    // Modal over the whole window, on the named genre when given; nothing while one is open.
+    void showGenreEditor (const juce::String& genreName);
+    // Opens the smart-collection editor on the id, or on a new collection; nothing while one is open.
+    void showSmartCollectionEditor (const juce::String& collectionId);
     // A user smart collection (the primary active one, or the given id) after a confirmation.
     bool canDeleteSelectedSmartCollection() const;
     void showDeleteSmartCollectionConfirmation();
@@ -68,6 +76,7 @@ public:
 
 private:
     bool confirmationShowing() const;
+    void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
 
     LibraryPort& library;
     OverlayHost& overlays;

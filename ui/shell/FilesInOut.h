@@ -18,8 +18,9 @@ class ToolSettingsPort;
 struct WindowEvents;
 
 // Files in and out of the window: a folder dragged out, folders and files dropped on
-// the window, a folder copied into a folder and a folder exported with transformations.
-// The folder copy and the folder export never run side by side.
+// the window, a folder copied into a folder and a folder exported with transformations
+// (into a folder the one system chooser picks). The folder copy and the folder export
+// never run side by side.
 //
 // Threads: message thread, like the parts it owns.
 class FilesInOut
@@ -33,7 +34,6 @@ public:
         FolderCopy::Hooks copy;
         WindowFolderDrop::Window drop;
         FolderExport::Window exportWindow;
-        std::function<void (std::function<void (juce::File)>)> chooseExportTarget;
     };
 
     // The folder drag follows the poll from here on. The drop waits for the content
@@ -49,8 +49,13 @@ public:
     WindowFolderDrop& getWindowFolderDrop() const noexcept { return *windowFolderDrop; }
     FolderExport& getFolderExport() const noexcept { return *folderExport; }
     bool hasWindowFolderDrop() const noexcept { return windowFolderDrop != nullptr; }
+    // The most specific watched folder that is the folder or holds it; 0 when none.
+    juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
 
 private:
+    // The export's target folder; one system chooser at a time.
+    void chooseExportTarget (std::function<void (juce::File)> done);
+
     LibraryPort& library;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     WindowFolderDrop::Window dropWindow;
@@ -59,6 +64,9 @@ private:
     std::unique_ptr<FolderDragOut> folderDrag;
     std::unique_ptr<WindowFolderDrop> windowFolderDrop;
     std::unique_ptr<FolderExport> folderExport;
+    std::unique_ptr<juce::FileChooser> activeFileChooser;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (FilesInOut)
 
     JUCE_DECLARE_NON_COPYABLE (FilesInOut)
 };

@@ -37,7 +37,7 @@ FolderDragOut::FolderDragOut (LibraryPort& libraryToUse, ToolSettingsPort& tools
 
 FolderDragOut::~FolderDragOut() = default;
 
-bool FolderDragOut::wouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
+bool FolderDragOut::folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const
 {
     const auto chain = WindowTransform::toolChain (tools);
     const auto& ks = chain.keyShift;
@@ -69,7 +69,7 @@ bool FolderDragOut::wouldChange (const std::vector<LibraryBrowse::FolderFileItem
     return false;
 }
 
-void FolderDragOut::beginPreparation (const juce::File& folder)
+void FolderDragOut::beginFolderDragPreparation (const juce::File& folder)
 {
     if (folderDragNotice != nullptr)
         folderDragNotice->hide();
@@ -90,7 +90,7 @@ void FolderDragOut::beginPreparation (const juce::File& folder)
         const int c = a.filePath.compare (b.filePath);
         return c != 0 ? c < 0 : a.id < b.id;
     });
-    if (! wouldChange (files))
+    if (! folderExportWouldChange (files))
     {
         folderDragUnchanged = true;
         return;
@@ -107,7 +107,7 @@ void FolderDragOut::beginPreparation (const juce::File& folder)
     FolderDragPreparer::add (snapshot->key, juce::String ((juce::int64) files.size()));
     snapshot->files = std::move (files);
     folderDragSnapshot = std::move (snapshot);
-    advancePreparation();
+    advanceFolderDragPreparation();
 }
 
 bool FolderDragOut::resolveSlice (FolderDragSnapshot& snap)
@@ -140,7 +140,7 @@ bool FolderDragOut::resolveSlice (FolderDragSnapshot& snap)
     return true;
 }
 
-void FolderDragOut::advancePreparation()
+void FolderDragOut::advanceFolderDragPreparation()
 {
     if (folderDragSnapshot == nullptr || ! resolveSlice (*folderDragSnapshot))
         return;
@@ -155,10 +155,10 @@ void FolderDragOut::advancePreparation()
     folderDragSnapshot.reset();
 }
 
-juce::StringArray FolderDragOut::exportFiles (const juce::File& folder)
+juce::StringArray FolderDragOut::folderDragExportFiles (const juce::File& folder)
 {
     if (! quillo::platform::samePath (folder, juce::File (folderDragPath)))
-        beginPreparation (folder);
+        beginFolderDragPreparation (folder);
 
     int done = 0, total = folderDragFileCount;
     if (folderDragSnapshot != nullptr)
@@ -208,11 +208,11 @@ juce::StringArray FolderDragOut::exportFiles (const juce::File& folder)
     QuilloLog::write ("Folder drag out: mode=" + mode + " done=" + juce::String (done) + " total=" + juce::String (total)
                       + " ms=" + juce::String (ms));
     if (notice.isNotEmpty())
-        showNotice (notice);
+        showFolderDragNotice (notice);
     return files;
 }
 
-void FolderDragOut::showNotice (const juce::String& text)
+void FolderDragOut::showFolderDragNotice (const juce::String& text)
 {
     if (folderDragNotice == nullptr)
     {
@@ -229,7 +229,7 @@ void FolderDragOut::dragStarted (const juce::var& description)
 {
     if (! QuilloFolderTree::descriptionHasMidiPaths (description))
         if (const auto folder = QuilloFolderTree::folderFromDescription (description); folder.getFullPathName().isNotEmpty())
-            beginPreparation (folder);
+            beginFolderDragPreparation (folder);
     if (folderDragNotice != nullptr)
         folderDragNotice->dragStarted();
 }
@@ -245,7 +245,7 @@ void FolderDragOut::followPoll (WindowEvents& events)
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
         if (folderDragSnapshot != nullptr)
-            advancePreparation();
+            advanceFolderDragPreparation();
     }));
 }
 } // namespace quillo::ui

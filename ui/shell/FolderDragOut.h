@@ -46,14 +46,14 @@ public:
     ~FolderDragOut();
 
     // Resets and restarts the preparation for the folder.
-    void beginPreparation (const juce::File& folder);
+    void beginFolderDragPreparation (const juce::File& folder);
     // Resolves files for at most 8 ms; the preparer starts once all are resolved.
-    void advancePreparation();
+    void advanceFolderDragPreparation();
     // Whether the current settings would change any of these files when dragged or exported.
-    bool wouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const;
+    bool folderExportWouldChange (const std::vector<LibraryBrowse::FolderFileItem>& files) const;
     // What a folder drag leaving the window hands over: the folder, its prepared copy, or nothing.
-    juce::StringArray exportFiles (const juce::File& folder);
-    void showNotice (const juce::String& text);
+    juce::StringArray folderDragExportFiles (const juce::File& folder);
+    void showFolderDragNotice (const juce::String& text);
     // A drag of any kind started or ended in the window.
     void dragStarted (const juce::var& description);
     void dragEnded();

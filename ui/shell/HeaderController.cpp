@@ -10,6 +10,7 @@
 #include "master/playback/TransportFollow.h"
 #include "ui/about/AboutOverlay.h"
 #include "ui/controller/DawSetupPanel.h"
+#include "ui/controller/MidiControllerPopup.h"
 #include "ui/fileops/McpActivityIndicator.h"
 #include "ui/header/DawSetupState.h"
 #include "ui/header/HeaderOutputBar.h"
@@ -531,6 +532,18 @@ void HeaderController::dismissDawSetupCallout()
         box->setLookAndFeel (nullptr);
         editor.removeChildComponent (box);
     }
+}
+
+void HeaderController::showMidiControllerPopover (juce::Rectangle<int> targetArea)
+{
+    auto* adapter = output.getMidiInputAdapter();
+    if (adapter == nullptr || targetArea.getWidth() < 1 || targetArea.getHeight() < 1)
+        return;
+    auto popup = std::make_unique<MidiControllerPopup> (*adapter, adapter->destroyedFlag);
+    // The area comes in screen coordinates; the box points at it on the outermost component.
+    auto* top = editor.getTopLevelComponent();
+    midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), top->getLocalArea (nullptr, targetArea), top);
+    window.controllerPopoverChanged();
 }
 
 void HeaderController::showDawSetupCallout()

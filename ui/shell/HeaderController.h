@@ -59,6 +59,8 @@ public:
         std::function<void()> updatePlayhead;
         // The drawer opens on the MidiStack tab.
         std::function<void()> openMidiStack;
+        // The learn pills follow the controller popover.
+        std::function<void()> controllerPopoverChanged;
     };
 
     // The controls go into content; the editor anchors the About box and the callout.
@@ -88,6 +90,9 @@ public:
     void followDawSetup();
     // The window closes: the box deletes itself later and its callbacks find the flag set.
     void dismissDawSetupCallout();
+    // The controller panel in a call-out box over the area; nothing while one is open.
+    void showMidiControllerPopover (juce::Rectangle<int> targetArea);
+    juce::CallOutBox* getMidiControllerCallout() const noexcept { return midiControllerCallout.getComponent(); }
     // Stops every playback and silences every preview destination.
     void stopAll();
     // The EKG line of Stop All runs while something sounds.
@@ -150,6 +155,7 @@ private:
     juce::Component::SafePointer<juce::CallOutBox> dawSetupCallout;
     juce::Component::SafePointer<juce::Component> dawSetupPanel;
     int dawSetupPollTick = 0;
+    juce::Component::SafePointer<juce::CallOutBox> midiControllerCallout;
     std::unique_ptr<EkgStopButton> stopAllButton;
     std::unique_ptr<HelpChipButton> helpButton;
     std::unique_ptr<HeaderSeparator> secondSeparator;

@@ -23,8 +23,10 @@
 #include "ui/fileops/Reveal.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/shell/BrowseTabs.h"
 #include "ui/shell/CollectionEditing.h"
 #include "ui/shell/EditorLayout.h"
+#include "ui/shell/GalaxyScope.h"
 #include "ui/shell/VResizer.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
@@ -104,7 +106,7 @@ void SidebarController::buildCollections (bool collapsed)
     collectionsHeader->button->setButtonText (TRANS ("Genres"));
     collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
     collectionsHeader->button->setVisible (true);
-    collectionsHeader->button->onClick = [this] { window.showGenreEditor ({}); };
+    collectionsHeader->button->onClick = [this] { collectionEditing->showGenreEditor ({}); };
     collectionsHeader->onClick = [this] { window.toggleSection (true); };
     collectionsHeader->setCollapsed (collapsed, false);
     content.addAndMakeVisible (*collectionsHeader);
@@ -291,7 +293,7 @@ void SidebarController::wireCollectionsList()
     CollectionsListModel::Hooks hooks;
     hooks.enabledGenreNames = [this] { return enabledGenreNames (library); };
     hooks.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
-    hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { window.applyCollectionActivation (c, additive); };
+    hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
     {
@@ -302,8 +304,8 @@ void SidebarController::wireCollectionsList()
     };
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
-    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { window.showSmartCollectionEditor (id); };
-    hooks.showGenreEditor = [this] (const juce::String& name) { window.showGenreEditor (name); };
+    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
+    hooks.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
     hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
     collectionsModel = std::make_unique<CollectionsListModel> (state, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
@@ -312,7 +314,7 @@ void SidebarController::wireCollectionsList()
         if (state.suppressSelectionCallbacks)
             return;
         library.stampActivity();
-        window.applyCollectionActivation (c, false);
+        applyCollectionActivation (c, false);
     };
     collectionsModel->rebuildEntries();
     collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), false);
@@ -349,8 +351,19 @@ void SidebarController::wireCollectionEditing()
     editing.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
     editing.refreshFiles = [this] { window.refreshFiles(); };
     editing.updateLeftButtons = [this] { window.updateLeftButtons(); };
-    editing.showGenreEditor = [this] (const juce::String& name) { window.showGenreEditor (name); };
-    editing.showSmartCollectionEditor = [this] (const juce::String& id) { window.showSmartCollectionEditor (id); };
+    editing.pushGenreColours = [this] { window.pushGenreColours(); };
+    editing.expandSmartCollections = [this]
+    {
+        state.flexibleExpanded = true;
+        settings.setValue ("browseCollFlexibleExpanded", true);
+    };
+    editing.dropFolderSource = [this]
+    {
+        folderSelection = {};
+        window.clearSelectedFile();
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        folderTree->clearSelectedItems();
+    };
     editing.openInNewTab = [this] (const ActiveCollection& c) { window.openInNewTab (c); };
     editing.pinCollectionToTop = [this] (const ActiveCollection& c) { pinCollectionToTop (c); };
     collectionEditing = std::make_unique<CollectionEditing> (library, *window.overlays, activeCollections, *collectionsModel, *collectionsList,
@@ -542,7 +555,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     folderTree->setLookAndFeel (folderTreeLnF.get());
     folderTree->setColour (juce::TreeView::linesColourId, juce::Colour (0xff3a3a3a));
     folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
-    folderTree->getWatchedRoots = [this] { return window.watchedRoots(); };
+    folderTree->getWatchedRoots = [this] { return currentWatchedRoots(); };
     folderTree->onMouseActivity = [this] { updateSelectionHighlights(); };
     folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
     { window.importMidiFiles (p, ids, f, move); };
@@ -666,7 +679,7 @@ void SidebarController::buildSectionButtons()
     folderRemoveButton = make ("-", StyledButton::Secondary, "Remove the selected folder");
     folderRemoveButton->onClick = [this] { showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
     collectionAddButton = make ("+", StyledButton::Quiet, nullptr);
-    collectionAddButton->onClick = [this] { window.showSmartCollectionEditor ({}); };
+    collectionAddButton->onClick = [this] { collectionEditing->showSmartCollectionEditor ({}); };
     collectionDeleteButton = make ("-", StyledButton::Secondary, nullptr);
     collectionDeleteButton->onClick = [this] { collectionEditing->showDeleteSmartCollectionConfirmation(); };
 }
@@ -728,7 +741,7 @@ void SidebarController::refreshPinnedBrowseChips()
     Pins::Sources sources;
     sources.watchedFolders = library.getWatchedFolders();
     sources.smartCollections = &library.getSmartCollections();
-    sources.displayName = [this] (const ActiveCollection& c) { return window.collectionName (c); };
+    sources.displayName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
     const auto& activeKey = state.activePinKey;
     auto pinned = Pins::pinnedChips (browsePinnedItems, sources, activeKey);
 
@@ -986,7 +999,7 @@ void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snap
 FolderMenuActions SidebarController::folderMenuActions()
 {
     FolderMenuActions a;
-    a.openInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { window.openFolderInNewTab (selection, title); };
+    a.openInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
     a.pinToTop = [this] (const juce::String& path)
     {
         if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
@@ -1311,4 +1324,94 @@ void SidebarController::followPoll (WindowEvents& events)
         updateSectionButtons();
     }));
 }
+void SidebarController::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
+{
+    auto tab = std::make_shared<TabState>();
+    tab->folderSelection.folderIds = selection.folderIds;
+    tab->folderSelection.folderPathPrefixes = selection.folderPathPrefixes;
+    tab->activeCollections.clear();
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = title;
+    window.addTab (std::move (tab));
+}
+
+void SidebarController::applyCollectionActivation (const ActiveCollection& collection, bool additive)
+{
+    auto& active = activeCollections;
+    if (collection.kind == 0)
+        active.clear();
+    else if (! additive)
+        active = { collection };
+    else
+    {
+        // Favorites and unrated share one dimension; every other kind has its own.
+        const auto dimension = [] (int kind) { return kind == 3 ? 1 : kind; };
+        const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return collectionCacheKey (c) == collectionCacheKey (collection); });
+        const auto sameDimension = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return dimension (c.kind) == dimension (collection.kind); });
+        if (same != active.end())
+            active.erase (same);
+        else if (sameDimension != active.end())
+            *sameDimension = collection;
+        else
+            active.push_back (collection);
+    }
+    collectionsModel->selectedRow = primaryCollectionRow();
+    collectionsModel->restoreSelectedRow(); // also re-aims the highlights
+    if (! additive)
+        folderSelection = {};
+    window.persistActiveBrowseSource();
+    window.clearSelectedFile();
+    window.forgetGalaxySelection();
+    if (! additive)
+    {
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        folderTree->clearSelectedItems();
+    }
+    window.clearSimilarity();
+    window.refreshFiles();
+    window.updateLeftButtons();
+    collectionsList->repaint();
+    refreshPinnedBrowseChips();
+    ActivityEvent event;
+    event.category = ActivityCategory::Collection;
+    event.name = "collection.select";
+    event.message = "Selected collection";
+    event.details.set ("kind", juce::String (active.empty() ? 0 : active.front().kind));
+    event.details.set ("name", GalaxyScope::displayNameForActiveSet (active, [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); }));
+    QuilloActivity::dispatch (event);
+}
+
+SourceTitles::WatchedFolderRead SidebarController::watchedFolderRead (LibraryPort& library)
+{
+    return [&library] { return library.getWatchedFolders(); };
+}
+
+juce::StringArray SidebarController::selectedFolderPaths() const
+{
+    return SourceTitles::selectedFolderPaths (folderSelection, watchedFolderRead (library)());
+}
+
+juce::Array<juce::File> SidebarController::currentWatchedRoots() const
+{
+    return SourceTitles::currentWatchedRoots (watchedFolderRead (library)());
+}
+
+juce::String SidebarController::folderSelectionTitle (const FolderSelection& selection, bool preferCount) const
+{
+    return SourceTitles::folderSelectionTitle (selection, preferCount, watchedFolderRead (library));
+}
+
+juce::String SidebarController::sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection,
+                                                bool preferCount) const
+{
+    return SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead (library), window.smartCollections());
+}
+
+juce::String SidebarController::displayNameForActiveCollection (const ActiveCollection& collection) const
+{
+    return SourceTitles::displayNameForActiveCollection (collection, window.smartCollections());
+}
+
+juce::String SidebarController::collectionCacheKey (const ActiveCollection& c) { return SourceTitles::collectionCacheKey (c); }
 } // namespace quillo::ui

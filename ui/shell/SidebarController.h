@@ -7,6 +7,7 @@
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FolderContextMenu.h"
 #include "ui/sidebar/BackgroundActivity.h"
+#include "ui/sidebar/SourceTitles.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/toolkit/HeaderButtons.h"
 
@@ -18,6 +19,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+class FlexibleCollectionManager;
 
 namespace quillo::ui
 {
@@ -47,9 +50,10 @@ class StyledButton;
 class VResizer;
 struct FileMenuActions;
 struct SidebarState;
+struct TabState;
 
-// The window's sidebar: the section headers, the collections list with its editing,
-// counts and membership builds, the folder tree and what acts on folders (its refresh,
+// The window's sidebar: the section headers, the collections list with its activation,
+// editing, counts and membership builds, the names of sources, the folder tree and what acts on folders (its refresh,
 // the folder counts, the roots' presence checks, the reveal of copied folders, the folder
 // menu, the bulk confirmations, removal, relocation and adding folders), the sliding
 // highlights, the section resizer and the folder count line.
@@ -74,18 +78,18 @@ public:
         std::function<bool()> inSimilarityOrRandomMode;
         std::function<void (juce::int64)> revealFileWhenListArrives;
         std::function<void()> clearSelectedFile;
-        // What a collections row opens and how it is named.
-        std::function<void (const ActiveCollection&, bool additive)> applyCollectionActivation;
-        std::function<juce::String (const ActiveCollection&)> collectionName;
-        std::function<void (const juce::String&)> showSmartCollectionEditor;
-        std::function<void (const juce::String&)> showGenreEditor;
+        // A collection chosen here ends a selection made in the galaxy.
+        std::function<void()> forgetGalaxySelection;
+        // The smart collections name the collections' rows.
+        std::function<const FlexibleCollectionManager*()> smartCollections;
+        // The galaxy's points take the saved genres' colours.
+        std::function<void()> pushGenreColours;
         std::function<void (const ActiveCollection&)> openInNewTab;
         std::function<void()> layoutContent;
         // A section header's click; the window keeps the collapse states.
         std::function<void (bool collections)> toggleSection;
-        // The sidebar's buttons and the watched roots.
+        // The sidebar's buttons.
         std::function<void()> updateLeftButtons;
-        std::function<juce::Array<juce::File>()> watchedRoots;
         std::function<bool()> treeSectionShown;
         // Files and folders dropped on a folder row.
         std::function<void (const juce::StringArray&, const juce::Array<juce::int64>&, const juce::File&, bool)> importMidiFiles;
@@ -94,7 +98,8 @@ public:
         std::function<void (const juce::String&)> showReceipt;
         std::function<bool (const juce::String&, const juce::String&, const juce::String&, const juce::String&, std::function<void()>)>
             showConfirmation;
-        std::function<void (const FolderSelection&, const juce::String&)> openFolderInNewTab;
+        // A new tab, made active.
+        std::function<void (std::shared_ptr<TabState>)> addTab;
         std::function<void (const std::vector<juce::int64>&)> openAddedFoldersInNewTab;
         std::function<void (juce::PopupMenu&)> addTransposeMenu;
         std::function<void (std::vector<std::int64_t>, int, juce::String)> requestBulkTranspose;
@@ -152,6 +157,8 @@ public:
     SidebarState& getState() const noexcept { return state; }
 
     //==== Collections ============================================================
+    // The collection becomes the live source (additive: joins it, or leaves it when there) and the list follows.
+    void applyCollectionActivation (const ActiveCollection& collection, bool additive);
     // The list rebuilt from the library, the primary collection selected, counts refreshed.
     void refreshCollectionBuckets();
     void toggleKeyMode (bool major);
@@ -181,6 +188,17 @@ public:
     StyledButton& getFolderRemoveButton() const noexcept { return *folderRemoveButton; }
     StyledButton& getCollectionAddButton() const noexcept { return *collectionAddButton; }
     StyledButton& getCollectionDeleteButton() const noexcept { return *collectionDeleteButton; }
+
+    //==== Source titles ==========================================================
+    // The live folder selection's paths, the watched roots, and the names of folders, collections and sources.
+    juce::StringArray selectedFolderPaths() const;
+    juce::Array<juce::File> currentWatchedRoots() const;
+    juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
+    juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount) const;
+    juce::String displayNameForActiveCollection (const ActiveCollection& collection) const;
+    static juce::String collectionCacheKey (const ActiveCollection& c);
+    // The watched folders as the library holds them when called.
+    static SourceTitles::WatchedFolderRead watchedFolderRead (LibraryPort& library);
 
     //==== Pinned chips ===========================================================
     void refreshPinnedBrowseChips();
@@ -223,6 +241,8 @@ public:
     // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
 
+    // A new tab on the folders, made active.
+    void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
     FolderRelocator& getFolderRelocator();
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
     void showAddFolderDialog();

@@ -46,16 +46,16 @@ protected:
 
 TEST_F (UpdateNoticeWindow, EmptyOrDismissedVersionShowsNothing)
 {
-    editor->showUpdateNotification ("");
+    editor->getUpdateNotice().showUpdateNotification ("");
     QuilloSettings().setValue ("dismissedUpdateVersion", "2.4.0");
-    editor->showUpdateNotification ("2.4.0");
+    editor->getUpdateNotice().showUpdateNotification ("2.4.0");
     EXPECT_EQ (card(), nullptr);
     EXPECT_FALSE (newLog().contains ("Update notice"));
 }
 
 TEST_F (UpdateNoticeWindow, ShownCentredOnceWithItsButtons)
 {
-    editor->showUpdateNotification ("2.4.0");
+    editor->getUpdateNotice().showUpdateNotification ("2.4.0");
     ASSERT_NE (card(), nullptr);
     auto* first = card();
     EXPECT_TRUE (first->isVisible());
@@ -67,7 +67,7 @@ TEST_F (UpdateNoticeWindow, ShownCentredOnceWithItsButtons)
     const auto b = first->getBounds();
     EXPECT_TRUE (newLog().contains ("Update notice shown: bounds=" + juce::String (b.getX()) + " " + juce::String (b.getY()) + " 440 180"));
 
-    editor->showUpdateNotification ("2.5.0");
+    editor->getUpdateNotice().showUpdateNotification ("2.5.0");
     EXPECT_EQ (card(), first);
     editor->setSize (editor->getWidth() + 100, editor->getHeight() + 60);
     EXPECT_EQ (card()->getPosition(), expectedTopLeft());
@@ -77,7 +77,7 @@ TEST_F (UpdateNoticeWindow, BehindTheAboutBoxItWaitsForTheFirstTickAfter)
 {
     auto* about = new quillo::ui::AboutOverlay ("V");
     about->launchModal (editor.get());
-    editor->showUpdateNotification ("2.4.0");
+    editor->getUpdateNotice().showUpdateNotification ("2.4.0");
     ASSERT_NE (card(), nullptr);
     EXPECT_FALSE (card()->isVisible());
     EXPECT_TRUE (newLog().contains ("Update notice deferred (modal open): bounds="));
@@ -98,7 +98,7 @@ TEST_F (UpdateNoticeWindow, NotNowEscapeAndDownloadDismissTheVersionChangelogKee
         SCOPED_TRACE ((int) way);
         QuilloSettings().setValue ("dismissedUpdateVersion", "");
         opened.clear();
-        editor->showUpdateNotification ("2.4.0");
+        editor->getUpdateNotice().showUpdateNotification ("2.4.0");
         ASSERT_NE (card(), nullptr);
         if (way == notNow)
             card()->getNotNowButton().triggerClick();
@@ -129,7 +129,7 @@ TEST_F (UpdateNoticeWindow, NotNowEscapeAndDownloadDismissTheVersionChangelogKee
 
 TEST_F (UpdateNoticeWindow, ADismissalDuringTeardownTouchesNothing)
 {
-    editor->showUpdateNotification ("2.4.0");
+    editor->getUpdateNotice().showUpdateNotification ("2.4.0");
     ASSERT_NE (card(), nullptr);
     card()->getNotNowButton().onClick(); // posts the card's release
     window.reset();

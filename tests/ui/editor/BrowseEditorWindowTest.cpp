@@ -302,13 +302,13 @@ TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea
     auto* adapter = processor->getMidiInputAdapter();
     ASSERT_NE (adapter, nullptr);
 
-    e.showMidiControllerPopover ({ 100, 100, 0, 20 });
-    e.showMidiControllerPopover ({ 100, 100, 20, 0 });
-    EXPECT_EQ (e.getMidiControllerCallout(), nullptr) << "a zero-size opener opens nothing";
+    e.getHeader().showMidiControllerPopover ({ 100, 100, 0, 20 });
+    e.getHeader().showMidiControllerPopover ({ 100, 100, 20, 0 });
+    EXPECT_EQ (e.getHeader().getMidiControllerCallout(), nullptr) << "a zero-size opener opens nothing";
 
     auto openedPopup = [&]() -> quillo::ui::MidiControllerPopup*
     {
-        auto* box = e.getMidiControllerCallout();
+        auto* box = e.getHeader().getMidiControllerCallout();
         if (box == nullptr)
             return nullptr;
         for (auto* child : box->getChildren())
@@ -318,9 +318,9 @@ TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea
     };
     auto close = [&]
     {
-        if (auto* box = e.getMidiControllerCallout())
+        if (auto* box = e.getHeader().getMidiControllerCallout())
             box->dismiss();
-        quillo::test::pumpMessagesUntil ([&] { return e.getMidiControllerCallout() == nullptr; }, std::chrono::seconds (20));
+        quillo::test::pumpMessagesUntil ([&] { return e.getHeader().getMidiControllerCallout() == nullptr; }, std::chrono::seconds (20));
     };
 
     struct Case { bool disabled; const char* device; bool learn; const char* shown; const char* learnText; };

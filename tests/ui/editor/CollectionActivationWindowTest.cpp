@@ -6,6 +6,7 @@
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
+#include "ui/shell/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -51,7 +52,7 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
     for (const auto& step : steps)
     {
         e.getLiveState().selectedFileId = 42;
-        e.applyCollectionActivation (step.collection, step.additive);
+        e.getSidebar().applyCollectionActivation (step.collection, step.additive);
         EXPECT_EQ (activeKinds(), step.expected) << n;
         EXPECT_EQ (e.getLiveState().selectedFileId, 0) << n; // the remembered file is forgotten
         ++n;
@@ -70,7 +71,7 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
         if (event.name == "collection.select" && event.details["kind"] == "0")
         {
             sawEmpty = true;
-            EXPECT_EQ (event.details["name"], e.displayNameForActiveCollection (all));
+            EXPECT_EQ (event.details["name"], e.getSidebar().displayNameForActiveCollection (all));
         }
     EXPECT_TRUE (sawEmpty);
 }
@@ -80,9 +81,9 @@ TEST_F (CollectionActivationWindow, NonAdditiveActivationClearsTheFoldersQuietly
     auto& e = *editor;
     e.getLiveState().folderSelection.addRoot (5);
     e.getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/a");
-    e.applyCollectionActivation ({ 2, {}, 0 }, true);
+    e.getSidebar().applyCollectionActivation ({ 2, {}, 0 }, true);
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds.size(), 1u);
-    e.applyCollectionActivation ({ 1, {}, 0 }, false);
+    e.getSidebar().applyCollectionActivation ({ 1, {}, 0 }, false);
     EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
     EXPECT_EQ (e.getSidebar().getFolderTree().getNumSelectedItems(), 0);
     EXPECT_EQ (activeKinds(), std::vector<int> ({ 1 }));
@@ -113,19 +114,19 @@ TEST_F (CollectionActivationWindow, TwoFolderAddsInARowLeaveOneAutoOpenedTab)
 {
     auto& e = *editor;
     const auto before = e.getTabs().size();
-    e.openAddedFoldersInNewTab ({});
+    e.getBrowse().openAddedFoldersInNewTab ({});
     EXPECT_EQ (e.getTabs().size(), before);
 
-    e.openAddedFoldersInNewTab ({ 11 });
+    e.getBrowse().openAddedFoldersInNewTab ({ 11 });
     ASSERT_EQ (e.getTabs().size(), before + 1);
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 11 }));
-    e.openAddedFoldersInNewTab ({ 12, 13 });
+    e.getBrowse().openAddedFoldersInNewTab ({ 12, 13 });
     EXPECT_EQ (e.getTabs().size(), before + 1);
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 12, 13 }));
     EXPECT_EQ (e.getActiveTabIndex(), (int) e.getTabs().size() - 1);
 
     // A tab the user touched stays: searching in it keeps it beside the next one.
     e.getLiveState().search = "kick";
-    e.openAddedFoldersInNewTab ({ 14 });
+    e.getBrowse().openAddedFoldersInNewTab ({ 14 });
     EXPECT_EQ (e.getTabs().size(), before + 2);
 }

@@ -10,6 +10,8 @@
 #include "ui/shell/VResizer.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/HeaderController.h"
+#include "ui/shell/SidebarController.h"
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;
@@ -94,16 +96,16 @@ TEST_F (ContentOverlaysWindow, AnEmptyLibraryIsWelcomedUntilItWatchesAFolder)
         for (const auto& folder : db.getWatchedFolders (false))
             ASSERT_TRUE (db.removeWatchedFolder (folder.id));
     }
-    editor->refreshFolders (true);
+    editor->getSidebar().refreshFolders (true);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return welcomeTitlePainted(); }, quillo::test::failureDeadline));
     addMidiFolder ({ "a.mid" });
-    editor->refreshFolders (true);
+    editor->getSidebar().refreshFolders (true);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! welcomeTitlePainted(); }, quillo::test::failureDeadline));
 }
 
 TEST_F (ContentOverlaysWindow, TheHelpVeilCoversTheTogglesAndTheSplitters)
 {
-    editor->showHelp();
+    editor->getHeader().showHelp();
     auto* help = editor->getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
     ASSERT_NE (help, nullptr);
     auto& content = editor->getContent();

@@ -7,6 +7,8 @@
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
+#include "ui/shell/FilesInOut.h"
+#include "ui/sidebar/FolderCopy.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -111,7 +113,7 @@ TEST_F (FolderRevealWindow, AFolderCopiedIntoAWatchedFolderIsRevealedAfterItsRea
     auto& e = openWithClock();
     const auto target = other.getChildFile ("Copied").getFullPathName();
 
-    e.copyFolderIntoFolder (copied, other);
+    e.getFilesInOut().getFolderCopy().copyFolderIntoFolder (copied, other);
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getSidebar().getFolderReveal().highlightPath() == target; }, 60s))
         << "pending: " << e.getSidebar().getFolderReveal().pending().size();

@@ -158,12 +158,12 @@ TEST_F (HeaderBarWindow, ScaleIdsStoreTheirSteps)
     const std::pair<int, double> cases[] = { { 1, 0.75 }, { 2, 1.0 }, { 3, 1.25 }, { 4, 1.5 }, { 5, 1.75 }, { 6, 2.0 } };
     for (const auto& [id, scale] : cases)
     {
-        editor->chooseScaleId (id);
+        editor->getHeader().chooseScaleId (id);
         EXPECT_FLOAT_EQ (editor->getUiScale(), (float) scale) << id;
         EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 0.0), scale) << id;
     }
-    editor->chooseScaleId (0);
-    editor->chooseScaleId (7);
+    editor->getHeader().chooseScaleId (0);
+    editor->getHeader().chooseScaleId (7);
     EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 0.0), 2.0);
     EXPECT_EQ (editor->getHeader().getScaleBox().findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff141414));
     EXPECT_EQ (editor->getHeader().getScaleBox().getTitle(), "UI scale");

@@ -10,6 +10,7 @@
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/SidebarController.h"
+#include "ui/shell/SettingsHost.h"
 
 using quillo::ui::OverlayTag;
 using namespace std::chrono_literals;
@@ -21,7 +22,7 @@ class SettingsCloseWindow : public quillo::test::EditorWindowFixture
 protected:
     quillo::ui::SettingsOverlay* open()
     {
-        editor->showSettings();
+        editor->getSettingsHost().showSettings();
         window->pump();
         return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings);
     }

@@ -36,7 +36,7 @@ TEST_F (SidebarFollowsSourceWindow, ARevealSelectsTheFileFolderAndNoCollection)
     auto& e = *editor;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getSidebar().getFolderTree().getRootItem() != nullptr
                                                  && e.getSidebar().getFolderTree().getRootItem()->getNumSubItems() == 1; }, 20000ms));
-    e.applyCollectionActivation ({ 1, {}, 0 }, false);
+    e.getSidebar().applyCollectionActivation ({ 1, {}, 0 }, false);
     ASSERT_GE (collections().getSelectedRow(), 0) << "Favorites is selected";
 
     e.revealFileInList (ids[1]);

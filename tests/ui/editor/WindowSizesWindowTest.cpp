@@ -28,6 +28,7 @@
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SettingsHost.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ protected:
     juce::StringArray cutSettingsRows()
     {
         juce::StringArray found;
-        editor->showSettings();
+        editor->getSettingsHost().showSettings();
         if (! pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, 5000ms))
             return { "settings did not open" };
         auto& body = editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody();

@@ -9,6 +9,9 @@
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/BatchRenameHost.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/FileMenuEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -151,12 +154,12 @@ TEST_F (FileDeleteWindow, ConfirmDeletesFromDiskAndLibraryAndAFileAlreadyGoneIsD
     }
     ASSERT_TRUE (dir.getChildFile ("b.mid").deleteFile()); // gone before the confirmation
 
-    editor->showFileDeleteConfirm (items);
+    editor->getBrowse().fileEdits().showFileDeleteConfirm (items);
     auto* confirm = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
     ASSERT_NE (confirm, nullptr);
     EXPECT_EQ (confirm->title, "Delete File(s)?");
     EXPECT_EQ (confirm->message, "Delete 2 files from disk and library?\n\na.mid\nb.mid\n");
-    editor->showFileDeleteConfirm ({ items[0] }); // dropped while the first one shows
+    editor->getBrowse().fileEdits().showFileDeleteConfirm ({ items[0] }); // dropped while the first one shows
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), confirm);
 
     window->click (centreOf (confirm->confirmButton));
@@ -176,7 +179,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     item.dbId = addFiles (1)[0];
     item.path = "/music/Beats/0.mid";
     item.tempo = 128;
-    editor->showFileBpmInput ({ item });
+    editor->getBrowse().fileEdits().showFileBpmInput ({ item });
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->titleText, "Change BPM");
@@ -195,7 +198,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
 
     // Two other files, the box ticked and accepted: the library-only write is skipped.
     auto two = std::vector<QuilloBrowseEditor::FileContextItem> (2, item);
-    editor->showFileBpmInput (two);
+    editor->getBrowse().fileEdits().showFileBpmInput (two);
     card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->messageText, "Set BPM for 2 files (20-1000).");
@@ -211,7 +214,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     ASSERT_TRUE (query.stepRow());
     EXPECT_EQ (query.columnInt (0), 140);
 
-    editor->showFileBpmInput ({ item });
+    editor->getBrowse().fileEdits().showFileBpmInput ({ item });
     card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     card->checkbox.setOn (true, false);
@@ -224,7 +227,7 @@ TEST_F (FileTempoWindow, TheCheckBoxIsRememberedOnAcceptAndLeftAloneByCancel)
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->title, "Change BPM Failed");
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message)->message, "Could not change the tempo in 1 of 1 file.");
-    editor->showFileBpmInput ({ item });
+    editor->getBrowse().fileEdits().showFileBpmInput ({ item });
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
     EXPECT_TRUE (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput)->checkbox.getToggleState());
 }
@@ -240,7 +243,7 @@ TEST_F (FileKeyWindow, AStoredKeyOpensWithoutItsNoteAndATypedKeyIsStoredInNormal
     item.dbId = ids[0];
     item.path = "/music/Beats/0.mid";
     item.fileName = "Groove";
-    editor->showFileKeyInput ({ item });
+    editor->getBrowse().fileEdits().showFileKeyInput ({ item });
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->titleText, "Change Key");
@@ -295,7 +298,7 @@ TEST_F (FileRenameWindow, TypedNamesOnARealFolder)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
-        editor->showFileRenameInput (item);
+        editor->getBrowse().fileEdits().showFileRenameInput (item);
         auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput);
         ASSERT_NE (card, nullptr);
         EXPECT_EQ (card->titleText, "Rename File");
@@ -318,7 +321,7 @@ TEST_F (FileRenameWindow, TypedNamesOnARealFolder)
         EXPECT_EQ (pathInLibrary(), expected);
     }
     item.dbId = 0;
-    editor->showFileRenameInput (item);
+    editor->getBrowse().fileEdits().showFileRenameInput (item);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
 }
 
@@ -333,7 +336,7 @@ TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
         items[i].dbId = ids[i];
         items[i].path = "/music/Beats/" + juce::String ((int) i) + ".mid";
     }
-    editor->showBatchRenameDialog (items);
+    editor->getBatchRename().showBatchRenameDialog (items);
     auto* dialog = editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), editor->getHeight()));
@@ -342,7 +345,7 @@ TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
                                                   std::chrono::milliseconds (5000)));
     EXPECT_EQ (dialog->folderText, "Folder: Beats");
 
-    editor->showBatchRenameDialog (items); // one dialog at a time, silently
+    editor->getBatchRename().showBatchRenameDialog (items); // one dialog at a time, silently
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename), dialog);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 

@@ -3,6 +3,7 @@
 #include "ui/overlays/OverlayHost.h"
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/shell/FileEditCards.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ class FileTextInputWindow : public quillo::test::EditorWindowFixture
 protected:
     bool open (bool pickers = false, juce::String checkboxLabel = {})
     {
-        return editor->openFileTextInput (std::make_unique<FileTextInputOverlay> ("Rename File", "New name:", "Bass", "Rename",
+        return editor->getFileEditCards().openFileTextInput (std::make_unique<FileTextInputOverlay> ("Rename File", "New name:", "Bass", "Rename",
                                                                                   [] (const juce::String& t) {
                                                                                       return t.isEmpty() ? juce::String ("Enter a name")
                                                                                                          : juce::String();

@@ -7,6 +7,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
+#include "ui/shell/FileEditCards.h"
 
 #include <gtest/gtest.h>
 
@@ -186,13 +187,13 @@ protected:
 
 TEST_F (FileTypeWindow, OneCardAtATimeAndAClickedRowIsWrittenOnReturn)
 {
-    editor->showFileTypeOverlay ({}, true);
+    editor->getFileEditCards().showFileTypeOverlay ({}, true);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr) << "no files, no card";
 
-    editor->showFileTypeOverlay (items(), true);
+    editor->getFileEditCards().showFileTypeOverlay (items(), true);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType);
     ASSERT_NE (card, nullptr);
-    editor->showFileTypeOverlay ({ item (ids[0], "bass") }, false);
+    editor->getFileEditCards().showFileTypeOverlay ({ item (ids[0], "bass") }, false);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), card);
     EXPECT_EQ (card->fileCount, 3);
     EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
@@ -210,27 +211,27 @@ TEST_F (FileTypeWindow, OneCardAtATimeAndAClickedRowIsWrittenOnReturn)
     // The key press pumps messages, so the write may already have finished and cleared the flag.
     if (typesOf (ids[2]) != "bass")
     {
-        EXPECT_TRUE (editor->isPatchingTypesInPlace());
+        EXPECT_TRUE (editor->getFileEditCards().isPatchingTypesInPlace());
     }
     EXPECT_TRUE (settled (ids[2], "bass"));
     EXPECT_EQ (typesOf (ids[0]), "drums;bass");
     EXPECT_EQ (typesOf (ids[1]), "drums;bass;melody");
-    quillo::test::pumpMessagesUntil ([this] { return ! editor->isPatchingTypesInPlace() && editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; },
+    quillo::test::pumpMessagesUntil ([this] { return ! editor->getFileEditCards().isPatchingTypesInPlace() && editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; },
                                      std::chrono::milliseconds (3000));
-    EXPECT_FALSE (editor->isPatchingTypesInPlace());
+    EXPECT_FALSE (editor->getFileEditCards().isPatchingTypesInPlace());
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 }
 
 TEST_F (FileTypeWindow, EscapeAndCancelLeaveTheLibraryAlone)
 {
-    editor->showFileTypeOverlay (items(), false);
+    editor->getFileEditCards().showFileTypeOverlay (items(), false);
     editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType)->toggleRow (8);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
     quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; }, quillo::test::failureDeadline);
     ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
 
-    editor->showFileTypeOverlay (items(), false);
+    editor->getFileEditCards().showFileTypeOverlay (items(), false);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType);
     ASSERT_NE (card, nullptr);
     card->clearButton.onClick();
@@ -244,7 +245,7 @@ TEST_F (FileTypeWindow, EscapeAndCancelLeaveTheLibraryAlone)
 
 TEST_F (FileTypeWindow, AFailedWriteIsReportedUnderItsTitle)
 {
-    editor->showFileTypeOverlay (items(), true);
+    editor->getFileEditCards().showFileTypeOverlay (items(), true);
     makeLibraryUnopenable();
     window->click (centreOf (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType)->okButton));
     quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, quillo::test::failureDeadline);
@@ -252,12 +253,12 @@ TEST_F (FileTypeWindow, AFailedWriteIsReportedUnderItsTitle)
     ASSERT_NE (message, nullptr);
     EXPECT_EQ (message->title, "Set Type Failed");
     EXPECT_EQ (message->message, "Could not open the Quillo database.");
-    EXPECT_FALSE (editor->isPatchingTypesInPlace());
+    EXPECT_FALSE (editor->getFileEditCards().isPatchingTypesInPlace());
 }
 
 TEST_F (FileTypeWindow, AnApplyAfterTheWindowClosedWritesNothing)
 {
-    editor->showFileTypeOverlay (items(), true);
+    editor->getFileEditCards().showFileTypeOverlay (items(), true);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType);
     card->toggleRow (8);
     const auto apply = card->onApply;

@@ -72,7 +72,7 @@ protected:
     // Begins a drag preparation and waits for its snapshot and worker to finish.
     FolderDragPreparer* prepare (const juce::File& folder)
     {
-        editor->beginFolderDragPreparation (folder);
+        editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (folder);
         pumpMessagesUntil ([this] { return editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() == nullptr; }, 20000ms);
         auto* prep = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer();
         if (prep != nullptr)
@@ -91,7 +91,7 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     const auto sub = root.getChildFile ("sub");
     EXPECT_EQ (prepare (sub), nullptr);
     EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().isFolderDragUnchanged());
-    EXPECT_EQ (editor->folderDragExportFiles (sub), juce::StringArray { sub.getFullPathName() });
+    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (sub), juce::StringArray { sub.getFullPathName() });
 
     editor->getLoopRegionStore()->setRegion (paths[1], 0.25f, 1.0f);
     auto* first = prepare (root);
@@ -104,7 +104,7 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     EXPECT_EQ (filesBelow (first->outputFolder),
                (juce::StringArray { "Groove 07 +2 st.mid", "sub/A_loop.mid", "sub/A_loop_1.mid", "sub/Plain.mid" }));
 
-    const auto handed = editor->folderDragExportFiles (root);
+    const auto handed = editor->getFilesInOut().getFolderDrag().folderDragExportFiles (root);
     EXPECT_EQ (handed, juce::StringArray { first->outputFolder.getFullPathName() });
     EXPECT_TRUE (first->consumed);
     ASSERT_NE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice(), nullptr);
@@ -143,17 +143,17 @@ TEST_F (FilesInOutWindow, LeavingWhileResolvingWaitsAndTwoThousandFilesAreRefuse
     ASSERT_TRUE (db.execute ("COMMIT"));
 
     // 1999 files are prepared; the first slice leaves most of them to later ticks.
-    editor->beginFolderDragPreparation (big);
+    editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (big);
     EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().isFolderDragTooMany());
     ASSERT_NE (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot(), nullptr);
-    EXPECT_TRUE (editor->folderDragExportFiles (big).isEmpty());
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (big).isEmpty());
     EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text.startsWith ("Still preparing: ")) << editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text;
     EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text.endsWith (" of 1999 files. Drag the folder again in a moment."));
 
     addFile (db, rootId, big.getChildFile ("f1999.mid").getFullPathName());
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET octave_offset = 1"));
-    editor->beginFolderDragPreparation (root.getChildFile ("sub"));
-    EXPECT_TRUE (editor->folderDragExportFiles (big).isEmpty());
+    editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (root.getChildFile ("sub"));
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (big).isEmpty());
     EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().isFolderDragTooMany());
     EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot(), nullptr);
     EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragPreparer(), nullptr);
@@ -212,13 +212,13 @@ TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
 
 TEST_F (FilesInOutWindow, SaveChangedCopiesWritesThemBesideTheirFiles)
 {
-    editor->saveChangedCopies ({ ids[0] });
+    editor->getFilesInOut().getWindowFolderDrop().saveChangedCopies ({ ids[0] });
     EXPECT_EQ (editor->getReceipt().getText(), "Copied 1 changed MIDI file");
     EXPECT_TRUE (root.getChildFile ("Groove 07 +2 st.mid").existsAsFile());
     EXPECT_TRUE (juce::File (paths[0]).existsAsFile());
 
     // Unchanged files resolve to themselves and are skipped.
-    editor->saveChangedCopies ({ ids[2], ids[3], 0 });
+    editor->getFilesInOut().getWindowFolderDrop().saveChangedCopies ({ ids[2], ids[3], 0 });
     EXPECT_EQ (editor->getReceipt().getText(), "No MIDI files imported (2 skipped)");
     EXPECT_EQ (filesBelow (root.getChildFile ("sub")), (juce::StringArray { "A.mid", "A_loop.mid", "Plain.mid" }));
 }
@@ -232,12 +232,12 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
 
     for (int round = 0; round < 2; ++round)
     {
-        editor->exportFolderWithChanges (root);
+        editor->getFilesInOut().getFolderExport().exportFolderWithChanges (root);
         auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport);
         ASSERT_NE (overlay, nullptr);
         EXPECT_EQ (overlay->fileCount, 4);
         EXPECT_EQ (overlay->changesSummary, "");
-        editor->exportFolderWithChanges (root); // a second request while the card is open does nothing
+        editor->getFilesInOut().getFolderExport().exportFolderWithChanges (root); // a second request while the card is open does nothing
         EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport), overlay);
 
         answer = root.getChildFile ("sub");
@@ -264,7 +264,7 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
     // A folder without library files shows a receipt and no card.
     const auto empty = root.getChildFile ("empty");
     ASSERT_TRUE (empty.createDirectory());
-    editor->exportFolderWithChanges (empty);
+    editor->getFilesInOut().getFolderExport().exportFolderWithChanges (empty);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport), nullptr);
     EXPECT_EQ (editor->getReceipt().getText(), "No MIDI files in this folder");
 }
@@ -310,11 +310,11 @@ TEST_F (FilesInOutWindow, AChangedFolderWithoutLibraryFilesFailsAndAClosedWindow
     auto* prep = prepare (empty);
     ASSERT_NE (prep, nullptr);
     EXPECT_EQ (prep->copied.load(), 0);
-    EXPECT_TRUE (editor->folderDragExportFiles (empty).isEmpty());
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (empty).isEmpty());
     EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text, "Folder drag preparation failed. Use Export Folder with Transformations.");
 
     // A preparation running when the window closes: joined, its folder removed.
-    editor->beginFolderDragPreparation (root);
+    editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (root);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFilesInOut().getFolderDrag().getFolderDragPreparer() != nullptr && editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() == nullptr; },
                                     20000ms));
     const auto running = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer()->tempRoot;
@@ -357,8 +357,8 @@ TEST_F (FilesInOutWindow, WhetherAFolderWouldChangeFollowsTheSettingsAndTheStore
     const auto sub = processor->getLibraryOperations().getFileItemsUnderPath (root.getChildFile ("sub").getFullPathName());
     const auto all = processor->getLibraryOperations().getFileItemsUnderPath (root.getFullPathName());
     ASSERT_EQ (sub.size(), 3u);
-    EXPECT_FALSE (editor->folderExportWouldChange (sub));
-    EXPECT_TRUE (editor->folderExportWouldChange (all)) << "one file with a stored shift";
+    EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (all)) << "one file with a stored shift";
 
     struct Case
     {
@@ -386,20 +386,20 @@ TEST_F (FilesInOutWindow, WhetherAFolderWouldChangeFollowsTheSettingsAndTheStore
         config.foreignNotesMode = c.foreign;
         config.transposeScaleMode = c.transposePolicy;
         processor->setKeyShiftConfig (config);
-        EXPECT_EQ (editor->folderExportWouldChange (sub), c.changes) << c.what;
+        EXPECT_EQ (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub), c.changes) << c.what;
     }
     auto config = processor->getKeyShiftConfig();
     config.enabled = false;
     processor->setKeyShiftConfig (config);
-    EXPECT_FALSE (editor->folderExportWouldChange (sub));
+    EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
 
     processor->setAuditionDrumsOnChannel10 (true);
-    EXPECT_TRUE (editor->folderExportWouldChange (sub)) << "drums on channel 10";
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub)) << "drums on channel 10";
     processor->setAuditionDrumsOnChannel10 (false);
 
     // Loop regions: (0.0001, 0.9999) is untrimmed, (0.0002, 1.0) is trimmed.
     editor->getLoopRegionStore()->setRegion (sub[0].filePath, 0.25f, 0.9999f);
-    EXPECT_TRUE (editor->folderExportWouldChange (sub));
+    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
     editor->getLoopRegionStore()->removeRegion (sub[0].filePath);
-    EXPECT_FALSE (editor->folderExportWouldChange (sub));
+    EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
 }

@@ -68,7 +68,7 @@ protected:
 
     void showRoots (int count)
     {
-        editor->refreshFolders (true);
+        editor->getSidebar().refreshFolders (true);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return rootCount() == count; }, quillo::test::failureDeadline));
         drainQueuedMessages();
     }
@@ -168,7 +168,7 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
 {
     ASSERT_TRUE (base.getChildFile ("Keys").createDirectory());
     const auto keys = addFolder (library, base.getChildFile ("Keys").getFullPathName(), "Keys");
-    editor->refreshFolders (true);
+    editor->getSidebar().refreshFolders (true);
     const auto rowOf = [&] (std::int64_t id) -> quillo::ui::FolderTreeNode* {
         for (int i = 0; i < rootCount(); ++i)
             if (row (i)->folderId == id)
@@ -271,18 +271,18 @@ TEST_F (FolderMenuWindow, EscapePinsNothingAndLaterPinsOnce)
         return n;
     };
 
-    editor->showPinFolderToGenreOverlay (folder, genre);
+    editor->getSidebar().showPinFolderToGenreOverlay (folder, genre);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
-    editor->showPinFolderToGenreOverlay (folder, "Other");
+    editor->getSidebar().showPinFolderToGenreOverlay (folder, "Other");
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre), card) << "one card at a time";
     EXPECT_TRUE (card->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     drainQueuedMessages();
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre), nullptr);
     EXPECT_EQ (pinned(), 0);
 
-    editor->showPinFolderToGenreOverlay (folder, genre);
+    editor->getSidebar().showPinFolderToGenreOverlay (folder, genre);
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre), nullptr);
     editor->getOverlays().getOverlayIfOpen<quillo::ui::PinFolderToGenreOverlay> (OverlayTag::pinFolderToGenre)->laterButton.triggerClick();
     drainQueuedMessages();
@@ -351,11 +351,11 @@ TEST_F (FolderMenuWindow, AddingAFolderReceiptsByCode)
     showRoots (1);
     const int tabsBefore = (int) editor->getTabs().size();
 
-    editor->showAddFolderDialog();
+    editor->getSidebar().showAddFolderDialog();
     EXPECT_EQ (choosers, 1);
     EXPECT_EQ (chooserStart, quillo::platform::userMusicFolder());
     EXPECT_TRUE (editor->getSidebar().isAddFolderChooserOpen());
-    editor->showAddFolderDialog();
+    editor->getSidebar().showAddFolderDialog();
     EXPECT_EQ (choosers, 1) << "one chooser at a time";
     chooserAnswer ({});
     EXPECT_FALSE (editor->getSidebar().isAddFolderChooserOpen());
@@ -374,12 +374,12 @@ TEST_F (FolderMenuWindow, AddingAFolderReceiptsByCode)
     };
     for (const auto& c : cases)
     {
-        editor->addFolderFromPath (c.folder);
+        editor->getSidebar().addFolderFromPath (c.folder);
         EXPECT_EQ (editor->getReceipt().getText(), c.receipt) << c.folder.getFullPathName();
     }
     EXPECT_EQ ((int) editor->getTabs().size(), tabsBefore) << "no tab for a refused folder";
 
-    editor->showAddFolderDialog();
+    editor->getSidebar().showAddFolderDialog();
     chooserAnswer (fresh);
     EXPECT_EQ (editor->getReceipt().getText(), "Folder added.");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rootCount() == 2; }, quillo::test::failureDeadline));

@@ -23,6 +23,8 @@
 #include "ui/genres/GenreWizardPanel.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SidebarController.h"
+#include "ui/shell/CollectionEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +99,7 @@ protected:
 
     GenreEditorPanel& open (const juce::String& name = {})
     {
-        editor->showGenreEditor (name);
+        editor->getSidebar().getCollectionEditing().showGenreEditor (name);
         drainQueuedMessages();
         return *editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor);
     }
@@ -355,7 +357,7 @@ TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
     EXPECT_TRUE (closed());
 
     auto& second = open();
-    editor->showGenreEditor ({});
+    editor->getSidebar().getCollectionEditing().showGenreEditor ({});
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor), &second) << "one editor at a time";
     const auto card = second.getCardBounds();
     window->click (editor->getLocalPoint (&second, card.getCentre().withX (card.getX() + 3).withY (card.getY() + 3)));

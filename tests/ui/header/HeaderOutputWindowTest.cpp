@@ -33,8 +33,8 @@ protected:
 
     quillo::ui::DawSetupPanel* openCallout()
     {
-        editor->showDawSetupCallout();
-        editor->showDawSetupCallout();
+        editor->getHeader().showDawSetupCallout();
+        editor->getHeader().showDawSetupCallout();
         quillo::test::drainQueuedMessages();
         return editor->getHeader().getDawSetupPanel();
     }
@@ -138,7 +138,7 @@ TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
     quillo::test::drainQueuedMessages();
     auto* overlay = e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
     ASSERT_NE (overlay, nullptr);
-    e.showHelp();
+    e.getHeader().showHelp();
     EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), overlay);
     EXPECT_EQ (overlay->getBounds(), e.getContent().getLocalBounds());
     EXPECT_EQ (overlay->headerArea, juce::Rectangle<int> (0, 0, e.getContent().getWidth(), 50));
@@ -151,7 +151,7 @@ TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
     EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
 
     // "Open DAW setup" closes the overlay first, then opens the callout on a later message.
-    e.showHelp();
+    e.getHeader().showHelp();
     ASSERT_NE (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
     e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help)->dawSetupButton.triggerClick();
     quillo::test::pumpMessagesUntil ([&e] { return e.getHeader().getDawSetupPanel() != nullptr; }, quillo::test::failureDeadline);
@@ -162,15 +162,15 @@ TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
 TEST_F (HeaderOutputWindow, ScaleIdsAndStopAll)
 {
     auto& e = open (1200, 700);
-    e.chooseScaleId (0);
-    e.chooseScaleId (7);
+    e.getHeader().chooseScaleId (0);
+    e.getHeader().chooseScaleId (7);
     EXPECT_EQ (settings.getValue ("uiScaleFactor", "absent").toString(), "absent");
-    e.chooseScaleId (1);
+    e.getHeader().chooseScaleId (1);
     EXPECT_FLOAT_EQ (e.getUiScale(), 0.75f);
     EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 0.0), 0.75);
 
     EXPECT_FALSE (processor->getGridRows().hostPanicRequested.load());
-    e.stopAll();
+    e.getHeader().stopAll();
     EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load());
     EXPECT_TRUE (processor->synthPanicRequested.load());
 }

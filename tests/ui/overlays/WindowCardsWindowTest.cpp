@@ -2,6 +2,12 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/fileops/FileContextItem.h"
+#include "ui/shell/BatchRenameHost.h"
+#include "ui/shell/CollectionEditing.h"
+#include "ui/shell/FileEditCards.h"
+#include "ui/shell/HeaderController.h"
+#include "ui/shell/SettingsHost.h"
+#include "ui/shell/SidebarController.h"
 #include "ui/shell/ToolDrawer.h"
 
 #include <gtest/gtest.h>
@@ -48,15 +54,15 @@ TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized
         { "message", OverlayTag::message, [&] { editor->showMessageOverlay ("Title", "Text"); } },
         { "confirmation", OverlayTag::confirmation, [&] { editor->showConfirmation ("", "Title", "Text", "OK", [] {}); } },
         { "fileTextInput", OverlayTag::fileTextInput, [&] { editor->getToolDrawer().showDrumMapSaveAsInput ("Map", [] (juce::String) {}); } },
-        { "fileType", OverlayTag::fileType, [&] { editor->showFileTypeOverlay ({ item }, false); } },
+        { "fileType", OverlayTag::fileType, [&] { editor->getFileEditCards().showFileTypeOverlay ({ item }, false); } },
         { "autoSplit", OverlayTag::autoSplit, [&] { editor->showAutoSplitOverlay ({}, proposal, false); } },
-        { "collectionRename", OverlayTag::collectionRename, [&] { editor->showCollectionRename ({}, "Rock", true); } },
-        { "pinFolderToGenre", OverlayTag::pinFolderToGenre, [&] { editor->showPinFolderToGenreOverlay (folder, "Rock"); } },
-        { "batchRename", OverlayTag::batchRename, [&] { editor->openBatchRenameDialog (2, {}); } },
-        { "genreEditor", OverlayTag::genreEditor, [&] { editor->showGenreEditor ({}); } },
-        { "smartCollectionEditor", OverlayTag::smartCollectionEditor, [&] { editor->showSmartCollectionEditor ({}); } },
-        { "settings", OverlayTag::settings, [&] { editor->showSettings(); } },
-        { "help", OverlayTag::help, [&] { editor->showHelp(); } },
+        { "collectionRename", OverlayTag::collectionRename, [&] { editor->getSidebar().getCollectionEditing().showCollectionRename ({}, "Rock", true); } },
+        { "pinFolderToGenre", OverlayTag::pinFolderToGenre, [&] { editor->getSidebar().showPinFolderToGenreOverlay (folder, "Rock"); } },
+        { "batchRename", OverlayTag::batchRename, [&] { editor->getBatchRename().openBatchRenameDialog (2, {}); } },
+        { "genreEditor", OverlayTag::genreEditor, [&] { editor->getSidebar().getCollectionEditing().showGenreEditor ({}); } },
+        { "smartCollectionEditor", OverlayTag::smartCollectionEditor, [&] { editor->getSidebar().getCollectionEditing().showSmartCollectionEditor ({}); } },
+        { "settings", OverlayTag::settings, [&] { editor->getSettingsHost().showSettings(); } },
+        { "help", OverlayTag::help, [&] { editor->getHeader().showHelp(); } },
     };
     auto& host = editor->getOverlays();
     for (const auto& c : cases)

@@ -12,6 +12,7 @@
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SettingsHost.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ protected:
     SettingsAiTab& openPage()
     {
         QuilloSettings().setValue ("settingsActiveTab", 7);
-        editor->showSettings();
+        editor->getSettingsHost().showSettings();
         window->pump();
         auto* page = dynamic_cast<SettingsAiTab*> (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody().getPage (7));
         return *page;

@@ -10,6 +10,7 @@
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SettingsHost.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ TEST_F (SettingsOverlayWindow, CtrlCommaAndTheHeaderButtonOpenOneWindow)
     EXPECT_TRUE (overlay->isCurrentlyModal());
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
     // A second request while it is open changes nothing.
-    editor->showSettings();
+    editor->getSettingsHost().showSettings();
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), overlay);
 
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));

@@ -11,6 +11,7 @@
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SettingsHost.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     {
         editor->setSize (880, 620);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 880 && editor->getHeight() == 620; }, quillo::test::failureDeadline));
-        editor->showSettings();
+        editor->getSettingsHost().showSettings();
         EXPECT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); },
                                         5000ms));
         return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody();

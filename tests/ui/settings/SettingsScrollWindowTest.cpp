@@ -5,6 +5,7 @@
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SettingsHost.h"
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;
@@ -21,7 +22,7 @@ TEST_F (SettingsScrollWindow, ATallPageShowsAScrollBarThatReachesItsLastRow)
 {
     editor->setSize (880, 620);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getWidth() == 880 && editor->getHeight() == 620; }, quillo::test::failureDeadline));
-    editor->showSettings();
+    editor->getSettingsHost().showSettings();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings) != nullptr && editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->isShowing(); }, quillo::test::failureDeadline));
     auto& body = editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings)->getBody();
 

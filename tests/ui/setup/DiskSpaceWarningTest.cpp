@@ -2,6 +2,7 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "ui/setup/StartupSetup.h"
 
 namespace DiskSpaceWarning = quillo::ui::DiskSpaceWarning;
 using quillo::platform::VolumeSpace;
@@ -72,7 +73,7 @@ TEST_F (DiskSpaceWarningWindow, ALowVolumeWarnsOncePerProcess)
         probed = folder;
         return VolumeSpace { 100 * gib, gib + gib / 2 };
     });
-    editor->maybeShowDiskSpaceWarning();
+    editor->getStartupSetup().maybeShowDiskSpaceWarning();
     ASSERT_NE (quillo::test::newestDialog (*editor), nullptr);
     EXPECT_EQ (quillo::test::newestDialogText (*editor),
                "Low Disk Space|This volume has only 1.5 GB of free disk space left. Scanning large folders into the library while the "
@@ -81,20 +82,20 @@ TEST_F (DiskSpaceWarningWindow, ALowVolumeWarnsOncePerProcess)
     quillo::test::answerNewestDialog (*editor, "OK");
 
     // A second window of the same process stays quiet.
-    editor->maybeShowDiskSpaceWarning();
+    editor->getStartupSetup().maybeShowDiskSpaceWarning();
     EXPECT_EQ (quillo::test::newestDialog (*editor), nullptr);
 }
 
 TEST_F (DiskSpaceWarningWindow, EnoughSpaceOrAnUnreadableVolumeShowsNothing)
 {
     installProbe (2147483648ull);
-    editor->maybeShowDiskSpaceWarning();
+    editor->getStartupSetup().maybeShowDiskSpaceWarning();
     installUnknownProbe();
-    editor->maybeShowDiskSpaceWarning();
+    editor->getStartupSetup().maybeShowDiskSpaceWarning();
     EXPECT_EQ (quillo::test::newestDialog (*editor), nullptr);
     // Still due for a later window.
     installProbe (512 * mib);
-    editor->maybeShowDiskSpaceWarning();
+    editor->getStartupSetup().maybeShowDiskSpaceWarning();
     EXPECT_TRUE (quillo::test::newestDialogText (*editor).contains ("only 512 MB of free"));
     quillo::test::answerNewestDialog (*editor, "OK");
 }

@@ -106,7 +106,7 @@ TEST_F (LegacyImportWindow, GenresAndSetsOnlyCompleteWithoutADatabaseAndHandTheL
 {
     writeGenresAndSets();
     int doneCalls = 0;
-    editor->startLegacyImport (false, [&doneCalls] { ++doneCalls; });
+    editor->getLegacyImport().flow().startLegacyImport (false, [&doneCalls] { ++doneCalls; });
 
     // Released at once: no library, no scanner, the overlay over the whole window.
     auto* overlay = editor->getLegacyImport().flow().getOverlay();
@@ -142,7 +142,7 @@ TEST_F (LegacyImportWindow, OverwritingImportsTheDatabaseAndSummarises)
 {
     writeGenresAndSets();
     writeLegacyDatabase();
-    editor->startLegacyImport (true, {});
+    editor->getLegacyImport().flow().startLegacyImport (true, {});
     ASSERT_TRUE (waitForDialog());
     const auto text = quillo::test::newestDialogText (*editor);
     EXPECT_TRUE (text.contains ("Genres: Imported\nMIDI Stacks: Imported\nLibrary database: Imported\n\nTime signatures")) << text;
@@ -158,9 +158,9 @@ TEST_F (LegacyImportWindow, ASecondStartWhileOneRunsGetsTheAbortDialog)
 {
     writeGenresAndSets();
     writeLegacyDatabase();
-    editor->startLegacyImport (false, {});
+    editor->getLegacyImport().flow().startLegacyImport (false, {});
     int doneCalls = 0;
-    editor->startLegacyImport (false, [&doneCalls] { ++doneCalls; });
+    editor->getLegacyImport().flow().startLegacyImport (false, [&doneCalls] { ++doneCalls; });
     EXPECT_TRUE (log->text().contains ("legacy import: aborted -- another instance holds maintenance"));
     ASSERT_NE (quillo::test::newestDialog (*editor), nullptr);
     EXPECT_TRUE (quillo::test::newestDialogText (*editor).contains (
@@ -177,7 +177,7 @@ TEST_F (LegacyImportWindow, ClosingMidImportHandsTheLibraryAndTokenBack)
 {
     writeGenresAndSets();
     writeLegacyDatabase();
-    editor->startLegacyImport (false, {});
+    editor->getLegacyImport().flow().startLegacyImport (false, {});
     ASSERT_EQ (connection(), nullptr);
     window.reset();
     editor.reset();

@@ -177,7 +177,7 @@ TEST_F (SetupPagerWindow, ClosingTheWindowWhileThePagerWaitsReleasesTheClaim)
 
 TEST_F (SetupPagerWindow, OverviewFromTheSettingsOffersOnlyCloseAndStoresNothing)
 {
-    editor->showV1NoticeFromSettings();
+    editor->getStartupSetup().showV1NoticeFromSettings();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return setup().getOverviewPager() != nullptr; }, quillo::test::failureDeadline));
     auto* overview = setup().getOverviewPager();
     EXPECT_FALSE (overview->getBackButton().isVisible());

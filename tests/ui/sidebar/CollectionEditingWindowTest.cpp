@@ -9,6 +9,7 @@
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/SidebarController.h"
+#include "ui/shell/CollectionEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
     live.activeCollections = { { 7, "user_a", 0 }, { 7, "user_b", 0 } };
     live.selectedFileId = 42;
 
-    editor->showDeleteSmartCollectionConfirmation();
+    editor->getSidebar().getCollectionEditing().showDeleteSmartCollectionConfirmation();
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->title, "Delete Collection");
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->name, "Alpha");
@@ -64,8 +65,8 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
 
     // "-" on a built-in is inert.
     live.activeCollections = { { 7, "Drums", 0 } };
-    EXPECT_FALSE (editor->canDeleteSelectedSmartCollection());
-    editor->showDeleteSmartCollectionConfirmation();
+    EXPECT_FALSE (editor->getSidebar().canDeleteSelectedSmartCollection());
+    editor->getSidebar().getCollectionEditing().showDeleteSmartCollectionConfirmation();
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     ASSERT_NE (manager().getCollection ("drums"), nullptr);
 }
@@ -79,7 +80,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
     auto& live = editor->getLiveState();
     live.activeCollections = { { 6, first, 0 } };
 
-    editor->showCollectionRename ({}, first, true);
+    editor->getSidebar().getCollectionEditing().showCollectionRename ({}, first, true);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getBounds(), editor->getLocalBounds());
@@ -98,7 +99,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
     EXPECT_TRUE (processor->getGenreManager().isGenre ("Renamed Genre"));
     EXPECT_TRUE (activity.lines().contains ("collection.rename kind=genre name=Renamed Genre"));
 
-    editor->showGenreDeleteConfirmation ("Renamed Genre");
+    editor->getSidebar().getCollectionEditing().showGenreDeleteConfirmation ("Renamed Genre");
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->message,
                "Delete the genre \"Renamed Genre\"? This will also remove the genre tag from all files.");
@@ -112,10 +113,10 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
 {
     addUser ("user_a", "Alpha");
     editor->getLiveState().activeCollections = { { 7, "user_a", 0 } };
-    editor->showCollectionRename ("user_a", "Alpha", false);
+    editor->getSidebar().getCollectionEditing().showCollectionRename ("user_a", "Alpha", false);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);
-    editor->showCollectionRename ("user_a", "Other", false);
+    editor->getSidebar().getCollectionEditing().showCollectionRename ("user_a", "Other", false);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename), card) << "one rename card at a time";
     card->nameField.setText ("Gamma");
     card->submit();
@@ -125,7 +126,7 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
     EXPECT_EQ (editor->getLiveState().activeCollections[0].param, "user_a");
 
     // A collection removed before its rename: nothing changes, the card still closes.
-    editor->showCollectionRename ("user_gone", "Gone", false);
+    editor->getSidebar().getCollectionEditing().showCollectionRename ("user_gone", "Gone", false);
     card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);
     card->nameField.setText ("Back");

@@ -123,9 +123,9 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
 TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
 {
     auto& e = open();
-    e.pinCollectionToTop ({ 4, "C minor", 0 });
-    e.pinCollectionToTop ({ 4, "C minor", 0 });
-    e.pinCollectionToTop ({ 6, "Deep House", 0 });
+    e.getSidebar().pinCollectionToTop ({ 4, "C minor", 0 });
+    e.getSidebar().pinCollectionToTop ({ 4, "C minor", 0 });
+    e.getSidebar().pinCollectionToTop ({ 6, "Deep House", 0 });
     const auto stored = settings.getBrowsePinnedItems();
     ASSERT_EQ (stored.size(), 6u);
     EXPECT_EQ (stored[4].id, "key:C minor");
@@ -136,7 +136,7 @@ TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
     EXPECT_GT (bar.layoutChips (120, false), 38);
 
     e.getLiveState().folderSelection.setSingleRoot (drums);
-    e.showPinMenu();
+    e.getSidebar().showPinMenu();
     drainQueuedMessages();
     juce::StringArray top;
     for (juce::PopupMenu::MenuItemIterator it (e.getSidebar().getLastPinMenu()); it.next();)
@@ -157,7 +157,7 @@ TEST_F (PinnedChipsWindow, NothingToPinIsTheOnlyItemWhenNothingExists)
     open (0);
     editor->getLiveState().activeCollections.clear();
     editor->getLiveState().folderSelection = {};
-    editor->showPinMenu();
+    editor->getSidebar().showPinMenu();
     std::vector<std::pair<juce::String, bool>> items;
     for (juce::PopupMenu::MenuItemIterator it (editor->getSidebar().getLastPinMenu()); it.next();)
         items.emplace_back (it.getItem().text, it.getItem().isEnabled);

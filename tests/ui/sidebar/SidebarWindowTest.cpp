@@ -18,6 +18,8 @@
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/FilesInOut.h"
+#include "ui/shell/WindowFolderDrop.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +86,7 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ drums }));
     EXPECT_TRUE (e.getLiveState().activeCollections.empty()) << "a plain click replaces the source";
     EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray ({ drumsPath }));
-    EXPECT_EQ (e.sourceTitleFor (e.getLiveState().activeCollections, e.getLiveState().folderSelection, false), "Drums");
+    EXPECT_EQ (e.getSidebar().sourceTitleFor (e.getLiveState().activeCollections, e.getLiveState().folderSelection, false), "Drums");
 
     // Opening the row lists its subfolder and remembers it.
     drumsRow->setOpen (true);
@@ -171,7 +173,7 @@ TEST_F (SidebarWindow, MidiFilesDroppedOnAFolderRowAreCopiedAndScanned)
     EXPECT_EQ (e.getReceipt().getText(), "Copied 1 MIDI file");
 
     const auto unwatched = freshFolder ("sidebar-drop-unwatched");
-    e.importMidiFilesToFolder (files, {}, unwatched, false);
+    e.getFilesInOut().getWindowFolderDrop().importMidiFilesToFolder (files, {}, unwatched, false);
     EXPECT_EQ (e.getReceipt().getText(), "Drop target is not watched");
     EXPECT_FALSE (unwatched.getChildFile ("groove.mid").exists());
 }

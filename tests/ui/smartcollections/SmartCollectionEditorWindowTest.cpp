@@ -15,6 +15,8 @@
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/SidebarController.h"
+#include "ui/shell/CollectionEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ protected:
 
     SmartCollectionEditorModal& open (const juce::String& id = {})
     {
-        editor->showSmartCollectionEditor (id);
+        editor->getSidebar().getCollectionEditing().showSmartCollectionEditor (id);
         drainQueuedMessages();
         return *editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionEditorModal> (OverlayTag::smartCollectionEditor);
     }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/fileops/FileContextItem.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillo::ui
+{
+class FileTextInputOverlay;
+class LibraryPort;
+class OverlayHost;
+
+// The cards over the window that edit chosen files: the file type card and the one text
+// input the tempo, key and rename questions share.
+//
+// Threads: message thread. A card's answer and the library's reply are dropped once the
+// window is closing or this object is gone.
+class FileEditCards
+{
+public:
+    FileEditCards (LibraryPort& library, OverlayHost& overlays, std::shared_ptr<std::atomic<bool>> closedFlag,
+                   std::function<void (juce::String title, juce::String text)> showMessage);
+    ~FileEditCards();
+
+    // Dropped (false) while one is open; the handler gets each accepted text, ends the modal state itself
+    // and never runs once the window closes or the card is gone.
+    bool openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
+                            std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit);
+    // Dropped while one is open or for no files; patchInPlace updates the loaded rows without a query.
+    void showFileTypeOverlay (std::vector<FileContextItem> items, bool patchInPlace);
+    bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
+
+private:
+    LibraryPort& library;
+    OverlayHost& overlays;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
+    std::function<void (juce::String, juce::String)> showMessage;
+    // Set from a file-list type write until its completion.
+    bool patchTypesInPlace = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (FileEditCards)
+    JUCE_DECLARE_NON_COPYABLE (FileEditCards)
+};
+} // namespace quillo::ui
