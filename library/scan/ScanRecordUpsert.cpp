@@ -159,7 +159,7 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record,
     vector.fileId = fileId;
     if (manual)
         vector.version = 0;
-    return db.storeGalaxyVector (vector);
+    return db.storeGalaxyVector (vector, inserted == Inserted::yes);
 }
 
 bool storeFolderFileCount (QuilloDatabase& db, std::int64_t folderId)
