@@ -18,7 +18,7 @@ namespace
 
 // A row of a file that had none. Without a conflict clause, RETURNING or an insert trigger
 // it changes one row, so SQLite keeps no statement journal for it: that journal copies
-// every index page the row touches, about a sixth of a new row's cost.
+// every index page the row touches, a good part of a new row's cost.
 constexpr const char* insertSql = QUILLO_SCAN_ROW_INSERT;
 
 constexpr const char* upsertSql =
@@ -52,6 +52,12 @@ std::int64_t wallClockMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
+}
+
+// The failed statement is left unreset: the caller reads the connection's error (a full disk).
+void logRowWriteFailure (QuilloDatabase& db)
+{
+    QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
 }
 
 void bindRow (QuilloDatabase::Statement& row, const MidiFileWrite& record)
@@ -100,8 +106,7 @@ Inserted insertNewRow (QuilloDatabase& db, const MidiFileWrite& record, std::int
     {
         if ((rc & 0xff) != SQLITE_CONSTRAINT)
         {
-            // Not reset here: the caller reads the connection's error (a full disk).
-            QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
+            logRowWriteFailure (db);
             return Inserted::failed;
         }
         statement->resetAndClear();
@@ -133,8 +138,7 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record,
         bindRow (upsert, record);
         if (! upsert.stepRow())
         {
-            // Not reset here: the caller reads the connection's error (a full disk).
-            QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
+            logRowWriteFailure (db);
             return false;
         }
         fileId = upsert.columnInt64 (0);
