@@ -516,7 +516,9 @@ public:
     // storedRhythmOnsets: the onsets already in their zlib form (made on the caller's
     // thread), or null to encode them here.
     bool storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets = nullptr);
-    bool storeGalaxyVector (const GalaxyVectorRecord& record);
+    // likelyNew: the file's row was just added, so a plain insert is tried first (cheaper);
+    // the stored vector is the same either way.
+    bool storeGalaxyVector (const GalaxyVectorRecord& record, bool likelyNew = false);
     std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
     int getGalaxyVectorCount (int minQuality) const;
     std::vector<std::int64_t> getGalaxyVectorFileIds (int minQuality) const;

@@ -16,8 +16,10 @@ bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, con
     if (db == nullptr || fingerprint.fileId < 1)
         return false;
 
-    const auto onsets = storedRhythmOnsets != nullptr ? *storedRhythmOnsets
-                                                      : GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
+    juce::MemoryBlock encoded;
+    if (storedRhythmOnsets == nullptr)
+        encoded = GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
+    const auto& onsets = storedRhythmOnsets != nullptr ? *storedRhythmOnsets : encoded;
     // Kept prepared: the scans store one fingerprint per file.
     auto* statement = reusableStatement ("INSERT OR REPLACE INTO midi_fingerprints"
                                          " (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, chord_degrees,"
@@ -38,12 +40,38 @@ bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, con
     return stepDoneOrLog (insert, "DB fingerprint store failed: ");
 }
 
-bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record)
+bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record, bool likelyNew)
 {
     if (db == nullptr || record.fileId <= 0 || record.vector.empty())
         return false;
 
     const auto blob = GalaxyBlobCodec::encodeF32LE (record.vector);
+    const auto bindVector = [&] (Statement& row)
+    {
+        row.bind (1, record.fileId);
+        row.bind (2, record.version);
+        row.bindBlob (3, blob.getData(), blob.getSize());
+        row.bind (4, (double) record.snippetOffset);
+        row.bind (5, record.quality);
+    };
+    if (likelyNew)
+    {
+        // Without the conflict clause SQLite keeps no statement journal for the row.
+        auto* insert = reusableStatement ("INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
+                                          " VALUES (?1, ?2, ?3, ?4, ?5)");
+        if (insert == nullptr)
+            return false;
+        bindVector (*insert);
+        const int rc = insert->step();
+        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT)
+        {
+            QuilloLog::write ("DB galaxy vector store failed: " + lastError());
+            return false;
+        }
+        insert->resetAndClear();
+        if (rc == SQLITE_DONE)
+            return true;
+    }
     // The quality always describes the stored numbers: a failed re-read stores zeroed
     // content slots, which must not keep the grade of a vector read from the file.
     auto* statement = reusableStatement ("INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
@@ -52,14 +80,8 @@ bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record)
                                          " snippet_offset = excluded.snippet_offset, quality = excluded.quality");
     if (statement == nullptr)
         return false;
-    auto& upsert = *statement;
-
-    upsert.bind (1, record.fileId);
-    upsert.bind (2, record.version);
-    upsert.bindBlob (3, blob.getData(), blob.getSize());
-    upsert.bind (4, (double) record.snippetOffset);
-    upsert.bind (5, record.quality);
-    return stepDoneOrLog (upsert, "DB galaxy vector store failed: ");
+    bindVector (*statement);
+    return stepDoneOrLog (*statement, "DB galaxy vector store failed: ");
 }
 
 std::vector<std::pair<std::int64_t, std::vector<float>>> QuilloDatabase::getAllGalaxyVectors (int minQuality) const

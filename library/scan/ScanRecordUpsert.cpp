@@ -10,11 +10,19 @@ namespace LibraryScan
 {
 namespace
 {
-constexpr const char* upsertSql =
-    "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, key, duration, tempo,"
-    " note_count, track_count, file_size, last_modified, midi_classification, instruments_data, genre,"
-    " genre_source, date_added, time_signature, key_source, classification_source, key_unsure)"
+#define QUILLO_SCAN_ROW_INSERT                                                                                   \
+    "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, key, duration, tempo,"         \
+    " note_count, track_count, file_size, last_modified, midi_classification, instruments_data, genre,"           \
+    " genre_source, date_added, time_signature, key_source, classification_source, key_unsure)"                   \
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)"
+
+// A row of a file that had none. Without a conflict clause, RETURNING or an insert trigger
+// it changes one row, so SQLite keeps no statement journal for it: that journal copies
+// every index page the row touches, a good part of a new row's cost.
+constexpr const char* insertSql = QUILLO_SCAN_ROW_INSERT;
+
+constexpr const char* upsertSql =
+    QUILLO_SCAN_ROW_INSERT
     " ON CONFLICT(file_path) DO UPDATE SET"
     " time_signature = excluded.time_signature,"
     " file_name = excluded.file_name,"
@@ -38,53 +46,99 @@ constexpr const char* upsertSql =
     " genre_source = CASE WHEN midi_files.genre_source = 'manual' THEN 'manual' ELSE excluded.genre_source END"
     // The stored row's id and sources, without looking the row up again.
     " RETURNING id, COALESCE(key_source,'auto'), COALESCE(classification_source,'auto')";
+#undef QUILLO_SCAN_ROW_INSERT
 
 std::int64_t wallClockMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds> (system_clock::now().time_since_epoch()).count();
 }
+
+// The failed statement is left unreset: the caller reads the connection's error (a full disk).
+void logRowWriteFailure (QuilloDatabase& db)
+{
+    QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
+}
+
+void bindRow (QuilloDatabase::Statement& row, const MidiFileWrite& record)
+{
+    row.bind (1, record.fileName);
+    row.bind (2, record.filePath);
+    row.bind (3, record.watchedFolderId);
+    row.bind (4, record.relativePath);
+    row.bind (5, record.key);
+    row.bind (6, record.duration);
+    row.bind (7, record.tempo);
+    row.bind (8, record.noteCount);
+    row.bind (9, record.trackCount);
+    row.bind (10, record.fileSize);
+    row.bind (11, record.lastModified);
+    row.bind (12, record.midiClassification);
+    row.bind (13, record.instrumentsData);
+    row.bind (14, record.genre);
+    row.bind (15, record.genreSource);
+    row.bind (16, wallClockMs());
+    if (record.timeSignature.isEmpty())
+        row.bindNull (17);
+    else
+        row.bind (17, record.timeSignature);
+    row.bind (18, record.keySource);
+    row.bind (19, record.classificationSource);
+    row.bind (20, record.keyUnsure ? 1 : 0);
+}
+
+enum class Inserted
+{
+    yes,
+    conflict, // a constraint stopped it before it changed anything: the upsert decides
+    failed
+};
+
+// The new row with its id; manual as the upsert's RETURNING would read it.
+Inserted insertNewRow (QuilloDatabase& db, const MidiFileWrite& record, std::int64_t& fileId, bool& manual)
+{
+    auto* statement = db.reusableStatement (insertSql);
+    if (statement == nullptr)
+        return Inserted::failed;
+    bindRow (*statement, record);
+    const int rc = statement->step();
+    if (rc != SQLITE_DONE)
+    {
+        if ((rc & 0xff) != SQLITE_CONSTRAINT)
+        {
+            logRowWriteFailure (db);
+            return Inserted::failed;
+        }
+        statement->resetAndClear();
+        return Inserted::conflict;
+    }
+    statement->resetAndClear();
+    fileId = sqlite3_last_insert_rowid (db.connection());
+    manual = record.keySource == "manual" || record.classificationSource == "manual";
+    return Inserted::yes;
+}
 } // namespace
 
-bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record)
+bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record, bool likelyNew)
 {
     if (! db.isOpen() || record.filePath.isEmpty())
         return false;
 
     std::int64_t fileId = 0;
     bool manual = false;
+    const auto inserted = likelyNew ? insertNewRow (db, record, fileId, manual) : Inserted::conflict;
+    if (inserted == Inserted::failed)
+        return false;
+    if (inserted == Inserted::conflict)
     {
         auto* statement = db.reusableStatement (upsertSql);
         if (statement == nullptr)
             return false;
         auto& upsert = *statement;
-        upsert.bind (1, record.fileName);
-        upsert.bind (2, record.filePath);
-        upsert.bind (3, record.watchedFolderId);
-        upsert.bind (4, record.relativePath);
-        upsert.bind (5, record.key);
-        upsert.bind (6, record.duration);
-        upsert.bind (7, record.tempo);
-        upsert.bind (8, record.noteCount);
-        upsert.bind (9, record.trackCount);
-        upsert.bind (10, record.fileSize);
-        upsert.bind (11, record.lastModified);
-        upsert.bind (12, record.midiClassification);
-        upsert.bind (13, record.instrumentsData);
-        upsert.bind (14, record.genre);
-        upsert.bind (15, record.genreSource);
-        upsert.bind (16, wallClockMs());
-        if (record.timeSignature.isEmpty())
-            upsert.bindNull (17);
-        else
-            upsert.bind (17, record.timeSignature);
-        upsert.bind (18, record.keySource);
-        upsert.bind (19, record.classificationSource);
-        upsert.bind (20, record.keyUnsure ? 1 : 0);
+        bindRow (upsert, record);
         if (! upsert.stepRow())
         {
-            // Not reset here: the caller reads the connection's error (a full disk).
-            QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
+            logRowWriteFailure (db);
             return false;
         }
         fileId = upsert.columnInt64 (0);
@@ -109,7 +163,7 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record)
     vector.fileId = fileId;
     if (manual)
         vector.version = 0;
-    return db.storeGalaxyVector (vector);
+    return db.storeGalaxyVector (vector, inserted == Inserted::yes);
 }
 
 bool storeFolderFileCount (QuilloDatabase& db, std::int64_t folderId)

@@ -49,7 +49,8 @@ WriteAttempt writeBatch (const ApplyCall& call, int& removed)
     bulkLoad.setAside (db, FolderBulkLoad::scopeFor (db, (int) call.newWrites.size()));
     for (const auto* list : { &call.newWrites, &call.changedWrites })
         for (const auto& record : *list)
-            if (! isUnderExcludedFolder (record.filePath, call.excluded) && ! upsertAndStoreFingerprint (db, record))
+            if (! isUnderExcludedFolder (record.filePath, call.excluded)
+                && ! upsertAndStoreFingerprint (db, record, list == &call.newWrites))
                 return rollBackFailedWrite (db);
     return finishBatch (db, bulkLoad, call.deletes, call.folderId, call.policy, call.deletesAllowed, removed);
 }

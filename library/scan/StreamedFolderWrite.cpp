@@ -57,7 +57,7 @@ bool StreamedFolderWrite::write (const MidiFileWrite& record, bool changed)
     if (! isUnderExcludedFolder (record.filePath, excluded))
     {
         const double start = nowMs();
-        if (begin() && upsertAndStoreFingerprint (db, record))
+        if (begin() && upsertAndStoreFingerprint (db, record, ! changed))
             ++(changed ? updated : added);
         else
         {

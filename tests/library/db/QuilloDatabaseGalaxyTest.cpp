@@ -73,6 +73,26 @@ TEST_F (GalaxyLibrary, VectorQualityMatchesTheStoredVector)
     EXPECT_FALSE (db.storeGalaxyVector ({ 0, 2, vector58 (1.0f), 0.0f, 1 }));
 }
 
+TEST_F (GalaxyLibrary, AVectorStoredAsLikelyNewIsStoredAsTheUpsertStoresIt)
+{
+    for (const bool likelyNew : { false, true })
+    {
+        SCOPED_TRACE (likelyNew ? "likely new" : "upsert");
+        ASSERT_TRUE (db.execute ("DELETE FROM galaxy_vectors"));
+        ASSERT_TRUE (db.storeGalaxyVector ({ 1, 1, vector58 (1.0f), 0.5f, 1 }, likelyNew));
+        // A row there already is updated in place.
+        ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (2.0f), 0.25f, 3 }, likelyNew));
+        EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_vectors"), 1);
+        EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 32);
+        EXPECT_EQ (scalar ("SELECT snippet_offset * 100 FROM galaxy_vectors WHERE file_id = 1"), 25);
+        EXPECT_EQ (db.getAllGalaxyVectors (0)[0].second, vector58 (2.0f));
+        // A file without a row takes no vector, and the library's other rows stay.
+        ScopedLogCapture log;
+        EXPECT_FALSE (db.storeGalaxyVector ({ 9, 2, vector58 (1.0f), 0.0f, 1 }, likelyNew));
+        EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_vectors"), 1);
+    }
+}
+
 TEST_F (GalaxyLibrary, VectorReadersSkipCorruptAndStaleRows)
 {
     ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (1.0f), 0.0f, 1 }));

@@ -103,6 +103,29 @@ TEST_F (ScanWriterLibrary, AddsUpdatesRemovesAndKeepsWhatTheUserSetByHand)
     }
 }
 
+TEST_F (ScanWriterLibrary, ANewFileWhoseRowAnotherWriterAddedMeanwhileIsUpdatedKeepingWhatTheUserSetByHand)
+{
+    auto a = record ("a.mid"), b = record ("b.mid");
+    ASSERT_EQ (apply ({ a }, {}).added, 1);
+    const auto id = idOf ("a.mid");
+    RawSqlite raw (libraryFile);
+    ASSERT_TRUE (raw.exec ("UPDATE midi_files SET key = 'Am', key_source = 'manual', rating = 4, date_added = 5"
+                           " WHERE file_name = 'a.mid'"));
+
+    // The plan still lists a.mid as new: its row is updated, not doubled or refused.
+    a.tempo = 96;
+    const auto again = apply ({ b, a }, {});
+    EXPECT_EQ (again.written, 2);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 2);
+    EXPECT_EQ (idOf ("a.mid"), id);
+    EXPECT_EQ (text ("SELECT key || '|' || key_source || '|' || rating || '|' || date_added || '|' || tempo"
+                     " FROM midi_files WHERE file_name = 'a.mid'"),
+               "Am|manual|4|5|96");
+    EXPECT_EQ (number ("SELECT version FROM midi_fingerprints WHERE file_id = " + juce::String (id)), 0);
+    EXPECT_EQ (number ("SELECT version FROM galaxy_vectors WHERE file_id = " + juce::String (id)), 0);
+    EXPECT_EQ (number ("SELECT version FROM midi_fingerprints WHERE file_id = " + juce::String (idOf ("b.mid"))), 2);
+}
+
 TEST_F (ScanWriterLibrary, RecordsUnderAnExcludedSubfolderAreNeitherWrittenNorCounted)
 {
     ASSERT_TRUE (db.addExcludedSubfolder (folderId, root.getChildFile ("Loops").getFullPathName()));
