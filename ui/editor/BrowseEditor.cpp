@@ -324,12 +324,12 @@ void QuilloBrowseEditor::readWindowSettings()
 {
     const auto& s = startSettings;
     geometry->openAt ({ s.windowW, s.windowH });
-    leftPanelWidth = s.leftPanelWidth;
-    inspectorWidth = s.inspectorWidth;
-    leftCollapsed = s.leftCollapsed;
-    collectionsSplitPermille = s.collectionsSplitPermille;
-    collectionsCollapsed = s.collectionsCollapsed;
-    foldersCollapsed = s.foldersCollapsed;
+    panels.leftPanelWidth = s.leftPanelWidth;
+    panels.inspectorWidth = s.inspectorWidth;
+    panels.leftCollapsed = s.leftCollapsed;
+    panels.collectionsSplitPermille = s.collectionsSplitPermille;
+    panels.collectionsCollapsed = s.collectionsCollapsed;
+    panels.foldersCollapsed = s.foldersCollapsed;
 }
 
 void QuilloBrowseEditor::buildHeaderControls()
@@ -446,16 +446,16 @@ void QuilloBrowseEditor::buildSidebar()
     window.toggleSection = [this] (bool collections)
     {
         if (collections)
-            quillo::ui::EditorLayout::toggleSection (collectionsCollapsed, foldersCollapsed);
+            quillo::ui::EditorLayout::toggleSection (panels.collectionsCollapsed, panels.foldersCollapsed);
         else
-            quillo::ui::EditorLayout::toggleSection (foldersCollapsed, collectionsCollapsed);
-        sidebar->setSectionsCollapsed (collectionsCollapsed, foldersCollapsed);
-        settings.setBrowseCollectionsCollapsed (collectionsCollapsed);
-        settings.setBrowseFoldersCollapsed (foldersCollapsed);
+            quillo::ui::EditorLayout::toggleSection (panels.foldersCollapsed, panels.collectionsCollapsed);
+        sidebar->setSectionsCollapsed (panels.collectionsCollapsed, panels.foldersCollapsed);
+        settings.setBrowseCollectionsCollapsed (panels.collectionsCollapsed);
+        settings.setBrowseFoldersCollapsed (panels.foldersCollapsed);
         layoutContent();
     };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.treeSectionShown = [this] { return ! foldersCollapsed && ! leftCollapsed; };
+    window.treeSectionShown = [this] { return ! panels.foldersCollapsed && ! panels.leftCollapsed; };
     window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
     { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (p, ids, f, move); };
     window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { filesInOut->getFolderCopy().copyFolderIntoFolder (s, t); };
@@ -497,40 +497,40 @@ void QuilloBrowseEditor::buildSidebar()
     s.flexibleExpanded = startSettings.collFlexibleExpanded;
     s.keyShowMajor = startSettings.keyShowMajor;
     s.keyShowMinor = startSettings.keyShowMinor;
-    sidebar->buildCollections (collectionsCollapsed);
-    sidebar->buildFolders (foldersCollapsed, startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
+    sidebar->buildCollections (panels.collectionsCollapsed);
+    sidebar->buildFolders (panels.foldersCollapsed, startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
     sidebar->buildHighlights();
 
     auto& sectionResizer = sidebar->getSectionResizer();
-    sectionResizer.onDragStart = [this] { dragStartValue = collectionsSplitPermille; };
+    sectionResizer.onDragStart = [this] { panels.dragStartValue = panels.collectionsSplitPermille; };
     sectionResizer.onDrag = [this] (int dy)
     {
-        collectionsSplitPermille = quillo::ui::EditorLayout::splitPermilleAfterDrag (dragStartValue, dy, uiScale, geometry->logicalH);
+        panels.collectionsSplitPermille = quillo::ui::EditorLayout::splitPermilleAfterDrag (panels.dragStartValue, dy, uiScale, geometry->logicalH);
         layoutContent();
     };
-    sectionResizer.onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, collectionsSplitPermille)); };
+    sectionResizer.onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, panels.collectionsSplitPermille)); };
 
-    auto widthHandle = makeWidthHandle (leftPanelWidth, 120, 2000, [this]
+    auto widthHandle = makeWidthHandle (panels.leftPanelWidth, 120, 2000, [this]
     {
-        settings.setValue ("browseLeftPanelWidth", juce::jlimit (120, 2000, leftPanelWidth));
-        settings.setBrowseInspectorWidth (inspectorWidth);
+        settings.setValue ("browseLeftPanelWidth", juce::jlimit (120, 2000, panels.leftPanelWidth));
+        settings.setBrowseInspectorWidth (panels.inspectorWidth);
     });
     widthHandle->onDragStart = [this]
     {
-        dragStartValue = leftPanelLaidOutWidth;
-        dragStartInspectorWidth = inspectorLaidOutWidth;
+        panels.dragStartValue = panels.leftPanelLaidOutWidth;
+        panels.dragStartInspectorWidth = panels.inspectorLaidOutWidth;
     };
     widthHandle->onDrag = [this] (int dx)
     {
-        const auto widths = quillo::ui::EditorLayout::sidebarWidthsAfterDrag (dragStartValue, dragStartInspectorWidth, dx, uiScale, geometry->logicalW);
-        leftPanelWidth = widths.left;
-        inspectorWidth = widths.inspector;
+        const auto widths = quillo::ui::EditorLayout::sidebarWidthsAfterDrag (panels.dragStartValue, panels.dragStartInspectorWidth, dx, uiScale, geometry->logicalW);
+        panels.leftPanelWidth = widths.left;
+        panels.inspectorWidth = widths.inspector;
         layoutContent();
     };
     sidebar->buildEdge (std::move (widthHandle), [this]
     {
-        leftCollapsed = ! leftCollapsed;
-        settings.setBrowseLeftCollapsed (leftCollapsed);
+        panels.leftCollapsed = ! panels.leftCollapsed;
+        settings.setBrowseLeftCollapsed (panels.leftCollapsed);
         layoutContent();
     });
 
@@ -937,10 +937,10 @@ std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandl
     // The drag is in window pixels: divided by the scale it moves the logical width.
     auto handle = std::make_unique<VResizer>();
     content->addAndMakeVisible (*handle);
-    handle->onDragStart = [this, &width] { dragStartValue = width; };
+    handle->onDragStart = [this, &width] { panels.dragStartValue = width; };
     handle->onDrag = [this, &width, lo, hi] (int dx)
     {
-        width = juce::jlimit (lo, hi, dragStartValue + Ui::roundHalfAway (dx / (double) uiScale));
+        width = juce::jlimit (lo, hi, panels.dragStartValue + Ui::roundHalfAway (dx / (double) uiScale));
         layoutContent();
     };
     handle->onDragEnd = std::move (persist);
@@ -949,8 +949,8 @@ std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandl
 
 void QuilloBrowseEditor::buildDrawer()
 {
-    rightResizer = makeWidthHandle (inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (inspectorWidth); });
-    rightResizer->onDragStart = [this] { dragStartValue = inspectorLaidOutWidth; };
+    rightResizer = makeWidthHandle (panels.inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (panels.inspectorWidth); });
+    rightResizer->onDragStart = [this] { panels.dragStartValue = panels.inspectorLaidOutWidth; };
 
     quillo::ui::ToolDrawer::Window window;
     window.layoutContent = [this] { layoutContent(); };
@@ -1945,12 +1945,12 @@ void QuilloBrowseEditor::layoutContent()
     statusFooter->layout (W, H, footerH);
     const int bodyH = juce::jmax (0, H - headerH - footerH);
 
-    const auto columns = quillo::ui::EditorLayout::columns (W, leftPanelWidth, leftCollapsed, inspectorWidth, drawer->isCollapsed());
-    inspectorLaidOutWidth = columns.mid;
+    const auto columns = quillo::ui::EditorLayout::columns (W, panels.leftPanelWidth, panels.leftCollapsed, panels.inspectorWidth, drawer->isCollapsed());
+    panels.inspectorLaidOutWidth = columns.mid;
     const int left = juce::jmin (columns.left, W);
-    leftPanelLaidOutWidth = left;
+    panels.leftPanelLaidOutWidth = left;
 
-    sidebar->layout (left, headerH, bodyH, leftCollapsed, collectionsCollapsed, foldersCollapsed, collectionsSplitPermille);
+    sidebar->layout (left, headerH, bodyH, panels.leftCollapsed, panels.collectionsCollapsed, panels.foldersCollapsed, panels.collectionsSplitPermille);
     layoutMiddle (left, columns.mid, headerH, bodyH);
     const int drawerX = left + columns.mid;
     drawer->layout (drawerX, columns.right, headerH, bodyH);
@@ -2063,7 +2063,7 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
     auto& inspectorToggle = inspectorArea->getToggle();
     const bool inspectorCollapsed = inspectorArea->isCollapsed();
     inspectorToggle.setBounds (inspectorArea->getInspector().getX() + 8, inspectorArea->getInspector().getY() + 6, 18, 18);
-    if (leftCollapsed)
+    if (panels.leftCollapsed)
     {
         leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
         const int start = leftToggle.getY() - headerH + leftToggle.getHeight() + 6;
@@ -2074,8 +2074,8 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
         }
     }
     const auto tip = [] (bool collapsed, const char* expand, const char* collapse) { return TRANS (collapsed ? expand : collapse); };
-    leftToggle.collapsed = leftCollapsed;
-    leftToggle.setTooltip (tip (leftCollapsed, "Expand folders", "Collapse folders"));
+    leftToggle.collapsed = panels.leftCollapsed;
+    leftToggle.setTooltip (tip (panels.leftCollapsed, "Expand folders", "Collapse folders"));
     leftRail.tooltip = leftToggle.getTooltip();
     inspectorToggle.setTooltip (tip (inspectorCollapsed, "Expand inspector", "Collapse inspector"));
     if (inspectorToggle.collapsed != inspectorCollapsed)
@@ -2147,9 +2147,9 @@ void QuilloBrowseEditor::buildFilesInOut()
     dropWindow.watchedRoots = [this] { return sidebar->currentWatchedRoots(); };
     dropWindow.expandSidebar = [this]
     {
-        if (! leftCollapsed)
+        if (! panels.leftCollapsed)
             return;
-        leftCollapsed = false;
+        panels.leftCollapsed = false;
         settings.setBrowseLeftCollapsed (false);
         layoutContent();
     };

@@ -5,6 +5,7 @@
 #include "library/records/FileRecord.h"
 #include "library/records/FolderFileItem.h"
 #include "ui/shell/BrowseTabs.h"
+#include "ui/shell/EditorLayout.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
@@ -363,7 +364,7 @@ public:
     //==== Files in and out of the window (shell/FilesInOut) ========================
     using FolderDragSnapshot = quillo::ui::FolderDragSnapshot;
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
-    bool isLeftSidebarCollapsed() const noexcept { return leftCollapsed; }
+    bool isLeftSidebarCollapsed() const noexcept { return panels.leftCollapsed; }
     quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
 private:
@@ -377,9 +378,6 @@ private:
     void buildGalaxy();
     void buildInspector();
     void buildDrawer();
-    // The sidebar's and the inspector's widths in the last layout: where a width drag starts.
-    int leftPanelLaidOutWidth = 0;
-    int inspectorLaidOutWidth = 0;
     //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void buildMidiStack();
@@ -422,13 +420,11 @@ private:
     std::unique_ptr<quillo::ui::HeaderController> header;
     void buildHeaderControls();
 
-    // Sidebar: its controller, then its width, split and collapse states.
+    // Sidebar: its controller, then the panels' widths, split and collapse states.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
     // Set by a type edit: the next library change does not reload the list.
     bool skipNextFileRefresh = false;
-    int leftPanelWidth = 184, collectionsSplitPermille = 400;
-    bool leftCollapsed = false, collectionsCollapsed = false, foldersCollapsed = false;
-    int dragStartValue = 0, dragStartInspectorWidth = 0;
+    quillo::ui::EditorLayout::PanelSizes panels;
 
     // Search and centre.
     std::unique_ptr<quillo::ui::SearchRowController> searchRow;
@@ -469,8 +465,7 @@ private:
     void buildLegacyImportHost();
 
 
-    // Right side: the inspector column's width, the stored loops, the inspector, the detail roll.
-    int inspectorWidth = 400;
+    // Right side: the stored loops, the inspector, the detail roll and the width handle.
     std::unique_ptr<LoopRegionStore> loopRegionStore;
     std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;
     std::unique_ptr<quillo::ui::DetailRollController> detailRoll;

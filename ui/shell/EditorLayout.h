@@ -45,6 +45,17 @@ struct SidebarWidths
 // the rest; the inspector gives way while the sidebar grows, never below 160.
 SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxWindow, float scale, int logicalWidth);
 
+// The panels' widths, split and collapsed states as the user left them (read from the
+// settings when the window opens), their widths in the last layout, and the values at
+// the press of a width or split drag.
+struct PanelSizes
+{
+    int leftPanelWidth = 184, inspectorWidth = 400, collectionsSplitPermille = 400;
+    bool leftCollapsed = false, collectionsCollapsed = false, foldersCollapsed = false;
+    int leftPanelLaidOutWidth = 0, inspectorLaidOutWidth = 0;
+    int dragStartValue = 0, dragStartInspectorWidth = 0;
+};
+
 // Flips one section's collapsed state; the other opens, so both are never collapsed.
 void toggleSection (bool& toggled, bool& other);
 
