@@ -1,22 +1,15 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
-#include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
-#include "library/records/FolderFileItem.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/FileContextItem.h"
-#include "ui/fileops/FileContextMenu.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/browse/SearchRow.h"
 #include "ui/notes/MidiDragExport.h"
-#include "ui/notes/StackCellContext.h"
-#include "ui/notes/ThumbLoopAccessor.h"
-#include "ui/toolkit/HeaderButtons.h"
-#include "ui/shell/StatusFooterText.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,14 +20,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 
 class BrowseQueryEngine;
 class BrowseQueryService;
-class GalaxyCentre;
-class GalaxyScope;
 class FlexibleCollectionManager;
-class DetailPianoRollOverlay;
 class MidiStackGridComponent;
 class NotePatternCache;
 struct NotePattern;
@@ -46,7 +35,6 @@ namespace quillo::master { struct AutoSplitProposal; }
 class VariationsPanel;
 class KeyShiftPanel;
 struct TransformChain;
-struct RenameInputs;
 enum class AuditionLaunchMode : int32_t;
 
 namespace quillo::ui
@@ -56,10 +44,7 @@ class FileTableModel;
 class FileTableBox;
 class StatusBanner;
 class BrowseTabStrip;
-class ColumnFilterChipsBar;
 class CenterTabStrip;
-class ColumnFilterControl;
-class StyledButton;
 class MessageOverlay;
 class SmartCollectionDeleteOverlay;
 class CollectionRenameOverlay;
@@ -78,10 +63,8 @@ class CollectionsListModel;
 class FolderTreeNode;
 class FolderOpTiming;
 class InspectorPanel;
-class InspectorActions;
 class InspectorArea;
 class LoopRegionStore;
-class SelectedFileModel;
 class GridController;
 class ToolDrawer;
 class AutoSplitActions;
@@ -92,7 +75,6 @@ class UpdateNotice;
 class FilesInOut;
 class FileEditCards;
 struct FolderDragSnapshot;
-struct BulkExportJob;
 class ProcessorCallbacks;
 class StatusFooter;
 class OverlayHost;
@@ -105,7 +87,6 @@ class DetailRollController;
 class HeaderController;
 class HeaderSeparator;
 class IconPlateButton;
-struct TransportStartArm;
 class TransportStartStaging;
 class SidebarController;
 class LastClickArea;
@@ -142,7 +123,6 @@ public:
     using StatusBanner = quillo::ui::StatusBanner;
     using BrowseTabStrip = quillo::ui::BrowseTabStrip;
     using SearchClearLnF = quillo::ui::SearchClearLnF;
-    using StyledButton = quillo::ui::StyledButton;
 
     using TabResources = quillo::ui::TabResources;
 
