@@ -74,7 +74,7 @@ void BM_FindSimilarInGalaxy_First (benchmark::State& state)
             pump (100);
             source = source % SyntheticLibrary::files + 997;
             state.ResumeTiming();
-            editor.findSimilarInGalaxy (source);
+            editor.getGalaxy().findSimilarInGalaxy (source);
             state.PauseTiming();
             vectors = editor.getGalaxy().getGalaxySimilarityIndex() != nullptr ? editor.getGalaxy().getGalaxySimilarityIndex()->size() : 0;
             pump (200); // the neighbour search finishes on its pool

@@ -350,8 +350,8 @@ void QuilloBrowseEditor::buildHeaderControls()
     };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
-    window.updateAuditionUi = [this] { updateAuditionUi(); };
-    window.updatePlayhead = [this] { updatePlayhead(); };
+    window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
+    window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
     window.openMidiStack = [this]
     {
         drawer->openTool (0);
@@ -414,12 +414,6 @@ void QuilloBrowseEditor::buildLibraryAudition()
 }
 
 // Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
-void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); }
-void QuilloBrowseEditor::startAudition (juce::int64 fileId, AuditionLaunchMode mode) { libraryAudition->startAudition (fileId, mode); }
-void QuilloBrowseEditor::seekAudition (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); }
-void QuilloBrowseEditor::stopAuditionForDragIfNeeded() { libraryAudition->stopAuditionForDragIfNeeded(); }
-void QuilloBrowseEditor::updateAuditionUi() { libraryAudition->updateAuditionUi(); }
-void QuilloBrowseEditor::updatePlayhead() { libraryAudition->updatePlayhead(); }
 void QuilloBrowseEditor::reAuditionAfterDrumMapChange() { libraryAudition->reAuditionAfterToolChange(); }
 void QuilloBrowseEditor::reAuditionAfterGrooveChange() { libraryAudition->reAuditionAfterToolChange(); }
 void QuilloBrowseEditor::reAuditionAfterKeyShiftChange() { libraryAudition->reAuditionAfterToolChange(); }
@@ -497,9 +491,9 @@ void QuilloBrowseEditor::buildSidebar()
     { return showConfirmation (name, title, message, confirmText, std::move (action)); };
     window.openFolderInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
     window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
-    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
+    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { browse->addTransposeMenu (menu); };
     window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
-    { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
+    { browse->requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
     window.fileMenuActions = [this] { return browse->fileMenuActions(); };
     window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { showFileTypeOverlay (std::move (items), false); };
     window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { showBatchRenameDialogForFolder (path); };
@@ -772,7 +766,7 @@ void QuilloBrowseEditor::buildGalaxy()
     window.showAllFilesScope = [this] { showAllFilesScope(); };
     window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
     window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
-    { showFileContextMenu (std::move (items), screenPos, true); };
+    { browse->showFileContextMenu (std::move (items), screenPos, true); };
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
@@ -782,7 +776,6 @@ void QuilloBrowseEditor::buildGalaxy()
     galaxy->followPoll (*windowEvents);
 }
 
-void QuilloBrowseEditor::findSimilarInGalaxy (juce::int64 dbId) { galaxy->findSimilarInGalaxy (dbId); }
 void QuilloBrowseEditor::syncGalaxyScope()
 {
     if (galaxy != nullptr)
@@ -814,8 +807,8 @@ void QuilloBrowseEditor::buildBrowseController()
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
-    window.updateAuditionUi = [this] { updateAuditionUi(); };
-    window.updatePlayhead = [this] { updatePlayhead(); };
+    window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
+    window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
     window.refreshDetailRoll = [this] { refreshDetailOverlayPattern(); };
     window.updateInspector = [this] { updateInspector(); };
     window.userDataChanged = [this]
@@ -845,7 +838,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.findSimilarInGalaxy = [this] (juce::int64 id) { findSimilarInGalaxy (id); };
+    window.findSimilarInGalaxy = [this] (juce::int64 id) { galaxy->findSimilarInGalaxy (id); };
     window.useAsChordFitReference = [this] (const juce::String& path)
     {
         if (auto* chordFit = drawer != nullptr ? drawer->chordFit() : nullptr)
@@ -856,14 +849,9 @@ void QuilloBrowseEditor::buildBrowseController()
     window.sendRandomSet = [this] { sendRandomSetToStack(); };
     window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { saveChangedCopies (ids); };
-    window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
-    window.seekAudition = [this] (juce::int64 fileId, double position) { seekAudition (fileId, position); };
-    window.stopAuditionForDrag = [this] { stopAuditionForDragIfNeeded(); };
-    window.showBrowserNotice = [this] (juce::String text)
-    {
-        browserNoticeText = std::move (text);
-        updateStatusBanner();
-    };
+    window.startOrStopAudition = [this] (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); };
+    window.seekAudition = [this] (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); };
+    window.stopAuditionForDrag = [this] { libraryAudition->stopAuditionForDragIfNeeded(); };
     window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
     window.folderDragExportFiles = [this] (const juce::File& folder) { return folderDragExportFiles (folder); };
     window.tabs = [this]() -> const quillo::ui::TabList& { return tabs; };
@@ -912,62 +900,12 @@ void QuilloBrowseEditor::buildBrowseController()
                                                              std::move (window));
 }
 
-void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId) { browse->applySelectionEffect (fileId); }
-void QuilloBrowseEditor::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
-{
-    browse->edits().applyDescriptionLocally (fileId, text);
-}
-void QuilloBrowseEditor::showShiftTypeMenu (std::vector<juce::int64> targets, juce::String base, juce::Rectangle<int> area)
-{
-    browse->showShiftTypeMenu (std::move (targets), std::move (base), area);
-}
-
-void QuilloBrowseEditor::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
-{
-    browse->applyStoredTransposeDelta (fileId, octaveDelta, semitoneDelta);
-}
-void QuilloBrowseEditor::addTransposeMenu (juce::PopupMenu& menu) { browse->addTransposeMenu (menu); }
-void QuilloBrowseEditor::requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName)
-{
-    browse->requestBulkTranspose (std::move (fileIds), action, std::move (folderName));
-}
-void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action)
-{
-    browse->runBulkTranspose (std::move (fileIds), action);
-}
-void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
 void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
-juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
-{
-    return browse->makeLoopAwareDragImage (paths, firstId);
-}
 bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
                                                                bool& canMoveFiles)
 {
     canMoveFiles = false; // the DAW copies
     return browse->filesForExternalDrop (details.description, files);
-}
-void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy)
-{
-    browse->showFileContextMenu (std::move (items), screenPos, fromGalaxy);
-}
-MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave,
-                                                                          int semitone, const std::optional<TransformChain>& chain) const
-{
-    return browse->changedCopies().resolveDragRenderSpec (libraryId, path, octave, semitone, chain);
-}
-double QuilloBrowseEditor::loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const
-{
-    return browse->changedCopies().loopExportAxisBeats (libraryId, path, pattern);
-}
-juce::String QuilloBrowseEditor::loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath,
-                                                         const juce::String& exportPath) const
-{
-    return browse->changedCopies().loopFilteredExportPath (libraryId, sourcePath, exportPath);
-}
-juce::File QuilloBrowseEditor::changedExportFile (juce::int64 libraryId, juce::String& outName) const
-{
-    return browse->changedCopies().changedExportFile (libraryId, outName);
 }
 void QuilloBrowseEditor::showFileDeleteConfirm (std::vector<FileContextItem> items) { browse->fileEdits().showFileDeleteConfirm (std::move (items)); }
 void QuilloBrowseEditor::showFileBpmInput (std::vector<FileContextItem> items) { browse->fileEdits().showFileBpmInput (std::move (items)); }
@@ -1125,18 +1063,18 @@ void QuilloBrowseEditor::buildDetailRoll()
     window.activeTransform = [this] { return activeTransform(); };
     window.mappedPreviewTransform = [this] { return mappedPreviewTransform(); };
     window.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
-    { return resolveDragRenderSpec (id, path, octave, semitone, chain); };
-    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
+    { return browse->changedCopies().resolveDragRenderSpec (id, path, octave, semitone, chain); };
+    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
     window.setKeyShiftEnabled = [this] (bool on) { setKeyShiftEnabled (on); };
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
-    window.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
+    window.selectLibraryFileRow = [this] (int row) { return browse->selectLibraryFileRow (row); };
     window.applyLoopRegionForAudition = [this] (juce::int64 id) { applyLoopRegionForAudition (id); };
     window.selectedFileLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     window.selectedFileLoopReset = [this] { applySelectedFileLoopReset(); };
     window.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
     window.auditionLeft = [this] { libraryAudition->auditionLeft(); };
-    window.updateAuditionUi = [this] { updateAuditionUi(); };
-    window.updatePlayhead = [this] { updatePlayhead(); };
+    window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
+    window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
     detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, session->audition(), session->grid(), session->library(),
                                                                      session->toolSettings(), settings, *patternCache, closedFlag,
                                                                      std::move (window));
@@ -1156,7 +1094,6 @@ double QuilloBrowseEditor::snapNormToAxis (double norm) const { return detailRol
 void QuilloBrowseEditor::refreshDetailOverlayPattern() { detailRoll->refreshPattern(); }
 DetailPianoRollOverlay* QuilloBrowseEditor::getDetailOverlay() const noexcept { return detailRoll->getOverlay(); }
 
-bool QuilloBrowseEditor::selectLibraryFileRow (int row) { return browse->selectLibraryFileRow (row); }
 
 void QuilloBrowseEditor::applyLoopRegionForAudition (juce::int64 libraryId) { libraryAudition->applyLoopRegionForAudition (libraryId); }
 
@@ -1201,7 +1138,7 @@ void QuilloBrowseEditor::buildDrawer()
     { openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
     window.closeDetail = [this] { detailRoll->closeIfOpen(); };
     window.selectedFileId = [this] { return live.selectedFileId; };
-    window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.reAuditionAfterDrumMapChange = [this] { reAuditionAfterDrumMapChange(); };
     window.reAuditionAfterGrooveChange = [this] { reAuditionAfterGrooveChange(); };
@@ -1220,7 +1157,7 @@ void QuilloBrowseEditor::buildDrawer()
     };
     window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return recordForStackCell (cell); };
     window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
-    { showAutoSplitOverlay (record, std::move (proposal), true); };
+    { autoSplit->showOverlay (record, std::move (proposal), true); };
     window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
     window.seekDrumMapAudition = [this] (double position, bool mapped) { seekDrumMapAudition (live.selectedFileId, position, mapped); };
     window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
@@ -1258,16 +1195,6 @@ void QuilloBrowseEditor::buildDrawer()
                                               [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); } });
 }
 
-void QuilloBrowseEditor::showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
-                                               bool fromSplitTool)
-{
-    autoSplit->showOverlay (record, std::move (proposal), fromSplitTool);
-}
-void QuilloBrowseEditor::sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
-                                        const std::vector<int>& rows)
-{
-    autoSplit->send (record, proposal, rows);
-}
 bool QuilloBrowseEditor::canOpenBatchRenameDialog() { return batchRename->canOpen(); }
 std::function<void (RenameInputs)> QuilloBrowseEditor::openBatchRenameDialog (int fileCount, const juce::var& state)
 {
@@ -1289,7 +1216,7 @@ void QuilloBrowseEditor::buildMidiStack()
     { openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
     window.cellDisplayPatternsChanged = [this] { detailRoll->refreshStackCellPattern(); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
-    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
+    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
                                                               session->output(), *patternCache, closedFlag, std::move (window));
     midiStack->followPoll (*windowEvents);
@@ -1310,7 +1237,7 @@ void QuilloBrowseEditor::buildKeys()
     window.centerTab = [this] { return centerTab; };
     window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
     window.triggerPlayStop = [this] { triggerPlayStop(); };
-    window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.showSettings = [this] { showSettings(); };
     keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchRow->getSearchField(), session->output(), std::move (window));
@@ -1355,7 +1282,6 @@ void QuilloBrowseEditor::startLegacyReimport() { legacyImportHost->flow().startL
 void QuilloBrowseEditor::showSettings() { settingsHost->showSettings(); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
-bool QuilloBrowseEditor::handleSpaceKey() { return keys->handleSpaceKey(); }
 
 void QuilloBrowseEditor::revealToolTab (int tool) { drawer->revealToolTab (tool); }
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
@@ -1902,7 +1828,7 @@ void QuilloBrowseEditor::buildStatusAndTabs()
     statusBanner->onReroll = [this]
     {
         if (liveModel != nullptr && liveModel->randomSetReferenceId != 0)
-            createRandomSetInList (liveModel->randomSetReferenceId);
+            browse->createRandomSetInList (liveModel->randomSetReferenceId);
     };
 
     browseTabStrip = std::make_unique<BrowseTabStrip>();
@@ -2405,8 +2331,8 @@ void QuilloBrowseEditor::buildFilesInOut()
     auto& drag = window.drag;
     drag.parent = this;
     drag.dragActive = [this] { return isDragAndDropActive(); };
-    drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
-    drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
+    drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
+    drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     drag.loopRegions = [this] { return loopRegionStore.get(); };
 
     auto& hooks = window.copy;
@@ -2442,7 +2368,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
     { return session->library().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
-    hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
 
     auto& dropWindow = window.drop;
     dropWindow.parent = this;
@@ -2461,7 +2387,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { openAddedFoldersInNewTab (ids); };
     dropWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
     dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
-    dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
     {
         if (! canOpenBatchRenameDialog())
@@ -2472,7 +2398,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     };
 
     auto& exportWindow = window.exportWindow;
-    exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
     // One system chooser at a time; it is destroyed only after its own callback returned.
     window.chooseExportTarget = [this] (std::function<void (juce::File)> done)
@@ -2688,7 +2614,7 @@ void QuilloBrowseEditor::followPoll()
         }
         transportStart->maintain();
         refreshOutputChoices();
-        updateAuditionUi();
+        libraryAudition->updateAuditionUi();
         if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
             content->repaint (fileTable->getBounds());
     }));
@@ -2704,7 +2630,7 @@ void QuilloBrowseEditor::buildStatusFooter()
     window.listModel = [this] { return liveModel.get(); };
     window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return live; };
     window.loadingVisible = [this] { return loadingLabel.isVisible(); };
-    window.statusHint = [this] { return browserNoticeText; };
+    window.statusHint = [this] { return browse->getBrowserNoticeText(); };
     window.transientNotice = [this] { return receipt.getText(); };
     window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
     statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
@@ -2735,8 +2661,8 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
     window.refreshFiles = [this] { refreshFiles(); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
-    window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
+    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
+    window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
     window.commitArmedAudition = [this] { return onCommitArmedAudition(); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     window.queryService = [this] { return queryService.get(); };
@@ -2966,8 +2892,8 @@ void QuilloBrowseEditor::wireSelectedFile()
     inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
     quillo::ui::InspectorActions::Window actions;
     actions.selectedFileId = [this] { return live.selectedFileId; };
-    actions.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
-    actions.seekAudition = [this] (juce::int64 id, double position) { seekAudition (id, position); };
+    actions.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
+    actions.seekAudition = [this] (juce::int64 id, double position) { libraryAudition->seekAudition (id, position); };
     actions.snapNormToAxis = [this] (double position) { return snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (id, path, source); };

@@ -321,28 +321,9 @@ public:
     const std::map<juce::int64, juce::String>& pendingTypes() const noexcept;
 
     //==== Acting on files from the list (the browse controller's) ===================
-    void startOrStopAudition (juce::int64 fileId);
-    void startAudition (juce::int64 fileId, AuditionLaunchMode mode);
-    void seekAudition (juce::int64 fileId, double position);
-    void applySelectionEffect (juce::int64 fileId);
-    bool handleSpaceKey();
-    void applyDescriptionLocally (juce::int64 fileId, const juce::String& text);
-    void updateAuditionUi();
-    void updatePlayhead();
-    void stopAuditionForDragIfNeeded();
-    juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
-    void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
-    const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
-    void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
-    void showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
-                               bool fromSplitTool);
-    void sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
-                        const std::vector<int>& rows);
-    void findSimilarInGalaxy (juce::int64 dbId);
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.
     quillo::ui::InspectorActions& getInspectorActions() const noexcept { return *inspectorActions; }
-    //==== Random sets (BrowseController) ===========================================
-    void createRandomSetInList (juce::int64 referenceId);
+    quillo::ui::AutoSplitActions& getAutoSplit() const noexcept { return *autoSplit; }
     //==== The sidebar (shell/SidebarController) ===================================
     void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
     void showRemoveFolderConfirmation (juce::int64 id);
@@ -477,19 +458,8 @@ public:
     double snapNormToAxis (double norm) const;
     void applyLoopRegionForAudition (juce::int64 libraryId);
     //==== Changed copies (the browse controller's) ===================================
-    // How a library file leaves the window: chain, render flag, tempo, metre and name.
-    MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
-                                                          const std::optional<TransformChain>& chain) const;
-    double loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const;
-    juce::String loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath, const juce::String& exportPath) const;
-    juce::File changedExportFile (juce::int64 libraryId, juce::String& outName) const;
-    void applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta);
     using TransposeAction = quillo::ui::TransposeAction;
     using TransposeCoalescer = quillo::ui::TransposeCoalescer;
-    void addTransposeMenu (juce::PopupMenu& menu);
-    void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
-    void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
-    bool selectLibraryFileRow (int row);
     DetailPianoRollOverlay* getDetailOverlay() const noexcept;
     // Replaces the open overlay's pattern with the selected file through the window's chain.
     void refreshDetailOverlayPattern();
@@ -670,7 +640,6 @@ private:
     // The browse list and what acts on its files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
-    juce::String browserNoticeText;
 
     // The window's keys and the last-click tracker.
     std::unique_ptr<quillo::ui::WindowKeys> keys;

@@ -242,7 +242,8 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
     if (output.getOutputMode() != OutputPort::Mode::systemSynth)
     {
         window.startOrStopAudition (fileId);
-        window.showBrowserNotice (TRANS ("Drums preview needs the Internal Synth"));
+        browserNoticeText = TRANS ("Drums preview needs the Internal Synth");
+        window.updateStatusBanner();
         return;
     }
 

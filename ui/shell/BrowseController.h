@@ -116,8 +116,6 @@ public:
         std::function<void (juce::int64, double)> seekAudition;
         // A drag leaving the list stops the audition when the settings ask it.
         std::function<void()> stopAuditionForDrag;
-        // A one-line notice in the status banner.
-        std::function<void (juce::String)> showBrowserNotice;
         // The file's pattern when the cache has it; null otherwise.
         std::function<const NotePattern* (juce::int64)> readyPattern;
         // What a folder drag leaving the window hands over.
@@ -197,6 +195,9 @@ public:
     // false for an empty table.
     bool selectLibraryFileRow (int row);
 
+    // The one-line notice the list last gave (the footer's hint).
+    const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
+
     //==== Dragging files out ========================================================
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
     void startLibraryFileDrag (juce::int64 fileId, const juce::String& path, juce::Component& source);
@@ -275,6 +276,7 @@ private:
     std::unique_ptr<ColumnFilterChipsBar> columnFilterChips;
     std::unique_ptr<ColumnFilterControl> columnFilterControl;
     std::vector<FileContextItem> lastContextMenuItems;
+    juce::String browserNoticeText;
     // The forced program to return to when the drums preview goes off; none when the window opens.
     int drumsPreviewSavedProgram = -1;
     // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.

@@ -147,10 +147,10 @@ TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
     render (20);
     const float before = processor->getAuditionState().progress;
     ASSERT_GT (before, 0.0f);
-    e.applySelectionEffect (ids[3]);
+    e.getBrowse().applySelectionEffect (ids[3]);
     render (1);
     EXPECT_GE (processor->getAuditionState().progress, before);
-    e.applySelectionEffect (ids[0]);
+    e.getBrowse().applySelectionEffect (ids[0]);
     render (2);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_EQ (e.getLiveState().selectedFileId, ids[0]);
@@ -447,7 +447,7 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
     processor->applyUnifiedOutputMode (Mode::receiver, false);
     model->onPlayClicked (ids[1], shift);
-    EXPECT_EQ (e.getBrowserNoticeText(), "Drums preview needs the Internal Synth");
+    EXPECT_EQ (e.getBrowse().getBrowserNoticeText(), "Drums preview needs the Internal Synth");
     EXPECT_FALSE (audition.auditionGmDrums.load());
     processor->applyUnifiedOutputMode (Mode::systemSynth, false);
     model->onPlayClicked (ids[1], shift);

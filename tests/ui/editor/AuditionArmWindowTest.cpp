@@ -188,21 +188,21 @@ TEST_F (AuditionArmWindow, AStartIsLoggedOnceAndAgainAfterARestart)
         return n;
     };
     const auto mark = logMark();
-    e.startAudition (ids[0], AuditionLaunchMode::Immediate);
+    e.getLibraryAudition().startAudition (ids[0], AuditionLaunchMode::Immediate);
     render (2);
-    e.updateAuditionUi();
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (count (logSince (mark)), 1);
     EXPECT_TRUE (logSince (mark).contains (" song=stopped"));
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[0]);
 
     processor->stopAudition();
     render (2);
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), -1);
-    e.startAudition (ids[0], AuditionLaunchMode::Immediate);
+    e.getLibraryAudition().startAudition (ids[0], AuditionLaunchMode::Immediate);
     render (2);
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (count (logSince (mark)), 2);
 }
 
@@ -222,12 +222,12 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     ASSERT_FALSE (state.playing);
     ASSERT_EQ (state.fileDbId, ids[2]);
 
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[2]);
     EXPECT_EQ (live.selectedFileId, ids[2]); // the loaded row is selected
     EXPECT_TRUE (e.getInspector().auditionPlaying);
 
-    e.updatePlayhead();
+    e.getLibraryAudition().updatePlayhead();
     EXPECT_EQ (e.getLiveModel()->playheadFileId, ids[2]);
     EXPECT_GE (e.getLiveModel()->playheadFraction, 0.0f);
     EXPECT_GE (e.getInspector().thumbnail.playheadFraction, 0.0f);
@@ -236,14 +236,14 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
 
     // The same remote audition is not followed again.
     live.selectedFileId = ids[0];
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (live.selectedFileId, ids[0]);
-    e.updatePlayhead();
+    e.getLibraryAudition().updatePlayhead();
     EXPECT_EQ (e.getInspector().thumbnail.playheadFraction, -1.0f);
 
     processor->stopAudition();
     render (2);
-    e.updatePlayhead();
+    e.getLibraryAudition().updatePlayhead();
     EXPECT_EQ (e.getLiveModel()->playheadFileId, -1);
     EXPECT_FALSE (e.getLibraryAudition().getNowPlaying().active);
 }

@@ -4,6 +4,8 @@
 
 #include "tests/library/LibraryTestSupport.h"
 #include "ui/notes/MidiDragExport.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/ChangedCopies.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -22,7 +24,7 @@ protected:
 
     juce::String dragCollection()
     {
-        const auto spec = editor->resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
+        const auto spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
         return spec.autoInstrument ? spec.autoInstrument->collection : juce::String ("(none)");
     }
 };

@@ -10,6 +10,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/shell/LibraryAudition.h"
 
 #include <atomic>
 #include <mutex>
@@ -207,13 +208,13 @@ TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsC
     cell.filePath = files[0].getFullPathName();
     cell.axisBeats = 8.0;
     open (false, {}, cell);
-    editor->updatePlayhead();
+    editor->getLibraryAudition().updatePlayhead();
     quillo::test::drainQueuedMessages();
     EXPECT_NE (editor->getDetailOverlay(), nullptr); // the cell still holds the file
 
     processor->clearStackCell (0, 0);
     editor->getMidiStackGrid()->refresh();
-    editor->updatePlayhead();
+    editor->getLibraryAudition().updatePlayhead();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailOverlay() == nullptr; }, 20s));
 }
 TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)

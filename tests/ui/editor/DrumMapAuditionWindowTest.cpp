@@ -12,6 +12,7 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/BrowseController.h"
 
 #include <algorithm>
 #include <set>
@@ -62,7 +63,7 @@ protected:
 TEST_F (DrumMapAuditionWindow, TheOriginalIsUntouchedWhileTheStageIsOn)
 {
     processor->setDrumMapConfig (mapping (true));
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
 
@@ -87,7 +88,7 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     ASSERT_TRUE (settleList());
     editor->getLiveModel()->mutableRowAt (0)->semitoneOffset = 6;
     ASSERT_EQ (editor->getLiveModel()->rowAt (0)->id, ids[0]);
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
     panel->onPlayMapping();
@@ -113,7 +114,7 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
 TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
 {
     processor->setDrumMapConfig (mapping (false));
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     processor->publishLibraryAudition (ids[0], TransformChain {}, 0.0, true, AuditionLaunchMode::Immediate, false, false, false);
     EXPECT_TRUE (within (notesHeard(), 60, 64));
 
@@ -125,7 +126,7 @@ TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
 
 TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
 {
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     processor->publishLibraryAudition (ids[0], TransformChain {}, 0.0, true, AuditionLaunchMode::Immediate, false, false, false);
     EXPECT_TRUE (within (notesHeard(), 60, 64));
 
@@ -144,7 +145,7 @@ TEST_F (DrumMapAuditionWindow, TheMappingIsHeardThroughTheGmSynth)
 {
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     processor->setDrumMapConfig (mapping (true));
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     editor->getToolDrawer().drumMap()->onPlayMapping();
     EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     const auto loudest = [this] (int blocks) { return runProcessorBlocks (*processor, blocks); };

@@ -184,7 +184,7 @@ TEST_F (OutputRepublishWindow, AnAutomaticInstrumentRestartsTheRunningPreviewOnT
     auto& e = *editor;
     processor->prepareToPlay (44100.0, 512);
     processor->applyUnifiedOutputMode (Mode::direct, false);
-    e.startOrStopAudition (ids[0]);
+    e.getLibraryAudition().startOrStopAudition (ids[0]);
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
     for (int i = 0; i < 20; ++i)

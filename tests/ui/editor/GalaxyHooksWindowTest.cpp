@@ -212,7 +212,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothin
 {
     editor->setActiveCenterTab (1);
     const ScopedLogCapture log;
-    editor->findSimilarInGalaxy (ids[0]);
+    editor->getGalaxy().findSimilarInGalaxy (ids[0]);
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity: no vectors, cannot find similar"));
     EXPECT_EQ (editor->getGalaxy().getGalaxySimilarityIndex(), nullptr) << "the next request tries again";
     EXPECT_FALSE (view().similarActive);
@@ -224,12 +224,12 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
     editor->setActiveCenterTab (1);
     auto& v = view();
     const ScopedLogCapture log;
-    editor->findSimilarInGalaxy (999999);
+    editor->getGalaxy().findSimilarInGalaxy (999999);
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity index built: 30 vectors"));
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity: source vector not found for id 999999"));
 
     const auto highlight = "[Galaxy] Similarity highlight: 20 neighbors for fileId " + juce::String (ids[7]);
-    editor->findSimilarInGalaxy (ids[7]);
+    editor->getGalaxy().findSimilarInGalaxy (ids[7]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains (highlight); }, quillo::test::failureDeadline)) << log.lines().joinIntoString ("\n");
     EXPECT_TRUE (v.similarActive);
     EXPECT_EQ (v.similarSourceId, ids[7]);
@@ -238,7 +238,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
     EXPECT_EQ (v.similarIds.count (ids[8]), 1u);
     EXPECT_EQ (v.selectedFileId, ids[7]);
 
-    editor->findSimilarInGalaxy (ids[7]);
+    editor->getGalaxy().findSimilarInGalaxy (ids[7]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.countContaining (highlight) == 2; }, quillo::test::failureDeadline));
     EXPECT_FALSE (v.similarActive) << "the same request again clears it";
 }
@@ -248,7 +248,7 @@ TEST_F (GalaxyHooksWindow, ASimilarityResultAfterSwitchingToTheListIsDropped)
     storeVectors();
     editor->setActiveCenterTab (1);
     const ScopedLogCapture log;
-    editor->findSimilarInGalaxy (ids[7]);
+    editor->getGalaxy().findSimilarInGalaxy (ids[7]);
     editor->setActiveCenterTab (0);
     // The search of 30 vectors and its posted answer end well within this time.
     expectNothingHappensFor (std::chrono::milliseconds (300));

@@ -5,6 +5,7 @@
 #include "ui/groove/GroovePanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -23,7 +24,7 @@ TEST_F (GrooveDetailRollWindow, TheDetailRollTakesTheStoredShiftAsDrawn)
     ASSERT_NE (row, nullptr);
     row->octaveOffset = -1;
     row->semitoneOffset = 2;
-    editor->applySelectionEffect (row->id);
+    editor->getBrowse().applySelectionEffect (row->id);
     auto* groove = editor->getToolDrawer().groove();
     ASSERT_NE (groove, nullptr);
     ASSERT_TRUE (groove->onOpenDetail);

@@ -18,6 +18,7 @@
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/LibraryAudition.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST_F (InspectorGalaxyWindow, APickHandsTheAuditionItsStoredLoopRegion)
     EXPECT_FALSE (auditionLoop().enabled);
 
     // The list's play cell of a file that is not selected takes that file's region too.
-    editor->startOrStopAudition (ids[1]);
+    editor->getLibraryAudition().startOrStopAudition (ids[1]);
     loop = auditionLoop();
     EXPECT_TRUE (loop.enabled);
     EXPECT_NEAR (loop.end, 0.6, 1e-6);
@@ -130,14 +131,14 @@ TEST_F (InspectorGalaxyWindow, TheTempoFieldFollowsAnOutputChangeWithTheAudition
     ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
     ASSERT_FALSE (inspector.bpmField.isEditableOnSingleClick());
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
-    editor->updateAuditionUi();
+    editor->getLibraryAudition().updateAuditionUi();
     EXPECT_TRUE (inspector.bpmFieldShown);
     EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
     EXPECT_TRUE (inspector.tempoHintKnown);
     EXPECT_EQ (inspector.tempoHintSource, 0);
 
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
-    editor->updateAuditionUi();
+    editor->getLibraryAudition().updateAuditionUi();
     EXPECT_FALSE (inspector.bpmFieldShown);
     EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick());
 }
@@ -195,7 +196,7 @@ TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
 
 TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
 {
-    editor->selectLibraryFileRow (editor->getLiveModel()->viewportRowsForFileId (ids[0]).front());
+    editor->getBrowse().selectLibraryFileRow (editor->getLiveModel()->viewportRowsForFileId (ids[0]).front());
     auto& inspector = editor->getInspector();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, quillo::test::failureDeadline));
     ASSERT_TRUE (inspector.onDragFile);

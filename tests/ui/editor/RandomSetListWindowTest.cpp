@@ -138,7 +138,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
 
 TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShown)
 {
-    editor->createRandomSetInList (reference);
+    editor->getBrowse().createRandomSetInList (reference);
     ASSERT_TRUE (editor->getLiveState().similarityIsRandomSet);
     auto& banner = editor->getStatusBanner();
     ASSERT_TRUE (banner.onReroll);
@@ -162,7 +162,7 @@ TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)
 {
     QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE midi_classification != 'drums'");
     ASSERT_TRUE (erase.stepDone());
-    editor->createRandomSetInList (drums[0]);
+    editor->getBrowse().createRandomSetInList (drums[0]);
     const auto& live = editor->getLiveState();
     ASSERT_TRUE (live.similarityActive);
     ASSERT_EQ (live.similarityResultIds.size(), 3u);
@@ -177,7 +177,7 @@ TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)
 TEST_F (RandomSetListWindow, AnUnknownReferenceChangesNothing)
 {
     const ScopedLogCapture log;
-    editor->createRandomSetInList (999999);
+    editor->getBrowse().createRandomSetInList (999999);
     EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=999999"));
     EXPECT_FALSE (editor->getLiveState().similarityActive);
 }

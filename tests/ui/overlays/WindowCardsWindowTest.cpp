@@ -2,6 +2,7 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/fileops/FileContextItem.h"
+#include "ui/shell/AutoSplitActions.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized
         { "confirmation", OverlayTag::confirmation, [&] { editor->showConfirmation ("", "Title", "Text", "OK", [] {}); } },
         { "fileTextInput", OverlayTag::fileTextInput, [&] { editor->showDrumMapSaveAsInput ("Map", [] (juce::String) {}); } },
         { "fileType", OverlayTag::fileType, [&] { editor->showFileTypeOverlay ({ item }, false); } },
-        { "autoSplit", OverlayTag::autoSplit, [&] { editor->showAutoSplitOverlay ({}, proposal, false); } },
+        { "autoSplit", OverlayTag::autoSplit, [&] { editor->getAutoSplit().showOverlay ({}, proposal, false); } },
         { "collectionRename", OverlayTag::collectionRename, [&] { editor->showCollectionRename ({}, "Rock", true); } },
         { "pinFolderToGenre", OverlayTag::pinFolderToGenre, [&] { editor->showPinFolderToGenreOverlay (folder, "Rock"); } },
         { "batchRename", OverlayTag::batchRename, [&] { editor->openBatchRenameDialog (2, {}); } },
