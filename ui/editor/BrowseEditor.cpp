@@ -458,7 +458,7 @@ void QuilloBrowseEditor::buildSidebar()
     window.overlays = overlays.get();
     window.refreshFiles = [this] { refreshFiles(); };
     window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
-    window.clearSimilarity = [this] { clearSimilarity(); };
+    window.clearSimilarity = [this] { browse->clearSimilarity(); };
     window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
     window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
     window.clearSelectedFile = [this] { live.selectedFileId = 0; };
@@ -685,7 +685,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->getFolderTree().clearSelectedItems();
     }
-    clearSimilarity();
+    browse->clearSimilarity();
     refreshFiles();
     updateLeftButtons();
     sidebar->getCollectionsList().repaint();
@@ -774,12 +774,6 @@ void QuilloBrowseEditor::buildGalaxy()
     galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
     galaxy->followPoll (*windowEvents);
-}
-
-void QuilloBrowseEditor::syncGalaxyScope()
-{
-    if (galaxy != nullptr)
-        galaxy->syncGalaxyScope();
 }
 
 juce::String QuilloBrowseEditor::displayNameForActiveSet() const
@@ -893,7 +887,7 @@ void QuilloBrowseEditor::buildBrowseController()
         if (sidebar != nullptr)
             sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
-    window.updateNoHitsOffer = [this] { updateNoHitsOffer(); };
+    window.updateNoHitsOffer = [this] { searchRow->updateNoHitsOffer(); };
     window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
@@ -1301,15 +1295,6 @@ QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::sh
     return browse->createTabResources (std::move (tab));
 }
 
-void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const { browse->edits().applyPendingOverlaysToRow (row); }
-void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating) { browse->edits().applyRatingVisual (fileId, rating); }
-const std::map<juce::int64, int>& QuilloBrowseEditor::pendingRatings() const noexcept { return browse->edits().getPendingRatings(); }
-const std::map<juce::int64, juce::String>& QuilloBrowseEditor::pendingDescriptions() const noexcept
-{
-    return browse->edits().getPendingDescriptions();
-}
-const std::map<juce::int64, juce::String>& QuilloBrowseEditor::pendingTypes() const noexcept { return browse->edits().getPendingTypes(); }
-
 //==== Query building and refresh =================================================
 void QuilloBrowseEditor::applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const
 {
@@ -1352,7 +1337,7 @@ void QuilloBrowseEditor::refreshFiles()
         browse->edits().clearPendingTypes();
         galaxy->cancelScopePass();
         loadingLabel.setVisible (false);
-        updateNoHitsOffer();
+        searchRow->updateNoHitsOffer();
         live.pendingSelectionRow = -1;
         liveModel->clearVirtualRows();
 
@@ -1376,7 +1361,7 @@ void QuilloBrowseEditor::refreshFiles()
         liveModel->totalIsLowerBound = false;
         if (const auto overlay = browse->edits().pendingOverlay())
             liveModel->forEachLoadedRow (overlay);
-        trimFileSelectionSilently();
+        browse->trimFileSelectionSilently();
         fileTable->updateContent();
         liveModel->showSimilarityColumn = true;
         quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), true);
@@ -1394,7 +1379,7 @@ void QuilloBrowseEditor::refreshFiles()
             fileTable->deselectAllRows();
         fileTable->repaint();
         updateInspector();
-        syncGalaxyScope();
+        galaxy->syncGalaxyScope();
         return;
     }
 
@@ -1416,17 +1401,8 @@ void QuilloBrowseEditor::refreshFiles()
     const bool filtersActive = live.columnFilters.hasActiveFilters();
     liveEngine->startQuery (query, live.columnFilters, filtersActive);
     updateActiveTabTitle();
-    syncGalaxyScope();
+    galaxy->syncGalaxyScope();
 }
-
-void QuilloBrowseEditor::showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea)
-{
-    browse->getColumnFilterControl().showColumnFilterPopup (columnId, anchorArea);
-}
-
-void QuilloBrowseEditor::applyColumnFilterChange() { browse->getColumnFilterControl().applyColumnFilterChange(); }
-
-void QuilloBrowseEditor::updateFilterFunnelState() { browse->getColumnFilterControl().updateFilterFunnelState(); }
 
 // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
 void QuilloBrowseEditor::setActiveCenterTab (int index)
@@ -1452,17 +1428,11 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
         galaxy->centreShown (target == 1, false);
     }
     if (target == 1)
-        syncGalaxyScope();
+        galaxy->syncGalaxyScope();
     if (learnPills != nullptr)
         learnPills->updateVisibility();
-    updateNoHitsOffer();
+    searchRow->updateNoHitsOffer();
 }
-
-void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode) { browse->findSimilarInList (fileId, similarityMode); }
-
-void QuilloBrowseEditor::sortSimilarityRowsLocal() { browse->sortSimilarityRowsLocal(); }
-
-void QuilloBrowseEditor::trimFileSelectionSilently() { browse->trimFileSelectionSilently(); }
 
 void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 {
@@ -1477,7 +1447,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     setActiveCenterTab (0);
     live.search = {};
     searchRow->getSearchField().setText ({}, juce::dontSendNotification);
-    updateSearchControls();
+    searchRow->updateSearchControls();
     live.activeCollections.clear();
     live.folderSelection = {};
     bool isRoot = false;
@@ -1508,7 +1478,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     live.selectedFileId = fileId;
     live.pendingRevealFileId = fileId;
     live.selectionFromGalaxy = false;
-    clearSimilarity();
+    browse->clearSimilarity();
     refreshFiles();
 }
 
@@ -1574,7 +1544,7 @@ void QuilloBrowseEditor::switchToTab (int index)
         loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
         loadingLabel.setVisible (true);
         loadingLabel.toFront (false);
-        updateNoHitsOffer();
+        searchRow->updateNoHitsOffer();
     }
     else
     {
@@ -1645,7 +1615,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     updateLeftSelectionHighlights();
     updateLeftButtons();
     searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
-    updateSearchControls();
+    searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
     if (liveModel != nullptr)
@@ -1669,7 +1639,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     updateStatusBanner();
     updateInspector();
     loadingLabel.setVisible (false);
-    updateNoHitsOffer();
+    searchRow->updateNoHitsOffer();
     refreshPinnedBrowseChips();
 }
 
@@ -1726,7 +1696,7 @@ void QuilloBrowseEditor::buildSearchRow()
     window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
     window.liveTyping = [this] { return liveTyping; };
     window.refreshFiles = [this] { refreshFiles(); };
-    window.clearSimilarity = [this] { clearSimilarity(); };
+    window.clearSimilarity = [this] { browse->clearSimilarity(); };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
     window.hasSize = [this] { return getWidth() >= 1 && getHeight() >= 1; };
     window.noHitsInputs = [this]
@@ -1748,14 +1718,6 @@ void QuilloBrowseEditor::buildSearchRow()
     searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
 }
 
-void QuilloBrowseEditor::addSearchToHistory (const juce::String& text)
-{
-    quillo::ui::SearchHistory::add (settings, text);
-}
-
-void QuilloBrowseEditor::clearSearch() { searchRow->clearSearch(); }
-void QuilloBrowseEditor::updateSearchControls() { searchRow->updateSearchControls(); }
-void QuilloBrowseEditor::layoutSearchRowIcons() { searchRow->layoutSearchRowIcons(); }
 
 // The magnifier, the search buttons' frame and the welcome text over the content.
 void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
@@ -1790,14 +1752,6 @@ bool QuilloBrowseEditor::welcomeShown() const
     return quillo::ui::ContentOverlays::welcomeShown (in);
 }
 
-void QuilloBrowseEditor::updateNoHitsOffer() { searchRow->updateNoHitsOffer(); }
-
-void QuilloBrowseEditor::layoutNoHitsOffer()
-{
-    if (searchRow != nullptr)
-        searchRow->layoutNoHitsOffer();
-}
-
 void QuilloBrowseEditor::showAllFilesScope()
 {
     live.activeCollections.clear();
@@ -1813,8 +1767,6 @@ void QuilloBrowseEditor::showAllFilesScope()
     refreshFiles();
 }
 
-void QuilloBrowseEditor::clearSimilarity() { browse->clearSimilarity(); }
-
 //==== Status banner and tab strip ==================================================
 void QuilloBrowseEditor::buildStatusAndTabs()
 {
@@ -1822,7 +1774,7 @@ void QuilloBrowseEditor::buildStatusAndTabs()
     content->addAndMakeVisible (*statusBanner);
     statusBanner->onClear = [this]
     {
-        clearSimilarity();
+        browse->clearSimilarity();
         refreshFiles();
     };
     statusBanner->onReroll = [this]
@@ -2197,7 +2149,7 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     const int fieldW = switchFits ? mid - 16 - switchW - 6 : mid - 16;
     centerTabStrip->setBounds (switchFits ? juce::Rectangle<int> (left + 8 + fieldW + 6, y, switchW, juce::jmin (34, searchH)) : juce::Rectangle<int>());
     searchRow->getSearchField().setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
-    layoutSearchRowIcons();
+    searchRow->layoutSearchRowIcons();
     y += searchH;
     browseTabStrip->setVisible (! galaxyShown);
     statusBanner->setVisible (! galaxyShown);
@@ -2218,7 +2170,8 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     fileTable->setBounds (listArea);
     fileTable->setVisible (! galaxyShown);
     loadingLabel.setBounds (listArea.withTrimmedTop (24).withHeight (juce::jmin (40, listArea.getHeight())));
-    layoutNoHitsOffer();
+    if (searchRow != nullptr)
+        searchRow->layoutNoHitsOffer();
     galaxy->getView().setBounds (listArea);
     galaxy->getView().setVisible (galaxyShown);
     if (learnPills != nullptr)
@@ -2597,7 +2550,7 @@ void QuilloBrowseEditor::followPoll()
         if (work.scanning != noHitsOfferSawScan)
         {
             noHitsOfferSawScan = work.scanning;
-            updateNoHitsOffer();
+            searchRow->updateNoHitsOffer();
         }
         statusFooter->showBusy (work.busy);
     }));
@@ -2609,7 +2562,7 @@ void QuilloBrowseEditor::followPoll()
         if (live.searchRefreshPending)
         {
             live.searchRefreshPending = false;
-            clearSimilarity();
+            browse->clearSimilarity();
             refreshFiles();
         }
         transportStart->maintain();
@@ -2654,7 +2607,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
         searchRow->getSearchField().setText ({}, juce::dontSendNotification);
         live.search = {};
         live.searchRefreshPending = false;
-        updateSearchControls();
+        searchRow->updateSearchControls();
     };
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };

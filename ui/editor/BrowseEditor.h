@@ -286,39 +286,20 @@ public:
     void openInNewTab (const ActiveCollection& collection);
 
     //==== Search row and status ===================================================
-    void updateSearchControls();
-    void layoutSearchRowIcons();
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
-    void clearSearch();
-    void addSearchToHistory (const juce::String& text);
-    void updateNoHitsOffer();
-    void layoutNoHitsOffer();
     void showAllFilesScope();
     void updateStatusBanner();
 
     //==== The file list ===========================================================
     void refreshFiles();
-    void showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea);
-    void applyColumnFilterChange();
-    void updateFilterFunnelState();
     void setActiveCenterTab (int index);
-    void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
-    void sortSimilarityRowsLocal();
-    void clearSimilarity();
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }
-    void syncGalaxyScope();
     juce::String displayNameForActiveSet() const;
-    void trimFileSelectionSilently();
     void revealFileInList (juce::int64 fileId);
     LibraryBrowse::BrowseQuery buildListSortedQuery() const;
     void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
-    void applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const;
-    void applyRatingVisual (juce::int64 fileId, int rating);
-    const std::map<juce::int64, int>& pendingRatings() const noexcept;
-    const std::map<juce::int64, juce::String>& pendingDescriptions() const noexcept;
-    const std::map<juce::int64, juce::String>& pendingTypes() const noexcept;
 
     //==== Acting on files from the list (the browse controller's) ===================
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks.

@@ -109,14 +109,14 @@ TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad
 TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndCleared)
 {
     const ScopedLogCapture log;
-    editor->findSimilarInList (999999, 0);
+    editor->getBrowse().findSimilarInList (999999, 0);
     EXPECT_TRUE (log.contains ("Find Similar List: source not found id=999999"));
     EXPECT_FALSE (editor->getLiveState().similarityActive);
 
     const auto source = ids.back();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms))
         << log.lines().joinIntoString ("\n");
-    editor->findSimilarInList (source, 0);
+    editor->getBrowse().findSimilarInList (source, 0);
     auto& live = editor->getLiveState();
     ASSERT_TRUE (live.similarityActive);
     ASSERT_FALSE (live.similarityResultIds.empty());
@@ -143,9 +143,9 @@ TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
 {
     const auto source = ids.front();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms));
-    editor->findSimilarInList (source, 0);
+    editor->getBrowse().findSimilarInList (source, 0);
     ASSERT_TRUE (editor->getLiveState().similarityActive);
-    editor->clearSimilarity();
+    editor->getBrowse().clearSimilarity();
     EXPECT_FALSE (editor->getLiveState().similarityActive);
     EXPECT_EQ (editor->getLiveState().sortColumnId, 2);
     EXPECT_TRUE (editor->getLiveState().sortForwards);

@@ -127,12 +127,12 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     // A filter hides members only while it is set.
     live.columnFilters.tempo.type = NumberFilterState::belowType;
     live.columnFilters.tempo.max = (int) (200 - reference - 5);
-    editor->applyColumnFilterChange();
+    editor->getBrowse().getColumnFilterControl().applyColumnFilterChange();
     EXPECT_FALSE (within (reference, shownIds())) << "the reference has the highest tempo";
     EXPECT_FALSE (shownIds().empty());
     EXPECT_EQ (live.similarityResultIds, ids);
     live.columnFilters = {};
-    editor->applyColumnFilterChange();
+    editor->getBrowse().getColumnFilterControl().applyColumnFilterChange();
     EXPECT_EQ (shownIds(), ids);
 }
 
