@@ -509,7 +509,7 @@ void QuilloBrowseEditor::buildSidebar()
             return tabs[(size_t) activeTab]->engine->isRunning();
         return liveEngine != nullptr && liveEngine->isRunning();
     };
-    activity.lastForegroundListActivityMs = [this] { return lastFileListActivityMs; };
+    activity.lastForegroundListActivityMs = [this] { return browse != nullptr ? browse->getLastFileListActivityMs() : 0.0; };
     sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, live.activeCollections,
                                                                live.folderSelection, closedFlag, std::move (window));
     sidebar->followPoll (*windowEvents);
@@ -615,7 +615,7 @@ void QuilloBrowseEditor::onLibraryChanged()
 {
     // A write announced by the callback is not reloaded again by the poll.
     sessionPoll->libraryChangeSeen();
-    const bool skipFiles = std::exchange (skipNextFileRefresh, false);
+    const bool skipFiles = browse->takeSkipNextFileRefresh();
     if (queryService != nullptr)
         queryService->clearIdCache();
     // Other tabs reload when shown again: nothing of their old results may be reused.
@@ -810,7 +810,6 @@ void QuilloBrowseEditor::buildBrowseController()
         if (sidebar != nullptr)
             sidebar->getCollectionCounts().onUserDataChanged();
     };
-    window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
     window.clearQueryCache = [this] { queryService->clearIdCache(); };
     window.listGeneration = [this] { return liveEngine != nullptr ? liveEngine->getGeneration() : 0; };
     window.ratingShown = [this] (juce::int64 fileId, int rating)
@@ -888,7 +887,6 @@ void QuilloBrowseEditor::buildBrowseController()
             sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
     window.updateNoHitsOffer = [this] { searchRow->updateNoHitsOffer(); };
-    window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
@@ -2547,11 +2545,7 @@ void QuilloBrowseEditor::followPoll()
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
     pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
     {
-        if (work.scanning != noHitsOfferSawScan)
-        {
-            noHitsOfferSawScan = work.scanning;
-            searchRow->updateNoHitsOffer();
-        }
+        searchRow->followScan (work.scanning);
         statusFooter->showBusy (work.busy);
     }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
@@ -2693,13 +2687,13 @@ void QuilloBrowseEditor::showFileTypeOverlay (std::vector<FileContextItem> items
                      patchInPlace] (const FileTypeOverlay::TypeList& result) {
         if (closed->load() || safe == nullptr || card == nullptr || result.empty())
             return;
-        safe->patchTypesInPlace = patchInPlace;
+        safe->browse->setPatchTypesInPlace (patchInPlace);
         safe->session->library().updateFileTypes (
             result, [safe, closed, patchInPlace] (bool ok, juce::String error) {
                 if (closed->load() || safe == nullptr)
                     return;
                 if (patchInPlace)
-                    safe->patchTypesInPlace = false;
+                    safe->browse->setPatchTypesInPlace (false);
                 if (! ok && error.isNotEmpty())
                     safe->showMessageOverlay (juce::translate ("Set Type Failed"), error);
             });

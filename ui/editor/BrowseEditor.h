@@ -247,7 +247,6 @@ public:
     void showBatchRenameDialogForFolder (const juce::String& folderPath);
     // The most specific watched folder that is the folder or holds it; 0 when none.
     juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
-    bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
 
     //==== Drum map ================================================================
     // The drum map panel's audition of the selected file and the restart after a map change (shell/LibraryAudition).
@@ -548,8 +547,6 @@ private:
 
     // Sidebar: its controller, then its width, split and collapse states.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
-    // Set by a type edit: the next library change does not reload the list.
-    bool skipNextFileRefresh = false;
     int leftPanelWidth = 184, collectionsSplitPermille = 400;
     bool leftCollapsed = false, collectionsCollapsed = false, foldersCollapsed = false;
     int dragStartValue = 0, dragStartInspectorWidth = 0;
@@ -566,7 +563,6 @@ private:
     std::unique_ptr<FileTableBox> fileTable;
     int chipsCombinedWidth = -1;
     juce::Label loadingLabel;
-    double lastFileListActivityMs = 0.0;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;
     // The galaxy area: its view, loads, scope passes and lanes.
@@ -631,8 +627,6 @@ private:
     void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
-    // Set from a file-list type write until its completion.
-    bool patchTypesInPlace = false;
     quillo::ui::Receipt receipt;
 
     // Files in and out of the window, and the window's one file chooser.
@@ -648,8 +642,6 @@ private:
     std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
     std::unique_ptr<quillo::ui::StatusFooter> statusFooter;
     bool attentionPulsePending = false;
-    // The scan state the no-hits offer last saw: the offer waits out a scan.
-    bool noHitsOfferSawScan = false;
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
 

@@ -67,6 +67,8 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
     copiesWindow.loopRegions = [this] { return window.loopRegions(); };
     copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
     tabEngines = std::make_unique<BrowseTabEngines> (library, closedFlag, window, *this);
+    window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
+    window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
 }
 
 BrowseController::~BrowseController() = default;

@@ -84,7 +84,7 @@ public:
         std::function<void()> updateInspector;
         // A rating or type the library stored: the collection counts that read them follow.
         std::function<void()> userDataChanged;
-        // A type edit shows in place: the next library change does not reload the list.
+        // A type edit shows in place: the next library change does not reload the list (the controller's own).
         std::function<void()> skipNextFileRefresh;
         // The query service's cached id lists go: a list sorted or filtered by an edited value is read afresh.
         std::function<void()> clearQueryCache;
@@ -145,7 +145,7 @@ public:
         std::function<void()> yieldCollectionCounts;
         std::function<void (std::int64_t, FlexibleCollection, juce::String)> scheduleMembershipBuild;
         std::function<void()> updateNoHitsOffer;
-        // The list is busy now: the sidebar's background passes wait for it.
+        // The list is busy now: the sidebar's background passes wait for it (the controller's own).
         std::function<void()> fileListActivity;
     };
 
@@ -154,6 +154,14 @@ public:
                       ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
                       Window window);
     ~BrowseController();
+
+    // Set by a type edit: the next library change does not reload the list; taken once.
+    bool takeSkipNextFileRefresh() noexcept { return std::exchange (skipNextFileRefresh, false); }
+    // When the list was last busy, on the high-resolution clock.
+    double getLastFileListActivityMs() const noexcept { return lastFileListActivityMs; }
+    // Set from a file-list type write until its completion.
+    void setPatchTypesInPlace (bool on) noexcept { patchTypesInPlace = on; }
+    bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
 
     //==== The tabs' engines and models ===========================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -277,6 +285,9 @@ private:
     std::unique_ptr<ColumnFilterControl> columnFilterControl;
     std::vector<FileContextItem> lastContextMenuItems;
     juce::String browserNoticeText;
+    bool skipNextFileRefresh = false;
+    double lastFileListActivityMs = 0.0;
+    bool patchTypesInPlace = false;
     // The forced program to return to when the drums preview goes off; none when the window opens.
     int drumsPreviewSavedProgram = -1;
     // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.

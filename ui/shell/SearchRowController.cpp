@@ -188,4 +188,13 @@ void SearchRowController::layoutNoHitsOffer()
     noResultsLabel.setBounds (place.label);
     allFilesButton->setBounds (place.button);
 }
+
+void SearchRowController::followScan (bool scanning)
+{
+    if (scanning == noHitsOfferSawScan)
+        return;
+    noHitsOfferSawScan = scanning;
+    updateNoHitsOffer();
+}
+
 } // namespace quillo::ui

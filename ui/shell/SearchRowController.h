@@ -52,6 +52,8 @@ public:
     void clearSearch();
     void updateNoHitsOffer();
     void layoutNoHitsOffer();
+    // The offer waits out a scan: it updates when the scan state changes.
+    void followScan (bool scanning);
 
     juce::TextEditor& getSearchField() noexcept { return searchField; }
     juce::TextButton& getSearchClearButton() noexcept { return searchClearButton; }
@@ -75,6 +77,8 @@ private:
     juce::ImageButton searchHistoryButton { "Recent searches" };
     juce::Label noResultsLabel;
     std::unique_ptr<StyledButton> allFilesButton;
+    // The scan state the offer last saw.
+    bool noHitsOfferSawScan = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SearchRowController)
     JUCE_DECLARE_NON_COPYABLE (SearchRowController)

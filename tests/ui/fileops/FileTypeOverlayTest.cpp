@@ -1,6 +1,7 @@
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/BrowseController.h"
 
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
@@ -210,14 +211,14 @@ TEST_F (FileTypeWindow, OneCardAtATimeAndAClickedRowIsWrittenOnReturn)
     // The key press pumps messages, so the write may already have finished and cleared the flag.
     if (typesOf (ids[2]) != "bass")
     {
-        EXPECT_TRUE (editor->isPatchingTypesInPlace());
+        EXPECT_TRUE (editor->getBrowse().isPatchingTypesInPlace());
     }
     EXPECT_TRUE (settled (ids[2], "bass"));
     EXPECT_EQ (typesOf (ids[0]), "drums;bass");
     EXPECT_EQ (typesOf (ids[1]), "drums;bass;melody");
-    quillo::test::pumpMessagesUntil ([this] { return ! editor->isPatchingTypesInPlace() && editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; },
+    quillo::test::pumpMessagesUntil ([this] { return ! editor->getBrowse().isPatchingTypesInPlace() && editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType) == nullptr; },
                                      std::chrono::milliseconds (3000));
-    EXPECT_FALSE (editor->isPatchingTypesInPlace());
+    EXPECT_FALSE (editor->getBrowse().isPatchingTypesInPlace());
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTypeOverlay> (OverlayTag::fileType), nullptr);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 }
@@ -252,7 +253,7 @@ TEST_F (FileTypeWindow, AFailedWriteIsReportedUnderItsTitle)
     ASSERT_NE (message, nullptr);
     EXPECT_EQ (message->title, "Set Type Failed");
     EXPECT_EQ (message->message, "Could not open the Quillo database.");
-    EXPECT_FALSE (editor->isPatchingTypesInPlace());
+    EXPECT_FALSE (editor->getBrowse().isPatchingTypesInPlace());
 }
 
 TEST_F (FileTypeWindow, AnApplyAfterTheWindowClosedWritesNothing)
