@@ -870,7 +870,13 @@ void QuilloBrowseEditor::buildBrowseController()
     window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
     window.galaxy = [this] { return galaxy.get(); };
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.updateStatusBanner = [this] { updateStatusBanner(); };
+    window.sourceTitle = [this] { return sourceTitleFor (live.activeCollections, live.folderSelection, false); };
+    window.layoutContent = [this] { layoutContent(); };
+    window.repaintTabStrip = [this]
+    {
+        if (browseTabStrip != nullptr)
+            browseTabStrip->repaint();
+    };
     window.listEngine = [this] { return liveEngine.get(); };
     window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
     window.listShown = [this] { return centerTab == 0; };
@@ -1365,7 +1371,7 @@ void QuilloBrowseEditor::refreshFiles()
         quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), true);
         layoutContent();
         updateActiveTabTitle();
-        updateStatusBanner();
+        browse->updateStatusBanner();
 
         int found = -1;
         for (size_t i = 0; i < liveModel->virtualRows.size() && found < 0; ++i)
@@ -1390,7 +1396,7 @@ void QuilloBrowseEditor::refreshFiles()
     live.pendingSelectionRow = -1;
     fileTable->updateContent();
     fileTable->deselectAllRows();
-    updateStatusBanner();
+    browse->updateStatusBanner();
     updateInspector();
     fileTable->repaint();
 
@@ -1622,7 +1628,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
     browse->getColumnFilterControl().showLiveState();
     layoutContent();
     updateActiveTabTitle();
-    updateStatusBanner();
+    browse->updateStatusBanner();
 
     const int pending = live.pendingSelectionRow;
     fileTable->deselectAllRows();
@@ -1634,7 +1640,7 @@ void QuilloBrowseEditor::applyTabStateToUi()
         if (! rows.empty())
             browse->selectRowSilently (*std::min_element (rows.begin(), rows.end()));
     }
-    updateStatusBanner();
+    browse->updateStatusBanner();
     updateInspector();
     loadingLabel.setVisible (false);
     searchRow->updateNoHitsOffer();
@@ -1768,18 +1774,7 @@ void QuilloBrowseEditor::showAllFilesScope()
 //==== Status banner and tab strip ==================================================
 void QuilloBrowseEditor::buildStatusAndTabs()
 {
-    statusBanner = std::make_unique<StatusBanner>();
-    content->addAndMakeVisible (*statusBanner);
-    statusBanner->onClear = [this]
-    {
-        browse->clearSimilarity();
-        refreshFiles();
-    };
-    statusBanner->onReroll = [this]
-    {
-        if (liveModel != nullptr && liveModel->randomSetReferenceId != 0)
-            browse->createRandomSetInList (liveModel->randomSetReferenceId);
-    };
+    browse->buildStatusBanner (*content);
 
     browseTabStrip = std::make_unique<BrowseTabStrip>();
     content->addAndMakeVisible (*browseTabStrip);
@@ -1803,67 +1798,6 @@ void QuilloBrowseEditor::buildStatusAndTabs()
         persistBrowseTabs();
         QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
     };
-}
-
-void QuilloBrowseEditor::updateStatusBanner()
-{
-    if (statusBanner == nullptr)
-        return;
-    auto& b = *statusBanner;
-    const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
-    const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
-
-    if (live.similarityActive && live.similarityIsRandomSet)
-    {
-        std::vector<StatusBanner::Chip> chips { { "REF", 1, 0xff8b6914 } };
-        const std::pair<const char*, const char*> roles[] = { { "drums", "DRUMS" }, { "bass", "BASS" }, { "chord", "CHORDS" }, { "melody", "MEL" } };
-        const int counts[] = { live.randomSetDrums, live.randomSetBass, live.randomSetChords, live.randomSetMelodies };
-        for (int r = 0; r < 4; ++r)
-            for (const auto& type : MidiClassification::getAllTypes())
-                if (type.name.equalsIgnoreCase (roles[r].first))
-                {
-                    chips.push_back ({ roles[r].second, counts[r], type.backgroundColour });
-                    break;
-                }
-        b.mode = 2;
-        b.total = total;
-        b.referenceTitle = live.similaritySourceName;
-        b.keyText = live.randomSetKey;
-        b.counting = false;
-        b.selected = 0;
-        b.chips = std::move (chips);
-    }
-    else if (live.similarityActive)
-    {
-        b.mode = 1;
-        b.referenceTitle = live.similaritySourceName;
-        b.total = total;
-        b.counting = counting;
-        b.selected = 0;
-        b.chips.clear();
-    }
-    else
-    {
-        b.selected = fileTable != nullptr ? fileTable->getNumSelectedRows() : 0;
-        const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
-        b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
-        b.sourceTitle = sourceTitleFor (live.activeCollections, live.folderSelection, false);
-        if (b.sourceTitle.isEmpty())
-            b.sourceTitle = TRANS ("All Files");
-        b.mode = 0;
-        b.total = total;
-        b.counting = counting;
-        b.searchText = live.search;
-        b.referenceTitle = {};
-        b.keyText = {};
-        b.chips.clear();
-    }
-    b.repaint();
-    if (browseTabStrip != nullptr)
-        browseTabStrip->repaint();
-    // The banner's text decides whether the filter chips share its row.
-    if (auto* chips = browse->getColumnFilterChips(); centerTab == 0 && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
-        layoutContent();
 }
 
 void QuilloBrowseEditor::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
@@ -2150,14 +2084,14 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     searchRow->layoutSearchRowIcons();
     y += searchH;
     browseTabStrip->setVisible (! galaxyShown);
-    statusBanner->setVisible (! galaxyShown);
+    browse->getStatusBanner().setVisible (! galaxyShown);
     if (! galaxyShown)
     {
         const int stripH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
         browseTabStrip->setBounds (left, y, mid, stripH);
         y += stripH;
         const int bannerH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
-        y += layoutBannerAndChips (left, y, mid, bannerH, headerH + bodyH);
+        y += browse->layoutBannerAndChips (left, y, mid, bannerH, headerH + bodyH);
     }
     else
     {
@@ -2178,36 +2112,6 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
         if (learnPills->isVisible())
             learnPills->toFront (false);
     }
-}
-
-int QuilloBrowseEditor::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
-{
-    auto* columnFilterChips = browse->getColumnFilterChips();
-    const bool hasChips = ! columnFilterChips->chips.empty();
-    const int combinedWidth = statusBanner->getCombinedWidth();
-    const bool combine = hasChips && combinedWidth >= 0;
-    if (statusBanner->combined != combine)
-    {
-        statusBanner->combined = combine;
-        statusBanner->repaint();
-    }
-    chipsCombinedWidth = combine ? combinedWidth : -1;
-    if (combine)
-    {
-        const int bannerW = juce::jmin (width * 45 / 100, combinedWidth, width);
-        statusBanner->setBounds (left, y, bannerW, bannerH);
-        columnFilterChips->setBounds (left + bannerW + 2, y, juce::jmax (width - bannerW - 4, 0), bannerH);
-        return bannerH;
-    }
-    statusBanner->setBounds (left, y, width, bannerH);
-    if (! hasChips)
-    {
-        columnFilterChips->setBounds ({});
-        return bannerH;
-    }
-    const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
-    columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
-    return bannerH + chipsH;
 }
 
 void QuilloBrowseEditor::layoutToggles (int headerH)

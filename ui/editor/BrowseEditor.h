@@ -288,7 +288,6 @@ public:
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
     void showAllFilesScope();
-    void updateStatusBanner();
 
     //==== The file list ===========================================================
     void refreshFiles();
@@ -347,7 +346,6 @@ public:
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
     FileTableBox& getFileTable() const noexcept { return *fileTable; }
     quillo::ui::SearchRowController& getSearchRow() const noexcept { return *searchRow; }
-    StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
     int getActiveTabIndex() const noexcept { return activeTab; }
     bool wasShownOnce() const noexcept;
@@ -514,9 +512,6 @@ private:
     void buildStatusAndTabs();
 
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
-    // The status banner's row, shared with the column filter chips when the banner's neutral
-    // text leaves room, else the chips below it; gives the height used.
-    int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
     void layoutToggles (int headerH);
 
     // The session whose ports the window's parts reach the processor through (the
@@ -553,7 +548,6 @@ private:
 
     // Search and centre.
     std::unique_ptr<quillo::ui::SearchRowController> searchRow;
-    std::unique_ptr<StatusBanner> statusBanner;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;
     std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;
     bool liveTyping = false;
@@ -561,7 +555,6 @@ private:
 
     // The file table and the loading label.
     std::unique_ptr<FileTableBox> fileTable;
-    int chipsCombinedWidth = -1;
     juce::Label loadingLabel;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;

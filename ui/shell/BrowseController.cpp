@@ -11,6 +11,7 @@
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/SimilarityList.h"
+#include "ui/browse/StatusBanner.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/BrowseTabEngines.h"
@@ -82,7 +83,7 @@ void BrowseController::selectRowSilently (int row)
     auto& table = window.table();
     table.setSelectedRows (rows, juce::dontSendNotification);
     table.scrollToEnsureRowIsOnscreen (row);
-    window.updateStatusBanner();
+    updateStatusBanner();
 }
 
 //==== The column filters ==========================================================
@@ -245,7 +246,7 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
     {
         window.startOrStopAudition (fileId);
         browserNoticeText = TRANS ("Drums preview needs the Internal Synth");
-        window.updateStatusBanner();
+        updateStatusBanner();
         return;
     }
 
@@ -334,7 +335,7 @@ void BrowseController::selectGalaxyPick (juce::int64 fileId)
     else
     {
         window.table().deselectAllRows();
-        window.updateStatusBanner();
+        updateStatusBanner();
     }
 
     if (auto* galaxy = window.galaxy())
@@ -652,4 +653,112 @@ void BrowseController::showFileContextMenu (std::vector<FileContextItem> items, 
                             dispatchFileMenuResult (id, chosen, genres, self->fileMenuActions());
                         });
 }
+//==== The status banner ==========================================================
+void BrowseController::buildStatusBanner (juce::Component& content)
+{
+    statusBanner = std::make_unique<StatusBanner>();
+    content.addAndMakeVisible (*statusBanner);
+    statusBanner->onClear = [this]
+    {
+        clearSimilarity();
+        window.refreshFiles();
+    };
+    statusBanner->onReroll = [this]
+    {
+        if (const auto* model = window.listModel(); model != nullptr && model->randomSetReferenceId != 0)
+            createRandomSetInList (model->randomSetReferenceId);
+    };
+}
+
+void BrowseController::updateStatusBanner()
+{
+    if (statusBanner == nullptr)
+        return;
+    auto& b = *statusBanner;
+    const auto* liveModel = window.listModel();
+    const auto& live = window.liveState();
+    const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
+    const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
+
+    if (live.similarityActive && live.similarityIsRandomSet)
+    {
+        std::vector<StatusBanner::Chip> chips { { "REF", 1, 0xff8b6914 } };
+        const std::pair<const char*, const char*> roles[] = { { "drums", "DRUMS" }, { "bass", "BASS" }, { "chord", "CHORDS" }, { "melody", "MEL" } };
+        const int counts[] = { live.randomSetDrums, live.randomSetBass, live.randomSetChords, live.randomSetMelodies };
+        for (int r = 0; r < 4; ++r)
+            for (const auto& type : MidiClassification::getAllTypes())
+                if (type.name.equalsIgnoreCase (roles[r].first))
+                {
+                    chips.push_back ({ roles[r].second, counts[r], type.backgroundColour });
+                    break;
+                }
+        b.mode = 2;
+        b.total = total;
+        b.referenceTitle = live.similaritySourceName;
+        b.keyText = live.randomSetKey;
+        b.counting = false;
+        b.selected = 0;
+        b.chips = std::move (chips);
+    }
+    else if (live.similarityActive)
+    {
+        b.mode = 1;
+        b.referenceTitle = live.similaritySourceName;
+        b.total = total;
+        b.counting = counting;
+        b.selected = 0;
+        b.chips.clear();
+    }
+    else
+    {
+        b.selected = window.table().getNumSelectedRows();
+        const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
+        b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
+        b.sourceTitle = window.sourceTitle();
+        if (b.sourceTitle.isEmpty())
+            b.sourceTitle = TRANS ("All Files");
+        b.mode = 0;
+        b.total = total;
+        b.counting = counting;
+        b.searchText = live.search;
+        b.referenceTitle = {};
+        b.keyText = {};
+        b.chips.clear();
+    }
+    b.repaint();
+    window.repaintTabStrip();
+    // The banner's text decides whether the filter chips share its row.
+    if (auto* chips = columnFilterChips.get(); window.listShown() && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
+        window.layoutContent();
+}
+
+int BrowseController::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
+{
+    const bool hasChips = ! columnFilterChips->chips.empty();
+    const int combinedWidth = statusBanner->getCombinedWidth();
+    const bool combine = hasChips && combinedWidth >= 0;
+    if (statusBanner->combined != combine)
+    {
+        statusBanner->combined = combine;
+        statusBanner->repaint();
+    }
+    chipsCombinedWidth = combine ? combinedWidth : -1;
+    if (combine)
+    {
+        const int bannerW = juce::jmin (width * 45 / 100, combinedWidth, width);
+        statusBanner->setBounds (left, y, bannerW, bannerH);
+        columnFilterChips->setBounds (left + bannerW + 2, y, juce::jmax (width - bannerW - 4, 0), bannerH);
+        return bannerH;
+    }
+    statusBanner->setBounds (left, y, width, bannerH);
+    if (! hasChips)
+    {
+        columnFilterChips->setBounds ({});
+        return bannerH;
+    }
+    const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
+    columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
+    return bannerH + chipsH;
+}
+
 } // namespace quillo::ui

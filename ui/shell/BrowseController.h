@@ -29,6 +29,7 @@ class AuditionPort;
 class BrowseEdits;
 class BrowseTabEngines;
 class ColumnFilterChipsBar;
+class StatusBanner;
 class FilterableBrowseHeader;
 class QuilloLookAndFeel;
 class ChangedCopies;
@@ -133,7 +134,10 @@ public:
         std::function<GalaxyController*()> galaxy;
         // A newly selected file plays when the settings ask it, else the transport-start arm follows it.
         std::function<void (juce::int64)> autoPlaySelection;
-        std::function<void()> updateStatusBanner;
+        // The banner's source title, its row's layout and the tab strip it repaints.
+        std::function<juce::String()> sourceTitle;
+        std::function<void()> layoutContent;
+        std::function<void()> repaintTabStrip;
         // The active tab's engine; may be null.
         std::function<BrowseQueryEngine*()> listEngine;
         std::function<juce::Label&()> loadingLabel;
@@ -205,6 +209,15 @@ public:
 
     // The one-line notice the list last gave (the footer's hint).
     const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
+
+    //==== The status banner ========================================================
+    // Over the list: the source, count and search, or the similarity or random-set reference.
+    void buildStatusBanner (juce::Component& content);
+    void updateStatusBanner();
+    // The banner's row, shared with the column filter chips when the banner's neutral
+    // text leaves room, else the chips below it; gives the height used.
+    int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
+    StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
 
     //==== Dragging files out ========================================================
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
@@ -283,6 +296,9 @@ private:
     std::unique_ptr<BrowseTabEngines> tabEngines;
     std::unique_ptr<ColumnFilterChipsBar> columnFilterChips;
     std::unique_ptr<ColumnFilterControl> columnFilterControl;
+    std::unique_ptr<StatusBanner> statusBanner;
+    // The banner's width when it shares its row with the chips; -1 otherwise.
+    int chipsCombinedWidth = -1;
     std::vector<FileContextItem> lastContextMenuItems;
     juce::String browserNoticeText;
     bool skipNextFileRefresh = false;

@@ -2,6 +2,7 @@
 // one in the singular.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/StatusBanner.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST_F (StatusBannerCountsWindow, OneFileAndOneResultReadInTheSingular)
     addMidiFiles (db, single, singleId, { "bass.mid" });
     auto& e = openWindow();
     ASSERT_TRUE (settleList());
-    auto& banner = e.getStatusBanner();
+    auto& banner = e.getBrowse().getStatusBanner();
     EXPECT_EQ (banner.neutralText (false), "3 files in \"All Files\"");
 
     const auto shows = [&] (const juce::String& search, const std::vector<juce::int64>& folders, std::int64_t total) {

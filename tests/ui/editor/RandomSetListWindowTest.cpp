@@ -140,7 +140,7 @@ TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShow
 {
     editor->getBrowse().createRandomSetInList (reference);
     ASSERT_TRUE (editor->getLiveState().similarityIsRandomSet);
-    auto& banner = editor->getStatusBanner();
+    auto& banner = editor->getBrowse().getStatusBanner();
     ASSERT_TRUE (banner.onReroll);
 
     const ScopedLogCapture log;
