@@ -191,7 +191,6 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     setResizable (true, true);
     readWindowSettings();
 
-    liveTyping = startSettings.searchLiveTyping;
     centerTab = startSettings.centerTab;
     session->audition().setEngineLooping (startSettings.loopPlaybackEnabled);
 
@@ -1015,7 +1014,7 @@ void QuilloBrowseEditor::activateRestoredTab()
 {
     for (auto& tab : tabs)
     {
-        auto resources = createTabResources (tab);
+        auto resources = browse->createTabResources (tab);
         tab->model = std::move (resources.model);
         tab->engine = std::move (resources.engine);
     }
@@ -1250,7 +1249,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.inspector = [this] { return inspector.get(); };
     window.sidebar = [this] { return sidebar.get(); };
     window.refreshTransportStartArm = [this] { refreshAuditionTransportStartArm(); };
-    window.setLiveTyping = [this] (bool on) { liveTyping = on; };
+    window.setLiveTyping = [this] (bool on) { searchRow->setLiveTyping (on); };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
                                                                std::move (window));
 }
@@ -1292,11 +1291,6 @@ void QuilloBrowseEditor::refreshMidiStackAfterSetChange() { midiStack->getAction
 LibraryBrowse::FileRecord QuilloBrowseEditor::recordForStackCell (const MidiStack::Cell& cell) const
 {
     return midiStack->getActions().recordForStackCell (cell);
-}
-
-QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::shared_ptr<TabState> tab)
-{
-    return browse->createTabResources (std::move (tab));
 }
 
 //==== Query building and refresh =================================================
@@ -1490,7 +1484,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 // The new tab always becomes the active one; returns its index.
 int QuilloBrowseEditor::addTab (std::shared_ptr<TabState> tab, bool)
 {
-    auto resources = createTabResources (tab);
+    auto resources = browse->createTabResources (tab);
     tab->model = std::move (resources.model);
     tab->engine = std::move (resources.engine);
     tabs.push_back (std::move (tab));
@@ -1698,7 +1692,6 @@ void QuilloBrowseEditor::buildSearchRow()
 {
     quillo::ui::SearchRowController::Window window;
     window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
-    window.liveTyping = [this] { return liveTyping; };
     window.refreshFiles = [this] { refreshFiles(); };
     window.clearSimilarity = [this] { browse->clearSimilarity(); };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
@@ -1720,6 +1713,7 @@ void QuilloBrowseEditor::buildSearchRow()
     window.sourceTitle = [this] { return sourceTitleFor (live.activeCollections, live.folderSelection, false); };
     window.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
     searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
+    searchRow->setLiveTyping (startSettings.searchLiveTyping);
 }
 
 

@@ -272,7 +272,6 @@ public:
     void renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
 
     //==== Browse tabs ============================================================
-    TabResources createTabResources (std::shared_ptr<TabState> tab);
     int addTab (std::shared_ptr<TabState> tab, bool fromUser);
     void switchToTab (int index);
     void closeTab (int index);
@@ -283,13 +282,10 @@ public:
     void persistBrowseTabs();
     void persistActiveBrowseSource();
     void openInNewTab (const ActiveCollection& collection);
-
-    //==== Search row and status ===================================================
+    //==== Search row, status and the file list ===================================
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
     void showAllFilesScope();
-
-    //==== The file list ===========================================================
     void refreshFiles();
     void setActiveCenterTab (int index);
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
@@ -550,7 +546,6 @@ private:
     std::unique_ptr<quillo::ui::SearchRowController> searchRow;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;
     std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;
-    bool liveTyping = false;
     int centerTab = 0;
 
     // The file table and the loading label.

@@ -32,7 +32,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
         library.stampActivity();
         auto& live = window.liveState();
         live.search = searchField.getText();
-        if (window.liveTyping())
+        if (liveTyping)
             live.searchRefreshPending = true;
         updateSearchControls();
     };
