@@ -181,7 +181,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     queryService = std::make_unique<BrowseQueryService>();
     // Read ahead of the user's first search, while the window comes up.
     queryService->warmUp (session->library().getDatabaseFile());
-    restoreBrowseTabs();
+    buildBrowseController();
     QuilloLocalisation::installForWindow();
 
     setLookAndFeel (&lookAndFeel);
@@ -261,17 +261,17 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
         refreshFolders (false);
     }
-    if (tabsFromSaved)
+    if (browse->tabsRestoredFromSaved())
     {
         // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
-        for (auto& tab : tabs)
+        for (auto& tab : browse->getTabs())
             tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get(), true, watchedFolderRead());
-        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-            restoreLiveFromTab (*tabs[(size_t) activeTab]);
+        if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()))
+            browse->restoreLiveFromTab (*browse->getTabs()[(size_t) browse->getActiveTabIndex()]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (sidebar->getFolderRefresh().lastFileRestored, true) && ! live.similarityActive)
+        if (! std::exchange (sidebar->getFolderRefresh().lastFileRestored, true) && ! browse->getLiveState().similarityActive)
             if (const auto id = settings.getLastBrowseFileId(); id >= 1)
-                live.pendingRevealFileId = id;
+                browse->getLiveState().pendingRevealFileId = id;
     }
     applyTabStateToUi();
     refreshCollectionBuckets();
@@ -304,19 +304,6 @@ void QuilloBrowseEditor::maybeShowDiskSpaceWarning()
         quillo::ui::DiskSpaceWarning::maybeShow (*this, session->library().getDatabaseFile());
 }
 
-void QuilloBrowseEditor::restoreBrowseTabs()
-{
-    const auto activeValue = settings.getValue ("activeBrowseTab", 0);
-    const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
-    // The smart collections as stored: what the processor loaded from the same settings.
-    smartCollections = std::make_unique<FlexibleCollectionManager>();
-    smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
-    auto restored = quillo::ui::BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get(), watchedFolderRead());
-    tabs = std::move (restored.tabs);
-    activeTab = restored.activeIndex;
-    tabsFromSaved = restored.fromSaved;
-}
-
 void QuilloBrowseEditor::readWindowSettings()
 {
     const auto& s = startSettings;
@@ -343,9 +330,9 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.grid = [this] { return getMidiStackGrid(); };
     window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
     {
-        if (liveModel == nullptr)
+        if (browse->getLiveModel() == nullptr)
             return std::nullopt;
-        return libraryAudition->isDrumMapPreviewAudition() ? drumMapOnlyTransform() : withOctave (activeTransform(), liveModel.get(), id, 0);
+        return libraryAudition->isDrumMapPreviewAudition() ? drumMapOnlyTransform() : withOctave (activeTransform(), browse->getLiveModel(), id, 0);
     };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
@@ -362,7 +349,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     header->followPoll (*windowEvents);
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
-        quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
+        quillo::ui::TransportStartStaging::Window { [this] { return browse->getLiveState().selectedFileId; },
                                                     [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFile.get()); },
                                                     [this] { return activeTransform(); } });
 }
@@ -370,11 +357,11 @@ void QuilloBrowseEditor::buildHeaderControls()
 void QuilloBrowseEditor::buildLibraryAudition()
 {
     quillo::ui::LibraryAudition::Window window;
-    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.selectFollowedRow = [this] (juce::int64 id, int row)
     {
-        live.selectedFileId = id;
-        live.selectionFromGalaxy = false;
+        browse->getLiveState().selectedFileId = id;
+        browse->getLiveState().selectionFromGalaxy = false;
         if (fileTable != nullptr)
         {
             browse->selectRowSilently (row);
@@ -383,7 +370,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
         updateInspector();
     };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.listModel = [this] { return liveModel.get(); };
+    window.listModel = [this] { return browse->getLiveModel(); };
     window.fileTable = [this] { return fileTable.get(); };
     window.inspector = [this] { return inspector.get(); };
     window.inspectorActions = [this] { return inspectorActions.get(); };
@@ -458,14 +445,14 @@ void QuilloBrowseEditor::buildSidebar()
     window.refreshFiles = [this] { refreshFiles(); };
     window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
     window.clearSimilarity = [this] { browse->clearSimilarity(); };
-    window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
-    window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
-    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
+    window.inSimilarityOrRandomMode = [this] { return browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive); };
+    window.revealFileWhenListArrives = [this] (juce::int64 id) { browse->getLiveState().pendingRevealFileId = id; };
+    window.clearSelectedFile = [this] { browse->getLiveState().selectedFileId = 0; };
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     window.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
     window.showSmartCollectionEditor = [this] (const juce::String& id) { showSmartCollectionEditor (id); };
     window.showGenreEditor = [this] (const juce::String& name) { showGenreEditor (name); };
-    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
+    window.openInNewTab = [this] (const ActiveCollection& c) { browse->openInNewTab (c); };
     window.layoutContent = [this] { layoutContent(); };
     window.toggleSection = [this] (bool collections)
     {
@@ -504,13 +491,13 @@ void QuilloBrowseEditor::buildSidebar()
     activity.lastScanActivityMs = [this] { return session->library().lastScanActivityMs(); };
     activity.queryEngineBusy = [this]
     {
-        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
-            return tabs[(size_t) activeTab]->engine->isRunning();
-        return liveEngine != nullptr && liveEngine->isRunning();
+        if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()) && browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine != nullptr)
+            return browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine->isRunning();
+        return browse->getLiveEngine() != nullptr && browse->getLiveEngine()->isRunning();
     };
     activity.lastForegroundListActivityMs = [this] { return browse != nullptr ? browse->getLastFileListActivityMs() : 0.0; };
-    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, live.activeCollections,
-                                                               live.folderSelection, closedFlag, std::move (window));
+    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, browse->getLiveState().activeCollections,
+                                                               browse->getLiveState().folderSelection, closedFlag, std::move (window));
     sidebar->followPoll (*windowEvents);
     sidebar->buildPinnedChips();
 
@@ -561,7 +548,7 @@ void QuilloBrowseEditor::buildSidebar()
 
     sidebar->watchScrolling();
     sidebar->getFolderRefresh().pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
-    sidebar->getFolderRefresh().tabsRestored = tabsFromSaved;
+    sidebar->getFolderRefresh().tabsRestored = browse->tabsRestoredFromSaved();
 }
 
 bool QuilloBrowseEditor::canDeleteSelectedSmartCollection() const
@@ -618,13 +605,13 @@ void QuilloBrowseEditor::onLibraryChanged()
     if (queryService != nullptr)
         queryService->clearIdCache();
     // Other tabs reload when shown again: nothing of their old results may be reused.
-    for (size_t i = 0; i < tabs.size(); ++i)
+    for (size_t i = 0; i < browse->getTabs().size(); ++i)
     {
-        if ((int) i == activeTab)
+        if ((int) i == browse->getActiveTabIndex())
             continue;
-        if (auto& engine = tabs[i]->engine)
+        if (auto& engine = browse->getTabs()[i]->engine)
             engine->dropResultsForLibraryChange();
-        if (auto& model = tabs[i]->model)
+        if (auto& model = browse->getTabs()[i]->model)
             model->clearVirtualRows();
     }
     patternCache->clear();
@@ -654,7 +641,7 @@ const QuilloBrowseEditor::ActiveCollection& QuilloBrowseEditor::primaryActiveCol
 
 void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& collection, bool additive)
 {
-    auto& active = live.activeCollections;
+    auto& active = browse->getLiveState().activeCollections;
     if (collection.kind == 0)
         active.clear();
     else if (! additive)
@@ -675,10 +662,10 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     sidebar->getCollectionsModel().selectedRow = sidebar->primaryCollectionRow();
     sidebar->getCollectionsModel().restoreSelectedRow(); // also re-aims the highlights
     if (! additive)
-        live.folderSelection = {};
+        browse->getLiveState().folderSelection = {};
     persistActiveBrowseSource();
-    live.selectedFileId = 0;
-    live.selectionFromGalaxy = false;
+    browse->getLiveState().selectedFileId = 0;
+    browse->getLiveState().selectionFromGalaxy = false;
     if (! additive)
     {
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
@@ -756,7 +743,7 @@ void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool comple
 void QuilloBrowseEditor::buildGalaxy()
 {
     quillo::ui::GalaxyController::Window window;
-    window.scope.inputs = [this] { return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters }; };
+    window.scope.inputs = [this] { return GalaxyScope::Inputs { browse->getLiveState().folderSelection, browse->getLiveState().activeCollections, browse->getLiveState().search, browse->getLiveState().columnFilters }; };
     window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { applyOneCollectionToQuery (c, query); };
     window.scope.folderTitle = [this] (const FolderSelection& selection) { return folderSelectionTitle (selection, false); };
     window.scope.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
@@ -768,7 +755,7 @@ void QuilloBrowseEditor::buildGalaxy()
     { browse->showFileContextMenu (std::move (items), screenPos, true); };
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (fileId, path, source); };
-    window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
+    window.listModel = [this] { return static_cast<const FileTableModel*> (browse->getLiveModel()); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
@@ -777,19 +764,17 @@ void QuilloBrowseEditor::buildGalaxy()
 
 juce::String QuilloBrowseEditor::displayNameForActiveSet() const
 {
-    return GalaxyScope::displayNameForActiveSet (live.activeCollections,
+    return GalaxyScope::displayNameForActiveSet (browse->getLiveState().activeCollections,
                                                  [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); });
 }
 
 void QuilloBrowseEditor::buildBrowseController()
 {
     quillo::ui::BrowseController::Window window;
-    window.listModel = [this] { return liveModel.get(); };
     window.table = [this]() -> FileTableBox& { return *fileTable; };
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
     window.showList = [this] { setActiveCenterTab (0); };
     window.refreshFiles = [this] { refreshFiles(); };
-    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.selectedFileChanged = [this] { ++selectedFileRevision; };
     window.refreshTable = [this]
     {
@@ -810,7 +795,7 @@ void QuilloBrowseEditor::buildBrowseController()
             sidebar->getCollectionCounts().onUserDataChanged();
     };
     window.clearQueryCache = [this] { queryService->clearIdCache(); };
-    window.listGeneration = [this] { return liveEngine != nullptr ? liveEngine->getGeneration() : 0; };
+    window.listGeneration = [this] { return browse->getLiveEngine() != nullptr ? browse->getLiveEngine()->getGeneration() : 0; };
     window.ratingShown = [this] (juce::int64 fileId, int rating)
     {
         if (galaxy != nullptr)
@@ -846,10 +831,6 @@ void QuilloBrowseEditor::buildBrowseController()
     window.stopAuditionForDrag = [this] { libraryAudition->stopAuditionForDragIfNeeded(); };
     window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
     window.folderDragExportFiles = [this] (const juce::File& folder) { return folderDragExportFiles (folder); };
-    window.tabs = [this]() -> const quillo::ui::TabList& { return tabs; };
-    window.activeTabIndex = [this] { return activeTab; };
-    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
-    window.closeTab = [this] (int index) { closeTab (index); };
     window.folderSourceTitle = [this] (const FolderSelection& selection) { return sourceTitleFor ({}, selection, false); };
     window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
     {
@@ -869,14 +850,13 @@ void QuilloBrowseEditor::buildBrowseController()
     window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
     window.galaxy = [this] { return galaxy.get(); };
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.sourceTitle = [this] { return sourceTitleFor (live.activeCollections, live.folderSelection, false); };
+    window.sourceTitle = [this] { return sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
     window.layoutContent = [this] { layoutContent(); };
     window.repaintTabStrip = [this]
     {
         if (browseTabStrip != nullptr)
             browseTabStrip->repaint();
     };
-    window.listEngine = [this] { return liveEngine.get(); };
     window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
     window.listShown = [this] { return centerTab == 0; };
     window.queryService = [this] { return queryService.get(); };
@@ -892,9 +872,16 @@ void QuilloBrowseEditor::buildBrowseController()
             sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
     window.updateNoHitsOffer = [this] { searchRow->updateNoHitsOffer(); };
-    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
+    window.smartCollections = [this] { return static_cast<const FlexibleCollectionManager*> (smartCollections.get()); };
+    window.watchedFolderRead = [this] { return watchedFolderRead(); };
+    window.applyTabStateToUi = [this] { applyTabStateToUi(); };
+    // The smart collections as stored: what the processor loaded from the same settings.
+    smartCollections = std::make_unique<FlexibleCollectionManager>();
+    smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
+    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, settings, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
+    browse->restoreBrowseTabs();
 }
 
 void QuilloBrowseEditor::openAddedFoldersInNewTab (const std::vector<juce::int64>& rootIds) { browse->openAddedFoldersInNewTab (rootIds); }
@@ -915,7 +902,6 @@ juce::int64 QuilloBrowseEditor::watchedFolderIdForFolder (const juce::File& fold
 
 void QuilloBrowseEditor::buildCentre()
 {
-    buildBrowseController();
     buildSearchRow();
     buildFileTable();
     buildStatusAndTabs();
@@ -952,7 +938,8 @@ void QuilloBrowseEditor::buildCentre()
         content->addChildComponent (*learnPills);
         learnPills->updateVisibility();
     }
-    activateRestoredTab();
+    browse->activateRestoredTab();
+    searchRow->getSearchField().setText (browse->getLiveState().search, juce::dontSendNotification);
 }
 
 void QuilloBrowseEditor::showMidiControllerPopover (juce::Rectangle<int> targetArea)
@@ -982,11 +969,11 @@ void QuilloBrowseEditor::buildFileTable()
     if (const auto layout = settings.getValue ("browseTableHeaderV3", juce::String()).toString(); layout.isNotEmpty())
         header.restoreFromString (layout);
     quillo::ui::FileTableColumns::enforceFixedColumns (header);
-    const auto& active = *tabs[(size_t) activeTab];
+    const auto& active = *browse->getTabs()[(size_t) browse->getActiveTabIndex()];
     quillo::ui::FileTableColumns::syncSimilarityColumn (header, active.similarityActive);
     const auto [column, forwards] = quillo::ui::FileTableColumns::validatedSort (header, active.similarityActive);
-    tabs[(size_t) activeTab]->sortColumnId = column;
-    tabs[(size_t) activeTab]->sortForwards = forwards;
+    browse->getTabs()[(size_t) browse->getActiveTabIndex()]->sortColumnId = column;
+    browse->getTabs()[(size_t) browse->getActiveTabIndex()]->sortForwards = forwards;
     header.addListener (this);
     fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
 
@@ -1008,22 +995,6 @@ void QuilloBrowseEditor::buildFileTable()
     loadingLabel.setJustificationType (juce::Justification::centred);
     loadingLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
     content->addChildComponent (loadingLabel);
-}
-
-void QuilloBrowseEditor::activateRestoredTab()
-{
-    for (auto& tab : tabs)
-    {
-        auto resources = browse->createTabResources (tab);
-        tab->model = std::move (resources.model);
-        tab->engine = std::move (resources.engine);
-    }
-    auto& tab = *tabs[(size_t) activeTab];
-    liveModel = std::move (tab.model);
-    liveEngine = std::move (tab.engine);
-    restoreLiveFromTab (tab);
-    fileTable->setModel (liveModel.get());
-    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
 }
 
 void QuilloBrowseEditor::buildInspector()
@@ -1051,8 +1022,8 @@ void QuilloBrowseEditor::buildDetailRoll()
 {
     quillo::ui::DetailRollController::Window window;
     window.uiScale = [this] { return uiScale; };
-    window.selectedFileId = [this] { return live.selectedFileId; };
-    window.listModel = [this] { return liveModel.get(); };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    window.listModel = [this] { return browse->getLiveModel(); };
     window.selectedFile = [this] { return selectedFile.get(); };
     window.grid = [this] { return getMidiStackGrid(); };
     window.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
@@ -1134,7 +1105,7 @@ void QuilloBrowseEditor::buildDrawer()
                                 ThumbLoopAccessor loop, bool shifted, std::optional<TransformChain> chain)
     { openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
     window.closeDetail = [this] { detailRoll->closeIfOpen(); };
-    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.reAuditionAfterDrumMapChange = [this] { reAuditionAfterDrumMapChange(); };
@@ -1156,7 +1127,7 @@ void QuilloBrowseEditor::buildDrawer()
     window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
     { autoSplit->showOverlay (record, std::move (proposal), true); };
     window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
-    window.seekDrumMapAudition = [this] (double position, bool mapped) { seekDrumMapAudition (live.selectedFileId, position, mapped); };
+    window.seekDrumMapAudition = [this] (double position, bool mapped) { seekDrumMapAudition (browse->getLiveState().selectedFileId, position, mapped); };
     window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
     window.showDrumMapSaveAsInput = [this] (juce::String initial, std::function<void (juce::String)> completion)
     { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
@@ -1203,7 +1174,7 @@ void QuilloBrowseEditor::showBatchRenameDialogForFolder (const juce::String& fol
 void QuilloBrowseEditor::buildMidiStack()
 {
     quillo::ui::GridController::Window window;
-    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
     window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
@@ -1228,7 +1199,7 @@ void QuilloBrowseEditor::buildKeys()
 {
     quillo::ui::WindowKeys::Window window;
     window.fileTable = [this] { return fileTable.get(); };
-    window.listModel = [this] { return liveModel.get(); };
+    window.listModel = [this] { return browse->getLiveModel(); };
     window.grid = [this] { return getMidiStackGrid(); };
     window.galaxy = [this] { return galaxy.get(); };
     window.centerTab = [this] { return centerTab; };
@@ -1261,11 +1232,11 @@ void QuilloBrowseEditor::buildLegacyImportHost()
     window.galaxy = [this] { return galaxy.get(); };
     window.cancelTabQueries = [this]
     {
-        for (auto& tab : tabs)
+        for (auto& tab : browse->getTabs())
             if (tab->engine != nullptr)
                 tab->engine->cancelForImport();
-        if (liveEngine != nullptr)
-            liveEngine->cancelForImport();
+        if (browse->getLiveEngine() != nullptr)
+            browse->getLiveEngine()->cancelForImport();
     };
     window.queryService = [this] { return queryService.get(); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
@@ -1307,11 +1278,11 @@ void QuilloBrowseEditor::applyOneCollectionToQuery (const ActiveCollection& coll
 LibraryBrowse::BrowseQuery QuilloBrowseEditor::buildListSortedQuery() const
 {
     quillo::ui::BrowseQueryInputs inputs;
-    inputs.collections = live.activeCollections;
-    inputs.folders = live.folderSelection;
-    inputs.search = live.search;
-    inputs.sortColumnId = live.sortColumnId;
-    inputs.sortForwards = live.sortForwards;
+    inputs.collections = browse->getLiveState().activeCollections;
+    inputs.folders = browse->getLiveState().folderSelection;
+    inputs.search = browse->getLiveState().search;
+    inputs.sortColumnId = browse->getLiveState().sortColumnId;
+    inputs.sortForwards = browse->getLiveState().sortForwards;
     inputs.keyShowMajor = startSettings.keyShowMajor;
     inputs.keyShowMinor = startSettings.keyShowMinor;
     inputs.smartCollections = smartCollections.get();
@@ -1321,55 +1292,55 @@ LibraryBrowse::BrowseQuery QuilloBrowseEditor::buildListSortedQuery() const
 
 void QuilloBrowseEditor::refreshFiles()
 {
-    if (liveModel == nullptr || liveEngine == nullptr)
+    if (browse->getLiveModel() == nullptr || browse->getLiveEngine() == nullptr)
         return;
     session->audition().setBrowsedCollectionId (
-        quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
+        quillo::ui::SmartCollectionSources::browsedCollectionId (browse->getLiveState().activeCollections, browse->getLiveState().similarityActive));
     // The rows are about to go: a comment being typed is stored first.
-    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
+    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (browse->getLiveModel()->editingNotesCell.get()))
         cell->saveNotes();
 
-    if (live.similarityActive)
+    if (browse->getLiveState().similarityActive)
     {
-        liveEngine->cancelInFlight();
+        browse->getLiveEngine()->cancelInFlight();
         browse->edits().clearPendingTypes();
         galaxy->cancelScopePass();
         loadingLabel.setVisible (false);
         searchRow->updateNoHitsOffer();
-        live.pendingSelectionRow = -1;
-        liveModel->clearVirtualRows();
+        browse->getLiveState().pendingSelectionRow = -1;
+        browse->getLiveModel()->clearVirtualRows();
 
-        const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
+        const std::vector<std::int64_t> ids (browse->getLiveState().similarityResultIds.begin(), browse->getLiveState().similarityResultIds.end());
         auto rows = session->library().getBrowseRowsByIds (ids);
-        if (! live.similarityPreserveOrder)
+        if (! browse->getLiveState().similarityPreserveOrder)
         {
             // Sorted before the column filters, so a filter only hides members: files
             // gone from the library drop out, filtered ones stay listed.
-            quillo::ui::SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-            live.similarityResultIds.clear();
+            quillo::ui::SimilarityList::sortRows (rows, browse->getLiveState().similarityScores, browse->getLiveState().sortColumnId, browse->getLiveState().sortForwards);
+            browse->getLiveState().similarityResultIds.clear();
             for (const auto& row : rows)
-                live.similarityResultIds.push_back (row.id);
+                browse->getLiveState().similarityResultIds.push_back (row.id);
         }
-        if (live.columnFilters.hasActiveFilters())
+        if (browse->getLiveState().columnFilters.hasActiveFilters())
             rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
-                                        { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
+                                        { return ! ColumnFilterEngine::passesAllColumnFilters (row, browse->getLiveState().columnFilters); }),
                         rows.end());
-        liveModel->virtualRows = std::move (rows);
-        liveModel->totalRows = (std::int64_t) liveModel->virtualRows.size();
-        liveModel->totalIsLowerBound = false;
+        browse->getLiveModel()->virtualRows = std::move (rows);
+        browse->getLiveModel()->totalRows = (std::int64_t) browse->getLiveModel()->virtualRows.size();
+        browse->getLiveModel()->totalIsLowerBound = false;
         if (const auto overlay = browse->edits().pendingOverlay())
-            liveModel->forEachLoadedRow (overlay);
+            browse->getLiveModel()->forEachLoadedRow (overlay);
         browse->trimFileSelectionSilently();
         fileTable->updateContent();
-        liveModel->showSimilarityColumn = true;
+        browse->getLiveModel()->showSimilarityColumn = true;
         quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), true);
         layoutContent();
-        updateActiveTabTitle();
+        browse->updateActiveTabTitle();
         browse->updateStatusBanner();
 
         int found = -1;
-        for (size_t i = 0; i < liveModel->virtualRows.size() && found < 0; ++i)
-            if (liveModel->virtualRows[i].id == live.selectedFileId)
+        for (size_t i = 0; i < browse->getLiveModel()->virtualRows.size() && found < 0; ++i)
+            if (browse->getLiveModel()->virtualRows[i].id == browse->getLiveState().selectedFileId)
                 found = (int) i;
         if (found >= 0)
             browse->selectRowSilently (found);
@@ -1385,9 +1356,9 @@ void QuilloBrowseEditor::refreshFiles()
     browse->edits().clearPendingTypes();
     galaxy->cancelScopePass();
 
-    liveModel->clearVirtualRows();
-    liveModel->showSimilarityColumn = false;
-    live.pendingSelectionRow = -1;
+    browse->getLiveModel()->clearVirtualRows();
+    browse->getLiveModel()->showSimilarityColumn = false;
+    browse->getLiveState().pendingSelectionRow = -1;
     fileTable->updateContent();
     fileTable->deselectAllRows();
     browse->updateStatusBanner();
@@ -1396,9 +1367,9 @@ void QuilloBrowseEditor::refreshFiles()
 
     // Cancels the work in flight, then dispatches, or reruns with this query once the
     // running job has ended.
-    const bool filtersActive = live.columnFilters.hasActiveFilters();
-    liveEngine->startQuery (query, live.columnFilters, filtersActive);
-    updateActiveTabTitle();
+    const bool filtersActive = browse->getLiveState().columnFilters.hasActiveFilters();
+    browse->getLiveEngine()->startQuery (query, browse->getLiveState().columnFilters, filtersActive);
+    browse->updateActiveTabTitle();
     galaxy->syncGalaxyScope();
 }
 
@@ -1443,21 +1414,21 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     const auto folder = juce::File (record.filePath).getParentDirectory().getFullPathName();
 
     setActiveCenterTab (0);
-    live.search = {};
+    browse->getLiveState().search = {};
     searchRow->getSearchField().setText ({}, juce::dontSendNotification);
     searchRow->updateSearchControls();
-    live.activeCollections.clear();
-    live.folderSelection = {};
+    browse->getLiveState().activeCollections.clear();
+    browse->getLiveState().folderSelection = {};
     bool isRoot = false;
     for (const auto& watched : session->library().getWatchedFolders())
         if (watched.folderPath.equalsIgnoreCase (folder))
         {
-            live.folderSelection.addRoot (watched.id);
+            browse->getLiveState().folderSelection.addRoot (watched.id);
             isRoot = true;
             break;
         }
     if (! isRoot)
-        live.folderSelection.folderPathPrefixes.push_back (folder);
+        browse->getLiveState().folderSelection.folderPathPrefixes.push_back (folder);
     settings.setBrowseFolderSelectedPaths ({ folder });
     persistActiveBrowseSource();
     {
@@ -1473,130 +1444,11 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     }
     updateLeftSelectionHighlights();
 
-    live.selectedFileId = fileId;
-    live.pendingRevealFileId = fileId;
-    live.selectionFromGalaxy = false;
+    browse->getLiveState().selectedFileId = fileId;
+    browse->getLiveState().pendingRevealFileId = fileId;
+    browse->getLiveState().selectionFromGalaxy = false;
     browse->clearSimilarity();
     refreshFiles();
-}
-
-//==== Tabs ========================================================================
-// The new tab always becomes the active one; returns its index.
-int QuilloBrowseEditor::addTab (std::shared_ptr<TabState> tab, bool)
-{
-    auto resources = browse->createTabResources (tab);
-    tab->model = std::move (resources.model);
-    tab->engine = std::move (resources.engine);
-    tabs.push_back (std::move (tab));
-    const int index = (int) tabs.size() - 1;
-    switchToTab (index);
-    browseTabStrip->repaint();
-    QuilloLog::write ("S4b2: addTab idx " + juce::String (index) + " (activated)");
-    return index;
-}
-
-void QuilloBrowseEditor::switchToTab (int index)
-{
-    if (! juce::isPositiveAndBelow (index, (int) tabs.size()) || index == activeTab)
-        return;
-
-    // A tab left one switch ago stops loading now.
-    for (int i = 0; i < (int) tabs.size(); ++i)
-        if (i != activeTab && i != index && tabs[(size_t) i]->engine != nullptr && tabs[(size_t) i]->engine->isRunning())
-            tabs[(size_t) i]->engine->cancelJobs();
-
-    if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-    {
-        auto& old = *tabs[(size_t) activeTab];
-        saveLiveIntoTab (old);
-        old.model = std::move (liveModel);
-        old.engine = std::move (liveEngine);
-    }
-
-    activeTab = index;
-    auto& tab = *tabs[(size_t) activeTab];
-    liveModel = std::move (tab.model);
-    liveEngine = std::move (tab.engine);
-    restoreLiveFromTab (tab);
-
-    fileTable->setSelectedRows ({}, juce::dontSendNotification);
-    liveModel->similarityScores = &live.similarityScores;
-    liveModel->header = &fileTable->getHeader();
-    if (fileTable->getModel() != liveModel.get())
-    {
-        fileTable->setModel (liveModel.get());
-        fileTable->updateContent();
-    }
-
-    applyTabStateToUi();
-
-    if (liveModel->getNumRows() > 0)
-    {
-        fileTable->updateContent();
-        fileTable->getVerticalScrollBar().setCurrentRangeStart (fileTable->getRowHeight() * (double) tab.scrollRow);
-        fileTable->getViewport()->setViewPosition (fileTable->getViewport()->getViewPositionX(), fileTable->getRowHeight() * tab.scrollRow);
-        updateInspector();
-    }
-    else if (liveEngine->isRunning())
-    {
-        loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
-        loadingLabel.setVisible (true);
-        loadingLabel.toFront (false);
-        searchRow->updateNoHitsOffer();
-    }
-    else
-    {
-        refreshFiles();
-    }
-
-    browseTabStrip->repaint();
-    persistBrowseTabs();
-    QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
-}
-
-// Never the last tab; the neighbour becomes active when the active tab closes.
-void QuilloBrowseEditor::closeTab (int index)
-{
-    if (tabs.size() <= 1 || ! juce::isPositiveAndBelow (index, (int) tabs.size()))
-        return;
-    if (index == activeTab)
-        switchToTab (index == 0 ? 1 : index - 1);
-
-    auto closed = tabs[(size_t) index];
-    closed->cancel->store (true);
-    if (closed->engine != nullptr)
-        closed->engine->closeTab();
-    tabs.erase (tabs.begin() + index);
-    if (activeTab > index)
-        --activeTab;
-    browseTabStrip->repaint();
-    persistBrowseTabs();
-    QuilloLog::write ("S4b1: closed tab " + juce::String (index));
-}
-
-void QuilloBrowseEditor::saveLiveIntoTab (TabState& tab)
-{
-    static_cast<quillo::ui::BrowseLiveState&> (tab) = live;
-    if (liveModel != nullptr)
-    {
-        tab.randomSetActive = liveModel->randomSetActive;
-        tab.randomSetReferenceId = liveModel->randomSetReferenceId;
-    }
-    const int rowHeight = juce::jmax (1, fileTable->getRowHeight());
-    tab.scrollRow = fileTable->getViewport()->getViewPositionY() / rowHeight;
-    tab.title = quillo::ui::BrowseTabs::titleFor (tab, smartCollections.get(), false, watchedFolderRead());
-}
-
-void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
-{
-    live = static_cast<const quillo::ui::BrowseLiveState&> (tab);
-    session->audition().setBrowsedCollectionId (
-        quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
-    if (liveModel != nullptr)
-    {
-        liveModel->randomSetActive = tab.randomSetActive;
-        liveModel->randomSetReferenceId = tab.randomSetReferenceId;
-    }
 }
 
 void QuilloBrowseEditor::applyTabStateToUi()
@@ -1612,25 +1464,25 @@ void QuilloBrowseEditor::applyTabStateToUi()
     refreshPinnedBrowseChips();
     updateLeftSelectionHighlights();
     updateLeftButtons();
-    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
+    searchRow->getSearchField().setText (browse->getLiveState().search, juce::dontSendNotification);
     searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
-    header.setSortColumnId (live.sortColumnId, live.sortForwards);
-    if (liveModel != nullptr)
-        liveModel->showSimilarityColumn = live.similarityActive;
-    quillo::ui::FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
+    header.setSortColumnId (browse->getLiveState().sortColumnId, browse->getLiveState().sortForwards);
+    if (browse->getLiveModel() != nullptr)
+        browse->getLiveModel()->showSimilarityColumn = browse->getLiveState().similarityActive;
+    quillo::ui::FileTableColumns::syncSimilarityColumn (header, browse->getLiveState().similarityActive);
     browse->getColumnFilterControl().showLiveState();
     layoutContent();
-    updateActiveTabTitle();
+    browse->updateActiveTabTitle();
     browse->updateStatusBanner();
 
-    const int pending = live.pendingSelectionRow;
+    const int pending = browse->getLiveState().pendingSelectionRow;
     fileTable->deselectAllRows();
-    live.pendingSelectionRow = pending;
+    browse->getLiveState().pendingSelectionRow = pending;
 
-    if (live.selectedFileId != 0 && liveModel != nullptr)
+    if (browse->getLiveState().selectedFileId != 0 && browse->getLiveModel() != nullptr)
     {
-        const auto rows = liveModel->viewportRowsForFileId (live.selectedFileId);
+        const auto rows = browse->getLiveModel()->viewportRowsForFileId (browse->getLiveState().selectedFileId);
         if (! rows.empty())
             browse->selectRowSilently (*std::min_element (rows.begin(), rows.end()));
     }
@@ -1641,49 +1493,22 @@ void QuilloBrowseEditor::applyTabStateToUi()
     refreshPinnedBrowseChips();
 }
 
-void QuilloBrowseEditor::updateActiveTabTitle()
-{
-    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-        return;
-    TabState probe;
-    static_cast<quillo::ui::BrowseLiveState&> (probe) = live;
-    const auto title = quillo::ui::BrowseTabs::titleFor (probe, smartCollections.get(), false, watchedFolderRead());
-    if (title != tabs[(size_t) activeTab]->title)
-    {
-        tabs[(size_t) activeTab]->title = title;
-        if (browseTabStrip != nullptr)
-            browseTabStrip->repaint();
-    }
-}
-
-void QuilloBrowseEditor::persistBrowseTabs()
-{
-    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-        return;
-    saveLiveIntoTab (*tabs[(size_t) activeTab]);
-    std::vector<QuilloSettings::BrowseTabPersisted> saved;
-    for (const auto& tab : tabs)
-        saved.push_back (quillo::ui::BrowseTabs::toPersisted (*tab));
-    settings.setBrowseTabs (saved);
-    settings.setValue ("activeBrowseTab", activeTab);
-}
-
 void QuilloBrowseEditor::persistActiveBrowseSource()
 {
     juce::StringArray paths;
-    for (const auto& prefix : live.folderSelection.folderPathPrefixes)
+    for (const auto& prefix : browse->getLiveState().folderSelection.folderPathPrefixes)
         paths.add (prefix);
     for (const auto& watched : session->library().getWatchedFolders())
-        if (std::find (live.folderSelection.folderIds.begin(), live.folderSelection.folderIds.end(), watched.id)
-            != live.folderSelection.folderIds.end())
+        if (std::find (browse->getLiveState().folderSelection.folderIds.begin(), browse->getLiveState().folderSelection.folderIds.end(), watched.id)
+            != browse->getLiveState().folderSelection.folderIds.end())
             paths.addIfNotAlreadyThere (watched.folderPath);
     settings.setBrowseFolderSelectedPaths (paths);
-    if (live.activeCollections.empty())
+    if (browse->getLiveState().activeCollections.empty())
     {
         settings.clearLastBrowseCollection();
         return;
     }
-    const auto& first = live.activeCollections.front();
+    const auto& first = browse->getLiveState().activeCollections.front();
     settings.setLastBrowseCollection ({ first.kind, first.param, first.tempoIdx });
 }
 
@@ -1691,7 +1516,7 @@ void QuilloBrowseEditor::persistActiveBrowseSource()
 void QuilloBrowseEditor::buildSearchRow()
 {
     quillo::ui::SearchRowController::Window window;
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
     window.refreshFiles = [this] { refreshFiles(); };
     window.clearSimilarity = [this] { browse->clearSimilarity(); };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
@@ -1699,18 +1524,18 @@ void QuilloBrowseEditor::buildSearchRow()
     window.noHitsInputs = [this]
     {
         quillo::ui::NoHitsInputs in;
-        in.hasModel = liveModel != nullptr;
-        in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
+        in.hasModel = browse->getLiveModel() != nullptr;
+        in.rows = browse->getLiveModel() != nullptr ? browse->getLiveModel()->getNumRows() : 0;
         in.loadingVisible = loadingLabel.isVisible();
-        in.search = live.search;
-        in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
-                          || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
-        in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+        in.search = browse->getLiveState().search;
+        in.scopeLimited = ! browse->getLiveState().folderSelection.folderIds.empty() || ! browse->getLiveState().folderSelection.folderPathPrefixes.empty()
+                          || std::any_of (browse->getLiveState().activeCollections.begin(), browse->getLiveState().activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
+        in.similarityOrRandomSet = browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive);
         in.scanning = session->library().isLibraryScanning();
         in.listView = centerTab == 0;
         return in;
     };
-    window.sourceTitle = [this] { return sourceTitleFor (live.activeCollections, live.folderSelection, false); };
+    window.sourceTitle = [this] { return sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
     window.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
     searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
     searchRow->setLiveTyping (startSettings.searchLiveTyping);
@@ -1752,10 +1577,10 @@ bool QuilloBrowseEditor::welcomeShown() const
 
 void QuilloBrowseEditor::showAllFilesScope()
 {
-    live.activeCollections.clear();
-    live.folderSelection = {};
-    live.selectedFileId = 0;
-    live.selectionFromGalaxy = false;
+    browse->getLiveState().activeCollections.clear();
+    browse->getLiveState().folderSelection = {};
+    browse->getLiveState().selectedFileId = 0;
+    browse->getLiveState().selectionFromGalaxy = false;
     persistActiveBrowseSource();
     ActivityEvent event;
     event.category = ActivityCategory::Browse;
@@ -1772,26 +1597,19 @@ void QuilloBrowseEditor::buildStatusAndTabs()
 
     browseTabStrip = std::make_unique<BrowseTabStrip>();
     content->addAndMakeVisible (*browseTabStrip);
-    browseTabStrip->getTabCount = [this] { return (int) tabs.size(); };
-    browseTabStrip->getActiveIndex = [this] { return activeTab; };
-    browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) tabs.size()) ? tabs[(size_t) i]->title : juce::String(); };
+    browseTabStrip->getTabCount = [this] { return (int) browse->getTabs().size(); };
+    browseTabStrip->getActiveIndex = [this] { return browse->getActiveTabIndex(); };
+    browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) browse->getTabs().size()) ? browse->getTabs()[(size_t) i]->title : juce::String(); };
     browseTabStrip->getBadge = [this] (int i)
     {
-        if (i != activeTab || centerTab != 0 || liveModel == nullptr)
+        if (i != browse->getActiveTabIndex() || centerTab != 0 || browse->getLiveModel() == nullptr)
             return juce::String();
-        return quillo::ui::formatBrowseTabCountBadge (liveModel->totalRows, liveModel->totalIsLowerBound);
+        return quillo::ui::formatBrowseTabCountBadge (browse->getLiveModel()->totalRows, browse->getLiveModel()->totalIsLowerBound);
     };
-    browseTabStrip->onSelectTab = [this] (int i) { switchToTab (i); };
-    browseTabStrip->onCloseTab = [this] (int i) { closeTab (i); };
-    browseTabStrip->onNewTab = [this] { openInNewTab ({}); };
-    browseTabStrip->onReorder = [this] (int from, int to)
-    {
-        if (! quillo::ui::BrowseTabs::reorder (tabs, activeTab, from, to))
-            return;
-        browseTabStrip->repaint();
-        persistBrowseTabs();
-        QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
-    };
+    browseTabStrip->onSelectTab = [this] (int i) { browse->switchToTab (i); };
+    browseTabStrip->onCloseTab = [this] (int i) { browse->closeTab (i); };
+    browseTabStrip->onNewTab = [this] { browse->openInNewTab ({}); };
+    browseTabStrip->onReorder = [this] (int from, int to) { browse->reorderTab (from, to); };
 }
 
 void QuilloBrowseEditor::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
@@ -1803,19 +1621,7 @@ void QuilloBrowseEditor::openFolderInNewTab (const FolderSelection& selection, c
     tab->sortColumnId = 2;
     tab->sortForwards = true;
     tab->title = title;
-    addTab (std::move (tab), true);
-}
-
-// A new tab on one collection ("All Files" for kind 0), made active.
-void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
-{
-    auto tab = std::make_shared<TabState>();
-    if (collection.kind != 0)
-        tab->activeCollections = { collection };
-    tab->sortColumnId = 2;
-    tab->sortForwards = true;
-    tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get());
-    addTab (std::move (tab), true);
+    browse->addTab (std::move (tab), true);
 }
 
 //==== Header listener =============================================================
@@ -2144,7 +1950,7 @@ quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRea
 
 juce::StringArray QuilloBrowseEditor::selectedFolderPaths() const
 {
-    return quillo::ui::SourceTitles::selectedFolderPaths (live.folderSelection, watchedFolderRead()());
+    return quillo::ui::SourceTitles::selectedFolderPaths (browse->getLiveState().folderSelection, watchedFolderRead()());
 }
 
 juce::Array<juce::File> QuilloBrowseEditor::currentWatchedRoots() const
@@ -2346,20 +2152,20 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     keyListenerTarget = nullptr;
     keys.reset();
 
-    persistBrowseTabs();
+    browse->persistBrowseTabs();
 
     legacyImportHost->flow().shutdown();
     session->setOnUpdateAvailable (nullptr);
 
-    QuilloLog::write ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
-    for (auto& tab : tabs)
+    QuilloLog::write ("S4a: cancelling " + juce::String ((int) browse->getTabs().size()) + " tab engines");
+    for (auto& tab : browse->getTabs())
     {
         tab->cancel->store (true);
         if (tab->engine != nullptr)
             tab->engine->closeTab();
     }
-    if (liveEngine != nullptr)
-        liveEngine->closeTab();
+    if (browse->getLiveEngine() != nullptr)
+        browse->getLiveEngine()->closeTab();
     fileTable->setModel (nullptr);
     galaxy->cancelScopePass();
     stopPools();
@@ -2409,8 +2215,8 @@ void QuilloBrowseEditor::followPoll()
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
         // The background scan timer holds off while any tab's query runs.
-        bool queryInFlight = liveEngine != nullptr && liveEngine->isRunning();
-        for (const auto& tab : tabs)
+        bool queryInFlight = browse->getLiveEngine() != nullptr && browse->getLiveEngine()->isRunning();
+        for (const auto& tab : browse->getTabs())
             queryInFlight = queryInFlight || (tab->engine != nullptr && tab->engine->isRunning());
         if (queryInFlight)
             session->library().stampActivity();
@@ -2451,9 +2257,9 @@ void QuilloBrowseEditor::followPoll()
         if (learnPills != nullptr)
             learnPills->updateVisibility();
         // A typed search waits for the slow tick, so a burst of keys searches once.
-        if (live.searchRefreshPending)
+        if (browse->getLiveState().searchRefreshPending)
         {
-            live.searchRefreshPending = false;
+            browse->getLiveState().searchRefreshPending = false;
             browse->clearSimilarity();
             refreshFiles();
         }
@@ -2472,8 +2278,8 @@ void QuilloBrowseEditor::buildStatusFooter()
     window.stackGrid = [this] { return getMidiStackGrid(); };
     window.header = [this] { return header.get(); };
     window.selectedFile = [this] { return selectedFile.get(); };
-    window.listModel = [this] { return liveModel.get(); };
-    window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return live; };
+    window.listModel = [this] { return browse->getLiveModel(); };
+    window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
     window.loadingVisible = [this] { return loadingLabel.isVisible(); };
     window.statusHint = [this] { return browse->getBrowserNoticeText(); };
     window.transientNotice = [this] { return receipt.getText(); };
@@ -2490,15 +2296,15 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.sidebar = [this] { return sidebar.get(); };
     window.galaxy = [this] { return galaxy.get(); };
     window.stackGrid = [this] { return getMidiStackGrid(); };
-    window.listModel = [this] { return liveModel.get(); };
+    window.listModel = [this] { return browse->getLiveModel(); };
     window.table = [this] { return fileTable.get(); };
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
     window.centerTab = [this] { return centerTab; };
     window.clearSearchSilently = [this]
     {
         searchRow->getSearchField().setText ({}, juce::dontSendNotification);
-        live.search = {};
-        live.searchRefreshPending = false;
+        browse->getLiveState().search = {};
+        browse->getLiveState().searchRefreshPending = false;
         searchRow->updateSearchControls();
     };
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
@@ -2627,7 +2433,7 @@ void QuilloBrowseEditor::showSmartCollectionEditor (const juce::String& collecti
         return;
     auto& manager = session->library().getSmartCollections();
     const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
-    const auto initialId = quillo::ui::SmartCollectionSources::initialEditorId (collectionId, live.activeCollections, exists);
+    const auto initialId = quillo::ui::SmartCollectionSources::initialEditorId (collectionId, browse->getLiveState().activeCollections, exists);
     const bool createMode = initialId.isEmpty();
     auto& editor = overlays->showOverlay (OverlayTag::smartCollectionEditor,
                                           std::make_unique<quillo::ui::SmartCollectionEditorModal> (manager, session->library()));
@@ -2661,10 +2467,10 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
         sidebar->getState().flexibleExpanded = true;
         settings.setValue ("browseCollFlexibleExpanded", true);
     }
-    if (quillo::ui::SmartCollectionSources::followSave (live.activeCollections, initialId, createMode, savedId, exists))
+    if (quillo::ui::SmartCollectionSources::followSave (browse->getLiveState().activeCollections, initialId, createMode, savedId, exists))
     {
-        live.folderSelection = {};
-        live.selectedFileId = 0;
+        browse->getLiveState().folderSelection = {};
+        browse->getLiveState().selectedFileId = 0;
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->getFolderTree().clearSelectedItems();
     }
@@ -2677,9 +2483,9 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
 TransformChain QuilloBrowseEditor::activeTransform() const
 {
     auto chain = quillo::ui::WindowTransform::toolChain (session->toolSettings());
-    if (liveModel == nullptr)
+    if (browse->getLiveModel() == nullptr)
         return chain;
-    return withOctave (std::move (chain), liveModel.get(), live.selectedFileId, 0);
+    return withOctave (std::move (chain), browse->getLiveModel(), browse->getLiveState().selectedFileId, 0);
 }
 
 TransformChain QuilloBrowseEditor::drumMapOnlyTransform() const
@@ -2706,24 +2512,24 @@ bool QuilloBrowseEditor::detailOverlayNeedsChainRender (int octaveOffset, int se
 
 void QuilloBrowseEditor::updateInspector()
 {
-    selectedFile->update (live.selectedFileId);
+    selectedFile->update (browse->getLiveState().selectedFileId);
 }
 
 void QuilloBrowseEditor::applySelectedFileLoopChanged (double start, double end)
 {
-    selectedFile->loopChanged (live.selectedFileId, start, end);
+    selectedFile->loopChanged (browse->getLiveState().selectedFileId, start, end);
 }
 
 void QuilloBrowseEditor::applySelectedFileLoopReset()
 {
-    selectedFile->loopReset (live.selectedFileId);
+    selectedFile->loopReset (browse->getLiveState().selectedFileId);
 }
 
 void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
     selectedFile = std::make_unique<Model> (Model::Owner {
-        session->audition(), session->library(), *inspector, loopRegionStore.get(), &browse->edits().getPendingDescriptions(), [this] { return liveModel.get(); },
+        session->audition(), session->library(), *inspector, loopRegionStore.get(), &browse->edits().getPendingDescriptions(), [this] { return browse->getLiveModel(); },
         [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
@@ -2736,7 +2542,7 @@ void QuilloBrowseEditor::wireSelectedFile()
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
     inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { showMidiControllerPopover (screenArea); };
     quillo::ui::InspectorActions::Window actions;
-    actions.selectedFileId = [this] { return live.selectedFileId; };
+    actions.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     actions.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     actions.seekAudition = [this] (juce::int64 id, double position) { libraryAudition->seekAudition (id, position); };
     actions.snapNormToAxis = [this] (double position) { return snapNormToAxis (position); };

@@ -272,16 +272,8 @@ public:
     void renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
 
     //==== Browse tabs ============================================================
-    int addTab (std::shared_ptr<TabState> tab, bool fromUser);
-    void switchToTab (int index);
-    void closeTab (int index);
-    void saveLiveIntoTab (TabState& tab);
-    void restoreLiveFromTab (TabState& tab);
     void applyTabStateToUi();
-    void updateActiveTabTitle();
-    void persistBrowseTabs();
     void persistActiveBrowseSource();
-    void openInNewTab (const ActiveCollection& collection);
     //==== Search row, status and the file list ===================================
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
@@ -336,14 +328,9 @@ public:
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
     juce::Point<int> getLogicalSize() const noexcept;
-    const quillo::ui::TabList& getTabs() const noexcept { return tabs; }
-    quillo::ui::BrowseLiveState& getLiveState() noexcept { return live; }
-    FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
-    BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
     FileTableBox& getFileTable() const noexcept { return *fileTable; }
     quillo::ui::SearchRowController& getSearchRow() const noexcept { return *searchRow; }
     BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
-    int getActiveTabIndex() const noexcept { return activeTab; }
     bool wasShownOnce() const noexcept;
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
     juce::Component& getContent() const noexcept;
@@ -485,7 +472,6 @@ public:
 private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void wireSelectedFile();
-    void restoreBrowseTabs();
     void readWindowSettings();
     void buildSidebar();
     void buildCentre();
@@ -501,7 +487,6 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void buildMidiStack();
     void stopPools();
-    void activateRestoredTab();
     void buildFileTable();
     void storeTableLayout();
     void buildSearchRow();
@@ -563,13 +548,9 @@ private:
     std::unique_ptr<BrowseQueryService> queryService;
     // The smart collections as stored when the window opened (the processor keeps its own).
     std::unique_ptr<FlexibleCollectionManager> smartCollections;
-    quillo::ui::TabList tabs;
-    int activeTab = 0;
-    // The active tab's state, model and engine.
-    quillo::ui::BrowseLiveState live;
-    std::unique_ptr<FileTableModel> liveModel;
-    std::unique_ptr<BrowseQueryEngine> liveEngine;
-    bool tabsFromSaved = false;
+    // The browse list, its tabs and what acts on its files.
+    std::unique_ptr<quillo::ui::BrowseController> browse;
+    void buildBrowseController();
 
     // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
@@ -602,9 +583,6 @@ private:
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
     int selectedFileRevision = 0;
-    // The browse list and what acts on its files.
-    std::unique_ptr<quillo::ui::BrowseController> browse;
-    void buildBrowseController();
 
     // The window's keys and the last-click tracker.
     std::unique_ptr<quillo::ui::WindowKeys> keys;

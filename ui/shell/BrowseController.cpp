@@ -5,6 +5,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
+#include "library/browse/BrowseQueryEngine.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
@@ -16,6 +17,7 @@
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/BrowseTabEngines.h"
 #include "ui/shell/ChangedCopies.h"
+#include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/GalaxyController.h"
 #include "core/genres/GenreManager.h"
@@ -43,11 +45,13 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
     return rows;
 }
 
-BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, AuditionPort& auditionToUse,
+BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, QuilloSettings& settingsToUse,
+                                    AuditionPort& auditionToUse,
                                     LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, GridPort& gridToUse,
                                     std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
     : editor (editorToUse),
       lookAndFeel (lookAndFeelToUse),
+      settings (settingsToUse),
       audition (auditionToUse),
       library (libraryToUse),
       tools (toolsToUse),
@@ -68,6 +72,14 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
     copiesWindow.loopRegions = [this] { return window.loopRegions(); };
     copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
     tabEngines = std::make_unique<BrowseTabEngines> (library, closedFlag, window, *this);
+    // The tabs are the controller's own; its parts read them through the window.
+    window.liveState = [this]() -> BrowseLiveState& { return live; };
+    window.listModel = [this] { return liveModel.get(); };
+    window.listEngine = [this] { return liveEngine.get(); };
+    window.tabs = [this]() -> const TabList& { return tabs; };
+    window.activeTabIndex = [this] { return activeTab; };
+    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
+    window.closeTab = [this] (int index) { closeTab (index); };
     window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
     window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
 }
@@ -759,6 +771,199 @@ int BrowseController::layoutBannerAndChips (int left, int y, int width, int bann
     const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
     columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
     return bannerH + chipsH;
+}
+
+//==== The tabs ===================================================================
+void BrowseController::restoreBrowseTabs()
+{
+    const auto activeValue = settings.getValue ("activeBrowseTab", 0);
+    const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
+    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, window.smartCollections(), window.watchedFolderRead());
+    tabs = std::move (restored.tabs);
+    activeTab = restored.activeIndex;
+    tabsFromSaved = restored.fromSaved;
+}
+
+void BrowseController::activateRestoredTab()
+{
+    for (auto& tab : tabs)
+    {
+        auto resources = createTabResources (tab);
+        tab->model = std::move (resources.model);
+        tab->engine = std::move (resources.engine);
+    }
+    auto& tab = *tabs[(size_t) activeTab];
+    liveModel = std::move (tab.model);
+    liveEngine = std::move (tab.engine);
+    restoreLiveFromTab (tab);
+    window.table().setModel (liveModel.get());
+}
+
+// The new tab always becomes the active one; returns its index.
+int BrowseController::addTab (std::shared_ptr<TabState> tab, bool)
+{
+    auto resources = createTabResources (tab);
+    tab->model = std::move (resources.model);
+    tab->engine = std::move (resources.engine);
+    tabs.push_back (std::move (tab));
+    const int index = (int) tabs.size() - 1;
+    switchToTab (index);
+    window.repaintTabStrip();
+    QuilloLog::write ("S4b2: addTab idx " + juce::String (index) + " (activated)");
+    return index;
+}
+
+void BrowseController::switchToTab (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) tabs.size()) || index == activeTab)
+        return;
+
+    // A tab left one switch ago stops loading now.
+    for (int i = 0; i < (int) tabs.size(); ++i)
+        if (i != activeTab && i != index && tabs[(size_t) i]->engine != nullptr && tabs[(size_t) i]->engine->isRunning())
+            tabs[(size_t) i]->engine->cancelJobs();
+
+    if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+    {
+        auto& old = *tabs[(size_t) activeTab];
+        saveLiveIntoTab (old);
+        old.model = std::move (liveModel);
+        old.engine = std::move (liveEngine);
+    }
+
+    activeTab = index;
+    auto& tab = *tabs[(size_t) activeTab];
+    liveModel = std::move (tab.model);
+    liveEngine = std::move (tab.engine);
+    restoreLiveFromTab (tab);
+
+    auto& fileTable = window.table();
+    fileTable.setSelectedRows ({}, juce::dontSendNotification);
+    liveModel->similarityScores = &live.similarityScores;
+    liveModel->header = &fileTable.getHeader();
+    if (fileTable.getModel() != liveModel.get())
+    {
+        fileTable.setModel (liveModel.get());
+        fileTable.updateContent();
+    }
+
+    window.applyTabStateToUi();
+
+    if (liveModel->getNumRows() > 0)
+    {
+        fileTable.updateContent();
+        fileTable.getVerticalScrollBar().setCurrentRangeStart (fileTable.getRowHeight() * (double) tab.scrollRow);
+        fileTable.getViewport()->setViewPosition (fileTable.getViewport()->getViewPositionX(), fileTable.getRowHeight() * tab.scrollRow);
+        window.updateInspector();
+    }
+    else if (liveEngine->isRunning())
+    {
+        window.loadingLabel().setText (TRANS ("Loading..."), juce::dontSendNotification);
+        window.loadingLabel().setVisible (true);
+        window.loadingLabel().toFront (false);
+        window.updateNoHitsOffer();
+    }
+    else
+    {
+        window.refreshFiles();
+    }
+
+    window.repaintTabStrip();
+    persistBrowseTabs();
+    QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
+}
+
+// Never the last tab; the neighbour becomes active when the active tab closes.
+void BrowseController::closeTab (int index)
+{
+    if (tabs.size() <= 1 || ! juce::isPositiveAndBelow (index, (int) tabs.size()))
+        return;
+    if (index == activeTab)
+        switchToTab (index == 0 ? 1 : index - 1);
+
+    auto closed = tabs[(size_t) index];
+    closed->cancel->store (true);
+    if (closed->engine != nullptr)
+        closed->engine->closeTab();
+    tabs.erase (tabs.begin() + index);
+    if (activeTab > index)
+        --activeTab;
+    window.repaintTabStrip();
+    persistBrowseTabs();
+    QuilloLog::write ("S4b1: closed tab " + juce::String (index));
+}
+
+void BrowseController::saveLiveIntoTab (TabState& tab)
+{
+    static_cast<BrowseLiveState&> (tab) = live;
+    if (liveModel != nullptr)
+    {
+        tab.randomSetActive = liveModel->randomSetActive;
+        tab.randomSetReferenceId = liveModel->randomSetReferenceId;
+    }
+    auto& fileTable = window.table();
+    const int rowHeight = juce::jmax (1, fileTable.getRowHeight());
+    tab.scrollRow = fileTable.getViewport()->getViewPositionY() / rowHeight;
+    tab.title = BrowseTabs::titleFor (tab, window.smartCollections(), false, window.watchedFolderRead());
+}
+
+void BrowseController::restoreLiveFromTab (TabState& tab)
+{
+    live = static_cast<const BrowseLiveState&> (tab);
+    audition.setBrowsedCollectionId (
+        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
+    if (liveModel != nullptr)
+    {
+        liveModel->randomSetActive = tab.randomSetActive;
+        liveModel->randomSetReferenceId = tab.randomSetReferenceId;
+    }
+}
+
+void BrowseController::updateActiveTabTitle()
+{
+    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+        return;
+    TabState probe;
+    static_cast<BrowseLiveState&> (probe) = live;
+    const auto title = BrowseTabs::titleFor (probe, window.smartCollections(), false, window.watchedFolderRead());
+    if (title != tabs[(size_t) activeTab]->title)
+    {
+        tabs[(size_t) activeTab]->title = title;
+        window.repaintTabStrip();
+    }
+}
+
+void BrowseController::persistBrowseTabs()
+{
+    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+        return;
+    saveLiveIntoTab (*tabs[(size_t) activeTab]);
+    std::vector<QuilloSettings::BrowseTabPersisted> saved;
+    for (const auto& tab : tabs)
+        saved.push_back (BrowseTabs::toPersisted (*tab));
+    settings.setBrowseTabs (saved);
+    settings.setValue ("activeBrowseTab", activeTab);
+}
+
+void BrowseController::reorderTab (int from, int to)
+{
+    if (! BrowseTabs::reorder (tabs, activeTab, from, to))
+        return;
+    window.repaintTabStrip();
+    persistBrowseTabs();
+    QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
+}
+
+// A new tab on one collection ("All Files" for kind 0), made active.
+void BrowseController::openInNewTab (const ActiveCollection& collection)
+{
+    auto tab = std::make_shared<TabState>();
+    if (collection.kind != 0)
+        tab->activeCollections = { collection };
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = BrowseTabs::titleFor (*tab, window.smartCollections());
+    addTab (std::move (tab), true);
 }
 
 } // namespace quillo::ui

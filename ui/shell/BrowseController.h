@@ -138,6 +138,11 @@ public:
         std::function<juce::String()> sourceTitle;
         std::function<void()> layoutContent;
         std::function<void()> repaintTabStrip;
+        // The smart collections as stored and the watched folders: what names the tabs.
+        std::function<const FlexibleCollectionManager*()> smartCollections;
+        std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
+        // The sidebar, the search row and the table show the active tab's state.
+        std::function<void()> applyTabStateToUi;
         // The active tab's engine; may be null.
         std::function<BrowseQueryEngine*()> listEngine;
         std::function<juce::Label&()> loadingLabel;
@@ -154,7 +159,7 @@ public:
     };
 
     // Questions are asked over the editor; submenus take its look.
-    BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, AuditionPort& audition, LibraryPort& library,
+    BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, QuilloSettings& settings, AuditionPort& audition, LibraryPort& library,
                       ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
                       Window window);
     ~BrowseController();
@@ -166,6 +171,30 @@ public:
     // Set from a file-list type write until its completion.
     void setPatchTypesInPlace (bool on) noexcept { patchTypesInPlace = on; }
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
+
+    //==== The tabs ===================================================================
+    // The saved tabs as the window opens; then every tab's engine and model, the active one's live.
+    void restoreBrowseTabs();
+    void activateRestoredTab();
+    bool tabsRestoredFromSaved() const noexcept { return tabsFromSaved; }
+    // The new tab always becomes the active one; returns its index.
+    int addTab (std::shared_ptr<TabState> tab, bool fromUser);
+    void switchToTab (int index);
+    // Never the last tab; the neighbour becomes active when the active tab closes.
+    void closeTab (int index);
+    void reorderTab (int from, int to);
+    void saveLiveIntoTab (TabState& tab);
+    void restoreLiveFromTab (TabState& tab);
+    void updateActiveTabTitle();
+    void persistBrowseTabs();
+    // A new tab on one collection ("All Files" for kind 0), made active.
+    void openInNewTab (const ActiveCollection& collection);
+    const TabList& getTabs() const noexcept { return tabs; }
+    int getActiveTabIndex() const noexcept { return activeTab; }
+    // The active tab's state, model and engine.
+    BrowseLiveState& getLiveState() noexcept { return live; }
+    FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
+    BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
 
     //==== The tabs' engines and models ===========================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -278,6 +307,7 @@ private:
 
     juce::Component& editor;
     juce::LookAndFeel& lookAndFeel;
+    QuilloSettings& settings;
     AuditionPort& audition;
     LibraryPort& library;
     ToolSettingsPort& tools;
@@ -285,6 +315,13 @@ private:
     GridPort& grid;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
+    // The tabs and the active one's state, model and engine; declared first so they outlive the parts that read them.
+    TabList tabs;
+    int activeTab = 0;
+    BrowseLiveState live;
+    std::unique_ptr<FileTableModel> liveModel;
+    std::unique_ptr<BrowseQueryEngine> liveEngine;
+    bool tabsFromSaved = false;
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
     // The targets of a shift-click on a Type cell, from its mouse-down to its mouse-up.
     std::vector<juce::int64> typeMenuTargets;

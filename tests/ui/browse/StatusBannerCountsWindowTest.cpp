@@ -31,10 +31,10 @@ TEST_F (StatusBannerCountsWindow, OneFileAndOneResultReadInTheSingular)
     EXPECT_EQ (banner.neutralText (false), "3 files in \"All Files\"");
 
     const auto shows = [&] (const juce::String& search, const std::vector<juce::int64>& folders, std::int64_t total) {
-        e.getLiveState().search = search;
-        e.getLiveState().folderSelection.folderIds = folders;
+        e.getBrowse().getLiveState().search = search;
+        e.getBrowse().getLiveState().folderSelection.folderIds = folders;
         e.refreshFiles();
-        return pumpMessagesUntil ([&] { return banner.total == total && ! banner.counting && ! e.getLiveEngine()->isRunning(); }, 10000ms);
+        return pumpMessagesUntil ([&] { return banner.total == total && ! banner.counting && ! e.getBrowse().getLiveEngine()->isRunning(); }, 10000ms);
     };
     struct Case { const char* search; std::vector<juce::int64> folders; std::int64_t total; const char* text; };
     const Case cases[] = {

@@ -26,6 +26,7 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/TransportStartArm.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 {
     auto& e = open();
     followTheBrowser();
-    auto& live = e.getLiveState();
+    auto& live = e.getBrowse().getLiveState();
     live.selectedFileId = ids[0];
 
     // A playing host stages nothing.
@@ -143,7 +144,7 @@ TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceIt
 {
     auto& e = open();
     followTheBrowser();
-    e.getLiveState().selectedFileId = ids[0];
+    e.getBrowse().getLiveState().selectedFileId = ids[0];
     e.getTransportStart().maintain();
     ASSERT_EQ (processorArm(), ids[0]);
 
@@ -209,7 +210,7 @@ TEST_F (AuditionArmWindow, AStartIsLoggedOnceAndAgainAfterARestart)
 TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnce)
 {
     auto& e = open();
-    auto& live = e.getLiveState();
+    auto& live = e.getBrowse().getLiveState();
     live.selectedFileId = ids[0];
     e.updateInspector();
 
@@ -228,8 +229,8 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     EXPECT_TRUE (e.getInspector().auditionPlaying);
 
     e.getLibraryAudition().updatePlayhead();
-    EXPECT_EQ (e.getLiveModel()->playheadFileId, ids[2]);
-    EXPECT_GE (e.getLiveModel()->playheadFraction, 0.0f);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->playheadFileId, ids[2]);
+    EXPECT_GE (e.getBrowse().getLiveModel()->playheadFraction, 0.0f);
     EXPECT_GE (e.getInspector().thumbnail.playheadFraction, 0.0f);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().id, ids[2]);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
@@ -244,7 +245,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     processor->stopAudition();
     render (2);
     e.getLibraryAudition().updatePlayhead();
-    EXPECT_EQ (e.getLiveModel()->playheadFileId, -1);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->playheadFileId, -1);
     EXPECT_FALSE (e.getLibraryAudition().getNowPlaying().active);
 }
 
@@ -252,7 +253,7 @@ TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds
 {
     auto& e = open();
     ASSERT_TRUE (juce::File (paths[1]).deleteFile());
-    e.getLiveState().selectedFileId = ids[1];
+    e.getBrowse().getLiveState().selectedFileId = ids[1];
     e.updateInspector();
     ASSERT_TRUE (e.getSelectedFile().missingNoticeActive);
     for (int i = 0; i < 3; ++i)

@@ -17,9 +17,9 @@ class BrowsedCollectionWindow : public LibraryEditorFixture
 protected:
     void browse (std::vector<quillo::ui::ActiveCollection> sources)
     {
-        editor->getLiveState().activeCollections = std::move (sources);
+        editor->getBrowse().getLiveState().activeCollections = std::move (sources);
         editor->refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning(); }, 180000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     }
 
     juce::String dragCollection()

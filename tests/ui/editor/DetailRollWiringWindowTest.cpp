@@ -11,6 +11,7 @@
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/LibraryAudition.h"
+#include "ui/shell/BrowseController.h"
 
 #include <atomic>
 #include <mutex>
@@ -52,7 +53,7 @@ protected:
             return;
         // The window's own first query of the empty library lands before the rows go in.
         ASSERT_TRUE (quillo::test::pumpMessagesUntil (
-            [this] { return editor->getLiveEngine() == nullptr || ! editor->getLiveEngine()->isRunning(); }, 20s));
+            [this] { return editor->getBrowse().getLiveEngine() == nullptr || ! editor->getBrowse().getLiveEngine()->isRunning(); }, 20s));
         quillo::test::drainQueuedMessages();
         for (int i = 0; i < 2; ++i)
         {
@@ -62,11 +63,11 @@ protected:
             row.id = 7 + i;
             row.filePath = files[i].getFullPathName();
             row.fileName = files[i].getFileName();
-            editor->getLiveModel()->virtualRows.push_back (row);
+            editor->getBrowse().getLiveModel()->virtualRows.push_back (row);
         }
-        editor->getLiveModel()->totalRows = 2;
+        editor->getBrowse().getLiveModel()->totalRows = 2;
         editor->getFileTable().updateContent();
-        editor->getLiveState().selectedFileId = 7;
+        editor->getBrowse().getLiveState().selectedFileId = 7;
     }
     void TearDown() override
     {
@@ -180,8 +181,8 @@ TEST_F (DetailRollWiringWindow, AStepWaitsForItsPattern)
     EXPECT_EQ (overlay.file, files[1]);
     EXPECT_EQ (overlay.pattern.lowestPitch, 61);
     EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
-    EXPECT_EQ (editor->getLiveState().selectedFileId, 8);
-    EXPECT_TRUE ((bool) editor->getLiveModel()->onFileSelected);
+    EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 8);
+    EXPECT_TRUE ((bool) editor->getBrowse().getLiveModel()->onFileSelected);
     EXPECT_FALSE (overlay.matchByPath);
     EXPECT_EQ (overlay.titleLabel.getText(), "second");
 }

@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
         processor->prepareToPlay (44100.0, 512);
         editor->refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 
     void TearDown() override
@@ -117,7 +117,7 @@ TEST_F (GalaxyHooksWindow, TooltipsTakeTheRecordTheListedRowAndTheFileTime)
     EXPECT_EQ (tip.lastModifiedMs / 1000, 1700000000);
 
     // A row that has its time gives it.
-    editor->getLiveModel()->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    editor->getBrowse().getLiveModel()->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
     {
         if (row.id == ids[2])
             row.lastModified = 1234567;
@@ -154,7 +154,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     ASSERT_TRUE (v.onFileActivated);
     v.onFileActivated (ids[3]);
     runBlocks (4);
-    auto& live = editor->getLiveState();
+    auto& live = editor->getBrowse().getLiveState();
     EXPECT_EQ (live.selectedFileId, ids[3]);
     EXPECT_TRUE (live.selectionFromGalaxy);
     EXPECT_EQ (v.selectedFileId, ids[3]);
@@ -162,7 +162,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     const auto state = processor->getAuditionState();
     EXPECT_TRUE (state.playing && state.dbId == ids[3]) << "the audition starts at once";
     EXPECT_EQ (QuilloSettings().getLastBrowseFileId(), ids[3]);
-    const auto rows = editor->getLiveModel()->viewportRowsForFileId (ids[3]);
+    const auto rows = editor->getBrowse().getLiveModel()->viewportRowsForFileId (ids[3]);
     ASSERT_FALSE (rows.empty());
     EXPECT_EQ (editor->getFileTable().getSelectedRow(), rows.front());
 

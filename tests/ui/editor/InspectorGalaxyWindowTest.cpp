@@ -47,7 +47,7 @@ protected:
         }
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
         editor->refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 
     GalaxyRenderer& view() const { return dynamic_cast<GalaxyRenderer&> (*editor->findArea ("Galaxy")); }
@@ -65,7 +65,7 @@ TEST_F (InspectorGalaxyWindow, APickHandsTheAuditionItsStoredLoopRegion)
     ASSERT_NE (store, nullptr);
     store->setRegion (paths[1], 0.2f, 0.6f);
     view().onFileActivated (ids[1]);
-    ASSERT_EQ (editor->getLiveState().selectedFileId, ids[1]);
+    ASSERT_EQ (editor->getBrowse().getLiveState().selectedFileId, ids[1]);
     auto loop = auditionLoop();
     EXPECT_TRUE (loop.enabled);
     EXPECT_NEAR (loop.start, 0.2, 1e-6);
@@ -168,11 +168,11 @@ TEST_F (InspectorGalaxyWindow, NotesAreCutTo500AndTheRatingIsSent)
     EXPECT_TRUE (editor->getBrowse().edits().hasPendingDescription (ids[0]));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).description.length() == 500; },
                                     5000ms));
-    EXPECT_EQ (editor->getLiveModel()->firstLoadedRowFor (ids[0])->description.length(), 500) << "shown at once";
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids[0])->description.length(), 500) << "shown at once";
 
     inspector.onRatingChanged (ids[1], 4);
     EXPECT_TRUE (editor->getBrowse().edits().hasPendingRating (ids[1]));
-    EXPECT_EQ (editor->getLiveModel()->firstLoadedRowFor (ids[1])->rating, 4);
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids[1])->rating, 4);
 }
 
 TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
@@ -196,7 +196,7 @@ TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
 
 TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
 {
-    editor->getBrowse().selectLibraryFileRow (editor->getLiveModel()->viewportRowsForFileId (ids[0]).front());
+    editor->getBrowse().selectLibraryFileRow (editor->getBrowse().getLiveModel()->viewportRowsForFileId (ids[0]).front());
     auto& inspector = editor->getInspector();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, quillo::test::failureDeadline));
     ASSERT_TRUE (inspector.onDragFile);

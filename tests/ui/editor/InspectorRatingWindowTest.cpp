@@ -3,6 +3,7 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     auto& e = openWindow();
     e.refreshFiles();
     ASSERT_TRUE (settleList());
-    ASSERT_EQ (e.getLiveModel()->totalRows, 1);
+    ASSERT_EQ (e.getBrowse().getLiveModel()->totalRows, 1);
     e.getFileTable().selectRow (0);
     auto& inspector = e.getInspector();
     // Once its notes are shown no later refresh of the inspector comes by itself.

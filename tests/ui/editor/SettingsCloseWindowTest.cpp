@@ -9,6 +9,7 @@
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/SidebarController.h"
+#include "ui/shell/BrowseController.h"
 
 using quillo::ui::OverlayTag;
 using namespace std::chrono_literals;
@@ -102,7 +103,7 @@ TEST_F (SettingsCloseWindow, TheMaintenanceImportClosesTheSettingsAndAsksFirst)
 
 TEST_F (SettingsCloseWindow, HidingEmptyFoldersDropsASubfolderSelectionWithoutANode)
 {
-    auto& live = editor->getLiveState();
+    auto& live = editor->getBrowse().getLiveState();
     ASSERT_NE (open(), nullptr);
     QuilloSettings().setValue ("showEmptyFolders", false);
     // A subfolder the rebuilt tree no longer shows is the only selection.

@@ -72,7 +72,7 @@ protected:
 TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
 {
     keyShiftTransposeToC();
-    auto* model = editor->getLiveModel();
+    auto* model = editor->getBrowse().getLiveModel();
 
     // No table row: the record's offsets, plus the caller's shifts.
     model->forEachLoadedRow ([] (LibraryBrowse::BrowseRow& row) { row.id = -row.id; });

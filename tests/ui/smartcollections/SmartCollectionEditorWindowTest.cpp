@@ -15,6 +15,7 @@
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -178,15 +179,15 @@ TEST_F (SmartCollectionEditorWindow, OpeningWithoutIdAddsANewCollectionAndCloseA
 
 TEST_F (SmartCollectionEditorWindow, SavingANewCollectionBrowsesItAndForgetsTheSelectedFile)
 {
-    editor->getLiveState().selectedFileId = 42;
+    editor->getBrowse().getLiveState().selectedFileId = 42;
     auto& e = open();
     e.nameField.setText ("Kicks", false);
     e.searchTerms = { "kick" };
     e.useTermsToggle->setOn (true, false);
     ASSERT_TRUE (e.handleSaveClicked (false));
     ASSERT_NE (manager().getCollection ("kicks_user_defined"), nullptr);
-    EXPECT_EQ (editor->getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
-    EXPECT_EQ (editor->getLiveState().selectedFileId, 0) << "the file of the old source is no longer the inspector's";
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
+    EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 0) << "the file of the old source is no longer the inspector's";
 }
 
 TEST_F (SmartCollectionEditorWindow, AnAdditionLeftUnsavedIsDroppedWhenAnotherRowIsShown)
