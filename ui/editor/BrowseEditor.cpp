@@ -278,7 +278,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
     refreshPinnedBrowseChips();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
-        refreshFiles();
+        browse->refreshFiles();
     }
     if (getMidiStackGrid() != nullptr)
         getMidiStackGrid()->refresh();
@@ -442,7 +442,7 @@ void QuilloBrowseEditor::buildSidebar()
     window.parent = this;
     window.menuLook = &lookAndFeel;
     window.overlays = overlays.get();
-    window.refreshFiles = [this] { refreshFiles(); };
+    window.refreshFiles = [this] { browse->refreshFiles(); };
     window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
     window.clearSimilarity = [this] { browse->clearSimilarity(); };
     window.inSimilarityOrRandomMode = [this] { return browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive); };
@@ -619,7 +619,7 @@ void QuilloBrowseEditor::onLibraryChanged()
     refreshFolders (false);
     refreshCollectionBuckets();
     if (! skipFiles)
-        refreshFiles();
+        browse->refreshFiles();
 
     if (galaxy != nullptr)
         galaxy->libraryChanged (sidebar->getActivity().libraryBusy());
@@ -672,7 +672,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
         sidebar->getFolderTree().clearSelectedItems();
     }
     browse->clearSimilarity();
-    refreshFiles();
+    browse->refreshFiles();
     updateLeftButtons();
     sidebar->getCollectionsList().repaint();
     refreshPinnedBrowseChips();
@@ -773,7 +773,7 @@ void QuilloBrowseEditor::buildBrowseController()
     quillo::ui::BrowseController::Window window;
     window.table = [this]() -> FileTableBox& { return *fileTable; };
     window.showList = [this] { setActiveCenterTab (0); };
-    window.refreshFiles = [this] { refreshFiles(); };
+    window.listQuery = [this] { return buildListSortedQuery(); };
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.selectedFileChanged = [this] { ++selectedFileRevision; };
     window.refreshTable = [this]
@@ -978,7 +978,7 @@ void QuilloBrowseEditor::buildFileTable()
     fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
 
     quillo::ui::ColumnFilterControl::Hooks hooks;
-    hooks.refreshFiles = [this] { refreshFiles(); };
+    hooks.refreshFiles = [this] { browse->refreshFiles(); };
     hooks.layoutContent = [this] { layoutContent(); };
     hooks.genreNames = [this]
     {
@@ -1290,89 +1290,6 @@ LibraryBrowse::BrowseQuery QuilloBrowseEditor::buildListSortedQuery() const
     return quillo::ui::buildListSortedQuery (inputs);
 }
 
-void QuilloBrowseEditor::refreshFiles()
-{
-    if (browse->getLiveModel() == nullptr || browse->getLiveEngine() == nullptr)
-        return;
-    session->audition().setBrowsedCollectionId (
-        quillo::ui::SmartCollectionSources::browsedCollectionId (browse->getLiveState().activeCollections, browse->getLiveState().similarityActive));
-    // The rows are about to go: a comment being typed is stored first.
-    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (browse->getLiveModel()->editingNotesCell.get()))
-        cell->saveNotes();
-
-    if (browse->getLiveState().similarityActive)
-    {
-        browse->getLiveEngine()->cancelInFlight();
-        browse->edits().clearPendingTypes();
-        galaxy->cancelScopePass();
-        loadingLabel.setVisible (false);
-        searchRow->updateNoHitsOffer();
-        browse->getLiveState().pendingSelectionRow = -1;
-        browse->getLiveModel()->clearVirtualRows();
-
-        const std::vector<std::int64_t> ids (browse->getLiveState().similarityResultIds.begin(), browse->getLiveState().similarityResultIds.end());
-        auto rows = session->library().getBrowseRowsByIds (ids);
-        if (! browse->getLiveState().similarityPreserveOrder)
-        {
-            // Sorted before the column filters, so a filter only hides members: files
-            // gone from the library drop out, filtered ones stay listed.
-            quillo::ui::SimilarityList::sortRows (rows, browse->getLiveState().similarityScores, browse->getLiveState().sortColumnId, browse->getLiveState().sortForwards);
-            browse->getLiveState().similarityResultIds.clear();
-            for (const auto& row : rows)
-                browse->getLiveState().similarityResultIds.push_back (row.id);
-        }
-        if (browse->getLiveState().columnFilters.hasActiveFilters())
-            rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
-                                        { return ! ColumnFilterEngine::passesAllColumnFilters (row, browse->getLiveState().columnFilters); }),
-                        rows.end());
-        browse->getLiveModel()->virtualRows = std::move (rows);
-        browse->getLiveModel()->totalRows = (std::int64_t) browse->getLiveModel()->virtualRows.size();
-        browse->getLiveModel()->totalIsLowerBound = false;
-        if (const auto overlay = browse->edits().pendingOverlay())
-            browse->getLiveModel()->forEachLoadedRow (overlay);
-        browse->trimFileSelectionSilently();
-        fileTable->updateContent();
-        browse->getLiveModel()->showSimilarityColumn = true;
-        quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), true);
-        layoutContent();
-        browse->updateActiveTabTitle();
-        browse->updateStatusBanner();
-
-        int found = -1;
-        for (size_t i = 0; i < browse->getLiveModel()->virtualRows.size() && found < 0; ++i)
-            if (browse->getLiveModel()->virtualRows[i].id == browse->getLiveState().selectedFileId)
-                found = (int) i;
-        if (found >= 0)
-            browse->selectRowSilently (found);
-        else
-            fileTable->deselectAllRows();
-        fileTable->repaint();
-        updateInspector();
-        galaxy->syncGalaxyScope();
-        return;
-    }
-
-    const auto query = buildListSortedQuery();
-    browse->edits().clearPendingTypes();
-    galaxy->cancelScopePass();
-
-    browse->getLiveModel()->clearVirtualRows();
-    browse->getLiveModel()->showSimilarityColumn = false;
-    browse->getLiveState().pendingSelectionRow = -1;
-    fileTable->updateContent();
-    fileTable->deselectAllRows();
-    browse->updateStatusBanner();
-    updateInspector();
-    fileTable->repaint();
-
-    // Cancels the work in flight, then dispatches, or reruns with this query once the
-    // running job has ended.
-    const bool filtersActive = browse->getLiveState().columnFilters.hasActiveFilters();
-    browse->getLiveEngine()->startQuery (query, browse->getLiveState().columnFilters, filtersActive);
-    browse->updateActiveTabTitle();
-    galaxy->syncGalaxyScope();
-}
-
 // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
 void QuilloBrowseEditor::setActiveCenterTab (int index)
 {
@@ -1448,7 +1365,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     browse->getLiveState().pendingRevealFileId = fileId;
     browse->getLiveState().selectionFromGalaxy = false;
     browse->clearSimilarity();
-    refreshFiles();
+    browse->refreshFiles();
 }
 
 void QuilloBrowseEditor::applyTabStateToUi()
@@ -1517,7 +1434,7 @@ void QuilloBrowseEditor::buildSearchRow()
 {
     quillo::ui::SearchRowController::Window window;
     window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
-    window.refreshFiles = [this] { refreshFiles(); };
+    window.refreshFiles = [this] { browse->refreshFiles(); };
     window.clearSimilarity = [this] { browse->clearSimilarity(); };
     window.showAllFilesScope = [this] { showAllFilesScope(); };
     window.hasSize = [this] { return getWidth() >= 1 && getHeight() >= 1; };
@@ -1587,7 +1504,7 @@ void QuilloBrowseEditor::showAllFilesScope()
     event.name = "search.fallback_all";
     event.message = "Searched all files";
     QuilloActivity::dispatch (event);
-    refreshFiles();
+    browse->refreshFiles();
 }
 
 //==== Status banner and tab strip ==================================================
@@ -2261,7 +2178,7 @@ void QuilloBrowseEditor::followPoll()
         {
             browse->getLiveState().searchRefreshPending = false;
             browse->clearSimilarity();
-            refreshFiles();
+            browse->refreshFiles();
         }
         transportStart->maintain();
         refreshOutputChoices();
@@ -2310,7 +2227,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
     window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
-    window.refreshFiles = [this] { refreshFiles(); };
+    window.refreshFiles = [this] { browse->refreshFiles(); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
@@ -2422,7 +2339,7 @@ void QuilloBrowseEditor::showGenreEditor (const juce::String& genreName)
             return;
         safe->refreshCollectionBuckets();
         safe->galaxy->pushGenreColours();
-        safe->refreshFiles();
+        safe->browse->refreshFiles();
         safe->updateLeftButtons();
     };
 }
@@ -2476,7 +2393,7 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
     }
     persistActiveBrowseSource();
     refreshCollectionBuckets();
-    refreshFiles();
+    browse->refreshFiles();
     updateLeftButtons();
 }
 

@@ -278,7 +278,6 @@ public:
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
     void showAllFilesScope();
-    void refreshFiles();
     void setActiveCenterTab (int index);
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }

@@ -6,9 +6,11 @@
 #include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
 #include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/ColumnFilterEngine.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/SimilarityList.h"
@@ -80,6 +82,7 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
     window.activeTabIndex = [this] { return activeTab; };
     window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
     window.closeTab = [this] (int index) { closeTab (index); };
+    window.refreshFiles = [this] { refreshFiles(); };
     window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
     window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
 }
@@ -771,6 +774,91 @@ int BrowseController::layoutBannerAndChips (int left, int y, int width, int bann
     const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
     columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
     return bannerH + chipsH;
+}
+
+//==== The list ===================================================================
+void BrowseController::refreshFiles()
+{
+    if (liveModel == nullptr || liveEngine == nullptr)
+        return;
+    auto& fileTable = window.table();
+    audition.setBrowsedCollectionId (
+        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
+    // The rows are about to go: a comment being typed is stored first.
+    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
+        cell->saveNotes();
+
+    if (live.similarityActive)
+    {
+        liveEngine->cancelInFlight();
+        edits().clearPendingTypes();
+        window.galaxy()->cancelScopePass();
+        window.loadingLabel().setVisible (false);
+        window.updateNoHitsOffer();
+        live.pendingSelectionRow = -1;
+        liveModel->clearVirtualRows();
+
+        const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
+        auto rows = library.getBrowseRowsByIds (ids);
+        if (! live.similarityPreserveOrder)
+        {
+            // Sorted before the column filters, so a filter only hides members: files
+            // gone from the library drop out, filtered ones stay listed.
+            SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
+            live.similarityResultIds.clear();
+            for (const auto& row : rows)
+                live.similarityResultIds.push_back (row.id);
+        }
+        if (live.columnFilters.hasActiveFilters())
+            rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
+                                        { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
+                        rows.end());
+        liveModel->virtualRows = std::move (rows);
+        liveModel->totalRows = (std::int64_t) liveModel->virtualRows.size();
+        liveModel->totalIsLowerBound = false;
+        if (const auto overlay = edits().pendingOverlay())
+            liveModel->forEachLoadedRow (overlay);
+        trimFileSelectionSilently();
+        fileTable.updateContent();
+        liveModel->showSimilarityColumn = true;
+        FileTableColumns::syncSimilarityColumn (fileTable.getHeader(), true);
+        window.layoutContent();
+        updateActiveTabTitle();
+        updateStatusBanner();
+
+        int found = -1;
+        for (size_t i = 0; i < liveModel->virtualRows.size() && found < 0; ++i)
+            if (liveModel->virtualRows[i].id == live.selectedFileId)
+                found = (int) i;
+        if (found >= 0)
+            selectRowSilently (found);
+        else
+            fileTable.deselectAllRows();
+        fileTable.repaint();
+        window.updateInspector();
+        window.galaxy()->syncGalaxyScope();
+        return;
+    }
+
+    const auto query = window.listQuery();
+    edits().clearPendingTypes();
+    window.galaxy()->cancelScopePass();
+
+    liveModel->clearVirtualRows();
+    liveModel->showSimilarityColumn = false;
+    live.pendingSelectionRow = -1;
+    fileTable.updateContent();
+    fileTable.deselectAllRows();
+    updateStatusBanner();
+    window.updateInspector();
+    fileTable.repaint();
+
+    // Cancels the work in flight, then dispatches, or reruns with this query once the
+    // running job has ended.
+    const bool filtersActive = live.columnFilters.hasActiveFilters();
+    liveEngine->startQuery (query, live.columnFilters, filtersActive);
+    updateActiveTabTitle();
+    window.galaxy()->syncGalaxyScope();
 }
 
 //==== The tabs ===================================================================

@@ -22,6 +22,7 @@ class BrowseQueryService;
 struct FlexibleCollection;
 class NotePatternCache;
 struct NotePattern;
+namespace LibraryBrowse { struct BrowseQuery; }
 
 namespace quillo::ui
 {
@@ -143,6 +144,8 @@ public:
         std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
         // The sidebar, the search row and the table show the active tab's state.
         std::function<void()> applyTabStateToUi;
+        // The active tab's query: its source, search and sort.
+        std::function<LibraryBrowse::BrowseQuery()> listQuery;
         // The active tab's engine; may be null.
         std::function<BrowseQueryEngine*()> listEngine;
         std::function<juce::Label&()> loadingLabel;
@@ -171,6 +174,10 @@ public:
     // Set from a file-list type write until its completion.
     void setPatchTypesInPlace (bool on) noexcept { patchTypesInPlace = on; }
     bool isPatchingTypesInPlace() const noexcept { return patchTypesInPlace; }
+
+    //==== The list ===================================================================
+    // The active tab's rows afresh: the local list read by id, or a new query pass.
+    void refreshFiles();
 
     //==== The tabs ===================================================================
     // The saved tabs as the window opens; then every tab's engine and model, the active one's live.

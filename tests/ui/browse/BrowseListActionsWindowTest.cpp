@@ -236,7 +236,7 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     // Two ratings with a page arriving between them: the second stays on screen.
     model->onRatingChanged (ids[1], 2, 1);
     model->onRatingChanged (ids[1], 4, 1);
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
@@ -257,7 +257,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     e.getBrowse().getLiveState().similarityActive = true;
     e.getBrowse().getLiveState().similarityPreserveOrder = true;
     e.getBrowse().getLiveState().similarityResultIds = { ids[0], ids[1] };
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_EQ (model->virtualRows.size(), 2u);
     model->onDescriptionChanged (ids[0], "old words");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
@@ -278,7 +278,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return cell->editor.hasKeyboardFocus (false); }, 30000ms));
     cell->editor.setText ({}, true);
 
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
     auto* shown = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
     ASSERT_NE (shown, nullptr);

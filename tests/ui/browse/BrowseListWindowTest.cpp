@@ -54,11 +54,11 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
 {
     auto& e = open();
     const ScopedLogCapture log;
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     e.getBrowse().getLiveState().search = "kick";
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     e.getBrowse().getLiveState().search = "file";
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settle());
 
     // The parked queries ran once, as the newest; the older results were dropped.
@@ -101,7 +101,7 @@ TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
 TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
 {
     auto& e = open();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settle());
     e.getBrowse().getLiveState().sortColumnId = 10; // Sim% without a similarity list
 
@@ -134,7 +134,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     // Closing: never the last tab; late results of the closed one change nothing.
     e.getBrowse().switchToTab (1);
     e.getBrowse().getLiveState().search = "file";
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     e.getBrowse().closeTab (1);
     EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
     EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);

@@ -26,7 +26,7 @@ protected:
 TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInAThinOutline)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     auto& table = e.getFileTable();
     ASSERT_EQ (table.getNumRows(), 2);
@@ -50,7 +50,7 @@ TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInATh
 TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     auto& bar = e.getFileTable().getHorizontalScrollBar();
     ASSERT_TRUE (bar.isShowing()); // the columns are wider than the middle column
@@ -68,7 +68,7 @@ TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
 TEST_F (FileTableLookWindow, TheRatingColumnShowsFiveStarsLargeEnoughToCount)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     // The first row as the library reports it rated five.
     auto& page = e.getBrowse().getLiveModel()->pages.at (0);

@@ -48,7 +48,7 @@ protected:
 TEST_F (PatternColumnWindow, AFilesNotesShowAsAThumbnailAndAnUnreadableFileKeepsThePlaceholder)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     ASSERT_EQ (e.getBrowse().getLiveModel()->totalRows, 2);
     const int notesRow = 0, goneRow = 1; // by name

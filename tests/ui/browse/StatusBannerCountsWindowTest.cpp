@@ -33,7 +33,7 @@ TEST_F (StatusBannerCountsWindow, OneFileAndOneResultReadInTheSingular)
     const auto shows = [&] (const juce::String& search, const std::vector<juce::int64>& folders, std::int64_t total) {
         e.getBrowse().getLiveState().search = search;
         e.getBrowse().getLiveState().folderSelection.folderIds = folders;
-        e.refreshFiles();
+        e.getBrowse().refreshFiles();
         return pumpMessagesUntil ([&] { return banner.total == total && ! banner.counting && ! e.getBrowse().getLiveEngine()->isRunning(); }, 10000ms);
     };
     struct Case { const char* search; std::vector<juce::int64> folders; std::int64_t total; const char* text; };

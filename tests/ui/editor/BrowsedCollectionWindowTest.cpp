@@ -18,7 +18,7 @@ protected:
     void browse (std::vector<quillo::ui::ActiveCollection> sources)
     {
         editor->getBrowse().getLiveState().activeCollections = std::move (sources);
-        editor->refreshFiles();
+        editor->getBrowse().refreshFiles();
         ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     }
 

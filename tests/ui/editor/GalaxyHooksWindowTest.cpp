@@ -47,7 +47,7 @@ protected:
                                  " last_modified = 0, midi_classification = 'bass'"));
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
         processor->prepareToPlay (44100.0, 512);
-        editor->refreshFiles();
+        editor->getBrowse().refreshFiles();
         ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 

@@ -64,7 +64,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
 {
     // A search typed before the galaxy loads: the load's completion applies it to the points.
     editor->getBrowse().getLiveState().search = "kick";
-    editor->refreshFiles();
+    editor->getBrowse().refreshFiles();
     editor->setActiveCenterTab (1);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->dimmingActive; }, quillo::test::failureDeadline));
@@ -75,7 +75,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
 
     // A folder chosen in the list: the refresh narrows the galaxy and shows the chip.
     editor->getBrowse().getLiveState().folderSelection.addRoot (drumsFolder);
-    editor->refreshFiles();
+    editor->getBrowse().refreshFiles();
     ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->scopeChipVisible; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
     EXPECT_EQ (galaxy->scopeIds, (std::set<juce::int64> { kicks[0], others[0] }));
@@ -96,7 +96,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
 
     // Nothing narrows: everything shows at once, without a pass.
     editor->getBrowse().getLiveState().search = {};
-    editor->refreshFiles();
+    editor->getBrowse().refreshFiles();
     EXPECT_FALSE (galaxy->dimmingActive || galaxy->scopeActive);
     EXPECT_EQ (galaxy->visiblePointCount, 4);
 }

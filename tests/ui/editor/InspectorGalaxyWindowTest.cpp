@@ -46,7 +46,7 @@ protected:
             ids.push_back (addFile (db, folderId, file.getFullPathName()));
         }
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
-        editor->refreshFiles();
+        editor->getBrowse().refreshFiles();
         ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 

@@ -34,7 +34,7 @@ protected:
 TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePointerLeaves)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     ASSERT_EQ (e.getBrowse().getLiveModel()->totalRows, 1);
     e.getFileTable().selectRow (0);

@@ -117,7 +117,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
         << log.lines().joinIntoString ("\n");
 
     // Neither a refresh nor a header click re-sorts it.
-    editor->refreshFiles();
+    editor->getBrowse().refreshFiles();
     EXPECT_EQ (shownIds(), ids);
     editor->getFileTable().getHeader().setSortColumnId (5, true);
     drainQueuedMessages();
