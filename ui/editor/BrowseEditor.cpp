@@ -443,7 +443,7 @@ void QuilloBrowseEditor::buildSidebar()
     window.menuLook = &lookAndFeel;
     window.overlays = overlays.get();
     window.refreshFiles = [this] { browse->refreshFiles(); };
-    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.persistActiveBrowseSource = [this] { browse->persistActiveBrowseSource(); };
     window.clearSimilarity = [this] { browse->clearSimilarity(); };
     window.inSimilarityOrRandomMode = [this] { return browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive); };
     window.revealFileWhenListArrives = [this] (juce::int64 id) { browse->getLiveState().pendingRevealFileId = id; };
@@ -663,7 +663,7 @@ void QuilloBrowseEditor::applyCollectionActivation (const ActiveCollection& coll
     sidebar->getCollectionsModel().restoreSelectedRow(); // also re-aims the highlights
     if (! additive)
         browse->getLiveState().folderSelection = {};
-    persistActiveBrowseSource();
+    browse->persistActiveBrowseSource();
     browse->getLiveState().selectedFileId = 0;
     browse->getLiveState().selectionFromGalaxy = false;
     if (! additive)
@@ -749,7 +749,7 @@ void QuilloBrowseEditor::buildGalaxy()
     window.scope.collectionName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
     window.galaxyTabShown = [this] { return centerTab == 1; };
     window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
-    window.showAllFilesScope = [this] { showAllFilesScope(); };
+    window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
     window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
     window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
     { browse->showFileContextMenu (std::move (items), screenPos, true); };
@@ -1347,7 +1347,7 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     if (! isRoot)
         browse->getLiveState().folderSelection.folderPathPrefixes.push_back (folder);
     settings.setBrowseFolderSelectedPaths ({ folder });
-    persistActiveBrowseSource();
+    browse->persistActiveBrowseSource();
     {
         // The sidebar shows the new source; its own selection callbacks stay out of it.
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
@@ -1410,25 +1410,6 @@ void QuilloBrowseEditor::applyTabStateToUi()
     refreshPinnedBrowseChips();
 }
 
-void QuilloBrowseEditor::persistActiveBrowseSource()
-{
-    juce::StringArray paths;
-    for (const auto& prefix : browse->getLiveState().folderSelection.folderPathPrefixes)
-        paths.add (prefix);
-    for (const auto& watched : session->library().getWatchedFolders())
-        if (std::find (browse->getLiveState().folderSelection.folderIds.begin(), browse->getLiveState().folderSelection.folderIds.end(), watched.id)
-            != browse->getLiveState().folderSelection.folderIds.end())
-            paths.addIfNotAlreadyThere (watched.folderPath);
-    settings.setBrowseFolderSelectedPaths (paths);
-    if (browse->getLiveState().activeCollections.empty())
-    {
-        settings.clearLastBrowseCollection();
-        return;
-    }
-    const auto& first = browse->getLiveState().activeCollections.front();
-    settings.setLastBrowseCollection ({ first.kind, first.param, first.tempoIdx });
-}
-
 //==== Search row ==================================================================
 void QuilloBrowseEditor::buildSearchRow()
 {
@@ -1436,7 +1417,7 @@ void QuilloBrowseEditor::buildSearchRow()
     window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
     window.refreshFiles = [this] { browse->refreshFiles(); };
     window.clearSimilarity = [this] { browse->clearSimilarity(); };
-    window.showAllFilesScope = [this] { showAllFilesScope(); };
+    window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
     window.hasSize = [this] { return getWidth() >= 1 && getHeight() >= 1; };
     window.noHitsInputs = [this]
     {
@@ -1490,21 +1471,6 @@ bool QuilloBrowseEditor::welcomeShown() const
     in.helpOpen = overlays->isOpen (quillo::ui::OverlayTag::help);
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
     return quillo::ui::ContentOverlays::welcomeShown (in);
-}
-
-void QuilloBrowseEditor::showAllFilesScope()
-{
-    browse->getLiveState().activeCollections.clear();
-    browse->getLiveState().folderSelection = {};
-    browse->getLiveState().selectedFileId = 0;
-    browse->getLiveState().selectionFromGalaxy = false;
-    persistActiveBrowseSource();
-    ActivityEvent event;
-    event.category = ActivityCategory::Browse;
-    event.name = "search.fallback_all";
-    event.message = "Searched all files";
-    QuilloActivity::dispatch (event);
-    browse->refreshFiles();
 }
 
 //==== Status banner and tab strip ==================================================
@@ -2225,7 +2191,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
         searchRow->updateSearchControls();
     };
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
-    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.persistActiveBrowseSource = [this] { browse->persistActiveBrowseSource(); };
     window.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
     window.refreshFiles = [this] { browse->refreshFiles(); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
@@ -2391,7 +2357,7 @@ void QuilloBrowseEditor::onSmartCollectionSaved (const juce::String& initialId, 
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
         sidebar->getFolderTree().clearSelectedItems();
     }
-    persistActiveBrowseSource();
+    browse->persistActiveBrowseSource();
     refreshCollectionBuckets();
     browse->refreshFiles();
     updateLeftButtons();

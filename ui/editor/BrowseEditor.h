@@ -273,11 +273,9 @@ public:
 
     //==== Browse tabs ============================================================
     void applyTabStateToUi();
-    void persistActiveBrowseSource();
     //==== Search row, status and the file list ===================================
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
-    void showAllFilesScope();
     void setActiveCenterTab (int index);
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }

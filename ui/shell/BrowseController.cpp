@@ -861,6 +861,40 @@ void BrowseController::refreshFiles()
     window.galaxy()->syncGalaxyScope();
 }
 
+void BrowseController::persistActiveBrowseSource()
+{
+    juce::StringArray paths;
+    for (const auto& prefix : live.folderSelection.folderPathPrefixes)
+        paths.add (prefix);
+    for (const auto& watched : library.getWatchedFolders())
+        if (std::find (live.folderSelection.folderIds.begin(), live.folderSelection.folderIds.end(), watched.id)
+            != live.folderSelection.folderIds.end())
+            paths.addIfNotAlreadyThere (watched.folderPath);
+    settings.setBrowseFolderSelectedPaths (paths);
+    if (live.activeCollections.empty())
+    {
+        settings.clearLastBrowseCollection();
+        return;
+    }
+    const auto& first = live.activeCollections.front();
+    settings.setLastBrowseCollection ({ first.kind, first.param, first.tempoIdx });
+}
+
+void BrowseController::showAllFilesScope()
+{
+    live.activeCollections.clear();
+    live.folderSelection = {};
+    live.selectedFileId = 0;
+    live.selectionFromGalaxy = false;
+    persistActiveBrowseSource();
+    ActivityEvent event;
+    event.category = ActivityCategory::Browse;
+    event.name = "search.fallback_all";
+    event.message = "Searched all files";
+    QuilloActivity::dispatch (event);
+    refreshFiles();
+}
+
 //==== The tabs ===================================================================
 void BrowseController::restoreBrowseTabs()
 {

@@ -178,6 +178,10 @@ public:
     //==== The list ===================================================================
     // The active tab's rows afresh: the local list read by id, or a new query pass.
     void refreshFiles();
+    // The settings keep the live source for the next window.
+    void persistActiveBrowseSource();
+    // The list widens to every file (the no-hits offer and the galaxy's empty scope).
+    void showAllFilesScope();
 
     //==== The tabs ===================================================================
     // The saved tabs as the window opens; then every tab's engine and model, the active one's live.
