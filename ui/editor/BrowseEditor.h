@@ -271,9 +271,8 @@ public:
     void renameGenreCollection (const juce::String& oldName, const juce::String& newName);
     void renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
 
-    //==== Browse tabs ============================================================
+    //==== Browse tabs, search row and the file list (the rest on shell/BrowseController) ====
     void applyTabStateToUi();
-    //==== Search row, status and the file list ===================================
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
     void setActiveCenterTab (int index);
