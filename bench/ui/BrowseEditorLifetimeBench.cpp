@@ -10,6 +10,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/BrowseController.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,7 +104,7 @@ void BM_BrowseEditor_Construct (benchmark::State& state)
         std::unique_ptr<QuilloBrowseEditor> editor;
         samples.push_back (millisecondsOf ([&] { editor = std::make_unique<QuilloBrowseEditor> (*processor); }));
         state.SetIterationTime (samples.back() / 1000.0);
-        if (editor->getTabs().size() != 5)
+        if (editor->getBrowse().getTabs().size() != 5)
             state.SkipWithError ("the saved tabs were not restored");
         pump (200);
         editor.reset();

@@ -11,6 +11,7 @@
 #include "ui/shell/StatusFooterText.h"
 #include "ui/shell/TransportStartArm.h"
 #include "bench/BenchRuns.h"
+#include "ui/shell/LibraryAudition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,13 +83,13 @@ void BM_EditorPollAuditionTick (benchmark::State& state)
     }
     if (! processor->getAuditionState().active)
         state.SkipWithError ("the clip does not play");
-    editor->updateAuditionUi(); // the first call follows the remote audition once
+    editor->getLibraryAudition().updateAuditionUi(); // the first call follows the remote audition once
     pump (50);
     for (auto _ : state)
     {
-        editor->updatePlayhead();
+        editor->getLibraryAudition().updatePlayhead();
         editor->getTransportStart().maintain();
-        editor->updateAuditionUi();
+        editor->getLibraryAudition().updateAuditionUi();
     }
     processor->stopAudition();
     editor.reset();

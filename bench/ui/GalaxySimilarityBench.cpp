@@ -15,6 +15,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/GalaxyController.h"
 
 #include <benchmark/benchmark.h>
@@ -74,7 +75,7 @@ void BM_FindSimilarInGalaxy_First (benchmark::State& state)
             pump (100);
             source = source % SyntheticLibrary::files + 997;
             state.ResumeTiming();
-            editor.findSimilarInGalaxy (source);
+            editor.getGalaxy().findSimilarInGalaxy (source);
             state.PauseTiming();
             vectors = editor.getGalaxy().getGalaxySimilarityIndex() != nullptr ? editor.getGalaxy().getGalaxySimilarityIndex()->size() : 0;
             pump (200); // the neighbour search finishes on its pool
@@ -95,7 +96,7 @@ void BM_FindSimilarInList (benchmark::State& state)
         for (auto _ : state)
         {
             source = source % SyntheticLibrary::files + 997;
-            editor.findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
+            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
             state.PauseTiming();
             pump (20); // the table's repaint, as between two clicks
             state.ResumeTiming();
@@ -116,11 +117,11 @@ void BM_FindSimilarInList_Again (benchmark::State& state)
         for (auto _ : state)
         {
             state.PauseTiming();
-            editor.findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
+            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
             pump (20);
             source = source % SyntheticLibrary::files + 997;
             state.ResumeTiming();
-            editor.findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
+            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
             state.PauseTiming();
             pump (20);
             state.ResumeTiming();

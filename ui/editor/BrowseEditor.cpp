@@ -195,7 +195,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     queryService = std::make_unique<BrowseQueryService>();
     // Read ahead of the user's first search, while the window comes up.
     queryService->warmUp (session->library().getDatabaseFile());
-    restoreBrowseTabs();
+    buildBrowseController();
     QuilloLocalisation::installForWindow();
 
     setLookAndFeel (&lookAndFeel);
@@ -205,7 +205,6 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     setResizable (true, true);
     readWindowSettings();
 
-    liveTyping = startSettings.searchLiveTyping;
     centerTab = startSettings.centerTab;
     session->audition().setEngineLooping (startSettings.loopPlaybackEnabled);
 
@@ -276,24 +275,24 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
         sidebar->refreshFolders (false);
     }
-    if (tabsFromSaved)
+    if (browse->tabsRestoredFromSaved())
     {
         // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
-        for (auto& tab : tabs)
+        for (auto& tab : browse->getTabs())
             tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get(), true, watchedFolderRead());
-        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-            restoreLiveFromTab (*tabs[(size_t) activeTab]);
+        if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()))
+            browse->restoreLiveFromTab (*browse->getTabs()[(size_t) browse->getActiveTabIndex()]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (sidebar->getFolderRefresh().lastFileRestored, true) && ! live.similarityActive)
+        if (! std::exchange (sidebar->getFolderRefresh().lastFileRestored, true) && ! browse->getLiveState().similarityActive)
             if (const auto id = settings.getLastBrowseFileId(); id >= 1)
-                live.pendingRevealFileId = id;
+                browse->getLiveState().pendingRevealFileId = id;
     }
     applyTabStateToUi();
     sidebar->refreshCollectionBuckets();
     sidebar->refreshPinnedBrowseChips();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
-        refreshFiles();
+        browse->refreshFiles();
     }
     if (getMidiStackGrid() != nullptr)
         getMidiStackGrid()->refresh();
@@ -305,19 +304,6 @@ void QuilloBrowseEditor::runFirstRefreshes()
         galaxy->getGalaxyCentre().loadGalaxyLayout();
     header->applyStoredFollowSide();
     session->output().refreshTransportStartArm();
-}
-
-void QuilloBrowseEditor::restoreBrowseTabs()
-{
-    const auto activeValue = settings.getValue ("activeBrowseTab", 0);
-    const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
-    // The smart collections as stored: what the processor loaded from the same settings.
-    smartCollections = std::make_unique<FlexibleCollectionManager>();
-    smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
-    auto restored = quillo::ui::BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get(), watchedFolderRead());
-    tabs = std::move (restored.tabs);
-    activeTab = restored.activeIndex;
-    tabsFromSaved = restored.fromSaved;
 }
 
 void QuilloBrowseEditor::readWindowSettings()
@@ -343,16 +329,16 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.grid = [this] { return getMidiStackGrid(); };
     window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
     {
-        if (liveModel == nullptr)
+        if (browse->getLiveModel() == nullptr)
             return std::nullopt;
         if (libraryAudition->isDrumMapPreviewAudition())
             return libraryAudition->drumMapOnlyTransform();
-        return quillo::ui::WindowTransform::withOctave (libraryAudition->activeTransform(), liveModel.get(), id, 0);
+        return quillo::ui::WindowTransform::withOctave (libraryAudition->activeTransform(), browse->getLiveModel(), id, 0);
     };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
-    window.updateAuditionUi = [this] { updateAuditionUi(); };
-    window.updatePlayhead = [this] { updatePlayhead(); };
+    window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
+    window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
     window.openMidiStack = [this]
     {
         drawer->openTool (0);
@@ -369,7 +355,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     header->followPoll (*windowEvents);
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
-        quillo::ui::TransportStartStaging::Window { [this] { return live.selectedFileId; },
+        quillo::ui::TransportStartStaging::Window { [this] { return browse->getLiveState().selectedFileId; },
                                                     [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFileOf (inspectorArea)); },
                                                     [this] { return libraryAudition->activeTransform(); } });
 }
@@ -377,11 +363,11 @@ void QuilloBrowseEditor::buildHeaderControls()
 void QuilloBrowseEditor::buildLibraryAudition()
 {
     quillo::ui::LibraryAudition::Window window;
-    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.selectFollowedRow = [this] (juce::int64 id, int row)
     {
-        live.selectedFileId = id;
-        live.selectionFromGalaxy = false;
+        browse->getLiveState().selectedFileId = id;
+        browse->getLiveState().selectionFromGalaxy = false;
         if (fileTable != nullptr)
         {
             browse->selectRowSilently (row);
@@ -390,7 +376,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
         updateInspector();
     };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.listModel = [this] { return liveModel.get(); };
+    window.listModel = [this] { return browse->getLiveModel(); };
     window.fileTable = [this] { return fileTable.get(); };
     window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.inspectorActions = [this] { return inspectorArea != nullptr ? inspectorArea->getInspectorActions() : nullptr; };
@@ -419,12 +405,6 @@ void QuilloBrowseEditor::buildLibraryAudition()
 }
 
 // Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
-void QuilloBrowseEditor::startOrStopAudition (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); }
-void QuilloBrowseEditor::startAudition (juce::int64 fileId, AuditionLaunchMode mode) { libraryAudition->startAudition (fileId, mode); }
-void QuilloBrowseEditor::seekAudition (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); }
-void QuilloBrowseEditor::stopAuditionForDragIfNeeded() { libraryAudition->stopAuditionForDragIfNeeded(); }
-void QuilloBrowseEditor::updateAuditionUi() { libraryAudition->updateAuditionUi(); }
-void QuilloBrowseEditor::updatePlayhead() { libraryAudition->updatePlayhead(); }
 
 void QuilloBrowseEditor::buildSidebar()
 {
@@ -432,16 +412,16 @@ void QuilloBrowseEditor::buildSidebar()
     window.parent = this;
     window.menuLook = &lookAndFeel;
     window.overlays = overlays.get();
-    window.refreshFiles = [this] { refreshFiles(); };
-    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
-    window.clearSimilarity = [this] { clearSimilarity(); };
-    window.inSimilarityOrRandomMode = [this] { return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive); };
-    window.revealFileWhenListArrives = [this] (juce::int64 id) { live.pendingRevealFileId = id; };
-    window.clearSelectedFile = [this] { live.selectedFileId = 0; };
-    window.forgetGalaxySelection = [this] { live.selectionFromGalaxy = false; };
+    window.refreshFiles = [this] { browse->refreshFiles(); };
+    window.persistActiveBrowseSource = [this] { browse->persistActiveBrowseSource(); };
+    window.clearSimilarity = [this] { browse->clearSimilarity(); };
+    window.inSimilarityOrRandomMode = [this] { return browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive); };
+    window.revealFileWhenListArrives = [this] (juce::int64 id) { browse->getLiveState().pendingRevealFileId = id; };
+    window.clearSelectedFile = [this] { browse->getLiveState().selectedFileId = 0; };
+    window.forgetGalaxySelection = [this] { browse->getLiveState().selectionFromGalaxy = false; };
     window.smartCollections = [this] { return static_cast<const FlexibleCollectionManager*> (smartCollections.get()); };
     window.pushGenreColours = [this] { galaxy->pushGenreColours(); };
-    window.openInNewTab = [this] (const ActiveCollection& c) { openInNewTab (c); };
+    window.openInNewTab = [this] (const ActiveCollection& c) { browse->openInNewTab (c); };
     window.layoutContent = [this] { layoutContent(); };
     window.toggleSection = [this] (bool collections)
     {
@@ -463,11 +443,11 @@ void QuilloBrowseEditor::buildSidebar()
     window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
                                       const juce::String& confirmText, std::function<void()> action)
     { return showConfirmation (name, title, message, confirmText, std::move (action)); };
-    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
+    window.addTab = [this] (std::shared_ptr<TabState> tab) { browse->addTab (std::move (tab), true); };
     window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
-    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
+    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { browse->addTransposeMenu (menu); };
     window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
-    { requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
+    { browse->requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
     window.fileMenuActions = [this] { return browse->fileMenuActions(); };
     window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), false); };
     window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { batchRename->showBatchRenameDialogForFolder (path); };
@@ -479,13 +459,13 @@ void QuilloBrowseEditor::buildSidebar()
     activity.lastScanActivityMs = [this] { return session->library().lastScanActivityMs(); };
     activity.queryEngineBusy = [this]
     {
-        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
-            return tabs[(size_t) activeTab]->engine->isRunning();
-        return liveEngine != nullptr && liveEngine->isRunning();
+        if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()) && browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine != nullptr)
+            return browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine->isRunning();
+        return browse->getLiveEngine() != nullptr && browse->getLiveEngine()->isRunning();
     };
-    activity.lastForegroundListActivityMs = [this] { return lastFileListActivityMs; };
-    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, live.activeCollections,
-                                                               live.folderSelection, closedFlag, std::move (window));
+    activity.lastForegroundListActivityMs = [this] { return browse != nullptr ? browse->getLastFileListActivityMs() : 0.0; };
+    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, browse->getLiveState().activeCollections,
+                                                               browse->getLiveState().folderSelection, closedFlag, std::move (window));
     sidebar->followPoll (*windowEvents);
     sidebar->buildPinnedChips();
 
@@ -536,24 +516,24 @@ void QuilloBrowseEditor::buildSidebar()
 
     sidebar->watchScrolling();
     sidebar->getFolderRefresh().pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
-    sidebar->getFolderRefresh().tabsRestored = tabsFromSaved;
+    sidebar->getFolderRefresh().tabsRestored = browse->tabsRestoredFromSaved();
 }
 
 void QuilloBrowseEditor::onLibraryChanged()
 {
     // A write announced by the callback is not reloaded again by the poll.
     sessionPoll->libraryChangeSeen();
-    const bool skipFiles = std::exchange (skipNextFileRefresh, false);
+    const bool skipFiles = browse->takeSkipNextFileRefresh();
     if (queryService != nullptr)
         queryService->clearIdCache();
     // Other tabs reload when shown again: nothing of their old results may be reused.
-    for (size_t i = 0; i < tabs.size(); ++i)
+    for (size_t i = 0; i < browse->getTabs().size(); ++i)
     {
-        if ((int) i == activeTab)
+        if ((int) i == browse->getActiveTabIndex())
             continue;
-        if (auto& engine = tabs[i]->engine)
+        if (auto& engine = browse->getTabs()[i]->engine)
             engine->dropResultsForLibraryChange();
-        if (auto& model = tabs[i]->model)
+        if (auto& model = browse->getTabs()[i]->model)
             model->clearVirtualRows();
     }
     patternCache->clear();
@@ -561,7 +541,7 @@ void QuilloBrowseEditor::onLibraryChanged()
     sidebar->refreshFolders (false);
     sidebar->refreshCollectionBuckets();
     if (! skipFiles)
-        refreshFiles();
+        browse->refreshFiles();
 
     if (galaxy != nullptr)
         galaxy->libraryChanged (sidebar->getActivity().libraryBusy());
@@ -583,47 +563,38 @@ void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool comple
 void QuilloBrowseEditor::buildGalaxy()
 {
     quillo::ui::GalaxyController::Window window;
-    window.scope.inputs = [this] { return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters }; };
+    window.scope.inputs = [this] { return GalaxyScope::Inputs { browse->getLiveState().folderSelection, browse->getLiveState().activeCollections, browse->getLiveState().search, browse->getLiveState().columnFilters }; };
     window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { applyOneCollectionToQuery (c, query); };
     window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
     window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
     window.galaxyTabShown = [this] { return centerTab == 1; };
     window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
-    window.showAllFilesScope = [this] { showAllFilesScope(); };
+    window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
     window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
     window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
-    { showFileContextMenu (std::move (items), screenPos, true); };
+    { browse->showFileContextMenu (std::move (items), screenPos, true); };
     window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (fileId, path, source); };
-    window.listModel = [this] { return static_cast<const FileTableModel*> (liveModel.get()); };
+    window.listModel = [this] { return static_cast<const FileTableModel*> (browse->getLiveModel()); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
                                                              startSettings.galaxyViewMode, std::move (window));
     galaxy->followPoll (*windowEvents);
 }
 
-void QuilloBrowseEditor::findSimilarInGalaxy (juce::int64 dbId) { galaxy->findSimilarInGalaxy (dbId); }
-void QuilloBrowseEditor::syncGalaxyScope()
-{
-    if (galaxy != nullptr)
-        galaxy->syncGalaxyScope();
-}
-
 juce::String QuilloBrowseEditor::displayNameForActiveSet() const
 {
-    return GalaxyScope::displayNameForActiveSet (live.activeCollections,
+    return GalaxyScope::displayNameForActiveSet (browse->getLiveState().activeCollections,
                                                  [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); });
 }
 
 void QuilloBrowseEditor::buildBrowseController()
 {
     quillo::ui::BrowseController::Window window;
-    window.listModel = [this] { return liveModel.get(); };
     window.table = [this]() -> FileTableBox& { return *fileTable; };
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
     window.showList = [this] { setActiveCenterTab (0); };
-    window.refreshFiles = [this] { refreshFiles(); };
-    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.listQuery = [this] { return buildListSortedQuery(); };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.selectedFileChanged = [] {};
     window.refreshTable = [this]
     {
@@ -634,8 +605,8 @@ void QuilloBrowseEditor::buildBrowseController()
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
-    window.updateAuditionUi = [this] { updateAuditionUi(); };
-    window.updatePlayhead = [this] { updatePlayhead(); };
+    window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
+    window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
     window.refreshDetailRoll = [this] { detailRoll->refreshDetailOverlayPattern(); };
     window.updateInspector = [this] { updateInspector(); };
     window.userDataChanged = [this]
@@ -643,9 +614,8 @@ void QuilloBrowseEditor::buildBrowseController()
         if (sidebar != nullptr)
             sidebar->getCollectionCounts().onUserDataChanged();
     };
-    window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
     window.clearQueryCache = [this] { queryService->clearIdCache(); };
-    window.listGeneration = [this] { return liveEngine != nullptr ? liveEngine->getGeneration() : 0; };
+    window.listGeneration = [this] { return browse->getLiveEngine() != nullptr ? browse->getLiveEngine()->getGeneration() : 0; };
     window.ratingShown = [this] (juce::int64 fileId, int rating)
     {
         if (galaxy != nullptr)
@@ -666,7 +636,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.findSimilarInGalaxy = [this] (juce::int64 id) { findSimilarInGalaxy (id); };
+    window.findSimilarInGalaxy = [this] (juce::int64 id) { galaxy->findSimilarInGalaxy (id); };
     window.useAsChordFitReference = [this] (const juce::String& path)
     {
         if (auto* chordFit = drawer != nullptr ? drawer->chordFit() : nullptr)
@@ -677,20 +647,11 @@ void QuilloBrowseEditor::buildBrowseController()
     window.sendRandomSet = [this] { midiStack->getActions().sendRandomSetToStack(); };
     window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); };
-    window.startOrStopAudition = [this] (juce::int64 fileId) { startOrStopAudition (fileId); };
-    window.seekAudition = [this] (juce::int64 fileId, double position) { seekAudition (fileId, position); };
-    window.stopAuditionForDrag = [this] { stopAuditionForDragIfNeeded(); };
-    window.showBrowserNotice = [this] (juce::String text)
-    {
-        browserNoticeText = std::move (text);
-        updateStatusBanner();
-    };
+    window.startOrStopAudition = [this] (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); };
+    window.seekAudition = [this] (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); };
+    window.stopAuditionForDrag = [this] { libraryAudition->stopAuditionForDragIfNeeded(); };
     window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
     window.folderDragExportFiles = [this] (const juce::File& folder) { return filesInOut->getFolderDrag().folderDragExportFiles (folder); };
-    window.tabs = [this]() -> const quillo::ui::TabList& { return tabs; };
-    window.activeTabIndex = [this] { return activeTab; };
-    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
-    window.closeTab = [this] (int index) { closeTab (index); };
     window.folderSourceTitle = [this] (const FolderSelection& selection) { return sidebar->sourceTitleFor ({}, selection, false); };
     window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
     {
@@ -710,8 +671,13 @@ void QuilloBrowseEditor::buildBrowseController()
     window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
     window.galaxy = [this] { return galaxy.get(); };
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.updateStatusBanner = [this] { updateStatusBanner(); };
-    window.listEngine = [this] { return liveEngine.get(); };
+    window.sourceTitle = [this] { return sidebar->sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
+    window.layoutContent = [this] { layoutContent(); };
+    window.repaintTabStrip = [this]
+    {
+        if (browseTabStrip != nullptr)
+            browseTabStrip->repaint();
+    };
     window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
     window.listShown = [this] { return centerTab == 0; };
     window.queryService = [this] { return queryService.get(); };
@@ -726,73 +692,27 @@ void QuilloBrowseEditor::buildBrowseController()
         if (sidebar != nullptr)
             sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
-    window.updateNoHitsOffer = [this] { updateNoHitsOffer(); };
-    window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
-    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, session->audition(), session->library(),
+    window.updateNoHitsOffer = [this] { searchRow->updateNoHitsOffer(); };
+    window.smartCollections = [this] { return static_cast<const FlexibleCollectionManager*> (smartCollections.get()); };
+    window.watchedFolderRead = [this] { return watchedFolderRead(); };
+    window.applyTabStateToUi = [this] { applyTabStateToUi(); };
+    // The smart collections as stored: what the processor loaded from the same settings.
+    smartCollections = std::make_unique<FlexibleCollectionManager>();
+    smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
+    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, settings, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
+    browse->restoreBrowseTabs();
 }
 
-void QuilloBrowseEditor::applySelectionEffect (juce::int64 fileId) { browse->applySelectionEffect (fileId); }
-void QuilloBrowseEditor::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
-{
-    browse->edits().applyDescriptionLocally (fileId, text);
-}
-void QuilloBrowseEditor::showShiftTypeMenu (std::vector<juce::int64> targets, juce::String base, juce::Rectangle<int> area)
-{
-    browse->showShiftTypeMenu (std::move (targets), std::move (base), area);
-}
-
-void QuilloBrowseEditor::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
-{
-    browse->applyStoredTransposeDelta (fileId, octaveDelta, semitoneDelta);
-}
-void QuilloBrowseEditor::addTransposeMenu (juce::PopupMenu& menu) { browse->addTransposeMenu (menu); }
-void QuilloBrowseEditor::requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName)
-{
-    browse->requestBulkTranspose (std::move (fileIds), action, std::move (folderName));
-}
-void QuilloBrowseEditor::runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action)
-{
-    browse->runBulkTranspose (std::move (fileIds), action);
-}
-void QuilloBrowseEditor::createRandomSetInList (juce::int64 referenceId) { browse->createRandomSetInList (referenceId); }
-juce::ScaledImage QuilloBrowseEditor::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
-{
-    return browse->makeLoopAwareDragImage (paths, firstId);
-}
 bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
                                                                bool& canMoveFiles)
 {
     canMoveFiles = false; // the DAW copies
     return browse->filesForExternalDrop (details.description, files);
 }
-void QuilloBrowseEditor::showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy)
-{
-    browse->showFileContextMenu (std::move (items), screenPos, fromGalaxy);
-}
-MidiDragExport::DragRenderSpec QuilloBrowseEditor::resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave,
-                                                                          int semitone, const std::optional<TransformChain>& chain) const
-{
-    return browse->changedCopies().resolveDragRenderSpec (libraryId, path, octave, semitone, chain);
-}
-double QuilloBrowseEditor::loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const
-{
-    return browse->changedCopies().loopExportAxisBeats (libraryId, path, pattern);
-}
-juce::String QuilloBrowseEditor::loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath,
-                                                         const juce::String& exportPath) const
-{
-    return browse->changedCopies().loopFilteredExportPath (libraryId, sourcePath, exportPath);
-}
-juce::File QuilloBrowseEditor::changedExportFile (juce::int64 libraryId, juce::String& outName) const
-{
-    return browse->changedCopies().changedExportFile (libraryId, outName);
-}
-
 void QuilloBrowseEditor::buildCentre()
 {
-    buildBrowseController();
     buildSearchRow();
     buildFileTable();
     buildStatusAndTabs();
@@ -829,7 +749,8 @@ void QuilloBrowseEditor::buildCentre()
         content->addChildComponent (*learnPills);
         learnPills->updateVisibility();
     }
-    activateRestoredTab();
+    browse->activateRestoredTab();
+    searchRow->getSearchField().setText (browse->getLiveState().search, juce::dontSendNotification);
 }
 
 void QuilloBrowseEditor::buildFileTable()
@@ -846,16 +767,16 @@ void QuilloBrowseEditor::buildFileTable()
     if (const auto layout = settings.getValue ("browseTableHeaderV3", juce::String()).toString(); layout.isNotEmpty())
         header.restoreFromString (layout);
     quillo::ui::FileTableColumns::enforceFixedColumns (header);
-    const auto& active = *tabs[(size_t) activeTab];
+    const auto& active = *browse->getTabs()[(size_t) browse->getActiveTabIndex()];
     quillo::ui::FileTableColumns::syncSimilarityColumn (header, active.similarityActive);
     const auto [column, forwards] = quillo::ui::FileTableColumns::validatedSort (header, active.similarityActive);
-    tabs[(size_t) activeTab]->sortColumnId = column;
-    tabs[(size_t) activeTab]->sortForwards = forwards;
+    browse->getTabs()[(size_t) browse->getActiveTabIndex()]->sortColumnId = column;
+    browse->getTabs()[(size_t) browse->getActiveTabIndex()]->sortForwards = forwards;
     header.addListener (this);
     fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
 
     quillo::ui::ColumnFilterControl::Hooks hooks;
-    hooks.refreshFiles = [this] { refreshFiles(); };
+    hooks.refreshFiles = [this] { browse->refreshFiles(); };
     hooks.layoutContent = [this] { layoutContent(); };
     hooks.genreNames = [this]
     {
@@ -874,26 +795,10 @@ void QuilloBrowseEditor::buildFileTable()
     content->addChildComponent (loadingLabel);
 }
 
-void QuilloBrowseEditor::activateRestoredTab()
-{
-    for (auto& tab : tabs)
-    {
-        auto resources = createTabResources (tab);
-        tab->model = std::move (resources.model);
-        tab->engine = std::move (resources.engine);
-    }
-    auto& tab = *tabs[(size_t) activeTab];
-    liveModel = std::move (tab.model);
-    liveEngine = std::move (tab.engine);
-    restoreLiveFromTab (tab);
-    fileTable->setModel (liveModel.get());
-    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
-}
-
 void QuilloBrowseEditor::buildInspector()
 {
     quillo::ui::InspectorArea::Window window;
-    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
     window.previewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
@@ -904,8 +809,8 @@ void QuilloBrowseEditor::buildInspector()
 
     quillo::ui::DetailRollController::Window roll;
     roll.uiScale = [this] { return uiScale; };
-    roll.selectedFileId = [this] { return live.selectedFileId; };
-    roll.listModel = [this] { return liveModel.get(); };
+    roll.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    roll.listModel = [this] { return browse->getLiveModel(); };
     roll.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     roll.grid = [this] { return getMidiStackGrid(); };
     roll.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
@@ -913,24 +818,23 @@ void QuilloBrowseEditor::buildInspector()
     roll.activeTransform = [this] { return libraryAudition->activeTransform(); };
     roll.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
     roll.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
-    { return resolveDragRenderSpec (id, path, octave, semitone, chain); };
-    roll.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
+    { return browse->changedCopies().resolveDragRenderSpec (id, path, octave, semitone, chain); };
+    roll.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
     roll.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     roll.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
-    roll.selectLibraryFileRow = [this] (int row) { return selectLibraryFileRow (row); };
+    roll.selectLibraryFileRow = [this] (int row) { return browse->selectLibraryFileRow (row); };
     roll.applyLoopRegionForAudition = [this] (juce::int64 id) { libraryAudition->applyLoopRegionForAudition (id); };
     roll.selectedFileLoopChanged = [this] (double start, double end) { inspectorArea->applySelectedFileLoopChanged (start, end); };
     roll.selectedFileLoopReset = [this] { inspectorArea->applySelectedFileLoopReset(); };
     roll.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
     roll.auditionLeft = [this] { libraryAudition->auditionLeft(); };
-    roll.updateAuditionUi = [this] { updateAuditionUi(); };
-    roll.updatePlayhead = [this] { updatePlayhead(); };
+    roll.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
+    roll.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
     detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, session->audition(), session->grid(), session->library(),
                                                                      session->toolSettings(), settings, *patternCache, closedFlag,
                                                                      std::move (roll));
 }
 
-bool QuilloBrowseEditor::selectLibraryFileRow (int row) { return browse->selectLibraryFileRow (row); }
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
 {
@@ -972,8 +876,8 @@ void QuilloBrowseEditor::buildDrawer()
                                 ThumbLoopAccessor loop, bool shifted, std::optional<TransformChain> chain)
     { detailRoll->openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
     window.closeDetail = [this] { detailRoll->closeIfOpen(); };
-    window.selectedFileId = [this] { return live.selectedFileId; };
-    window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.reAuditionAfterDrumMapChange = [this] { libraryAudition->reAuditionAfterKeyShiftChange(); };
     window.reAuditionAfterGrooveChange = [this] { libraryAudition->reAuditionAfterKeyShiftChange(); };
@@ -992,9 +896,9 @@ void QuilloBrowseEditor::buildDrawer()
     };
     window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return midiStack->getActions().recordForStackCell (cell); };
     window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
-    { showAutoSplitOverlay (record, std::move (proposal), true); };
+    { autoSplit->showOverlay (record, std::move (proposal), true); };
     window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
-    window.seekDrumMapAudition = [this] (double position, bool mapped) { libraryAudition->seekDrumMapAudition (live.selectedFileId, position, mapped); };
+    window.seekDrumMapAudition = [this] (double position, bool mapped) { libraryAudition->seekDrumMapAudition (browse->getLiveState().selectedFileId, position, mapped); };
     window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
     window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
@@ -1031,21 +935,11 @@ void QuilloBrowseEditor::buildDrawer()
                                               [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); } });
 }
 
-void QuilloBrowseEditor::showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
-                                               bool fromSplitTool)
-{
-    autoSplit->showOverlay (record, std::move (proposal), fromSplitTool);
-}
-void QuilloBrowseEditor::sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
-                                        const std::vector<int>& rows)
-{
-    autoSplit->send (record, proposal, rows);
-}
 
 void QuilloBrowseEditor::buildMidiStack()
 {
     quillo::ui::GridController::Window window;
-    window.selectedFileId = [this] { return live.selectedFileId; };
+    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
     window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
@@ -1055,7 +949,7 @@ void QuilloBrowseEditor::buildMidiStack()
     { detailRoll->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
     window.cellDisplayPatternsChanged = [this] { detailRoll->refreshStackCellPattern(); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
-    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
+    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
                                                               session->output(), *patternCache, closedFlag, std::move (window));
     midiStack->followPoll (*windowEvents);
@@ -1070,13 +964,13 @@ void QuilloBrowseEditor::buildKeys()
 {
     quillo::ui::WindowKeys::Window window;
     window.fileTable = [this] { return fileTable.get(); };
-    window.listModel = [this] { return liveModel.get(); };
+    window.listModel = [this] { return browse->getLiveModel(); };
     window.grid = [this] { return getMidiStackGrid(); };
     window.galaxy = [this] { return galaxy.get(); };
     window.centerTab = [this] { return centerTab; };
     window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
     window.triggerPlayStop = [this] { processorCallbacks->triggerPlayStop(); };
-    window.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
+    window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.showSettings = [this] { settingsHost->showSettings(); };
     keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchRow->getSearchField(), session->output(), std::move (window));
@@ -1091,7 +985,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.sidebar = [this] { return sidebar.get(); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
-    window.setLiveTyping = [this] (bool on) { liveTyping = on; };
+    window.setLiveTyping = [this] (bool on) { searchRow->setLiveTyping (on); };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
                                                                std::move (window));
 }
@@ -1103,11 +997,11 @@ void QuilloBrowseEditor::buildLegacyImportHost()
     window.galaxy = [this] { return galaxy.get(); };
     window.cancelTabQueries = [this]
     {
-        for (auto& tab : tabs)
+        for (auto& tab : browse->getTabs())
             if (tab->engine != nullptr)
                 tab->engine->cancelForImport();
-        if (liveEngine != nullptr)
-            liveEngine->cancelForImport();
+        if (browse->getLiveEngine() != nullptr)
+            browse->getLiveEngine()->cancelForImport();
     };
     window.queryService = [this] { return queryService.get(); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
@@ -1115,23 +1009,8 @@ void QuilloBrowseEditor::buildLegacyImportHost()
 }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
-bool QuilloBrowseEditor::handleSpaceKey() { return keys->handleSpaceKey(); }
 
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
-
-QuilloBrowseEditor::TabResources QuilloBrowseEditor::createTabResources (std::shared_ptr<TabState> tab)
-{
-    return browse->createTabResources (std::move (tab));
-}
-
-void QuilloBrowseEditor::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const { browse->edits().applyPendingOverlaysToRow (row); }
-void QuilloBrowseEditor::applyRatingVisual (juce::int64 fileId, int rating) { browse->edits().applyRatingVisual (fileId, rating); }
-const std::map<juce::int64, int>& QuilloBrowseEditor::pendingRatings() const noexcept { return browse->edits().getPendingRatings(); }
-const std::map<juce::int64, juce::String>& QuilloBrowseEditor::pendingDescriptions() const noexcept
-{
-    return browse->edits().getPendingDescriptions();
-}
-const std::map<juce::int64, juce::String>& QuilloBrowseEditor::pendingTypes() const noexcept { return browse->edits().getPendingTypes(); }
 
 //==== Query building and refresh =================================================
 void QuilloBrowseEditor::applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const
@@ -1147,109 +1026,17 @@ void QuilloBrowseEditor::applyOneCollectionToQuery (const ActiveCollection& coll
 LibraryBrowse::BrowseQuery QuilloBrowseEditor::buildListSortedQuery() const
 {
     quillo::ui::BrowseQueryInputs inputs;
-    inputs.collections = live.activeCollections;
-    inputs.folders = live.folderSelection;
-    inputs.search = live.search;
-    inputs.sortColumnId = live.sortColumnId;
-    inputs.sortForwards = live.sortForwards;
+    inputs.collections = browse->getLiveState().activeCollections;
+    inputs.folders = browse->getLiveState().folderSelection;
+    inputs.search = browse->getLiveState().search;
+    inputs.sortColumnId = browse->getLiveState().sortColumnId;
+    inputs.sortForwards = browse->getLiveState().sortForwards;
     inputs.keyShowMajor = startSettings.keyShowMajor;
     inputs.keyShowMinor = startSettings.keyShowMinor;
     inputs.smartCollections = smartCollections.get();
     inputs.nowMs = juce::Time::currentTimeMillis();
     return quillo::ui::buildListSortedQuery (inputs);
 }
-
-void QuilloBrowseEditor::refreshFiles()
-{
-    if (liveModel == nullptr || liveEngine == nullptr)
-        return;
-    session->audition().setBrowsedCollectionId (
-        quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
-    // The rows are about to go: a comment being typed is stored first.
-    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
-        cell->saveNotes();
-
-    if (live.similarityActive)
-    {
-        liveEngine->cancelInFlight();
-        browse->edits().clearPendingTypes();
-        galaxy->cancelScopePass();
-        loadingLabel.setVisible (false);
-        updateNoHitsOffer();
-        live.pendingSelectionRow = -1;
-        liveModel->clearVirtualRows();
-
-        const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
-        auto rows = session->library().getBrowseRowsByIds (ids);
-        if (! live.similarityPreserveOrder)
-        {
-            // Sorted before the column filters, so a filter only hides members: files
-            // gone from the library drop out, filtered ones stay listed.
-            quillo::ui::SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-            live.similarityResultIds.clear();
-            for (const auto& row : rows)
-                live.similarityResultIds.push_back (row.id);
-        }
-        if (live.columnFilters.hasActiveFilters())
-            rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
-                                        { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
-                        rows.end());
-        liveModel->virtualRows = std::move (rows);
-        liveModel->totalRows = (std::int64_t) liveModel->virtualRows.size();
-        liveModel->totalIsLowerBound = false;
-        if (const auto overlay = browse->edits().pendingOverlay())
-            liveModel->forEachLoadedRow (overlay);
-        trimFileSelectionSilently();
-        fileTable->updateContent();
-        liveModel->showSimilarityColumn = true;
-        quillo::ui::FileTableColumns::syncSimilarityColumn (fileTable->getHeader(), true);
-        layoutContent();
-        updateActiveTabTitle();
-        updateStatusBanner();
-
-        int found = -1;
-        for (size_t i = 0; i < liveModel->virtualRows.size() && found < 0; ++i)
-            if (liveModel->virtualRows[i].id == live.selectedFileId)
-                found = (int) i;
-        if (found >= 0)
-            browse->selectRowSilently (found);
-        else
-            fileTable->deselectAllRows();
-        fileTable->repaint();
-        updateInspector();
-        syncGalaxyScope();
-        return;
-    }
-
-    const auto query = buildListSortedQuery();
-    browse->edits().clearPendingTypes();
-    galaxy->cancelScopePass();
-
-    liveModel->clearVirtualRows();
-    liveModel->showSimilarityColumn = false;
-    live.pendingSelectionRow = -1;
-    fileTable->updateContent();
-    fileTable->deselectAllRows();
-    updateStatusBanner();
-    updateInspector();
-    fileTable->repaint();
-
-    // Cancels the work in flight, then dispatches, or reruns with this query once the
-    // running job has ended.
-    const bool filtersActive = live.columnFilters.hasActiveFilters();
-    liveEngine->startQuery (query, live.columnFilters, filtersActive);
-    updateActiveTabTitle();
-    syncGalaxyScope();
-}
-
-void QuilloBrowseEditor::showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea)
-{
-    browse->getColumnFilterControl().showColumnFilterPopup (columnId, anchorArea);
-}
-
-void QuilloBrowseEditor::applyColumnFilterChange() { browse->getColumnFilterControl().applyColumnFilterChange(); }
-
-void QuilloBrowseEditor::updateFilterFunnelState() { browse->getColumnFilterControl().updateFilterFunnelState(); }
 
 // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
 void QuilloBrowseEditor::setActiveCenterTab (int index)
@@ -1275,17 +1062,11 @@ void QuilloBrowseEditor::setActiveCenterTab (int index)
         galaxy->centreShown (target == 1, false);
     }
     if (target == 1)
-        syncGalaxyScope();
+        galaxy->syncGalaxyScope();
     if (learnPills != nullptr)
         learnPills->updateVisibility();
-    updateNoHitsOffer();
+    searchRow->updateNoHitsOffer();
 }
-
-void QuilloBrowseEditor::findSimilarInList (std::int64_t fileId, int similarityMode) { browse->findSimilarInList (fileId, similarityMode); }
-
-void QuilloBrowseEditor::sortSimilarityRowsLocal() { browse->sortSimilarityRowsLocal(); }
-
-void QuilloBrowseEditor::trimFileSelectionSilently() { browse->trimFileSelectionSilently(); }
 
 void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
 {
@@ -1298,23 +1079,23 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     const auto folder = juce::File (record.filePath).getParentDirectory().getFullPathName();
 
     setActiveCenterTab (0);
-    live.search = {};
+    browse->getLiveState().search = {};
     searchRow->getSearchField().setText ({}, juce::dontSendNotification);
-    updateSearchControls();
-    live.activeCollections.clear();
-    live.folderSelection = {};
+    searchRow->updateSearchControls();
+    browse->getLiveState().activeCollections.clear();
+    browse->getLiveState().folderSelection = {};
     bool isRoot = false;
     for (const auto& watched : session->library().getWatchedFolders())
         if (watched.folderPath.equalsIgnoreCase (folder))
         {
-            live.folderSelection.addRoot (watched.id);
+            browse->getLiveState().folderSelection.addRoot (watched.id);
             isRoot = true;
             break;
         }
     if (! isRoot)
-        live.folderSelection.folderPathPrefixes.push_back (folder);
+        browse->getLiveState().folderSelection.folderPathPrefixes.push_back (folder);
     settings.setBrowseFolderSelectedPaths ({ folder });
-    persistActiveBrowseSource();
+    browse->persistActiveBrowseSource();
     {
         // The sidebar shows the new source; its own selection callbacks stay out of it.
         const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
@@ -1328,130 +1109,11 @@ void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
     }
     updateLeftSelectionHighlights();
 
-    live.selectedFileId = fileId;
-    live.pendingRevealFileId = fileId;
-    live.selectionFromGalaxy = false;
-    clearSimilarity();
-    refreshFiles();
-}
-
-//==== Tabs ========================================================================
-// The new tab always becomes the active one; returns its index.
-int QuilloBrowseEditor::addTab (std::shared_ptr<TabState> tab, bool)
-{
-    auto resources = createTabResources (tab);
-    tab->model = std::move (resources.model);
-    tab->engine = std::move (resources.engine);
-    tabs.push_back (std::move (tab));
-    const int index = (int) tabs.size() - 1;
-    switchToTab (index);
-    browseTabStrip->repaint();
-    QuilloLog::write ("S4b2: addTab idx " + juce::String (index) + " (activated)");
-    return index;
-}
-
-void QuilloBrowseEditor::switchToTab (int index)
-{
-    if (! juce::isPositiveAndBelow (index, (int) tabs.size()) || index == activeTab)
-        return;
-
-    // A tab left one switch ago stops loading now.
-    for (int i = 0; i < (int) tabs.size(); ++i)
-        if (i != activeTab && i != index && tabs[(size_t) i]->engine != nullptr && tabs[(size_t) i]->engine->isRunning())
-            tabs[(size_t) i]->engine->cancelJobs();
-
-    if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-    {
-        auto& old = *tabs[(size_t) activeTab];
-        saveLiveIntoTab (old);
-        old.model = std::move (liveModel);
-        old.engine = std::move (liveEngine);
-    }
-
-    activeTab = index;
-    auto& tab = *tabs[(size_t) activeTab];
-    liveModel = std::move (tab.model);
-    liveEngine = std::move (tab.engine);
-    restoreLiveFromTab (tab);
-
-    fileTable->setSelectedRows ({}, juce::dontSendNotification);
-    liveModel->similarityScores = &live.similarityScores;
-    liveModel->header = &fileTable->getHeader();
-    if (fileTable->getModel() != liveModel.get())
-    {
-        fileTable->setModel (liveModel.get());
-        fileTable->updateContent();
-    }
-
-    applyTabStateToUi();
-
-    if (liveModel->getNumRows() > 0)
-    {
-        fileTable->updateContent();
-        fileTable->getVerticalScrollBar().setCurrentRangeStart (fileTable->getRowHeight() * (double) tab.scrollRow);
-        fileTable->getViewport()->setViewPosition (fileTable->getViewport()->getViewPositionX(), fileTable->getRowHeight() * tab.scrollRow);
-        updateInspector();
-    }
-    else if (liveEngine->isRunning())
-    {
-        loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
-        loadingLabel.setVisible (true);
-        loadingLabel.toFront (false);
-        updateNoHitsOffer();
-    }
-    else
-    {
-        refreshFiles();
-    }
-
-    browseTabStrip->repaint();
-    persistBrowseTabs();
-    QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
-}
-
-// Never the last tab; the neighbour becomes active when the active tab closes.
-void QuilloBrowseEditor::closeTab (int index)
-{
-    if (tabs.size() <= 1 || ! juce::isPositiveAndBelow (index, (int) tabs.size()))
-        return;
-    if (index == activeTab)
-        switchToTab (index == 0 ? 1 : index - 1);
-
-    auto closed = tabs[(size_t) index];
-    closed->cancel->store (true);
-    if (closed->engine != nullptr)
-        closed->engine->closeTab();
-    tabs.erase (tabs.begin() + index);
-    if (activeTab > index)
-        --activeTab;
-    browseTabStrip->repaint();
-    persistBrowseTabs();
-    QuilloLog::write ("S4b1: closed tab " + juce::String (index));
-}
-
-void QuilloBrowseEditor::saveLiveIntoTab (TabState& tab)
-{
-    static_cast<quillo::ui::BrowseLiveState&> (tab) = live;
-    if (liveModel != nullptr)
-    {
-        tab.randomSetActive = liveModel->randomSetActive;
-        tab.randomSetReferenceId = liveModel->randomSetReferenceId;
-    }
-    const int rowHeight = juce::jmax (1, fileTable->getRowHeight());
-    tab.scrollRow = fileTable->getViewport()->getViewPositionY() / rowHeight;
-    tab.title = quillo::ui::BrowseTabs::titleFor (tab, smartCollections.get(), false, watchedFolderRead());
-}
-
-void QuilloBrowseEditor::restoreLiveFromTab (TabState& tab)
-{
-    live = static_cast<const quillo::ui::BrowseLiveState&> (tab);
-    session->audition().setBrowsedCollectionId (
-        quillo::ui::SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
-    if (liveModel != nullptr)
-    {
-        liveModel->randomSetActive = tab.randomSetActive;
-        liveModel->randomSetReferenceId = tab.randomSetReferenceId;
-    }
+    browse->getLiveState().selectedFileId = fileId;
+    browse->getLiveState().pendingRevealFileId = fileId;
+    browse->getLiveState().selectionFromGalaxy = false;
+    browse->clearSimilarity();
+    browse->refreshFiles();
 }
 
 void QuilloBrowseEditor::applyTabStateToUi()
@@ -1467,118 +1129,64 @@ void QuilloBrowseEditor::applyTabStateToUi()
     sidebar->refreshPinnedBrowseChips();
     updateLeftSelectionHighlights();
     updateLeftButtons();
-    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
-    updateSearchControls();
+    searchRow->getSearchField().setText (browse->getLiveState().search, juce::dontSendNotification);
+    searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
-    header.setSortColumnId (live.sortColumnId, live.sortForwards);
-    if (liveModel != nullptr)
-        liveModel->showSimilarityColumn = live.similarityActive;
-    quillo::ui::FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
+    header.setSortColumnId (browse->getLiveState().sortColumnId, browse->getLiveState().sortForwards);
+    if (browse->getLiveModel() != nullptr)
+        browse->getLiveModel()->showSimilarityColumn = browse->getLiveState().similarityActive;
+    quillo::ui::FileTableColumns::syncSimilarityColumn (header, browse->getLiveState().similarityActive);
     browse->getColumnFilterControl().showLiveState();
     layoutContent();
-    updateActiveTabTitle();
-    updateStatusBanner();
+    browse->updateActiveTabTitle();
+    browse->updateStatusBanner();
 
-    const int pending = live.pendingSelectionRow;
+    const int pending = browse->getLiveState().pendingSelectionRow;
     fileTable->deselectAllRows();
-    live.pendingSelectionRow = pending;
+    browse->getLiveState().pendingSelectionRow = pending;
 
-    if (live.selectedFileId != 0 && liveModel != nullptr)
+    if (browse->getLiveState().selectedFileId != 0 && browse->getLiveModel() != nullptr)
     {
-        const auto rows = liveModel->viewportRowsForFileId (live.selectedFileId);
+        const auto rows = browse->getLiveModel()->viewportRowsForFileId (browse->getLiveState().selectedFileId);
         if (! rows.empty())
             browse->selectRowSilently (*std::min_element (rows.begin(), rows.end()));
     }
-    updateStatusBanner();
+    browse->updateStatusBanner();
     updateInspector();
     loadingLabel.setVisible (false);
-    updateNoHitsOffer();
+    searchRow->updateNoHitsOffer();
     sidebar->refreshPinnedBrowseChips();
-}
-
-void QuilloBrowseEditor::updateActiveTabTitle()
-{
-    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-        return;
-    TabState probe;
-    static_cast<quillo::ui::BrowseLiveState&> (probe) = live;
-    const auto title = quillo::ui::BrowseTabs::titleFor (probe, smartCollections.get(), false, watchedFolderRead());
-    if (title != tabs[(size_t) activeTab]->title)
-    {
-        tabs[(size_t) activeTab]->title = title;
-        if (browseTabStrip != nullptr)
-            browseTabStrip->repaint();
-    }
-}
-
-void QuilloBrowseEditor::persistBrowseTabs()
-{
-    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
-        return;
-    saveLiveIntoTab (*tabs[(size_t) activeTab]);
-    std::vector<QuilloSettings::BrowseTabPersisted> saved;
-    for (const auto& tab : tabs)
-        saved.push_back (quillo::ui::BrowseTabs::toPersisted (*tab));
-    settings.setBrowseTabs (saved);
-    settings.setValue ("activeBrowseTab", activeTab);
-}
-
-void QuilloBrowseEditor::persistActiveBrowseSource()
-{
-    juce::StringArray paths;
-    for (const auto& prefix : live.folderSelection.folderPathPrefixes)
-        paths.add (prefix);
-    for (const auto& watched : session->library().getWatchedFolders())
-        if (std::find (live.folderSelection.folderIds.begin(), live.folderSelection.folderIds.end(), watched.id)
-            != live.folderSelection.folderIds.end())
-            paths.addIfNotAlreadyThere (watched.folderPath);
-    settings.setBrowseFolderSelectedPaths (paths);
-    if (live.activeCollections.empty())
-    {
-        settings.clearLastBrowseCollection();
-        return;
-    }
-    const auto& first = live.activeCollections.front();
-    settings.setLastBrowseCollection ({ first.kind, first.param, first.tempoIdx });
 }
 
 //==== Search row ==================================================================
 void QuilloBrowseEditor::buildSearchRow()
 {
     quillo::ui::SearchRowController::Window window;
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
-    window.liveTyping = [this] { return liveTyping; };
-    window.refreshFiles = [this] { refreshFiles(); };
-    window.clearSimilarity = [this] { clearSimilarity(); };
-    window.showAllFilesScope = [this] { showAllFilesScope(); };
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
+    window.refreshFiles = [this] { browse->refreshFiles(); };
+    window.clearSimilarity = [this] { browse->clearSimilarity(); };
+    window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
     window.hasSize = [this] { return getWidth() >= 1 && getHeight() >= 1; };
     window.noHitsInputs = [this]
     {
         quillo::ui::NoHitsInputs in;
-        in.hasModel = liveModel != nullptr;
-        in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
+        in.hasModel = browse->getLiveModel() != nullptr;
+        in.rows = browse->getLiveModel() != nullptr ? browse->getLiveModel()->getNumRows() : 0;
         in.loadingVisible = loadingLabel.isVisible();
-        in.search = live.search;
-        in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
-                          || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
-        in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+        in.search = browse->getLiveState().search;
+        in.scopeLimited = ! browse->getLiveState().folderSelection.folderIds.empty() || ! browse->getLiveState().folderSelection.folderPathPrefixes.empty()
+                          || std::any_of (browse->getLiveState().activeCollections.begin(), browse->getLiveState().activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
+        in.similarityOrRandomSet = browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive);
         in.scanning = session->library().isLibraryScanning();
         in.listView = centerTab == 0;
         return in;
     };
-    window.sourceTitle = [this] { return sidebar->sourceTitleFor (live.activeCollections, live.folderSelection, false); };
+    window.sourceTitle = [this] { return sidebar->sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
     window.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
     searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
+    searchRow->setLiveTyping (startSettings.searchLiveTyping);
 }
 
-void QuilloBrowseEditor::addSearchToHistory (const juce::String& text)
-{
-    quillo::ui::SearchHistory::add (settings, text);
-}
-
-void QuilloBrowseEditor::clearSearch() { searchRow->clearSearch(); }
-void QuilloBrowseEditor::updateSearchControls() { searchRow->updateSearchControls(); }
-void QuilloBrowseEditor::layoutSearchRowIcons() { searchRow->layoutSearchRowIcons(); }
 
 // The magnifier, the search buttons' frame and the welcome text over the content.
 void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
@@ -1613,144 +1221,27 @@ bool QuilloBrowseEditor::welcomeShown() const
     return quillo::ui::ContentOverlays::welcomeShown (in);
 }
 
-void QuilloBrowseEditor::updateNoHitsOffer() { searchRow->updateNoHitsOffer(); }
-
-void QuilloBrowseEditor::layoutNoHitsOffer()
-{
-    if (searchRow != nullptr)
-        searchRow->layoutNoHitsOffer();
-}
-
-void QuilloBrowseEditor::showAllFilesScope()
-{
-    live.activeCollections.clear();
-    live.folderSelection = {};
-    live.selectedFileId = 0;
-    live.selectionFromGalaxy = false;
-    persistActiveBrowseSource();
-    ActivityEvent event;
-    event.category = ActivityCategory::Browse;
-    event.name = "search.fallback_all";
-    event.message = "Searched all files";
-    QuilloActivity::dispatch (event);
-    refreshFiles();
-}
-
-void QuilloBrowseEditor::clearSimilarity() { browse->clearSimilarity(); }
-
 //==== Status banner and tab strip ==================================================
 void QuilloBrowseEditor::buildStatusAndTabs()
 {
-    statusBanner = std::make_unique<StatusBanner>();
-    content->addAndMakeVisible (*statusBanner);
-    statusBanner->onClear = [this]
-    {
-        clearSimilarity();
-        refreshFiles();
-    };
-    statusBanner->onReroll = [this]
-    {
-        if (liveModel != nullptr && liveModel->randomSetReferenceId != 0)
-            createRandomSetInList (liveModel->randomSetReferenceId);
-    };
+    browse->buildStatusBanner (*content);
 
     browseTabStrip = std::make_unique<BrowseTabStrip>();
     content->addAndMakeVisible (*browseTabStrip);
-    browseTabStrip->getTabCount = [this] { return (int) tabs.size(); };
-    browseTabStrip->getActiveIndex = [this] { return activeTab; };
-    browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) tabs.size()) ? tabs[(size_t) i]->title : juce::String(); };
+    browseTabStrip->getTabCount = [this] { return (int) browse->getTabs().size(); };
+    browseTabStrip->getActiveIndex = [this] { return browse->getActiveTabIndex(); };
+    browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) browse->getTabs().size()) ? browse->getTabs()[(size_t) i]->title : juce::String(); };
     browseTabStrip->getBadge = [this] (int i)
     {
-        if (i != activeTab || centerTab != 0 || liveModel == nullptr)
+        if (i != browse->getActiveTabIndex() || centerTab != 0 || browse->getLiveModel() == nullptr)
             return juce::String();
-        return quillo::ui::formatBrowseTabCountBadge (liveModel->totalRows, liveModel->totalIsLowerBound);
+        return quillo::ui::formatBrowseTabCountBadge (browse->getLiveModel()->totalRows, browse->getLiveModel()->totalIsLowerBound);
     };
-    browseTabStrip->onSelectTab = [this] (int i) { switchToTab (i); };
-    browseTabStrip->onCloseTab = [this] (int i) { closeTab (i); };
-    browseTabStrip->onNewTab = [this] { openInNewTab ({}); };
-    browseTabStrip->onReorder = [this] (int from, int to)
-    {
-        if (! quillo::ui::BrowseTabs::reorder (tabs, activeTab, from, to))
-            return;
-        browseTabStrip->repaint();
-        persistBrowseTabs();
-        QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
-    };
+    browseTabStrip->onSelectTab = [this] (int i) { browse->switchToTab (i); };
+    browseTabStrip->onCloseTab = [this] (int i) { browse->closeTab (i); };
+    browseTabStrip->onNewTab = [this] { browse->openInNewTab ({}); };
+    browseTabStrip->onReorder = [this] (int from, int to) { browse->reorderTab (from, to); };
 }
-
-void QuilloBrowseEditor::updateStatusBanner()
-{
-    if (statusBanner == nullptr)
-        return;
-    auto& b = *statusBanner;
-    const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
-    const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
-
-    if (live.similarityActive && live.similarityIsRandomSet)
-    {
-        std::vector<StatusBanner::Chip> chips { { "REF", 1, 0xff8b6914 } };
-        const std::pair<const char*, const char*> roles[] = { { "drums", "DRUMS" }, { "bass", "BASS" }, { "chord", "CHORDS" }, { "melody", "MEL" } };
-        const int counts[] = { live.randomSetDrums, live.randomSetBass, live.randomSetChords, live.randomSetMelodies };
-        for (int r = 0; r < 4; ++r)
-            for (const auto& type : MidiClassification::getAllTypes())
-                if (type.name.equalsIgnoreCase (roles[r].first))
-                {
-                    chips.push_back ({ roles[r].second, counts[r], type.backgroundColour });
-                    break;
-                }
-        b.mode = 2;
-        b.total = total;
-        b.referenceTitle = live.similaritySourceName;
-        b.keyText = live.randomSetKey;
-        b.counting = false;
-        b.selected = 0;
-        b.chips = std::move (chips);
-    }
-    else if (live.similarityActive)
-    {
-        b.mode = 1;
-        b.referenceTitle = live.similaritySourceName;
-        b.total = total;
-        b.counting = counting;
-        b.selected = 0;
-        b.chips.clear();
-    }
-    else
-    {
-        b.selected = fileTable != nullptr ? fileTable->getNumSelectedRows() : 0;
-        const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
-        b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
-        b.sourceTitle = sidebar->sourceTitleFor (live.activeCollections, live.folderSelection, false);
-        if (b.sourceTitle.isEmpty())
-            b.sourceTitle = TRANS ("All Files");
-        b.mode = 0;
-        b.total = total;
-        b.counting = counting;
-        b.searchText = live.search;
-        b.referenceTitle = {};
-        b.keyText = {};
-        b.chips.clear();
-    }
-    b.repaint();
-    if (browseTabStrip != nullptr)
-        browseTabStrip->repaint();
-    // The banner's text decides whether the filter chips share its row.
-    if (auto* chips = browse->getColumnFilterChips(); centerTab == 0 && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
-        layoutContent();
-}
-
-// A new tab on one collection ("All Files" for kind 0), made active.
-void QuilloBrowseEditor::openInNewTab (const ActiveCollection& collection)
-{
-    auto tab = std::make_shared<TabState>();
-    if (collection.kind != 0)
-        tab->activeCollections = { collection };
-    tab->sortColumnId = 2;
-    tab->sortForwards = true;
-    tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get());
-    addTab (std::move (tab), true);
-}
-
 //==== Header listener =============================================================
 void QuilloBrowseEditor::storeTableLayout()
 {
@@ -1994,17 +1485,17 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     const int fieldW = switchFits ? mid - 16 - switchW - 6 : mid - 16;
     centerTabStrip->setBounds (switchFits ? juce::Rectangle<int> (left + 8 + fieldW + 6, y, switchW, juce::jmin (34, searchH)) : juce::Rectangle<int>());
     searchRow->getSearchField().setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
-    layoutSearchRowIcons();
+    searchRow->layoutSearchRowIcons();
     y += searchH;
     browseTabStrip->setVisible (! galaxyShown);
-    statusBanner->setVisible (! galaxyShown);
+    browse->getStatusBanner().setVisible (! galaxyShown);
     if (! galaxyShown)
     {
         const int stripH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
         browseTabStrip->setBounds (left, y, mid, stripH);
         y += stripH;
         const int bannerH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
-        y += layoutBannerAndChips (left, y, mid, bannerH, headerH + bodyH);
+        y += browse->layoutBannerAndChips (left, y, mid, bannerH, headerH + bodyH);
     }
     else
     {
@@ -2015,7 +1506,8 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     fileTable->setBounds (listArea);
     fileTable->setVisible (! galaxyShown);
     loadingLabel.setBounds (listArea.withTrimmedTop (24).withHeight (juce::jmin (40, listArea.getHeight())));
-    layoutNoHitsOffer();
+    if (searchRow != nullptr)
+        searchRow->layoutNoHitsOffer();
     galaxy->getView().setBounds (listArea);
     galaxy->getView().setVisible (galaxyShown);
     if (learnPills != nullptr)
@@ -2024,36 +1516,6 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
         if (learnPills->isVisible())
             learnPills->toFront (false);
     }
-}
-
-int QuilloBrowseEditor::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
-{
-    auto* columnFilterChips = browse->getColumnFilterChips();
-    const bool hasChips = ! columnFilterChips->chips.empty();
-    const int combinedWidth = statusBanner->getCombinedWidth();
-    const bool combine = hasChips && combinedWidth >= 0;
-    if (statusBanner->combined != combine)
-    {
-        statusBanner->combined = combine;
-        statusBanner->repaint();
-    }
-    chipsCombinedWidth = combine ? combinedWidth : -1;
-    if (combine)
-    {
-        const int bannerW = juce::jmin (width * 45 / 100, combinedWidth, width);
-        statusBanner->setBounds (left, y, bannerW, bannerH);
-        columnFilterChips->setBounds (left + bannerW + 2, y, juce::jmax (width - bannerW - 4, 0), bannerH);
-        return bannerH;
-    }
-    statusBanner->setBounds (left, y, width, bannerH);
-    if (! hasChips)
-    {
-        columnFilterChips->setBounds ({});
-        return bannerH;
-    }
-    const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
-    columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
-    return bannerH + chipsH;
 }
 
 void QuilloBrowseEditor::layoutToggles (int headerH)
@@ -2104,8 +1566,8 @@ void QuilloBrowseEditor::buildFilesInOut()
     auto& drag = window.drag;
     drag.parent = this;
     drag.dragActive = [this] { return isDragAndDropActive(); };
-    drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
-    drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return loopExportAxisBeats (id, path, nullptr); };
+    drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
+    drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     drag.loopRegions = [this] { return loopRegionStore.get(); };
 
     auto& hooks = window.copy;
@@ -2139,7 +1601,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
     { return session->library().watchedFolders().requestLibraryFolderScan (f, id); };
     hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
-    hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
 
     auto& dropWindow = window.drop;
     dropWindow.parent = this;
@@ -2157,7 +1619,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     dropWindow.updateLeftButtons = [this] { updateLeftButtons(); };
     dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
     dropWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
     {
         if (! batchRename->canOpenBatchRenameDialog())
@@ -2168,7 +1630,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     };
 
     auto& exportWindow = window.exportWindow;
-    exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return changedExportFile (id, name); };
+    exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
     filesInOut = std::make_unique<quillo::ui::FilesInOut> (session->library(), session->toolSettings(), session->output(), *overlays,
                                                            *windowEvents, closedFlag, std::move (window));
@@ -2223,20 +1685,20 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     keyListenerTarget = nullptr;
     keys.reset();
 
-    persistBrowseTabs();
+    browse->persistBrowseTabs();
 
     legacyImportHost->flow().shutdown();
     session->setOnUpdateAvailable (nullptr);
 
-    QuilloLog::write ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
-    for (auto& tab : tabs)
+    QuilloLog::write ("S4a: cancelling " + juce::String ((int) browse->getTabs().size()) + " tab engines");
+    for (auto& tab : browse->getTabs())
     {
         tab->cancel->store (true);
         if (tab->engine != nullptr)
             tab->engine->closeTab();
     }
-    if (liveEngine != nullptr)
-        liveEngine->closeTab();
+    if (browse->getLiveEngine() != nullptr)
+        browse->getLiveEngine()->closeTab();
     fileTable->setModel (nullptr);
     galaxy->cancelScopePass();
     stopPools();
@@ -2286,8 +1748,8 @@ void QuilloBrowseEditor::followPoll()
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
         // The background scan timer holds off while any tab's query runs.
-        bool queryInFlight = liveEngine != nullptr && liveEngine->isRunning();
-        for (const auto& tab : tabs)
+        bool queryInFlight = browse->getLiveEngine() != nullptr && browse->getLiveEngine()->isRunning();
+        for (const auto& tab : browse->getTabs())
             queryInFlight = queryInFlight || (tab->engine != nullptr && tab->engine->isRunning());
         if (queryInFlight)
             session->library().stampActivity();
@@ -2320,11 +1782,7 @@ void QuilloBrowseEditor::followPoll()
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
     pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
     {
-        if (work.scanning != noHitsOfferSawScan)
-        {
-            noHitsOfferSawScan = work.scanning;
-            updateNoHitsOffer();
-        }
+        searchRow->followScan (work.scanning);
         statusFooter->showBusy (work.busy);
     }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
@@ -2332,15 +1790,15 @@ void QuilloBrowseEditor::followPoll()
         if (learnPills != nullptr)
             learnPills->updateVisibility();
         // A typed search waits for the slow tick, so a burst of keys searches once.
-        if (live.searchRefreshPending)
+        if (browse->getLiveState().searchRefreshPending)
         {
-            live.searchRefreshPending = false;
-            clearSimilarity();
-            refreshFiles();
+            browse->getLiveState().searchRefreshPending = false;
+            browse->clearSimilarity();
+            browse->refreshFiles();
         }
         transportStart->maintain();
         header->refreshOutputChoices();
-        updateAuditionUi();
+        libraryAudition->updateAuditionUi();
         if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
             content->repaint (fileTable->getBounds());
     }));
@@ -2353,10 +1811,10 @@ void QuilloBrowseEditor::buildStatusFooter()
     window.stackGrid = [this] { return getMidiStackGrid(); };
     window.header = [this] { return header.get(); };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    window.listModel = [this] { return liveModel.get(); };
-    window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return live; };
+    window.listModel = [this] { return browse->getLiveModel(); };
+    window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
     window.loadingVisible = [this] { return loadingLabel.isVisible(); };
-    window.statusHint = [this] { return browserNoticeText; };
+    window.statusHint = [this] { return browse->getBrowserNoticeText(); };
     window.transientNotice = [this] { return receipt.getText(); };
     window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
     statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
@@ -2371,24 +1829,24 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.sidebar = [this] { return sidebar.get(); };
     window.galaxy = [this] { return galaxy.get(); };
     window.stackGrid = [this] { return getMidiStackGrid(); };
-    window.listModel = [this] { return liveModel.get(); };
+    window.listModel = [this] { return browse->getLiveModel(); };
     window.table = [this] { return fileTable.get(); };
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return live; };
+    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
     window.centerTab = [this] { return centerTab; };
     window.clearSearchSilently = [this]
     {
         searchRow->getSearchField().setText ({}, juce::dontSendNotification);
-        live.search = {};
-        live.searchRefreshPending = false;
-        updateSearchControls();
+        browse->getLiveState().search = {};
+        browse->getLiveState().searchRefreshPending = false;
+        searchRow->updateSearchControls();
     };
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { sidebar->applyCollectionActivation (c, additive); };
-    window.persistActiveBrowseSource = [this] { persistActiveBrowseSource(); };
+    window.persistActiveBrowseSource = [this] { browse->persistActiveBrowseSource(); };
     window.refreshCollectionBuckets = [this] { sidebar->refreshCollectionBuckets(); };
-    window.refreshFiles = [this] { refreshFiles(); };
+    window.refreshFiles = [this] { browse->refreshFiles(); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { applyStoredTransposeDelta (id, octaves, semitones); };
-    window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { startAudition (id, mode); };
+    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
+    window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
     window.commitArmedAudition = [this] { return transportStart->onCommitArmedAudition(); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
     window.queryService = [this] { return queryService.get(); };
@@ -2436,15 +1894,15 @@ void QuilloBrowseEditor::wireSelectedFile()
     using Model = quillo::ui::SelectedFileModel;
     auto model = std::make_unique<Model> (Model::Owner {
         session->audition(), session->library(), inspectorArea->getInspector(), loopRegionStore.get(), &browse->edits().getPendingDescriptions(),
-        [this] { return liveModel.get(); }, [this] { if (fileTable != nullptr) fileTable->repaint(); },
+        [this] { return browse->getLiveModel(); }, [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
     drawer->joinSelectedFile (*model, loopRegionStore.get());
 
     quillo::ui::InspectorActions::Window actions;
-    actions.selectedFileId = [this] { return live.selectedFileId; };
-    actions.startOrStopAudition = [this] (juce::int64 id) { startOrStopAudition (id); };
-    actions.seekAudition = [this] (juce::int64 id, double position) { seekAudition (id, position); };
+    actions.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    actions.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
+    actions.seekAudition = [this] (juce::int64 id, double position) { libraryAudition->seekAudition (id, position); };
     actions.snapNormToAxis = [this] (double position) { return detailRoll->snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (id, path, source); };

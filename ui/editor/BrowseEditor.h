@@ -222,90 +222,29 @@ public:
     // The poll's high-resolution clock in ms; tests replace it.
     std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
-    //==== Browse tabs ============================================================
-    TabResources createTabResources (std::shared_ptr<TabState> tab);
-    int addTab (std::shared_ptr<TabState> tab, bool fromUser);
-    void switchToTab (int index);
-    void closeTab (int index);
-    void saveLiveIntoTab (TabState& tab);
-    void restoreLiveFromTab (TabState& tab);
+    //==== Browse tabs, search row and the file list (the rest on shell/BrowseController) ====
     void applyTabStateToUi();
-    void updateActiveTabTitle();
-    void persistBrowseTabs();
-    void persistActiveBrowseSource();
-    void openInNewTab (const ActiveCollection& collection);
-
-    //==== Search row and status ===================================================
-    void updateSearchControls();
-    void layoutSearchRowIcons();
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
-    void clearSearch();
-    void addSearchToHistory (const juce::String& text);
-    void updateNoHitsOffer();
-    void layoutNoHitsOffer();
-    void showAllFilesScope();
-    void updateStatusBanner();
-
-    //==== The file list ===========================================================
-    void refreshFiles();
-    void showColumnFilterPopup (int columnId, juce::Rectangle<int> anchorArea);
-    void applyColumnFilterChange();
-    void updateFilterFunnelState();
     void setActiveCenterTab (int index);
-    void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
-    void sortSimilarityRowsLocal();
-    void clearSimilarity();
     quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
     quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }
-    void syncGalaxyScope();
     juce::String displayNameForActiveSet() const;
-    void trimFileSelectionSilently();
     void revealFileInList (juce::int64 fileId);
     LibraryBrowse::BrowseQuery buildListSortedQuery() const;
     void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
-    void applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const;
-    void applyRatingVisual (juce::int64 fileId, int rating);
-    const std::map<juce::int64, int>& pendingRatings() const noexcept;
-    const std::map<juce::int64, juce::String>& pendingDescriptions() const noexcept;
-    const std::map<juce::int64, juce::String>& pendingTypes() const noexcept;
 
     //==== Acting on files from the list (the browse controller's) ===================
-    void startOrStopAudition (juce::int64 fileId);
-    void startAudition (juce::int64 fileId, AuditionLaunchMode mode);
-    void seekAudition (juce::int64 fileId, double position);
-    void applySelectionEffect (juce::int64 fileId);
-    bool handleSpaceKey();
-    void applyDescriptionLocally (juce::int64 fileId, const juce::String& text);
-    void updateAuditionUi();
-    void updatePlayhead();
-    void stopAuditionForDragIfNeeded();
-    juce::ScaledImage makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId);
-    void showShiftTypeMenu (std::vector<juce::int64> targets, juce::String baseClassification, juce::Rectangle<int> area);
-    const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
-    void showFileContextMenu (std::vector<FileContextItem> items, juce::Point<int> screenPos, bool fromGalaxy);
-    void showAutoSplitOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal,
-                               bool fromSplitTool);
-    void sendAutoSplit (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
-                        const std::vector<int>& rows);
-    void findSimilarInGalaxy (juce::int64 dbId);
-    //==== Random sets (BrowseController) ===========================================
-    void createRandomSetInList (juce::int64 referenceId);
+    quillo::ui::AutoSplitActions& getAutoSplit() const noexcept { return *autoSplit; }
     //==== The sidebar (shell/SidebarController) ===================================
     void onLibraryChanged();
 
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
     juce::Point<int> getLogicalSize() const noexcept;
-    const quillo::ui::TabList& getTabs() const noexcept { return tabs; }
-    quillo::ui::BrowseLiveState& getLiveState() noexcept { return live; }
-    FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
-    BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
     FileTableBox& getFileTable() const noexcept { return *fileTable; }
     quillo::ui::SearchRowController& getSearchRow() const noexcept { return *searchRow; }
-    StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
     BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
-    int getActiveTabIndex() const noexcept { return activeTab; }
     bool wasShownOnce() const noexcept;
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
     juce::Component& getContent() const noexcept;
@@ -322,19 +261,8 @@ public:
     juce::Component* findArea (const juce::String& name) const;
 
     //==== Changed copies (the browse controller's) ===================================
-    // How a library file leaves the window: chain, render flag, tempo, metre and name.
-    MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
-                                                          const std::optional<TransformChain>& chain) const;
-    double loopExportAxisBeats (juce::int64 libraryId, const juce::String& path, const NotePattern* pattern) const;
-    juce::String loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath, const juce::String& exportPath) const;
-    juce::File changedExportFile (juce::int64 libraryId, juce::String& outName) const;
-    void applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta);
     using TransposeAction = quillo::ui::TransposeAction;
     using TransposeCoalescer = quillo::ui::TransposeCoalescer;
-    void addTransposeMenu (juce::PopupMenu& menu);
-    void requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName);
-    void runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action);
-    bool selectLibraryFileRow (int row);
 
     //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
@@ -351,7 +279,6 @@ private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void finishStartup();
     void wireSelectedFile();
-    void restoreBrowseTabs();
     void readWindowSettings();
     void buildSidebar();
     void buildCentre();
@@ -362,16 +289,12 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void buildMidiStack();
     void stopPools();
-    void activateRestoredTab();
     void buildFileTable();
     void storeTableLayout();
     void buildSearchRow();
     void buildStatusAndTabs();
 
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
-    // The status banner's row, shared with the column filter chips when the banner's neutral
-    // text leaves room, else the chips below it; gives the height used.
-    int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
     void layoutToggles (int headerH);
 
     // The session whose ports the window's parts reach the processor through (the
@@ -402,23 +325,17 @@ private:
 
     // Sidebar: its controller, then the panels' widths, split and collapse states.
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
-    // Set by a type edit: the next library change does not reload the list.
-    bool skipNextFileRefresh = false;
     quillo::ui::EditorLayout::PanelSizes panels;
 
     // Search and centre.
     std::unique_ptr<quillo::ui::SearchRowController> searchRow;
-    std::unique_ptr<StatusBanner> statusBanner;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;
     std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;
-    bool liveTyping = false;
     int centerTab = 0;
 
     // The file table and the loading label.
     std::unique_ptr<FileTableBox> fileTable;
-    int chipsCombinedWidth = -1;
     juce::Label loadingLabel;
-    double lastFileListActivityMs = 0.0;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;
     std::unique_ptr<quillo::ui::GalaxyController> galaxy;
@@ -429,13 +346,9 @@ private:
     std::unique_ptr<BrowseQueryService> queryService;
     // The smart collections as stored when the window opened (the processor keeps its own).
     std::unique_ptr<FlexibleCollectionManager> smartCollections;
-    quillo::ui::TabList tabs;
-    int activeTab = 0;
-    // The active tab's state, model and engine.
-    quillo::ui::BrowseLiveState live;
-    std::unique_ptr<FileTableModel> liveModel;
-    std::unique_ptr<BrowseQueryEngine> liveEngine;
-    bool tabsFromSaved = false;
+    // The browse list, its tabs and what acts on its files.
+    std::unique_ptr<quillo::ui::BrowseController> browse;
+    void buildBrowseController();
 
     // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
@@ -458,10 +371,6 @@ private:
     std::unique_ptr<quillo::ui::BatchRenameHost> batchRename;
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
-    // The browse list and what acts on its files.
-    std::unique_ptr<quillo::ui::BrowseController> browse;
-    void buildBrowseController();
-    juce::String browserNoticeText;
 
     // The window's keys and the last-click tracker.
     std::unique_ptr<quillo::ui::WindowKeys> keys;
@@ -485,8 +394,6 @@ private:
     std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
     std::unique_ptr<quillo::ui::StatusFooter> statusFooter;
     bool attentionPulsePending = false;
-    // The scan state the no-hits offer last saw: the offer waits out a scan.
-    bool noHitsOfferSawScan = false;
     // Whether the welcome text was painted; the poll repaints when that changes.
     bool welcomeWasShown = false;
     std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;

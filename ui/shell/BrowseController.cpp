@@ -5,16 +5,21 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/ColumnFilterEngine.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/SimilarityList.h"
+#include "ui/browse/StatusBanner.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/BrowseTabEngines.h"
 #include "ui/shell/ChangedCopies.h"
+#include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/GalaxyController.h"
 #include "core/genres/GenreManager.h"
@@ -42,11 +47,13 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
     return rows;
 }
 
-BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, AuditionPort& auditionToUse,
+BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, QuilloSettings& settingsToUse,
+                                    AuditionPort& auditionToUse,
                                     LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, GridPort& gridToUse,
                                     std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
     : editor (editorToUse),
       lookAndFeel (lookAndFeelToUse),
+      settings (settingsToUse),
       audition (auditionToUse),
       library (libraryToUse),
       tools (toolsToUse),
@@ -67,6 +74,17 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
     copiesWindow.loopRegions = [this] { return window.loopRegions(); };
     copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
     tabEngines = std::make_unique<BrowseTabEngines> (library, closedFlag, window, *this);
+    // The tabs are the controller's own; its parts read them through the window.
+    window.liveState = [this]() -> BrowseLiveState& { return live; };
+    window.listModel = [this] { return liveModel.get(); };
+    window.listEngine = [this] { return liveEngine.get(); };
+    window.tabs = [this]() -> const TabList& { return tabs; };
+    window.activeTabIndex = [this] { return activeTab; };
+    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
+    window.closeTab = [this] (int index) { closeTab (index); };
+    window.refreshFiles = [this] { refreshFiles(); };
+    window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
+    window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
 }
 
 BrowseController::~BrowseController() = default;
@@ -80,7 +98,7 @@ void BrowseController::selectRowSilently (int row)
     auto& table = window.table();
     table.setSelectedRows (rows, juce::dontSendNotification);
     table.scrollToEnsureRowIsOnscreen (row);
-    window.updateStatusBanner();
+    updateStatusBanner();
 }
 
 //==== The column filters ==========================================================
@@ -242,7 +260,8 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
     if (output.getOutputMode() != OutputPort::Mode::systemSynth)
     {
         window.startOrStopAudition (fileId);
-        window.showBrowserNotice (TRANS ("Drums preview needs the Internal Synth"));
+        browserNoticeText = TRANS ("Drums preview needs the Internal Synth");
+        updateStatusBanner();
         return;
     }
 
@@ -331,7 +350,7 @@ void BrowseController::selectGalaxyPick (juce::int64 fileId)
     else
     {
         window.table().deselectAllRows();
-        window.updateStatusBanner();
+        updateStatusBanner();
     }
 
     if (auto* galaxy = window.galaxy())
@@ -649,4 +668,424 @@ void BrowseController::showFileContextMenu (std::vector<FileContextItem> items, 
                             dispatchFileMenuResult (id, chosen, genres, self->fileMenuActions());
                         });
 }
+//==== The status banner ==========================================================
+void BrowseController::buildStatusBanner (juce::Component& content)
+{
+    statusBanner = std::make_unique<StatusBanner>();
+    content.addAndMakeVisible (*statusBanner);
+    statusBanner->onClear = [this]
+    {
+        clearSimilarity();
+        window.refreshFiles();
+    };
+    statusBanner->onReroll = [this]
+    {
+        if (const auto* model = window.listModel(); model != nullptr && model->randomSetReferenceId != 0)
+            createRandomSetInList (model->randomSetReferenceId);
+    };
+}
+
+void BrowseController::updateStatusBanner()
+{
+    if (statusBanner == nullptr)
+        return;
+    auto& b = *statusBanner;
+    const auto* liveModel = window.listModel();
+    const auto& live = window.liveState();
+    const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
+    const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
+
+    if (live.similarityActive && live.similarityIsRandomSet)
+    {
+        std::vector<StatusBanner::Chip> chips { { "REF", 1, 0xff8b6914 } };
+        const std::pair<const char*, const char*> roles[] = { { "drums", "DRUMS" }, { "bass", "BASS" }, { "chord", "CHORDS" }, { "melody", "MEL" } };
+        const int counts[] = { live.randomSetDrums, live.randomSetBass, live.randomSetChords, live.randomSetMelodies };
+        for (int r = 0; r < 4; ++r)
+            for (const auto& type : MidiClassification::getAllTypes())
+                if (type.name.equalsIgnoreCase (roles[r].first))
+                {
+                    chips.push_back ({ roles[r].second, counts[r], type.backgroundColour });
+                    break;
+                }
+        b.mode = 2;
+        b.total = total;
+        b.referenceTitle = live.similaritySourceName;
+        b.keyText = live.randomSetKey;
+        b.counting = false;
+        b.selected = 0;
+        b.chips = std::move (chips);
+    }
+    else if (live.similarityActive)
+    {
+        b.mode = 1;
+        b.referenceTitle = live.similaritySourceName;
+        b.total = total;
+        b.counting = counting;
+        b.selected = 0;
+        b.chips.clear();
+    }
+    else
+    {
+        b.selected = window.table().getNumSelectedRows();
+        const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
+        b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
+        b.sourceTitle = window.sourceTitle();
+        if (b.sourceTitle.isEmpty())
+            b.sourceTitle = TRANS ("All Files");
+        b.mode = 0;
+        b.total = total;
+        b.counting = counting;
+        b.searchText = live.search;
+        b.referenceTitle = {};
+        b.keyText = {};
+        b.chips.clear();
+    }
+    b.repaint();
+    window.repaintTabStrip();
+    // The banner's text decides whether the filter chips share its row.
+    if (auto* chips = columnFilterChips.get(); window.listShown() && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
+        window.layoutContent();
+}
+
+int BrowseController::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
+{
+    const bool hasChips = ! columnFilterChips->chips.empty();
+    const int combinedWidth = statusBanner->getCombinedWidth();
+    const bool combine = hasChips && combinedWidth >= 0;
+    if (statusBanner->combined != combine)
+    {
+        statusBanner->combined = combine;
+        statusBanner->repaint();
+    }
+    chipsCombinedWidth = combine ? combinedWidth : -1;
+    if (combine)
+    {
+        const int bannerW = juce::jmin (width * 45 / 100, combinedWidth, width);
+        statusBanner->setBounds (left, y, bannerW, bannerH);
+        columnFilterChips->setBounds (left + bannerW + 2, y, juce::jmax (width - bannerW - 4, 0), bannerH);
+        return bannerH;
+    }
+    statusBanner->setBounds (left, y, width, bannerH);
+    if (! hasChips)
+    {
+        columnFilterChips->setBounds ({});
+        return bannerH;
+    }
+    const int chipsH = juce::jmin (26, juce::jmax (0, bottom - y - bannerH));
+    columnFilterChips->setBounds (left + 2, y + bannerH, juce::jmax (0, width - 4), chipsH);
+    return bannerH + chipsH;
+}
+
+//==== The list ===================================================================
+void BrowseController::refreshFiles()
+{
+    if (liveModel == nullptr || liveEngine == nullptr)
+        return;
+    auto& fileTable = window.table();
+    audition.setBrowsedCollectionId (
+        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
+    // The rows are about to go: a comment being typed is stored first.
+    if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
+        cell->saveNotes();
+
+    if (live.similarityActive)
+    {
+        liveEngine->cancelInFlight();
+        edits().clearPendingTypes();
+        window.galaxy()->cancelScopePass();
+        window.loadingLabel().setVisible (false);
+        window.updateNoHitsOffer();
+        live.pendingSelectionRow = -1;
+        liveModel->clearVirtualRows();
+
+        const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
+        auto rows = library.getBrowseRowsByIds (ids);
+        if (! live.similarityPreserveOrder)
+        {
+            // Sorted before the column filters, so a filter only hides members: files
+            // gone from the library drop out, filtered ones stay listed.
+            SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
+            live.similarityResultIds.clear();
+            for (const auto& row : rows)
+                live.similarityResultIds.push_back (row.id);
+        }
+        if (live.columnFilters.hasActiveFilters())
+            rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
+                                        { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
+                        rows.end());
+        liveModel->virtualRows = std::move (rows);
+        liveModel->totalRows = (std::int64_t) liveModel->virtualRows.size();
+        liveModel->totalIsLowerBound = false;
+        if (const auto overlay = edits().pendingOverlay())
+            liveModel->forEachLoadedRow (overlay);
+        trimFileSelectionSilently();
+        fileTable.updateContent();
+        liveModel->showSimilarityColumn = true;
+        FileTableColumns::syncSimilarityColumn (fileTable.getHeader(), true);
+        window.layoutContent();
+        updateActiveTabTitle();
+        updateStatusBanner();
+
+        int found = -1;
+        for (size_t i = 0; i < liveModel->virtualRows.size() && found < 0; ++i)
+            if (liveModel->virtualRows[i].id == live.selectedFileId)
+                found = (int) i;
+        if (found >= 0)
+            selectRowSilently (found);
+        else
+            fileTable.deselectAllRows();
+        fileTable.repaint();
+        window.updateInspector();
+        window.galaxy()->syncGalaxyScope();
+        return;
+    }
+
+    const auto query = window.listQuery();
+    edits().clearPendingTypes();
+    window.galaxy()->cancelScopePass();
+
+    liveModel->clearVirtualRows();
+    liveModel->showSimilarityColumn = false;
+    live.pendingSelectionRow = -1;
+    fileTable.updateContent();
+    fileTable.deselectAllRows();
+    updateStatusBanner();
+    window.updateInspector();
+    fileTable.repaint();
+
+    // Cancels the work in flight, then dispatches, or reruns with this query once the
+    // running job has ended.
+    const bool filtersActive = live.columnFilters.hasActiveFilters();
+    liveEngine->startQuery (query, live.columnFilters, filtersActive);
+    updateActiveTabTitle();
+    window.galaxy()->syncGalaxyScope();
+}
+
+void BrowseController::persistActiveBrowseSource()
+{
+    juce::StringArray paths;
+    for (const auto& prefix : live.folderSelection.folderPathPrefixes)
+        paths.add (prefix);
+    for (const auto& watched : library.getWatchedFolders())
+        if (std::find (live.folderSelection.folderIds.begin(), live.folderSelection.folderIds.end(), watched.id)
+            != live.folderSelection.folderIds.end())
+            paths.addIfNotAlreadyThere (watched.folderPath);
+    settings.setBrowseFolderSelectedPaths (paths);
+    if (live.activeCollections.empty())
+    {
+        settings.clearLastBrowseCollection();
+        return;
+    }
+    const auto& first = live.activeCollections.front();
+    settings.setLastBrowseCollection ({ first.kind, first.param, first.tempoIdx });
+}
+
+void BrowseController::showAllFilesScope()
+{
+    live.activeCollections.clear();
+    live.folderSelection = {};
+    live.selectedFileId = 0;
+    live.selectionFromGalaxy = false;
+    persistActiveBrowseSource();
+    ActivityEvent event;
+    event.category = ActivityCategory::Browse;
+    event.name = "search.fallback_all";
+    event.message = "Searched all files";
+    QuilloActivity::dispatch (event);
+    refreshFiles();
+}
+
+//==== The tabs ===================================================================
+void BrowseController::restoreBrowseTabs()
+{
+    const auto activeValue = settings.getValue ("activeBrowseTab", 0);
+    const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
+    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, window.smartCollections(), window.watchedFolderRead());
+    tabs = std::move (restored.tabs);
+    activeTab = restored.activeIndex;
+    tabsFromSaved = restored.fromSaved;
+}
+
+void BrowseController::activateRestoredTab()
+{
+    for (auto& tab : tabs)
+    {
+        auto resources = createTabResources (tab);
+        tab->model = std::move (resources.model);
+        tab->engine = std::move (resources.engine);
+    }
+    auto& tab = *tabs[(size_t) activeTab];
+    liveModel = std::move (tab.model);
+    liveEngine = std::move (tab.engine);
+    restoreLiveFromTab (tab);
+    window.table().setModel (liveModel.get());
+}
+
+// The new tab always becomes the active one; returns its index.
+int BrowseController::addTab (std::shared_ptr<TabState> tab, bool)
+{
+    auto resources = createTabResources (tab);
+    tab->model = std::move (resources.model);
+    tab->engine = std::move (resources.engine);
+    tabs.push_back (std::move (tab));
+    const int index = (int) tabs.size() - 1;
+    switchToTab (index);
+    window.repaintTabStrip();
+    QuilloLog::write ("S4b2: addTab idx " + juce::String (index) + " (activated)");
+    return index;
+}
+
+void BrowseController::switchToTab (int index)
+{
+    if (! juce::isPositiveAndBelow (index, (int) tabs.size()) || index == activeTab)
+        return;
+
+    // A tab left one switch ago stops loading now.
+    for (int i = 0; i < (int) tabs.size(); ++i)
+        if (i != activeTab && i != index && tabs[(size_t) i]->engine != nullptr && tabs[(size_t) i]->engine->isRunning())
+            tabs[(size_t) i]->engine->cancelJobs();
+
+    if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+    {
+        auto& old = *tabs[(size_t) activeTab];
+        saveLiveIntoTab (old);
+        old.model = std::move (liveModel);
+        old.engine = std::move (liveEngine);
+    }
+
+    activeTab = index;
+    auto& tab = *tabs[(size_t) activeTab];
+    liveModel = std::move (tab.model);
+    liveEngine = std::move (tab.engine);
+    restoreLiveFromTab (tab);
+
+    auto& fileTable = window.table();
+    fileTable.setSelectedRows ({}, juce::dontSendNotification);
+    liveModel->similarityScores = &live.similarityScores;
+    liveModel->header = &fileTable.getHeader();
+    if (fileTable.getModel() != liveModel.get())
+    {
+        fileTable.setModel (liveModel.get());
+        fileTable.updateContent();
+    }
+
+    window.applyTabStateToUi();
+
+    if (liveModel->getNumRows() > 0)
+    {
+        fileTable.updateContent();
+        fileTable.getVerticalScrollBar().setCurrentRangeStart (fileTable.getRowHeight() * (double) tab.scrollRow);
+        fileTable.getViewport()->setViewPosition (fileTable.getViewport()->getViewPositionX(), fileTable.getRowHeight() * tab.scrollRow);
+        window.updateInspector();
+    }
+    else if (liveEngine->isRunning())
+    {
+        window.loadingLabel().setText (TRANS ("Loading..."), juce::dontSendNotification);
+        window.loadingLabel().setVisible (true);
+        window.loadingLabel().toFront (false);
+        window.updateNoHitsOffer();
+    }
+    else
+    {
+        window.refreshFiles();
+    }
+
+    window.repaintTabStrip();
+    persistBrowseTabs();
+    QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
+}
+
+// Never the last tab; the neighbour becomes active when the active tab closes.
+void BrowseController::closeTab (int index)
+{
+    if (tabs.size() <= 1 || ! juce::isPositiveAndBelow (index, (int) tabs.size()))
+        return;
+    if (index == activeTab)
+        switchToTab (index == 0 ? 1 : index - 1);
+
+    auto closed = tabs[(size_t) index];
+    closed->cancel->store (true);
+    if (closed->engine != nullptr)
+        closed->engine->closeTab();
+    tabs.erase (tabs.begin() + index);
+    if (activeTab > index)
+        --activeTab;
+    window.repaintTabStrip();
+    persistBrowseTabs();
+    QuilloLog::write ("S4b1: closed tab " + juce::String (index));
+}
+
+void BrowseController::saveLiveIntoTab (TabState& tab)
+{
+    static_cast<BrowseLiveState&> (tab) = live;
+    if (liveModel != nullptr)
+    {
+        tab.randomSetActive = liveModel->randomSetActive;
+        tab.randomSetReferenceId = liveModel->randomSetReferenceId;
+    }
+    auto& fileTable = window.table();
+    const int rowHeight = juce::jmax (1, fileTable.getRowHeight());
+    tab.scrollRow = fileTable.getViewport()->getViewPositionY() / rowHeight;
+    tab.title = BrowseTabs::titleFor (tab, window.smartCollections(), false, window.watchedFolderRead());
+}
+
+void BrowseController::restoreLiveFromTab (TabState& tab)
+{
+    live = static_cast<const BrowseLiveState&> (tab);
+    audition.setBrowsedCollectionId (
+        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
+    if (liveModel != nullptr)
+    {
+        liveModel->randomSetActive = tab.randomSetActive;
+        liveModel->randomSetReferenceId = tab.randomSetReferenceId;
+    }
+}
+
+void BrowseController::updateActiveTabTitle()
+{
+    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+        return;
+    TabState probe;
+    static_cast<BrowseLiveState&> (probe) = live;
+    const auto title = BrowseTabs::titleFor (probe, window.smartCollections(), false, window.watchedFolderRead());
+    if (title != tabs[(size_t) activeTab]->title)
+    {
+        tabs[(size_t) activeTab]->title = title;
+        window.repaintTabStrip();
+    }
+}
+
+void BrowseController::persistBrowseTabs()
+{
+    if (! juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+        return;
+    saveLiveIntoTab (*tabs[(size_t) activeTab]);
+    std::vector<QuilloSettings::BrowseTabPersisted> saved;
+    for (const auto& tab : tabs)
+        saved.push_back (BrowseTabs::toPersisted (*tab));
+    settings.setBrowseTabs (saved);
+    settings.setValue ("activeBrowseTab", activeTab);
+}
+
+void BrowseController::reorderTab (int from, int to)
+{
+    if (! BrowseTabs::reorder (tabs, activeTab, from, to))
+        return;
+    window.repaintTabStrip();
+    persistBrowseTabs();
+    QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
+}
+
+// A new tab on one collection ("All Files" for kind 0), made active.
+void BrowseController::openInNewTab (const ActiveCollection& collection)
+{
+    auto tab = std::make_shared<TabState>();
+    if (collection.kind != 0)
+        tab->activeCollections = { collection };
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = BrowseTabs::titleFor (*tab, window.smartCollections());
+    addTab (std::move (tab), true);
+}
+
 } // namespace quillo::ui

@@ -22,6 +22,7 @@ class BrowseQueryService;
 struct FlexibleCollection;
 class NotePatternCache;
 struct NotePattern;
+namespace LibraryBrowse { struct BrowseQuery; }
 
 namespace quillo::ui
 {
@@ -29,6 +30,7 @@ class AuditionPort;
 class BrowseEdits;
 class BrowseTabEngines;
 class ColumnFilterChipsBar;
+class StatusBanner;
 class FilterableBrowseHeader;
 class QuilloLookAndFeel;
 class ChangedCopies;
@@ -84,7 +86,7 @@ public:
         std::function<void()> updateInspector;
         // A rating or type the library stored: the collection counts that read them follow.
         std::function<void()> userDataChanged;
-        // A type edit shows in place: the next library change does not reload the list.
+        // A type edit shows in place: the next library change does not reload the list (the controller's own).
         std::function<void()> skipNextFileRefresh;
         // The query service's cached id lists go: a list sorted or filtered by an edited value is read afresh.
         std::function<void()> clearQueryCache;
@@ -116,8 +118,6 @@ public:
         std::function<void (juce::int64, double)> seekAudition;
         // A drag leaving the list stops the audition when the settings ask it.
         std::function<void()> stopAuditionForDrag;
-        // A one-line notice in the status banner.
-        std::function<void (juce::String)> showBrowserNotice;
         // The file's pattern when the cache has it; null otherwise.
         std::function<const NotePattern* (juce::int64)> readyPattern;
         // What a folder drag leaving the window hands over.
@@ -135,7 +135,17 @@ public:
         std::function<GalaxyController*()> galaxy;
         // A newly selected file plays when the settings ask it, else the transport-start arm follows it.
         std::function<void (juce::int64)> autoPlaySelection;
-        std::function<void()> updateStatusBanner;
+        // The banner's source title, its row's layout and the tab strip it repaints.
+        std::function<juce::String()> sourceTitle;
+        std::function<void()> layoutContent;
+        std::function<void()> repaintTabStrip;
+        // The smart collections as stored and the watched folders: what names the tabs.
+        std::function<const FlexibleCollectionManager*()> smartCollections;
+        std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
+        // The sidebar, the search row and the table show the active tab's state.
+        std::function<void()> applyTabStateToUi;
+        // The active tab's query: its source, search and sort.
+        std::function<LibraryBrowse::BrowseQuery()> listQuery;
         // The active tab's engine; may be null.
         std::function<BrowseQueryEngine*()> listEngine;
         std::function<juce::Label&()> loadingLabel;
@@ -147,15 +157,52 @@ public:
         std::function<void()> yieldCollectionCounts;
         std::function<void (std::int64_t, FlexibleCollection, juce::String)> scheduleMembershipBuild;
         std::function<void()> updateNoHitsOffer;
-        // The list is busy now: the sidebar's background passes wait for it.
+        // The list is busy now: the sidebar's background passes wait for it (the controller's own).
         std::function<void()> fileListActivity;
     };
 
     // Questions are asked over the editor; submenus take its look.
-    BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, AuditionPort& audition, LibraryPort& library,
+    BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, QuilloSettings& settings, AuditionPort& audition, LibraryPort& library,
                       ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
                       Window window);
     ~BrowseController();
+
+    // Set by a type edit: the next library change does not reload the list; taken once.
+    bool takeSkipNextFileRefresh() noexcept { return std::exchange (skipNextFileRefresh, false); }
+    // When the list was last busy, on the high-resolution clock.
+    double getLastFileListActivityMs() const noexcept { return lastFileListActivityMs; }
+
+    //==== The list ===================================================================
+    // The active tab's rows afresh: the local list read by id, or a new query pass.
+    void refreshFiles();
+    // The settings keep the live source for the next window.
+    void persistActiveBrowseSource();
+    // The list widens to every file (the no-hits offer and the galaxy's empty scope).
+    void showAllFilesScope();
+
+    //==== The tabs ===================================================================
+    // The saved tabs as the window opens; then every tab's engine and model, the active one's live.
+    void restoreBrowseTabs();
+    void activateRestoredTab();
+    bool tabsRestoredFromSaved() const noexcept { return tabsFromSaved; }
+    // The new tab always becomes the active one; returns its index.
+    int addTab (std::shared_ptr<TabState> tab, bool fromUser);
+    void switchToTab (int index);
+    // Never the last tab; the neighbour becomes active when the active tab closes.
+    void closeTab (int index);
+    void reorderTab (int from, int to);
+    void saveLiveIntoTab (TabState& tab);
+    void restoreLiveFromTab (TabState& tab);
+    void updateActiveTabTitle();
+    void persistBrowseTabs();
+    // A new tab on one collection ("All Files" for kind 0), made active.
+    void openInNewTab (const ActiveCollection& collection);
+    const TabList& getTabs() const noexcept { return tabs; }
+    int getActiveTabIndex() const noexcept { return activeTab; }
+    // The active tab's state, model and engine.
+    BrowseLiveState& getLiveState() noexcept { return live; }
+    FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
+    BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
 
     //==== The tabs' engines and models ===========================================
     TabResources createTabResources (std::shared_ptr<TabState> tab);
@@ -196,6 +243,18 @@ public:
     // Adds the row (clamped to the table) to the selection and scrolls it into view;
     // false for an empty table.
     bool selectLibraryFileRow (int row);
+
+    // The one-line notice the list last gave (the footer's hint).
+    const juce::String& getBrowserNoticeText() const noexcept { return browserNoticeText; }
+
+    //==== The status banner ========================================================
+    // Over the list: the source, count and search, or the similarity or random-set reference.
+    void buildStatusBanner (juce::Component& content);
+    void updateStatusBanner();
+    // The banner's row, shared with the column filter chips when the banner's neutral
+    // text leaves room, else the chips below it; gives the height used.
+    int layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom);
+    StatusBanner& getStatusBanner() const noexcept { return *statusBanner; }
 
     //==== Dragging files out ========================================================
     // Drags one existing library file out from the source (the galaxy view or the inspector's thumbnail).
@@ -256,6 +315,7 @@ private:
 
     juce::Component& editor;
     juce::LookAndFeel& lookAndFeel;
+    QuilloSettings& settings;
     AuditionPort& audition;
     LibraryPort& library;
     ToolSettingsPort& tools;
@@ -263,6 +323,13 @@ private:
     GridPort& grid;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
+    // The tabs and the active one's state, model and engine; declared first so they outlive the parts that read them.
+    TabList tabs;
+    int activeTab = 0;
+    BrowseLiveState live;
+    std::unique_ptr<FileTableModel> liveModel;
+    std::unique_ptr<BrowseQueryEngine> liveEngine;
+    bool tabsFromSaved = false;
     std::unique_ptr<TransposeCoalescer> transposeCoalescer;
     // The targets of a shift-click on a Type cell, from its mouse-down to its mouse-up.
     std::vector<juce::int64> typeMenuTargets;
@@ -274,7 +341,13 @@ private:
     std::unique_ptr<BrowseTabEngines> tabEngines;
     std::unique_ptr<ColumnFilterChipsBar> columnFilterChips;
     std::unique_ptr<ColumnFilterControl> columnFilterControl;
+    std::unique_ptr<StatusBanner> statusBanner;
+    // The banner's width when it shares its row with the chips; -1 otherwise.
+    int chipsCombinedWidth = -1;
     std::vector<FileContextItem> lastContextMenuItems;
+    juce::String browserNoticeText;
+    bool skipNextFileRefresh = false;
+    double lastFileListActivityMs = 0.0;
     // The forced program to return to when the drums preview goes off; none when the window opens.
     int drumsPreviewSavedProgram = -1;
     // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.

@@ -156,7 +156,7 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
     model.onSelectionChanged = [this]
     {
         window.table().grabKeyboardFocus();
-        window.updateStatusBanner();
+        browse.updateStatusBanner();
     };
     browse.wireFileActions (model);
 }
@@ -194,7 +194,7 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
         auto& fileTable = window.table();
         browse.trimFileSelectionSilently();
         fileTable.updateContent();
-        window.updateStatusBanner();
+        browse.updateStatusBanner();
         if (revealId != 0)
         {
             if (revealRow < 0)
@@ -258,7 +258,7 @@ void BrowseTabEngines::onTabFirstPage (const std::weak_ptr<TabState>& weak, int 
         return;
     auto& fileTable = window.table();
     fileTable.updateContent();
-    window.updateStatusBanner();
+    browse.updateStatusBanner();
     window.loadingLabel().setVisible (false);
     window.updateNoHitsOffer();
     fileTable.repaint();
@@ -278,7 +278,7 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
     if (grew)
     {
         fileTable.updateContent();
-        window.updateStatusBanner();
+        browse.updateStatusBanner();
     }
 
     const int first = page * FileTableModel::kFileTablePageSize;

@@ -32,7 +32,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
         library.stampActivity();
         auto& live = window.liveState();
         live.search = searchField.getText();
-        if (window.liveTyping())
+        if (liveTyping)
             live.searchRefreshPending = true;
         updateSearchControls();
     };
@@ -188,4 +188,13 @@ void SearchRowController::layoutNoHitsOffer()
     noResultsLabel.setBounds (place.label);
     allFilesButton->setBounds (place.button);
 }
+
+void SearchRowController::followScan (bool scanning)
+{
+    if (scanning == noHitsOfferSawScan)
+        return;
+    noHitsOfferSawScan = scanning;
+    updateNoHitsOffer();
+}
+
 } // namespace quillo::ui

@@ -28,8 +28,6 @@ public:
     struct Window
     {
         std::function<BrowseLiveState&()> liveState;
-        // Typing marks the list for a refresh on the next tick.
-        std::function<bool()> liveTyping;
         std::function<void()> refreshFiles;
         std::function<void()> clearSimilarity;
         std::function<void()> showAllFilesScope;
@@ -52,6 +50,10 @@ public:
     void clearSearch();
     void updateNoHitsOffer();
     void layoutNoHitsOffer();
+    // With live typing on, typing marks the list for a refresh on the next tick.
+    void setLiveTyping (bool on) noexcept { liveTyping = on; }
+    // The offer waits out a scan: it updates when the scan state changes.
+    void followScan (bool scanning);
 
     juce::TextEditor& getSearchField() noexcept { return searchField; }
     juce::TextButton& getSearchClearButton() noexcept { return searchClearButton; }
@@ -75,6 +77,9 @@ private:
     juce::ImageButton searchHistoryButton { "Recent searches" };
     juce::Label noResultsLabel;
     std::unique_ptr<StyledButton> allFilesButton;
+    bool liveTyping = false;
+    // The scan state the offer last saw.
+    bool noHitsOfferSawScan = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SearchRowController)
     JUCE_DECLARE_NON_COPYABLE (SearchRowController)

@@ -117,7 +117,7 @@ TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
 {
     auto& e = open();
     processor->applyUnifiedOutputMode (Mode::direct, false);
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     ASSERT_TRUE (model->onPlayClicked);
 
     model->onPlayClicked (ids[0], {});
@@ -147,13 +147,13 @@ TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
     render (20);
     const float before = processor->getAuditionState().progress;
     ASSERT_GT (before, 0.0f);
-    e.applySelectionEffect (ids[3]);
+    e.getBrowse().applySelectionEffect (ids[3]);
     render (1);
     EXPECT_GE (processor->getAuditionState().progress, before);
-    e.applySelectionEffect (ids[0]);
+    e.getBrowse().applySelectionEffect (ids[0]);
     render (2);
     EXPECT_EQ (sounding(), ids[0]);
-    EXPECT_EQ (e.getLiveState().selectedFileId, ids[0]);
+    EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, ids[0]);
     EXPECT_EQ (settings.getLastBrowseFileId(), ids[0]);
 
     // A new octave for the sounding file restarts it where it was.
@@ -171,7 +171,7 @@ TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynch
     auto& e = open();
     processor->applyUnifiedOutputMode (Mode::direct, false);
     settings.setValue ("autoPlayEnabled", true);
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     // Not synchronised: a seek in another file starts nothing, even with auto-play.
     model->onSeekRequested (ids[1], 0.5);
     render (2);
@@ -205,8 +205,8 @@ TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
     EXPECT_TRUE (window->press (juce::KeyPress ('3')));
     EXPECT_EQ (table.getSelectedRows(), selected);
     EXPECT_EQ (sounding(), -1);
-    EXPECT_EQ (e.getLiveModel()->rowAt (0)->rating, 3);
-    EXPECT_EQ (e.getLiveModel()->rowAt (1)->rating, 3);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (0)->rating, 3);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (1)->rating, 3);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[0]) && ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
     EXPECT_EQ (storedRating (ids[0]), 3);
     EXPECT_EQ (storedRating (ids[1]), 3);
@@ -222,7 +222,7 @@ TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
 TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
 {
     auto& e = open();
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
 
     // Two comments before the first completes: the table keeps the second.
     model->onDescriptionChanged (ids[0], "first");
@@ -236,8 +236,8 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     // Two ratings with a page arriving between them: the second stays on screen.
     model->onRatingChanged (ids[1], 2, 1);
     model->onRatingChanged (ids[1], 4, 1);
-    e.refreshFiles();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
+    e.getBrowse().refreshFiles();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
@@ -252,12 +252,12 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
 TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
 {
     auto& e = open();
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     // A similarity list: a refresh puts its rows back at once, without an empty moment.
-    e.getLiveState().similarityActive = true;
-    e.getLiveState().similarityPreserveOrder = true;
-    e.getLiveState().similarityResultIds = { ids[0], ids[1] };
-    e.refreshFiles();
+    e.getBrowse().getLiveState().similarityActive = true;
+    e.getBrowse().getLiveState().similarityPreserveOrder = true;
+    e.getBrowse().getLiveState().similarityResultIds = { ids[0], ids[1] };
+    e.getBrowse().refreshFiles();
     ASSERT_EQ (model->virtualRows.size(), 2u);
     model->onDescriptionChanged (ids[0], "old words");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
@@ -278,7 +278,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return cell->editor.hasKeyboardFocus (false); }, 30000ms));
     cell->editor.setText ({}, true);
 
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
     auto* shown = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
     ASSERT_NE (shown, nullptr);
@@ -290,7 +290,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
 TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
 {
     auto& e = open();
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3) != nullptr; }, quillo::test::failureDeadline));
     // The write workers resolve the library file anew: where it now lies is a folder.
     const juce::String savedHome = std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "";
@@ -320,7 +320,7 @@ TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
 TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
 {
     auto& e = open();
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     auto& table = e.getFileTable();
     table.selectRangeOfRows (0, 1, true);
 
@@ -363,7 +363,7 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
 TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
 {
     auto& e = open();
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     processor->applyUnifiedOutputMode (Mode::direct, false);
     model->onPlayClicked (ids[2], {});
     render (2);
@@ -412,7 +412,7 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
 TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
 {
     auto& e = open();
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     auto& table = e.getFileTable();
 
     // A right-click on an unselected row joins the selection; the menu gets all of it.
@@ -424,11 +424,11 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
 
     // Rating sorts best first on its first click; Octave never sorts.
     model->onSortChanged (Cells::octave, true);
-    EXPECT_EQ (e.getLiveState().sortColumnId, Cells::name);
+    EXPECT_EQ (e.getBrowse().getLiveState().sortColumnId, Cells::name);
     table.getHeader().setSortColumnId (Cells::rating, true);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().sortColumnId == Cells::rating; }, quillo::test::failureDeadline));
-    EXPECT_FALSE (e.getLiveState().sortForwards);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().sortColumnId == Cells::rating; }, quillo::test::failureDeadline));
+    EXPECT_FALSE (e.getBrowse().getLiveState().sortForwards);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
 
     // A page past the end is only taken off the pending pages.
     model->pendingPages.insert (3);
@@ -447,7 +447,7 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
     processor->applyUnifiedOutputMode (Mode::receiver, false);
     model->onPlayClicked (ids[1], shift);
-    EXPECT_EQ (e.getBrowserNoticeText(), "Drums preview needs the Internal Synth");
+    EXPECT_EQ (e.getBrowse().getBrowserNoticeText(), "Drums preview needs the Internal Synth");
     EXPECT_FALSE (audition.auditionGmDrums.load());
     processor->applyUnifiedOutputMode (Mode::systemSynth, false);
     model->onPlayClicked (ids[1], shift);
@@ -461,7 +461,7 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
 TEST_F (BrowseListActionsWindow, ThePatternTooltipWarnsWhileAnyToolChangesFiles)
 {
     auto& e = open();
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     ASSERT_NE (model, nullptr);
     const auto tooltip = [&] { return model->getCellTooltip (0, Cells::pattern); };
     EXPECT_TRUE (tooltip().isEmpty());

@@ -15,6 +15,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -53,16 +54,16 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
 {
     auto& e = open();
     const ScopedLogCapture log;
-    e.refreshFiles();
-    e.getLiveState().search = "kick";
-    e.refreshFiles();
-    e.getLiveState().search = "file";
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
+    e.getBrowse().getLiveState().search = "kick";
+    e.getBrowse().refreshFiles();
+    e.getBrowse().getLiveState().search = "file";
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settle());
 
     // The parked queries ran once, as the newest; the older results were dropped.
     EXPECT_EQ (log.countStartingWith ("file-list query: pass done"), 1);
-    auto* model = e.getLiveModel();
+    auto* model = e.getBrowse().getLiveModel();
     EXPECT_EQ (model->totalRows, 1100);
     EXPECT_FALSE (model->totalIsLowerBound);
     EXPECT_EQ (e.getFileTable().getNumRows(), 1100);
@@ -78,9 +79,9 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
 TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
 {
     auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning(); }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     int effects = 0;
-    e.getLiveModel()->onFileSelected = [&] (std::int64_t) { ++effects; };
+    e.getBrowse().getLiveModel()->onFileSelected = [&] (std::int64_t) { ++effects; };
 
     const ScopedLogCapture log;
     e.revealFileInList (987654);
@@ -91,36 +92,36 @@ TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
     ASSERT_TRUE (settle());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFileTable().getLastRowSelected() >= 0; }, 180000ms));
     EXPECT_EQ (e.getFileTable().getLastRowSelected(), 600);
-    EXPECT_EQ (e.getLiveState().selectedFileId, target);
-    EXPECT_EQ (e.getLiveState().pendingRevealFileId, 0);
-    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, (std::vector<juce::int64> { folderId }));
+    EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, target);
+    EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds, (std::vector<juce::int64> { folderId }));
     EXPECT_EQ (effects, 0);
 }
 
 TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
 {
     auto& e = open();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settle());
-    e.getLiveState().sortColumnId = 10; // Sim% without a similarity list
+    e.getBrowse().getLiveState().sortColumnId = 10; // Sim% without a similarity list
 
     const ScopedLogCapture log;
     auto second = std::make_shared<QuilloBrowseEditor::TabState>();
     second->search = "kick";
     second->activeCollections = { { 1, {}, 0 }, { 6, "House", 0 } };
-    EXPECT_EQ (e.addTab (second, true), 1);
+    EXPECT_EQ (e.getBrowse().addTab (second, true), 1);
     EXPECT_TRUE (log.contains ("S4b2: addTab idx 1 (activated)"));
-    EXPECT_EQ (e.getActiveTabIndex(), 1);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning(); }, 180000ms));
+    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
 
     // Back to the first tab: its cached rows show at once, without a query.
-    e.switchToTab (0);
-    EXPECT_EQ (e.getLiveModel()->totalRows, 1200);
-    EXPECT_FALSE (e.getLiveEngine()->isRunning());
-    EXPECT_NE (e.getLiveModel()->rowAt (0), nullptr);
+    e.getBrowse().switchToTab (0);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->totalRows, 1200);
+    EXPECT_FALSE (e.getBrowse().getLiveEngine()->isRunning());
+    EXPECT_NE (e.getBrowse().getLiveModel()->rowAt (0), nullptr);
     EXPECT_TRUE (log.contains ("S4b1: switched to tab 0"));
-    e.switchToTab (7);
-    EXPECT_EQ (e.getActiveTabIndex(), 0);
+    e.getBrowse().switchToTab (7);
+    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
 
     const auto saved = settings.getBrowseTabs();
     ASSERT_EQ (saved.size(), 2u);
@@ -131,16 +132,16 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     EXPECT_EQ (saved[1].search, "kick");
 
     // Closing: never the last tab; late results of the closed one change nothing.
-    e.switchToTab (1);
-    e.getLiveState().search = "file";
-    e.refreshFiles();
-    e.closeTab (1);
-    EXPECT_EQ (e.getTabs().size(), 1u);
-    EXPECT_EQ (e.getActiveTabIndex(), 0);
+    e.getBrowse().switchToTab (1);
+    e.getBrowse().getLiveState().search = "file";
+    e.getBrowse().refreshFiles();
+    e.getBrowse().closeTab (1);
+    EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
+    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
     drainQueuedMessages();
-    EXPECT_EQ (e.getLiveModel()->totalRows, 1200);
-    e.closeTab (0);
-    EXPECT_EQ (e.getTabs().size(), 1u);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->totalRows, 1200);
+    e.getBrowse().closeTab (0);
+    EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
     EXPECT_EQ (settings.getBrowseTabs().size(), 1u);
 }
 
@@ -150,7 +151,7 @@ namespace
 void type (QuilloBrowseEditor& e, const juce::String& text)
 {
     e.getSearchRow().getSearchField().setText (text, juce::sendNotification);
-    pumpMessagesUntil ([&] { return e.getLiveState().search == text; }, quillo::test::failureDeadline);
+    pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == text; }, quillo::test::failureDeadline);
 }
 
 struct BrowseEvents : QuilloActivity::Sink
@@ -175,24 +176,24 @@ struct BrowseEvents : QuilloActivity::Sink
 TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
 {
     auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning(); }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     const BrowseEvents events;
 
     // Return runs the search and stores it; nothing matches inside the subfolder.
-    e.getLiveState().folderSelection.folderPathPrefixes = { midiFolder + "/nothing-here" };
+    e.getBrowse().getLiveState().folderSelection.folderPathPrefixes = { midiFolder + "/nothing-here" };
     type (e, "  kick");
     EXPECT_TRUE (e.getSearchRow().getSearchClearButton().isVisible());
     e.getSearchRow().getSearchField().onReturnKey();
     EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "kick" }));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getSearchRow().getAllFilesButton().isVisible(); }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getSearchRow().getAllFilesButton().isVisible(); }, 180000ms));
     EXPECT_TRUE (e.getSearchRow().getNoResultsLabel().isVisible());
     EXPECT_TRUE (e.getSearchRow().getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
 
     // The offer keeps the search and widens the scope to the whole library.
     e.getSearchRow().getAllFilesButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->totalRows == 100 && ! e.getLiveEngine()->isRunning(); }, 180000ms));
-    EXPECT_EQ (e.getLiveState().search, "  kick");
-    EXPECT_TRUE (e.getLiveState().folderSelection.folderPathPrefixes.empty());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveModel()->totalRows == 100 && ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
+    EXPECT_EQ (e.getBrowse().getLiveState().search, "  kick");
+    EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.folderPathPrefixes.empty());
     EXPECT_FALSE (e.getSearchRow().getAllFilesButton().isVisible());
     EXPECT_TRUE (events.get().contains ("search.run"));
     EXPECT_TRUE (events.get().contains ("search.fallback_all"));
@@ -200,13 +201,13 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     // The same empty result over all files offers nothing.
     type (e, "zzz-none");
     e.getSearchRow().getSearchField().onReturnKey();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 0; }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 0; }, 180000ms));
     drainQueuedMessages();
     EXPECT_FALSE (e.getSearchRow().getAllFilesButton().isVisible());
 
     // Escape clears; a cleared text is not stored.
     e.getSearchRow().getSearchField().onEscapeKey();
-    EXPECT_EQ (e.getLiveState().search, "");
+    EXPECT_EQ (e.getBrowse().getLiveState().search, "");
     EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "zzz-none", "kick" }));
     EXPECT_TRUE (events.get().contains ("search.clear"));
 }
@@ -215,27 +216,27 @@ TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
 {
     settings.setSearchLiveTyping (true);
     auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 1200; }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 1200; }, 180000ms));
 
     // The field reports the change on the message loop; the timer's third tick searches.
     e.getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveState().search == "kick"; }, quillo::test::failureDeadline));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getLiveEngine()->isRunning() && e.getLiveModel()->totalRows == 100; }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 100; }, 180000ms));
 
     // The badge of the active tab, the "+" button and a reorder that keeps the active tab.
     auto& strip = e.getBrowseTabStrip();
     EXPECT_EQ (strip.getBadge (0), "100");
     strip.onNewTab();
-    ASSERT_EQ (e.getTabs().size(), 2u);
-    EXPECT_EQ (e.getActiveTabIndex(), 1);
-    EXPECT_EQ (e.getTabs()[1]->title, "All Files");
+    ASSERT_EQ (e.getBrowse().getTabs().size(), 2u);
+    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 1);
+    EXPECT_EQ (e.getBrowse().getTabs()[1]->title, "All Files");
     EXPECT_EQ (strip.getBadge (0), "");
 
     const ScopedLogCapture log;
-    const auto active = e.getTabs()[1];
+    const auto active = e.getBrowse().getTabs()[1];
     strip.onReorder (1, 0);
-    EXPECT_EQ (e.getTabs()[0], active);
-    EXPECT_EQ (e.getActiveTabIndex(), 0);
+    EXPECT_EQ (e.getBrowse().getTabs()[0], active);
+    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
     EXPECT_TRUE (log.contains ("S4c: reordered tab 1 -> 0"));
 }

@@ -1,6 +1,7 @@
 // The file table's rows, header, background and outline as a real window paints them.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
 TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInAThinOutline)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     auto& table = e.getFileTable();
     ASSERT_EQ (table.getNumRows(), 2);
@@ -49,7 +50,7 @@ TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInATh
 TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     auto& bar = e.getFileTable().getHorizontalScrollBar();
     ASSERT_TRUE (bar.isShowing()); // the columns are wider than the middle column
@@ -67,10 +68,10 @@ TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
 TEST_F (FileTableLookWindow, TheRatingColumnShowsFiveStarsLargeEnoughToCount)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     // The first row as the library reports it rated five.
-    auto& page = e.getLiveModel()->pages.at (0);
+    auto& page = e.getBrowse().getLiveModel()->pages.at (0);
     ASSERT_FALSE (page.empty());
     page.front().rating = 5;
     const int row = 0;
@@ -80,7 +81,7 @@ TEST_F (FileTableLookWindow, TheRatingColumnShowsFiveStarsLargeEnoughToCount)
     juce::Image cell (juce::Image::ARGB, width, 28, true);
     {
         juce::Graphics g (cell);
-        e.getLiveModel()->paintCell (g, row, rating, width, 28, false);
+        e.getBrowse().getLiveModel()->paintCell (g, row, rating, width, 28, false);
     }
     const auto gold = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 160 && c.getBlue() < 90 && c.getAlpha() > 128; };
     // Each fifth of the band between the 8-pixel margins holds a filled star.

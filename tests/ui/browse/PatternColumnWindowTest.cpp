@@ -3,6 +3,7 @@
 // placeholder frame.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,9 @@ protected:
 TEST_F (PatternColumnWindow, AFilesNotesShowAsAThumbnailAndAnUnreadableFileKeepsThePlaceholder)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
-    ASSERT_EQ (e.getLiveModel()->totalRows, 2);
+    ASSERT_EQ (e.getBrowse().getLiveModel()->totalRows, 2);
     const int notesRow = 0, goneRow = 1; // by name
 
     const auto notesCell = patternCell (notesRow);

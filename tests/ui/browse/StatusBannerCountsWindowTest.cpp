@@ -2,6 +2,7 @@
 // one in the singular.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/StatusBanner.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,14 @@ TEST_F (StatusBannerCountsWindow, OneFileAndOneResultReadInTheSingular)
     addMidiFiles (db, single, singleId, { "bass.mid" });
     auto& e = openWindow();
     ASSERT_TRUE (settleList());
-    auto& banner = e.getStatusBanner();
+    auto& banner = e.getBrowse().getStatusBanner();
     EXPECT_EQ (banner.neutralText (false), "3 files in \"All Files\"");
 
     const auto shows = [&] (const juce::String& search, const std::vector<juce::int64>& folders, std::int64_t total) {
-        e.getLiveState().search = search;
-        e.getLiveState().folderSelection.folderIds = folders;
-        e.refreshFiles();
-        return pumpMessagesUntil ([&] { return banner.total == total && ! banner.counting && ! e.getLiveEngine()->isRunning(); }, 10000ms);
+        e.getBrowse().getLiveState().search = search;
+        e.getBrowse().getLiveState().folderSelection.folderIds = folders;
+        e.getBrowse().refreshFiles();
+        return pumpMessagesUntil ([&] { return banner.total == total && ! banner.counting && ! e.getBrowse().getLiveEngine()->isRunning(); }, 10000ms);
     };
     struct Case { const char* search; std::vector<juce::int64> folders; std::int64_t total; const char* text; };
     const Case cases[] = {

@@ -27,6 +27,7 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/TransportStartArm.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 {
     auto& e = open();
     followTheBrowser();
-    auto& live = e.getLiveState();
+    auto& live = e.getBrowse().getLiveState();
     live.selectedFileId = ids[0];
 
     // A playing host stages nothing.
@@ -144,7 +145,7 @@ TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceIt
 {
     auto& e = open();
     followTheBrowser();
-    e.getLiveState().selectedFileId = ids[0];
+    e.getBrowse().getLiveState().selectedFileId = ids[0];
     e.getTransportStart().maintain();
     ASSERT_EQ (processorArm(), ids[0]);
 
@@ -189,28 +190,28 @@ TEST_F (AuditionArmWindow, AStartIsLoggedOnceAndAgainAfterARestart)
         return n;
     };
     const auto mark = logMark();
-    e.startAudition (ids[0], AuditionLaunchMode::Immediate);
+    e.getLibraryAudition().startAudition (ids[0], AuditionLaunchMode::Immediate);
     render (2);
-    e.updateAuditionUi();
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (count (logSince (mark)), 1);
     EXPECT_TRUE (logSince (mark).contains (" song=stopped"));
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[0]);
 
     processor->stopAudition();
     render (2);
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), -1);
-    e.startAudition (ids[0], AuditionLaunchMode::Immediate);
+    e.getLibraryAudition().startAudition (ids[0], AuditionLaunchMode::Immediate);
     render (2);
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (count (logSince (mark)), 2);
 }
 
 TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnce)
 {
     auto& e = open();
-    auto& live = e.getLiveState();
+    auto& live = e.getBrowse().getLiveState();
     live.selectedFileId = ids[0];
     e.updateInspector();
 
@@ -223,29 +224,29 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     ASSERT_FALSE (state.playing);
     ASSERT_EQ (state.fileDbId, ids[2]);
 
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[2]);
     EXPECT_EQ (live.selectedFileId, ids[2]); // the loaded row is selected
     EXPECT_TRUE (e.getInspectorArea().getInspector().auditionPlaying);
 
-    e.updatePlayhead();
-    EXPECT_EQ (e.getLiveModel()->playheadFileId, ids[2]);
-    EXPECT_GE (e.getLiveModel()->playheadFraction, 0.0f);
+    e.getLibraryAudition().updatePlayhead();
+    EXPECT_EQ (e.getBrowse().getLiveModel()->playheadFileId, ids[2]);
+    EXPECT_GE (e.getBrowse().getLiveModel()->playheadFraction, 0.0f);
     EXPECT_GE (e.getInspectorArea().getInspector().thumbnail.playheadFraction, 0.0f);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().id, ids[2]);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
 
     // The same remote audition is not followed again.
     live.selectedFileId = ids[0];
-    e.updateAuditionUi();
+    e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (live.selectedFileId, ids[0]);
-    e.updatePlayhead();
+    e.getLibraryAudition().updatePlayhead();
     EXPECT_EQ (e.getInspectorArea().getInspector().thumbnail.playheadFraction, -1.0f);
 
     processor->stopAudition();
     render (2);
-    e.updatePlayhead();
-    EXPECT_EQ (e.getLiveModel()->playheadFileId, -1);
+    e.getLibraryAudition().updatePlayhead();
+    EXPECT_EQ (e.getBrowse().getLiveModel()->playheadFileId, -1);
     EXPECT_FALSE (e.getLibraryAudition().getNowPlaying().active);
 }
 
@@ -253,7 +254,7 @@ TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds
 {
     auto& e = open();
     ASSERT_TRUE (juce::File (paths[1]).deleteFile());
-    e.getLiveState().selectedFileId = ids[1];
+    e.getBrowse().getLiveState().selectedFileId = ids[1];
     e.updateInspector();
     ASSERT_TRUE (e.getInspectorArea().getSelectedFile()->missingNoticeActive);
     for (int i = 0; i < 3; ++i)

@@ -109,33 +109,33 @@ TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad
 TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndCleared)
 {
     const ScopedLogCapture log;
-    editor->findSimilarInList (999999, 0);
+    editor->getBrowse().findSimilarInList (999999, 0);
     EXPECT_TRUE (log.contains ("Find Similar List: source not found id=999999"));
-    EXPECT_FALSE (editor->getLiveState().similarityActive);
+    EXPECT_FALSE (editor->getBrowse().getLiveState().similarityActive);
 
     const auto source = ids.back();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms))
         << log.lines().joinIntoString ("\n");
-    editor->findSimilarInList (source, 0);
-    auto& live = editor->getLiveState();
+    editor->getBrowse().findSimilarInList (source, 0);
+    auto& live = editor->getBrowse().getLiveState();
     ASSERT_TRUE (live.similarityActive);
     ASSERT_FALSE (live.similarityResultIds.empty());
     EXPECT_EQ (live.similarityResultIds.front(), source) << "the only 1.0 leads the descending Sim% order";
     EXPECT_EQ (std::count (live.similarityResultIds.begin(), live.similarityResultIds.end(), source), 1);
     EXPECT_EQ (live.sortColumnId, 10);
     const auto members = live.similarityResultIds.size();
-    const auto shown = editor->getLiveModel()->virtualRows.size();
+    const auto shown = editor->getBrowse().getLiveModel()->virtualRows.size();
     EXPECT_EQ (shown, members);
 
     auto& control = editor->getBrowse().getColumnFilterControl();
     live.columnFilters.tempo.type = NumberFilterState::belowType;
     live.columnFilters.tempo.max = 85;
     control.applyColumnFilterChange();
-    EXPECT_LT (editor->getLiveModel()->virtualRows.size(), shown);
+    EXPECT_LT (editor->getBrowse().getLiveModel()->virtualRows.size(), shown);
     EXPECT_EQ (live.similarityResultIds.size(), members) << "hidden, not removed";
 
     control.clearAll();
-    EXPECT_EQ (editor->getLiveModel()->virtualRows.size(), shown);
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->virtualRows.size(), shown);
     EXPECT_EQ (live.similarityResultIds.size(), members);
 }
 
@@ -143,11 +143,11 @@ TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
 {
     const auto source = ids.front();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms));
-    editor->findSimilarInList (source, 0);
-    ASSERT_TRUE (editor->getLiveState().similarityActive);
-    editor->clearSimilarity();
-    EXPECT_FALSE (editor->getLiveState().similarityActive);
-    EXPECT_EQ (editor->getLiveState().sortColumnId, 2);
-    EXPECT_TRUE (editor->getLiveState().sortForwards);
-    EXPECT_TRUE (editor->getLiveState().similarityResultIds.empty());
+    editor->getBrowse().findSimilarInList (source, 0);
+    ASSERT_TRUE (editor->getBrowse().getLiveState().similarityActive);
+    editor->getBrowse().clearSimilarity();
+    EXPECT_FALSE (editor->getBrowse().getLiveState().similarityActive);
+    EXPECT_EQ (editor->getBrowse().getLiveState().sortColumnId, 2);
+    EXPECT_TRUE (editor->getBrowse().getLiveState().sortForwards);
+    EXPECT_TRUE (editor->getBrowse().getLiveState().similarityResultIds.empty());
 }

@@ -15,6 +15,7 @@
 #include "ui/toolkit/ToolText.h"
 #include "ui/shell/StatusPanel.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/BrowseController.h"
 
 #include <QuilloBinaryData.h>
 
@@ -130,11 +131,11 @@ TEST_F (BrowseEditorWindow, RestoresStartUpState)
 
     EXPECT_EQ (e.getToolDrawer().getActiveTab(), 9);
     EXPECT_EQ (e.getToolDrawer().getOrder(), (std::array<int, 10> { 2, 0, 1, 3, 4, 5, 6, 7, 8, 9 }));
-    ASSERT_EQ (e.getTabs().size(), 1u);
-    EXPECT_EQ (e.getActiveTabIndex(), 0);
-    EXPECT_TRUE (e.getTabs()[0]->activeCollections.empty());
-    EXPECT_EQ (e.getTabs()[0]->search, "snare");
-    EXPECT_NE (e.getLiveEngine(), nullptr);
+    ASSERT_EQ (e.getBrowse().getTabs().size(), 1u);
+    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
+    EXPECT_TRUE (e.getBrowse().getTabs()[0]->activeCollections.empty());
+    EXPECT_EQ (e.getBrowse().getTabs()[0]->search, "snare");
+    EXPECT_NE (e.getBrowse().getLiveEngine(), nullptr);
     EXPECT_EQ (QuilloLocalisation::activeUiLanguage(), "en") << "Swedish has no table: English";
 
     editor.reset();

@@ -4,6 +4,8 @@
 
 #include "tests/library/LibraryTestSupport.h"
 #include "ui/notes/MidiDragExport.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/ChangedCopies.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -15,14 +17,14 @@ class BrowsedCollectionWindow : public LibraryEditorFixture
 protected:
     void browse (std::vector<quillo::ui::ActiveCollection> sources)
     {
-        editor->getLiveState().activeCollections = std::move (sources);
-        editor->refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning(); }, 180000ms));
+        editor->getBrowse().getLiveState().activeCollections = std::move (sources);
+        editor->getBrowse().refreshFiles();
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     }
 
     juce::String dragCollection()
     {
-        const auto spec = editor->resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
+        const auto spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
         return spec.autoInstrument ? spec.autoInstrument->collection : juce::String ("(none)");
     }
 };

@@ -20,7 +20,7 @@ protected:
     std::vector<int> activeKinds() const
     {
         std::vector<int> kinds;
-        for (const auto& c : editor->getLiveState().activeCollections)
+        for (const auto& c : editor->getBrowse().getLiveState().activeCollections)
             kinds.push_back (c.kind);
         return kinds;
     }
@@ -51,10 +51,10 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
     int n = 0;
     for (const auto& step : steps)
     {
-        e.getLiveState().selectedFileId = 42;
+        e.getBrowse().getLiveState().selectedFileId = 42;
         e.getSidebar().applyCollectionActivation (step.collection, step.additive);
         EXPECT_EQ (activeKinds(), step.expected) << n;
-        EXPECT_EQ (e.getLiveState().selectedFileId, 0) << n; // the remembered file is forgotten
+        EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, 0) << n; // the remembered file is forgotten
         ++n;
     }
     ASSERT_EQ (events.count ("collection.select"), (int) std::size (steps));
@@ -79,12 +79,12 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
 TEST_F (CollectionActivationWindow, NonAdditiveActivationClearsTheFoldersQuietly)
 {
     auto& e = *editor;
-    e.getLiveState().folderSelection.addRoot (5);
-    e.getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/a");
+    e.getBrowse().getLiveState().folderSelection.addRoot (5);
+    e.getBrowse().getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/a");
     e.getSidebar().applyCollectionActivation ({ 2, {}, 0 }, true);
-    EXPECT_EQ (e.getLiveState().folderSelection.folderIds.size(), 1u);
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds.size(), 1u);
     e.getSidebar().applyCollectionActivation ({ 1, {}, 0 }, false);
-    EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
+    EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.isEmpty());
     EXPECT_EQ (e.getSidebar().getFolderTree().getNumSelectedItems(), 0);
     EXPECT_EQ (activeKinds(), std::vector<int> ({ 1 }));
 }
@@ -92,41 +92,41 @@ TEST_F (CollectionActivationWindow, NonAdditiveActivationClearsTheFoldersQuietly
 TEST_F (CollectionActivationWindow, ClosingTheActiveFirstOfThreeTabs)
 {
     auto& e = *editor;
-    e.openInNewTab ({ 1, {}, 0 });
-    e.openInNewTab ({ 2, {}, 0 });
-    ASSERT_EQ (e.getTabs().size(), 3u);
-    e.switchToTab (0);
-    ASSERT_EQ (e.getActiveTabIndex(), 0);
-    const auto second = e.getTabs()[1];
-    e.closeTab (0);
-    ASSERT_EQ (e.getTabs().size(), 2u);
-    EXPECT_EQ (e.getActiveTabIndex(), 0);
-    EXPECT_EQ (e.getTabs()[0], second);
+    e.getBrowse().openInNewTab ({ 1, {}, 0 });
+    e.getBrowse().openInNewTab ({ 2, {}, 0 });
+    ASSERT_EQ (e.getBrowse().getTabs().size(), 3u);
+    e.getBrowse().switchToTab (0);
+    ASSERT_EQ (e.getBrowse().getActiveTabIndex(), 0);
+    const auto second = e.getBrowse().getTabs()[1];
+    e.getBrowse().closeTab (0);
+    ASSERT_EQ (e.getBrowse().getTabs().size(), 2u);
+    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
+    EXPECT_EQ (e.getBrowse().getTabs()[0], second);
     // The last tab is never closed; bad indices do nothing.
-    e.closeTab (5);
-    e.closeTab (-1);
-    e.closeTab (1);
-    e.closeTab (0);
-    EXPECT_EQ (e.getTabs().size(), 1u);
+    e.getBrowse().closeTab (5);
+    e.getBrowse().closeTab (-1);
+    e.getBrowse().closeTab (1);
+    e.getBrowse().closeTab (0);
+    EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
 }
 
 TEST_F (CollectionActivationWindow, TwoFolderAddsInARowLeaveOneAutoOpenedTab)
 {
     auto& e = *editor;
-    const auto before = e.getTabs().size();
+    const auto before = e.getBrowse().getTabs().size();
     e.getBrowse().openAddedFoldersInNewTab ({});
-    EXPECT_EQ (e.getTabs().size(), before);
+    EXPECT_EQ (e.getBrowse().getTabs().size(), before);
 
     e.getBrowse().openAddedFoldersInNewTab ({ 11 });
-    ASSERT_EQ (e.getTabs().size(), before + 1);
-    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 11 }));
+    ASSERT_EQ (e.getBrowse().getTabs().size(), before + 1);
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 11 }));
     e.getBrowse().openAddedFoldersInNewTab ({ 12, 13 });
-    EXPECT_EQ (e.getTabs().size(), before + 1);
-    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 12, 13 }));
-    EXPECT_EQ (e.getActiveTabIndex(), (int) e.getTabs().size() - 1);
+    EXPECT_EQ (e.getBrowse().getTabs().size(), before + 1);
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ 12, 13 }));
+    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), (int) e.getBrowse().getTabs().size() - 1);
 
     // A tab the user touched stays: searching in it keeps it beside the next one.
-    e.getLiveState().search = "kick";
+    e.getBrowse().getLiveState().search = "kick";
     e.getBrowse().openAddedFoldersInNewTab ({ 14 });
-    EXPECT_EQ (e.getTabs().size(), before + 2);
+    EXPECT_EQ (e.getBrowse().getTabs().size(), before + 2);
 }

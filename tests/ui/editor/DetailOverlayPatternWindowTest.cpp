@@ -19,6 +19,7 @@
 #include "ui/toolkit/ToolHelpText.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
+#include "ui/shell/BrowseController.h"
 
 #include <atomic>
 
@@ -38,9 +39,9 @@ protected:
         LibraryBrowse::BrowseRow row;
         row.id = 7;
         row.filePath = file.getFullPathName();
-        ASSERT_NE (editor->getLiveModel(), nullptr);
-        editor->getLiveModel()->virtualRows = { row };
-        editor->getLiveState().selectedFileId = 7;
+        ASSERT_NE (editor->getBrowse().getLiveModel(), nullptr);
+        editor->getBrowse().getLiveModel()->virtualRows = { row };
+        editor->getBrowse().getLiveState().selectedFileId = 7;
     }
     void TearDown() override
     {
@@ -58,7 +59,7 @@ protected:
 
     void setShift (int octaves)
     {
-        editor->getLiveModel()->virtualRows[0].octaveOffset = octaves;
+        editor->getBrowse().getLiveModel()->virtualRows[0].octaveOffset = octaves;
     }
 
     juce::File file = juce::File::createTempFile ("detail").getChildFile ("riff.mid");
@@ -84,14 +85,14 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
     EXPECT_EQ (overlay->bakedSemitones, 24);
 
     // Another selection: the overlay stays on its file and nothing is rendered.
-    editor->getLiveState().selectedFileId = 8;
+    editor->getBrowse().getLiveState().selectedFileId = 8;
     setShift (0);
     editor->getDetailRoll().refreshDetailOverlayPattern();
     settle();
     EXPECT_EQ (overlay->bakedSemitones, 24);
 
     // Closed while its render runs: the result finds nothing.
-    editor->getLiveState().selectedFileId = 7;
+    editor->getBrowse().getLiveState().selectedFileId = 7;
     editor->getDetailRoll().refreshDetailOverlayPattern();
     overlay->exitModalState (0);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
@@ -114,7 +115,7 @@ namespace
 // An empty selection reaches the real tool panels; none is a stand-in.
 TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelection)
 {
-    editor->getLiveState().selectedFileId = 0;
+    editor->getBrowse().getLiveState().selectedFileId = 0;
     editor->updateInspector();
     // Every tool of the drawer is its own panel: none stands in any more.
     using Tool = quillo::ui::ToolHelpText::Tool;

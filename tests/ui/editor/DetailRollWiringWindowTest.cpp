@@ -10,7 +10,9 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/DetailRollController.h"
+#include "ui/shell/LibraryAudition.h"
 
 #include <atomic>
 #include <mutex>
@@ -52,7 +54,7 @@ protected:
             return;
         // The window's own first query of the empty library lands before the rows go in.
         ASSERT_TRUE (quillo::test::pumpMessagesUntil (
-            [this] { return editor->getLiveEngine() == nullptr || ! editor->getLiveEngine()->isRunning(); }, 20s));
+            [this] { return editor->getBrowse().getLiveEngine() == nullptr || ! editor->getBrowse().getLiveEngine()->isRunning(); }, 20s));
         quillo::test::drainQueuedMessages();
         for (int i = 0; i < 2; ++i)
         {
@@ -62,11 +64,11 @@ protected:
             row.id = 7 + i;
             row.filePath = files[i].getFullPathName();
             row.fileName = files[i].getFileName();
-            editor->getLiveModel()->virtualRows.push_back (row);
+            editor->getBrowse().getLiveModel()->virtualRows.push_back (row);
         }
-        editor->getLiveModel()->totalRows = 2;
+        editor->getBrowse().getLiveModel()->totalRows = 2;
         editor->getFileTable().updateContent();
-        editor->getLiveState().selectedFileId = 7;
+        editor->getBrowse().getLiveState().selectedFileId = 7;
     }
     void TearDown() override
     {
@@ -180,8 +182,8 @@ TEST_F (DetailRollWiringWindow, AStepWaitsForItsPattern)
     EXPECT_EQ (overlay.file, files[1]);
     EXPECT_EQ (overlay.pattern.lowestPitch, 61);
     EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
-    EXPECT_EQ (editor->getLiveState().selectedFileId, 8);
-    EXPECT_TRUE ((bool) editor->getLiveModel()->onFileSelected);
+    EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 8);
+    EXPECT_TRUE ((bool) editor->getBrowse().getLiveModel()->onFileSelected);
     EXPECT_FALSE (overlay.matchByPath);
     EXPECT_EQ (overlay.titleLabel.getText(), "second");
 }
@@ -208,13 +210,13 @@ TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsC
     cell.filePath = files[0].getFullPathName();
     cell.axisBeats = 8.0;
     open (false, {}, cell);
-    editor->updatePlayhead();
+    editor->getLibraryAudition().updatePlayhead();
     quillo::test::drainQueuedMessages();
     EXPECT_NE (editor->getDetailRoll().getDetailOverlay(), nullptr); // the cell still holds the file
 
     processor->clearStackCell (0, 0);
     editor->getMidiStackGrid()->refresh();
-    editor->updatePlayhead();
+    editor->getLibraryAudition().updatePlayhead();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
 }
 TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)

@@ -13,6 +13,7 @@
 #include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/BrowseController.h"
 
 #include <algorithm>
 #include <set>
@@ -63,7 +64,7 @@ protected:
 TEST_F (DrumMapAuditionWindow, TheOriginalIsUntouchedWhileTheStageIsOn)
 {
     processor->setDrumMapConfig (mapping (true));
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
 
@@ -86,9 +87,9 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     processor->setDrumMapConfig (mapping (true));
     // A stored shift a tritone up: through the whole chain no note lands on a mapped one.
     ASSERT_TRUE (settleList());
-    editor->getLiveModel()->mutableRowAt (0)->semitoneOffset = 6;
-    ASSERT_EQ (editor->getLiveModel()->rowAt (0)->id, ids[0]);
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().getLiveModel()->mutableRowAt (0)->semitoneOffset = 6;
+    ASSERT_EQ (editor->getBrowse().getLiveModel()->rowAt (0)->id, ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
     panel->onPlayMapping();
@@ -114,7 +115,7 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
 TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
 {
     processor->setDrumMapConfig (mapping (false));
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     processor->publishLibraryAudition (ids[0], TransformChain {}, 0.0, true, AuditionLaunchMode::Immediate, false, false, false);
     EXPECT_TRUE (within (notesHeard(), 60, 64));
 
@@ -126,7 +127,7 @@ TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
 
 TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
 {
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     processor->publishLibraryAudition (ids[0], TransformChain {}, 0.0, true, AuditionLaunchMode::Immediate, false, false, false);
     EXPECT_TRUE (within (notesHeard(), 60, 64));
 
@@ -145,7 +146,7 @@ TEST_F (DrumMapAuditionWindow, TheMappingIsHeardThroughTheGmSynth)
 {
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     processor->setDrumMapConfig (mapping (true));
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     editor->getToolDrawer().drumMap()->onPlayMapping();
     EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     const auto loudest = [this] (int blocks) { return runProcessorBlocks (*processor, blocks); };

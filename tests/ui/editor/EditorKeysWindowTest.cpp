@@ -22,6 +22,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F (EditorKeysWindow, ARatingDigitRatesEverySelectedRowOnce)
     }
     EXPECT_EQ (table.getNumSelectedRows(), 5);
     for (int row = 0; row < 5; ++row)
-        EXPECT_EQ (e.getLiveModel()->rowAt (row)->rating, 3) << row;
+        EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (row)->rating, 3) << row;
 
     // Shift and Cmd (Ctrl here) with a digit are not the table's: the earlier row of its key map holds.
     for (const auto& key : { juce::KeyPress ('3', juce::ModifierKeys::shiftModifier, '#'), juce::KeyPress ('3', juce::ModifierKeys::ctrlModifier, 0) })
@@ -184,7 +185,7 @@ TEST_F (OutputRepublishWindow, AnAutomaticInstrumentRestartsTheRunningPreviewOnT
     auto& e = *editor;
     processor->prepareToPlay (44100.0, 512);
     processor->applyUnifiedOutputMode (Mode::direct, false);
-    e.startOrStopAudition (ids[0]);
+    e.getLibraryAudition().startOrStopAudition (ids[0]);
     juce::AudioBuffer<float> audio (2, 512);
     juce::MidiBuffer midi;
     for (int i = 0; i < 20; ++i)

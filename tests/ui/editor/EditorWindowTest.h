@@ -10,6 +10,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/BrowseEditor.h"
 #include "ui/session/WindowSession.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ protected:
     // Until the live list has gone idle with its first page shown.
     bool settleList()
     {
-        return pumpMessagesUntil ([this] { return ! editor->getLiveEngine()->isRunning() && editor->getLiveModel()->pages.count (0) != 0; },
+        return pumpMessagesUntil ([this] { return ! editor->getBrowse().getLiveEngine()->isRunning() && editor->getBrowse().getLiveModel()->pages.count (0) != 0; },
                                   std::chrono::milliseconds (180000));
     }
 

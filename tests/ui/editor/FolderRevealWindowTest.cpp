@@ -7,6 +7,7 @@
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/FilesInOut.h"
 #include "ui/sidebar/FolderCopy.h"
 
@@ -237,9 +238,9 @@ TEST_F (LastBrowseFileWindow, RestoredTabsSelectTheLastFileAfterTheFirstLoad)
     saveOneTab (false);
     auto& e = openWindow();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFileTable().getNumSelectedRows() == 1; }, quillo::test::failureDeadline));
-    EXPECT_EQ (e.getLiveState().selectedFileId, ids[2]);
-    EXPECT_EQ (e.getLiveState().pendingRevealFileId, 0);
-    const auto* row = e.getLiveModel()->rowAt (e.getFileTable().getSelectedRow (0));
+    EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, ids[2]);
+    EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
+    const auto* row = e.getBrowse().getLiveModel()->rowAt (e.getFileTable().getSelectedRow (0));
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->id, ids[2]);
 }
@@ -248,11 +249,11 @@ TEST_F (LastBrowseFileWindow, ASimilarityListSelectsNothing)
 {
     saveOneTab (true);
     auto& e = openWindow();
-    ASSERT_TRUE (e.getLiveState().similarityActive);
-    EXPECT_EQ (e.getLiveState().pendingRevealFileId, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getLiveModel()->getNumRows() == 3 && ! e.getLiveEngine()->isRunning(); }, quillo::test::failureDeadline));
+    ASSERT_TRUE (e.getBrowse().getLiveState().similarityActive);
+    EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveModel()->getNumRows() == 3 && ! e.getBrowse().getLiveEngine()->isRunning(); }, quillo::test::failureDeadline));
     TestWindow::pump();
     EXPECT_EQ (e.getFileTable().getNumSelectedRows(), 0);
-    EXPECT_NE (e.getLiveState().selectedFileId, ids[2]);
+    EXPECT_NE (e.getBrowse().getLiveState().selectedFileId, ids[2]);
 }
 } // namespace

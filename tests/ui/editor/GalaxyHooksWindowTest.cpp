@@ -47,8 +47,8 @@ protected:
                                  " last_modified = 0, midi_classification = 'bass'"));
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
         processor->prepareToPlay (44100.0, 512);
-        editor->refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
+        editor->getBrowse().refreshFiles();
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 
     void TearDown() override
@@ -117,7 +117,7 @@ TEST_F (GalaxyHooksWindow, TooltipsTakeTheRecordTheListedRowAndTheFileTime)
     EXPECT_EQ (tip.lastModifiedMs / 1000, 1700000000);
 
     // A row that has its time gives it.
-    editor->getLiveModel()->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    editor->getBrowse().getLiveModel()->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
     {
         if (row.id == ids[2])
             row.lastModified = 1234567;
@@ -154,7 +154,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     ASSERT_TRUE (v.onFileActivated);
     v.onFileActivated (ids[3]);
     runBlocks (4);
-    auto& live = editor->getLiveState();
+    auto& live = editor->getBrowse().getLiveState();
     EXPECT_EQ (live.selectedFileId, ids[3]);
     EXPECT_TRUE (live.selectionFromGalaxy);
     EXPECT_EQ (v.selectedFileId, ids[3]);
@@ -162,7 +162,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     const auto state = processor->getAuditionState();
     EXPECT_TRUE (state.playing && state.dbId == ids[3]) << "the audition starts at once";
     EXPECT_EQ (QuilloSettings().getLastBrowseFileId(), ids[3]);
-    const auto rows = editor->getLiveModel()->viewportRowsForFileId (ids[3]);
+    const auto rows = editor->getBrowse().getLiveModel()->viewportRowsForFileId (ids[3]);
     ASSERT_FALSE (rows.empty());
     EXPECT_EQ (editor->getFileTable().getSelectedRow(), rows.front());
 
@@ -212,7 +212,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothin
 {
     editor->setActiveCenterTab (1);
     const ScopedLogCapture log;
-    editor->findSimilarInGalaxy (ids[0]);
+    editor->getGalaxy().findSimilarInGalaxy (ids[0]);
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity: no vectors, cannot find similar"));
     EXPECT_EQ (editor->getGalaxy().getGalaxySimilarityIndex(), nullptr) << "the next request tries again";
     EXPECT_FALSE (view().similarActive);
@@ -224,12 +224,12 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
     editor->setActiveCenterTab (1);
     auto& v = view();
     const ScopedLogCapture log;
-    editor->findSimilarInGalaxy (999999);
+    editor->getGalaxy().findSimilarInGalaxy (999999);
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity index built: 30 vectors"));
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity: source vector not found for id 999999"));
 
     const auto highlight = "[Galaxy] Similarity highlight: 20 neighbors for fileId " + juce::String (ids[7]);
-    editor->findSimilarInGalaxy (ids[7]);
+    editor->getGalaxy().findSimilarInGalaxy (ids[7]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains (highlight); }, quillo::test::failureDeadline)) << log.lines().joinIntoString ("\n");
     EXPECT_TRUE (v.similarActive);
     EXPECT_EQ (v.similarSourceId, ids[7]);
@@ -238,7 +238,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
     EXPECT_EQ (v.similarIds.count (ids[8]), 1u);
     EXPECT_EQ (v.selectedFileId, ids[7]);
 
-    editor->findSimilarInGalaxy (ids[7]);
+    editor->getGalaxy().findSimilarInGalaxy (ids[7]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.countContaining (highlight) == 2; }, quillo::test::failureDeadline));
     EXPECT_FALSE (v.similarActive) << "the same request again clears it";
 }
@@ -248,7 +248,7 @@ TEST_F (GalaxyHooksWindow, ASimilarityResultAfterSwitchingToTheListIsDropped)
     storeVectors();
     editor->setActiveCenterTab (1);
     const ScopedLogCapture log;
-    editor->findSimilarInGalaxy (ids[7]);
+    editor->getGalaxy().findSimilarInGalaxy (ids[7]);
     editor->setActiveCenterTab (0);
     // The search of 30 vectors and its posted answer end well within this time.
     expectNothingHappensFor (std::chrono::milliseconds (300));

@@ -14,6 +14,7 @@
 #include "ui/shell/GalaxyController.h"
 #include "ui/shell/GalaxyScope.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ protected:
 TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipShowsAllAgain)
 {
     // A search typed before the galaxy loads: the load's completion applies it to the points.
-    editor->getLiveState().search = "kick";
-    editor->refreshFiles();
+    editor->getBrowse().getLiveState().search = "kick";
+    editor->getBrowse().refreshFiles();
     editor->setActiveCenterTab (1);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->dimmingActive; }, quillo::test::failureDeadline));
@@ -73,8 +74,8 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     EXPECT_FALSE (galaxy->scopeChipVisible) << "a search alone has no chip";
 
     // A folder chosen in the list: the refresh narrows the galaxy and shows the chip.
-    editor->getLiveState().folderSelection.addRoot (drumsFolder);
-    editor->refreshFiles();
+    editor->getBrowse().getLiveState().folderSelection.addRoot (drumsFolder);
+    editor->getBrowse().refreshFiles();
     ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->scopeChipVisible; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
     EXPECT_EQ (galaxy->scopeIds, (std::set<juce::int64> { kicks[0], others[0] }));
@@ -86,7 +87,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     // The chip's close box shows all files: the folder goes, the search stays.
     ASSERT_TRUE (galaxy->onScopeChipClicked != nullptr);
     galaxy->onScopeChipClicked();
-    EXPECT_TRUE (editor->getLiveState().folderSelection.isEmpty());
+    EXPECT_TRUE (editor->getBrowse().getLiveState().folderSelection.isEmpty());
     ASSERT_TRUE (pumpMessagesUntil ([this] { return ! galaxy->scopeActive; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
     EXPECT_FALSE (galaxy->scopeChipVisible);
@@ -94,8 +95,8 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     EXPECT_EQ (galaxy->visiblePointCount, 2);
 
     // Nothing narrows: everything shows at once, without a pass.
-    editor->getLiveState().search = {};
-    editor->refreshFiles();
+    editor->getBrowse().getLiveState().search = {};
+    editor->getBrowse().refreshFiles();
     EXPECT_FALSE (galaxy->dimmingActive || galaxy->scopeActive);
     EXPECT_EQ (galaxy->visiblePointCount, 4);
 }

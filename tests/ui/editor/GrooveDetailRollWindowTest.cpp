@@ -6,6 +6,7 @@
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -20,11 +21,11 @@ class GrooveDetailRollWindow : public LibraryEditorFixture
 TEST_F (GrooveDetailRollWindow, TheDetailRollTakesTheStoredShiftAsDrawn)
 {
     ASSERT_TRUE (settleList());
-    auto* row = editor->getLiveModel()->mutableRowAt (0);
+    auto* row = editor->getBrowse().getLiveModel()->mutableRowAt (0);
     ASSERT_NE (row, nullptr);
     row->octaveOffset = -1;
     row->semitoneOffset = 2;
-    editor->applySelectionEffect (row->id);
+    editor->getBrowse().applySelectionEffect (row->id);
     auto* groove = editor->getToolDrawer().groove();
     ASSERT_NE (groove, nullptr);
     ASSERT_TRUE (groove->onOpenDetail);

@@ -19,6 +19,7 @@
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/LibraryAudition.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ protected:
             ids.push_back (addFile (db, folderId, file.getFullPathName()));
         }
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
-        editor->refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
+        editor->getBrowse().refreshFiles();
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 
     GalaxyRenderer& view() const { return dynamic_cast<GalaxyRenderer&> (*editor->findArea ("Galaxy")); }
@@ -65,7 +66,7 @@ TEST_F (InspectorGalaxyWindow, APickHandsTheAuditionItsStoredLoopRegion)
     ASSERT_NE (store, nullptr);
     store->setRegion (paths[1], 0.2f, 0.6f);
     view().onFileActivated (ids[1]);
-    ASSERT_EQ (editor->getLiveState().selectedFileId, ids[1]);
+    ASSERT_EQ (editor->getBrowse().getLiveState().selectedFileId, ids[1]);
     auto loop = auditionLoop();
     EXPECT_TRUE (loop.enabled);
     EXPECT_NEAR (loop.start, 0.2, 1e-6);
@@ -76,7 +77,7 @@ TEST_F (InspectorGalaxyWindow, APickHandsTheAuditionItsStoredLoopRegion)
     EXPECT_FALSE (auditionLoop().enabled);
 
     // The list's play cell of a file that is not selected takes that file's region too.
-    editor->startOrStopAudition (ids[1]);
+    editor->getLibraryAudition().startOrStopAudition (ids[1]);
     loop = auditionLoop();
     EXPECT_TRUE (loop.enabled);
     EXPECT_NEAR (loop.end, 0.6, 1e-6);
@@ -131,14 +132,14 @@ TEST_F (InspectorGalaxyWindow, TheTempoFieldFollowsAnOutputChangeWithTheAudition
     ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
     ASSERT_FALSE (inspector.bpmField.isEditableOnSingleClick());
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
-    editor->updateAuditionUi();
+    editor->getLibraryAudition().updateAuditionUi();
     EXPECT_TRUE (inspector.bpmFieldShown);
     EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
     EXPECT_TRUE (inspector.tempoHintKnown);
     EXPECT_EQ (inspector.tempoHintSource, 0);
 
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
-    editor->updateAuditionUi();
+    editor->getLibraryAudition().updateAuditionUi();
     EXPECT_FALSE (inspector.bpmFieldShown);
     EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick());
 }
@@ -168,11 +169,11 @@ TEST_F (InspectorGalaxyWindow, NotesAreCutTo500AndTheRatingIsSent)
     EXPECT_TRUE (editor->getBrowse().edits().hasPendingDescription (ids[0]));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).description.length() == 500; },
                                     5000ms));
-    EXPECT_EQ (editor->getLiveModel()->firstLoadedRowFor (ids[0])->description.length(), 500) << "shown at once";
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids[0])->description.length(), 500) << "shown at once";
 
     inspector.onRatingChanged (ids[1], 4);
     EXPECT_TRUE (editor->getBrowse().edits().hasPendingRating (ids[1]));
-    EXPECT_EQ (editor->getLiveModel()->firstLoadedRowFor (ids[1])->rating, 4);
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids[1])->rating, 4);
 }
 
 TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
@@ -196,7 +197,7 @@ TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
 
 TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
 {
-    editor->selectLibraryFileRow (editor->getLiveModel()->viewportRowsForFileId (ids[0]).front());
+    editor->getBrowse().selectLibraryFileRow (editor->getBrowse().getLiveModel()->viewportRowsForFileId (ids[0]).front());
     auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, quillo::test::failureDeadline));
     ASSERT_TRUE (inspector.onDragFile);

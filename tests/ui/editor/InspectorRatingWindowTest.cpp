@@ -3,6 +3,7 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/InspectorArea.h"
 
 #include <gtest/gtest.h>
@@ -34,9 +35,9 @@ protected:
 TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePointerLeaves)
 {
     auto& e = openWindow();
-    e.refreshFiles();
+    e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
-    ASSERT_EQ (e.getLiveModel()->totalRows, 1);
+    ASSERT_EQ (e.getBrowse().getLiveModel()->totalRows, 1);
     e.getFileTable().selectRow (0);
     auto& inspector = e.getInspectorArea().getInspector();
     // Once its notes are shown no later refresh of the inspector comes by itself.

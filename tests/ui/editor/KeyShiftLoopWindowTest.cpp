@@ -13,6 +13,7 @@
 #include "ui/shell/ToolDrawer.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
+#include "ui/shell/BrowseController.h"
 
 using namespace quillo::test;
 
@@ -74,7 +75,7 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
 
 TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWhenSilent)
 {
-    editor->startAudition (ids[0], AuditionLaunchMode::Immediate);
+    editor->getLibraryAudition().startAudition (ids[0], AuditionLaunchMode::Immediate);
     render (60);
     ASSERT_EQ (sounding(), ids[0]);
     const float at = processor->getAuditionState().progress;
@@ -99,7 +100,7 @@ TEST_F (KeyShiftLoopWindow, LoopsOfOtherFilesReachTheStoreAndOnlyTheirOwnAuditio
 {
     auto* store = editor->getLoopRegionStore();
     ASSERT_NE (store, nullptr);
-    editor->startAudition (ids[1], AuditionLaunchMode::Immediate);
+    editor->getLibraryAudition().startAudition (ids[1], AuditionLaunchMode::Immediate);
     render (2);
     ASSERT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), ids[1]);
 
@@ -130,7 +131,7 @@ TEST_F (KeyShiftLoopWindow, LoopsOfOtherFilesReachTheStoreAndOnlyTheirOwnAuditio
 
 TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
 {
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     auto& selected = *editor->getInspectorArea().getSelectedFile();
     ASSERT_EQ (selected.selectedFilePath, paths[0]);
     auto* store = editor->getLoopRegionStore();

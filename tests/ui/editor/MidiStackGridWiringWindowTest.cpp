@@ -8,6 +8,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/shell/BrowseController.h"
 
 namespace
 {
@@ -24,7 +25,7 @@ TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
     for (bool set : { (bool) grid->onShowSetMenu, (bool) grid->onRevealInLibrary, (bool) grid->onRateLibraryFile,
                       (bool) grid->onSendToVariations, (bool) grid->onSendToSplit })
         EXPECT_TRUE (set);
-    editor->getLiveState().selectedFileId = 11;
+    editor->getBrowse().getLiveState().selectedFileId = 11;
     EXPECT_EQ (grid->getSelectedLibraryFileId(), 11);
 
     MidiStack::Cell cell;

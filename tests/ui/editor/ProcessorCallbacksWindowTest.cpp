@@ -59,9 +59,9 @@ protected:
         return *editor;
     }
 
-    int rows() const { return editor->getLiveModel() != nullptr ? editor->getLiveModel()->getNumRows() : 0; }
-    bool engineBusy() const { return editor->getLiveEngine() != nullptr && editor->getLiveEngine()->isRunning(); }
-    int generation() const { return editor->getLiveEngine()->getGeneration(); }
+    int rows() const { return editor->getBrowse().getLiveModel() != nullptr ? editor->getBrowse().getLiveModel()->getNumRows() : 0; }
+    bool engineBusy() const { return editor->getBrowse().getLiveEngine() != nullptr && editor->getBrowse().getLiveEngine()->isRunning(); }
+    int generation() const { return editor->getBrowse().getLiveEngine()->getGeneration(); }
     std::uint32_t libraryCounter() const
     {
         auto* registry = processor->getSessionRegistry();
@@ -129,25 +129,25 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
         model.toggleGroup (Group::Genre);
     ASSERT_FALSE (model.isGroupExpanded (Group::Genre));
     e.getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
-    e.getLiveState().search = "f0";
+    e.getBrowse().getLiveState().search = "f0";
     ASSERT_TRUE (processor->onRemoteShowBrowse != nullptr);
     EXPECT_FALSE (processor->onRemoteShowBrowse (true, "No Such Genre"));
     EXPECT_TRUE (model.isGroupExpanded (Group::Genre)) << "the group opens even so";
-    EXPECT_EQ (e.getLiveState().search, "f0") << "nothing else changes";
+    EXPECT_EQ (e.getBrowse().getLiveState().search, "f0") << "nothing else changes";
 }
 
 TEST_F (ProcessorCallbacksWindow, ARemoteRemovalOfTheActiveCollectionClearsTheSelection)
 {
     auto& e = open();
-    e.getLiveState().activeCollections = { { 6, "Techno", 0 }, { 6, "House", 0 } };
-    e.getLiveState().selectedFileId = ids[1];
+    e.getBrowse().getLiveState().activeCollections = { { 6, "Techno", 0 }, { 6, "House", 0 } };
+    e.getBrowse().getLiveState().selectedFileId = ids[1];
     QuilloMasterProcessor::RemoteDefinitionChange change;
     change.genreRenames = { { "Techno", "Tech" } };
     change.removedGenres.add ("House");
     processor->onRemoteDefinitionChange (change);
-    ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
-    EXPECT_EQ (e.getLiveState().activeCollections[0].param, "Tech");
-    EXPECT_EQ (e.getLiveState().selectedFileId, 0);
+    ASSERT_EQ (e.getBrowse().getLiveState().activeCollections.size(), 1u);
+    EXPECT_EQ (e.getBrowse().getLiveState().activeCollections[0].param, "Tech");
+    EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, 0);
 }
 
 TEST_F (ProcessorCallbacksWindow, TheHostTransportStartWithNothingToPlay)
@@ -195,7 +195,7 @@ TEST_F (ProcessorCallbacksWindow, LearnedBrowserActionsStepTheList)
     processor->onControllerAction (CA::nextFile);
     processor->onControllerAction (CA::octaveUp);
     EXPECT_EQ (selectedRow(), 4) << "the galaxy view ignores the list actions";
-    EXPECT_EQ (e.getLiveModel()->rowAt (4)->octaveOffset, 0);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (4)->octaveOffset, 0);
 }
 
 TEST_F (ProcessorCallbacksWindow, TheOctaveTargetIsTheClickedRowWhileItIsSelected)
@@ -207,13 +207,13 @@ TEST_F (ProcessorCallbacksWindow, TheOctaveTargetIsTheClickedRowWhileItIsSelecte
     table.selectRow (3);
     table.selectRow (7, false, false); // added to the selection, as a Cmd-click
     processor->onControllerAction (CA::octaveUp);
-    EXPECT_EQ (e.getLiveModel()->rowAt (7)->octaveOffset, 1);
-    EXPECT_EQ (e.getLiveModel()->rowAt (3)->octaveOffset, 0);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (7)->octaveOffset, 1);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (3)->octaveOffset, 0);
 
     table.deselectRow (7);
     processor->onControllerAction (CA::semitoneDown);
-    EXPECT_EQ (e.getLiveModel()->rowAt (3)->semitoneOffset, -1);
-    EXPECT_EQ (e.getLiveModel()->rowAt (7)->semitoneOffset, 0);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (3)->semitoneOffset, -1);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (7)->semitoneOffset, 0);
 
     // The coalesced write reaches the library.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[7]).octaveOffset == 1; }, quillo::test::failureDeadline));
@@ -243,7 +243,7 @@ TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOnceOnTheNextSlowTick)
 {
     auto& e = open();
     e.getSessionPoll().stop(); // the test drives the ticks
-    auto& live = e.getLiveState();
+    auto& live = e.getBrowse().getLiveState();
     const auto ticksUntilSearched = [&]
     {
         live.searchRefreshPending = true;

@@ -62,7 +62,7 @@ protected:
     std::vector<juce::int64> shownIds() const
     {
         std::vector<juce::int64> shown;
-        for (const auto& row : editor->getLiveModel()->virtualRows)
+        for (const auto& row : editor->getBrowse().getLiveModel()->virtualRows)
             shown.push_back (row.id);
         return shown;
     }
@@ -86,7 +86,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     quillo::ui::dispatchFileMenuResult (quillo::ui::FileMenuId::createRandomSet,
                                         { { reference, base + "/reference.mid", "reference.mid", "melody", {}, 0 } }, {},
                                         editor->getBrowse().fileMenuActions());
-    auto& live = editor->getLiveState();
+    auto& live = editor->getBrowse().getLiveState();
     ASSERT_TRUE (live.similarityActive);
     EXPECT_TRUE (live.similarityPreserveOrder);
     EXPECT_TRUE (live.similarityIsRandomSet);
@@ -107,17 +107,17 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     EXPECT_EQ (std::set<juce::int64> (ids.begin(), ids.end()).size(), ids.size()) << "no file twice";
     EXPECT_FLOAT_EQ (live.similarityScores.at (reference), 1.0f);
     EXPECT_EQ (live.similarityScores.count (drums[0]), 0u);
-    EXPECT_TRUE (editor->getLiveModel()->randomSetActive);
-    EXPECT_EQ (editor->getLiveModel()->randomSetReferenceId, reference);
+    EXPECT_TRUE (editor->getBrowse().getLiveModel()->randomSetActive);
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->randomSetReferenceId, reference);
     EXPECT_EQ (shownIds(), ids);
     EXPECT_EQ (live.selectedFileId, reference);
     EXPECT_EQ (editor->getFileTable().getSelectedRow(), 0);
-    EXPECT_EQ (editor->getTabs()[(size_t) editor->getActiveTabIndex()]->title, "Rnd:reference.mid");
+    EXPECT_EQ (editor->getBrowse().getTabs()[(size_t) editor->getBrowse().getActiveTabIndex()]->title, "Rnd:reference.mid");
     EXPECT_EQ (log.countContaining ("createRandomSet id=" + juce::String (reference) + " count=13 drums=3 bass=2 chords=2 melodies=5 elapsedMs="), 1)
         << log.lines().joinIntoString ("\n");
 
     // Neither a refresh nor a header click re-sorts it.
-    editor->refreshFiles();
+    editor->getBrowse().refreshFiles();
     EXPECT_EQ (shownIds(), ids);
     editor->getFileTable().getHeader().setSortColumnId (5, true);
     drainQueuedMessages();
@@ -127,26 +127,26 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     // A filter hides members only while it is set.
     live.columnFilters.tempo.type = NumberFilterState::belowType;
     live.columnFilters.tempo.max = (int) (200 - reference - 5);
-    editor->applyColumnFilterChange();
+    editor->getBrowse().getColumnFilterControl().applyColumnFilterChange();
     EXPECT_FALSE (within (reference, shownIds())) << "the reference has the highest tempo";
     EXPECT_FALSE (shownIds().empty());
     EXPECT_EQ (live.similarityResultIds, ids);
     live.columnFilters = {};
-    editor->applyColumnFilterChange();
+    editor->getBrowse().getColumnFilterControl().applyColumnFilterChange();
     EXPECT_EQ (shownIds(), ids);
 }
 
 TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShown)
 {
-    editor->createRandomSetInList (reference);
-    ASSERT_TRUE (editor->getLiveState().similarityIsRandomSet);
-    auto& banner = editor->getStatusBanner();
+    editor->getBrowse().createRandomSetInList (reference);
+    ASSERT_TRUE (editor->getBrowse().getLiveState().similarityIsRandomSet);
+    auto& banner = editor->getBrowse().getStatusBanner();
     ASSERT_TRUE (banner.onReroll);
 
     const ScopedLogCapture log;
     banner.onReroll();
     EXPECT_EQ (log.countContaining ("createRandomSet id=" + juce::String (reference) + " count=13"), 1);
-    const auto shown = editor->getLiveState().similarityResultIds;
+    const auto shown = editor->getBrowse().getLiveState().similarityResultIds;
     EXPECT_EQ (shown.front(), reference);
 
     QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE id = ?1");
@@ -154,16 +154,16 @@ TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShow
     ASSERT_TRUE (erase.stepDone());
     banner.onReroll();
     EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=" + juce::String (reference)));
-    EXPECT_EQ (editor->getLiveState().similarityResultIds, shown) << "the current set stays";
-    EXPECT_TRUE (editor->getLiveModel()->randomSetActive);
+    EXPECT_EQ (editor->getBrowse().getLiveState().similarityResultIds, shown) << "the current set stays";
+    EXPECT_TRUE (editor->getBrowse().getLiveModel()->randomSetActive);
 }
 
 TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)
 {
     QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE midi_classification != 'drums'");
     ASSERT_TRUE (erase.stepDone());
-    editor->createRandomSetInList (drums[0]);
-    const auto& live = editor->getLiveState();
+    editor->getBrowse().createRandomSetInList (drums[0]);
+    const auto& live = editor->getBrowse().getLiveState();
     ASSERT_TRUE (live.similarityActive);
     ASSERT_EQ (live.similarityResultIds.size(), 3u);
     EXPECT_EQ (live.similarityResultIds[0], drums[0]);
@@ -177,7 +177,7 @@ TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)
 TEST_F (RandomSetListWindow, AnUnknownReferenceChangesNothing)
 {
     const ScopedLogCapture log;
-    editor->createRandomSetInList (999999);
+    editor->getBrowse().createRandomSetInList (999999);
     EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=999999"));
-    EXPECT_FALSE (editor->getLiveState().similarityActive);
+    EXPECT_FALSE (editor->getBrowse().getLiveState().similarityActive);
 }

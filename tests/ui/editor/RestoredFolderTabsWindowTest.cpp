@@ -2,6 +2,7 @@
 // their folders: the tab strip names them and their lists hold only those folders' files.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/BrowseTabStrip.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +58,14 @@ TEST_F (RestoredFolderTabsWindow, FolderTabsKeepTheirFoldersAndTitles)
     EXPECT_EQ (strip.getTitle (1), "midi");
     EXPECT_EQ (strip.getTitle (2), "2 folders");
 
-    e.switchToTab (1);
+    e.getBrowse().switchToTab (1);
     ASSERT_TRUE (settleList());
     EXPECT_EQ (strip.getTitle (1), "midi");
-    EXPECT_EQ (e.getLiveModel()->getNumRows(), 2) << "only the folder's files";
-    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, (std::vector<juce::int64> { drums }));
+    EXPECT_EQ (e.getBrowse().getLiveModel()->getNumRows(), 2) << "only the folder's files";
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds, (std::vector<juce::int64> { drums }));
 
-    e.switchToTab (2);
+    e.getBrowse().switchToTab (2);
     ASSERT_TRUE (settleList());
     EXPECT_EQ (strip.getTitle (2), "midi, keys") << "the active tab names its folders";
-    EXPECT_EQ (e.getLiveModel()->getNumRows(), 3);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->getNumRows(), 3);
 }

@@ -10,6 +10,7 @@
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/SidebarController.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/SettingsHost.h"
 
 using quillo::ui::OverlayTag;
@@ -104,7 +105,7 @@ TEST_F (SettingsCloseWindow, TheMaintenanceImportClosesTheSettingsAndAsksFirst)
 
 TEST_F (SettingsCloseWindow, HidingEmptyFoldersDropsASubfolderSelectionWithoutANode)
 {
-    auto& live = editor->getLiveState();
+    auto& live = editor->getBrowse().getLiveState();
     ASSERT_NE (open(), nullptr);
     QuilloSettings().setValue ("showEmptyFolders", false);
     // A subfolder the rebuilt tree no longer shows is the only selection.

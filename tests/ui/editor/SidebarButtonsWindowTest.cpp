@@ -9,6 +9,7 @@
 #include "ui/sidebar/FolderQuestions.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/shell/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -66,11 +67,11 @@ TEST_F (SidebarButtonsWindow, EnablingFollowsTheDatabaseTheSelectionAndTheChoose
     // "All Files" is no smart collection of the user's.
     EXPECT_FALSE (e.getSidebar().getCollectionDeleteButton().isEnabled());
 
-    e.getLiveState().folderSelection.addRoot (7);
+    e.getBrowse().getLiveState().folderSelection.addRoot (7);
     e.updateLeftButtons();
     EXPECT_TRUE (e.getSidebar().getFolderRemoveButton().isEnabled());
     EXPECT_EQ (e.getSidebar().getFolderRemoveButton().getTooltip(), "Remove the selected folder");
-    e.getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/sub");
+    e.getBrowse().getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/sub");
     e.updateLeftButtons();
     EXPECT_EQ (e.getSidebar().getFolderRemoveButton().getTooltip(), "Remove the selected folders");
 
@@ -115,7 +116,7 @@ TEST_F (SidebarButtonsWindow, NoDatabaseRestsTheFolderButtons)
     makeLibraryUnopenable();
     processor = std::make_unique<QuilloMasterProcessor>();
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
-    editor->getLiveState().folderSelection.addRoot (3);
+    editor->getBrowse().getLiveState().folderSelection.addRoot (3);
     editor->updateLeftButtons();
     EXPECT_FALSE (editor->getSidebar().getFolderAddButton().isEnabled());
     EXPECT_FALSE (editor->getSidebar().getFolderRemoveButton().isEnabled());

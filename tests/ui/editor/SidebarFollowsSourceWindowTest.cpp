@@ -5,6 +5,7 @@
 #include "ui/shell/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
+#include "ui/shell/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
@@ -42,8 +43,8 @@ TEST_F (SidebarFollowsSourceWindow, ARevealSelectsTheFileFolderAndNoCollection)
     e.revealFileInList (ids[1]);
     EXPECT_LT (collections().getSelectedRow(), 0);
     EXPECT_EQ (selectedFolders(), juce::StringArray (folder()));
-    EXPECT_TRUE (e.getLiveState().activeCollections.empty()) << "the silenced tree changed no source";
-    EXPECT_EQ (e.getLiveState().folderSelection.folderIds.size(), 1u);
+    EXPECT_TRUE (e.getBrowse().getLiveState().activeCollections.empty()) << "the silenced tree changed no source";
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds.size(), 1u);
 }
 
 TEST_F (SidebarFollowsSourceWindow, ASwitchOfTabsShowsTheTabsOwnSource)
@@ -56,12 +57,12 @@ TEST_F (SidebarFollowsSourceWindow, ASwitchOfTabsShowsTheTabsOwnSource)
 
     auto favorites = std::make_shared<QuilloBrowseEditor::TabState>();
     favorites->activeCollections = { { 1, {}, 0 } };
-    ASSERT_EQ (e.addTab (favorites, true), 1);
+    ASSERT_EQ (e.getBrowse().addTab (favorites, true), 1);
     EXPECT_GE (collections().getSelectedRow(), 0) << "the new tab's collection";
     EXPECT_TRUE (selectedFolders().isEmpty()) << "the first tab's folder is no longer shown";
 
-    e.switchToTab (0);
+    e.getBrowse().switchToTab (0);
     EXPECT_LT (collections().getSelectedRow(), 0);
     EXPECT_EQ (selectedFolders(), juce::StringArray (folder()));
-    EXPECT_EQ (e.getLiveState().folderSelection.folderIds.size(), 1u);
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds.size(), 1u);
 }

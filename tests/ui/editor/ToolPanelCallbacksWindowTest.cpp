@@ -20,6 +20,7 @@
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/toolkit/ToolHelpText.h"
+#include "ui/shell/BrowseController.h"
 
 using namespace quillo::test;
 
@@ -29,7 +30,7 @@ using ToolPanelCallbacksWindow = LibraryEditorFixture;
 
 TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnlyWhatSounds)
 {
-    editor->applySelectionEffect (ids[0]);
+    editor->getBrowse().applySelectionEffect (ids[0]);
     auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);
     for (bool set : { (bool) panel->onMappingCommitted, (bool) panel->onEnableToggled, (bool) panel->onPlayOriginal,
@@ -40,7 +41,7 @@ TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnly
 
     panel->onPlayOriginal();
     render (2);
-    editor->updatePlayhead();
+    editor->getLibraryAudition().updatePlayhead();
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_FALSE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     EXPECT_TRUE (panel->originalPlaying) << "the panel follows the audition";
@@ -49,7 +50,7 @@ TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnly
     render (30);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
-    editor->updatePlayhead();
+    editor->getLibraryAudition().updatePlayhead();
     EXPECT_TRUE (panel->mappingPlaying);
     EXPECT_FALSE (panel->originalPlaying);
 

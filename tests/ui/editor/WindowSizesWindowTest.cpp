@@ -28,6 +28,7 @@
 #include "ui/toolkit/StyledButton.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/SettingsHost.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ protected:
     {
         namespace Cells = quillo::ui::FileTableCells;
         auto& table = editor->getFileTable();
-        auto* model = editor->getLiveModel();
+        auto* model = editor->getBrowse().getLiveModel();
         if (table.isShowing() && model != nullptr)
             for (const int id : { (int) Cells::key, (int) Cells::genre })
             {

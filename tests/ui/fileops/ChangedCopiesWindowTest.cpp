@@ -13,6 +13,8 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/ChangedCopies.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +72,11 @@ protected:
 TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
 {
     keyShiftTransposeToC();
-    auto* model = editor->getLiveModel();
+    auto* model = editor->getBrowse().getLiveModel();
 
     // No table row: the record's offsets, plus the caller's shifts.
     model->forEachLoadedRow ([] (LibraryBrowse::BrowseRow& row) { row.id = -row.id; });
-    auto spec = editor->resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
+    auto spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
     EXPECT_EQ (spec.chain.semitones, 14);
     EXPECT_TRUE (spec.needsRender);
     EXPECT_EQ (spec.chain.keyShift.sourceRoot, 11);
@@ -82,7 +84,7 @@ TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
     EXPECT_EQ (spec.timeSigNumerator, 6);
     EXPECT_EQ (spec.timeSigDenominator, 8);
     EXPECT_EQ (spec.displayName, "Groove 07 +1 octave +2 st_B_to_C");
-    EXPECT_EQ (editor->resolveDragRenderSpec (ids[0], paths[0], 9, 1, std::nullopt).chain.semitones, (4 + 1) * 12 + 2 + 1);
+    EXPECT_EQ (editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 9, 1, std::nullopt).chain.semitones, (4 + 1) * 12 + 2 + 1);
 
     // A row of the table wins over the record, clamped to -4..4 and -11..11.
     model->forEachLoadedRow ([this] (LibraryBrowse::BrowseRow& row)
@@ -94,12 +96,12 @@ TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
             row.semitoneOffset = -15;
         }
     });
-    spec = editor->resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
+    spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
     EXPECT_EQ (spec.chain.semitones, 37);
     EXPECT_TRUE (spec.displayName.startsWith ("Groove 07 +3 octaves +1 st")) << spec.displayName;
 
     // An unreadable key keeps the key shift off this file; "0/8" reads the file's metre.
-    spec = editor->resolveDragRenderSpec (ids[1], paths[1], 0, 0, std::nullopt);
+    spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[1], paths[1], 0, 0, std::nullopt);
     EXPECT_FALSE (spec.chain.keyShift.sourceRootKnown);
     EXPECT_FALSE (spec.needsRender);
     EXPECT_EQ (spec.displayName, "Plain");
@@ -108,7 +110,7 @@ TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
     EXPECT_EQ (spec.timeSigDenominator, 4);
 
     // An explicit chain ignores the shifts and follows the same render rule.
-    spec = editor->resolveDragRenderSpec (ids[1], paths[1], 2, 5, TransformChain {});
+    spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[1], paths[1], 2, 5, TransformChain {});
     EXPECT_EQ (spec.chain.semitones, 0);
     EXPECT_FALSE (spec.needsRender);
 }
@@ -116,23 +118,23 @@ TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
 TEST_F (ChangedCopiesWindow, AChangedCopyIsRenderedCutAndNamed)
 {
     juce::String name = "untouched";
-    EXPECT_EQ (editor->changedExportFile (ids[1], name), juce::File());
+    EXPECT_EQ (editor->getBrowse().changedCopies().changedExportFile (ids[1], name), juce::File());
     EXPECT_EQ (name, "untouched");
-    EXPECT_EQ (editor->changedExportFile (987654, name), juce::File());
+    EXPECT_EQ (editor->getBrowse().changedCopies().changedExportFile (987654, name), juce::File());
 
     auto& store = *editor->getLoopRegionStore();
     store.setRegion (paths[1], 0.0001f, 0.9999f);
-    EXPECT_EQ (editor->changedExportFile (ids[1], name), juce::File());
+    EXPECT_EQ (editor->getBrowse().changedCopies().changedExportFile (ids[1], name), juce::File());
 
     // The store keeps nothing at or under 0.001 from either end, so a clear trim.
     store.setRegion (paths[1], 0.25f, 1.0f);
-    auto cut = editor->changedExportFile (ids[1], name);
+    auto cut = editor->getBrowse().changedCopies().changedExportFile (ids[1], name);
     EXPECT_TRUE (cut.existsAsFile());
     EXPECT_NE (cut.getFullPathName(), paths[1]);
     EXPECT_EQ (name, "Plain_loop");
 
     // Stored offsets render a copy named after them.
-    auto changed = editor->changedExportFile (ids[0], name);
+    auto changed = editor->getBrowse().changedCopies().changedExportFile (ids[0], name);
     EXPECT_TRUE (changed.existsAsFile());
     EXPECT_NE (changed.getFullPathName(), paths[0]);
     EXPECT_EQ (name, "Groove 07 +1 octave +2 st");

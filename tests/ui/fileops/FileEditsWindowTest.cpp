@@ -82,12 +82,12 @@ TEST_F (BulkTransposeWindow, NinetyNineFilesRunAtOnceAndAHundredAskFirst)
     std::vector<std::int64_t> ninetyNine (ids.begin(), ids.begin() + 99);
     ninetyNine.push_back (0);
     ninetyNine.push_back (-5);
-    editor->requestBulkTranspose (ninetyNine, TransposeAction::OctaveUp, {});
+    editor->getBrowse().requestBulkTranspose (ninetyNine, TransposeAction::OctaveUp, {});
     EXPECT_EQ (quillo::test::newestDialog (*editor), nullptr);
     EXPECT_TRUE (octaveBecomes (ids[98], 1));
     EXPECT_EQ (octaveOf (ids[99]), 0);
 
-    editor->requestBulkTranspose (ids, TransposeAction::ResetOctave, {});
+    editor->getBrowse().requestBulkTranspose (ids, TransposeAction::ResetOctave, {});
     ASSERT_NE (quillo::test::newestDialog (*editor), nullptr);
     EXPECT_EQ (quillo::test::newestDialogText (*editor),
                "Reset the octave of 100 files to 0?|Quillo changes the stored pitch of 100 files. Playback and drag use the new value.\n\n"
@@ -103,7 +103,7 @@ TEST_F (BulkTransposeWindow, TheQuestionNamesTheFilesAtTheLimitAndTheWriteSpares
     const auto ids = addFiles (300);
     for (int i = 0; i < 40; ++i)
         setOctave (ids[(size_t) i * 7], -4);
-    editor->requestBulkTranspose (ids, TransposeAction::OctaveDown, "Beats");
+    editor->getBrowse().requestBulkTranspose (ids, TransposeAction::OctaveDown, "Beats");
     const auto text = quillo::test::newestDialogText (*editor);
     EXPECT_TRUE (text.startsWith ("Octave Down for 300 files?|The folder \"Beats\" and its subfolders contain 300 files.")) << text;
     EXPECT_TRUE (text.contains ("\n\nFiles already at the limit stay as they are: 40\n\n")) << text;
@@ -117,7 +117,7 @@ TEST_F (BulkTransposeWindow, AFailedWriteIsReported)
 {
     const auto ids = addFiles (2);
     makeLibraryUnopenable();
-    editor->runBulkTranspose (ids, TransposeAction::SemitoneUp);
+    editor->getBrowse().runBulkTranspose (ids, TransposeAction::SemitoneUp);
     quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message) != nullptr; }, quillo::test::failureDeadline);
     auto* message = editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message);
     ASSERT_NE (message, nullptr);

@@ -1,6 +1,7 @@
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/BrowseController.h"
 
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"

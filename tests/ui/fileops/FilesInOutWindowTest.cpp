@@ -24,6 +24,7 @@
 #include "ui/sidebar/FolderDropOverlay.h"
 #include "ui/sidebar/SmartImportOffer.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
     const auto outside = juce::File::createTempFile ("drops");
     for (const auto* name : { "Drums", "Keys", "Bass", "Loops" })
         ASSERT_TRUE (outside.getChildFile (name).createDirectory());
-    const auto tabsBefore = editor->getTabs().size();
+    const auto tabsBefore = editor->getBrowse().getTabs().size();
 
     // The sidebar collapsed: the drop opens it and keeps it open.
     juce::Button* toggle = nullptr;
@@ -187,8 +188,8 @@ TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
     editor->filesDropped (three, 10, 10);
     EXPECT_FALSE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->isVisible());
     EXPECT_EQ (editor->getReceipt().getText(), "Folders added: 3");
-    ASSERT_EQ (editor->getTabs().size(), tabsBefore + 1);
-    EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 3u);
+    ASSERT_EQ (editor->getBrowse().getTabs().size(), tabsBefore + 1);
+    EXPECT_EQ (editor->getBrowse().getLiveState().folderSelection.folderIds.size(), 3u);
     EXPECT_FALSE ((bool) QuilloSettings().getValue ("browseLeftCollapsed", true));
     EXPECT_FALSE (editor->isLeftSidebarCollapsed());
     EXPECT_EQ (editor->getFilesInOut().getWindowFolderDrop().getSmartImportOffer().pendingFolders().size(), 3u);
@@ -198,14 +199,14 @@ TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
     EXPECT_EQ (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->text, "Folder already watched");
     EXPECT_FALSE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->accepted);
     editor->filesDropped ({ three[0] }, 10, 10);
-    EXPECT_EQ (editor->getTabs().size(), tabsBefore + 1);
-    EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 3u);
+    EXPECT_EQ (editor->getBrowse().getTabs().size(), tabsBefore + 1);
+    EXPECT_EQ (editor->getBrowse().getLiveState().folderSelection.folderIds.size(), 3u);
 
     // The next added folder takes the place of the untouched tab the first drop opened.
     editor->filesDropped ({ outside.getChildFile ("Loops").getFullPathName() }, 10, 10);
     EXPECT_EQ (editor->getReceipt().getText(), "Folder added.");
-    EXPECT_EQ (editor->getTabs().size(), tabsBefore + 1);
-    EXPECT_EQ (editor->getLiveState().folderSelection.folderIds.size(), 1u);
+    EXPECT_EQ (editor->getBrowse().getTabs().size(), tabsBefore + 1);
+    EXPECT_EQ (editor->getBrowse().getLiveState().folderSelection.folderIds.size(), 1u);
     EXPECT_FALSE (editor->isInterestedInFileDrag ({ paths[0] })) << "files alone are left to the tree";
     outside.deleteRecursively();
 }

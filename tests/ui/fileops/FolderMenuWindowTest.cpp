@@ -17,6 +17,7 @@
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/SidebarController.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -200,8 +201,8 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
     // The tab browses Beats, chosen by a click.
     ASSERT_TRUE (laidOut (beats));
     window->click (onRow (beats));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getLiveState().folderSelection.folderIds == std::vector<juce::int64> { beats }; }, 20000ms));
-    const auto title = editor->getBrowseTabStrip().getTitle (editor->getActiveTabIndex());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().folderSelection.folderIds == std::vector<juce::int64> { beats }; }, 20000ms));
+    const auto title = editor->getBrowseTabStrip().getTitle (editor->getBrowse().getActiveTabIndex());
     EXPECT_EQ (title, "Beats");
 
     for (const auto clicked : { keys, beats })
@@ -211,10 +212,10 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
         window->click (onRow (clicked), juce::ModifierKeys::rightButtonModifier);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getSidebar().getLastFolderMenu().getNumItems() > 5; }, quillo::test::failureDeadline));
         ASSERT_TRUE (drain());
-        EXPECT_EQ (editor->getLiveState().folderSelection.folderIds, std::vector<juce::int64> { beats });
+        EXPECT_EQ (editor->getBrowse().getLiveState().folderSelection.folderIds, std::vector<juce::int64> { beats });
         EXPECT_TRUE (rowOf (beats)->isSelected());
         EXPECT_FALSE (rowOf (keys)->isSelected());
-        EXPECT_EQ (editor->getBrowseTabStrip().getTitle (editor->getActiveTabIndex()), title);
+        EXPECT_EQ (editor->getBrowseTabStrip().getTitle (editor->getBrowse().getActiveTabIndex()), title);
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE (drain());
     }
@@ -349,7 +350,7 @@ TEST_F (FolderMenuWindow, AddingAFolderReceiptsByCode)
     const auto outer = base;
     ASSERT_TRUE (fresh.createDirectory());
     showRoots (1);
-    const int tabsBefore = (int) editor->getTabs().size();
+    const int tabsBefore = (int) editor->getBrowse().getTabs().size();
 
     editor->getSidebar().showAddFolderDialog();
     EXPECT_EQ (choosers, 1);
@@ -377,11 +378,11 @@ TEST_F (FolderMenuWindow, AddingAFolderReceiptsByCode)
         editor->getSidebar().addFolderFromPath (c.folder);
         EXPECT_EQ (editor->getReceipt().getText(), c.receipt) << c.folder.getFullPathName();
     }
-    EXPECT_EQ ((int) editor->getTabs().size(), tabsBefore) << "no tab for a refused folder";
+    EXPECT_EQ ((int) editor->getBrowse().getTabs().size(), tabsBefore) << "no tab for a refused folder";
 
     editor->getSidebar().showAddFolderDialog();
     chooserAnswer (fresh);
     EXPECT_EQ (editor->getReceipt().getText(), "Folder added.");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return rootCount() == 2; }, quillo::test::failureDeadline));
-    EXPECT_EQ ((int) editor->getTabs().size(), tabsBefore + 1) << "the new folder opens in a tab";
+    EXPECT_EQ ((int) editor->getBrowse().getTabs().size(), tabsBefore + 1) << "the new folder opens in a tab";
 }

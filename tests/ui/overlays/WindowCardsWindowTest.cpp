@@ -2,6 +2,7 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/fileops/FileContextItem.h"
+#include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/CollectionEditing.h"
 #include "ui/shell/FileEditCards.h"
@@ -55,7 +56,7 @@ TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized
         { "confirmation", OverlayTag::confirmation, [&] { editor->showConfirmation ("", "Title", "Text", "OK", [] {}); } },
         { "fileTextInput", OverlayTag::fileTextInput, [&] { editor->getToolDrawer().showDrumMapSaveAsInput ("Map", [] (juce::String) {}); } },
         { "fileType", OverlayTag::fileType, [&] { editor->getFileEditCards().showFileTypeOverlay ({ item }, false); } },
-        { "autoSplit", OverlayTag::autoSplit, [&] { editor->showAutoSplitOverlay ({}, proposal, false); } },
+        { "autoSplit", OverlayTag::autoSplit, [&] { editor->getAutoSplit().showOverlay ({}, proposal, false); } },
         { "collectionRename", OverlayTag::collectionRename, [&] { editor->getSidebar().getCollectionEditing().showCollectionRename ({}, "Rock", true); } },
         { "pinFolderToGenre", OverlayTag::pinFolderToGenre, [&] { editor->getSidebar().showPinFolderToGenreOverlay (folder, "Rock"); } },
         { "batchRename", OverlayTag::batchRename, [&] { editor->getBatchRename().openBatchRenameDialog (2, {}); } },

@@ -9,6 +9,7 @@
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/SidebarController.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/CollectionEditing.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
 {
     addUser ("user_a", "Alpha");
     addUser ("user_b", "Beta");
-    auto& live = editor->getLiveState();
+    auto& live = editor->getBrowse().getLiveState();
     live.activeCollections = { { 7, "user_a", 0 }, { 7, "user_b", 0 } };
     live.selectedFileId = 42;
 
@@ -77,7 +78,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
     ASSERT_GE (genres.size(), 2u);
     const auto first = genres[0].name;
     const auto second = genres[1].name;
-    auto& live = editor->getLiveState();
+    auto& live = editor->getBrowse().getLiveState();
     live.activeCollections = { { 6, first, 0 } };
 
     editor->getSidebar().getCollectionEditing().showCollectionRename ({}, first, true);
@@ -112,7 +113,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
 TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWaits)
 {
     addUser ("user_a", "Alpha");
-    editor->getLiveState().activeCollections = { { 7, "user_a", 0 } };
+    editor->getBrowse().getLiveState().activeCollections = { { 7, "user_a", 0 } };
     editor->getSidebar().getCollectionEditing().showCollectionRename ("user_a", "Alpha", false);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);
@@ -123,7 +124,7 @@ TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWa
     drainQueuedMessages();
     ASSERT_NE (manager().getCollection ("user_a"), nullptr);
     EXPECT_EQ (manager().getCollection ("user_a")->name, "Gamma");
-    EXPECT_EQ (editor->getLiveState().activeCollections[0].param, "user_a");
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections[0].param, "user_a");
 
     // A collection removed before its rename: nothing changes, the card still closes.
     editor->getSidebar().getCollectionEditing().showCollectionRename ("user_gone", "Gone", false);
@@ -140,12 +141,12 @@ TEST_F (CollectionEditingWindow, ARightClickOpensTheRowMenuAndClosingTheWindowUn
 {
     auto& list = editor->getSidebar().getCollectionsList();
     const auto before = juce::Desktop::getInstance().getNumComponents();
-    const auto activeBefore = editor->getLiveState().activeCollections;
+    const auto activeBefore = editor->getBrowse().getLiveState().activeCollections;
     // The "Recent" row, by the right button.
     window->click (editor->getLocalPoint (&list, juce::Point<int> (40, 1 + 2 * 21 + 10)), juce::ModifierKeys::rightButtonModifier);
     drainQueuedMessages();
     EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), before) << "a menu window opened";
-    EXPECT_EQ (editor->getLiveState().activeCollections, activeBefore) << "a menu never activates its row";
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, activeBefore) << "a menu never activates its row";
 
     window.reset();
     editor.reset();

@@ -11,6 +11,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTreeNode.h"
+#include "ui/shell/BrowseController.h"
 
 #include <gtest/gtest.h>
 
@@ -97,11 +98,11 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
     EXPECT_EQ (bar.getHeight(), bar.layoutChips (bar.getWidth(), false));
 
     // A collection chip makes it the only source and clears both selections.
-    e.getLiveState().folderSelection.setSingleRoot (drums);
+    e.getBrowse().getLiveState().folderSelection.setSingleRoot (drums);
     clickPinned ("Favorites");
-    ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
-    EXPECT_EQ (e.getLiveState().activeCollections[0].kind, 1);
-    EXPECT_TRUE (e.getLiveState().folderSelection.isEmpty());
+    ASSERT_EQ (e.getBrowse().getLiveState().activeCollections.size(), 1u);
+    EXPECT_EQ (e.getBrowse().getLiveState().activeCollections[0].kind, 1);
+    EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.isEmpty());
     EXPECT_EQ (e.getSidebar().getActivePinKey(), "collection:static:favorites");
     EXPECT_EQ (e.getSidebar().getCollectionsList().getSelectedRow(), -1);
     EXPECT_EQ (e.getSidebar().getFolderTree().getNumSelectedItems(), 0);
@@ -109,8 +110,8 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
 
     // A subfolder chip opens the tree down to it and makes it the source.
     clickPinned ("kicks");
-    EXPECT_EQ (e.getLiveState().folderSelection.folderPathPrefixes, std::vector<juce::String> ({ drumsPath + "/kicks" }));
-    EXPECT_TRUE (e.getLiveState().activeCollections.empty());
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderPathPrefixes, std::vector<juce::String> ({ drumsPath + "/kicks" }));
+    EXPECT_TRUE (e.getBrowse().getLiveState().activeCollections.empty());
     EXPECT_TRUE (e.getSidebar().getFolderTree().getRootItem()->getSubItem (0)->isOpen());
     EXPECT_EQ (e.getSidebar().getActivePinKey(), "subfolder:" + drumsPath + "/kicks");
 
@@ -135,7 +136,7 @@ TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
     auto& bar = e.getSidebar().getPinnedChipsBar();
     EXPECT_GT (bar.layoutChips (120, false), 38);
 
-    e.getLiveState().folderSelection.setSingleRoot (drums);
+    e.getBrowse().getLiveState().folderSelection.setSingleRoot (drums);
     e.getSidebar().showPinMenu();
     drainQueuedMessages();
     juce::StringArray top;
@@ -155,8 +156,8 @@ TEST_F (PinnedChipsWindow, NothingToPinIsTheOnlyItemWhenNothingExists)
         ASSERT_TRUE (db.removeWatchedFolder (drums));
     }
     open (0);
-    editor->getLiveState().activeCollections.clear();
-    editor->getLiveState().folderSelection = {};
+    editor->getBrowse().getLiveState().activeCollections.clear();
+    editor->getBrowse().getLiveState().folderSelection = {};
     editor->getSidebar().showPinMenu();
     std::vector<std::pair<juce::String, bool>> items;
     for (juce::PopupMenu::MenuItemIterator it (editor->getSidebar().getLastPinMenu()); it.next();)

@@ -18,6 +18,7 @@
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/FilesInOut.h"
 #include "ui/shell/WindowFolderDrop.h"
 
@@ -79,14 +80,14 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     ASSERT_NE (drumsRow, nullptr);
     EXPECT_EQ (drumsRow->displayName, "Drums");
 
-    e.getLiveState().activeCollections = { { 1, {}, 0 } };
+    e.getBrowse().getLiveState().activeCollections = { { 1, {}, 0 } };
     const auto rowArea = drumsRow->getItemPosition (true);
     window->click (at (tree, rowArea.getCentre().withX (60)));
-    pumpMessagesUntil ([&e] { return ! e.getLiveState().folderSelection.isEmpty(); }, quillo::test::failureDeadline);
-    EXPECT_EQ (e.getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ drums }));
-    EXPECT_TRUE (e.getLiveState().activeCollections.empty()) << "a plain click replaces the source";
+    pumpMessagesUntil ([&e] { return ! e.getBrowse().getLiveState().folderSelection.isEmpty(); }, quillo::test::failureDeadline);
+    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds, std::vector<juce::int64> ({ drums }));
+    EXPECT_TRUE (e.getBrowse().getLiveState().activeCollections.empty()) << "a plain click replaces the source";
     EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray ({ drumsPath }));
-    EXPECT_EQ (e.getSidebar().sourceTitleFor (e.getLiveState().activeCollections, e.getLiveState().folderSelection, false), "Drums");
+    EXPECT_EQ (e.getSidebar().sourceTitleFor (e.getBrowse().getLiveState().activeCollections, e.getBrowse().getLiveState().folderSelection, false), "Drums");
 
     // Opening the row lists its subfolder and remembers it.
     drumsRow->setOpen (true);
@@ -125,8 +126,8 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
     // The collections list lives: a click on Favorites makes it the source.
     auto& list = e.getSidebar().getCollectionsList();
     window->click (at (list, { 40, 1 + 21 + 10 }));
-    ASSERT_EQ (e.getLiveState().activeCollections.size(), 1u);
-    EXPECT_EQ (e.getLiveState().activeCollections[0].kind, 1);
+    ASSERT_EQ (e.getBrowse().getLiveState().activeCollections.size(), 1u);
+    EXPECT_EQ (e.getBrowse().getLiveState().activeCollections[0].kind, 1);
 }
 
 TEST_F (SidebarWindow, CollectionCountsFollowALibraryWrite)

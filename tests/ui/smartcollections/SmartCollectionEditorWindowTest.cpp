@@ -15,8 +15,9 @@
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/CollectionEditing.h"
+#include "ui/shell/SidebarController.h"
 
 #include <gtest/gtest.h>
 
@@ -180,15 +181,15 @@ TEST_F (SmartCollectionEditorWindow, OpeningWithoutIdAddsANewCollectionAndCloseA
 
 TEST_F (SmartCollectionEditorWindow, SavingANewCollectionBrowsesItAndForgetsTheSelectedFile)
 {
-    editor->getLiveState().selectedFileId = 42;
+    editor->getBrowse().getLiveState().selectedFileId = 42;
     auto& e = open();
     e.nameField.setText ("Kicks", false);
     e.searchTerms = { "kick" };
     e.useTermsToggle->setOn (true, false);
     ASSERT_TRUE (e.handleSaveClicked (false));
     ASSERT_NE (manager().getCollection ("kicks_user_defined"), nullptr);
-    EXPECT_EQ (editor->getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
-    EXPECT_EQ (editor->getLiveState().selectedFileId, 0) << "the file of the old source is no longer the inspector's";
+    EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
+    EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 0) << "the file of the old source is no longer the inspector's";
 }
 
 TEST_F (SmartCollectionEditorWindow, AnAdditionLeftUnsavedIsDroppedWhenAnotherRowIsShown)
