@@ -21,12 +21,10 @@
 #include <memory>
 #include <optional>
 
-class BrowseQueryEngine;
 class BrowseQueryService;
 class FlexibleCollectionManager;
 class MidiStackGridComponent;
 class NotePatternCache;
-struct NotePattern;
 class QuilloMasterProcessor;
 namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
 class ChordFitPanel;
@@ -34,7 +32,6 @@ class SplitPanel;
 namespace quillo::master { struct AutoSplitProposal; }
 class VariationsPanel;
 class KeyShiftPanel;
-struct TransformChain;
 enum class AuditionLaunchMode : int32_t;
 
 namespace quillo::ui
