@@ -595,7 +595,6 @@ void QuilloBrowseEditor::buildBrowseController()
     window.showList = [this] { setActiveCenterTab (0); };
     window.listQuery = [this] { return buildListSortedQuery(); };
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    window.selectedFileChanged = [] {};
     window.refreshTable = [this]
     {
         fileTable->updateContent();

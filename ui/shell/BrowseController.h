@@ -71,8 +71,6 @@ public:
         std::function<void()> showList;
         std::function<void()> refreshFiles;
         std::function<juce::int64()> selectedFileId;
-        // The selected file's stored offsets changed: its panels take it again.
-        std::function<void()> selectedFileChanged;
         // The table shows the loaded rows again.
         std::function<void()> refreshTable;
         std::function<TransformChain()> activeTransform;

@@ -51,8 +51,6 @@ void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octave
     stepKind (false, semitoneDelta);
     if (! changed)
         return;
-    if (fileId == window.selectedFileId())
-        window.selectedFileChanged();
     window.refreshTable();
 }
 
@@ -160,8 +158,6 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
                 held.semitoneOffset = row.semitoneOffset;
             }
         });
-    if (selected)
-        window.selectedFileChanged();
     if (playing)
     {
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
