@@ -5,7 +5,7 @@
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
-#include "ui/editor/ContentOverlays.h"
+#include "ui/shell/ContentOverlays.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
@@ -192,9 +192,6 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildFilesInOut();
     followPoll();
 
-    queryService = std::make_unique<BrowseQueryService>();
-    // Read ahead of the user's first search, while the window comes up.
-    queryService->warmUp (session->library().getDatabaseFile());
     buildBrowseController();
     QuilloLocalisation::installForWindow();
 
@@ -205,10 +202,10 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     setResizable (true, true);
     readWindowSettings();
 
-    centerTab = startSettings.centerTab;
+    browse->restoreCenterTab (startSettings.centerTab);
     session->audition().setEngineLooping (startSettings.loopPlaybackEnabled);
 
-    content = std::make_unique<ContentComp> ([this] { layoutContent(); }, [this] (juce::Graphics& g) { paintOverContent (g); });
+    content = std::make_unique<ContentComp> ([this] { layoutContent(); }, [this] (juce::Graphics& g) { browse->paintOverContent (g); });
     addAndMakeVisible (*content);
 
     startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
@@ -279,7 +276,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
     {
         // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
         for (auto& tab : browse->getTabs())
-            tab->title = quillo::ui::BrowseTabs::titleFor (*tab, smartCollections.get(), true, watchedFolderRead());
+            tab->title = quillo::ui::BrowseTabs::titleFor (*tab, browse->getSmartCollections(), true, watchedFolderRead());
         if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()))
             browse->restoreLiveFromTab (*browse->getTabs()[(size_t) browse->getActiveTabIndex()]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
@@ -287,7 +284,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
             if (const auto id = settings.getLastBrowseFileId(); id >= 1)
                 browse->getLiveState().pendingRevealFileId = id;
     }
-    applyTabStateToUi();
+    browse->applyTabStateToUi();
     sidebar->refreshCollectionBuckets();
     sidebar->refreshPinnedBrowseChips();
     {
@@ -300,7 +297,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
         header->refreshOutputChoices();
     }
-    if (centerTab == 1 && galaxy != nullptr)
+    if (browse->getCenterTab() == 1 && galaxy != nullptr)
         galaxy->getGalaxyCentre().loadGalaxyLayout();
     header->applyStoredFollowSide();
     session->output().refreshTransportStartArm();
@@ -347,8 +344,8 @@ void QuilloBrowseEditor::buildHeaderControls()
     };
     window.controllerPopoverChanged = [this]
     {
-        if (learnPills != nullptr)
-            learnPills->updateVisibility();
+        if (auto* pills = browse != nullptr ? browse->getLearnPills() : nullptr)
+            pills->updateVisibility();
     };
     header = std::make_unique<quillo::ui::HeaderController> (*content, *this, *overlays, session->audition(), session->grid(), session->output(),
                                                              settings, lookAndFeel, closedFlag, std::move (window));
@@ -368,16 +365,13 @@ void QuilloBrowseEditor::buildLibraryAudition()
     {
         browse->getLiveState().selectedFileId = id;
         browse->getLiveState().selectionFromGalaxy = false;
-        if (fileTable != nullptr)
-        {
-            browse->selectRowSilently (row);
-            fileTable->repaint();
-        }
+        browse->selectRowSilently (row);
+        browse->getFileTable().repaint();
         updateInspector();
     };
-    window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
+    window.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.fileTable = [this] { return fileTable.get(); };
+    window.fileTable = [this] { return &browse->getFileTable(); };
     window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.inspectorActions = [this] { return inspectorArea != nullptr ? inspectorArea->getInspectorActions() : nullptr; };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
@@ -419,7 +413,7 @@ void QuilloBrowseEditor::buildSidebar()
     window.revealFileWhenListArrives = [this] (juce::int64 id) { browse->getLiveState().pendingRevealFileId = id; };
     window.clearSelectedFile = [this] { browse->getLiveState().selectedFileId = 0; };
     window.forgetGalaxySelection = [this] { browse->getLiveState().selectionFromGalaxy = false; };
-    window.smartCollections = [this] { return static_cast<const FlexibleCollectionManager*> (smartCollections.get()); };
+    window.smartCollections = [this] { return browse->getSmartCollections(); };
     window.pushGenreColours = [this] { galaxy->pushGenreColours(); };
     window.openInNewTab = [this] (const ActiveCollection& c) { browse->openInNewTab (c); };
     window.layoutContent = [this] { layoutContent(); };
@@ -524,7 +518,7 @@ void QuilloBrowseEditor::onLibraryChanged()
     // A write announced by the callback is not reloaded again by the poll.
     sessionPoll->libraryChangeSeen();
     const bool skipFiles = browse->takeSkipNextFileRefresh();
-    if (queryService != nullptr)
+    if (auto* queryService = browse->getQueryService())
         queryService->clearIdCache();
     // Other tabs reload when shown again: nothing of their old results may be reused.
     for (size_t i = 0; i < browse->getTabs().size(); ++i)
@@ -564,10 +558,10 @@ void QuilloBrowseEditor::buildGalaxy()
 {
     quillo::ui::GalaxyController::Window window;
     window.scope.inputs = [this] { return GalaxyScope::Inputs { browse->getLiveState().folderSelection, browse->getLiveState().activeCollections, browse->getLiveState().search, browse->getLiveState().columnFilters }; };
-    window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { applyOneCollectionToQuery (c, query); };
+    window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { browse->applyOneCollectionToQuery (c, query); };
     window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
     window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
-    window.galaxyTabShown = [this] { return centerTab == 1; };
+    window.galaxyTabShown = [this] { return browse->getCenterTab() == 1; };
     window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
     window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
     window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
@@ -582,24 +576,10 @@ void QuilloBrowseEditor::buildGalaxy()
     galaxy->followPoll (*windowEvents);
 }
 
-juce::String QuilloBrowseEditor::displayNameForActiveSet() const
-{
-    return GalaxyScope::displayNameForActiveSet (browse->getLiveState().activeCollections,
-                                                 [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); });
-}
-
 void QuilloBrowseEditor::buildBrowseController()
 {
     quillo::ui::BrowseController::Window window;
-    window.table = [this]() -> FileTableBox& { return *fileTable; };
-    window.showList = [this] { setActiveCenterTab (0); };
-    window.listQuery = [this] { return buildListSortedQuery(); };
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    window.refreshTable = [this]
-    {
-        fileTable->updateContent();
-        fileTable->repaint();
-    };
     window.activeTransform = [this] { return libraryAudition->activeTransform(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
@@ -613,7 +593,6 @@ void QuilloBrowseEditor::buildBrowseController()
         if (sidebar != nullptr)
             sidebar->getCollectionCounts().onUserDataChanged();
     };
-    window.clearQueryCache = [this] { queryService->clearIdCache(); };
     window.listGeneration = [this] { return browse->getLiveEngine() != nullptr ? browse->getLiveEngine()->getGeneration() : 0; };
     window.ratingShown = [this] (juce::int64 fileId, int rating)
     {
@@ -634,7 +613,6 @@ void QuilloBrowseEditor::buildBrowseController()
     { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
-    window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.findSimilarInGalaxy = [this] (juce::int64 id) { galaxy->findSimilarInGalaxy (id); };
     window.useAsChordFitReference = [this] (const juce::String& path)
     {
@@ -672,14 +650,6 @@ void QuilloBrowseEditor::buildBrowseController()
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
     window.sourceTitle = [this] { return sidebar->sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
     window.layoutContent = [this] { layoutContent(); };
-    window.repaintTabStrip = [this]
-    {
-        if (browseTabStrip != nullptr)
-            browseTabStrip->repaint();
-    };
-    window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
-    window.listShown = [this] { return centerTab == 0; };
-    window.queryService = [this] { return queryService.get(); };
     window.patternCache = [this] { return patternCache.get(); };
     window.yieldCollectionCounts = [this]
     {
@@ -691,13 +661,44 @@ void QuilloBrowseEditor::buildBrowseController()
         if (sidebar != nullptr)
             sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
-    window.updateNoHitsOffer = [this] { searchRow->updateNoHitsOffer(); };
-    window.smartCollections = [this] { return static_cast<const FlexibleCollectionManager*> (smartCollections.get()); };
     window.watchedFolderRead = [this] { return watchedFolderRead(); };
-    window.applyTabStateToUi = [this] { applyTabStateToUi(); };
-    // The smart collections as stored: what the processor loaded from the same settings.
-    smartCollections = std::make_unique<FlexibleCollectionManager>();
-    smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
+    window.showTabSourceInSidebar = [this]
+    {
+        {
+            // The sidebar shows this tab's source, not the one left behind.
+            const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
+            sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
+            sidebar->getFolderTree().clearSelectedItems();
+        }
+        sidebar->refreshFolders (false);
+        sidebar->getFolderRefresh().selectLiveSelectionRows();
+        sidebar->refreshPinnedBrowseChips();
+        updateLeftSelectionHighlights();
+        updateLeftButtons();
+    };
+    window.showFolderInSidebar = [this] (const juce::String& folder)
+    {
+        {
+            // The sidebar shows the new source; its own selection callbacks stay out of it.
+            const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
+            sidebar->selectCollectionsRow (-1);
+            sidebar->getFolderTree().clearSelectedItems();
+            if (auto* node = sidebar->expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
+            {
+                node->setSelected (true, true, juce::dontSendNotification);
+                sidebar->getFolderTree().scrollToKeepItemVisible (node);
+            }
+        }
+        updateLeftSelectionHighlights();
+    };
+    window.refreshPinnedChips = [this] { sidebar->refreshPinnedBrowseChips(); };
+    window.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
+    window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
+    window.fileTableKey = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
+    window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
+    window.helpOpen = [this] { return overlays->isOpen (quillo::ui::OverlayTag::help); };
+    window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders; };
+    window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->getState().legacyImportRunning; };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, settings, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              std::move (window));
@@ -712,10 +713,8 @@ bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragA
 }
 void QuilloBrowseEditor::buildCentre()
 {
-    buildSearchRow();
-    buildFileTable();
-    buildStatusAndTabs();
-    // Both are borrowed by every tab's table model, made in activateRestoredTab below.
+    browse->buildListArea (*content, lookAndFeel, startSettings.searchLiveTyping);
+    // Both are borrowed by every tab's table model, made as the saved tab goes live below.
     loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
     // Finished patterns: every view that draws them repaints, and a waiting roll step completes.
@@ -723,8 +722,7 @@ void QuilloBrowseEditor::buildCentre()
     {
         if (closedFlag->load())
             return;
-        if (fileTable != nullptr)
-            fileTable->repaint();
+        browse->getFileTable().repaint();
         updateInspector();
         if (galaxy != nullptr)
             galaxy->getView().repaint();
@@ -736,62 +734,7 @@ void QuilloBrowseEditor::buildCentre()
             detailRoll->completePendingNavigation();
     };
     buildGalaxy();
-    centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
-    centerTabStrip->getActiveIndex = [this] { return centerTab; };
-    centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
-    content->addAndMakeVisible (*centerTabStrip);
-    if (auto* adapter = session->output().getMidiInputAdapter())
-    {
-        learnPills = std::make_unique<quillo::ui::LearnPillsOverlay> (
-            *adapter, quillo::ui::LearnPillsOverlay::Editor { [this] { return centerTab == 1; },
-                                                              [this] { return header->getMidiControllerCallout() != nullptr; } });
-        content->addChildComponent (*learnPills);
-        learnPills->updateVisibility();
-    }
-    browse->activateRestoredTab();
-    searchRow->getSearchField().setText (browse->getLiveState().search, juce::dontSendNotification);
-}
-
-void QuilloBrowseEditor::buildFileTable()
-{
-    fileTable = std::make_unique<FileTableBox>();
-    content->addAndMakeVisible (*fileTable);
-    auto filterHeader = std::make_unique<quillo::ui::FilterableBrowseHeader>();
-    auto& funnels = *filterHeader;
-    fileTable->setHeader (std::move (filterHeader));
-    funnels.onAutoSizeColumn = [this] (int columnId) { fileTable->autoSizeColumn (columnId); };
-    funnels.onAutoSizeAll = [this] { fileTable->autoSizeAllColumns(); };
-    auto& header = fileTable->getHeader();
-    quillo::ui::FileTableColumns::addColumns (header);
-    if (const auto layout = settings.getValue ("browseTableHeaderV3", juce::String()).toString(); layout.isNotEmpty())
-        header.restoreFromString (layout);
-    quillo::ui::FileTableColumns::enforceFixedColumns (header);
-    const auto& active = *browse->getTabs()[(size_t) browse->getActiveTabIndex()];
-    quillo::ui::FileTableColumns::syncSimilarityColumn (header, active.similarityActive);
-    const auto [column, forwards] = quillo::ui::FileTableColumns::validatedSort (header, active.similarityActive);
-    browse->getTabs()[(size_t) browse->getActiveTabIndex()]->sortColumnId = column;
-    browse->getTabs()[(size_t) browse->getActiveTabIndex()]->sortForwards = forwards;
-    header.addListener (this);
-    fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
-
-    quillo::ui::ColumnFilterControl::Hooks hooks;
-    hooks.refreshFiles = [this] { browse->refreshFiles(); };
-    hooks.layoutContent = [this] { layoutContent(); };
-    hooks.genreNames = [this]
-    {
-        std::set<juce::String> names;
-        for (const auto& genre : session->library().getGenreManager().getAllGenres())
-            names.insert (genre.name);
-        return names;
-    };
-    hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (session->library().getConnection()); };
-    browse->buildColumnFilters (*content, settings, lookAndFeel, funnels, std::move (hooks));
-
-    loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
-    loadingLabel.setFont (uiFont (12.0f));
-    loadingLabel.setJustificationType (juce::Justification::centred);
-    loadingLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
-    content->addChildComponent (loadingLabel);
+    browse->buildCentreSwitch (*content);
 }
 
 void QuilloBrowseEditor::buildInspector()
@@ -877,7 +820,7 @@ void QuilloBrowseEditor::buildDrawer()
     window.closeDetail = [this] { detailRoll->closeIfOpen(); };
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
-    window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
+    window.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
     window.reAuditionAfterDrumMapChange = [this] { libraryAudition->reAuditionAfterKeyShiftChange(); };
     window.reAuditionAfterGrooveChange = [this] { libraryAudition->reAuditionAfterKeyShiftChange(); };
     window.syncInspectorTransforms = [this] { libraryAudition->syncInspectorTransforms(); };
@@ -939,7 +882,7 @@ void QuilloBrowseEditor::buildMidiStack()
 {
     quillo::ui::GridController::Window window;
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
+    window.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
     window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
     window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
     window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
@@ -962,17 +905,17 @@ MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
 void QuilloBrowseEditor::buildKeys()
 {
     quillo::ui::WindowKeys::Window window;
-    window.fileTable = [this] { return fileTable.get(); };
+    window.fileTable = [this] { return &browse->getFileTable(); };
     window.listModel = [this] { return browse->getLiveModel(); };
     window.grid = [this] { return getMidiStackGrid(); };
     window.galaxy = [this] { return galaxy.get(); };
-    window.centerTab = [this] { return centerTab; };
+    window.centerTab = [this] { return browse->getCenterTab(); };
     window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
     window.triggerPlayStop = [this] { processorCallbacks->triggerPlayStop(); };
     window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.showSettings = [this] { settingsHost->showSettings(); };
-    keys = std::make_unique<quillo::ui::WindowKeys> (*this, searchRow->getSearchField(), session->output(), std::move (window));
+    keys = std::make_unique<quillo::ui::WindowKeys> (*this, browse->getSearchRow().getSearchField(), session->output(), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {
@@ -984,7 +927,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.sidebar = [this] { return sidebar.get(); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
-    window.setLiveTyping = [this] (bool on) { searchRow->setLiveTyping (on); };
+    window.setLiveTyping = [this] (bool on) { browse->getSearchRow().setLiveTyping (on); };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
                                                                std::move (window));
 }
@@ -1002,7 +945,7 @@ void QuilloBrowseEditor::buildLegacyImportHost()
         if (browse->getLiveEngine() != nullptr)
             browse->getLiveEngine()->cancelForImport();
     };
-    window.queryService = [this] { return queryService.get(); };
+    window.queryService = [this] { return browse->getQueryService(); };
     window.loopRegions = [this] { return loopRegionStore.get(); };
     legacyImportHost = std::make_unique<quillo::ui::LegacyImportHost> (*this, session->library(), closedFlag, std::move (window));
 }
@@ -1010,270 +953,6 @@ bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->k
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
 
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
-
-//==== Query building and refresh =================================================
-void QuilloBrowseEditor::applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const
-{
-    quillo::ui::BrowseQueryInputs inputs;
-    inputs.keyShowMajor = startSettings.keyShowMajor;
-    inputs.keyShowMinor = startSettings.keyShowMinor;
-    inputs.smartCollections = smartCollections.get();
-    inputs.nowMs = juce::Time::currentTimeMillis();
-    quillo::ui::applyOneCollectionToQuery (collection, query, inputs);
-}
-
-LibraryBrowse::BrowseQuery QuilloBrowseEditor::buildListSortedQuery() const
-{
-    quillo::ui::BrowseQueryInputs inputs;
-    inputs.collections = browse->getLiveState().activeCollections;
-    inputs.folders = browse->getLiveState().folderSelection;
-    inputs.search = browse->getLiveState().search;
-    inputs.sortColumnId = browse->getLiveState().sortColumnId;
-    inputs.sortForwards = browse->getLiveState().sortForwards;
-    inputs.keyShowMajor = startSettings.keyShowMajor;
-    inputs.keyShowMinor = startSettings.keyShowMinor;
-    inputs.smartCollections = smartCollections.get();
-    inputs.nowMs = juce::Time::currentTimeMillis();
-    return quillo::ui::buildListSortedQuery (inputs);
-}
-
-// The one way the centre changes between the List (0) and the Galaxy (any index above 0).
-void QuilloBrowseEditor::setActiveCenterTab (int index)
-{
-    const int target = index > 0 ? 1 : 0;
-    if (target != centerTab)
-    {
-        centerTab = target;
-        settings.updateObject ([target] (juce::DynamicObject& o) { o.setProperty ("browseCenterTab", target); });
-        QuilloLog::write (target == 1 ? "ui: view -> galaxy" : "ui: view -> list");
-        galaxy->centreShown (target == 1, true);
-        layoutContent();
-        repaint();
-        centerTabStrip->repaint();
-        browseTabStrip->repaint();
-        if (target == 1)
-            galaxy->getView().grabKeyboardFocus();
-        else
-            fileTable->grabKeyboardFocus();
-    }
-    else
-    {
-        galaxy->centreShown (target == 1, false);
-    }
-    if (target == 1)
-        galaxy->syncGalaxyScope();
-    if (learnPills != nullptr)
-        learnPills->updateVisibility();
-    searchRow->updateNoHitsOffer();
-}
-
-void QuilloBrowseEditor::revealFileInList (juce::int64 fileId)
-{
-    const auto record = session->library().getLibraryFileById (fileId);
-    if (! record.found || record.filePath.isEmpty())
-    {
-        QuilloLog::write ("reveal skipped: db id " + juce::String (fileId) + " not in library");
-        return;
-    }
-    const auto folder = juce::File (record.filePath).getParentDirectory().getFullPathName();
-
-    setActiveCenterTab (0);
-    browse->getLiveState().search = {};
-    searchRow->getSearchField().setText ({}, juce::dontSendNotification);
-    searchRow->updateSearchControls();
-    browse->getLiveState().activeCollections.clear();
-    browse->getLiveState().folderSelection = {};
-    bool isRoot = false;
-    for (const auto& watched : session->library().getWatchedFolders())
-        if (watched.folderPath.equalsIgnoreCase (folder))
-        {
-            browse->getLiveState().folderSelection.addRoot (watched.id);
-            isRoot = true;
-            break;
-        }
-    if (! isRoot)
-        browse->getLiveState().folderSelection.folderPathPrefixes.push_back (folder);
-    settings.setBrowseFolderSelectedPaths ({ folder });
-    browse->persistActiveBrowseSource();
-    {
-        // The sidebar shows the new source; its own selection callbacks stay out of it.
-        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-        sidebar->selectCollectionsRow (-1);
-        sidebar->getFolderTree().clearSelectedItems();
-        if (auto* node = sidebar->expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
-        {
-            node->setSelected (true, true, juce::dontSendNotification);
-            sidebar->getFolderTree().scrollToKeepItemVisible (node);
-        }
-    }
-    updateLeftSelectionHighlights();
-
-    browse->getLiveState().selectedFileId = fileId;
-    browse->getLiveState().pendingRevealFileId = fileId;
-    browse->getLiveState().selectionFromGalaxy = false;
-    browse->clearSimilarity();
-    browse->refreshFiles();
-}
-
-void QuilloBrowseEditor::applyTabStateToUi()
-{
-    {
-        // The sidebar shows this tab's source, not the one left behind.
-        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-        sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
-        sidebar->getFolderTree().clearSelectedItems();
-    }
-    sidebar->refreshFolders (false);
-    sidebar->getFolderRefresh().selectLiveSelectionRows();
-    sidebar->refreshPinnedBrowseChips();
-    updateLeftSelectionHighlights();
-    updateLeftButtons();
-    searchRow->getSearchField().setText (browse->getLiveState().search, juce::dontSendNotification);
-    searchRow->updateSearchControls();
-    auto& header = fileTable->getHeader();
-    header.setSortColumnId (browse->getLiveState().sortColumnId, browse->getLiveState().sortForwards);
-    if (browse->getLiveModel() != nullptr)
-        browse->getLiveModel()->showSimilarityColumn = browse->getLiveState().similarityActive;
-    quillo::ui::FileTableColumns::syncSimilarityColumn (header, browse->getLiveState().similarityActive);
-    browse->getColumnFilterControl().showLiveState();
-    layoutContent();
-    browse->updateActiveTabTitle();
-    browse->updateStatusBanner();
-
-    const int pending = browse->getLiveState().pendingSelectionRow;
-    fileTable->deselectAllRows();
-    browse->getLiveState().pendingSelectionRow = pending;
-
-    if (browse->getLiveState().selectedFileId != 0 && browse->getLiveModel() != nullptr)
-    {
-        const auto rows = browse->getLiveModel()->viewportRowsForFileId (browse->getLiveState().selectedFileId);
-        if (! rows.empty())
-            browse->selectRowSilently (*std::min_element (rows.begin(), rows.end()));
-    }
-    browse->updateStatusBanner();
-    updateInspector();
-    loadingLabel.setVisible (false);
-    searchRow->updateNoHitsOffer();
-    sidebar->refreshPinnedBrowseChips();
-}
-
-//==== Search row ==================================================================
-void QuilloBrowseEditor::buildSearchRow()
-{
-    quillo::ui::SearchRowController::Window window;
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
-    window.refreshFiles = [this] { browse->refreshFiles(); };
-    window.clearSimilarity = [this] { browse->clearSimilarity(); };
-    window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
-    window.hasSize = [this] { return getWidth() >= 1 && getHeight() >= 1; };
-    window.noHitsInputs = [this]
-    {
-        quillo::ui::NoHitsInputs in;
-        in.hasModel = browse->getLiveModel() != nullptr;
-        in.rows = browse->getLiveModel() != nullptr ? browse->getLiveModel()->getNumRows() : 0;
-        in.loadingVisible = loadingLabel.isVisible();
-        in.search = browse->getLiveState().search;
-        in.scopeLimited = ! browse->getLiveState().folderSelection.folderIds.empty() || ! browse->getLiveState().folderSelection.folderPathPrefixes.empty()
-                          || std::any_of (browse->getLiveState().activeCollections.begin(), browse->getLiveState().activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
-        in.similarityOrRandomSet = browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive);
-        in.scanning = session->library().isLibraryScanning();
-        in.listView = centerTab == 0;
-        return in;
-    };
-    window.sourceTitle = [this] { return sidebar->sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
-    window.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
-    searchRow = std::make_unique<quillo::ui::SearchRowController> (*content, lookAndFeel, settings, session->library(), closedFlag, std::move (window));
-    searchRow->setLiveTyping (startSettings.searchLiveTyping);
-}
-
-
-// The magnifier, the search buttons' frame and the welcome text over the content.
-void QuilloBrowseEditor::paintOverContent (juce::Graphics& g)
-{
-    namespace Overlays = quillo::ui::ContentOverlays;
-    if (! overlays->isOpen (quillo::ui::OverlayTag::help))
-    {
-        auto& field = searchRow->getSearchField();
-        if (field.isVisible())
-            Overlays::paintMagnifier (g, field.getBounds());
-        const auto& clear = searchRow->getSearchClearButton();
-        const bool clearShown = clear.isVisible() && ! clear.getBounds().isEmpty();
-        Overlays::paintSearchButtonsFrame (g, searchRow->getSearchHistoryButton().getBounds(), clearShown ? clear.getBounds() : juce::Rectangle<int>());
-    }
-    welcomeWasShown = welcomeShown();
-    if (welcomeWasShown)
-        Overlays::paintWelcome (g, fileTable->getBounds());
-}
-
-bool QuilloBrowseEditor::welcomeShown() const
-{
-    quillo::ui::ContentOverlays::WelcomeInputs in;
-    in.listView = centerTab == 0;
-    in.tableVisible = fileTable != nullptr && fileTable->isVisible();
-    in.table = fileTable != nullptr ? fileTable->getBounds() : juce::Rectangle<int>();
-    in.noWatchedFolders = sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders;
-    in.scanning = session->library().isLibraryScanning();
-    in.legacyImportRunning = sidebar != nullptr && sidebar->getState().legacyImportRunning;
-    in.emptyStateShown = searchRow != nullptr && searchRow->getNoResultsLabel().isVisible();
-    in.helpOpen = overlays->isOpen (quillo::ui::OverlayTag::help);
-    in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
-    return quillo::ui::ContentOverlays::welcomeShown (in);
-}
-
-//==== Status banner and tab strip ==================================================
-void QuilloBrowseEditor::buildStatusAndTabs()
-{
-    browse->buildStatusBanner (*content);
-
-    browseTabStrip = std::make_unique<BrowseTabStrip>();
-    content->addAndMakeVisible (*browseTabStrip);
-    browseTabStrip->getTabCount = [this] { return (int) browse->getTabs().size(); };
-    browseTabStrip->getActiveIndex = [this] { return browse->getActiveTabIndex(); };
-    browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) browse->getTabs().size()) ? browse->getTabs()[(size_t) i]->title : juce::String(); };
-    browseTabStrip->getBadge = [this] (int i)
-    {
-        if (i != browse->getActiveTabIndex() || centerTab != 0 || browse->getLiveModel() == nullptr)
-            return juce::String();
-        return quillo::ui::formatBrowseTabCountBadge (browse->getLiveModel()->totalRows, browse->getLiveModel()->totalIsLowerBound);
-    };
-    browseTabStrip->onSelectTab = [this] (int i) { browse->switchToTab (i); };
-    browseTabStrip->onCloseTab = [this] (int i) { browse->closeTab (i); };
-    browseTabStrip->onNewTab = [this] { browse->openInNewTab ({}); };
-    browseTabStrip->onReorder = [this] (int from, int to) { browse->reorderTab (from, to); };
-}
-//==== Header listener =============================================================
-void QuilloBrowseEditor::storeTableLayout()
-{
-    settings.setBrowseTableHeader (fileTable->getHeader().toString());
-}
-
-void QuilloBrowseEditor::tableColumnsChanged (juce::TableHeaderComponent* header)
-{
-    if (fileTable == nullptr || header != &fileTable->getHeader())
-        return;
-    header->setColumnVisible (9, true);
-    header->setColumnWidth (9, 40);
-    header->moveColumn (9, 0);
-    storeTableLayout();
-}
-
-void QuilloBrowseEditor::tableColumnsResized (juce::TableHeaderComponent* header)
-{
-    if (fileTable != nullptr && header == &fileTable->getHeader())
-        storeTableLayout();
-}
-
-void QuilloBrowseEditor::tableSortOrderChanged (juce::TableHeaderComponent* header)
-{
-    if (fileTable != nullptr && header == &fileTable->getHeader())
-        storeTableLayout();
-}
-
-void QuilloBrowseEditor::tableColumnDraggingChanged (juce::TableHeaderComponent* header, int columnIdNowBeingDragged)
-{
-    if (fileTable != nullptr && header == &fileTable->getHeader() && columnIdNowBeingDragged == 0)
-        storeTableLayout();
-}
 
 juce::Component& QuilloBrowseEditor::getContent() const noexcept
 {
@@ -1283,7 +962,7 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
     for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspectorOf (inspectorArea),
-                     (juce::Component*) fileTable.get(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &searchRow->getSearchField(),
+                     (juce::Component*) &browse->getFileTable(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &browse->getSearchRow().getSearchField(),
                      (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
             return c;
@@ -1468,53 +1147,7 @@ void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH
     inspector.setBounds (left, headerH, mid, juce::jmin (inspectorH, bodyH));
     inspector.setVisible (true);
 
-    const int space = juce::jmax (0, bodyH - inspectorH);
-    const bool galaxyShown = centerTab == 1;
-    const int searchH = juce::jmin (space, galaxyShown ? 58 : 34);
-    int y = headerH + inspectorH;
-    using Switch = quillo::ui::CenterTabStrip;
-    const bool compactSwitch = mid < 330;
-    if (centerTabStrip->compact != compactSwitch)
-    {
-        centerTabStrip->compact = compactSwitch;
-        centerTabStrip->repaint();
-    }
-    const int switchW = Switch::tabWidth (compactSwitch, 0) + Switch::tabWidth (compactSwitch, 1) + 18;
-    const bool switchFits = mid - 16 - switchW - 6 > 85;
-    const int fieldW = switchFits ? mid - 16 - switchW - 6 : mid - 16;
-    centerTabStrip->setBounds (switchFits ? juce::Rectangle<int> (left + 8 + fieldW + 6, y, switchW, juce::jmin (34, searchH)) : juce::Rectangle<int>());
-    searchRow->getSearchField().setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
-    searchRow->layoutSearchRowIcons();
-    y += searchH;
-    browseTabStrip->setVisible (! galaxyShown);
-    browse->getStatusBanner().setVisible (! galaxyShown);
-    if (! galaxyShown)
-    {
-        const int stripH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
-        browseTabStrip->setBounds (left, y, mid, stripH);
-        y += stripH;
-        const int bannerH = juce::jmin (26, juce::jmax (0, headerH + bodyH - y));
-        y += browse->layoutBannerAndChips (left, y, mid, bannerH, headerH + bodyH);
-    }
-    else
-    {
-        browse->getColumnFilterChips()->setBounds ({});
-    }
-
-    const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, headerH + bodyH - y));
-    fileTable->setBounds (listArea);
-    fileTable->setVisible (! galaxyShown);
-    loadingLabel.setBounds (listArea.withTrimmedTop (24).withHeight (juce::jmin (40, listArea.getHeight())));
-    if (searchRow != nullptr)
-        searchRow->layoutNoHitsOffer();
-    galaxy->getView().setBounds (listArea);
-    galaxy->getView().setVisible (galaxyShown);
-    if (learnPills != nullptr)
-    {
-        learnPills->setBounds (listArea);
-        if (learnPills->isVisible())
-            learnPills->toFront (false);
-    }
+    browse->layoutCentre (left, headerH + inspectorH, mid, juce::jmax (0, bodyH - inspectorH), headerH + bodyH, galaxy->getView());
 }
 
 void QuilloBrowseEditor::layoutToggles (int headerH)
@@ -1698,7 +1331,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     }
     if (browse->getLiveEngine() != nullptr)
         browse->getLiveEngine()->closeTab();
-    fileTable->setModel (nullptr);
+    browse->getFileTable().setModel (nullptr);
     galaxy->cancelScopePass();
     stopPools();
 
@@ -1712,7 +1345,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 
 void QuilloBrowseEditor::stopPools()
 {
-    if (queryService != nullptr)
+    if (auto* queryService = browse->getQueryService())
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor queryService shutdown");
         queryService->getQueryPool().removeAllJobs (true, 2000);
@@ -1781,13 +1414,13 @@ void QuilloBrowseEditor::followPoll()
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
     pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
     {
-        searchRow->followScan (work.scanning);
+        browse->getSearchRow().followScan (work.scanning);
         statusFooter->showBusy (work.busy);
     }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
     {
-        if (learnPills != nullptr)
-            learnPills->updateVisibility();
+        if (auto* pills = browse->getLearnPills())
+            pills->updateVisibility();
         // A typed search waits for the slow tick, so a burst of keys searches once.
         if (browse->getLiveState().searchRefreshPending)
         {
@@ -1798,8 +1431,8 @@ void QuilloBrowseEditor::followPoll()
         transportStart->maintain();
         header->refreshOutputChoices();
         libraryAudition->updateAuditionUi();
-        if (fileTable != nullptr && welcomeShown() != welcomeWasShown)
-            content->repaint (fileTable->getBounds());
+        if (browse->welcomeShown() != browse->wasWelcomeShown())
+            content->repaint (browse->getFileTable().getBounds());
     }));
 }
 
@@ -1812,7 +1445,7 @@ void QuilloBrowseEditor::buildStatusFooter()
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.listModel = [this] { return browse->getLiveModel(); };
     window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
-    window.loadingVisible = [this] { return loadingLabel.isVisible(); };
+    window.loadingVisible = [this] { return browse->getLoadingLabel().isVisible(); };
     window.statusHint = [this] { return browse->getBrowserNoticeText(); };
     window.transientNotice = [this] { return receipt.getText(); };
     window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
@@ -1829,15 +1462,15 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.galaxy = [this] { return galaxy.get(); };
     window.stackGrid = [this] { return getMidiStackGrid(); };
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.table = [this] { return fileTable.get(); };
+    window.table = [this] { return &browse->getFileTable(); };
     window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
-    window.centerTab = [this] { return centerTab; };
+    window.centerTab = [this] { return browse->getCenterTab(); };
     window.clearSearchSilently = [this]
     {
-        searchRow->getSearchField().setText ({}, juce::dontSendNotification);
+        browse->getSearchRow().getSearchField().setText ({}, juce::dontSendNotification);
         browse->getLiveState().search = {};
         browse->getLiveState().searchRefreshPending = false;
-        searchRow->updateSearchControls();
+        browse->getSearchRow().updateSearchControls();
     };
     window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { sidebar->applyCollectionActivation (c, additive); };
     window.persistActiveBrowseSource = [this] { browse->persistActiveBrowseSource(); };
@@ -1848,7 +1481,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
     window.commitArmedAudition = [this] { return transportStart->onCommitArmedAudition(); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
-    window.queryService = [this] { return queryService.get(); };
+    window.queryService = [this] { return browse->getQueryService(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
     processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (
         *this, quillo::ui::ProcessorCallbacks::Ports { session->audition(), session->grid(), session->library(), session->output() },
@@ -1893,7 +1526,7 @@ void QuilloBrowseEditor::wireSelectedFile()
     using Model = quillo::ui::SelectedFileModel;
     auto model = std::make_unique<Model> (Model::Owner {
         session->audition(), session->library(), inspectorArea->getInspector(), loopRegionStore.get(), &browse->edits().getPendingDescriptions(),
-        [this] { return browse->getLiveModel(); }, [this] { if (fileTable != nullptr) fileTable->repaint(); },
+        [this] { return browse->getLiveModel(); }, [this] { browse->getFileTable().repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
     drawer->joinSelectedFile (*model, loopRegionStore.get());

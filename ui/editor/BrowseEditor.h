@@ -109,7 +109,6 @@ class StatusPanel;
 class QuilloBrowseEditor : public juce::AudioProcessorEditor,
                            public juce::DragAndDropContainer,
                            public juce::FileDragAndDropTarget,
-                           public juce::TableHeaderComponent::Listener,
                            public juce::KeyListener
 {
 public:
@@ -175,10 +174,6 @@ public:
     // One tick of the window's poll; the session poll runs it every 20 ms.
     void timerCallback();
     quillo::ui::SessionPoll& getSessionPoll() noexcept { return *sessionPoll; }
-    void tableColumnsChanged (juce::TableHeaderComponent*) override;
-    void tableColumnsResized (juce::TableHeaderComponent*) override;
-    void tableSortOrderChanged (juce::TableHeaderComponent*) override;
-    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged) override;
 
     //==== Layout and scale ======================================================
     void applyScale (float scale);
@@ -219,18 +214,6 @@ public:
     // The poll's high-resolution clock in ms; tests replace it.
     std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
-    //==== Browse tabs, search row and the file list (the rest on shell/BrowseController) ====
-    void applyTabStateToUi();
-    void paintOverContent (juce::Graphics&);
-    bool welcomeShown() const;
-    void setActiveCenterTab (int index);
-    quillo::ui::CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
-    quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }
-    juce::String displayNameForActiveSet() const;
-    void revealFileInList (juce::int64 fileId);
-    LibraryBrowse::BrowseQuery buildListSortedQuery() const;
-    void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
-
     //==== Acting on files from the list (the browse controller's) ===================
     quillo::ui::AutoSplitActions& getAutoSplit() const noexcept { return *autoSplit; }
     //==== The sidebar (shell/SidebarController) ===================================
@@ -239,9 +222,6 @@ public:
     //==== Views (tests, later panels) ===========================================
     float getUiScale() const noexcept { return uiScale; }
     juce::Point<int> getLogicalSize() const noexcept;
-    FileTableBox& getFileTable() const noexcept { return *fileTable; }
-    quillo::ui::SearchRowController& getSearchRow() const noexcept { return *searchRow; }
-    BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
     bool wasShownOnce() const noexcept;
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
     juce::Component& getContent() const noexcept;
@@ -249,6 +229,7 @@ public:
 
     quillo::ui::HeaderController& getHeader() const noexcept { return *header; }
     quillo::ui::BrowseController& getBrowse() const noexcept { return *browse; }
+    quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }
     quillo::ui::SettingsHost& getSettingsHost() const noexcept { return *settingsHost; }
     quillo::ui::LegacyImportHost& getLegacyImport() const noexcept { return *legacyImportHost; }
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
@@ -286,10 +267,6 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void buildMidiStack();
     void stopPools();
-    void buildFileTable();
-    void storeTableLayout();
-    void buildSearchRow();
-    void buildStatusAndTabs();
 
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
     void layoutToggles (int headerH);
@@ -324,26 +301,11 @@ private:
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
     quillo::ui::EditorLayout::PanelSizes panels;
 
-    // Search and centre.
-    std::unique_ptr<quillo::ui::SearchRowController> searchRow;
-    std::unique_ptr<BrowseTabStrip> browseTabStrip;
-    std::unique_ptr<quillo::ui::CenterTabStrip> centerTabStrip;
-    int centerTab = 0;
-
-    // The file table and the loading label.
-    std::unique_ptr<FileTableBox> fileTable;
-    juce::Label loadingLabel;
     // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
     std::unique_ptr<NotePatternCache> patternCache;
     std::unique_ptr<quillo::ui::GalaxyController> galaxy;
-    // Over the file table while the controller input learns.
-    std::unique_ptr<quillo::ui::LearnPillsOverlay> learnPills;
 
-    // Query machinery.
-    std::unique_ptr<BrowseQueryService> queryService;
-    // The smart collections as stored when the window opened (the processor keeps its own).
-    std::unique_ptr<FlexibleCollectionManager> smartCollections;
-    // The browse list, its tabs and what acts on its files.
+    // The centre: the search row, the browse list, its tabs, the query machinery and what acts on the list's files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
 
@@ -391,8 +353,6 @@ private:
     std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
     std::unique_ptr<quillo::ui::StatusFooter> statusFooter;
     bool attentionPulsePending = false;
-    // Whether the welcome text was painted; the poll repaints when that changes.
-    bool welcomeWasShown = false;
     std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)

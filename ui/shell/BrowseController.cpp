@@ -32,6 +32,18 @@
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/sidebar/FolderTree.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "library/browse/BrowseQueryService.h"
+#include "ui/browse/BrowseQueryBuilding.h"
+#include "ui/browse/BrowseTabStrip.h"
+#include "ui/browse/FilterableBrowseHeader.h"
+#include "ui/controller/LearnPillsOverlay.h"
+#include "ui/shell/CenterTabStrip.h"
+#include "ui/shell/ContentOverlays.h"
+#include "ui/shell/GalaxyScope.h"
+#include "ui/shell/SearchRowController.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 #include <algorithm>
 #include <climits>
@@ -61,9 +73,15 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
       grid (gridToUse),
       closedFlag (std::move (closed)),
       window (std::move (windowToUse)),
+      queryService (std::make_unique<BrowseQueryService>()),
+      smartCollections (std::make_unique<FlexibleCollectionManager>()),
       pendingEdits (std::make_unique<BrowseEdits> (library, audition, closedFlag, window)),
       fileMenuEdits (std::make_unique<FileMenuEdits> (library, closedFlag, window))
 {
+    // Read ahead of the user's first search, while the window comes up.
+    queryService->warmUp (library.getDatabaseFile());
+    // The smart collections as stored: what the processor loaded from the same settings.
+    smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
     ChangedCopies::Window copiesWindow;
     copiesWindow.loadedRow = [this] (juce::int64 fileId) -> const LibraryBrowse::BrowseRow*
     {
@@ -85,9 +103,388 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
     window.refreshFiles = [this] { refreshFiles(); };
     window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
     window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
+    // So are the centre's parts.
+    window.table = [this]() -> FileTableBox& { return *fileTable; };
+    window.refreshTable = [this]
+    {
+        fileTable->updateContent();
+        fileTable->repaint();
+    };
+    window.clearQueryCache = [this] { queryService->clearIdCache(); };
+    window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
+    window.listShown = [this] { return centerTab == 0; };
+    window.queryService = [this] { return queryService.get(); };
+    window.updateNoHitsOffer = [this] { searchRow->updateNoHitsOffer(); };
 }
 
 BrowseController::~BrowseController() = default;
+
+//==== The centre ==================================================================
+void BrowseController::buildListArea (juce::Component& content, QuilloLookAndFeel& filterLookAndFeel, bool liveTyping)
+{
+    buildSearchRow (content, liveTyping);
+    buildFileTable (content, filterLookAndFeel);
+    buildStatusAndTabs (content);
+}
+
+void BrowseController::buildCentreSwitch (juce::Component& content)
+{
+    centerTabStrip = std::make_unique<CenterTabStrip>();
+    centerTabStrip->getActiveIndex = [this] { return centerTab; };
+    centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
+    content.addAndMakeVisible (*centerTabStrip);
+    if (auto* adapter = output.getMidiInputAdapter())
+    {
+        learnPills = std::make_unique<LearnPillsOverlay> (*adapter, LearnPillsOverlay::Editor { [this] { return centerTab == 1; },
+                                                                                                window.controllerCalloutOpen });
+        content.addChildComponent (*learnPills);
+        learnPills->updateVisibility();
+    }
+    activateRestoredTab();
+    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
+}
+
+void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFeel& filterLookAndFeel)
+{
+    fileTable = std::make_unique<FileTableBox>();
+    content.addAndMakeVisible (*fileTable);
+    auto filterHeader = std::make_unique<FilterableBrowseHeader>();
+    auto& funnels = *filterHeader;
+    fileTable->setHeader (std::move (filterHeader));
+    funnels.onAutoSizeColumn = [this] (int columnId) { fileTable->autoSizeColumn (columnId); };
+    funnels.onAutoSizeAll = [this] { fileTable->autoSizeAllColumns(); };
+    auto& header = fileTable->getHeader();
+    FileTableColumns::addColumns (header);
+    if (const auto layout = settings.getValue ("browseTableHeaderV3", juce::String()).toString(); layout.isNotEmpty())
+        header.restoreFromString (layout);
+    FileTableColumns::enforceFixedColumns (header);
+    const auto& active = *tabs[(size_t) activeTab];
+    FileTableColumns::syncSimilarityColumn (header, active.similarityActive);
+    const auto [column, forwards] = FileTableColumns::validatedSort (header, active.similarityActive);
+    tabs[(size_t) activeTab]->sortColumnId = column;
+    tabs[(size_t) activeTab]->sortForwards = forwards;
+    header.addListener (this);
+    fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return window.fileTableKey (key); };
+
+    ColumnFilterControl::Hooks hooks;
+    hooks.refreshFiles = [this] { refreshFiles(); };
+    hooks.layoutContent = [this] { window.layoutContent(); };
+    hooks.genreNames = [this]
+    {
+        std::set<juce::String> names;
+        for (const auto& genre : library.getGenreManager().getAllGenres())
+            names.insert (genre.name);
+        return names;
+    };
+    hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (library.getConnection()); };
+    buildColumnFilters (content, settings, filterLookAndFeel, funnels, std::move (hooks));
+
+    loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
+    loadingLabel.setFont (uiFont (12.0f));
+    loadingLabel.setJustificationType (juce::Justification::centred);
+    loadingLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
+    content.addChildComponent (loadingLabel);
+}
+
+void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping)
+{
+    SearchRowController::Window row;
+    row.liveState = [this]() -> BrowseLiveState& { return live; };
+    row.refreshFiles = [this] { refreshFiles(); };
+    row.clearSimilarity = [this] { clearSimilarity(); };
+    row.showAllFilesScope = [this] { showAllFilesScope(); };
+    row.hasSize = [this] { return editor.getWidth() >= 1 && editor.getHeight() >= 1; };
+    row.noHitsInputs = [this]
+    {
+        NoHitsInputs in;
+        in.hasModel = liveModel != nullptr;
+        in.rows = liveModel != nullptr ? liveModel->getNumRows() : 0;
+        in.loadingVisible = loadingLabel.isVisible();
+        in.search = live.search;
+        in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
+                          || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
+        in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+        in.scanning = library.isLibraryScanning();
+        in.listView = centerTab == 0;
+        return in;
+    };
+    row.sourceTitle = window.sourceTitle;
+    row.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
+    searchRow = std::make_unique<SearchRowController> (content, lookAndFeel, settings, library, closedFlag, std::move (row));
+    searchRow->setLiveTyping (liveTyping);
+}
+
+void BrowseController::buildStatusAndTabs (juce::Component& content)
+{
+    buildStatusBanner (content);
+
+    browseTabStrip = std::make_unique<BrowseTabStrip>();
+    content.addAndMakeVisible (*browseTabStrip);
+    browseTabStrip->getTabCount = [this] { return (int) tabs.size(); };
+    browseTabStrip->getActiveIndex = [this] { return activeTab; };
+    browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) tabs.size()) ? tabs[(size_t) i]->title : juce::String(); };
+    browseTabStrip->getBadge = [this] (int i)
+    {
+        if (i != activeTab || centerTab != 0 || liveModel == nullptr)
+            return juce::String();
+        return formatBrowseTabCountBadge (liveModel->totalRows, liveModel->totalIsLowerBound);
+    };
+    browseTabStrip->onSelectTab = [this] (int i) { switchToTab (i); };
+    browseTabStrip->onCloseTab = [this] (int i) { closeTab (i); };
+    browseTabStrip->onNewTab = [this] { openInNewTab ({}); };
+    browseTabStrip->onReorder = [this] (int from, int to) { reorderTab (from, to); };
+}
+
+void BrowseController::repaintTabStrip()
+{
+    if (browseTabStrip != nullptr)
+        browseTabStrip->repaint();
+}
+
+void BrowseController::layoutCentre (int left, int y, int mid, int space, int bottom, juce::Component& galaxyView)
+{
+    const bool galaxyShown = centerTab == 1;
+    const int searchH = juce::jmin (space, galaxyShown ? 58 : 34);
+    using Switch = CenterTabStrip;
+    const bool compactSwitch = mid < 330;
+    if (centerTabStrip->compact != compactSwitch)
+    {
+        centerTabStrip->compact = compactSwitch;
+        centerTabStrip->repaint();
+    }
+    const int switchW = Switch::tabWidth (compactSwitch, 0) + Switch::tabWidth (compactSwitch, 1) + 18;
+    const bool switchFits = mid - 16 - switchW - 6 > 85;
+    const int fieldW = switchFits ? mid - 16 - switchW - 6 : mid - 16;
+    centerTabStrip->setBounds (switchFits ? juce::Rectangle<int> (left + 8 + fieldW + 6, y, switchW, juce::jmin (34, searchH)) : juce::Rectangle<int>());
+    searchRow->getSearchField().setBounds (left + 8, y + juce::jmin (4, searchH), juce::jmax (0, fieldW), juce::jmax (0, juce::jmin (26, searchH - 8)));
+    searchRow->layoutSearchRowIcons();
+    y += searchH;
+    browseTabStrip->setVisible (! galaxyShown);
+    getStatusBanner().setVisible (! galaxyShown);
+    if (! galaxyShown)
+    {
+        const int stripH = juce::jmin (26, juce::jmax (0, bottom - y));
+        browseTabStrip->setBounds (left, y, mid, stripH);
+        y += stripH;
+        const int bannerH = juce::jmin (26, juce::jmax (0, bottom - y));
+        y += layoutBannerAndChips (left, y, mid, bannerH, bottom);
+    }
+    else
+    {
+        getColumnFilterChips()->setBounds ({});
+    }
+
+    const juce::Rectangle<int> listArea (left, y, mid, juce::jmax (0, bottom - y));
+    fileTable->setBounds (listArea);
+    fileTable->setVisible (! galaxyShown);
+    loadingLabel.setBounds (listArea.withTrimmedTop (24).withHeight (juce::jmin (40, listArea.getHeight())));
+    if (searchRow != nullptr)
+        searchRow->layoutNoHitsOffer();
+    galaxyView.setBounds (listArea);
+    galaxyView.setVisible (galaxyShown);
+    if (learnPills != nullptr)
+    {
+        learnPills->setBounds (listArea);
+        if (learnPills->isVisible())
+            learnPills->toFront (false);
+    }
+}
+
+void BrowseController::setActiveCenterTab (int index)
+{
+    const int target = index > 0 ? 1 : 0;
+    auto& galaxy = *window.galaxy();
+    if (target != centerTab)
+    {
+        centerTab = target;
+        settings.updateObject ([target] (juce::DynamicObject& o) { o.setProperty ("browseCenterTab", target); });
+        QuilloLog::write (target == 1 ? "ui: view -> galaxy" : "ui: view -> list");
+        galaxy.centreShown (target == 1, true);
+        window.layoutContent();
+        editor.repaint();
+        centerTabStrip->repaint();
+        browseTabStrip->repaint();
+        if (target == 1)
+            galaxy.getView().grabKeyboardFocus();
+        else
+            fileTable->grabKeyboardFocus();
+    }
+    else
+    {
+        galaxy.centreShown (target == 1, false);
+    }
+    if (target == 1)
+        galaxy.syncGalaxyScope();
+    if (learnPills != nullptr)
+        learnPills->updateVisibility();
+    searchRow->updateNoHitsOffer();
+}
+
+void BrowseController::revealFileInList (juce::int64 fileId)
+{
+    const auto record = library.getLibraryFileById (fileId);
+    if (! record.found || record.filePath.isEmpty())
+    {
+        QuilloLog::write ("reveal skipped: db id " + juce::String (fileId) + " not in library");
+        return;
+    }
+    const auto folder = juce::File (record.filePath).getParentDirectory().getFullPathName();
+
+    setActiveCenterTab (0);
+    live.search = {};
+    searchRow->getSearchField().setText ({}, juce::dontSendNotification);
+    searchRow->updateSearchControls();
+    live.activeCollections.clear();
+    live.folderSelection = {};
+    bool isRoot = false;
+    for (const auto& watched : library.getWatchedFolders())
+        if (watched.folderPath.equalsIgnoreCase (folder))
+        {
+            live.folderSelection.addRoot (watched.id);
+            isRoot = true;
+            break;
+        }
+    if (! isRoot)
+        live.folderSelection.folderPathPrefixes.push_back (folder);
+    settings.setBrowseFolderSelectedPaths ({ folder });
+    persistActiveBrowseSource();
+    window.showFolderInSidebar (folder);
+
+    live.selectedFileId = fileId;
+    live.pendingRevealFileId = fileId;
+    live.selectionFromGalaxy = false;
+    clearSimilarity();
+    refreshFiles();
+}
+
+void BrowseController::applyTabStateToUi()
+{
+    window.showTabSourceInSidebar();
+    searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
+    searchRow->updateSearchControls();
+    auto& header = fileTable->getHeader();
+    header.setSortColumnId (live.sortColumnId, live.sortForwards);
+    if (liveModel != nullptr)
+        liveModel->showSimilarityColumn = live.similarityActive;
+    FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
+    getColumnFilterControl().showLiveState();
+    window.layoutContent();
+    updateActiveTabTitle();
+    updateStatusBanner();
+
+    const int pending = live.pendingSelectionRow;
+    fileTable->deselectAllRows();
+    live.pendingSelectionRow = pending;
+
+    if (live.selectedFileId != 0 && liveModel != nullptr)
+    {
+        const auto rows = liveModel->viewportRowsForFileId (live.selectedFileId);
+        if (! rows.empty())
+            selectRowSilently (*std::min_element (rows.begin(), rows.end()));
+    }
+    updateStatusBanner();
+    window.updateInspector();
+    loadingLabel.setVisible (false);
+    searchRow->updateNoHitsOffer();
+    window.refreshPinnedChips();
+}
+
+juce::String BrowseController::displayNameForActiveSet() const
+{
+    return GalaxyScope::displayNameForActiveSet (live.activeCollections, window.collectionName);
+}
+
+void BrowseController::applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const
+{
+    const auto [major, minor] = window.keyModesShown();
+    BrowseQueryInputs inputs;
+    inputs.keyShowMajor = major;
+    inputs.keyShowMinor = minor;
+    inputs.smartCollections = smartCollections.get();
+    inputs.nowMs = juce::Time::currentTimeMillis();
+    quillo::ui::applyOneCollectionToQuery (collection, query, inputs);
+}
+
+LibraryBrowse::BrowseQuery BrowseController::buildListSortedQuery() const
+{
+    const auto [major, minor] = window.keyModesShown();
+    BrowseQueryInputs inputs;
+    inputs.collections = live.activeCollections;
+    inputs.folders = live.folderSelection;
+    inputs.search = live.search;
+    inputs.sortColumnId = live.sortColumnId;
+    inputs.sortForwards = live.sortForwards;
+    inputs.keyShowMajor = major;
+    inputs.keyShowMinor = minor;
+    inputs.smartCollections = smartCollections.get();
+    inputs.nowMs = juce::Time::currentTimeMillis();
+    return quillo::ui::buildListSortedQuery (inputs);
+}
+
+void BrowseController::paintOverContent (juce::Graphics& g)
+{
+    if (! window.helpOpen())
+    {
+        auto& field = searchRow->getSearchField();
+        if (field.isVisible())
+            ContentOverlays::paintMagnifier (g, field.getBounds());
+        const auto& clear = searchRow->getSearchClearButton();
+        const bool clearShown = clear.isVisible() && ! clear.getBounds().isEmpty();
+        ContentOverlays::paintSearchButtonsFrame (g, searchRow->getSearchHistoryButton().getBounds(), clearShown ? clear.getBounds() : juce::Rectangle<int>());
+    }
+    welcomeWasShown = welcomeShown();
+    if (welcomeWasShown)
+        ContentOverlays::paintWelcome (g, fileTable->getBounds());
+}
+
+bool BrowseController::welcomeShown() const
+{
+    ContentOverlays::WelcomeInputs in;
+    in.listView = centerTab == 0;
+    in.tableVisible = fileTable != nullptr && fileTable->isVisible();
+    in.table = fileTable != nullptr ? fileTable->getBounds() : juce::Rectangle<int>();
+    in.noWatchedFolders = window.noWatchedFolders();
+    in.scanning = library.isLibraryScanning();
+    in.legacyImportRunning = window.legacyImportRunning();
+    in.emptyStateShown = searchRow != nullptr && searchRow->getNoResultsLabel().isVisible();
+    in.helpOpen = window.helpOpen();
+    in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
+    return ContentOverlays::welcomeShown (in);
+}
+
+//==== The table header ============================================================
+void BrowseController::storeTableLayout()
+{
+    settings.setBrowseTableHeader (fileTable->getHeader().toString());
+}
+
+void BrowseController::tableColumnsChanged (juce::TableHeaderComponent* header)
+{
+    if (fileTable == nullptr || header != &fileTable->getHeader())
+        return;
+    header->setColumnVisible (9, true);
+    header->setColumnWidth (9, 40);
+    header->moveColumn (9, 0);
+    storeTableLayout();
+}
+
+void BrowseController::tableColumnsResized (juce::TableHeaderComponent* header)
+{
+    if (fileTable != nullptr && header == &fileTable->getHeader())
+        storeTableLayout();
+}
+
+void BrowseController::tableSortOrderChanged (juce::TableHeaderComponent* header)
+{
+    if (fileTable != nullptr && header == &fileTable->getHeader())
+        storeTableLayout();
+}
+
+void BrowseController::tableColumnDraggingChanged (juce::TableHeaderComponent* header, int columnIdNowBeingDragged)
+{
+    if (fileTable != nullptr && header == &fileTable->getHeader() && columnIdNowBeingDragged == 0)
+        storeTableLayout();
+}
 
 TabResources BrowseController::createTabResources (std::shared_ptr<TabState> tab) { return tabEngines->createTabResources (std::move (tab)); }
 
@@ -157,7 +554,7 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
     table.getHeader().setSortColumnId (10, false);
     live.selectedFileId = fileId;
     live.selectionFromGalaxy = false;
-    window.showList();
+    setActiveCenterTab (0);
     window.refreshFiles(); // fetches, sorts and shows the local list, selecting the source
     if (const int row = table.getSelectedRow(); row >= 0)
         table.scrollToEnsureRowIsOnscreen (row);
@@ -610,7 +1007,7 @@ FileMenuActions BrowseController::fileMenuActions()
     FileMenuActions actions;
     actions.reveal = [] (const juce::File& file) { revealInFinder (file); };
     actions.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
-    actions.revealInList = window.revealInList;
+    actions.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
     actions.findSimilarInGalaxy = window.findSimilarInGalaxy;
     actions.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
     actions.createRandomSet = [this] (juce::int64 id) { createRandomSetInList (id); };
@@ -741,7 +1138,7 @@ void BrowseController::updateStatusBanner()
         b.chips.clear();
     }
     b.repaint();
-    window.repaintTabStrip();
+    repaintTabStrip();
     // The banner's text decides whether the filter chips share its row.
     if (auto* chips = columnFilterChips.get(); window.listShown() && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
         window.layoutContent();
@@ -840,7 +1237,7 @@ void BrowseController::refreshFiles()
         return;
     }
 
-    const auto query = window.listQuery();
+    const auto query = buildListSortedQuery();
     edits().clearPendingTypes();
     window.galaxy()->cancelScopePass();
 
@@ -900,7 +1297,7 @@ void BrowseController::restoreBrowseTabs()
 {
     const auto activeValue = settings.getValue ("activeBrowseTab", 0);
     const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
-    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, window.smartCollections(), window.watchedFolderRead());
+    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get(), window.watchedFolderRead());
     tabs = std::move (restored.tabs);
     activeTab = restored.activeIndex;
     tabsFromSaved = restored.fromSaved;
@@ -930,7 +1327,7 @@ int BrowseController::addTab (std::shared_ptr<TabState> tab, bool)
     tabs.push_back (std::move (tab));
     const int index = (int) tabs.size() - 1;
     switchToTab (index);
-    window.repaintTabStrip();
+    repaintTabStrip();
     QuilloLog::write ("S4b2: addTab idx " + juce::String (index) + " (activated)");
     return index;
 }
@@ -969,7 +1366,7 @@ void BrowseController::switchToTab (int index)
         fileTable.updateContent();
     }
 
-    window.applyTabStateToUi();
+    applyTabStateToUi();
 
     if (liveModel->getNumRows() > 0)
     {
@@ -990,7 +1387,7 @@ void BrowseController::switchToTab (int index)
         window.refreshFiles();
     }
 
-    window.repaintTabStrip();
+    repaintTabStrip();
     persistBrowseTabs();
     QuilloLog::write ("S4b1: switched to tab " + juce::String (index));
 }
@@ -1010,7 +1407,7 @@ void BrowseController::closeTab (int index)
     tabs.erase (tabs.begin() + index);
     if (activeTab > index)
         --activeTab;
-    window.repaintTabStrip();
+    repaintTabStrip();
     persistBrowseTabs();
     QuilloLog::write ("S4b1: closed tab " + juce::String (index));
 }
@@ -1026,7 +1423,7 @@ void BrowseController::saveLiveIntoTab (TabState& tab)
     auto& fileTable = window.table();
     const int rowHeight = juce::jmax (1, fileTable.getRowHeight());
     tab.scrollRow = fileTable.getViewport()->getViewPositionY() / rowHeight;
-    tab.title = BrowseTabs::titleFor (tab, window.smartCollections(), false, window.watchedFolderRead());
+    tab.title = BrowseTabs::titleFor (tab, smartCollections.get(), false, window.watchedFolderRead());
 }
 
 void BrowseController::restoreLiveFromTab (TabState& tab)
@@ -1047,11 +1444,11 @@ void BrowseController::updateActiveTabTitle()
         return;
     TabState probe;
     static_cast<BrowseLiveState&> (probe) = live;
-    const auto title = BrowseTabs::titleFor (probe, window.smartCollections(), false, window.watchedFolderRead());
+    const auto title = BrowseTabs::titleFor (probe, smartCollections.get(), false, window.watchedFolderRead());
     if (title != tabs[(size_t) activeTab]->title)
     {
         tabs[(size_t) activeTab]->title = title;
-        window.repaintTabStrip();
+        repaintTabStrip();
     }
 }
 
@@ -1071,7 +1468,7 @@ void BrowseController::reorderTab (int from, int to)
 {
     if (! BrowseTabs::reorder (tabs, activeTab, from, to))
         return;
-    window.repaintTabStrip();
+    repaintTabStrip();
     persistBrowseTabs();
     QuilloLog::write ("S4c: reordered tab " + juce::String (from) + " -> " + juce::String (to));
 }
@@ -1084,7 +1481,7 @@ void BrowseController::openInNewTab (const ActiveCollection& collection)
         tab->activeCollections = { collection };
     tab->sortColumnId = 2;
     tab->sortForwards = true;
-    tab->title = BrowseTabs::titleFor (*tab, window.smartCollections());
+    tab->title = BrowseTabs::titleFor (*tab, smartCollections.get());
     addTab (std::move (tab), true);
 }
 

@@ -20,6 +20,7 @@ enum class AuditionLaunchMode : int32_t;
 class BrowseQueryEngine;
 class BrowseQueryService;
 struct FlexibleCollection;
+class FlexibleCollectionManager;
 class NotePatternCache;
 struct NotePattern;
 namespace LibraryBrowse { struct BrowseQuery; }
@@ -29,6 +30,8 @@ namespace quillo::ui
 class AuditionPort;
 class BrowseEdits;
 class BrowseTabEngines;
+class BrowseTabStrip;
+class CenterTabStrip;
 class ColumnFilterChipsBar;
 class StatusBanner;
 class FilterableBrowseHeader;
@@ -40,9 +43,11 @@ class FileTableBox;
 class FileTableModel;
 class GalaxyController;
 class GridPort;
+class LearnPillsOverlay;
 class LibraryPort;
 class LoopRegionStore;
 class OutputPort;
+class SearchRowController;
 class ToolSettingsPort;
 
 // The table's selected rows, lowest first.
@@ -52,23 +57,24 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
 // menu of the list and the galaxy, the Type menu of a shift-click on a Type cell, the
 // stored pitch offsets the list's cells, the keys and the Transpose submenus change, the
 // edits waiting for the library, files dragged out with their changed copies, random sets
-// shown as the tab's list and the tab of folders just added.
+// shown as the tab's list and the tab of folders just added. It owns the centre: the
+// search row, the List / Galaxy switch, the tab strip, the file table and the query
+// service that reads its rows.
 //
 // Threads: message thread. The library's writes answer on the message loop; an answer
 // is dropped once the window is closing or the controller is gone.
-class BrowseController
+class BrowseController : private juce::TableHeaderComponent::Listener
 {
 public:
     // What the window answers the browse list; all called on the message thread.
     struct Window
     {
-        // The active tab's list; may be null.
+        // The active tab's list; may be null (the controller's own).
         std::function<FileTableModel*()> listModel;
         std::function<FileTableBox&()> table;
         // The active tab's state: its source, sort, selection and local lists.
         std::function<BrowseLiveState&()> liveState;
-        // The centre shows the list; the list queries its rows afresh.
-        std::function<void()> showList;
+        // The list queries its rows afresh.
         std::function<void()> refreshFiles;
         std::function<juce::int64()> selectedFileId;
         // The table shows the loaded rows again.
@@ -102,7 +108,6 @@ public:
         // The stored loop regions; may be null.
         std::function<LoopRegionStore*()> loopRegions;
         // The file menu's entries that other areas of the window run.
-        std::function<void (juce::int64)> revealInList;
         std::function<void (juce::int64)> findSimilarInGalaxy;
         std::function<void (const juce::String&)> useAsChordFitReference;
         // The type card that patches the loaded rows in place.
@@ -136,14 +141,8 @@ public:
         // The banner's source title, its row's layout and the tab strip it repaints.
         std::function<juce::String()> sourceTitle;
         std::function<void()> layoutContent;
-        std::function<void()> repaintTabStrip;
-        // The smart collections as stored and the watched folders: what names the tabs.
-        std::function<const FlexibleCollectionManager*()> smartCollections;
+        // The watched folders: what names the folder tabs.
         std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
-        // The sidebar, the search row and the table show the active tab's state.
-        std::function<void()> applyTabStateToUi;
-        // The active tab's query: its source, search and sort.
-        std::function<LibraryBrowse::BrowseQuery()> listQuery;
         // The active tab's engine; may be null.
         std::function<BrowseQueryEngine*()> listEngine;
         std::function<juce::Label&()> loadingLabel;
@@ -157,6 +156,21 @@ public:
         std::function<void()> updateNoHitsOffer;
         // The list is busy now: the sidebar's background passes wait for it (the controller's own).
         std::function<void()> fileListActivity;
+        // The sidebar shows the active tab's source without reporting a new one; its highlights and buttons follow.
+        std::function<void()> showTabSourceInSidebar;
+        // The sidebar shows the folder as the one selected, without reporting a new source.
+        std::function<void (const juce::String&)> showFolderInSidebar;
+        std::function<void()> refreshPinnedChips;
+        std::function<juce::String (const ActiveCollection&)> collectionName;
+        // The key modes the collections showed as the window opened: major, then minor.
+        std::function<std::pair<bool, bool>()> keyModesShown;
+        // A key pressed in the file table; true when the window took it.
+        std::function<bool (const juce::KeyPress&)> fileTableKey;
+        std::function<bool()> controllerCalloutOpen;
+        std::function<bool()> helpOpen;
+        // What the welcome text asks of the sidebar.
+        std::function<bool()> noWatchedFolders;
+        std::function<bool()> legacyImportRunning;
     };
 
     // Questions are asked over the editor; submenus take its look.
@@ -169,6 +183,42 @@ public:
     bool takeSkipNextFileRefresh() noexcept { return std::exchange (skipNextFileRefresh, false); }
     // When the list was last busy, on the high-resolution clock.
     double getLastFileListActivityMs() const noexcept { return lastFileListActivityMs; }
+
+    //==== The centre =================================================================
+    // The search row, the file table with its loading label, the banner and the tab strip, in content.
+    void buildListArea (juce::Component& content, QuilloLookAndFeel& filterLookAndFeel, bool liveTyping);
+    // The List / Galaxy switch and the learn pills over the table, then the saved active tab goes live.
+    void buildCentreSwitch (juce::Component& content);
+    // The search row, the tab strip, the banner and the list (or the galaxy view in its
+    // place) from y down to bottom, in a column mid wide; space is the height below y.
+    void layoutCentre (int left, int y, int mid, int space, int bottom, juce::Component& galaxyView);
+    // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
+    void setActiveCenterTab (int index);
+    // The view the centre opens on, set before it is built.
+    void restoreCenterTab (int index) noexcept { centerTab = index; }
+    int getCenterTab() const noexcept { return centerTab; }
+    // The sidebar, the search row and the table show the active tab's state.
+    void applyTabStateToUi();
+    // The list view on the file's folder, the search and collections cleared, the file selected.
+    void revealFileInList (juce::int64 fileId);
+    juce::String displayNameForActiveSet() const;
+    // The active tab's query: its source, search and sort.
+    LibraryBrowse::BrowseQuery buildListSortedQuery() const;
+    void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
+    // The magnifier, the search buttons' frame and the welcome text over the content.
+    void paintOverContent (juce::Graphics&);
+    bool welcomeShown() const;
+    // Whether the welcome text was painted; the poll repaints when that changes.
+    bool wasWelcomeShown() const noexcept { return welcomeWasShown; }
+    FileTableBox& getFileTable() const noexcept { return *fileTable; }
+    SearchRowController& getSearchRow() const noexcept { return *searchRow; }
+    BrowseTabStrip& getBrowseTabStrip() const noexcept { return *browseTabStrip; }
+    CenterTabStrip& getCenterTabStrip() const noexcept { return *centerTabStrip; }
+    juce::Label& getLoadingLabel() noexcept { return loadingLabel; }
+    // Null when the processor has no controller input.
+    LearnPillsOverlay* getLearnPills() const noexcept { return learnPills.get(); }
+    BrowseQueryService* getQueryService() const noexcept { return queryService.get(); }
+    const FlexibleCollectionManager* getSmartCollections() const noexcept { return smartCollections.get(); }
 
     //==== The list ===================================================================
     // The active tab's rows afresh: the local list read by id, or a new query pass.
@@ -310,6 +360,16 @@ public:
 private:
     // The library's answer to a bulk write of those files.
     void bulkTransposeDone (const std::vector<std::int64_t>& ids, int changed);
+    // The file table's header: its layout is stored on every change.
+    void tableColumnsChanged (juce::TableHeaderComponent*) override;
+    void tableColumnsResized (juce::TableHeaderComponent*) override;
+    void tableSortOrderChanged (juce::TableHeaderComponent*) override;
+    void tableColumnDraggingChanged (juce::TableHeaderComponent*, int columnIdNowBeingDragged) override;
+    void storeTableLayout();
+    void buildFileTable (juce::Component& content, QuilloLookAndFeel& filterLookAndFeel);
+    void buildSearchRow (juce::Component& content, bool liveTyping);
+    void buildStatusAndTabs (juce::Component& content);
+    void repaintTabStrip();
 
     juce::Component& editor;
     juce::LookAndFeel& lookAndFeel;
@@ -321,6 +381,21 @@ private:
     GridPort& grid;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
+    // Search and centre: the search row, the tab strip, the List / Galaxy switch and the centre tab.
+    std::unique_ptr<SearchRowController> searchRow;
+    std::unique_ptr<BrowseTabStrip> browseTabStrip;
+    std::unique_ptr<CenterTabStrip> centerTabStrip;
+    int centerTab = 0;
+    // The file table and the loading label.
+    std::unique_ptr<FileTableBox> fileTable;
+    juce::Label loadingLabel;
+    // Over the file table while the controller input learns.
+    std::unique_ptr<LearnPillsOverlay> learnPills;
+    // The query service, warmed up as the window opens, and the smart collections as stored
+    // when the window opened (the processor keeps its own); they outlive the tabs' engines.
+    std::unique_ptr<BrowseQueryService> queryService;
+    std::unique_ptr<FlexibleCollectionManager> smartCollections;
+    bool welcomeWasShown = false;
     // The tabs and the active one's state, model and engine; declared first so they outlive the parts that read them.
     TabList tabs;
     int activeTab = 0;

@@ -112,7 +112,7 @@ void BrowseController::createRandomSetInList (juce::int64 referenceId)
     liveModel->randomSetReferenceId = referenceId;
     live.selectedFileId = referenceId;
     live.selectionFromGalaxy = false;
-    window.showList();
+    setActiveCenterTab (0);
     window.refreshFiles(); // reads the rows by id in the set's order and selects the reference
     auto& fileTable = window.table();
     if (const int row = fileTable.getSelectedRow(); row >= 0)

@@ -197,9 +197,9 @@ TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynch
 TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
 {
     auto& e = open();
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     table.selectRangeOfRows (0, 1, true);
-    ASSERT_TRUE (window->focus (e.getFileTable()));
+    ASSERT_TRUE (window->focus (e.getBrowse().getFileTable()));
     const auto selected = table.getSelectedRows();
 
     EXPECT_TRUE (window->press (juce::KeyPress ('3')));
@@ -261,7 +261,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     ASSERT_EQ (model->virtualRows.size(), 2u);
     model->onDescriptionChanged (ids[0], "old words");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     table.getHeader().setColumnVisible (Cells::comments, true);
     table.getHeader().moveColumn (Cells::comments, 1); // on screen in the window's width
     table.updateContent();
@@ -321,7 +321,7 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
 {
     auto& e = open();
     auto* model = e.getBrowse().getLiveModel();
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     table.selectRangeOfRows (0, 1, true);
 
     // A row outside the selection alone; inside, every loaded selected row.
@@ -370,7 +370,7 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     ASSERT_EQ (sounding(), ids[2]);
 
     model->mutableRowAt (1)->semitoneOffset = -5;
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     table.selectRangeOfRows (0, 1, true);
     auto* handle = table.getCellComponent (Cells::dragHandle, 1);
     ASSERT_NE (handle, nullptr);
@@ -413,7 +413,7 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
 {
     auto& e = open();
     auto* model = e.getBrowse().getLiveModel();
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
 
     // A right-click on an unselected row joins the selection; the menu gets all of it.
     table.selectRangeOfRows (0, 1, true);

@@ -66,7 +66,7 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
     auto* model = e.getBrowse().getLiveModel();
     EXPECT_EQ (model->totalRows, 1100);
     EXPECT_FALSE (model->totalIsLowerBound);
-    EXPECT_EQ (e.getFileTable().getNumRows(), 1100);
+    EXPECT_EQ (e.getBrowse().getFileTable().getNumRows(), 1100);
     ASSERT_NE (model->rowAt (0), nullptr);
     EXPECT_TRUE (model->rowAt (0)->fileName.startsWith ("file"));
 
@@ -84,14 +84,14 @@ TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
     e.getBrowse().getLiveModel()->onFileSelected = [&] (std::int64_t) { ++effects; };
 
     const ScopedLogCapture log;
-    e.revealFileInList (987654);
+    e.getBrowse().revealFileInList (987654);
     EXPECT_TRUE (log.contains ("reveal skipped: db id 987654 not in library"));
 
     const auto target = ids[700]; // "file0700", row 600 by name
-    e.revealFileInList (target);
+    e.getBrowse().revealFileInList (target);
     ASSERT_TRUE (settle());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFileTable().getLastRowSelected() >= 0; }, 180000ms));
-    EXPECT_EQ (e.getFileTable().getLastRowSelected(), 600);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getFileTable().getLastRowSelected() >= 0; }, 180000ms));
+    EXPECT_EQ (e.getBrowse().getFileTable().getLastRowSelected(), 600);
     EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, target);
     EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
     EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds, (std::vector<juce::int64> { folderId }));
@@ -150,7 +150,7 @@ namespace
 // Typed text reaches the window on the message loop.
 void type (QuilloBrowseEditor& e, const juce::String& text)
 {
-    e.getSearchRow().getSearchField().setText (text, juce::sendNotification);
+    e.getBrowse().getSearchRow().getSearchField().setText (text, juce::sendNotification);
     pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == text; }, quillo::test::failureDeadline);
 }
 
@@ -182,31 +182,31 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     // Return runs the search and stores it; nothing matches inside the subfolder.
     e.getBrowse().getLiveState().folderSelection.folderPathPrefixes = { midiFolder + "/nothing-here" };
     type (e, "  kick");
-    EXPECT_TRUE (e.getSearchRow().getSearchClearButton().isVisible());
-    e.getSearchRow().getSearchField().onReturnKey();
+    EXPECT_TRUE (e.getBrowse().getSearchRow().getSearchClearButton().isVisible());
+    e.getBrowse().getSearchRow().getSearchField().onReturnKey();
     EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "kick" }));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getSearchRow().getAllFilesButton().isVisible(); }, 180000ms));
-    EXPECT_TRUE (e.getSearchRow().getNoResultsLabel().isVisible());
-    EXPECT_TRUE (e.getSearchRow().getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getSearchRow().getAllFilesButton().isVisible(); }, 180000ms));
+    EXPECT_TRUE (e.getBrowse().getSearchRow().getNoResultsLabel().isVisible());
+    EXPECT_TRUE (e.getBrowse().getSearchRow().getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
 
     // The offer keeps the search and widens the scope to the whole library.
-    e.getSearchRow().getAllFilesButton().triggerClick();
+    e.getBrowse().getSearchRow().getAllFilesButton().triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveModel()->totalRows == 100 && ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     EXPECT_EQ (e.getBrowse().getLiveState().search, "  kick");
     EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.folderPathPrefixes.empty());
-    EXPECT_FALSE (e.getSearchRow().getAllFilesButton().isVisible());
+    EXPECT_FALSE (e.getBrowse().getSearchRow().getAllFilesButton().isVisible());
     EXPECT_TRUE (events.get().contains ("search.run"));
     EXPECT_TRUE (events.get().contains ("search.fallback_all"));
 
     // The same empty result over all files offers nothing.
     type (e, "zzz-none");
-    e.getSearchRow().getSearchField().onReturnKey();
+    e.getBrowse().getSearchRow().getSearchField().onReturnKey();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 0; }, 180000ms));
     drainQueuedMessages();
-    EXPECT_FALSE (e.getSearchRow().getAllFilesButton().isVisible());
+    EXPECT_FALSE (e.getBrowse().getSearchRow().getAllFilesButton().isVisible());
 
     // Escape clears; a cleared text is not stored.
-    e.getSearchRow().getSearchField().onEscapeKey();
+    e.getBrowse().getSearchRow().getSearchField().onEscapeKey();
     EXPECT_EQ (e.getBrowse().getLiveState().search, "");
     EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "zzz-none", "kick" }));
     EXPECT_TRUE (events.get().contains ("search.clear"));
@@ -219,13 +219,13 @@ TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 1200; }, 180000ms));
 
     // The field reports the change on the message loop; the timer's third tick searches.
-    e.getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
+    e.getBrowse().getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 100; }, 180000ms));
 
     // The badge of the active tab, the "+" button and a reorder that keeps the active tab.
-    auto& strip = e.getBrowseTabStrip();
+    auto& strip = e.getBrowse().getBrowseTabStrip();
     EXPECT_EQ (strip.getBadge (0), "100");
     strip.onNewTab();
     ASSERT_EQ (e.getBrowse().getTabs().size(), 2u);

@@ -28,7 +28,7 @@ TEST_F (FileTableLookWindow, RowsOf28UnderA22PixelHeaderOnTheDarkBackgroundInATh
     auto& e = openWindow();
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     ASSERT_EQ (table.getNumRows(), 2);
 
     const auto first = e.getLocalArea (&table, table.getRowPosition (0, true));
@@ -52,7 +52,7 @@ TEST_F (FileTableLookWindow, TheTablesScrollBarIsGreyLikeTheRestOfTheWindow)
     auto& e = openWindow();
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
-    auto& bar = e.getFileTable().getHorizontalScrollBar();
+    auto& bar = e.getBrowse().getFileTable().getHorizontalScrollBar();
     ASSERT_TRUE (bar.isShowing()); // the columns are wider than the middle column
     const auto area = e.getLocalArea (&bar, bar.getLocalBounds());
     // The thumb starts at the bar's left end.
@@ -76,7 +76,7 @@ TEST_F (FileTableLookWindow, TheRatingColumnShowsFiveStarsLargeEnoughToCount)
     page.front().rating = 5;
     const int row = 0;
     const int rating = 8;
-    const int width = e.getFileTable().getHeader().getColumnWidth (rating);
+    const int width = e.getBrowse().getFileTable().getHeader().getColumnWidth (rating);
 
     juce::Image cell (juce::Image::ARGB, width, 28, true);
     {

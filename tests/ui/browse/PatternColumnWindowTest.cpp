@@ -33,7 +33,7 @@ protected:
     // The cell of a row's Pattern column in the window's coordinates.
     juce::Rectangle<int> patternCell (int row) const
     {
-        auto& table = editor->getFileTable();
+        auto& table = editor->getBrowse().getFileTable();
         return editor->getLocalArea (&table, table.getCellPosition (patternColumn, row, true));
     }
 

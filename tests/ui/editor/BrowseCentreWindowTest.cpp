@@ -78,32 +78,32 @@ TEST_F (BrowseCentreWindow, AFilterAppliedInItsPopupIsStoredAndShownAsAChip)
 
 TEST_F (BrowseCentreWindow, TheCentreSwitchWritesOnlyChangesAndDropsARunningLoad)
 {
-    ASSERT_EQ (editor->getCenterTabStrip().getActiveIndex(), 0);
+    ASSERT_EQ (editor->getBrowse().getCenterTabStrip().getActiveIndex(), 0);
     const ScopedLogCapture log;
-    auto& strip = editor->getCenterTabStrip();
+    auto& strip = editor->getBrowse().getCenterTabStrip();
     EXPECT_FALSE (strip.getBounds().isEmpty());
 
-    editor->setActiveCenterTab (2);
-    EXPECT_EQ (editor->getCenterTabStrip().getActiveIndex(), 1);
+    editor->getBrowse().setActiveCenterTab (2);
+    EXPECT_EQ (editor->getBrowse().getCenterTabStrip().getActiveIndex(), 1);
     EXPECT_EQ ((int) stored ("browseCenterTab"), 1);
     EXPECT_TRUE (log.contains ("ui: view -> galaxy"));
 
     settings.updateObject ([] (juce::DynamicObject& o) { o.removeProperty ("browseCenterTab"); });
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     EXPECT_TRUE (stored ("browseCenterTab").isVoid()) << "the active tab again writes nothing";
     EXPECT_EQ (log.countContaining ("ui: view ->"), 1);
 
     const auto generation = editor->getGalaxy().getGalaxyCentre().galaxyLoadGeneration->load();
-    editor->setActiveCenterTab (0);
+    editor->getBrowse().setActiveCenterTab (0);
     EXPECT_EQ (editor->getGalaxy().getGalaxyCentre().galaxyLoadGeneration->load(), generation + 1) << "a load still running is dropped";
     EXPECT_EQ ((int) stored ("browseCenterTab"), 0);
     EXPECT_TRUE (log.contains ("ui: view -> list"));
-    EXPECT_TRUE (editor->getFileTable().isVisible());
+    EXPECT_TRUE (editor->getBrowse().getFileTable().isVisible());
 
     // A press on the Galaxy tab switches through the strip.
     strip.mouseDown (mouseEventAt (strip, strip.tabBounds (1).getCentre().toFloat()));
-    EXPECT_EQ (editor->getCenterTabStrip().getActiveIndex(), 1);
-    EXPECT_FALSE (editor->getFileTable().isVisible());
+    EXPECT_EQ (editor->getBrowse().getCenterTabStrip().getActiveIndex(), 1);
+    EXPECT_FALSE (editor->getBrowse().getFileTable().isVisible());
 }
 
 TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndCleared)

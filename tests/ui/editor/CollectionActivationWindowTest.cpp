@@ -63,7 +63,7 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
     EXPECT_EQ (last.category, ActivityCategory::Collection);
     EXPECT_EQ (last.message, "Selected collection");
     EXPECT_EQ (last.details["kind"], "1");
-    EXPECT_EQ (last.details["name"], e.displayNameForActiveSet());
+    EXPECT_EQ (last.details["name"], e.getBrowse().displayNameForActiveSet());
     EXPECT_FALSE (last.details["name"].isEmpty());
     // An empty set names "All Files" and kind 0.
     bool sawEmpty = false;

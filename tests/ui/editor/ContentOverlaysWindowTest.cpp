@@ -4,7 +4,8 @@
 #include "tests/support/ComponentTree.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/editor/ContentOverlays.h"
+#include "ui/shell/BrowseController.h"
+#include "ui/shell/ContentOverlays.h"
 #include "ui/shell/SearchRowController.h"
 #include "ui/shell/StatusPanel.h"
 #include "ui/shell/VResizer.h"
@@ -41,7 +42,7 @@ protected:
 
     bool welcomeTitlePainted()
     {
-        const auto title = quillo::ui::ContentOverlays::welcomeTitleArea (inWindow (editor->getFileTable()));
+        const auto title = quillo::ui::ContentOverlays::welcomeTitleArea (inWindow (editor->getBrowse().getFileTable()));
         return countPixels (title, [] (juce::Colour c) { return c.getBrightness() > 0.8f; }) > 20;
     }
 };
@@ -49,7 +50,7 @@ protected:
 
 TEST_F (ContentOverlaysWindow, TheSearchFieldShowsAMagnifierInItsIndentBeforeTheText)
 {
-    auto& field = editor->getSearchRow().getSearchField();
+    auto& field = editor->getBrowse().getSearchRow().getSearchField();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! paintedOver (field).empty(); }, quillo::test::failureDeadline));
     const auto over = paintedOver (field);
     // A ring round (13, centre - 2.5) with its handle: every painted pixel near it, and enough of them.
@@ -71,12 +72,12 @@ TEST_F (ContentOverlaysWindow, TheSearchFieldShowsAMagnifierInItsIndentBeforeThe
 
 TEST_F (ContentOverlaysWindow, TheSearchButtonsHaveOneFrameWithADividerOnceAClearButtonShows)
 {
-    auto& field = editor->getSearchRow().getSearchField();
+    auto& field = editor->getBrowse().getSearchRow().getSearchField();
     ASSERT_TRUE (window->focus (field));
     field.insertTextAtCaret ("bass");
-    auto& clear = editor->getSearchRow().getSearchClearButton();
+    auto& clear = editor->getBrowse().getSearchRow().getSearchClearButton();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return clear.isShowing(); }, quillo::test::failureDeadline));
-    auto& recent = editor->getSearchRow().getSearchHistoryButton();
+    auto& recent = editor->getBrowse().getSearchRow().getSearchHistoryButton();
     const auto frame = inWindow (recent).getUnion (inWindow (clear)).expanded (2);
     const auto outline = [] (juce::Colour c) { return closeColour (c, juce::Colour (0xff3a3a3a), 1); };
     // The top edge of the frame, and the divider between the two buttons.

@@ -67,7 +67,7 @@ protected:
             editor->getBrowse().getLiveModel()->virtualRows.push_back (row);
         }
         editor->getBrowse().getLiveModel()->totalRows = 2;
-        editor->getFileTable().updateContent();
+        editor->getBrowse().getFileTable().updateContent();
         editor->getBrowse().getLiveState().selectedFileId = 7;
     }
     void TearDown() override
@@ -181,7 +181,7 @@ TEST_F (DetailRollWiringWindow, AStepWaitsForItsPattern)
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.libraryFileId == 8; }, 20s));
     EXPECT_EQ (overlay.file, files[1]);
     EXPECT_EQ (overlay.pattern.lowestPitch, 61);
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 1);
+    EXPECT_EQ (editor->getBrowse().getFileTable().getSelectedRow(), 1);
     EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 8);
     EXPECT_TRUE ((bool) editor->getBrowse().getLiveModel()->onFileSelected);
     EXPECT_FALSE (overlay.matchByPath);

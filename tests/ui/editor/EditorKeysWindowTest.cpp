@@ -58,7 +58,7 @@ protected:
 
     juce::Point<int> rowPoint (int row) const
     {
-        auto& table = editor->getFileTable();
+        auto& table = editor->getBrowse().getFileTable();
         const auto r = table.getRowPosition (row, true);
         return editor->getLocalPoint (&table, r.getCentre().withX (r.getX() + 200));
     }
@@ -86,7 +86,7 @@ TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
     // A click in the table: Space starts or stops the selected row's audition.
     window->click (rowPoint (1));
     EXPECT_FALSE (e.getKeys().getLastClickArea().lastClickInside);
-    ASSERT_TRUE (e.getFileTable().isRowSelected (1));
+    ASSERT_TRUE (e.getBrowse().getFileTable().isRowSelected (1));
     const auto before = e.getLibraryAudition().getCurrentAuditionFileId();
     {
         ScopedLogCapture log;
@@ -96,17 +96,17 @@ TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
     EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), before == ids[1] ? -1 : ids[1]);
 
     // In the search field Space types.
-    ASSERT_TRUE (window->focus (e.getSearchRow().getSearchField()));
+    ASSERT_TRUE (window->focus (e.getBrowse().getSearchRow().getSearchField()));
     const auto playing = e.getLibraryAudition().getCurrentAuditionFileId();
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' ')));
-    EXPECT_EQ (e.getSearchRow().getSearchField().getText(), " ");
+    EXPECT_EQ (e.getBrowse().getSearchRow().getSearchField().getText(), " ");
     EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), playing);
 }
 
 TEST_F (EditorKeysWindow, ARatingDigitRatesEverySelectedRowOnce)
 {
     auto& e = *editor;
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     table.selectRangeOfRows (0, 4, true);
     ASSERT_TRUE (window->focus (table));
     EventLog events;
@@ -139,14 +139,14 @@ TEST_F (EditorKeysWindow, SearchAndSettingsShortcuts)
     auto& e = *editor;
     for (const int mods : { (int) juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier })
     {
-        ASSERT_TRUE (window->focus (e.getFileTable())) << mods;
+        ASSERT_TRUE (window->focus (e.getBrowse().getFileTable())) << mods;
         // Read at once: a focus event of the display still queued may move the focus later.
         EXPECT_TRUE (window->peer().handleKeyPress (juce::KeyPress ('f', mods, 0)));
-        EXPECT_TRUE (e.getSearchRow().getSearchField().hasKeyboardFocus (false)) << mods;
+        EXPECT_TRUE (e.getBrowse().getSearchRow().getSearchField().hasKeyboardFocus (false)) << mods;
     }
 
     // Cmd+comma is declined while a modal component runs, then opens the settings.
-    ASSERT_TRUE (window->focus (e.getFileTable()));
+    ASSERT_TRUE (window->focus (e.getBrowse().getFileTable()));
     juce::Component modal;
     modal.setSize (10, 10);
     e.getContent().addAndMakeVisible (modal);
@@ -164,7 +164,7 @@ TEST_F (EditorKeysWindow, SearchAndSettingsShortcuts)
 TEST_F (EditorKeysWindow, ArrowsMoveTheSelectionWhileAButtonHasTheFocus)
 {
     auto& e = *editor;
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     table.selectRow (1);
     auto& button = e.getHeader().getSettingsButton();
     button.setWantsKeyboardFocus (true);

@@ -237,10 +237,10 @@ TEST_F (LastBrowseFileWindow, RestoredTabsSelectTheLastFileAfterTheFirstLoad)
 {
     saveOneTab (false);
     auto& e = openWindow();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getFileTable().getNumSelectedRows() == 1; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getFileTable().getNumSelectedRows() == 1; }, quillo::test::failureDeadline));
     EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, ids[2]);
     EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
-    const auto* row = e.getBrowse().getLiveModel()->rowAt (e.getFileTable().getSelectedRow (0));
+    const auto* row = e.getBrowse().getLiveModel()->rowAt (e.getBrowse().getFileTable().getSelectedRow (0));
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->id, ids[2]);
 }
@@ -253,7 +253,7 @@ TEST_F (LastBrowseFileWindow, ASimilarityListSelectsNothing)
     EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveModel()->getNumRows() == 3 && ! e.getBrowse().getLiveEngine()->isRunning(); }, quillo::test::failureDeadline));
     TestWindow::pump();
-    EXPECT_EQ (e.getFileTable().getNumSelectedRows(), 0);
+    EXPECT_EQ (e.getBrowse().getFileTable().getNumSelectedRows(), 0);
     EXPECT_NE (e.getBrowse().getLiveState().selectedFileId, ids[2]);
 }
 } // namespace

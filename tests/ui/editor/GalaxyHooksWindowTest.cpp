@@ -149,7 +149,7 @@ TEST_F (GalaxyHooksWindow, AFileOutsideTheLoadedLayoutGetsItsRowFromTheRecord)
 
 TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStopsIt)
 {
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     auto& v = view();
     ASSERT_TRUE (v.onFileActivated);
     v.onFileActivated (ids[3]);
@@ -164,7 +164,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     EXPECT_EQ (QuilloSettings().getLastBrowseFileId(), ids[3]);
     const auto rows = editor->getBrowse().getLiveModel()->viewportRowsForFileId (ids[3]);
     ASSERT_FALSE (rows.empty());
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), rows.front());
+    EXPECT_EQ (editor->getBrowse().getFileTable().getSelectedRow(), rows.front());
 
     v.onFileActivated (ids[3]);
     runBlocks (4);
@@ -182,7 +182,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
 
 TEST_F (GalaxyHooksWindow, TheMenuTakesTheOneFileAndTheDragHandsItOver)
 {
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     auto& v = view();
     v.onFileContextMenu (ids[2], { 100, 100 });
     const auto& items = editor->getBrowse().getLastContextMenuItems();
@@ -210,7 +210,7 @@ TEST_F (GalaxyHooksWindow, TheMenuTakesTheOneFileAndTheDragHandsItOver)
 
 TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothing)
 {
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     const ScopedLogCapture log;
     editor->getGalaxy().findSimilarInGalaxy (ids[0]);
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity: no vectors, cannot find similar"));
@@ -221,7 +221,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothin
 TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
 {
     storeVectors();
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     auto& v = view();
     const ScopedLogCapture log;
     editor->getGalaxy().findSimilarInGalaxy (999999);
@@ -246,10 +246,10 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
 TEST_F (GalaxyHooksWindow, ASimilarityResultAfterSwitchingToTheListIsDropped)
 {
     storeVectors();
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     const ScopedLogCapture log;
     editor->getGalaxy().findSimilarInGalaxy (ids[7]);
-    editor->setActiveCenterTab (0);
+    editor->getBrowse().setActiveCenterTab (0);
     // The search of 30 vectors and its posted answer end well within this time.
     expectNothingHappensFor (std::chrono::milliseconds (300));
     EXPECT_EQ (log.countContaining ("[Galaxy] Similarity highlight:"), 0);

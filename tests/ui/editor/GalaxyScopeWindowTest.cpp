@@ -65,7 +65,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     // A search typed before the galaxy loads: the load's completion applies it to the points.
     editor->getBrowse().getLiveState().search = "kick";
     editor->getBrowse().refreshFiles();
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->dimmingActive; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());

@@ -1,5 +1,6 @@
 // The header bar of a real window: its controls, their looks, their row and their actions.
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/BrowseController.h"
 #include "ui/shell/SearchRowController.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/HeaderController.h"
@@ -121,7 +122,7 @@ TEST_F (HeaderBarWindow, ThePicturesOfTheButtons)
     const auto history = quillo::ui::headerImage ("history.png");
     EXPECT_EQ (history.getWidth(), 64);
     EXPECT_EQ (history.getHeight(), 55);
-    EXPECT_EQ (editor->getSearchRow().getSearchHistoryButton().getNormalImage(), history);
+    EXPECT_EQ (editor->getBrowse().getSearchRow().getSearchHistoryButton().getNormalImage(), history);
     EXPECT_EQ (quillo::ui::headerImage ("master_plugin_icon.png").getWidth(), 1024);
     EXPECT_FALSE (quillo::ui::headerImage ("no-such.png").isValid());
 

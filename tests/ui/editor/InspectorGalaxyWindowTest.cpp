@@ -201,7 +201,7 @@ TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
     auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, quillo::test::failureDeadline));
     ASSERT_TRUE (inspector.onDragFile);
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     const auto at = centreOf (view());
     window->mouseDown (at);
     window->mouseDrag (at + juce::Point<int> (12, 12));

@@ -38,7 +38,7 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     ASSERT_EQ (e.getBrowse().getLiveModel()->totalRows, 1);
-    e.getFileTable().selectRow (0);
+    e.getBrowse().getFileTable().selectRow (0);
     auto& inspector = e.getInspectorArea().getInspector();
     // Once its notes are shown no later refresh of the inspector comes by itself.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.thumbnail.hasPattern; }, 20000ms));

@@ -73,7 +73,7 @@ protected:
         EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getSessionPoll().lastSeenLibraryCounter() == libraryCounter() && ! engineBusy(); }, 20s));
     }
 
-    int selectedRow() const { return editor->getFileTable().getNumSelectedRows() == 1 ? editor->getFileTable().getSelectedRow (0) : -2; }
+    int selectedRow() const { return editor->getBrowse().getFileTable().getNumSelectedRows() == 1 ? editor->getBrowse().getFileTable().getSelectedRow (0) : -2; }
 
 };
 } // namespace
@@ -128,7 +128,7 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
     if (model.isGroupExpanded (Group::Genre))
         model.toggleGroup (Group::Genre);
     ASSERT_FALSE (model.isGroupExpanded (Group::Genre));
-    e.getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
+    e.getBrowse().getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
     e.getBrowse().getLiveState().search = "f0";
     ASSERT_TRUE (processor->onRemoteShowBrowse != nullptr);
     EXPECT_FALSE (processor->onRemoteShowBrowse (true, "No Such Genre"));
@@ -175,7 +175,7 @@ TEST_F (ProcessorCallbacksWindow, LearnedBrowserActionsStepTheList)
     auto& e = open();
     if (processor->getMidiInputAdapter() == nullptr || processor->onControllerAction == nullptr)
         GTEST_SKIP() << "no controller input";
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     processor->onControllerAction (CA::nextFile);
     EXPECT_EQ (selectedRow(), 0) << "no selection: row 0";
     processor->onControllerAction (CA::prevFile);
@@ -190,7 +190,7 @@ TEST_F (ProcessorCallbacksWindow, LearnedBrowserActionsStepTheList)
     processor->onControllerAction (3); // a stack action: not the window's
     EXPECT_NE (selectedRow(), -2);
 
-    e.setActiveCenterTab (1);
+    e.getBrowse().setActiveCenterTab (1);
     table.selectRow (4);
     processor->onControllerAction (CA::nextFile);
     processor->onControllerAction (CA::octaveUp);
@@ -203,7 +203,7 @@ TEST_F (ProcessorCallbacksWindow, TheOctaveTargetIsTheClickedRowWhileItIsSelecte
     auto& e = open();
     if (processor->onControllerAction == nullptr)
         GTEST_SKIP() << "no controller input";
-    auto& table = e.getFileTable();
+    auto& table = e.getBrowse().getFileTable();
     table.selectRow (3);
     table.selectRow (7, false, false); // added to the selection, as a Cmd-click
     processor->onControllerAction (CA::octaveUp);
@@ -258,7 +258,7 @@ TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOnceOnTheNextSlowTick)
     ticksUntilSearched(); // finds the phase of the tick counter
     const int before = generation();
     live.search = "f0";
-    e.getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
+    e.getBrowse().getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
     EXPECT_EQ (ticksUntilSearched(), 3);
     EXPECT_EQ (ticksUntilSearched(), 3);
     EXPECT_EQ (generation(), before + 2) << "one query per slow tick";

@@ -82,7 +82,7 @@ protected:
 TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBuildOrder)
 {
     const ScopedLogCapture log;
-    editor->setActiveCenterTab (1);
+    editor->getBrowse().setActiveCenterTab (1);
     quillo::ui::dispatchFileMenuResult (quillo::ui::FileMenuId::createRandomSet,
                                         { { reference, base + "/reference.mid", "reference.mid", "melody", {}, 0 } }, {},
                                         editor->getBrowse().fileMenuActions());
@@ -90,7 +90,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     ASSERT_TRUE (live.similarityActive);
     EXPECT_TRUE (live.similarityPreserveOrder);
     EXPECT_TRUE (live.similarityIsRandomSet);
-    EXPECT_EQ (editor->getCenterTabStrip().getActiveIndex(), 0) << "the set shows in the List";
+    EXPECT_EQ (editor->getBrowse().getCenterTabStrip().getActiveIndex(), 0) << "the set shows in the List";
     EXPECT_EQ (live.randomSetKey, "A minor") << "only the part before the bracket";
     EXPECT_EQ (live.randomSetDrums, 3);
     EXPECT_EQ (live.randomSetBass, 2) << "the C major bass is in another key";
@@ -111,7 +111,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     EXPECT_EQ (editor->getBrowse().getLiveModel()->randomSetReferenceId, reference);
     EXPECT_EQ (shownIds(), ids);
     EXPECT_EQ (live.selectedFileId, reference);
-    EXPECT_EQ (editor->getFileTable().getSelectedRow(), 0);
+    EXPECT_EQ (editor->getBrowse().getFileTable().getSelectedRow(), 0);
     EXPECT_EQ (editor->getBrowse().getTabs()[(size_t) editor->getBrowse().getActiveTabIndex()]->title, "Rnd:reference.mid");
     EXPECT_EQ (log.countContaining ("createRandomSet id=" + juce::String (reference) + " count=13 drums=3 bass=2 chords=2 melodies=5 elapsedMs="), 1)
         << log.lines().joinIntoString ("\n");
@@ -119,7 +119,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     // Neither a refresh nor a header click re-sorts it.
     editor->getBrowse().refreshFiles();
     EXPECT_EQ (shownIds(), ids);
-    editor->getFileTable().getHeader().setSortColumnId (5, true);
+    editor->getBrowse().getFileTable().getHeader().setSortColumnId (5, true);
     drainQueuedMessages();
     EXPECT_EQ (shownIds(), ids);
     EXPECT_EQ (live.similarityResultIds, ids);

@@ -50,7 +50,7 @@ TEST_F (RestoredFolderTabsWindow, FolderTabsKeepTheirFoldersAndTitles)
                                                               savedTab ({ (juce::int64) drums }, { subfolder }) });
     settings.setValue ("activeBrowseTab", 0);
     auto& e = openWindow();
-    auto& strip = e.getBrowseTabStrip();
+    auto& strip = e.getBrowse().getBrowseTabStrip();
     ASSERT_EQ (strip.getTabCount(), 3);
 
     // One folder is named; two or more are counted, as the strip shows titles of restored tabs.

@@ -40,7 +40,7 @@ TEST_F (SidebarFollowsSourceWindow, ARevealSelectsTheFileFolderAndNoCollection)
     e.getSidebar().applyCollectionActivation ({ 1, {}, 0 }, false);
     ASSERT_GE (collections().getSelectedRow(), 0) << "Favorites is selected";
 
-    e.revealFileInList (ids[1]);
+    e.getBrowse().revealFileInList (ids[1]);
     EXPECT_LT (collections().getSelectedRow(), 0);
     EXPECT_EQ (selectedFolders(), juce::StringArray (folder()));
     EXPECT_TRUE (e.getBrowse().getLiveState().activeCollections.empty()) << "the silenced tree changed no source";
@@ -52,7 +52,7 @@ TEST_F (SidebarFollowsSourceWindow, ASwitchOfTabsShowsTheTabsOwnSource)
     auto& e = *editor;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getSidebar().getFolderTree().getRootItem() != nullptr
                                                  && e.getSidebar().getFolderTree().getRootItem()->getNumSubItems() == 1; }, 20000ms));
-    e.revealFileInList (ids[0]);
+    e.getBrowse().revealFileInList (ids[0]);
     ASSERT_EQ (selectedFolders(), juce::StringArray (folder()));
 
     auto favorites = std::make_shared<QuilloBrowseEditor::TabState>();

@@ -89,7 +89,7 @@ protected:
     void addCutCellsAndPanelTexts (juce::StringArray& found) const
     {
         namespace Cells = quillo::ui::FileTableCells;
-        auto& table = editor->getFileTable();
+        auto& table = editor->getBrowse().getFileTable();
         auto* model = editor->getBrowse().getLiveModel();
         if (table.isShowing() && model != nullptr)
             for (const int id : { (int) Cells::key, (int) Cells::genre })
@@ -244,7 +244,7 @@ protected:
     // Every shown column of the file table reads its whole title beside its funnel and sort arrow.
     void addCutColumnTitles (juce::StringArray& found) const
     {
-        auto& table = editor->getFileTable();
+        auto& table = editor->getBrowse().getFileTable();
         if (! table.isShowing())
             return;
         using LookAndFeel = quillo::ui::QuilloLookAndFeel;
@@ -342,7 +342,7 @@ TEST_F (WindowSizesWindow, FromTheComfortableSizeToFullHdNothingIsCutOrOutside)
             SCOPED_TRACE (juce::String (w) + " x " + juce::String (h) + " at " + juce::String (scale));
             ASSERT_TRUE (showAt (w, h, scale));
             // Sorted by name, then by a column that also shows a filter funnel.
-            editor->getFileTable().getHeader().setSortColumnId (scale == 1.0f ? 2 : 5, true);
+            editor->getBrowse().getFileTable().getHeader().setSortColumnId (scale == 1.0f ? 2 : 5, true);
             // Every tool of the drawer in turn, as a person would click through them.
             auto& strip = editor->getToolDrawer().getTabs();
             for (int tool = 0; tool < 10; ++tool)

@@ -202,7 +202,7 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
     ASSERT_TRUE (laidOut (beats));
     window->click (onRow (beats));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().folderSelection.folderIds == std::vector<juce::int64> { beats }; }, 20000ms));
-    const auto title = editor->getBrowseTabStrip().getTitle (editor->getBrowse().getActiveTabIndex());
+    const auto title = editor->getBrowse().getBrowseTabStrip().getTitle (editor->getBrowse().getActiveTabIndex());
     EXPECT_EQ (title, "Beats");
 
     for (const auto clicked : { keys, beats })
@@ -215,7 +215,7 @@ TEST_F (FolderMenuWindow, ARightClickKeepsTheBrowseSource)
         EXPECT_EQ (editor->getBrowse().getLiveState().folderSelection.folderIds, std::vector<juce::int64> { beats });
         EXPECT_TRUE (rowOf (beats)->isSelected());
         EXPECT_FALSE (rowOf (keys)->isSelected());
-        EXPECT_EQ (editor->getBrowseTabStrip().getTitle (editor->getBrowse().getActiveTabIndex()), title);
+        EXPECT_EQ (editor->getBrowse().getBrowseTabStrip().getTitle (editor->getBrowse().getActiveTabIndex()), title);
         juce::PopupMenu::dismissAllActiveMenus();
         ASSERT_TRUE (drain());
     }

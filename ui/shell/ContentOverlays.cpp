@@ -1,4 +1,4 @@
-#include "ui/editor/ContentOverlays.h"
+#include "ui/shell/ContentOverlays.h"
 
 #include "ui/shell/UiScale.h"
 #include "ui/toolkit/QuilloFonts.h"
