@@ -69,7 +69,7 @@ public:
     // What the window answers the browse list; all called on the message thread.
     struct Window
     {
-        // The active tab's list; may be null (the controller's own).
+        // The active tab's list, may be null, and the file table (the controller's own).
         std::function<FileTableModel*()> listModel;
         std::function<FileTableBox&()> table;
         // The active tab's state: its source, sort, selection and local lists.
@@ -77,7 +77,7 @@ public:
         // The list queries its rows afresh.
         std::function<void()> refreshFiles;
         std::function<juce::int64()> selectedFileId;
-        // The table shows the loaded rows again.
+        // The table shows the loaded rows again (the controller's own).
         std::function<void()> refreshTable;
         std::function<TransformChain()> activeTransform;
         std::function<AuditionLaunchMode()> launchMode;
@@ -92,7 +92,7 @@ public:
         std::function<void()> userDataChanged;
         // A type edit shows in place: the next library change does not reload the list (the controller's own).
         std::function<void()> skipNextFileRefresh;
-        // The query service's cached id lists go: a list sorted or filtered by an edited value is read afresh.
+        // The query service's cached id lists go: a list sorted or filtered by an edited value is read afresh (the controller's own).
         std::function<void()> clearQueryCache;
         // The newest list pass asked for in the active tab.
         std::function<int()> listGeneration;
@@ -145,14 +145,15 @@ public:
         std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
         // The active tab's engine; may be null.
         std::function<BrowseQueryEngine*()> listEngine;
+        // The loading label, whether the centre shows the List rather than the Galaxy and the query service (the controller's own).
         std::function<juce::Label&()> loadingLabel;
-        // The centre shows the List rather than the Galaxy.
         std::function<bool()> listShown;
         std::function<BrowseQueryService*()> queryService;
         std::function<NotePatternCache*()> patternCache;
         // A slow list read goes first: the sidebar's collection counts give way.
         std::function<void()> yieldCollectionCounts;
         std::function<void (std::int64_t, FlexibleCollection, juce::String)> scheduleMembershipBuild;
+        // The search row's offer follows the list (the controller's own).
         std::function<void()> updateNoHitsOffer;
         // The list is busy now: the sidebar's background passes wait for it (the controller's own).
         std::function<void()> fileListActivity;
