@@ -1,15 +1,11 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
-#include "library/records/FileRecord.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/EditorLayout.h"
+#include "ui/editor/BrowseEditorNames.h"
 #include "ui/editor/EditorSettings.h"
-#include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/Receipt.h"
-#include "ui/fileops/StoredTranspose.h"
-#include "ui/browse/SearchRow.h"
-#include "ui/notes/MidiDragExport.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,61 +13,23 @@
 
 #include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 
-class BrowseQueryService;
-class FlexibleCollectionManager;
 class MidiStackGridComponent;
 class NotePatternCache;
 class QuilloMasterProcessor;
-namespace LibraryBrowse { struct BrowseQuery; struct BrowseRow; }
-class ChordFitPanel;
-class SplitPanel;
-namespace quillo::master { struct AutoSplitProposal; }
-class VariationsPanel;
-class KeyShiftPanel;
-enum class AuditionLaunchMode : int32_t;
 
 namespace quillo::ui
 {
-class LearnPillsOverlay;
-class FileTableModel;
-class FileTableBox;
-class StatusBanner;
-class BrowseTabStrip;
-class CenterTabStrip;
-class MessageOverlay;
-class SmartCollectionDeleteOverlay;
-class CollectionRenameOverlay;
-class FileTextInputOverlay;
-class FileTypeOverlay;
-class DrumMapPanel;
-class SectionHeader;
-class SectionResizer;
-class SlidingSelectionHighlight;
-class VResizer;
-class CountUpLabel;
-class LeftCollapsedRail;
-class LeftScrollWatcher;
-class CollectionsListBox;
-class CollectionsListModel;
-class FolderTreeNode;
-class FolderOpTiming;
-class InspectorPanel;
 class InspectorArea;
-class LoopRegionStore;
 class GridController;
 class ToolDrawer;
 class AutoSplitActions;
 class BatchRenameHost;
-class DrawerTabStrip;
 class StartupSetup;
 class UpdateNotice;
 class FilesInOut;
 class FileEditCards;
-struct FolderDragSnapshot;
 class ProcessorCallbacks;
 class StatusFooter;
 class OverlayHost;
@@ -82,20 +40,14 @@ class WindowEventSubscription;
 class GalaxyController;
 class DetailRollController;
 class HeaderController;
-class HeaderSeparator;
-class IconPlateButton;
 class TransportStartStaging;
 class SidebarController;
-class LastClickArea;
 class BrowseController;
-class SearchRowController;
 class LibraryAudition;
 class WindowKeys;
 class SettingsHost;
 class LegacyImportHost;
-class WindowContent;
 class WindowGeometry;
-class StatusPanel;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -106,52 +58,15 @@ class StatusPanel;
 // Threads: everything here runs on the message thread. Worker jobs on the window's
 // pools never touch it; they post results back, and every posted call checks the
 // window's safe reference and closedFlag first.
-class QuilloBrowseEditor : public juce::AudioProcessorEditor,
+class QuilloBrowseEditor : public QuilloBrowseEditorNames,
+                           public juce::AudioProcessorEditor,
                            public juce::DragAndDropContainer,
                            public juce::FileDragAndDropTarget,
                            public juce::KeyListener
 {
 public:
-    using ActiveCollection = quillo::ui::ActiveCollection;
-    using TabState = quillo::ui::TabState;
-    using FileTableModel = quillo::ui::FileTableModel;
-    using FileTableBox = quillo::ui::FileTableBox;
-    using StatusBanner = quillo::ui::StatusBanner;
-    using BrowseTabStrip = quillo::ui::BrowseTabStrip;
-    using SearchClearLnF = quillo::ui::SearchClearLnF;
 
-    using TabResources = quillo::ui::TabResources;
 
-    using ContentComp = quillo::ui::WindowContent;
-    using Panel = quillo::ui::StatusPanel;
-    using VResizer = quillo::ui::VResizer;
-    using SectionResizer = quillo::ui::SectionResizer;
-    using LeftCollapsedRail = quillo::ui::LeftCollapsedRail;
-    using LeftScrollWatcher = quillo::ui::LeftScrollWatcher;
-    using CollectionsListBox = quillo::ui::CollectionsListBox;
-    using CollectionsListModel = quillo::ui::CollectionsListModel;
-    using FolderTreeNode = quillo::ui::FolderTreeNode;
-    using FolderOpTiming = quillo::ui::FolderOpTiming;
-    using ChordFitPanel = ::ChordFitPanel;
-    using SplitPanel = ::SplitPanel;
-    using VariationsPanel = ::VariationsPanel;
-    using KeyShiftPanel = ::KeyShiftPanel;
-    using SlidingSelectionHighlight = quillo::ui::SlidingSelectionHighlight;
-    using SectionHeader = quillo::ui::SectionHeader;
-    using CountUpLabel = quillo::ui::CountUpLabel;
-    using DrawerTabStrip = quillo::ui::DrawerTabStrip;
-    using IconPlateButton = quillo::ui::IconPlateButton;
-    using HeaderSeparator = quillo::ui::HeaderSeparator;
-    using LastClickArea = quillo::ui::LastClickArea;
-    using MessageOverlay = quillo::ui::MessageOverlay;
-    using SmartCollectionDeleteOverlay = quillo::ui::SmartCollectionDeleteOverlay;
-    using CollectionRenameOverlay = quillo::ui::CollectionRenameOverlay;
-    using FileContextItem = quillo::ui::FileContextItem;
-    using FileTextInputOverlay = quillo::ui::FileTextInputOverlay;
-    using FileTypeOverlay = quillo::ui::FileTypeOverlay;
-    using DrumMapPanel = quillo::ui::DrumMapPanel;
-    using InspectorPanel = quillo::ui::InspectorPanel;
-    using LoopRegionStore = quillo::ui::LoopRegionStore;
 
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
@@ -239,8 +154,6 @@ public:
     juce::Component* findArea (const juce::String& name) const;
 
     //==== Changed copies (the browse controller's) ===================================
-    using TransposeAction = quillo::ui::TransposeAction;
-    using TransposeCoalescer = quillo::ui::TransposeCoalescer;
 
     //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
@@ -248,7 +161,6 @@ public:
     quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 
     //==== Files in and out of the window (shell/FilesInOut) ========================
-    using FolderDragSnapshot = quillo::ui::FolderDragSnapshot;
     void onFolderScanFinished (juce::int64 folderId, bool completed, bool changed);
     bool isLeftSidebarCollapsed() const noexcept { return panels.leftCollapsed; }
     quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
