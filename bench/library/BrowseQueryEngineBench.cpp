@@ -7,6 +7,8 @@
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
+#include "library/db/QuilloDatabase.h"
+#include "library/db/RankedMatchCache.h"
 
 #include "library/records/ColumnFilterState.h"
 
@@ -110,6 +112,16 @@ LibraryBrowse::BrowseQuery coldQuery (std::int64_t kind)
     return query;
 }
 
+// What this process's connections on the library share of it (ranked lists, whole-library
+// reads) outlives a service while another benchmark's connection stays open: a run after
+// opening starts without it, as the first one after opening the library does.
+void forgetSharedReads()
+{
+    const auto identity = QuilloDatabase::getFileIdentity (SyntheticLibrary::get().file);
+    if (identity.valid)
+        RankedMatchCache ({ identity.device, identity.inode }).clear();
+}
+
 // Cases first to last, one pass per run, 50 runs.
 void fiftyRunsOfCases (benchmark::internal::Benchmark* b, int last)
 {
@@ -136,6 +148,9 @@ void BM_BrowseFirstPageCold (benchmark::State& state)
     const auto query = coldQuery (state.range (0));
     for (auto _ : state)
     {
+        state.PauseTiming();
+        forgetSharedReads();
+        state.ResumeTiming();
         auto service = std::make_unique<BrowseQueryService>();
         if (! firstPage (*service, query))
             return state.SkipWithError ("no first page");
@@ -176,6 +191,7 @@ void BM_BrowseFirstSearchAfterOpening (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
+        forgetSharedReads();
         const auto opened = juce::Time::getMillisecondCounterHiRes();
         auto service = std::make_unique<BrowseQueryService>();
         service->warmUp (SyntheticLibrary::get().file);

@@ -25,6 +25,12 @@ constexpr const char* readStateType = "quillo_rank_read";
 constexpr double k1 = 1.2;
 constexpr double b = 0.75;
 
+struct Hit
+{
+    std::int64_t id;
+    double rank; // of a read that counts only, the row's count of the phrase until it is ranked
+};
+
 // What one ranked read shares with the rank function through a bound pointer.
 struct ReadState
 {
@@ -45,6 +51,10 @@ struct ReadState
     // after it, without the second walk of the index that counts the hits first.
     bool mayCountOnly = false;
     bool countsOnly = false;
+    // A read that counts only gets every hit and its count at the first row, from one
+    // walk of the phrase inside FTS5: a statement's step per hit costs more than the hit.
+    std::vector<Hit>* hits = nullptr;
+    bool walked = false;
     bool started = false;
     int columns = 0;
     double averageLength = 0.0;
@@ -227,8 +237,18 @@ void chooseTokenCounts (ReadState& state, const QueryConstants& constants, int c
     state.counts = state.readWhole.get();
 }
 
+// One hit of the phrase's walk, in id order, with its count of the phrase.
+int collectHit (const Fts5ExtensionApi* api, Fts5Context* fts, void* context)
+{
+    int instances = 0;
+    const int rc = api->xInstCount (fts, &instances);
+    if (rc == SQLITE_OK)
+        static_cast<std::vector<Hit>*> (context)->push_back ({ api->xRowid (fts), (double) instances });
+    return rc;
+}
+
 // At the first row of a read that may count only: whether the match is one phrase, and
-// then what its ranks need of the whole table.
+// then what its ranks need of the whole table, and its hits.
 int startRead (const Fts5ExtensionApi* api, Fts5Context* fts, ReadState& state)
 {
     state.started = true;
@@ -244,7 +264,12 @@ int startRead (const Fts5ExtensionApi* api, Fts5Context* fts, ReadState& state)
     state.rowCount = rows;
     state.averageLength = (double) tokens / (double) rows;
     state.columns = api->xColumnCount (fts);
-    return SQLITE_OK;
+    if (state.hits == nullptr)
+        return SQLITE_OK;
+    // The phrase's rows are the match's rows, as bm25() counts them.
+    rc = api->xQueryPhrase (fts, 0, state.hits, collectHit);
+    state.walked = rc == SQLITE_OK;
+    return rc;
 }
 
 // One phrase's share of a row's rank, as bm25() works it out.
@@ -325,12 +350,6 @@ bool ranksByDefault (sqlite3* db)
     return setting && setting.step() == SQLITE_DONE;
 }
 
-struct Hit
-{
-    std::int64_t id;
-    double rank; // of a read that counts only, the row's count of the phrase until it is ranked
-};
-
 // The hits of the match in id order with their ranks (or their counts, see ReadState);
 // false when a step failed or a rank is not a number.
 bool readHits (sqlite3* connection, const char* match, ReadState& state, std::vector<Hit>& hits)
@@ -342,9 +361,15 @@ bool readHits (sqlite3* connection, const char* match, ReadState& state, std::ve
         return false;
     sqlite3_bind_text (read.get(), 1, match, -1, SQLITE_TRANSIENT);
     sqlite3_bind_pointer (read.get(), 2, &state, readStateType, nullptr);
+    state.hits = state.mayCountOnly ? &hits : nullptr;
     int rc = SQLITE_OK;
     while ((rc = read.step()) == SQLITE_ROW)
     {
+        if (state.walked)
+        {
+            state.endSizes();
+            return true;
+        }
         // SQL keeps a NaN rank as NULL, which sorts first: leave such an order to SQL.
         if (sqlite3_column_type (read.get(), 1) != (state.countsOnly ? SQLITE_INTEGER : SQLITE_FLOAT))
             return false;
