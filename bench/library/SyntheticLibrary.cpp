@@ -34,7 +34,9 @@ const char* const fillSql
       " FROM f";
 } // namespace
 
-const int SyntheticLibrary::files = smokeSized (100000, 5000);
+// QUILLO_BENCH_MILLION_FILES also runs every benchmark of this library on a million files.
+const int SyntheticLibrary::files = std::getenv ("QUILLO_BENCH_MILLION_FILES") != nullptr ? smokeSized (1000000, 5000)
+                                                                                          : smokeSized (100000, 5000);
 
 bool SyntheticLibrary::openConnection (QuilloDatabase& db)
 {

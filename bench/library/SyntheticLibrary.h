@@ -18,13 +18,13 @@ inline double percentile99 (const std::vector<double>& samples)
     return sorted[std::min (sorted.size() - 1, (size_t) ((double) sorted.size() * 0.99))];
 }
 
-// A 100,000-file synthetic library with varied metadata (names, keys in all roots and
+// A 100,000-file (a million with QUILLO_BENCH_MILLION_FILES) synthetic library with varied metadata (names, keys in all roots and
 // modes, tempos, lengths, ratings, genre lists, types, time signatures), built once per
 // run in a private temporary data folder and removed at exit. Message thread or the
 // benchmark's thread.
 struct SyntheticLibrary
 {
-    static const int files; // 100,000, fewer in a smoke run
+    static const int files; // 100,000 or a million, fewer in a smoke run
 
     static const SyntheticLibrary& get();
     // Opens a connection on the built library; false when it was not built or did not open.
