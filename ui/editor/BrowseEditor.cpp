@@ -158,11 +158,19 @@ constexpr int headerHeight = 50;
 // The inspector's parts, null until the area is built or the selected file joins it.
 quillo::ui::InspectorPanel* inspectorOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
 {
-    return area != nullptr ? &area->getInspector() : nullptr;
+    return area != nullptr && area->isBuilt() ? &area->getInspector() : nullptr;
 }
 quillo::ui::SelectedFileModel* selectedFileOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
 {
     return area != nullptr ? area->getSelectedFile() : nullptr;
+}
+quillo::ui::LoopRegionStore* loopRegionsOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
+{
+    return area != nullptr ? area->getLoopRegionStore() : nullptr;
+}
+quillo::ui::DetailRollController* detailRollOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
+{
+    return area != nullptr ? area->getDetailRoll() : nullptr;
 }
 
 } // namespace
@@ -381,10 +389,10 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.inspectorActions = [this] { return inspectorArea != nullptr ? inspectorArea->getInspectorActions() : nullptr; };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
     window.drawer = [this] { return drawer.get(); };
     window.galaxy = [this] { return galaxy.get(); };
-    window.detailRoll = [this] { return detailRoll.get(); };
+    window.detailRoll = [this] { return detailRollOf (inspectorArea); };
     window.header = [this] { return header.get(); };
     window.autoSplitOverlay = [this] { return overlays->getOverlayIfOpen<AutoSplitOverlay> (quillo::ui::OverlayTag::autoSplit); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
@@ -606,7 +614,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
     window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
     window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    window.refreshDetailRoll = [this] { detailRoll->refreshDetailOverlayPattern(); };
+    window.refreshDetailRoll = [this] { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); };
     window.updateInspector = [this] { updateInspector(); };
     window.userDataChanged = [this]
     {
@@ -633,7 +641,7 @@ void QuilloBrowseEditor::buildBrowseController()
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
     { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
     window.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
     window.findSimilarInGalaxy = [this] (juce::int64 id) { galaxy->findSimilarInGalaxy (id); };
     window.useAsChordFitReference = [this] (const juce::String& path)
@@ -716,7 +724,7 @@ void QuilloBrowseEditor::buildCentre()
     buildFileTable();
     buildStatusAndTabs();
     // Both are borrowed by every tab's table model, made in activateRestoredTab below.
-    loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
+    inspectorArea = std::make_unique<quillo::ui::InspectorArea> (settings, PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
     // Finished patterns: every view that draws them repaints, and a waiting roll step completes.
     patternCache->onPatternReady = [this]
@@ -732,8 +740,8 @@ void QuilloBrowseEditor::buildCentre()
             getMidiStackGrid()->repaint();
         if (drawer != nullptr)
             drawer->patternsReady();
-        if (detailRoll != nullptr)
-            detailRoll->completePendingNavigation();
+        if (auto* roll = detailRollOf (inspectorArea))
+            roll->completePendingNavigation();
     };
     buildGalaxy();
     centerTabStrip = std::make_unique<quillo::ui::CenterTabStrip>();
@@ -799,12 +807,11 @@ void QuilloBrowseEditor::buildInspector()
     quillo::ui::InspectorArea::Window window;
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
+    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
     window.previewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
     window.openMidiLearn = [this] (juce::Rectangle<int> screenArea) { header->showMidiControllerPopover (screenArea); };
     window.layoutContent = [this] { layoutContent(); };
-    inspectorArea = std::make_unique<quillo::ui::InspectorArea> (*content, settings, *patternCache, startSettings.inspectorCollapsed,
-                                                                 std::move (window));
+    inspectorArea->build (*content, *patternCache, startSettings.inspectorCollapsed, std::move (window));
 
     quillo::ui::DetailRollController::Window roll;
     roll.uiScale = [this] { return uiScale; };
@@ -829,9 +836,8 @@ void QuilloBrowseEditor::buildInspector()
     roll.auditionLeft = [this] { libraryAudition->auditionLeft(); };
     roll.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
     roll.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, session->audition(), session->grid(), session->library(),
-                                                                     session->toolSettings(), settings, *patternCache, closedFlag,
-                                                                     std::move (roll));
+    inspectorArea->buildDetailRoll (*this, session->audition(), session->grid(), session->library(), session->toolSettings(), *patternCache,
+                                    closedFlag, std::move (roll));
 }
 
 
@@ -852,8 +858,8 @@ std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandl
 
 void QuilloBrowseEditor::buildDrawer()
 {
-    rightResizer = makeWidthHandle (panels.inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (panels.inspectorWidth); });
-    rightResizer->onDragStart = [this] { panels.dragStartValue = panels.inspectorLaidOutWidth; };
+    inspectorArea->setWidthHandle (makeWidthHandle (panels.inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (panels.inspectorWidth); }));
+    inspectorArea->getWidthHandle().onDragStart = [this] { panels.dragStartValue = panels.inspectorLaidOutWidth; };
 
     quillo::ui::ToolDrawer::Window window;
     window.layoutContent = [this] { layoutContent(); };
@@ -873,8 +879,8 @@ void QuilloBrowseEditor::buildDrawer()
     window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile,
                                 ThumbLoopAccessor loop, bool shifted, std::optional<TransformChain> chain)
-    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
-    window.closeDetail = [this] { detailRoll->closeIfOpen(); };
+    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
+    window.closeDetail = [this] { inspectorArea->getDetailRoll()->closeIfOpen(); };
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
@@ -945,9 +951,9 @@ void QuilloBrowseEditor::buildMidiStack()
     window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
     window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
-    { detailRoll->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
-    window.cellDisplayPatternsChanged = [this] { detailRoll->refreshStackCellPattern(); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
+    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
+    window.cellDisplayPatternsChanged = [this] { inspectorArea->getDetailRoll()->refreshStackCellPattern(); };
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
     window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
                                                               session->output(), *patternCache, closedFlag, std::move (window));
@@ -1003,7 +1009,7 @@ void QuilloBrowseEditor::buildLegacyImportHost()
             browse->getLiveEngine()->cancelForImport();
     };
     window.queryService = [this] { return queryService.get(); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
     legacyImportHost = std::make_unique<quillo::ui::LegacyImportHost> (*this, session->library(), closedFlag, std::move (window));
 }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
@@ -1444,13 +1450,14 @@ void QuilloBrowseEditor::layoutContent()
     layoutMiddle (left, columns.mid, headerH, bodyH);
     const int drawerX = left + columns.mid;
     drawer->layout (drawerX, columns.right, headerH, bodyH);
-    rightResizer->setVisible (! drawer->isCollapsed());
-    rightResizer->setBounds (drawerX - 3, headerH, 6, bodyH);
+    auto& rightResizer = inspectorArea->getWidthHandle();
+    rightResizer.setVisible (! drawer->isCollapsed());
+    rightResizer.setBounds (drawerX - 3, headerH, 6, bodyH);
     layoutToggles (headerH);
 
     for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorArea->getToggle(), (juce::Component*) &drawer->getToolHeaderToggle(),
                      (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
-                     (juce::Component*) rightResizer.get() })
+                     (juce::Component*) &rightResizer })
         c->toFront (false);
     if (auto* importOverlay = legacyImportHost->getOverlay())
     {
@@ -1567,7 +1574,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     drag.dragActive = [this] { return isDragAndDropActive(); };
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
-    drag.loopRegions = [this] { return loopRegionStore.get(); };
+    drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
 
     auto& hooks = window.copy;
     hooks.fileItemsUnderPath = [this] (const juce::String& p) { return session->library().getFileItemsUnderPath (p); };
@@ -1575,7 +1582,8 @@ void QuilloBrowseEditor::buildFilesInOut()
     hooks.activeToolChanges = [this] { return quillo::ui::FolderExport::activeToolChanges (session->toolSettings()); };
     hooks.hasLoopRegion = [this] (const juce::String& path)
     {
-        const auto region = loopRegionStore != nullptr ? loopRegionStore->findRegion (path) : std::nullopt;
+        auto* loopRegions = loopRegionsOf (inspectorArea);
+        const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
         return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
     };
     hooks.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
@@ -1892,17 +1900,17 @@ void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
     auto model = std::make_unique<Model> (Model::Owner {
-        session->audition(), session->library(), inspectorArea->getInspector(), loopRegionStore.get(), &browse->edits().getPendingDescriptions(),
+        session->audition(), session->library(), inspectorArea->getInspector(), inspectorArea->getLoopRegionStore(), &browse->edits().getPendingDescriptions(),
         [this] { return browse->getLiveModel(); }, [this] { if (fileTable != nullptr) fileTable->repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
-    drawer->joinSelectedFile (*model, loopRegionStore.get());
+    drawer->joinSelectedFile (*model, inspectorArea->getLoopRegionStore());
 
     quillo::ui::InspectorActions::Window actions;
     actions.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     actions.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     actions.seekAudition = [this] (juce::int64 id, double position) { libraryAudition->seekAudition (id, position); };
-    actions.snapNormToAxis = [this] (double position) { return detailRoll->snapNormToAxis (position); };
+    actions.snapNormToAxis = [this] (double position) { return inspectorArea->getDetailRoll()->snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (id, path, source); };
     actions.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };

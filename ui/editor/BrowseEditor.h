@@ -208,10 +208,8 @@ public:
     //==== The right side, the audition and the live window (their controllers in ui/shell) ====
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
     MidiStackGridComponent* getMidiStackGrid() const noexcept; // null until the drawer is built
-    quillo::ui::DetailRollController& getDetailRoll() const noexcept { return *detailRoll; }
     quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
     void updateInspector();
-    LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
     quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
     quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
     quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
@@ -356,10 +354,7 @@ private:
 
 
     // Right side: the stored loops, the inspector, the detail roll and the width handle.
-    std::unique_ptr<LoopRegionStore> loopRegionStore;
     std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;
-    std::unique_ptr<quillo::ui::DetailRollController> detailRoll;
-    std::unique_ptr<VResizer> rightResizer;
 
     // The tool drawer, the grid (its tool 0), a file's tracks sent to the grid, the batch-rename dialog, the audition.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
