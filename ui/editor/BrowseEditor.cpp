@@ -164,6 +164,10 @@ quillo::ui::SelectedFileModel* selectedFileOf (const std::unique_ptr<quillo::ui:
 {
     return area != nullptr ? area->getSelectedFile() : nullptr;
 }
+MidiStackGridComponent* gridOf (const std::unique_ptr<quillo::ui::ToolDrawer>& drawer)
+{
+    return drawer != nullptr ? drawer->getMidiStackGrid() : nullptr;
+}
 quillo::ui::LoopRegionStore* loopRegionsOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
 {
     return area != nullptr ? area->getLoopRegionStore() : nullptr;
@@ -302,8 +306,8 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
         browse->refreshFiles();
     }
-    if (getMidiStackGrid() != nullptr)
-        getMidiStackGrid()->refresh();
+    if (gridOf (drawer) != nullptr)
+        gridOf (drawer)->refresh();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
         header->refreshOutputChoices();
@@ -334,7 +338,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.sectionDivider = [this]() -> const juce::Component* { return sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr; };
     window.uiScale = [this] { return uiScale; };
     window.applyScale = [this] (float scale) { applyScale (scale); };
-    window.grid = [this] { return getMidiStackGrid(); };
+    window.grid = [this] { return gridOf (drawer); };
     window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
     {
         if (browse->getLiveModel() == nullptr)
@@ -458,7 +462,7 @@ void QuilloBrowseEditor::buildSidebar()
     { browse->requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
     window.fileMenuActions = [this] { return browse->fileMenuActions(); };
     window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), false); };
-    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { batchRename->showBatchRenameDialogForFolder (path); };
+    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { drawer->getBatchRename().showBatchRenameDialogForFolder (path); };
     window.exportFolderWithChanges = [this] (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); };
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
@@ -650,9 +654,9 @@ void QuilloBrowseEditor::buildBrowseController()
             chordFit->loadReference (path, true);
     };
     window.showFileTypes = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), true); };
-    window.batchRename = [this] (std::vector<FileContextItem> items) { batchRename->showBatchRenameDialog (std::move (items)); };
-    window.sendRandomSet = [this] { midiStack->getActions().sendRandomSetToStack(); };
-    window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
+    window.batchRename = [this] (std::vector<FileContextItem> items) { drawer->getBatchRename().showBatchRenameDialog (std::move (items)); };
+    window.sendRandomSet = [this] { drawer->getMidiStack().getActions().sendRandomSetToStack(); };
+    window.autoSplit = [this] (juce::int64 id) { drawer->getAutoSplit().autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); };
     window.startOrStopAudition = [this] (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); };
     window.seekAudition = [this] (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); };
@@ -736,8 +740,8 @@ void QuilloBrowseEditor::buildCentre()
         updateInspector();
         if (galaxy != nullptr)
             galaxy->getView().repaint();
-        if (getMidiStackGrid() != nullptr)
-            getMidiStackGrid()->repaint();
+        if (gridOf (drawer) != nullptr)
+            gridOf (drawer)->repaint();
         if (drawer != nullptr)
             drawer->patternsReady();
         if (auto* roll = detailRollOf (inspectorArea))
@@ -818,7 +822,7 @@ void QuilloBrowseEditor::buildInspector()
     roll.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     roll.listModel = [this] { return browse->getLiveModel(); };
     roll.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    roll.grid = [this] { return getMidiStackGrid(); };
+    roll.grid = [this] { return gridOf (drawer); };
     roll.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
     roll.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     roll.activeTransform = [this] { return libraryAudition->activeTransform(); };
@@ -896,12 +900,12 @@ void QuilloBrowseEditor::buildDrawer()
     window.loopResetForFile = [this] (juce::int64 id, const juce::String& path) { libraryAudition->applyLoopResetForFile (id, path); };
     window.refreshGrid = [this]
     {
-        if (auto* grid = getMidiStackGrid())
+        if (auto* grid = gridOf (drawer))
             grid->refresh();
     };
-    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return midiStack->getActions().recordForStackCell (cell); };
+    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return drawer->getMidiStack().getActions().recordForStackCell (cell); };
     window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
-    { autoSplit->showOverlay (record, std::move (proposal), true); };
+    { drawer->getAutoSplit().showOverlay (record, std::move (proposal), true); };
     window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
     window.seekDrumMapAudition = [this] (double position, bool mapped) { libraryAudition->seekDrumMapAudition (browse->getLiveState().selectedFileId, position, mapped); };
     window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
@@ -917,52 +921,37 @@ void QuilloBrowseEditor::buildDrawer()
         quillo::ui::ToolDrawer::Stored { startSettings.drawerActiveTab, startSettings.drawerTabOrder, startSettings.drawerCollapsed,
                                          startSettings.toolHeaderCollapsed },
         std::move (window));
-    buildMidiStack();
-    drawer->build (*getMidiStackGrid());
+    quillo::ui::GridController::Window grid;
+    grid.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    grid.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
+    grid.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
+    grid.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
+    grid.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
+    grid.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
+    grid.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
+    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
+    grid.cellDisplayPatternsChanged = [this] { inspectorArea->getDetailRoll()->refreshStackCellPattern(); };
+    grid.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    grid.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
+    drawer->buildMidiStack (std::move (grid));
+    drawer->build (*drawer->getMidiStackGrid());
     libraryAudition->syncInspectorTransforms();
-    midiStack->wire();
+    drawer->getMidiStack().wire();
     drawer->buildToggles();
 
     quillo::ui::AutoSplitActions::Window split;
     split.showReceipt = [this] (const juce::String& text, bool wide) { showReceipt (text, wide); };
-    split.refreshGridAfterSetChange = [this] { midiStack->getActions().refreshMidiStackAfterSetChange(); };
-    split.grid = [this] { return getMidiStackGrid(); };
+    split.refreshGridAfterSetChange = [this] { drawer->getMidiStack().getActions().refreshMidiStackAfterSetChange(); };
+    split.grid = [this] { return gridOf (drawer); };
     split.stopSplitAudition = [this]
     {
         if (drawer->split() != nullptr)
             drawer->split()->stopAudition();
     };
-    autoSplit = std::make_unique<quillo::ui::AutoSplitActions> (session->grid(), session->library(), session->audition(), *overlays, closedFlag,
-                                                                std::move (split));
-    batchRename = std::make_unique<quillo::ui::BatchRenameHost> (
-        session->library(), session->audition(), *overlays, closedFlag,
-        quillo::ui::BatchRenameHost::Window { *this, [this] { return uiScale; },
-                                              [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); } });
-}
-
-
-void QuilloBrowseEditor::buildMidiStack()
-{
-    quillo::ui::GridController::Window window;
-    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    window.revealFileInList = [this] (juce::int64 id) { revealFileInList (id); };
-    window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
-    window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
-    window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
-    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
-    window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
-    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
-    window.cellDisplayPatternsChanged = [this] { inspectorArea->getDetailRoll()->refreshStackCellPattern(); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
-    midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
-                                                              session->output(), *patternCache, closedFlag, std::move (window));
-    midiStack->followPoll (*windowEvents);
-}
-
-MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
-{
-    return midiStack != nullptr ? &midiStack->getView() : nullptr;
+    drawer->buildFileTools (*overlays, std::move (split),
+                            quillo::ui::BatchRenameHost::Window { *this, [this] { return uiScale; },
+                                                                  [this] (juce::String title, juce::String text)
+                                                                  { showMessageOverlay (std::move (title), std::move (text)); } });
 }
 
 void QuilloBrowseEditor::buildKeys()
@@ -970,7 +959,7 @@ void QuilloBrowseEditor::buildKeys()
     quillo::ui::WindowKeys::Window window;
     window.fileTable = [this] { return fileTable.get(); };
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.grid = [this] { return getMidiStackGrid(); };
+    window.grid = [this] { return gridOf (drawer); };
     window.galaxy = [this] { return galaxy.get(); };
     window.centerTab = [this] { return centerTab; };
     window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
@@ -1629,10 +1618,10 @@ void QuilloBrowseEditor::buildFilesInOut()
     dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
     {
-        if (! batchRename->canOpenBatchRenameDialog())
+        if (! drawer->getBatchRename().canOpenBatchRenameDialog())
             return false;
         const auto state = QuilloRename::withFileInfoWithoutOldName (settings.getBatchRename());
-        batchRename->openBatchRenameDialog (count, state) (std::move (inputs));
+        drawer->getBatchRename().openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
 
@@ -1815,7 +1804,7 @@ void QuilloBrowseEditor::followPoll()
 void QuilloBrowseEditor::buildStatusFooter()
 {
     quillo::ui::StatusFooter::Window window;
-    window.stackGrid = [this] { return getMidiStackGrid(); };
+    window.stackGrid = [this] { return gridOf (drawer); };
     window.header = [this] { return header.get(); };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.listModel = [this] { return browse->getLiveModel(); };
@@ -1835,7 +1824,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     quillo::ui::ProcessorCallbacks::Window window;
     window.sidebar = [this] { return sidebar.get(); };
     window.galaxy = [this] { return galaxy.get(); };
-    window.stackGrid = [this] { return getMidiStackGrid(); };
+    window.stackGrid = [this] { return gridOf (drawer); };
     window.listModel = [this] { return browse->getLiveModel(); };
     window.table = [this] { return fileTable.get(); };
     window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };

@@ -203,11 +203,9 @@ public:
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
     // The file type and text input cards; the file menu's edits are the browse controller's.
     quillo::ui::FileEditCards& getFileEditCards() const noexcept { return *fileEditCards; }
-    quillo::ui::BatchRenameHost& getBatchRename() const noexcept { return *batchRename; }
 
     //==== The right side, the audition and the live window (their controllers in ui/shell) ====
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
-    MidiStackGridComponent* getMidiStackGrid() const noexcept; // null until the drawer is built
     quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
     void updateInspector();
     quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
@@ -229,8 +227,6 @@ public:
     LibraryBrowse::BrowseQuery buildListSortedQuery() const;
     void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
 
-    //==== Acting on files from the list (the browse controller's) ===================
-    quillo::ui::AutoSplitActions& getAutoSplit() const noexcept { return *autoSplit; }
     //==== The sidebar (shell/SidebarController) ===================================
     void onLibraryChanged();
 
@@ -282,7 +278,6 @@ private:
     void buildDrawer();
     //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
-    void buildMidiStack();
     void stopPools();
     void buildFileTable();
     void storeTableLayout();
@@ -356,11 +351,8 @@ private:
     // Right side: the stored loops, the inspector, the detail roll and the width handle.
     std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;
 
-    // The tool drawer, the grid (its tool 0), a file's tracks sent to the grid, the batch-rename dialog, the audition.
+    // The tool drawer with the grid (its tool 0), then the audition.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
-    std::unique_ptr<quillo::ui::GridController> midiStack;
-    std::unique_ptr<quillo::ui::AutoSplitActions> autoSplit;
-    std::unique_ptr<quillo::ui::BatchRenameHost> batchRename;
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
 

@@ -14,6 +14,7 @@
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
+#include "ui/shell/ToolDrawer.h"
 
 #include <atomic>
 #include <mutex>
@@ -205,8 +206,8 @@ TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsC
 {
     editor->getSessionPoll().stop();
     processor->loadFileIntoGridCell (0, 0, files[0], -1, 120, "C", 0.0, 0.0);
-    ASSERT_NE (editor->getMidiStackGrid(), nullptr);
-    editor->getMidiStackGrid()->refresh();
+    ASSERT_NE (editor->getToolDrawer().getMidiStackGrid(), nullptr);
+    editor->getToolDrawer().getMidiStackGrid()->refresh();
     StackCellContext cell;
     cell.filePath = files[0].getFullPathName();
     cell.axisBeats = 8.0;
@@ -216,7 +217,7 @@ TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsC
     EXPECT_NE (editor->getInspectorArea().getDetailRoll()->getDetailOverlay(), nullptr); // the cell still holds the file
 
     processor->clearStackCell (0, 0);
-    editor->getMidiStackGrid()->refresh();
+    editor->getToolDrawer().getMidiStackGrid()->refresh();
     editor->getLibraryAudition().updatePlayhead();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
 }
@@ -248,7 +249,7 @@ TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
     };
     firstNoteOver (4);
     ASSERT_EQ (processor->loadFileIntoGridCell (0, 0, steps, -1, 120, "C", 0.0, 0.0), QuilloMasterProcessor::CellLoadResult::Loaded);
-    editor->getMidiStackGrid()->refresh();
+    editor->getToolDrawer().getMidiStackGrid()->refresh();
     processor->playStackCell (0, 0);
     ASSERT_EQ (firstNoteOver (200), 62) << "the row follows the host's bar: its second beat comes first";
     ASSERT_TRUE (processor->getGridPlaybackInfo()[0].playing);

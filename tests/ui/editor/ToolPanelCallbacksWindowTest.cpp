@@ -80,7 +80,7 @@ TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnly
 
 TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePillsFollow)
 {
-    auto* grid = editor->getMidiStackGrid();
+    auto* grid = editor->getToolDrawer().getMidiStackGrid();
     ASSERT_NE (grid, nullptr);
     for (bool set : { (bool) grid->getLoopRegionBeats, (bool) grid->onKeyShiftToggled, (bool) grid->onShowMidiController,
                       (bool) grid->onOpenLargePreview, (bool) grid->onCellDisplayPatternsChanged })
