@@ -141,7 +141,7 @@
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
-#include "ui/setup/StartupSetup.h"
+#include "ui/shell/StartupSetup.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -196,7 +196,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (session->library(), *overlays, closedFlag, [this] (juce::String title, juce::String text)
     { showMessageOverlay (std::move (title), std::move (text)); });
-    buildLegacyImportHost();
+    buildStartupSetup();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                    [this] { return isDragAndDropActive(); } });
@@ -223,17 +223,13 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     content = std::make_unique<ContentComp> ([this] { layoutContent(); }, [this] (juce::Graphics& g) { paintOverContent (g); });
     addAndMakeVisible (*content);
 
-    startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
-        this, closedFlag, [this] (std::function<void()> completion) { legacyImportHost->flow().startLegacyImport (false, std::move (completion)); },
-        [this] { return session->library().getDatabaseFile(); } });
-
-    updateNotice = std::make_unique<quillo::ui::UpdateNotice> (*this, closedFlag, [this] { session->clearAvailableUpdateVersion(); });
+    startupSetup->buildUpdateNotice ([this] { session->clearAvailableUpdateVersion(); });
     session->setOnUpdateAvailable ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
     {
         if (closed->load() || safe == nullptr)
             return;
         QuilloLog::write ("Update available: " + safe->session->getAvailableUpdateVersion());
-        safe->updateNotice->showUpdateNotification (safe->session->getAvailableUpdateVersion());
+        safe->startupSetup->getUpdateNotice().showUpdateNotification (safe->session->getAvailableUpdateVersion());
     });
     session->startStartupUpdateCheckOnce();
 
@@ -248,7 +244,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
     buildStatusFooter();
-    updateNotice->showUpdateNotification (session->getAvailableUpdateVersion());
+    startupSetup->getUpdateNotice().showUpdateNotification (session->getAvailableUpdateVersion());
     finishStartup();
 }
 
@@ -580,7 +576,7 @@ void QuilloBrowseEditor::buildGalaxy()
     window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
     window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
     window.galaxyTabShown = [this] { return centerTab == 1; };
-    window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
+    window.importShowing = [this] { return startupSetup->getLegacyImport().getOverlay() != nullptr; };
     window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
     window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
     window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
@@ -973,7 +969,7 @@ void QuilloBrowseEditor::buildSettingsHost()
 {
     quillo::ui::SettingsHost::Window window;
     window.uiScale = [this] { return uiScale; };
-    window.startLegacyReimport = [this] { legacyImportHost->flow().startLegacyReimport(); };
+    window.startLegacyReimport = [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); };
     window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
     window.inspector = [this] { return inspectorOf (inspectorArea); };
@@ -983,8 +979,13 @@ void QuilloBrowseEditor::buildSettingsHost()
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
                                                                std::move (window));
 }
-void QuilloBrowseEditor::buildLegacyImportHost()
+// The setup is made first, as the import it holds is; its pagers and update card come later.
+void QuilloBrowseEditor::buildStartupSetup()
 {
+    startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
+        this, closedFlag, [this] (std::function<void()> completion) { startupSetup->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); },
+        [this] { return session->library().getDatabaseFile(); } });
+
     quillo::ui::LegacyImportHost::Window window;
     window.sidebarState = [this] { return sidebar != nullptr ? &sidebar->getState() : nullptr; };
     window.sidebar = [this] { return sidebar.get(); };
@@ -999,7 +1000,7 @@ void QuilloBrowseEditor::buildLegacyImportHost()
     };
     window.queryService = [this] { return queryService.get(); };
     window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    legacyImportHost = std::make_unique<quillo::ui::LegacyImportHost> (*this, session->library(), closedFlag, std::move (window));
+    startupSetup->buildLegacyImportHost (session->library(), std::move (window));
 }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
@@ -1389,13 +1390,11 @@ void QuilloBrowseEditor::resized()
     // The host's resize corner stays above the content.
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);
-    if (auto* importOverlay = legacyImportHost->getOverlay())
+    if (auto* importOverlay = startupSetup->getLegacyImport().getOverlay())
         importOverlay->setBounds (getLocalBounds());
     overlays->layout();
     if (startupSetup != nullptr)
         startupSetup->layout();
-    if (updateNotice != nullptr)
-        updateNotice->layout();
 }
 
 juce::Point<int> QuilloBrowseEditor::getLogicalSize() const noexcept { return geometry->getLogicalSize(); }
@@ -1448,7 +1447,7 @@ void QuilloBrowseEditor::layoutContent()
                      (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
                      (juce::Component*) &rightResizer })
         c->toFront (false);
-    if (auto* importOverlay = legacyImportHost->getOverlay())
+    if (auto* importOverlay = startupSetup->getLegacyImport().getOverlay())
     {
         importOverlay->setBounds (getLocalBounds());
         importOverlay->toFront (false);
@@ -1667,8 +1666,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     if (processorCallbacks != nullptr)
         processorCallbacks->dropLearnConflictPrompt();
     overlays->closeAll();
-    startupSetup.reset();
-    updateNotice.reset();
+    startupSetup->close();
     // The box deletes itself later; its callbacks find the flag set.
     if (header != nullptr)
         header->dismissDawSetupCallout();
@@ -1683,7 +1681,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 
     browse->persistBrowseTabs();
 
-    legacyImportHost->flow().shutdown();
+    startupSetup->getLegacyImport().flow().shutdown();
     session->setOnUpdateAvailable (nullptr);
 
     QuilloLog::write ("S4a: cancelling " + juce::String ((int) browse->getTabs().size()) + " tab engines");
@@ -1750,7 +1748,7 @@ void QuilloBrowseEditor::followPoll()
         if (queryInFlight)
             session->library().stampActivity();
 
-        updateNotice->tick();
+        startupSetup->getUpdateNotice().tick();
         if (receipt.expireIfDue())
             statusFooter->showNotice ({}, false);
 

@@ -244,9 +244,7 @@ public:
     quillo::ui::HeaderController& getHeader() const noexcept { return *header; }
     quillo::ui::BrowseController& getBrowse() const noexcept { return *browse; }
     quillo::ui::SettingsHost& getSettingsHost() const noexcept { return *settingsHost; }
-    quillo::ui::LegacyImportHost& getLegacyImport() const noexcept { return *legacyImportHost; }
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
-    quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search", "Pinned", a tool's title), or null.
     juce::Component* findArea (const juce::String& name) const;
@@ -343,9 +341,9 @@ private:
     // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
 
-    // The earlier generation's import and the library swap it needs.
-    std::unique_ptr<quillo::ui::LegacyImportHost> legacyImportHost;
-    void buildLegacyImportHost();
+    // The first-run setup with the update card and the earlier generation's import.
+    std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
+    void buildStartupSetup();
 
 
     // Right side: the stored loops, the inspector, the detail roll and the width handle.
@@ -362,8 +360,6 @@ private:
 
     // The modal cards, one slot each.
     std::unique_ptr<quillo::ui::OverlayHost> overlays;
-    std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
-    std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
     std::unique_ptr<quillo::ui::FileEditCards> fileEditCards;
     quillo::ui::Receipt receipt;
 
