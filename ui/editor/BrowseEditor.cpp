@@ -603,6 +603,11 @@ void QuilloBrowseEditor::buildBrowseController()
     window.showList = [this] { setActiveCenterTab (0); };
     window.listQuery = [this] { return buildListSortedQuery(); };
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    window.selectedFileOffsetsChanged = [this]
+    {
+        if (auto* model = selectedFileOf (inspectorArea))
+            ++model->selectedFileRevision;
+    };
     window.refreshTable = [this]
     {
         fileTable->updateContent();

@@ -71,6 +71,8 @@ public:
         std::function<void()> showList;
         std::function<void()> refreshFiles;
         std::function<juce::int64()> selectedFileId;
+        // The selected file's stored offsets changed: the inspector and the detail roll follow.
+        std::function<void()> selectedFileOffsetsChanged;
         // The table shows the loaded rows again.
         std::function<void()> refreshTable;
         std::function<TransformChain()> activeTransform;

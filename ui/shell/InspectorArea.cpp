@@ -51,7 +51,7 @@ void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_
 {
     selectedFile = std::move (model);
     inspector->transformProvider = [this] { return window.previewTransform(); };
-    inspector->revisionProvider = [this] { return selectedFile->previewRevision; };
+    inspector->revisionProvider = [this] { return selectedFile->displayRevision(); };
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
     inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { window.openMidiLearn (screenArea); };
