@@ -140,7 +140,7 @@
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
-#include "ui/setup/StartupSetup.h"
+#include "ui/shell/StartupSetup.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -157,11 +157,23 @@ constexpr int headerHeight = 50;
 // The inspector's parts, null until the area is built or the selected file joins it.
 quillo::ui::InspectorPanel* inspectorOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
 {
-    return area != nullptr ? &area->getInspector() : nullptr;
+    return area != nullptr && area->isBuilt() ? &area->getInspector() : nullptr;
 }
 quillo::ui::SelectedFileModel* selectedFileOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
 {
     return area != nullptr ? area->getSelectedFile() : nullptr;
+}
+MidiStackGridComponent* gridOf (const std::unique_ptr<quillo::ui::ToolDrawer>& drawer)
+{
+    return drawer != nullptr ? drawer->getMidiStackGrid() : nullptr;
+}
+quillo::ui::LoopRegionStore* loopRegionsOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
+{
+    return area != nullptr ? area->getLoopRegionStore() : nullptr;
+}
+quillo::ui::DetailRollController* detailRollOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
+{
+    return area != nullptr ? area->getDetailRoll() : nullptr;
 }
 
 } // namespace
@@ -183,7 +195,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (session->library(), *overlays, closedFlag, [this] (juce::String title, juce::String text)
     { showMessageOverlay (std::move (title), std::move (text)); });
-    buildLegacyImportHost();
+    buildStartupSetup();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                    [this] { return isDragAndDropActive(); } });
@@ -207,17 +219,13 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     content = std::make_unique<ContentComp> ([this] { layoutContent(); }, [this] (juce::Graphics& g) { browse->paintOverContent (g); });
     addAndMakeVisible (*content);
 
-    startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
-        this, closedFlag, [this] (std::function<void()> completion) { legacyImportHost->flow().startLegacyImport (false, std::move (completion)); },
-        [this] { return session->library().getDatabaseFile(); } });
-
-    updateNotice = std::make_unique<quillo::ui::UpdateNotice> (*this, closedFlag, [this] { session->clearAvailableUpdateVersion(); });
+    startupSetup->buildUpdateNotice ([this] { session->clearAvailableUpdateVersion(); });
     session->setOnUpdateAvailable ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
     {
         if (closed->load() || safe == nullptr)
             return;
         QuilloLog::write ("Update available: " + safe->session->getAvailableUpdateVersion());
-        safe->updateNotice->showUpdateNotification (safe->session->getAvailableUpdateVersion());
+        safe->startupSetup->getUpdateNotice().showUpdateNotification (safe->session->getAvailableUpdateVersion());
     });
     session->startStartupUpdateCheckOnce();
 
@@ -232,7 +240,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
     buildStatusFooter();
-    updateNotice->showUpdateNotification (session->getAvailableUpdateVersion());
+    startupSetup->getUpdateNotice().showUpdateNotification (session->getAvailableUpdateVersion());
     finishStartup();
 }
 
@@ -290,8 +298,8 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
         browse->refreshFiles();
     }
-    if (getMidiStackGrid() != nullptr)
-        getMidiStackGrid()->refresh();
+    if (gridOf (drawer) != nullptr)
+        gridOf (drawer)->refresh();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
         header->refreshOutputChoices();
@@ -322,7 +330,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.sectionDivider = [this]() -> const juce::Component* { return sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr; };
     window.uiScale = [this] { return uiScale; };
     window.applyScale = [this] (float scale) { applyScale (scale); };
-    window.grid = [this] { return getMidiStackGrid(); };
+    window.grid = [this] { return gridOf (drawer); };
     window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
     {
         if (browse->getLiveModel() == nullptr)
@@ -374,10 +382,10 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.inspector = [this] { return inspectorOf (inspectorArea); };
     window.inspectorActions = [this] { return inspectorArea != nullptr ? inspectorArea->getInspectorActions() : nullptr; };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
     window.drawer = [this] { return drawer.get(); };
     window.galaxy = [this] { return galaxy.get(); };
-    window.detailRoll = [this] { return detailRoll.get(); };
+    window.detailRoll = [this] { return detailRollOf (inspectorArea); };
     window.header = [this] { return header.get(); };
     window.autoSplitOverlay = [this] { return overlays->getOverlayIfOpen<AutoSplitOverlay> (quillo::ui::OverlayTag::autoSplit); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
@@ -443,7 +451,7 @@ void QuilloBrowseEditor::buildSidebar()
     { browse->requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
     window.fileMenuActions = [this] { return browse->fileMenuActions(); };
     window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), false); };
-    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { batchRename->showBatchRenameDialogForFolder (path); };
+    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { drawer->getBatchRename().showBatchRenameDialogForFolder (path); };
     window.exportFolderWithChanges = [this] (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); };
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
@@ -561,7 +569,7 @@ void QuilloBrowseEditor::buildGalaxy()
     window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
     window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
     window.galaxyTabShown = [this] { return browse->getCenterTab() == 1; };
-    window.importShowing = [this] { return legacyImportHost->getOverlay() != nullptr; };
+    window.importShowing = [this] { return startupSetup->getLegacyImport().getOverlay() != nullptr; };
     window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
     window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
     window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
@@ -579,13 +587,18 @@ void QuilloBrowseEditor::buildBrowseController()
 {
     quillo::ui::BrowseController::Window window;
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    window.selectedFileOffsetsChanged = [this]
+    {
+        if (auto* model = selectedFileOf (inspectorArea))
+            ++model->selectedFileRevision;
+    };
     window.activeTransform = [this] { return libraryAudition->activeTransform(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
     window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
     window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
     window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    window.refreshDetailRoll = [this] { detailRoll->refreshDetailOverlayPattern(); };
+    window.refreshDetailRoll = [this] { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); };
     window.updateInspector = [this] { updateInspector(); };
     window.userDataChanged = [this]
     {
@@ -611,7 +624,7 @@ void QuilloBrowseEditor::buildBrowseController()
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
     { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
     window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
     window.findSimilarInGalaxy = [this] (juce::int64 id) { galaxy->findSimilarInGalaxy (id); };
     window.useAsChordFitReference = [this] (const juce::String& path)
     {
@@ -619,9 +632,9 @@ void QuilloBrowseEditor::buildBrowseController()
             chordFit->loadReference (path, true);
     };
     window.showFileTypes = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), true); };
-    window.batchRename = [this] (std::vector<FileContextItem> items) { batchRename->showBatchRenameDialog (std::move (items)); };
-    window.sendRandomSet = [this] { midiStack->getActions().sendRandomSetToStack(); };
-    window.autoSplit = [this] (juce::int64 id) { autoSplit->autoSplitToStack (id); };
+    window.batchRename = [this] (std::vector<FileContextItem> items) { drawer->getBatchRename().showBatchRenameDialog (std::move (items)); };
+    window.sendRandomSet = [this] { drawer->getMidiStack().getActions().sendRandomSetToStack(); };
+    window.autoSplit = [this] (juce::int64 id) { drawer->getAutoSplit().autoSplitToStack (id); };
     window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); };
     window.startOrStopAudition = [this] (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); };
     window.seekAudition = [this] (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); };
@@ -714,7 +727,7 @@ void QuilloBrowseEditor::buildCentre()
 {
     browse->buildListArea (*content, lookAndFeel, startSettings.searchLiveTyping);
     // Both are borrowed by every tab's table model, made as the saved tab goes live below.
-    loopRegionStore = std::make_unique<LoopRegionStore> (PathProvider::forUser().getLoopRegionsFile());
+    inspectorArea = std::make_unique<quillo::ui::InspectorArea> (settings, PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
     // Finished patterns: every view that draws them repaints, and a waiting roll step completes.
     patternCache->onPatternReady = [this]
@@ -725,12 +738,12 @@ void QuilloBrowseEditor::buildCentre()
         updateInspector();
         if (galaxy != nullptr)
             galaxy->getView().repaint();
-        if (getMidiStackGrid() != nullptr)
-            getMidiStackGrid()->repaint();
+        if (gridOf (drawer) != nullptr)
+            gridOf (drawer)->repaint();
         if (drawer != nullptr)
             drawer->patternsReady();
-        if (detailRoll != nullptr)
-            detailRoll->completePendingNavigation();
+        if (auto* roll = detailRollOf (inspectorArea))
+            roll->completePendingNavigation();
     };
     buildGalaxy();
     browse->buildCentreSwitch (*content);
@@ -741,19 +754,18 @@ void QuilloBrowseEditor::buildInspector()
     quillo::ui::InspectorArea::Window window;
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
+    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
     window.previewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
     window.openMidiLearn = [this] (juce::Rectangle<int> screenArea) { header->showMidiControllerPopover (screenArea); };
     window.layoutContent = [this] { layoutContent(); };
-    inspectorArea = std::make_unique<quillo::ui::InspectorArea> (*content, settings, *patternCache, startSettings.inspectorCollapsed,
-                                                                 std::move (window));
+    inspectorArea->build (*content, *patternCache, startSettings.inspectorCollapsed, std::move (window));
 
     quillo::ui::DetailRollController::Window roll;
     roll.uiScale = [this] { return uiScale; };
     roll.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     roll.listModel = [this] { return browse->getLiveModel(); };
     roll.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    roll.grid = [this] { return getMidiStackGrid(); };
+    roll.grid = [this] { return gridOf (drawer); };
     roll.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
     roll.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     roll.activeTransform = [this] { return libraryAudition->activeTransform(); };
@@ -771,9 +783,8 @@ void QuilloBrowseEditor::buildInspector()
     roll.auditionLeft = [this] { libraryAudition->auditionLeft(); };
     roll.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
     roll.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    detailRoll = std::make_unique<quillo::ui::DetailRollController> (*this, session->audition(), session->grid(), session->library(),
-                                                                     session->toolSettings(), settings, *patternCache, closedFlag,
-                                                                     std::move (roll));
+    inspectorArea->buildDetailRoll (*this, session->audition(), session->grid(), session->library(), session->toolSettings(), *patternCache,
+                                    closedFlag, std::move (roll));
 }
 
 
@@ -794,8 +805,8 @@ std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandl
 
 void QuilloBrowseEditor::buildDrawer()
 {
-    rightResizer = makeWidthHandle (panels.inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (panels.inspectorWidth); });
-    rightResizer->onDragStart = [this] { panels.dragStartValue = panels.inspectorLaidOutWidth; };
+    inspectorArea->setWidthHandle (makeWidthHandle (panels.inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (panels.inspectorWidth); }));
+    inspectorArea->getWidthHandle().onDragStart = [this] { panels.dragStartValue = panels.inspectorLaidOutWidth; };
 
     quillo::ui::ToolDrawer::Window window;
     window.layoutContent = [this] { layoutContent(); };
@@ -815,8 +826,8 @@ void QuilloBrowseEditor::buildDrawer()
     window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
     window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile,
                                 ThumbLoopAccessor loop, bool shifted, std::optional<TransformChain> chain)
-    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
-    window.closeDetail = [this] { detailRoll->closeIfOpen(); };
+    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
+    window.closeDetail = [this] { inspectorArea->getDetailRoll()->closeIfOpen(); };
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     window.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
@@ -832,12 +843,12 @@ void QuilloBrowseEditor::buildDrawer()
     window.loopResetForFile = [this] (juce::int64 id, const juce::String& path) { libraryAudition->applyLoopResetForFile (id, path); };
     window.refreshGrid = [this]
     {
-        if (auto* grid = getMidiStackGrid())
+        if (auto* grid = gridOf (drawer))
             grid->refresh();
     };
-    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return midiStack->getActions().recordForStackCell (cell); };
+    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return drawer->getMidiStack().getActions().recordForStackCell (cell); };
     window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
-    { autoSplit->showOverlay (record, std::move (proposal), true); };
+    { drawer->getAutoSplit().showOverlay (record, std::move (proposal), true); };
     window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
     window.seekDrumMapAudition = [this] (double position, bool mapped) { libraryAudition->seekDrumMapAudition (browse->getLiveState().selectedFileId, position, mapped); };
     window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
@@ -853,52 +864,37 @@ void QuilloBrowseEditor::buildDrawer()
         quillo::ui::ToolDrawer::Stored { startSettings.drawerActiveTab, startSettings.drawerTabOrder, startSettings.drawerCollapsed,
                                          startSettings.toolHeaderCollapsed },
         std::move (window));
-    buildMidiStack();
-    drawer->build (*getMidiStackGrid());
+    quillo::ui::GridController::Window grid;
+    grid.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    grid.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
+    grid.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
+    grid.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
+    grid.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
+    grid.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
+    grid.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
+    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
+    grid.cellDisplayPatternsChanged = [this] { inspectorArea->getDetailRoll()->refreshStackCellPattern(); };
+    grid.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    grid.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
+    drawer->buildMidiStack (std::move (grid));
+    drawer->build (*drawer->getMidiStackGrid());
     libraryAudition->syncInspectorTransforms();
-    midiStack->wire();
+    drawer->getMidiStack().wire();
     drawer->buildToggles();
 
     quillo::ui::AutoSplitActions::Window split;
     split.showReceipt = [this] (const juce::String& text, bool wide) { showReceipt (text, wide); };
-    split.refreshGridAfterSetChange = [this] { midiStack->getActions().refreshMidiStackAfterSetChange(); };
-    split.grid = [this] { return getMidiStackGrid(); };
+    split.refreshGridAfterSetChange = [this] { drawer->getMidiStack().getActions().refreshMidiStackAfterSetChange(); };
+    split.grid = [this] { return gridOf (drawer); };
     split.stopSplitAudition = [this]
     {
         if (drawer->split() != nullptr)
             drawer->split()->stopAudition();
     };
-    autoSplit = std::make_unique<quillo::ui::AutoSplitActions> (session->grid(), session->library(), session->audition(), *overlays, closedFlag,
-                                                                std::move (split));
-    batchRename = std::make_unique<quillo::ui::BatchRenameHost> (
-        session->library(), session->audition(), *overlays, closedFlag,
-        quillo::ui::BatchRenameHost::Window { *this, [this] { return uiScale; },
-                                              [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); } });
-}
-
-
-void QuilloBrowseEditor::buildMidiStack()
-{
-    quillo::ui::GridController::Window window;
-    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    window.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
-    window.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
-    window.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
-    window.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
-    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
-    window.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
-    { detailRoll->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
-    window.cellDisplayPatternsChanged = [this] { detailRoll->refreshStackCellPattern(); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
-    window.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
-    midiStack = std::make_unique<quillo::ui::GridController> (*this, session->grid(), session->toolSettings(), session->library(),
-                                                              session->output(), *patternCache, closedFlag, std::move (window));
-    midiStack->followPoll (*windowEvents);
-}
-
-MidiStackGridComponent* QuilloBrowseEditor::getMidiStackGrid() const noexcept
-{
-    return midiStack != nullptr ? &midiStack->getView() : nullptr;
+    drawer->buildFileTools (*overlays, std::move (split),
+                            quillo::ui::BatchRenameHost::Window { *this, [this] { return uiScale; },
+                                                                  [this] (juce::String title, juce::String text)
+                                                                  { showMessageOverlay (std::move (title), std::move (text)); } });
 }
 
 void QuilloBrowseEditor::buildKeys()
@@ -906,7 +902,7 @@ void QuilloBrowseEditor::buildKeys()
     quillo::ui::WindowKeys::Window window;
     window.fileTable = [this] { return &browse->getFileTable(); };
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.grid = [this] { return getMidiStackGrid(); };
+    window.grid = [this] { return gridOf (drawer); };
     window.galaxy = [this] { return galaxy.get(); };
     window.centerTab = [this] { return browse->getCenterTab(); };
     window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
@@ -920,7 +916,7 @@ void QuilloBrowseEditor::buildSettingsHost()
 {
     quillo::ui::SettingsHost::Window window;
     window.uiScale = [this] { return uiScale; };
-    window.startLegacyReimport = [this] { legacyImportHost->flow().startLegacyReimport(); };
+    window.startLegacyReimport = [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); };
     window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
     window.inspector = [this] { return inspectorOf (inspectorArea); };
@@ -930,8 +926,13 @@ void QuilloBrowseEditor::buildSettingsHost()
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
                                                                std::move (window));
 }
-void QuilloBrowseEditor::buildLegacyImportHost()
+// The setup is made first, as the import it holds is; its pagers and update card come later.
+void QuilloBrowseEditor::buildStartupSetup()
 {
+    startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
+        this, closedFlag, [this] (std::function<void()> completion) { startupSetup->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); },
+        [this] { return session->library().getDatabaseFile(); } });
+
     quillo::ui::LegacyImportHost::Window window;
     window.sidebarState = [this] { return sidebar != nullptr ? &sidebar->getState() : nullptr; };
     window.sidebar = [this] { return sidebar.get(); };
@@ -945,8 +946,8 @@ void QuilloBrowseEditor::buildLegacyImportHost()
             browse->getLiveEngine()->cancelForImport();
     };
     window.queryService = [this] { return browse->getQueryService(); };
-    window.loopRegions = [this] { return loopRegionStore.get(); };
-    legacyImportHost = std::make_unique<quillo::ui::LegacyImportHost> (*this, session->library(), closedFlag, std::move (window));
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    startupSetup->buildLegacyImportHost (session->library(), std::move (window));
 }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
@@ -1072,13 +1073,11 @@ void QuilloBrowseEditor::resized()
     // The host's resize corner stays above the content.
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);
-    if (auto* importOverlay = legacyImportHost->getOverlay())
+    if (auto* importOverlay = startupSetup->getLegacyImport().getOverlay())
         importOverlay->setBounds (getLocalBounds());
     overlays->layout();
     if (startupSetup != nullptr)
         startupSetup->layout();
-    if (updateNotice != nullptr)
-        updateNotice->layout();
 }
 
 juce::Point<int> QuilloBrowseEditor::getLogicalSize() const noexcept { return geometry->getLogicalSize(); }
@@ -1122,15 +1121,16 @@ void QuilloBrowseEditor::layoutContent()
     layoutMiddle (left, columns.mid, headerH, bodyH);
     const int drawerX = left + columns.mid;
     drawer->layout (drawerX, columns.right, headerH, bodyH);
-    rightResizer->setVisible (! drawer->isCollapsed());
-    rightResizer->setBounds (drawerX - 3, headerH, 6, bodyH);
+    auto& rightResizer = inspectorArea->getWidthHandle();
+    rightResizer.setVisible (! drawer->isCollapsed());
+    rightResizer.setBounds (drawerX - 3, headerH, 6, bodyH);
     layoutToggles (headerH);
 
     for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorArea->getToggle(), (juce::Component*) &drawer->getToolHeaderToggle(),
                      (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
-                     (juce::Component*) rightResizer.get() })
+                     (juce::Component*) &rightResizer })
         c->toFront (false);
-    if (auto* importOverlay = legacyImportHost->getOverlay())
+    if (auto* importOverlay = startupSetup->getLegacyImport().getOverlay())
     {
         importOverlay->setBounds (getLocalBounds());
         importOverlay->toFront (false);
@@ -1199,7 +1199,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     drag.dragActive = [this] { return isDragAndDropActive(); };
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
-    drag.loopRegions = [this] { return loopRegionStore.get(); };
+    drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
 
     auto& hooks = window.copy;
     hooks.fileItemsUnderPath = [this] (const juce::String& p) { return session->library().getFileItemsUnderPath (p); };
@@ -1207,7 +1207,8 @@ void QuilloBrowseEditor::buildFilesInOut()
     hooks.activeToolChanges = [this] { return quillo::ui::FolderExport::activeToolChanges (session->toolSettings()); };
     hooks.hasLoopRegion = [this] (const juce::String& path)
     {
-        const auto region = loopRegionStore != nullptr ? loopRegionStore->findRegion (path) : std::nullopt;
+        auto* loopRegions = loopRegionsOf (inspectorArea);
+        const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
         return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
     };
     hooks.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
@@ -1253,10 +1254,10 @@ void QuilloBrowseEditor::buildFilesInOut()
     dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
     {
-        if (! batchRename->canOpenBatchRenameDialog())
+        if (! drawer->getBatchRename().canOpenBatchRenameDialog())
             return false;
         const auto state = QuilloRename::withFileInfoWithoutOldName (settings.getBatchRename());
-        batchRename->openBatchRenameDialog (count, state) (std::move (inputs));
+        drawer->getBatchRename().openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
 
@@ -1302,8 +1303,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     if (processorCallbacks != nullptr)
         processorCallbacks->dropLearnConflictPrompt();
     overlays->closeAll();
-    startupSetup.reset();
-    updateNotice.reset();
+    startupSetup->close();
     // The box deletes itself later; its callbacks find the flag set.
     if (header != nullptr)
         header->dismissDawSetupCallout();
@@ -1318,7 +1318,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 
     browse->persistBrowseTabs();
 
-    legacyImportHost->flow().shutdown();
+    startupSetup->getLegacyImport().flow().shutdown();
     session->setOnUpdateAvailable (nullptr);
 
     QuilloLog::write ("S4a: cancelling " + juce::String ((int) browse->getTabs().size()) + " tab engines");
@@ -1385,7 +1385,7 @@ void QuilloBrowseEditor::followPoll()
         if (queryInFlight)
             session->library().stampActivity();
 
-        updateNotice->tick();
+        startupSetup->getUpdateNotice().tick();
         if (receipt.expireIfDue())
             statusFooter->showNotice ({}, false);
 
@@ -1439,7 +1439,7 @@ void QuilloBrowseEditor::followPoll()
 void QuilloBrowseEditor::buildStatusFooter()
 {
     quillo::ui::StatusFooter::Window window;
-    window.stackGrid = [this] { return getMidiStackGrid(); };
+    window.stackGrid = [this] { return gridOf (drawer); };
     window.header = [this] { return header.get(); };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.listModel = [this] { return browse->getLiveModel(); };
@@ -1459,7 +1459,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
     quillo::ui::ProcessorCallbacks::Window window;
     window.sidebar = [this] { return sidebar.get(); };
     window.galaxy = [this] { return galaxy.get(); };
-    window.stackGrid = [this] { return getMidiStackGrid(); };
+    window.stackGrid = [this] { return gridOf (drawer); };
     window.listModel = [this] { return browse->getLiveModel(); };
     window.table = [this] { return &browse->getFileTable(); };
     window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
@@ -1524,17 +1524,17 @@ void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
     auto model = std::make_unique<Model> (Model::Owner {
-        session->audition(), session->library(), inspectorArea->getInspector(), loopRegionStore.get(), &browse->edits().getPendingDescriptions(),
+        session->audition(), session->library(), inspectorArea->getInspector(), inspectorArea->getLoopRegionStore(), &browse->edits().getPendingDescriptions(),
         [this] { return browse->getLiveModel(); }, [this] { browse->getFileTable().repaint(); },
         [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
         [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
-    drawer->joinSelectedFile (*model, loopRegionStore.get());
+    drawer->joinSelectedFile (*model, inspectorArea->getLoopRegionStore());
 
     quillo::ui::InspectorActions::Window actions;
     actions.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     actions.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
     actions.seekAudition = [this] (juce::int64 id, double position) { libraryAudition->seekAudition (id, position); };
-    actions.snapNormToAxis = [this] (double position) { return detailRoll->snapNormToAxis (position); };
+    actions.snapNormToAxis = [this] (double position) { return inspectorArea->getDetailRoll()->snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (id, path, source); };
     actions.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };

@@ -15,19 +15,14 @@
 #include <functional>
 #include <memory>
 
-class MidiStackGridComponent;
 class NotePatternCache;
 class QuilloMasterProcessor;
 
 namespace quillo::ui
 {
 class InspectorArea;
-class GridController;
 class ToolDrawer;
-class AutoSplitActions;
-class BatchRenameHost;
 class StartupSetup;
-class UpdateNotice;
 class FilesInOut;
 class FileEditCards;
 class ProcessorCallbacks;
@@ -38,7 +33,6 @@ class WindowSession;
 struct WindowEvents;
 class WindowEventSubscription;
 class GalaxyController;
-class DetailRollController;
 class HeaderController;
 class TransportStartStaging;
 class SidebarController;
@@ -46,7 +40,6 @@ class BrowseController;
 class LibraryAudition;
 class WindowKeys;
 class SettingsHost;
-class LegacyImportHost;
 class WindowGeometry;
 } // namespace quillo::ui
 
@@ -113,15 +106,11 @@ public:
     quillo::ui::Receipt& getReceipt() noexcept { return receipt; }
     // The file type and text input cards; the file menu's edits are the browse controller's.
     quillo::ui::FileEditCards& getFileEditCards() const noexcept { return *fileEditCards; }
-    quillo::ui::BatchRenameHost& getBatchRename() const noexcept { return *batchRename; }
 
     //==== The right side, the audition and the live window (their controllers in ui/shell) ====
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
-    MidiStackGridComponent* getMidiStackGrid() const noexcept; // null until the drawer is built
-    quillo::ui::DetailRollController& getDetailRoll() const noexcept { return *detailRoll; }
     quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
     void updateInspector();
-    LoopRegionStore* getLoopRegionStore() const noexcept { return loopRegionStore.get(); }
     quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
     quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
     quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
@@ -129,8 +118,6 @@ public:
     // The poll's high-resolution clock in ms; tests replace it.
     std::function<double()> pollClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
-    //==== Acting on files from the list (the browse controller's) ===================
-    quillo::ui::AutoSplitActions& getAutoSplit() const noexcept { return *autoSplit; }
     //==== The sidebar (shell/SidebarController) ===================================
     void onLibraryChanged();
 
@@ -146,9 +133,7 @@ public:
     quillo::ui::BrowseController& getBrowse() const noexcept { return *browse; }
     quillo::ui::GalaxyController& getGalaxy() const noexcept { return *galaxy; }
     quillo::ui::SettingsHost& getSettingsHost() const noexcept { return *settingsHost; }
-    quillo::ui::LegacyImportHost& getLegacyImport() const noexcept { return *legacyImportHost; }
     quillo::ui::StartupSetup& getStartupSetup() const noexcept { return *startupSetup; }
-    quillo::ui::UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search", "Pinned", a tool's title), or null.
     juce::Component* findArea (const juce::String& name) const;
@@ -177,7 +162,6 @@ private:
     void buildDrawer();
     //===============================================================================
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
-    void buildMidiStack();
     void stopPools();
 
     void layoutMiddle (int left, int mid, int headerH, int bodyH);
@@ -224,22 +208,16 @@ private:
     // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
 
-    // The earlier generation's import and the library swap it needs.
-    std::unique_ptr<quillo::ui::LegacyImportHost> legacyImportHost;
-    void buildLegacyImportHost();
+    // The first-run setup with the update card and the earlier generation's import.
+    std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
+    void buildStartupSetup();
 
 
     // Right side: the stored loops, the inspector, the detail roll and the width handle.
-    std::unique_ptr<LoopRegionStore> loopRegionStore;
     std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;
-    std::unique_ptr<quillo::ui::DetailRollController> detailRoll;
-    std::unique_ptr<VResizer> rightResizer;
 
-    // The tool drawer, the grid (its tool 0), a file's tracks sent to the grid, the batch-rename dialog, the audition.
+    // The tool drawer with the grid (its tool 0), then the audition.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
-    std::unique_ptr<quillo::ui::GridController> midiStack;
-    std::unique_ptr<quillo::ui::AutoSplitActions> autoSplit;
-    std::unique_ptr<quillo::ui::BatchRenameHost> batchRename;
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
 
@@ -249,8 +227,6 @@ private:
 
     // The modal cards, one slot each.
     std::unique_ptr<quillo::ui::OverlayHost> overlays;
-    std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
-    std::unique_ptr<quillo::ui::UpdateNotice> updateNotice;
     std::unique_ptr<quillo::ui::FileEditCards> fileEditCards;
     quillo::ui::Receipt receipt;
 

@@ -89,6 +89,10 @@ public:
     juce::String selectionNote;
     double selectedFileBars = 0.0;
     int previewRevision = 0;
+    // Raised when a stored octave or semitone offset of the selected file changes.
+    int selectedFileRevision = 0;
+    // What the inspector's and the detail roll's pictures of the selected file follow.
+    int displayRevision() const noexcept { return previewRevision + selectedFileRevision; }
 
 private:
     void updateHolds (juce::int64 selectedFileId);

@@ -77,6 +77,8 @@ public:
         // The list queries its rows afresh.
         std::function<void()> refreshFiles;
         std::function<juce::int64()> selectedFileId;
+        // The selected file's stored offsets changed: the inspector and the detail roll follow.
+        std::function<void()> selectedFileOffsetsChanged;
         // The table shows the loaded rows again (the controller's own).
         std::function<void()> refreshTable;
         std::function<TransformChain()> activeTransform;

@@ -35,6 +35,8 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
         library.updateFileOctave (fileId, value);
     else
         library.updateFileSemitone (fileId, value);
+    if (fileId == window.selectedFileId())
+        window.selectedFileOffsetsChanged();
 
     const auto state = audition.getAuditionState();
     if (state.playing && state.dbId == fileId)
@@ -63,6 +65,8 @@ void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
         if (row.id == fileId)
             (octave ? row.octaveOffset : row.semitoneOffset) = stored;
     });
+    if (fileId == window.selectedFileId())
+        window.selectedFileOffsetsChanged();
     window.refreshTable();
 }
 

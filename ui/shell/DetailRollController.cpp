@@ -136,7 +136,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     {
         return window.dragRenderSpec (id, path, octave, semitone, detailOverlayChain);
     };
-    overlay.chainRevisionProvider = [this] { return window.selectedFile()->previewRevision; };
+    overlay.chainRevisionProvider = [this] { return window.selectedFile()->displayRevision(); };
     overlay.storedTransposeLookup = [this] (juce::int64 id) -> std::pair<int, int>
     {
         const auto* model = window.listModel();

@@ -51,6 +51,8 @@ void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octave
     stepKind (false, semitoneDelta);
     if (! changed)
         return;
+    if (fileId == window.selectedFileId())
+        window.selectedFileOffsetsChanged();
     window.refreshTable();
 }
 
@@ -158,6 +160,8 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
                 held.semitoneOffset = row.semitoneOffset;
             }
         });
+    if (selected)
+        window.selectedFileOffsetsChanged();
     if (playing)
     {
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);

@@ -72,6 +72,24 @@ ToolDrawer::ToolDrawer (juce::Component& c, juce::Component& parent, std::shared
 
 ToolDrawer::~ToolDrawer() = default;
 
+void ToolDrawer::buildMidiStack (GridController::Window callbacks)
+{
+    midiStack = std::make_unique<GridController> (dialogParent, ports.grid, ports.tools, ports.library, ports.output, patternCache, closedFlag,
+                                                  std::move (callbacks));
+    midiStack->followPoll (events);
+}
+
+MidiStackGridComponent* ToolDrawer::getMidiStackGrid() const noexcept
+{
+    return midiStack != nullptr ? &midiStack->getView() : nullptr;
+}
+
+void ToolDrawer::buildFileTools (OverlayHost& overlays, AutoSplitActions::Window split, BatchRenameHost::Window rename)
+{
+    autoSplit = std::make_unique<AutoSplitActions> (ports.grid, ports.library, ports.audition, overlays, closedFlag, std::move (split));
+    batchRename = std::make_unique<BatchRenameHost> (ports.library, ports.audition, overlays, closedFlag, std::move (rename));
+}
+
 juce::Component* ToolDrawer::panelFor (int tool) const
 {
     return tool == (int) Tool::MidiStack ? gridPanel : panels[(size_t) tool].get();

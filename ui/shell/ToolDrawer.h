@@ -7,7 +7,10 @@
 #include "master/audition/AuditionStateReport.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/shell/AutoSplitActions.h"
+#include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/DrawerTabOrder.h"
+#include "ui/shell/GridController.h"
 #include "ui/toolkit/CoalescedRequest.h"
 #include "ui/toolkit/HeaderButtons.h"
 
@@ -22,6 +25,7 @@
 
 class ChordFitPanel;
 class KeyShiftPanel;
+class MidiStackGridComponent;
 class NotePatternCache;
 class QuilloGroovePanel;
 class QuilloRhythmTransformPanel;
@@ -45,6 +49,7 @@ class GridPort;
 class LibraryPort;
 class LoopRegionStore;
 class OutputPort;
+class OverlayHost;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
 class SelectedFileModel;
@@ -54,7 +59,8 @@ class ToolSettingsPort;
 // controller's) and what their callbacks do, which tab is active, their order, the
 // collapsed drawer and tool header with their two toggles, the drawer's part of the
 // layout, the panels' playheads, the groove's coalesced re-audition and the tool
-// settings other programs change.
+// settings other programs change; the grid, a file's tracks sent to it and the
+// batch-rename dialog.
 //
 // Threads: message thread.
 class ToolDrawer
@@ -124,15 +130,19 @@ public:
         bool toolHeaderCollapsed;
     };
 
-    // Nothing is built yet (build).
+    // Nothing is built yet (buildMidiStack, build).
     // `dialogParent` parents the groove preset menu's dialogs.
     ToolDrawer (juce::Component& content, juce::Component& dialogParent, std::shared_ptr<std::atomic<bool>> closedFlag, Ports ports, QuilloSettings& settings, NotePatternCache& patternCache,
                 WindowEvents& events, Stored stored, Window window);
     ~ToolDrawer();
 
+    // The grid, following the poll; its view is tool 0.
+    void buildMidiStack (GridController::Window callbacks);
     // The strip and the panels (the grid's as tool 0) join content, then the two toggles.
     void build (juce::Component& gridPanel);
     void buildToggles();
+    // A file's tracks sent to the grid and the batch-rename dialog, over the window's cards.
+    void buildFileTools (OverlayHost& overlays, AutoSplitActions::Window split, BatchRenameHost::Window rename);
     // The panels take the selected file, its loops and the stored loop regions.
     void joinSelectedFile (SelectedFileModel& model, LoopRegionStore* loopRegions);
 
@@ -156,6 +166,11 @@ public:
     QuilloAnalysisPanel* analysis() const noexcept { return analysisPanel; }
     QuilloHooksPanel* hooks() const noexcept { return hooksPanel; }
     GroovePresetMenu& getGroovePresetMenu() const noexcept { return *presetMenu; }
+    GridController& getMidiStack() const noexcept { return *midiStack; }
+    // Null until the grid is built.
+    MidiStackGridComponent* getMidiStackGrid() const noexcept;
+    AutoSplitActions& getAutoSplit() const noexcept { return *autoSplit; }
+    BatchRenameHost& getBatchRename() const noexcept { return *batchRename; }
 
     // The tool's tab becomes the active one and the drawer opens, both stored; the
     // caller lays the window out.
@@ -241,6 +256,10 @@ private:
     CoalescedRequest grooveReaudition { 120.0, 250.0 };
     juce::int64 grooveReauditionFileId = 0;
     std::vector<WindowEventSubscription> toolSettingSubscriptions;
+    // Declared last: they go before the panels.
+    std::unique_ptr<GridController> midiStack;
+    std::unique_ptr<AutoSplitActions> autoSplit;
+    std::unique_ptr<BatchRenameHost> batchRename;
 
     JUCE_DECLARE_NON_COPYABLE (ToolDrawer)
 };

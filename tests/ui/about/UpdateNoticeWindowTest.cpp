@@ -6,6 +6,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/about/AboutOverlay.h"
+#include "ui/shell/StartupSetup.h"
 
 using quillo::ui::UpdateNotificationDialog;
 using namespace std::chrono_literals;
@@ -30,7 +31,7 @@ protected:
         EditorWindowFixture::TearDown();
     }
 
-    quillo::ui::UpdateNotice& notice() const { return editor->getUpdateNotice(); }
+    quillo::ui::UpdateNotice& notice() const { return editor->getStartupSetup().getUpdateNotice(); }
     UpdateNotificationDialog* card() const { return notice().getCard(); }
 
     juce::String newLog() const { return log->text(); }
@@ -46,16 +47,16 @@ protected:
 
 TEST_F (UpdateNoticeWindow, EmptyOrDismissedVersionShowsNothing)
 {
-    editor->getUpdateNotice().showUpdateNotification ("");
+    editor->getStartupSetup().getUpdateNotice().showUpdateNotification ("");
     QuilloSettings().setValue ("dismissedUpdateVersion", "2.4.0");
-    editor->getUpdateNotice().showUpdateNotification ("2.4.0");
+    editor->getStartupSetup().getUpdateNotice().showUpdateNotification ("2.4.0");
     EXPECT_EQ (card(), nullptr);
     EXPECT_FALSE (newLog().contains ("Update notice"));
 }
 
 TEST_F (UpdateNoticeWindow, ShownCentredOnceWithItsButtons)
 {
-    editor->getUpdateNotice().showUpdateNotification ("2.4.0");
+    editor->getStartupSetup().getUpdateNotice().showUpdateNotification ("2.4.0");
     ASSERT_NE (card(), nullptr);
     auto* first = card();
     EXPECT_TRUE (first->isVisible());
@@ -67,7 +68,7 @@ TEST_F (UpdateNoticeWindow, ShownCentredOnceWithItsButtons)
     const auto b = first->getBounds();
     EXPECT_TRUE (newLog().contains ("Update notice shown: bounds=" + juce::String (b.getX()) + " " + juce::String (b.getY()) + " 440 180"));
 
-    editor->getUpdateNotice().showUpdateNotification ("2.5.0");
+    editor->getStartupSetup().getUpdateNotice().showUpdateNotification ("2.5.0");
     EXPECT_EQ (card(), first);
     editor->setSize (editor->getWidth() + 100, editor->getHeight() + 60);
     EXPECT_EQ (card()->getPosition(), expectedTopLeft());
@@ -77,7 +78,7 @@ TEST_F (UpdateNoticeWindow, BehindTheAboutBoxItWaitsForTheFirstTickAfter)
 {
     auto* about = new quillo::ui::AboutOverlay ("V");
     about->launchModal (editor.get());
-    editor->getUpdateNotice().showUpdateNotification ("2.4.0");
+    editor->getStartupSetup().getUpdateNotice().showUpdateNotification ("2.4.0");
     ASSERT_NE (card(), nullptr);
     EXPECT_FALSE (card()->isVisible());
     EXPECT_TRUE (newLog().contains ("Update notice deferred (modal open): bounds="));
@@ -98,7 +99,7 @@ TEST_F (UpdateNoticeWindow, NotNowEscapeAndDownloadDismissTheVersionChangelogKee
         SCOPED_TRACE ((int) way);
         QuilloSettings().setValue ("dismissedUpdateVersion", "");
         opened.clear();
-        editor->getUpdateNotice().showUpdateNotification ("2.4.0");
+        editor->getStartupSetup().getUpdateNotice().showUpdateNotification ("2.4.0");
         ASSERT_NE (card(), nullptr);
         if (way == notNow)
             card()->getNotNowButton().triggerClick();
@@ -129,7 +130,7 @@ TEST_F (UpdateNoticeWindow, NotNowEscapeAndDownloadDismissTheVersionChangelogKee
 
 TEST_F (UpdateNoticeWindow, ADismissalDuringTeardownTouchesNothing)
 {
-    editor->getUpdateNotice().showUpdateNotification ("2.4.0");
+    editor->getStartupSetup().getUpdateNotice().showUpdateNotification ("2.4.0");
     ASSERT_NE (card(), nullptr);
     card()->getNotNowButton().onClick(); // posts the card's release
     window.reset();

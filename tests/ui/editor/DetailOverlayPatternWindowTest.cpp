@@ -5,6 +5,7 @@
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/DrawerTabStrip.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/shell/StatusPanel.h"
@@ -67,17 +68,17 @@ protected:
 
 TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRenders)
 {
-    editor->getDetailRoll().openDetailPianoRollOverlay ({}, file, {}, true, {}, std::nullopt, false, std::nullopt);
-    auto* overlay = editor->getDetailRoll().getDetailOverlay();
+    editor->getInspectorArea().getDetailRoll()->openDetailPianoRollOverlay ({}, file, {}, true, {}, std::nullopt, false, std::nullopt);
+    auto* overlay = editor->getInspectorArea().getDetailRoll()->getDetailOverlay();
     ASSERT_NE (overlay, nullptr);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->pattern.lowestPitch == 40; }, 20s))
         << "nothing cached: a render through the empty chain";
     EXPECT_DOUBLE_EQ (overlay->pattern.beatsPerBar, 4.0) << "a 0/0 metre gives 4 beats";
 
     setShift (1);
-    editor->getDetailRoll().refreshDetailOverlayPattern();
+    editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     setShift (2);
-    editor->getDetailRoll().refreshDetailOverlayPattern();
+    editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     // One render at a time in request order: the newest one is what stays.
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->bakedSemitones == 24; }, 20s));
     settle();
@@ -87,26 +88,26 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
     // Another selection: the overlay stays on its file and nothing is rendered.
     editor->getBrowse().getLiveState().selectedFileId = 8;
     setShift (0);
-    editor->getDetailRoll().refreshDetailOverlayPattern();
+    editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     settle();
     EXPECT_EQ (overlay->bakedSemitones, 24);
 
     // Closed while its render runs: the result finds nothing.
     editor->getBrowse().getLiveState().selectedFileId = 7;
-    editor->getDetailRoll().refreshDetailOverlayPattern();
+    editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     overlay->exitModalState (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
     settle();
 
     // A plain file's overlay (matched by path) never follows the chain.
     setShift (1);
-    editor->getDetailRoll().openDetailPianoRollOverlay ({}, file, {}, false, {}, std::nullopt, false, std::nullopt);
-    editor->getDetailRoll().refreshDetailOverlayPattern();
+    editor->getInspectorArea().getDetailRoll()->openDetailPianoRollOverlay ({}, file, {}, false, {}, std::nullopt, false, std::nullopt);
+    editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     settle();
-    ASSERT_NE (editor->getDetailRoll().getDetailOverlay(), nullptr);
-    EXPECT_TRUE (editor->getDetailRoll().getDetailOverlay()->pattern.notes.empty());
-    editor->getDetailRoll().getDetailOverlay()->exitModalState (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
+    ASSERT_NE (editor->getInspectorArea().getDetailRoll()->getDetailOverlay(), nullptr);
+    EXPECT_TRUE (editor->getInspectorArea().getDetailRoll()->getDetailOverlay()->pattern.notes.empty());
+    editor->getInspectorArea().getDetailRoll()->getDetailOverlay()->exitModalState (0);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
 }
 } // namespace
 
@@ -120,7 +121,7 @@ TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelectio
     // Every tool of the drawer is its own panel: none stands in any more.
     using Tool = quillo::ui::ToolHelpText::Tool;
     const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };
-    EXPECT_EQ (area (Tool::MidiStack), (juce::Component*) editor->getMidiStackGrid());
+    EXPECT_EQ (area (Tool::MidiStack), (juce::Component*) editor->getToolDrawer().getMidiStackGrid());
     EXPECT_EQ (area (Tool::Variations), (juce::Component*) editor->getToolDrawer().variations());
     EXPECT_EQ (area (Tool::Split), (juce::Component*) editor->getToolDrawer().split());
     EXPECT_EQ (area (Tool::KeyShift), (juce::Component*) editor->getToolDrawer().keyShift());

@@ -12,7 +12,9 @@
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/DetailRollController.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/LibraryAudition.h"
+#include "ui/shell/ToolDrawer.h"
 
 #include <atomic>
 #include <mutex>
@@ -72,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        if (editor != nullptr && editor->getDetailRoll().getDetailOverlay() != nullptr)
+        if (editor != nullptr && editor->getInspectorArea().getDetailRoll()->getDetailOverlay() != nullptr)
             close();
         EditorWindowFixture::TearDown();
         dir.deleteRecursively();
@@ -85,13 +87,13 @@ protected:
         p.notes.push_back ({ 0.0, 1.0, 60, 100, 0 });
         p.lowestPitch = p.highestPitch = 60;
         p.lastNoteEndBeats = p.lastEventBeats = 2.0;
-        editor->getDetailRoll().openDetailPianoRollOverlay (p, files[0], {}, library, std::move (loop), std::move (cell), false, std::move (chain));
-        return *editor->getDetailRoll().getDetailOverlay();
+        editor->getInspectorArea().getDetailRoll()->openDetailPianoRollOverlay (p, files[0], {}, library, std::move (loop), std::move (cell), false, std::move (chain));
+        return *editor->getInspectorArea().getDetailRoll()->getDetailOverlay();
     }
     void close()
     {
-        editor->getDetailRoll().getDetailOverlay()->exitModalState (0);
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
+        editor->getInspectorArea().getDetailRoll()->getDetailOverlay()->exitModalState (0);
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
     }
 
     DetailRollEvents events;
@@ -110,7 +112,7 @@ TEST_F (DetailRollWiringWindow, OpensOnceCoversTheWindowAndClosesOnEscape)
     EXPECT_TRUE (overlay.onNavigate && overlay.storeTransposeDelta && overlay.onKeyShiftToggled);
 
     open (false);
-    EXPECT_EQ (editor->getDetailRoll().getDetailOverlay(), &overlay) << "a second open does nothing";
+    EXPECT_EQ (editor->getInspectorArea().getDetailRoll()->getDetailOverlay(), &overlay) << "a second open does nothing";
     EXPECT_EQ (events.taken(), juce::StringArray ("detailroll.open first.mid"));
 
     // Snap and zoom-group choices are kept in the settings file.
@@ -124,7 +126,7 @@ TEST_F (DetailRollWiringWindow, OpensOnceCoversTheWindowAndClosesOnEscape)
     // Escape through the real peer ends the modal state and the window drops the overlay.
     overlay.grabKeyboardFocus();
     EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
     EXPECT_EQ (events.taken(), juce::StringArray ({ "detailroll.open first.mid", "detailroll.close" }));
 
     // The stored choices come back with the next overlay.
@@ -197,27 +199,27 @@ TEST_F (DetailRollWiringWindow, PlayOnAStaleGridCellCloses)
     EXPECT_EQ (overlay.thumbAxisBeats, 8.0);
     EXPECT_FALSE ((bool) overlay.onNavigate);
     overlay.onPlayToggle(); // the grid's cell is empty: it no longer holds this file
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
 }
 
 TEST_F (DetailRollWiringWindow, TheRollOfAGridCellClosesOnTheTickAfterTheCellIsCleared)
 {
     editor->getSessionPoll().stop();
     processor->loadFileIntoGridCell (0, 0, files[0], -1, 120, "C", 0.0, 0.0);
-    ASSERT_NE (editor->getMidiStackGrid(), nullptr);
-    editor->getMidiStackGrid()->refresh();
+    ASSERT_NE (editor->getToolDrawer().getMidiStackGrid(), nullptr);
+    editor->getToolDrawer().getMidiStackGrid()->refresh();
     StackCellContext cell;
     cell.filePath = files[0].getFullPathName();
     cell.axisBeats = 8.0;
     open (false, {}, cell);
     editor->getLibraryAudition().updatePlayhead();
     quillo::test::drainQueuedMessages();
-    EXPECT_NE (editor->getDetailRoll().getDetailOverlay(), nullptr); // the cell still holds the file
+    EXPECT_NE (editor->getInspectorArea().getDetailRoll()->getDetailOverlay(), nullptr); // the cell still holds the file
 
     processor->clearStackCell (0, 0);
-    editor->getMidiStackGrid()->refresh();
+    editor->getToolDrawer().getMidiStackGrid()->refresh();
     editor->getLibraryAudition().updatePlayhead();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getDetailRoll().getDetailOverlay() == nullptr; }, 20s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
 }
 TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
 {
@@ -247,7 +249,7 @@ TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
     };
     firstNoteOver (4);
     ASSERT_EQ (processor->loadFileIntoGridCell (0, 0, steps, -1, 120, "C", 0.0, 0.0), QuilloMasterProcessor::CellLoadResult::Loaded);
-    editor->getMidiStackGrid()->refresh();
+    editor->getToolDrawer().getMidiStackGrid()->refresh();
     processor->playStackCell (0, 0);
     ASSERT_EQ (firstNoteOver (200), 62) << "the row follows the host's bar: its second beat comes first";
     ASSERT_TRUE (processor->getGridPlaybackInfo()[0].playing);

@@ -17,6 +17,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/shell/LastClickArea.h"
+#include "ui/shell/ToolDrawer.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/midistack/MidiStackGridComponent.h"
@@ -69,7 +70,7 @@ protected:
 TEST_F (EditorKeysWindow, SpaceAddressesWhatWasClickedLast)
 {
     auto& e = *editor;
-    auto* grid = e.getMidiStackGrid();
+    auto* grid = e.getToolDrawer().getMidiStackGrid();
     ASSERT_NE (grid, nullptr);
     ASSERT_TRUE (grid->isShowing());
 

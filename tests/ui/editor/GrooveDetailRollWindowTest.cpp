@@ -5,6 +5,7 @@
 #include "ui/groove/GroovePanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/shell/DetailRollController.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/shell/BrowseController.h"
 
@@ -33,7 +34,7 @@ TEST_F (GrooveDetailRollWindow, TheDetailRollTakesTheStoredShiftAsDrawn)
     NotePattern pattern;
     pattern.notes.push_back ({ 0.0, 1.0, 50, 100, 0 });
     groove->onOpenDetail (pattern, juce::File (row->filePath), "riff", {});
-    auto* overlay = editor->getDetailRoll().getDetailOverlay();
+    auto* overlay = editor->getInspectorArea().getDetailRoll()->getDetailOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->octaveOffset, -1);
     EXPECT_EQ (overlay->semitoneOffset, 2);

@@ -62,7 +62,7 @@ protected:
 
 TEST_F (InspectorGalaxyWindow, APickHandsTheAuditionItsStoredLoopRegion)
 {
-    auto* store = editor->getLoopRegionStore();
+    auto* store = editor->getInspectorArea().getLoopRegionStore();
     ASSERT_NE (store, nullptr);
     store->setRegion (paths[1], 0.2f, 0.6f);
     view().onFileActivated (ids[1]);

@@ -98,7 +98,7 @@ TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWh
 
 TEST_F (KeyShiftLoopWindow, LoopsOfOtherFilesReachTheStoreAndOnlyTheirOwnAudition)
 {
-    auto* store = editor->getLoopRegionStore();
+    auto* store = editor->getInspectorArea().getLoopRegionStore();
     ASSERT_NE (store, nullptr);
     editor->getLibraryAudition().startAudition (ids[1], AuditionLaunchMode::Immediate);
     render (2);
@@ -134,7 +134,7 @@ TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
     editor->getBrowse().applySelectionEffect (ids[0]);
     auto& selected = *editor->getInspectorArea().getSelectedFile();
     ASSERT_EQ (selected.selectedFilePath, paths[0]);
-    auto* store = editor->getLoopRegionStore();
+    auto* store = editor->getInspectorArea().getLoopRegionStore();
 
     auto* variations = editor->getToolDrawer().variations();
     ASSERT_NE (variations, nullptr);

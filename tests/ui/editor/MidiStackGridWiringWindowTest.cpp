@@ -20,7 +20,7 @@ TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
 {
     if (editor == nullptr)
         return;
-    auto* grid = editor->getMidiStackGrid();
+    auto* grid = editor->getToolDrawer().getMidiStackGrid();
     ASSERT_NE (grid, nullptr);
     for (bool set : { (bool) grid->onShowSetMenu, (bool) grid->onRevealInLibrary, (bool) grid->onRateLibraryFile,
                       (bool) grid->onSendToVariations, (bool) grid->onSendToSplit })

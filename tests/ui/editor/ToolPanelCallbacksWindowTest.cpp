@@ -80,13 +80,13 @@ TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnly
 
 TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePillsFollow)
 {
-    auto* grid = editor->getMidiStackGrid();
+    auto* grid = editor->getToolDrawer().getMidiStackGrid();
     ASSERT_NE (grid, nullptr);
     for (bool set : { (bool) grid->getLoopRegionBeats, (bool) grid->onKeyShiftToggled, (bool) grid->onShowMidiController,
                       (bool) grid->onOpenLargePreview, (bool) grid->onCellDisplayPatternsChanged })
         EXPECT_TRUE (set);
 
-    auto* store = editor->getLoopRegionStore();
+    auto* store = editor->getInspectorArea().getLoopRegionStore();
     EXPECT_EQ (grid->getLoopRegionBeats (ids[0]), std::make_pair (0.0, 0.0)) << "no region";
     store->setRegion (paths[0], 0.25f, 0.75f);
     const auto [start, length] = grid->getLoopRegionBeats (ids[0]);

@@ -265,7 +265,7 @@ protected:
     // least its first word, or nothing.
     void addCutGridCellNames (juce::StringArray& found) const
     {
-        auto* grid = editor->getMidiStackGrid();
+        auto* grid = editor->getToolDrawer().getMidiStackGrid();
         if (grid == nullptr || ! grid->isShowing())
             return;
         const auto title = grid->shownSetTitle();

@@ -15,6 +15,7 @@
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/ChangedCopies.h"
+#include "ui/shell/InspectorArea.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,7 @@ TEST_F (ChangedCopiesWindow, AChangedCopyIsRenderedCutAndNamed)
     EXPECT_EQ (name, "untouched");
     EXPECT_EQ (editor->getBrowse().changedCopies().changedExportFile (987654, name), juce::File());
 
-    auto& store = *editor->getLoopRegionStore();
+    auto& store = *editor->getInspectorArea().getLoopRegionStore();
     store.setRegion (paths[1], 0.0001f, 0.9999f);
     EXPECT_EQ (editor->getBrowse().changedCopies().changedExportFile (ids[1], name), juce::File());
 
@@ -143,7 +144,7 @@ TEST_F (ChangedCopiesWindow, AChangedCopyIsRenderedCutAndNamed)
 
 TEST_F (ChangedCopiesWindow, AFileDragHandsTheDawChangedOrOriginalFiles)
 {
-    auto& store = *editor->getLoopRegionStore();
+    auto& store = *editor->getInspectorArea().getLoopRegionStore();
     store.setRegion (paths[1], 0.25f, 1.0f);
     const auto plain = processor->getDatabaseFile().getParentDirectory().getChildFile ("outside.mid");
     MidiFileBuilder().tempo (120).notes (0, { { 60, 0, 400, 100 } }).writeTo (plain);

@@ -12,6 +12,7 @@
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/FileMenuEdits.h"
+#include "ui/shell/ToolDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -336,7 +337,7 @@ TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
         items[i].dbId = ids[i];
         items[i].path = "/music/Beats/" + juce::String ((int) i) + ".mid";
     }
-    editor->getBatchRename().showBatchRenameDialog (items);
+    editor->getToolDrawer().getBatchRename().showBatchRenameDialog (items);
     auto* dialog = editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), editor->getHeight()));
@@ -345,7 +346,7 @@ TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
                                                   std::chrono::milliseconds (5000)));
     EXPECT_EQ (dialog->folderText, "Folder: Beats");
 
-    editor->getBatchRename().showBatchRenameDialog (items); // one dialog at a time, silently
+    editor->getToolDrawer().getBatchRename().showBatchRenameDialog (items); // one dialog at a time, silently
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename), dialog);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
 

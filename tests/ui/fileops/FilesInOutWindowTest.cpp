@@ -5,6 +5,7 @@
 #include "ui/shell/FolderDragOut.h"
 #include "ui/shell/FolderDragSnapshot.h"
 #include "ui/shell/FolderExport.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/shell/WindowFolderDrop.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -94,7 +95,7 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().isFolderDragUnchanged());
     EXPECT_EQ (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (sub), juce::StringArray { sub.getFullPathName() });
 
-    editor->getLoopRegionStore()->setRegion (paths[1], 0.25f, 1.0f);
+    editor->getInspectorArea().getLoopRegionStore()->setRegion (paths[1], 0.25f, 1.0f);
     auto* first = prepare (root);
     ASSERT_NE (first, nullptr);
     EXPECT_FALSE (first->stopped.load());
@@ -399,8 +400,8 @@ TEST_F (FilesInOutWindow, WhetherAFolderWouldChangeFollowsTheSettingsAndTheStore
     processor->setAuditionDrumsOnChannel10 (false);
 
     // Loop regions: (0.0001, 0.9999) is untrimmed, (0.0002, 1.0) is trimmed.
-    editor->getLoopRegionStore()->setRegion (sub[0].filePath, 0.25f, 0.9999f);
+    editor->getInspectorArea().getLoopRegionStore()->setRegion (sub[0].filePath, 0.25f, 0.9999f);
     EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
-    editor->getLoopRegionStore()->removeRegion (sub[0].filePath);
+    editor->getInspectorArea().getLoopRegionStore()->removeRegion (sub[0].filePath);
     EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
 }

@@ -10,6 +10,7 @@
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/setup/LegacyImportProgressOverlay.h"
 #include "ui/shell/LegacyImportHost.h"
+#include "ui/shell/StartupSetup.h"
 
 using namespace std::chrono_literals;
 using quillo::ui::LegacyImportFlow;
@@ -106,10 +107,10 @@ TEST_F (LegacyImportWindow, GenresAndSetsOnlyCompleteWithoutADatabaseAndHandTheL
 {
     writeGenresAndSets();
     int doneCalls = 0;
-    editor->getLegacyImport().flow().startLegacyImport (false, [&doneCalls] { ++doneCalls; });
+    editor->getStartupSetup().getLegacyImport().flow().startLegacyImport (false, [&doneCalls] { ++doneCalls; });
 
     // Released at once: no library, no scanner, the overlay over the whole window.
-    auto* overlay = editor->getLegacyImport().flow().getOverlay();
+    auto* overlay = editor->getStartupSetup().getLegacyImport().flow().getOverlay();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
     EXPECT_EQ (connection(), nullptr);
@@ -118,7 +119,7 @@ TEST_F (LegacyImportWindow, GenresAndSetsOnlyCompleteWithoutADatabaseAndHandTheL
 
     ASSERT_TRUE (waitForDialog());
     EXPECT_EQ (quillo::test::newestDialogText (*editor).upToFirstOccurrenceOf ("|", false, false), "Import complete.");
-    EXPECT_EQ (editor->getLegacyImport().flow().getOverlay(), nullptr);
+    EXPECT_EQ (editor->getStartupSetup().getLegacyImport().flow().getOverlay(), nullptr);
     EXPECT_NE (connection(), nullptr);
     EXPECT_NE (processor->getLibraryOperations().libraryOpen().getScanner(), nullptr);
     EXPECT_TRUE ((bool) QuilloSettings().loadObject().getProperty ("legacyImportCompleted", false));
@@ -142,7 +143,7 @@ TEST_F (LegacyImportWindow, OverwritingImportsTheDatabaseAndSummarises)
 {
     writeGenresAndSets();
     writeLegacyDatabase();
-    editor->getLegacyImport().flow().startLegacyImport (true, {});
+    editor->getStartupSetup().getLegacyImport().flow().startLegacyImport (true, {});
     ASSERT_TRUE (waitForDialog());
     const auto text = quillo::test::newestDialogText (*editor);
     EXPECT_TRUE (text.contains ("Genres: Imported\nMIDI Stacks: Imported\nLibrary database: Imported\n\nTime signatures")) << text;
@@ -158,9 +159,9 @@ TEST_F (LegacyImportWindow, ASecondStartWhileOneRunsGetsTheAbortDialog)
 {
     writeGenresAndSets();
     writeLegacyDatabase();
-    editor->getLegacyImport().flow().startLegacyImport (false, {});
+    editor->getStartupSetup().getLegacyImport().flow().startLegacyImport (false, {});
     int doneCalls = 0;
-    editor->getLegacyImport().flow().startLegacyImport (false, [&doneCalls] { ++doneCalls; });
+    editor->getStartupSetup().getLegacyImport().flow().startLegacyImport (false, [&doneCalls] { ++doneCalls; });
     EXPECT_TRUE (log->text().contains ("legacy import: aborted -- another instance holds maintenance"));
     ASSERT_NE (quillo::test::newestDialog (*editor), nullptr);
     EXPECT_TRUE (quillo::test::newestDialogText (*editor).contains (
@@ -168,7 +169,7 @@ TEST_F (LegacyImportWindow, ASecondStartWhileOneRunsGetsTheAbortDialog)
     quillo::test::answerNewestDialog (*editor, "OK");
     EXPECT_EQ (doneCalls, 1);
     // The first import still ends with its own dialog.
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getLegacyImport().flow().getOverlay() == nullptr; }, 20000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getStartupSetup().getLegacyImport().flow().getOverlay() == nullptr; }, 20000ms));
     ASSERT_TRUE (waitForDialog());
     quillo::test::answerNewestDialog (*editor, "OK");
 }
@@ -177,7 +178,7 @@ TEST_F (LegacyImportWindow, ClosingMidImportHandsTheLibraryAndTokenBack)
 {
     writeGenresAndSets();
     writeLegacyDatabase();
-    editor->getLegacyImport().flow().startLegacyImport (false, {});
+    editor->getStartupSetup().getLegacyImport().flow().startLegacyImport (false, {});
     ASSERT_EQ (connection(), nullptr);
     window.reset();
     editor.reset();

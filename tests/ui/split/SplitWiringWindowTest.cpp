@@ -2,6 +2,7 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/InspectorArea.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/shell/ToolDrawer.h"
 
@@ -35,7 +36,7 @@ TEST_F (SplitWiringWindow, PillTogglesSwitchTheGlobalTransformsOnly)
 TEST_F (SplitWiringWindow, ALoopEditGoesToTheFileThePanelShows)
 {
     auto* panel = editor->getToolDrawer().split();
-    auto* store = editor->getLoopRegionStore();
+    auto* store = editor->getInspectorArea().getLoopRegionStore();
     ASSERT_NE (panel, nullptr);
     ASSERT_NE (store, nullptr);
     // The panel still shows an earlier file while nothing is selected now.

@@ -2,6 +2,7 @@
 
 #include "ui/setup/SetupFlow.h"
 #include "ui/setup/SetupPagerOverlay.h"
+#include "ui/shell/LegacyImportHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,10 +12,13 @@
 
 namespace quillo::ui
 {
+class UpdateNotice;
+
 // The window's first-run setup: builds the flow of due pages, shows them in the
 // first-run pager, stores each answer, hands an import over to the window and
 // continues the window's start-up when the flow is over; also the overview page
 // alone, opened from the settings. At most one window per process runs a flow.
+// It holds the window's update card and the earlier generation's import.
 // Owned by the window; message thread only. Posted calls check the window's safe
 // reference and closing flag, so they do nothing once it is going.
 class StartupSetup
@@ -34,6 +38,14 @@ public:
     explicit StartupSetup (Hooks hooks);
     ~StartupSetup();
 
+    // The earlier generation's import and the library swap it needs, before the rest of the window.
+    void buildLegacyImportHost (LibraryPort& library, LegacyImportHost::Window window);
+    // clearPending forgets the processor's pending version once the card is dismissed.
+    void buildUpdateNotice (std::function<void()> clearPending);
+    // The window's first closing step: the pagers and the update card go; the import
+    // stays for the window's later steps and goes with this.
+    void close();
+
     // The start-up continuation: the flow for these inputs, or straight on.
     void begin (const SetupFlow::Inputs& inputs);
     // The same on a later turn of the message loop, for the inputs read then.
@@ -44,7 +56,7 @@ public:
     void showV1NoticeFromSettings();
     // The window's start-up after the flow: a card when the library's disk runs short.
     void maybeShowDiskSpaceWarning();
-    // Keeps the pagers over the whole window.
+    // Keeps the pagers over the whole window and the update card centred.
     void layout();
 
     // The test program starts with the first-run flow off, so window tests are not
@@ -55,6 +67,8 @@ public:
     SetupPagerOverlay* getFirstRunPager() const noexcept { return firstRunPager.get(); }
     SetupPagerOverlay* getOverviewPager() const noexcept { return overviewPager.get(); }
     bool holdsClaim() const noexcept { return holdsSetupClaim; }
+    LegacyImportHost& getLegacyImport() const noexcept { return *legacyImportHost; }
+    UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
 private:
     bool windowGoing() const;
@@ -72,5 +86,7 @@ private:
     std::unique_ptr<SetupPagerOverlay> overviewPager;
     bool holdsSetupClaim = false;
     bool firstRunFinished = false;
+    std::unique_ptr<LegacyImportHost> legacyImportHost;
+    std::unique_ptr<UpdateNotice> updateNotice;
 };
 } // namespace quillo::ui

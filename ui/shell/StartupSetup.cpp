@@ -1,8 +1,9 @@
-#include "ui/setup/StartupSetup.h"
+#include "ui/shell/StartupSetup.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/usage/UsageMetrics.h"
+#include "ui/about/UpdateNotice.h"
 #include "ui/setup/DiskSpaceWarning.h"
 
 namespace quillo::ui
@@ -33,6 +34,25 @@ StartupSetup::~StartupSetup()
     firstRunPager.reset();
     overviewPager.reset();
     releaseClaim();
+}
+
+void StartupSetup::buildLegacyImportHost (LibraryPort& library, LegacyImportHost::Window window)
+{
+    legacyImportHost = std::make_unique<LegacyImportHost> (*hooks.window, library, hooks.closing, std::move (window));
+}
+
+void StartupSetup::buildUpdateNotice (std::function<void()> clearPending)
+{
+    updateNotice = std::make_unique<UpdateNotice> (*hooks.window, hooks.closing, std::move (clearPending));
+}
+
+void StartupSetup::close()
+{
+    firstRunPager.reset();
+    overviewPager.reset();
+    releaseClaim();
+    flow.reset();
+    updateNotice.reset();
 }
 
 bool StartupSetup::windowGoing() const
@@ -95,6 +115,8 @@ void StartupSetup::layout()
     for (auto* pager : { firstRunPager.get(), overviewPager.get() })
         if (pager != nullptr)
             pager->setBounds (hooks.window->getLocalBounds());
+    if (updateNotice != nullptr)
+        updateNotice->layout();
 }
 
 void StartupSetup::begin (const SetupFlow::Inputs& inputs)

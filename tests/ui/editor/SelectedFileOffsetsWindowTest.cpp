@@ -1,0 +1,95 @@
+// A stored octave or semitone edit of the selected file reaches the inspector's note
+// range and the detail roll's drag file at once, without a new selection.
+#include "core/split/ChannelExtractor.h"
+#include "tests/ui/editor/EditorWindowTest.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/notes/NotePatternCache.h"
+#include "ui/shell/DetailRollController.h"
+#include "ui/shell/InspectorArea.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+
+namespace
+{
+class SelectedFileOffsetsWindow : public EditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindowTest::SetUp();
+        if (! ready())
+            return;
+        addMidiFolder ({ "Picked.mid", "Other.mid" }); // notes 60..64
+        openWindow();
+        ASSERT_TRUE (settleList());
+    }
+
+    quillo::ui::InspectorPanel& inspector() const { return editor->getInspectorArea().getInspector(); }
+    quillo::ui::FileTableModel& model() const { return *editor->getBrowse().getLiveModel(); }
+
+    bool rangeBecomes (int low, int high) const
+    {
+        return pumpMessagesUntil ([&] { return inspector().rangeText == ChannelExtractor::formatNoteRange (low, high); }, failureDeadline);
+    }
+
+    // The selected file's roll, with its drag file built for what it shows now.
+    DetailPianoRollOverlay& openRollWithDragFile()
+    {
+        NotePattern pattern;
+        pattern.notes.push_back ({ 0.0, 1.0, 60, 100, 0 });
+        pattern.lowestPitch = 60;
+        pattern.highestPitch = 64;
+        pattern.lastNoteEndBeats = pattern.lastEventBeats = 4.0;
+        auto& roll = *editor->getInspectorArea().getDetailRoll();
+        roll.openDetailPianoRollOverlay (pattern, juce::File (paths[0]), {}, true, {}, std::nullopt, false, std::nullopt);
+        auto& overlay = *roll.getDetailOverlay();
+        overlay.rebuildDragFileAsync();
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.cachedDragValid && overlay.cachedDragSignature.sameAs (overlay.currentDragSignature()); },
+                                        failureDeadline));
+        return overlay;
+    }
+
+    void closeRoll()
+    {
+        auto& roll = *editor->getInspectorArea().getDetailRoll();
+        roll.getDetailOverlay()->exitModalState (0);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return roll.getDetailOverlay() == nullptr; }, failureDeadline));
+    }
+};
+} // namespace
+
+TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspectorAndTheRoll)
+{
+    const auto rows = model().viewportRowsForFileId (ids[0]);
+    ASSERT_FALSE (rows.empty());
+    ASSERT_TRUE (editor->getBrowse().selectLibraryFileRow (rows.front()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().selectedFileId == ids[0]; }, failureDeadline));
+    ASSERT_TRUE (rangeBecomes (60, 64));
+
+    struct Case
+    {
+        const char* path;
+        std::function<void (DetailPianoRollOverlay&)> edit;
+        int shift; // semitones after the edit
+    };
+    const Case cases[] = {
+        { "the table's octave chevron", [&] (DetailPianoRollOverlay&) { model().onOctaveChanged (ids[0], 1); }, 12 },
+        { "the table's semitone chevron", [&] (DetailPianoRollOverlay&) { model().onSemitoneChanged (ids[0], -2); }, 10 },
+        { "the roll's own transpose keys", [&] (DetailPianoRollOverlay& overlay) { overlay.storeTransposeDelta (-1, 5); }, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        auto& overlay = openRollWithDragFile();
+        c.edit (overlay);
+        EXPECT_TRUE (rangeBecomes (60 + c.shift, 64 + c.shift)) << "shown: " << inspector().rangeText;
+        // A drag takes the file built for what the roll shows now, as the drag start chooses it.
+        const auto now = overlay.currentDragSignature();
+        const bool cached = overlay.cachedDragValid && overlay.cachedDragSignature.sameAs (now);
+        EXPECT_EQ ((cached ? overlay.cachedDragSignature : now).spec.chain.semitones, c.shift) << (cached ? "the built file" : "a new file");
+        closeRoll();
+    }
+}
