@@ -58,9 +58,6 @@ class QuilloBrowseEditor : public QuilloBrowseEditorNames,
                            public juce::KeyListener
 {
 public:
-
-
-
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
     ~QuilloBrowseEditor() override;
 
@@ -138,8 +135,6 @@ public:
     // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search", "Pinned", a tool's title), or null.
     juce::Component* findArea (const juce::String& name) const;
 
-    //==== Changed copies (the browse controller's) ===================================
-
     //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
     juce::TextButton& getScanCancelButton() noexcept;
@@ -211,7 +206,6 @@ private:
     // The first-run setup with the update card and the earlier generation's import.
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
     void buildStartupSetup();
-
 
     // Right side: the stored loops, the inspector, the detail roll and the width handle.
     std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;

@@ -40,7 +40,6 @@ class FileTextInputOverlay;
 class FileTypeOverlay;
 class DrumMapPanel;
 class InspectorPanel;
-class LoopRegionStore;
 enum class TransposeAction;
 class TransposeCoalescer;
 struct FolderDragSnapshot;
@@ -87,7 +86,6 @@ struct QuilloBrowseEditorNames
     using FileTypeOverlay = quillo::ui::FileTypeOverlay;
     using DrumMapPanel = quillo::ui::DrumMapPanel;
     using InspectorPanel = quillo::ui::InspectorPanel;
-    using LoopRegionStore = quillo::ui::LoopRegionStore;
     using TransposeAction = quillo::ui::TransposeAction;
     using TransposeCoalescer = quillo::ui::TransposeCoalescer;
     using FolderDragSnapshot = quillo::ui::FolderDragSnapshot;
