@@ -15,6 +15,33 @@ juce::String quotedName (const juce::String& name)
 {
     return "\"" + name.replace ("\"", "\"\"") + "\"";
 }
+
+// While it lives, the connection's sorts go through a temporary file: a sort in memory
+// holds every key of the table at once, one allocation each, where a file sort keeps
+// at most a cache's worth and lets the rest go to the file.
+class FileBackedSorts
+{
+public:
+    explicit FileBackedSorts (QuilloDatabase& database) : db (database), before (queryInt64 (db, "PRAGMA temp_store"))
+    {
+        changed = before == memoryStore && db.execute ("PRAGMA temp_store=FILE");
+    }
+
+    ~FileBackedSorts()
+    {
+        if (changed)
+            db.execute ("PRAGMA temp_store=MEMORY");
+    }
+
+    FileBackedSorts (const FileBackedSorts&) = delete;
+    FileBackedSorts& operator= (const FileBackedSorts&) = delete;
+
+private:
+    static constexpr std::int64_t memoryStore = 2;
+    QuilloDatabase& db;
+    const std::int64_t before;
+    bool changed = false;
+};
 } // namespace
 
 bool SchemaSetAside::worthSettingIndexesAside (std::int64_t changedRows, std::int64_t otherRows)
@@ -98,9 +125,12 @@ bool SchemaSetAside::restore (QuilloDatabase& db)
     active = false;
     if (triggerSql.isNotEmpty() && ! db.execute (triggerSql.toRawUTF8()))
         return false;
-    for (const auto& sql : indexSql)
-        if (! db.execute (sql.toRawUTF8()))
-            return false;
+    {
+        const FileBackedSorts sorts (db);
+        for (const auto& sql : indexSql)
+            if (! db.execute (sql.toRawUTF8()))
+                return false;
+    }
     for (const auto& entry : statistics)
     {
         QuilloDatabase::Statement insert (db.connection(), "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('midi_files', ?1, ?2)");

@@ -209,3 +209,19 @@ TEST_F (ScanFolderBulkLoad, ThePlannerStatisticsOfTheIndexesAreKept)
     EXPECT_EQ (streamedWrite (folderOf (220)).added, 220);
     EXPECT_EQ (statistics(), before);
 }
+
+// The index builds sort through a temporary file; the connection's other statements keep
+// their temporary data in memory afterwards.
+TEST_F (ScanFolderBulkLoad, TheConnectionKeepsItsTemporaryStoreAfterTheIndexBuilds)
+{
+    const auto temporaryStore = [this]
+    {
+        QuilloDatabase::Statement query (db.connection(), "PRAGMA temp_store");
+        return query.stepRow() ? query.columnInt (0) : -1;
+    };
+    const int before = temporaryStore();
+    ASSERT_EQ (before, 2); // memory
+
+    EXPECT_EQ (streamedWrite (folderOf (220)).added, 220);
+    EXPECT_EQ (temporaryStore(), before);
+}
