@@ -16,31 +16,36 @@ juce::String quotedName (const juce::String& name)
     return "\"" + name.replace ("\"", "\"\"") + "\"";
 }
 
-// While it lives, the connection's sorts go through a temporary file: a sort in memory
-// holds every key of the table at once, one allocation each, where a file sort keeps
-// at most a cache's worth and lets the rest go to the file.
-class FileBackedSorts
+// While it lives, the connection's sorts go through a temporary file and its page cache
+// is smaller: a sort in memory holds every key of the table at once, one allocation
+// each, where a file sort keeps a run of at most the cache's size and spills the rest;
+// the index pages built meanwhile go on to the log instead of filling the cache.
+class BoundedSorts
 {
 public:
-    explicit FileBackedSorts (QuilloDatabase& database) : db (database), before (queryInt64 (db, "PRAGMA temp_store"))
+    explicit BoundedSorts (QuilloDatabase& database)
+        : db (database), storeBefore (queryInt64 (db, "PRAGMA temp_store")), cacheBefore (queryInt64 (db, "PRAGMA cache_size"))
     {
-        changed = before == memoryStore && db.execute ("PRAGMA temp_store=FILE");
+        storeChanged = storeBefore == memoryStore && db.execute ("PRAGMA temp_store=FILE");
+        cacheChanged = storeChanged && db.execute ("PRAGMA cache_size=-16000");
     }
 
-    ~FileBackedSorts()
+    ~BoundedSorts()
     {
-        if (changed)
+        if (cacheChanged)
+            db.execute (("PRAGMA cache_size=" + juce::String (cacheBefore)).toRawUTF8());
+        if (storeChanged)
             db.execute ("PRAGMA temp_store=MEMORY");
     }
 
-    FileBackedSorts (const FileBackedSorts&) = delete;
-    FileBackedSorts& operator= (const FileBackedSorts&) = delete;
+    BoundedSorts (const BoundedSorts&) = delete;
+    BoundedSorts& operator= (const BoundedSorts&) = delete;
 
 private:
     static constexpr std::int64_t memoryStore = 2;
     QuilloDatabase& db;
-    const std::int64_t before;
-    bool changed = false;
+    const std::int64_t storeBefore, cacheBefore;
+    bool storeChanged = false, cacheChanged = false;
 };
 } // namespace
 
@@ -126,7 +131,7 @@ bool SchemaSetAside::restore (QuilloDatabase& db)
     if (triggerSql.isNotEmpty() && ! db.execute (triggerSql.toRawUTF8()))
         return false;
     {
-        const FileBackedSorts sorts (db);
+        const BoundedSorts sorts (db);
         for (const auto& sql : indexSql)
             if (! db.execute (sql.toRawUTF8()))
                 return false;
