@@ -272,25 +272,34 @@ void resetPeakResident()
     juce::File ("/proc/self/clear_refs").replaceWithText ("5");
 }
 
-// The highest heap (anonymous) resident memory seen while it lives, sampled every 20 ms:
-// the peak above also counts the library file's pages read through the memory map.
-class HeapPeakSampler
+// The highest heap (anonymous) and file-backed resident memory seen while it lives,
+// sampled every 20 ms: the peak above also counts the library file's pages read through
+// the memory map.
+class ResidentPeakSampler
 {
 public:
-    HeapPeakSampler()
+    struct Peaks
+    {
+        double heapMiB = 0, fileMiB = 0;
+    };
+
+    ResidentPeakSampler()
         : sampler ([this]
                    {
                        std::unique_lock<std::mutex> lock (mutex);
                        do
-                           peak = juce::jmax (peak, residentMiB ("RssAnon"));
+                       {
+                           peaks.heapMiB = juce::jmax (peaks.heapMiB, residentMiB ("RssAnon"));
+                           peaks.fileMiB = juce::jmax (peaks.fileMiB, residentMiB ("RssFile"));
+                       }
                        while (! stopped.wait_for (lock, std::chrono::milliseconds (20), [this] { return done; }));
                    })
     {
     }
 
-    ~HeapPeakSampler() { stop(); }
+    ~ResidentPeakSampler() { stop(); }
 
-    double stop()
+    Peaks stop()
     {
         {
             const std::lock_guard<std::mutex> lock (mutex);
@@ -299,21 +308,21 @@ public:
         stopped.notify_all();
         if (sampler.joinable())
             sampler.join();
-        return peak;
+        return peaks;
     }
 
 private:
     std::mutex mutex;
     std::condition_variable stopped;
     bool done = false;
-    double peak = 0;
+    Peaks peaks;
     std::thread sampler;
 };
 
 // The figures of the smallest size, for each larger one to be shown against.
 struct ScaleFigures
 {
-    double coldFilesPerSecond = 0, rescanSeconds = 0, peakGrowthMiB = 0, heapGrowthMiB = 0;
+    double coldFilesPerSecond = 0, rescanSeconds = 0, peakGrowthMiB = 0, heapGrowthMiB = 0, fileGrowthMiB = 0;
 };
 
 const char* metOrNot (bool met)
@@ -335,14 +344,17 @@ void BM_ScanScale (benchmark::State& state)
         // Each size's tree is removed before the next is made.
         const GeneratedMidiTree tree (files);
         BenchLibrary library (tree, "scale");
-        const double residentBefore = residentMiB ("VmRSS"), heapBefore = residentMiB ("RssAnon");
+        const double residentBefore = residentMiB ("VmRSS"), heapBefore = residentMiB ("RssAnon"),
+                     fileBefore = residentMiB ("RssFile");
         resetPeakResident();
-        double cold = 0, rescan = 0, heapGrowth = 0;
+        double cold = 0, rescan = 0, heapGrowth = 0, fileGrowth = 0;
         {
-            HeapPeakSampler heap;
+            ResidentPeakSampler resident;
             LibraryScanner scanner (library.databaseFile);
             cold = scanSeconds (scanner, tree, library.folderId);
-            heapGrowth = heap.stop() - heapBefore;
+            const auto peaks = resident.stop();
+            heapGrowth = peaks.heapMiB - heapBefore;
+            fileGrowth = peaks.fileMiB - fileBefore;
         }
         const double peakGrowth = residentMiB ("VmHWM") - residentBefore;
         {
@@ -350,23 +362,24 @@ void BM_ScanScale (benchmark::State& state)
             rescan = scanSeconds (scanner, tree, library.folderId);
         }
         state.SetIterationTime (cold);
-        const ScaleFigures figures { files / cold, rescan, peakGrowth, heapGrowth };
+        const ScaleFigures figures { files / cold, rescan, peakGrowth, heapGrowth, fileGrowth };
         if (smallest.coldFilesPerSecond == 0)
             smallest = figures;
         state.counters["cold_files_per_s"] = figures.coldFilesPerSecond;
         state.counters["rescan_s"] = rescan;
         state.counters["scan_peak_rss_growth_mib"] = peakGrowth;
         state.counters["scan_peak_heap_growth_mib"] = heapGrowth;
+        state.counters["scan_peak_file_backed_growth_mib"] = fileGrowth;
         state.counters["rss_before_mib"] = residentBefore;
         state.counters["rows"] = library.rowCount();
         std::fprintf (stderr,
                       "  %d files: cold scan %.0f files/s (x%.2f of the smallest size; goal 12,000: %s), unchanged rescan %.2f s"
-                      " (x%.1f; goal at 1,000,000 under 15 s%s), scan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f)\n",
+                      " (x%.1f; goal at 1,000,000 under 15 s%s), scan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f), file-backed +%.0f MiB\n",
                       files, figures.coldFilesPerSecond, figures.coldFilesPerSecond / smallest.coldFilesPerSecond,
                       metOrNot (figures.coldFilesPerSecond >= 12000), rescan, rescan / smallest.rescanSeconds,
                       files >= 1000000 ? (rescan < 15.0 ? ": met" : ": NOT met") : "", peakGrowth,
                       peakGrowth / juce::jmax (1.0, smallest.peakGrowthMiB), heapGrowth,
-                      heapGrowth / juce::jmax (1.0, smallest.heapGrowthMiB));
+                      heapGrowth / juce::jmax (1.0, smallest.heapGrowthMiB), fileGrowth);
     }
 }
 

@@ -15,6 +15,38 @@ juce::String quotedName (const juce::String& name)
 {
     return "\"" + name.replace ("\"", "\"\"") + "\"";
 }
+
+// While it lives, the connection's sorts go through a temporary file and its page cache
+// is smaller: a sort in memory holds every key of the table at once, one allocation
+// each, where a file sort keeps a run of at most the cache's size and spills the rest;
+// the index pages built meanwhile go on to the log instead of filling the cache.
+class BoundedSorts
+{
+public:
+    explicit BoundedSorts (QuilloDatabase& database)
+        : db (database), storeBefore (queryInt64 (db, "PRAGMA temp_store")), cacheBefore (queryInt64 (db, "PRAGMA cache_size"))
+    {
+        storeChanged = storeBefore == memoryStore && db.execute ("PRAGMA temp_store=FILE");
+        cacheChanged = storeChanged && db.execute ("PRAGMA cache_size=-16000");
+    }
+
+    ~BoundedSorts()
+    {
+        if (cacheChanged)
+            db.execute (("PRAGMA cache_size=" + juce::String (cacheBefore)).toRawUTF8());
+        if (storeChanged)
+            db.execute ("PRAGMA temp_store=MEMORY");
+    }
+
+    BoundedSorts (const BoundedSorts&) = delete;
+    BoundedSorts& operator= (const BoundedSorts&) = delete;
+
+private:
+    static constexpr std::int64_t memoryStore = 2;
+    QuilloDatabase& db;
+    const std::int64_t storeBefore, cacheBefore;
+    bool storeChanged = false, cacheChanged = false;
+};
 } // namespace
 
 bool SchemaSetAside::worthSettingIndexesAside (std::int64_t changedRows, std::int64_t otherRows)
@@ -98,9 +130,12 @@ bool SchemaSetAside::restore (QuilloDatabase& db)
     active = false;
     if (triggerSql.isNotEmpty() && ! db.execute (triggerSql.toRawUTF8()))
         return false;
-    for (const auto& sql : indexSql)
-        if (! db.execute (sql.toRawUTF8()))
-            return false;
+    {
+        const BoundedSorts sorts (db);
+        for (const auto& sql : indexSql)
+            if (! db.execute (sql.toRawUTF8()))
+                return false;
+    }
     for (const auto& entry : statistics)
     {
         QuilloDatabase::Statement insert (db.connection(), "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('midi_files', ?1, ?2)");

@@ -209,3 +209,21 @@ TEST_F (ScanFolderBulkLoad, ThePlannerStatisticsOfTheIndexesAreKept)
     EXPECT_EQ (streamedWrite (folderOf (220)).added, 220);
     EXPECT_EQ (statistics(), before);
 }
+
+// The index builds sort through a temporary file with a smaller page cache; the
+// connection's other statements keep their temporary data in memory and its cache size
+// afterwards.
+TEST_F (ScanFolderBulkLoad, TheConnectionKeepsItsTemporaryStoreAndCacheAfterTheIndexBuilds)
+{
+    const auto pragma = [this] (const char* sql)
+    {
+        QuilloDatabase::Statement query (db.connection(), sql);
+        return query.stepRow() ? query.columnInt64 (0) : -1;
+    };
+    const auto storeBefore = pragma ("PRAGMA temp_store"), cacheBefore = pragma ("PRAGMA cache_size");
+    ASSERT_EQ (storeBefore, 2); // memory
+
+    EXPECT_EQ (streamedWrite (folderOf (220)).added, 220);
+    EXPECT_EQ (pragma ("PRAGMA temp_store"), storeBefore);
+    EXPECT_EQ (pragma ("PRAGMA cache_size"), cacheBefore);
+}
