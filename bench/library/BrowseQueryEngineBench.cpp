@@ -19,6 +19,13 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
+// The application's message loop waits in this for the next message; JUCE declares it in
+// its own sources only.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 using quillo::bench::percentile99;
@@ -57,10 +64,13 @@ struct FirstPageWait
     bool finished() const { return done || failed; }
 };
 
+// Dispatches messages until the condition holds, waiting for each as the application's
+// message loop does (runDispatchLoopUntil sleeps a millisecond whenever none waits). Every
+// condition here is met by a message.
 void runUntil (const std::function<bool()>& finished)
 {
     while (! finished())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        juce::dispatchNextMessageOnSystemQueue (false);
 }
 
 // Starts the query and runs the message loop until its first page has arrived.
@@ -199,7 +209,8 @@ void BM_BrowseFirstSearchAfterOpening (benchmark::State& state)
         listing.engine->startQuery (coldQuery (1), {}, false);
         runUntil ([&] { return listing.finished(); });
         if (typedLater)
-            runUntil ([&] { return juce::Time::getMillisecondCounterHiRes() - opened >= 300.0; });
+            while (juce::Time::getMillisecondCounterHiRes() - opened < 300.0)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         FirstPageWait search (*service, 1);
         state.ResumeTiming();
         search.engine->startQuery (coldQuery (3), {}, false);

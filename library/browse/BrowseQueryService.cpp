@@ -42,7 +42,10 @@ void BrowseQueryService::warmUp (const juce::File& databaseFile, BrowseWarmUpJob
     if (! step)
         step = [] (QuilloDatabase& db) { return db.warmSearchReads(); };
     warmUpCancel = std::make_shared<std::atomic<bool>> (false);
-    workerConnections->openAhead (databaseFile);
+    // One for each worker: a pass that starts before the warm-up takes one, and the
+    // warm-up still has one to warm for the next pass.
+    for (int i = 0; i < queryPool.getNumThreads(); ++i)
+        workerConnections->openAhead (databaseFile);
     queryPool.addJob (new BrowseWarmUpJob (workerConnections, databaseFile, warmUpCancel, std::move (step)), true);
 }
 

@@ -42,8 +42,8 @@ public:
     // The query workers' kept connections, for the jobs of the query pool to hold.
     std::shared_ptr<BrowseWorkerConnections> getWorkerConnections() const { return workerConnections; }
 
-    // Opens a read-only connection on the library for the first pass and, on a query
-    // worker, warms it and every other read-only connection no pass holds with `step`
+    // Opens a read-only connection on the library for each query worker and, on a query
+    // worker, warms them and every other read-only connection no pass holds with `step`
     // (by default what ranking a search reads). A pass that asks for the connection being
     // warmed, or for a worker while none is free, cancels the warm-up; so does stopping
     // the query pool. Message thread.

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <utility>
 #include <thread>
 #include <vector>
@@ -172,6 +174,76 @@ TEST (BrowseQueryServiceTest, WarmUpTakesIdleConnectionsAndGivesThemUpToPasses)
     BrowseWorkerConnections::Slot writing;
     std::thread ([&] { writing = connections.forThisThread (file, Access::readWrite); }).join();
     EXPECT_NE (writing, ahead);
+}
+
+// A pass that starts on one worker before the warm-up starts on the other takes the
+// connection opened for the first pass; the warm-up still warms one, for the next pass
+// on a worker without a connection of its own.
+TEST (BrowseQueryServiceTest, WarmUpWarmsAConnectionWhenAPassTookTheOneOpenedFirst)
+{
+    using Access = LibraryConnectionSlot::Access;
+    const auto file = freshLibraryFile ("browse-workers-warm-after-pass");
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file));
+    }
+    juce::WaitableEvent startPass (true), passHolds (true), freeWorker (true), endPass (true);
+    // Whatever fails, the jobs end before the service goes.
+    struct Release
+    {
+        std::vector<juce::WaitableEvent*> events;
+        ~Release()
+        {
+            for (auto* event : events)
+                event->signal();
+        }
+    };
+    auto service = std::make_unique<BrowseQueryService>();
+    const Release release { { &startPass, &freeWorker, &endPass } };
+    const auto connections = service->getWorkerConnections();
+    std::atomic<bool> passOpen { false };
+    const LibraryConnectionSlot* passSlot = nullptr;
+    service->getQueryPool().addJob ([&]
+                                    {
+                                        startPass.wait (-1);
+                                        const auto slot = connections->forThisThread (file, Access::readOnly);
+                                        const LibraryConnectionSlot::Use use (*slot);
+                                        passSlot = slot.get();
+                                        passOpen = use.isOpen();
+                                        passHolds.signal();
+                                        endPass.wait (-1);
+                                    });
+    service->getQueryPool().addJob ([&] { freeWorker.wait (-1); });
+    std::mutex warmedLock;
+    std::vector<const QuilloDatabase*> warmed;
+    service->warmUp (file, [&] (QuilloDatabase& db)
+                     {
+                         const std::lock_guard<std::mutex> guard (warmedLock);
+                         warmed.push_back (&db);
+                         return true;
+                     });
+
+    startPass.signal();
+    ASSERT_TRUE (passHolds.wait ((int) failureDeadline.count()));
+    ASSERT_TRUE (passOpen.load());
+    freeWorker.signal();
+    // The warm-up runs on the freed worker and ends while the pass holds its connection.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return service->getQueryPool().getNumJobs() == 1; }, failureDeadline));
+    {
+        const std::lock_guard<std::mutex> guard (warmedLock);
+        EXPECT_EQ (warmed.size(), 1u) << "a connection no pass holds is warmed";
+    }
+    endPass.signal();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return service->getQueryPool().getNumJobs() == 0; }, failureDeadline));
+
+    BrowseWorkerConnections::Slot next;
+    std::thread ([&] { next = connections->forThisThread (file, Access::readOnly); }).join();
+    ASSERT_NE (next, nullptr);
+    EXPECT_NE (next.get(), passSlot);
+    const LibraryConnectionSlot::Use use (*next);
+    ASSERT_TRUE (use.isOpen());
+    const std::lock_guard<std::mutex> guard (warmedLock);
+    EXPECT_EQ (std::count (warmed.begin(), warmed.end(), &*use), 1) << "the next worker without a connection gets the warmed one";
 }
 
 TEST (BrowseQueryServiceTest, DestructionWaitsForTheRunningPageJob)
