@@ -3,14 +3,17 @@
 #include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RankingSign.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,7 @@ using Statement = QuilloDatabase::Statement;
 
 constexpr const char* functionName = "quillo_rank";
 constexpr const char* readStateType = "quillo_rank_read";
+constexpr const char* countsReadType = "quillo_token_counts_read";
 
 // FTS5's bm25() parameters.
 constexpr double k1 = 1.2;
@@ -138,13 +142,11 @@ bool readSmallVarint (const unsigned char* bytes, int size, int& at, int& value)
     return false;
 }
 
-// A row's token count from its stored column sizes (column 1 of a row of the counts'
-// table), as FTS5 decodes them; false when it cannot be read this way (FTS5 then reads
-// it, and reports what is wrong).
-bool decodeTokenCount (sqlite3_stmt* row, int columns, int& tokens)
+// A row's token count from its stored column sizes (its blob in the counts' table), as
+// FTS5 decodes them; false when it cannot be read this way (FTS5 then reads it, and
+// reports what is wrong).
+bool decodeTokenCount (const unsigned char* bytes, int size, int columns, int& tokens)
 {
-    const auto* bytes = static_cast<const unsigned char*> (sqlite3_column_blob (row, 1));
-    const int size = sqlite3_column_bytes (row, 1);
     int at = 0, total = 0;
     for (int column = 0; column < columns; ++column)
     {
@@ -188,24 +190,53 @@ bool moveSizesTo (ReadState& state, sqlite3_int64 rowid)
     return state.sizesAtRow && state.sizesRowid == rowid;
 }
 
+// What the counts' aggregate adds each row to, through a bound pointer.
+struct CountsRead
+{
+    int columns = 0;
+    std::vector<FullTextRank::TokenCount>* counts = nullptr;
+    bool inIdOrder = true;
+};
+
+// One row of the counts' table: (read, id, sizes). An aggregate, so that the table's rows
+// are taken inside one step of the statement: a step per row costs more than the row.
+void addTokenCount (sqlite3_context*, int, sqlite3_value** arguments)
+{
+    auto* read = static_cast<CountsRead*> (sqlite3_value_pointer (arguments[0], countsReadType));
+    if (read == nullptr)
+        return;
+    const auto rowid = sqlite3_value_int64 (arguments[1]);
+    int tokens = 0;
+    if (! decodeTokenCount (static_cast<const unsigned char*> (sqlite3_value_blob (arguments[2])), sqlite3_value_bytes (arguments[2]),
+                            read->columns, tokens))
+        tokens = -1;
+    auto& counts = *read->counts;
+    read->inIdOrder = read->inIdOrder && (counts.empty() || counts.back().rowid < rowid);
+    counts.push_back ({ rowid, tokens });
+}
+
+void endTokenCounts (sqlite3_context* context)
+{
+    sqlite3_result_null (context);
+}
+
 // Every row's token count, in id order (-1 where it cannot be decoded); none when the
 // table cannot be read.
 std::shared_ptr<std::vector<FullTextRank::TokenCount>> readAllTokenCounts (sqlite3* db, int columns, sqlite3_int64 rows)
 {
-    Statement all (db, "SELECT id, sz FROM midi_files_fts_docsize ORDER BY id");
+    Statement all (db, "SELECT quillo_token_counts(?1, id, sz) FROM midi_files_fts_docsize");
     if (! all)
         return nullptr;
     auto counts = std::make_shared<std::vector<FullTextRank::TokenCount>>();
     counts->reserve ((size_t) std::max<sqlite3_int64> (0, rows));
-    int rc = SQLITE_OK;
-    while ((rc = all.step()) == SQLITE_ROW)
-    {
-        int tokens = 0;
-        if (! decodeTokenCount (all.get(), columns, tokens))
-            tokens = -1;
-        counts->push_back ({ all.columnInt64 (0), tokens });
-    }
-    return rc == SQLITE_DONE ? counts : nullptr;
+    CountsRead read { columns, counts.get() };
+    sqlite3_bind_pointer (all.get(), 1, &read, countsReadType, nullptr);
+    if (all.step() != SQLITE_ROW)
+        return nullptr;
+    // A scan of the table comes in id order; were it not, it is put in that order.
+    if (! read.inIdOrder)
+        std::sort (counts->begin(), counts->end(), [] (const auto& a, const auto& b) { return a.rowid < b.rowid; });
+    return counts;
 }
 
 // The row's token count, from the counts held or from the walk of their table; false
@@ -224,7 +255,8 @@ bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& to
     }
     if (! moveSizesTo (state, rowid))
         return false;
-    return decodeTokenCount (state.sizes, columns, tokens);
+    return decodeTokenCount (static_cast<const unsigned char*> (sqlite3_column_blob (state.sizes, 1)), sqlite3_column_bytes (state.sizes, 1),
+                             columns, tokens);
 }
 
 // At the first row: a match of one file in ten or more steps through most of the counts'
@@ -447,10 +479,74 @@ FullTextRank::NameOrder readNameOrder (sqlite3* db, sqlite3_int64 rowCount)
     return std::make_shared<const std::vector<std::int64_t>> (std::move (order));
 }
 
+// Every file's name order, read on a connection of its own on the same library file
+// while the ranked read walks the match and reads the token counts: the two whole-table
+// reads of a connection that has read nothing take about as long each. The order counts
+// only when that connection read the same state of the library as the ranked read (equal
+// known signs); else the ranked read reads it itself. Stopped and waited for when it goes.
+// The thread that makes it.
+class NameOrderAside
+{
+public:
+    explicit NameOrderAside (sqlite3* connection)
+    {
+        const char* path = connection != nullptr ? sqlite3_db_filename (connection, "main") : nullptr;
+        if (path == nullptr || *path == '\0')
+            return;
+        sign = RankingSign::of (connection);
+        if (sign.isKnown())
+            reader = std::thread ([this, file = std::string (path)] { read (file); });
+    }
+
+    ~NameOrderAside()
+    {
+        stop.store (true);
+        if (reader.joinable())
+            reader.join();
+    }
+
+    NameOrderAside (const NameOrderAside&) = delete;
+    NameOrderAside& operator= (const NameOrderAside&) = delete;
+
+    // The order read at the ranked read's state; none when it was not (waits for it).
+    FullTextRank::NameOrder take()
+    {
+        if (reader.joinable())
+            reader.join();
+        return std::move (order);
+    }
+
+private:
+    void read (const std::string& file)
+    {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2 (file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        {
+            sqlite3_progress_handler (db, 1000, [] (void* flag) { return static_cast<std::atomic<bool>*> (flag)->load() ? 1 : 0; },
+                                      &stop);
+            // As the library's read-only connections read it.
+            sqlite3_exec (db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+            // One read for the sign and the order.
+            if (sqlite3_exec (db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+            {
+                if (RankingSign::of (db) == sign)
+                    order = readNameOrder (db, 0);
+                sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
+            }
+        }
+        sqlite3_close_v2 (db);
+    }
+
+    RankingSign sign;
+    std::atomic<bool> stop { false };
+    FullTextRank::NameOrder order;
+    std::thread reader;
+};
+
 // The hits' files in name order (without case, then id), as the list's ORDER BY puts
 // them; a file the index has no row for is left out, as the list's join leaves it out.
 bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, FullTextRank::NameOrder* nameOrder,
-                  std::vector<Hit>& ordered)
+                  NameOrderAside* aside, std::vector<Hit>& ordered)
 {
     ordered.clear();
     ordered.reserve (hits.size());
@@ -462,7 +558,9 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
             collectHits (**nameOrder, hits, ordered);
             return true;
         }
-        auto order = readNameOrder (db, rowCount);
+        auto order = aside != nullptr ? aside->take() : nullptr;
+        if (order == nullptr)
+            order = readNameOrder (db, rowCount);
         if (order == nullptr)
             return false;
         collectHits (*order, hits, ordered);
@@ -490,7 +588,10 @@ namespace FullTextRank
 bool install (sqlite3* connection)
 {
     auto* api = connection != nullptr ? fts5Of (connection) : nullptr;
-    return api != nullptr && api->xCreateFunction (api, functionName, nullptr, rankFunction, nullptr) == SQLITE_OK;
+    return api != nullptr && api->xCreateFunction (api, functionName, nullptr, rankFunction, nullptr) == SQLITE_OK
+           && sqlite3_create_function_v2 (connection, "quillo_token_counts", 3, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
+                                          addTokenCount, endTokenCounts, nullptr)
+                  == SQLITE_OK;
 }
 
 bool readLibraryReads (sqlite3* connection, LibraryReads& reads)
@@ -528,6 +629,12 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     if (! ranksByDefault (connection))
         return false;
 
+    // A common match's first ranked read on this state of the library reads the name
+    // order whole: on another connection meanwhile.
+    std::unique_ptr<NameOrderAside> aside;
+    if (kept == nullptr || kept->nameOrder == nullptr)
+        aside = std::make_unique<NameOrderAside> (connection);
+
     std::vector<Hit> hits;
     ReadState counted, ranked;
     counted.db = ranked.db = connection;
@@ -549,7 +656,7 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         return true;
 
     std::vector<Hit> ordered;
-    if (! inNameOrder (connection, hits, state->rowCount, kept != nullptr ? &kept->nameOrder : nullptr, ordered))
+    if (! inNameOrder (connection, hits, state->rowCount, kept != nullptr ? &kept->nameOrder : nullptr, aside.get(), ordered))
         return false;
     std::stable_sort (ordered.begin(), ordered.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
     ids.reserve (ordered.size());

@@ -29,7 +29,8 @@ struct LibraryReads
     std::shared_ptr<const std::vector<TokenCount>> tokenCounts; // every row's, in id order
 };
 
-// Installs the rank function on a connection; false when the connection has no FTS5.
+// Installs the rank function and the token counts' read on a connection; false when the
+// connection has no FTS5.
 bool install (sqlite3* connection);
 
 // Reads what `reads` lacks of what ranking a common match reads whole, so that the next

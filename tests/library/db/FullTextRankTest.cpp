@@ -28,7 +28,7 @@ struct FullTextRankTest : ::testing::Test
 {
     void SetUp() override
     {
-        ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("full-text-rank")));
+        ASSERT_TRUE (db.open (file));
         // Names repeat in other cases, descriptions vary in length and in how often a word
         // comes, so ranks tie and differ and the name order decides among equal ranks.
         ASSERT_TRUE (db.execute (
@@ -44,6 +44,7 @@ struct FullTextRankTest : ::testing::Test
                                  " VALUES (900000, 'zither.mid', '/lib/z.mid', 'z.mid', 1, 'Zither')"));
     }
 
+    juce::File file = quillo::test::freshLibraryFile ("full-text-rank");
     QuilloDatabase db;
 };
 } // namespace
@@ -124,4 +125,27 @@ TEST_F (FullTextRankTest, RanksARowWhoseTokenCountOnlyFts5ReadsAsTheSql)
             EXPECT_EQ (ids, expected) << match << (keep ? " (kept)" : "");
         }
     }
+}
+
+// Names changed by another connection while this one's read is open: ties are ordered by
+// the names this read sees, read afresh and with nothing of the library kept yet.
+TEST_F (FullTextRankTest, OrdersTiesByTheNamesOfItsOwnRead)
+{
+    ASSERT_TRUE (db.execute ("BEGIN"));
+    const auto before = sqlOrder (db.connection(), "\"kick\"*");
+    ASSERT_GT (before.size(), 300u);
+    {
+        QuilloDatabase other;
+        ASSERT_TRUE (other.open (file));
+        ASSERT_TRUE (other.execute ("UPDATE midi_files SET file_name = 'zz ' || file_name WHERE id % 3 = 0"));
+    }
+    for (const bool keep : { false, true })
+    {
+        FullTextRank::LibraryReads kept;
+        std::vector<std::int64_t> ids;
+        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), "\"kick\"*", ids, keep ? &kept : nullptr));
+        EXPECT_EQ (ids, before) << (keep ? " (kept)" : "");
+    }
+    ASSERT_TRUE (db.execute ("COMMIT"));
+    EXPECT_NE (sqlOrder (db.connection(), "\"kick\"*"), before);
 }
