@@ -35,6 +35,12 @@ struct Hit
     double rank; // of a read that counts only, the row's count of the phrase until it is ranked
 };
 
+using TokenCounts = std::shared_ptr<std::vector<FullTextRank::TokenCount>>;
+
+class LibraryReadsAside;
+// Every row's token count as read aside for this ranked read, when it was; none otherwise.
+TokenCounts takeTokenCounts (LibraryReadsAside* aside);
+
 // What one ranked read shares with the rank function through a bound pointer.
 struct ReadState
 {
@@ -48,7 +54,8 @@ struct ReadState
     // cursor follows forward with the matches.
     const std::vector<FullTextRank::TokenCount>* counts = nullptr;
     std::size_t countsAt = 0;
-    std::shared_ptr<std::vector<FullTextRank::TokenCount>> readWhole;
+    TokenCounts readWhole;
+    LibraryReadsAside* aside = nullptr; // what is read of the whole library meanwhile
     bool decided = false;
     // A match of one phrase may have the function give each row's count of the phrase
     // only: the rows the walk returns are the phrase's hits, so the ranks are worked out
@@ -222,7 +229,7 @@ void endTokenCounts (sqlite3_context* context)
 
 // Every row's token count, in id order (-1 where it cannot be decoded); none when the
 // table cannot be read.
-std::shared_ptr<std::vector<FullTextRank::TokenCount>> readAllTokenCounts (sqlite3* db, int columns, sqlite3_int64 rows)
+TokenCounts readAllTokenCounts (sqlite3* db, int columns, sqlite3_int64 rows)
 {
     Statement all (db, "SELECT quillo_token_counts(?1, id, sz) FROM midi_files_fts_docsize");
     if (! all)
@@ -237,6 +244,13 @@ std::shared_ptr<std::vector<FullTextRank::TokenCount>> readAllTokenCounts (sqlit
     if (! read.inIdOrder)
         std::sort (counts->begin(), counts->end(), [] (const auto& a, const auto& b) { return a.rowid < b.rowid; });
     return counts;
+}
+
+// The same, for the full-text table's own columns, as FTS5 counts them for the stored sizes.
+TokenCounts readAllTokenCounts (sqlite3* db)
+{
+    Statement columns (db, "SELECT * FROM midi_files_fts LIMIT 0");
+    return columns ? readAllTokenCounts (db, sqlite3_column_count (columns.get()), 0) : nullptr;
 }
 
 // The row's token count, from the counts held or from the walk of their table; false
@@ -259,14 +273,22 @@ bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& to
                              columns, tokens);
 }
 
+// Every row's count, as read aside or read here.
+void readWholeTokenCounts (ReadState& state, int columns, sqlite3_int64 rows)
+{
+    state.readWhole = takeTokenCounts (state.aside);
+    if (state.readWhole == nullptr)
+        state.readWhole = readAllTokenCounts (state.db, columns, rows);
+    state.counts = state.readWhole.get();
+}
+
 // At the first row: a match of one file in ten or more steps through most of the counts'
 // table anyway, so it reads the table whole instead, for the next match to use too.
 void chooseTokenCounts (ReadState& state, const QueryConstants& constants, int columns)
 {
     if (std::exchange (state.decided, true) || state.counts != nullptr || constants.mostHits * 10 < state.rowCount)
         return;
-    state.readWhole = readAllTokenCounts (state.db, columns, state.rowCount);
-    state.counts = state.readWhole.get();
+    readWholeTokenCounts (state, columns, state.rowCount);
 }
 
 // One hit of the phrase's walk, in id order, with its count of the phrase.
@@ -424,8 +446,7 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
     // As chooseTokenCounts decides at the first row.
     if (state.counts == nullptr && found * 10 >= rows)
     {
-        state.readWhole = readAllTokenCounts (state.db, state.columns, rows);
-        state.counts = state.readWhole.get();
+        readWholeTokenCounts (state, state.columns, rows);
     }
     for (auto& hit : hits)
     {
@@ -479,45 +500,66 @@ FullTextRank::NameOrder readNameOrder (sqlite3* db, sqlite3_int64 rowCount)
     return std::make_shared<const std::vector<std::int64_t>> (std::move (order));
 }
 
-// Every file's name order, read on a connection of its own on the same library file
-// while the ranked read walks the match and reads the token counts: the two whole-table
-// reads of a connection that has read nothing take about as long each. The order counts
-// only when that connection read the same state of the library as the ranked read (equal
-// known signs); else the ranked read reads it itself. Stopped and waited for when it goes.
+// What a common match's first ranked read on a state of the library reads of all of it
+// (the token counts, the name order), each read on a connection of its own on the same
+// library file while the ranked read walks the match: on connections that have read
+// nothing each takes about as long as the rest of the ranked read. A read counts only
+// when its connection read the same state of the library as the ranked read (equal known
+// signs); else the ranked read reads it itself. Stopped and waited for when it goes.
 // The thread that makes it.
-class NameOrderAside
+class LibraryReadsAside
 {
 public:
-    explicit NameOrderAside (sqlite3* connection)
+    LibraryReadsAside (sqlite3* connection, bool readCounts, bool readNames)
     {
         const char* path = connection != nullptr ? sqlite3_db_filename (connection, "main") : nullptr;
         if (path == nullptr || *path == '\0')
             return;
         sign = RankingSign::of (connection);
-        if (sign.isKnown())
-            reader = std::thread ([this, file = std::string (path)] { read (file); });
+        if (! sign.isKnown())
+            return;
+        const std::string file (path);
+        if (readCounts)
+            countsReader = std::thread ([this, file] {
+                readAside (file, [this] (sqlite3* db) {
+                    // For the counts' aggregate.
+                    if (FullTextRank::install (db))
+                        counts = readAllTokenCounts (db);
+                });
+            });
+        if (readNames)
+            namesReader = std::thread ([this, file] { readAside (file, [this] (sqlite3* db) { order = readNameOrder (db, 0); }); });
     }
 
-    ~NameOrderAside()
+    ~LibraryReadsAside()
     {
         stop.store (true);
-        if (reader.joinable())
-            reader.join();
+        for (auto* reader : { &countsReader, &namesReader })
+            if (reader->joinable())
+                reader->join();
     }
 
-    NameOrderAside (const NameOrderAside&) = delete;
-    NameOrderAside& operator= (const NameOrderAside&) = delete;
+    LibraryReadsAside (const LibraryReadsAside&) = delete;
+    LibraryReadsAside& operator= (const LibraryReadsAside&) = delete;
 
-    // The order read at the ranked read's state; none when it was not (waits for it).
-    FullTextRank::NameOrder take()
+    // What was read at the ranked read's state; none when it was not (each waits for its read).
+    TokenCounts takeTokenCounts()
     {
-        if (reader.joinable())
-            reader.join();
+        if (countsReader.joinable())
+            countsReader.join();
+        return std::move (counts);
+    }
+
+    FullTextRank::NameOrder takeNameOrder()
+    {
+        if (namesReader.joinable())
+            namesReader.join();
         return std::move (order);
     }
 
 private:
-    void read (const std::string& file)
+    template <typename Read>
+    void readAside (const std::string& file, Read&& read)
     {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2 (file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
@@ -526,11 +568,11 @@ private:
                                       &stop);
             // As the library's read-only connections read it.
             sqlite3_exec (db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
-            // One read for the sign and the order.
+            // One read for the sign and what is read.
             if (sqlite3_exec (db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
             {
                 if (RankingSign::of (db) == sign)
-                    order = readNameOrder (db, 0);
+                    read (db);
                 sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
             }
         }
@@ -539,14 +581,20 @@ private:
 
     RankingSign sign;
     std::atomic<bool> stop { false };
+    TokenCounts counts;
     FullTextRank::NameOrder order;
-    std::thread reader;
+    std::thread countsReader, namesReader;
 };
+
+TokenCounts takeTokenCounts (LibraryReadsAside* aside)
+{
+    return aside != nullptr ? aside->takeTokenCounts() : nullptr;
+}
 
 // The hits' files in name order (without case, then id), as the list's ORDER BY puts
 // them; a file the index has no row for is left out, as the list's join leaves it out.
 bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, FullTextRank::NameOrder* nameOrder,
-                  NameOrderAside* aside, std::vector<Hit>& ordered)
+                  LibraryReadsAside* aside, std::vector<Hit>& ordered)
 {
     ordered.clear();
     ordered.reserve (hits.size());
@@ -558,7 +606,7 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
             collectHits (**nameOrder, hits, ordered);
             return true;
         }
-        auto order = aside != nullptr ? aside->take() : nullptr;
+        auto order = aside != nullptr ? aside->takeNameOrder() : nullptr;
         if (order == nullptr)
             order = readNameOrder (db, rowCount);
         if (order == nullptr)
@@ -598,11 +646,7 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads)
 {
     if (reads.tokenCounts == nullptr)
     {
-        // The table's own columns, as FTS5 counts them for the stored sizes.
-        Statement columns (connection, "SELECT * FROM midi_files_fts LIMIT 0");
-        if (! columns)
-            return false;
-        reads.tokenCounts = readAllTokenCounts (connection, sqlite3_column_count (columns.get()), 0);
+        reads.tokenCounts = readAllTokenCounts (connection);
         if (reads.tokenCounts == nullptr)
             return false;
     }
@@ -629,17 +673,20 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     if (! ranksByDefault (connection))
         return false;
 
-    // A common match's first ranked read on this state of the library reads the name
-    // order whole: on another connection meanwhile.
-    std::unique_ptr<NameOrderAside> aside;
-    if (kept == nullptr || kept->nameOrder == nullptr)
-        aside = std::make_unique<NameOrderAside> (connection);
+    // A common match's first ranked read on this state of the library reads the token
+    // counts and the name order whole: on other connections meanwhile.
+    std::unique_ptr<LibraryReadsAside> aside;
+    const bool countsKept = kept != nullptr && kept->tokenCounts != nullptr;
+    const bool namesKept = kept != nullptr && kept->nameOrder != nullptr;
+    if (! countsKept || ! namesKept)
+        aside = std::make_unique<LibraryReadsAside> (connection, ! countsKept, ! namesKept);
 
     std::vector<Hit> hits;
     ReadState counted, ranked;
     counted.db = ranked.db = connection;
     if (kept != nullptr)
         counted.counts = ranked.counts = kept->tokenCounts.get();
+    counted.aside = ranked.aside = aside.get();
     counted.mayCountOnly = true;
     if (! readHits (connection, match, counted, hits))
         return false;

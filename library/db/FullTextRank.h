@@ -48,6 +48,8 @@ bool readIndexThrough (sqlite3* connection);
 // number. The list's SQL then answers, and reports what failed.
 //
 // `kept`, when given, holds what an earlier read on the same state of the library read of
-// all of it; what this read reads whole (for a common match) is added to it.
+// all of it; what this read reads whole (for a common match) is added to it. What it lacks
+// of that is read meanwhile on connections of the read's own on the same library file,
+// each on a thread that the read waits for.
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept = nullptr);
 } // namespace FullTextRank

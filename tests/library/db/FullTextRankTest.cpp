@@ -127,9 +127,10 @@ TEST_F (FullTextRankTest, RanksARowWhoseTokenCountOnlyFts5ReadsAsTheSql)
     }
 }
 
-// Names changed by another connection while this one's read is open: ties are ordered by
-// the names this read sees, read afresh and with nothing of the library kept yet.
-TEST_F (FullTextRankTest, OrdersTiesByTheNamesOfItsOwnRead)
+// Names changed by another connection while this one's read is open: the ranks and the
+// order of ties are those of the library this read sees, read afresh and with nothing of
+// the library kept yet.
+TEST_F (FullTextRankTest, RanksTheLibraryItsOwnReadSees)
 {
     ASSERT_TRUE (db.execute ("BEGIN"));
     const auto before = sqlOrder (db.connection(), "\"kick\"*");
