@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -116,11 +117,48 @@ bool readMatchIds (sqlite3* db, const juce::String& match, std::vector<std::int6
     return appendIds (hits, ids);
 }
 
+// The ids of the files outside the selected root folders (their ids sorted, distinct),
+// those of no folder among them, when there are at most `most`: the index of the files'
+// folders holds them in the ranges around the selected ids, so where the folders hold
+// most of the library this reads few entries. None when more lie outside, there are too many folders for one
+// statement or the read failed.
+std::optional<std::vector<std::int64_t>> filesOutsideFolders (sqlite3* db, const std::vector<std::int64_t>& folderIds, std::int64_t most)
+{
+    constexpr size_t maxRanges = 100;
+    if (folderIds.empty() || folderIds.size() > maxRanges)
+        return std::nullopt;
+    const juce::String column = "m.watched_folder_id";
+    juce::StringArray ranges { column + " IS NULL", column + " < " + juce::String (folderIds.front()) };
+    for (size_t i = 1; i < folderIds.size(); ++i)
+        ranges.add (column + " > " + juce::String (folderIds[i - 1]) + " AND " + column + " < " + juce::String (folderIds[i]));
+    ranges.add (column + " > " + juce::String (folderIds.back()));
+    const juce::String branch = "SELECT m.id FROM midi_files m WHERE ";
+    const auto sql = branch + ranges.joinIntoString (" UNION ALL " + branch) + " LIMIT ?1";
+    QuilloDatabase::Statement statement (db, sql.toRawUTF8());
+    if (! statement)
+        return std::nullopt;
+    statement.bind (1, most + 1);
+    std::vector<std::int64_t> ids;
+    if (! appendIds (statement, ids) || (std::int64_t) ids.size() > most)
+        return std::nullopt;
+    return ids;
+}
+
+// The ids of a kept match's list that are not among the files outside the folders.
+std::int64_t countNotAmong (const std::vector<std::int64_t>& ids, const std::vector<std::int64_t>& outside)
+{
+    if (outside.empty())
+        return (std::int64_t) ids.size();
+    const IdPositions excluded (outside);
+    return (std::int64_t) std::count_if (ids.begin(), ids.end(), [&excluded] (std::int64_t id) { return excluded.find (id) < 0; });
+}
+
 // A full-text count through the ids of its match (the kept list, else read from the
 // full-text index alone): a count of the files that meet the query's other conditions,
 // testing each against the ids, instead of a lookup of every match's file. Taken when the
 // match is common enough that those lookups cost more; none otherwise or when a read
-// failed, and the count's own statement answers.
+// failed, and the count's own statement answers. A kept list within selected root
+// folders that hold most files loses the few files outside them instead.
 std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& search,
                                                   const BrowseRun::FilterLists& lists, const juce::String& match,
                                                   const std::vector<std::int64_t>* kept)
@@ -131,11 +169,16 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, cons
     if (! read.ok() || (kept == nullptr && ! readMatchIds (connection, match, matchIds)))
         return std::nullopt;
     const auto& ids = kept != nullptr ? *kept : matchIds;
-    if ((std::int64_t) ids.size() * 4 < largestFileId (connection))
+    const auto largest = largestFileId (connection);
+    if ((std::int64_t) ids.size() * 4 < largest)
         return std::nullopt;
 
     const auto query = withoutTexts (search);
     auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
+    // A kept list holds files only, so the files outside the folders are all it can lose.
+    if (kept != nullptr && BrowseRun::foldersAreOnlyCondition (query, parts))
+        if (const auto outside = filesOutsideFolders (connection, parts.folderIds, largest / 16))
+            return countNotAmong (ids, *outside);
     // Tested first, so no other condition is worked out for a file outside the match.
     addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
     const IdPositions positions (ids);
