@@ -10,7 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -144,21 +143,39 @@ std::optional<std::vector<std::int64_t>> filesOutsideFolders (sqlite3* db, const
     return ids;
 }
 
-// The ids of a kept match's list that are not among the files outside the folders.
-std::int64_t countNotAmong (const std::vector<std::int64_t>& ids, const std::vector<std::int64_t>& outside)
+// The ids of a ranked list, in its order, that pass the test, no further than `needed`
+// of them (0: all).
+template <typename Passes>
+std::vector<std::int64_t> rankedIdsThatPass (const std::vector<std::int64_t>& ranked, size_t needed, Passes&& passes)
 {
-    if (outside.empty())
-        return (std::int64_t) ids.size();
-    const IdPositions excluded (outside);
-    return (std::int64_t) std::count_if (ids.begin(), ids.end(), [&excluded] (std::int64_t id) { return excluded.find (id) < 0; });
+    std::vector<std::int64_t> passing;
+    for (auto id = ranked.begin(); id != ranked.end() && (needed == 0 || passing.size() < needed); ++id)
+        if (passes (*id))
+            passing.push_back (*id);
+    return passing;
+}
+
+// The ids of a kept whole match within the query's selected root folders, when those are
+// its only other condition and hold most files: the list less the few files outside them
+// (a kept list holds files only). None otherwise.
+std::optional<std::vector<std::int64_t>> keptWithinFolders (sqlite3* db, const QuilloDatabase::BrowseQuery& others,
+                                                            const BrowseSqlParts& parts, const std::vector<std::int64_t>& kept,
+                                                            size_t needed)
+{
+    if (! BrowseRun::foldersAreOnlyCondition (others, parts))
+        return std::nullopt;
+    const auto outside = filesOutsideFolders (db, parts.folderIds, largestFileId (db) / 16);
+    if (! outside)
+        return std::nullopt;
+    const IdPositions excluded (*outside);
+    return rankedIdsThatPass (kept, needed, [&excluded] (std::int64_t id) { return excluded.find (id) < 0; });
 }
 
 // A full-text count through the ids of its match (the kept list, else read from the
 // full-text index alone): a count of the files that meet the query's other conditions,
 // testing each against the ids, instead of a lookup of every match's file. Taken when the
 // match is common enough that those lookups cost more; none otherwise or when a read
-// failed, and the count's own statement answers. A kept list within selected root
-// folders that hold most files loses the few files outside them instead.
+// failed, and the count's own statement answers.
 std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& search,
                                                   const BrowseRun::FilterLists& lists, const juce::String& match,
                                                   const std::vector<std::int64_t>* kept)
@@ -169,16 +186,14 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, cons
     if (! read.ok() || (kept == nullptr && ! readMatchIds (connection, match, matchIds)))
         return std::nullopt;
     const auto& ids = kept != nullptr ? *kept : matchIds;
-    const auto largest = largestFileId (connection);
-    if ((std::int64_t) ids.size() * 4 < largest)
+    if ((std::int64_t) ids.size() * 4 < largestFileId (connection))
         return std::nullopt;
 
     const auto query = withoutTexts (search);
     auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
-    // A kept list holds files only, so the files outside the folders are all it can lose.
-    if (kept != nullptr && BrowseRun::foldersAreOnlyCondition (query, parts))
-        if (const auto outside = filesOutsideFolders (connection, parts.folderIds, largest / 16))
-            return countNotAmong (ids, *outside);
+    if (kept != nullptr)
+        if (const auto within = keptWithinFolders (connection, query, parts, *kept, 0))
+            return (std::int64_t) within->size();
     // Tested first, so no other condition is worked out for a file outside the match.
     addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
     const IdPositions positions (ids);
@@ -279,6 +294,8 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
 {
     const auto others = withoutTexts (query);
     const auto parts = meetingIdsStatement (db, others);
+    if (auto within = keptWithinFolders (db.connection(), others, parts, ranked, needed))
+        return std::make_shared<const std::vector<std::int64_t>> (std::move (*within));
     if (needed > 0)
         if (auto leading = leadingMeetingIds (db, others, parts, ranked, needed))
             return leading;
@@ -287,11 +304,8 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
         return nullptr;
 
     const IdPositions meets (meeting);
-    auto within = std::make_shared<std::vector<std::int64_t>>();
-    for (const auto id : ranked)
-        if (meets.find (id) >= 0)
-            within->push_back (id);
-    return within;
+    return std::make_shared<const std::vector<std::int64_t>> (
+        rankedIdsThatPass (ranked, needed, [&meets] (std::int64_t id) { return meets.find (id) >= 0; }));
 }
 
 // Whether the match holds at least this many files, read from the full-text index alone

@@ -815,10 +815,10 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
     }
 }
 
-// The count of a kept common match within selected root folders that hold most files,
-// and within folders that hold few: the files of no folder, and those of the folders
-// below, between and above the selected ones, are all left out.
-TEST_F (BrowseQueries, CountsOfAKeptMatchInSelectedFoldersAreTheStatementsCounts)
+// The count, ids and pages of a kept common match within selected root folders that hold
+// most files, and within folders that hold few: the files of no folder, and those of the
+// folders below, between and above the selected ones, are all left out.
+TEST_F (BrowseQueries, AKeptMatchInSelectedFoldersIsTheStatementsAnswer)
 {
     // 2,400 more files of the match in the main folder, one in 25 elsewhere or in none.
     QuilloDatabase::Statement fill (db.connection(),
@@ -845,7 +845,10 @@ TEST_F (BrowseQueries, CountsOfAKeptMatchInSelectedFoldersAreTheStatementsCounts
             ASSERT_GE (db.browseMidiFileIds (searchFor (text)).size(), 2400u) << text;
             auto query = searchFor (text);
             query.folderIds = selections[selection];
-            EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) statementOrder (query).size()) << text << " " << selection;
+            const auto expected = statementOrder (query);
+            EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << text << " " << selection;
+            EXPECT_EQ (db.browseMidiFileIds (query), expected) << text << " " << selection;
+            EXPECT_EQ (pagedIds (query, 1000), expected) << text << " " << selection;
         }
 }
 
