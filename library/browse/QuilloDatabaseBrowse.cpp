@@ -119,8 +119,8 @@ bool readMatchIds (sqlite3* db, const juce::String& match, std::vector<std::int6
 // The ids of the files outside the selected root folders (their ids sorted, distinct),
 // those of no folder among them, when there are at most `most`: the index of the files'
 // folders holds them in the ranges around the selected ids, so where the folders hold
-// most of the library this reads few entries. None when more lie outside, there are too many folders for one
-// statement or the read failed.
+// most of the library this reads few entries. None when more lie outside, there are too
+// many folders for one statement or the read failed.
 std::optional<std::vector<std::int64_t>> filesOutsideFolders (sqlite3* db, const std::vector<std::int64_t>& folderIds, std::int64_t most)
 {
     constexpr size_t maxRanges = 100;
@@ -156,8 +156,8 @@ std::vector<std::int64_t> rankedIdsThatPass (const std::vector<std::int64_t>& ra
 }
 
 // The ids of a kept whole match within the query's selected root folders, when those are
-// its only other condition and hold most files: the list less the few files outside them
-// (a kept list holds files only). None otherwise.
+// its only other condition and no more than one file in sixteen lies outside them: the
+// list less those files (a kept list holds files only). None otherwise.
 std::optional<std::vector<std::int64_t>> keptWithinFolders (sqlite3* db, const QuilloDatabase::BrowseQuery& others,
                                                             const BrowseSqlParts& parts, const std::vector<std::int64_t>& kept,
                                                             size_t needed)
