@@ -65,6 +65,17 @@ bool searchIsOnlyCondition (const QuilloDatabase::BrowseQuery& query, const Brow
     return BrowseSql::whereText (query, parts) == " WHERE " + BrowseSql::searchCondition (parts);
 }
 
+bool foldersAreOnlyCondition (const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts)
+{
+    if (parts.folderIds.empty() || parts.hasPathRanges || parts.unionPlan)
+        return false;
+    QuilloDatabase::BrowseQuery folders;
+    folders.folderIds = query.folderIds;
+    BrowseSqlParts folderParts;
+    BrowseSql::prepareFilters (folders, {}, {}, {}, {}, folderParts);
+    return BrowseSql::whereText (query, parts) == BrowseSql::whereText (folders, folderParts);
+}
+
 bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts,
               const char* prepareFailedPrefix, const char* stepFailedPrefix, std::vector<std::int64_t>& ids,
               const LeadingIds* leading)

@@ -57,6 +57,10 @@ bool withLikeFallback (const QuilloDatabase::BrowseQuery& query, const char* ret
 // match: what the connection's ranked match lists answer.
 bool searchIsOnlyCondition (const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts);
 
+// The statement's only condition is its selected root folders (no path ranges): the
+// query without its texts, as a search is narrowed.
+bool foldersAreOnlyCondition (const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts);
+
 // Runs the built statement and appends column 0 of every row as an id; on failure logs
 // the prefix with the connection's error, empties the list and returns false.
 bool readIds (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query, const BrowseSqlParts& parts,

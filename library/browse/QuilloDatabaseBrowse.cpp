@@ -116,6 +116,61 @@ bool readMatchIds (sqlite3* db, const juce::String& match, std::vector<std::int6
     return appendIds (hits, ids);
 }
 
+// The ids of the files outside the selected root folders (their ids sorted, distinct),
+// those of no folder among them, when there are at most `most`: the index of the files'
+// folders holds them in the ranges around the selected ids, so where the folders hold
+// most of the library this reads few entries. None when more lie outside, there are too
+// many folders for one statement or the read failed.
+std::optional<std::vector<std::int64_t>> filesOutsideFolders (sqlite3* db, const std::vector<std::int64_t>& folderIds, std::int64_t most)
+{
+    constexpr size_t maxRanges = 100;
+    if (folderIds.empty() || folderIds.size() > maxRanges)
+        return std::nullopt;
+    const juce::String column = "m.watched_folder_id";
+    juce::StringArray ranges { column + " IS NULL", column + " < " + juce::String (folderIds.front()) };
+    for (size_t i = 1; i < folderIds.size(); ++i)
+        ranges.add (column + " > " + juce::String (folderIds[i - 1]) + " AND " + column + " < " + juce::String (folderIds[i]));
+    ranges.add (column + " > " + juce::String (folderIds.back()));
+    const juce::String branch = "SELECT m.id FROM midi_files m WHERE ";
+    const auto sql = branch + ranges.joinIntoString (" UNION ALL " + branch) + " LIMIT ?1";
+    QuilloDatabase::Statement statement (db, sql.toRawUTF8());
+    if (! statement)
+        return std::nullopt;
+    statement.bind (1, most + 1);
+    std::vector<std::int64_t> ids;
+    if (! appendIds (statement, ids) || (std::int64_t) ids.size() > most)
+        return std::nullopt;
+    return ids;
+}
+
+// The ids of a ranked list, in its order, that pass the test, no further than `needed`
+// of them (0: all).
+template <typename Passes>
+std::vector<std::int64_t> rankedIdsThatPass (const std::vector<std::int64_t>& ranked, size_t needed, Passes&& passes)
+{
+    std::vector<std::int64_t> passing;
+    for (auto id = ranked.begin(); id != ranked.end() && (needed == 0 || passing.size() < needed); ++id)
+        if (passes (*id))
+            passing.push_back (*id);
+    return passing;
+}
+
+// The ids of a kept whole match within the query's selected root folders, when those are
+// its only other condition and no more than one file in sixteen lies outside them: the
+// list less those files (a kept list holds files only). None otherwise.
+std::optional<std::vector<std::int64_t>> keptWithinFolders (sqlite3* db, const QuilloDatabase::BrowseQuery& others,
+                                                            const BrowseSqlParts& parts, const std::vector<std::int64_t>& kept,
+                                                            size_t needed)
+{
+    if (! BrowseRun::foldersAreOnlyCondition (others, parts))
+        return std::nullopt;
+    const auto outside = filesOutsideFolders (db, parts.folderIds, largestFileId (db) / 16);
+    if (! outside)
+        return std::nullopt;
+    const IdPositions excluded (*outside);
+    return rankedIdsThatPass (kept, needed, [&excluded] (std::int64_t id) { return excluded.find (id) < 0; });
+}
+
 // A full-text count through the ids of its match (the kept list, else read from the
 // full-text index alone): a count of the files that meet the query's other conditions,
 // testing each against the ids, instead of a lookup of every match's file. Taken when the
@@ -136,6 +191,9 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, cons
 
     const auto query = withoutTexts (search);
     auto parts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
+    if (kept != nullptr)
+        if (const auto within = keptWithinFolders (connection, query, parts, *kept, 0))
+            return (std::int64_t) within->size();
     // Tested first, so no other condition is worked out for a file outside the match.
     addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
     const IdPositions positions (ids);
@@ -236,6 +294,8 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
 {
     const auto others = withoutTexts (query);
     const auto parts = meetingIdsStatement (db, others);
+    if (auto within = keptWithinFolders (db.connection(), others, parts, ranked, needed))
+        return std::make_shared<const std::vector<std::int64_t>> (std::move (*within));
     if (needed > 0)
         if (auto leading = leadingMeetingIds (db, others, parts, ranked, needed))
             return leading;
@@ -244,11 +304,8 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
         return nullptr;
 
     const IdPositions meets (meeting);
-    auto within = std::make_shared<std::vector<std::int64_t>>();
-    for (const auto id : ranked)
-        if (meets.find (id) >= 0)
-            within->push_back (id);
-    return within;
+    return std::make_shared<const std::vector<std::int64_t>> (
+        rankedIdsThatPass (ranked, needed, [&meets] (std::int64_t id) { return meets.find (id) >= 0; }));
 }
 
 // Whether the match holds at least this many files, read from the full-text index alone

@@ -6,7 +6,8 @@
 #include <vector>
 
 // The position of each id in a list of distinct library ids: a flat table over the ids'
-// span when they lie close together (as library ids mostly do), a hash map otherwise.
+// span when they lie close together (as library ids mostly do; the table is then smaller
+// than a hash map of them, and much quicker to fill and to ask), a hash map otherwise.
 class IdPositions
 {
 public:
@@ -17,7 +18,7 @@ public:
         const auto [low, high] = std::minmax_element (ids.begin(), ids.end());
         lowest = *low;
         const auto span = (std::uint64_t) (*high - lowest) + 1;
-        if (span <= ids.size() * 8 + 4096)
+        if (span <= ids.size() * 16 + 65536)
         {
             dense.assign ((size_t) span, -1);
             for (size_t i = 0; i < ids.size(); ++i)

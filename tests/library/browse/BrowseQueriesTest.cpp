@@ -815,6 +815,43 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
     }
 }
 
+// The count, ids and pages of a kept common match within selected root folders that hold
+// most files, and within folders that hold few: the files of no folder, and those of the
+// folders below, between and above the selected ones, are all left out.
+TEST_F (BrowseQueries, AKeptMatchInSelectedFoldersIsTheStatementsAnswer)
+{
+    // 2,400 more files of the match in the main folder, one in 25 elsewhere or in none.
+    QuilloDatabase::Statement fill (db.connection(),
+                                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2399)"
+                                    " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
+                                    " SELECT 'groove ' || i || '.mid', '/lib/x/' || i || '.mid',"
+                                    "   CASE i % 100 WHEN 1 THEN ?2 WHEN 2 THEN ?3 WHEN 3 THEN ?4 WHEN 4 THEN NULL ELSE ?1 END,"
+                                    "   'x/' || i || '.mid', 1 FROM n");
+    fill.bind (1, library.mainFolder);
+    fill.bind (2, library.subFolder);
+    fill.bind (3, library.main2Folder);
+    fill.bind (4, library.drumFolder);
+    ASSERT_TRUE (fill.stepDone());
+    const auto& l = library;
+    const std::vector<std::vector<std::int64_t>> selections { { l.mainFolder },
+                                                              { l.subFolder },
+                                                              { l.mainFolder, l.main2Folder },
+                                                              { l.mainFolder, l.subFolder, l.drumFolder },
+                                                              { l.mainFolder, l.subFolder, l.main2Folder, l.drumFolder },
+                                                              { l.drumFolder, l.mainFolder, l.mainFolder } };
+    for (const char* text : { "groove", "mid" })
+        for (size_t selection = 0; selection < selections.size(); ++selection)
+        {
+            ASSERT_GE (db.browseMidiFileIds (searchFor (text)).size(), 2400u) << text;
+            auto query = searchFor (text);
+            query.folderIds = selections[selection];
+            const auto expected = statementOrder (query);
+            EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << text << " " << selection;
+            EXPECT_EQ (db.browseMidiFileIds (query), expected) << text << " " << selection;
+            EXPECT_EQ (pagedIds (query, 1000), expected) << text << " " << selection;
+        }
+}
+
 // A connection that read ahead what ranking reads of the whole library ranks a common
 // match as the statement does, and so does a connection opened later, which finds the
 // lists the first one kept; after another connection's writes (a rating, which leaves
