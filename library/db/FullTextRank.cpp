@@ -567,7 +567,7 @@ private:
             sqlite3_progress_handler (db, 1000, [] (void* flag) { return static_cast<std::atomic<bool>*> (flag)->load() ? 1 : 0; },
                                       &stop);
             // As the library's read-only connections read it.
-            sqlite3_exec (db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+            sqlite3_exec (db, QuilloDatabase::memoryMapPragma, nullptr, nullptr, nullptr);
             // One read for the sign and what is read.
             if (sqlite3_exec (db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
             {

@@ -53,6 +53,9 @@ int checkpointTruncate (sqlite3* connection, const char* label);
 class QuilloDatabase
 {
 public:
+    // Every connection to the library maps this much of its file.
+    static constexpr const char* memoryMapPragma = "PRAGMA mmap_size=268435456";
+
     // One prepared statement, finalized when it goes. Null when the connection is null or
     // the text does not prepare. Used on the thread of the connection it came from.
     class Statement

@@ -196,7 +196,7 @@ bool QuilloDatabase::configureConnection()
 
     static const char* const settings[] = {
         "PRAGMA synchronous=NORMAL",  "PRAGMA cache_size=-64000",
-        "PRAGMA temp_store=MEMORY",  "PRAGMA mmap_size=268435456", "PRAGMA busy_timeout=30000",
+        "PRAGMA temp_store=MEMORY",  memoryMapPragma,           "PRAGMA busy_timeout=30000",
         "PRAGMA foreign_keys=ON",    nullptr,
     };
     if (! executeAll (settings) || ! registerCustomFunctions())

@@ -50,8 +50,7 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
     // (another connection's last close checkpointing, say) must be waited for, not fail.
     sqlite3_busy_timeout (db, readOnlyBusyTimeoutMs);
 
-    static const char* const pragmas[] = { "PRAGMA cache_size=-64000", "PRAGMA temp_store=MEMORY",
-                                           "PRAGMA mmap_size=268435456" };
+    static const char* const pragmas[] = { "PRAGMA cache_size=-64000", "PRAGMA temp_store=MEMORY", memoryMapPragma };
     for (auto* pragma : pragmas)
     {
         if (execute (pragma))

@@ -1,6 +1,7 @@
 // The cell context menu: its items for each kind of cell and what each answer does.
 #include "app/platform/DesktopOpen.h"
 #include "ui/midistack/GridMenus.h"
+#include "tests/support/MenuItems.h"
 #include "tests/ui/midistack/GridWindowRig.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +12,13 @@ using quillo::test::GridWindowFixture;
 using quillo::test::writeGridFile;
 using Context = MidiStackGridComponent::CellMenuContext;
 
-struct Item
+using Item = quillo::test::MenuItem;
+// The items that answer a choice: sub-menus' items, not the items that open them.
+std::vector<Item> choicesOf (const juce::PopupMenu& menu)
 {
-    int id;
-    juce::String text;
-    bool enabled, ticked;
-};
-std::vector<Item> itemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<Item> out;
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (! it.getItem().isSeparator && it.getItem().subMenu == nullptr)
-            out.push_back ({ it.getItem().itemID, it.getItem().text, it.getItem().isEnabled, it.getItem().isTicked });
-    return out;
+    auto items = quillo::test::menuItemsOf (menu);
+    std::erase_if (items, [] (const Item& item) { return item.opensSubMenu; });
+    return items;
 }
 std::vector<int> idsOf (const std::vector<Item>& items)
 {
@@ -36,7 +31,7 @@ std::vector<int> idsOf (const std::vector<Item>& items)
 class MidiStackGridCellMenuWindow : public GridWindowFixture
 {
 protected:
-    std::vector<Item> menuFor (int row, int column, Context& context) { return itemsOf (grid->buildCellMenu (row, column, context)); }
+    std::vector<Item> menuFor (int row, int column, Context& context) { return choicesOf (grid->buildCellMenu (row, column, context)); }
     std::vector<Item> menuFor (int row, int column)
     {
         Context context;
@@ -88,12 +83,12 @@ TEST (GridCellMenu, RatingsAreTickedByTheStoredRating)
     {
         facts.rating = rating;
         std::vector<int> ticked;
-        for (const auto& item : itemsOf (GridMenus::buildCellMenu (facts)))
+        for (const auto& item : choicesOf (GridMenus::buildCellMenu (facts)))
             if (item.ticked && item.id >= 20)
                 ticked.push_back (item.id);
         EXPECT_EQ (ticked, (std::vector<int> { 20 + std::min (rating, 5) })) << rating;
     }
-    const auto items = itemsOf (GridMenus::buildCellMenu (facts));
+    const auto items = choicesOf (GridMenus::buildCellMenu (facts));
     EXPECT_EQ (items[3].text, "No rating");
     EXPECT_EQ (items[6].text, juce::String::fromUTF8 ("\xe2\x98\x85\xe2\x98\x85\xe2\x98\x85"));
 }

@@ -13,6 +13,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ComponentTree.h"
+#include "tests/support/MenuItems.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/midistack/GridWindowRig.h"
 #include "ui/midistack/GridMenus.h"
@@ -39,26 +40,7 @@ juce::File writePattern (const juce::String& name, int beats = 16)
         .writeTo (quillo::test::TestHome::folder().getChildFile ("grid-input").getChildFile (name));
 }
 
-// Every item of a menu, sub-menus included, as (id, text, enabled, ticked).
-struct MenuItem
-{
-    int id;
-    juce::String text;
-    bool enabled, ticked, header, columnBreak;
-};
-std::vector<MenuItem> itemsOf (const juce::PopupMenu& menu, bool deep = true)
-{
-    std::vector<MenuItem> out;
-    for (juce::PopupMenu::MenuItemIterator it (menu, deep); it.next();)
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            continue;
-        out.push_back ({ item.itemID, item.text, item.isEnabled, item.isTicked, item.isSectionHeader, item.shouldBreakAfter });
-    }
-    return out;
-}
-
+using quillo::test::menuItemsOf;
 using quillo::test::childrenOf;
 
 struct GridEvents : QuilloActivity::Sink
@@ -153,7 +135,7 @@ TEST (GridRowRouting, InstrumentTexts)
 
 TEST (GridRowRouting, MenusCarryTheirNumbers)
 {
-    const auto channel = itemsOf (GridRowRouting::buildChannelMenu (3));
+    const auto channel = menuItemsOf (GridRowRouting::buildChannelMenu (3));
     ASSERT_EQ (channel.size(), 16u);
     for (int n = 1; n <= 16; ++n)
     {
@@ -163,24 +145,24 @@ TEST (GridRowRouting, MenusCarryTheirNumbers)
         EXPECT_EQ (channel[(size_t) n - 1].columnBreak, n == 8);
     }
 
-    const auto drums = itemsOf (GridRowRouting::buildInstrumentMenu (0, -2));
+    const auto drums = menuItemsOf (GridRowRouting::buildInstrumentMenu (0, -2));
     ASSERT_EQ (drums.size(), 1u);
     EXPECT_EQ (drums[0].id, 129);
     EXPECT_EQ (drums[0].text, "Drum Kit");
     EXPECT_TRUE (drums[0].ticked);
 
-    const auto families = itemsOf (GridRowRouting::buildInstrumentMenu (2, 9), false);
+    const auto families = menuItemsOf (GridRowRouting::buildInstrumentMenu (2, 9), false);
     ASSERT_EQ (families.size(), 16u);
     EXPECT_EQ (families[0].text, "Piano");
     EXPECT_EQ (families[15].text, "Sound FX");
     EXPECT_TRUE (families[1].ticked);
-    const auto programs = itemsOf (GridRowRouting::buildInstrumentMenu (2, 9));
+    const auto programs = menuItemsOf (GridRowRouting::buildInstrumentMenu (2, 9));
     ASSERT_EQ (programs.size(), 16u + 128u);
     EXPECT_EQ (programs[1].id, 1);
     EXPECT_EQ (programs[1].text, "001 - Acoustic Grand Piano");
 
     const auto live = choicesOf ({ { "u-a", "Bass", 4 }, { "u-b", "", 7 } });
-    const auto pick = itemsOf (GridRowRouting::buildReceiverPickMenu (live, "u-gone", false));
+    const auto pick = menuItemsOf (GridRowRouting::buildReceiverPickMenu (live, "u-gone", false));
     ASSERT_EQ (pick.size(), 5u);
     EXPECT_EQ (pick[0].id, 2);
     EXPECT_TRUE (pick[0].enabled);
@@ -192,16 +174,16 @@ TEST (GridRowRouting, MenusCarryTheirNumbers)
     EXPECT_FALSE (pick[4].enabled);
     EXPECT_TRUE (pick[4].ticked);
     // On the synthesiser nothing is ticked and no offline line shows.
-    const auto onSynth = itemsOf (GridRowRouting::buildReceiverPickMenu (live, "u-a", true));
+    const auto onSynth = menuItemsOf (GridRowRouting::buildReceiverPickMenu (live, "u-a", true));
     EXPECT_EQ (onSynth.size(), 4u);
     for (const auto& item : onSynth)
         EXPECT_FALSE (item.ticked);
-    EXPECT_FALSE (itemsOf (GridRowRouting::buildReceiverPickMenu ({}, {}, false))[0].enabled);
+    EXPECT_FALSE (menuItemsOf (GridRowRouting::buildReceiverPickMenu ({}, {}, false))[0].enabled);
 }
 
 TEST (GridMenus, FollowAndLearnMenus)
 {
-    const auto follow = itemsOf (GridMenus::buildFollowMenu (1, 8));
+    const auto follow = menuItemsOf (GridMenus::buildFollowMenu (1, 8));
     std::vector<int> ids;
     for (const auto& item : follow)
         if (! item.header)
@@ -216,11 +198,11 @@ TEST (GridMenus, FollowAndLearnMenus)
     EXPECT_EQ (GridMenus::learnMenuTitle (0, "Bass", 3), "Cell Bass / D");
     EXPECT_EQ (GridMenus::learnMenuTitle (2, "Drums", -1), "Drums Mute");
 
-    const auto unmapped = itemsOf (GridMenus::buildLearnMenu ("Grid Stop", {}));
+    const auto unmapped = menuItemsOf (GridMenus::buildLearnMenu ("Grid Stop", {}));
     ASSERT_EQ (unmapped.size(), 3u);
     EXPECT_EQ (unmapped[1].text, "Map this...");
     EXPECT_FALSE (unmapped[2].enabled);
-    const auto mapped = itemsOf (GridMenus::buildLearnMenu ("Grid Stop", "C3"));
+    const auto mapped = menuItemsOf (GridMenus::buildLearnMenu ("Grid Stop", "C3"));
     ASSERT_EQ (mapped.size(), 4u);
     EXPECT_EQ (mapped[1].id, 3);
     EXPECT_EQ (mapped[1].text, "Currently: C3");
@@ -322,7 +304,7 @@ TEST_F (MidiStackGridInteractionWindow, TheReceiverSegmentRestoresTheRememberedR
     TestWindow::pump();
     // No remembered Receiver: the pick menu opened; choosing the first live one routes it.
     juce::Array<Choice> shown;
-    const auto items = itemsOf (g.buildReceiverPickMenu (0, shown));
+    const auto items = menuItemsOf (g.buildReceiverPickMenu (0, shown));
     ASSERT_EQ (shown.size(), 1);
     juce::PopupMenu::dismissAllActiveMenus();
     g.receiverPickChosen (0, shown, 1000);
@@ -521,7 +503,7 @@ TEST_F (MidiStackGridInteractionWindow, ChannelAndInstrumentChoicesRepublishTheR
     ASSERT_GT (processor->getRowPublisher().lastPublished (1).noteCount, 0);
     const auto before = processor->getRowPublisher().lastPublished (1).snapshotId;
 
-    EXPECT_TRUE (itemsOf (g.buildChannelMenu (1))[(size_t) g.getSnapshot().rows[1].channel - 1].ticked);
+    EXPECT_TRUE (menuItemsOf (g.buildChannelMenu (1))[(size_t) g.getSnapshot().rows[1].channel - 1].ticked);
     g.channelChosen (1, 0);
     EXPECT_EQ (processor->getRowPublisher().lastPublished (1).snapshotId, before);
     g.channelChosen (1, 16);
@@ -641,7 +623,7 @@ TEST_F (MidiStackGridInteractionWindow, LearnModePressesArmDisarmAndExit)
     EXPECT_FALSE (adapter->getLearnState().learningArmed);
     juce::PopupMenu::dismissAllActiveMenus();
     TestWindow::pump();
-    const auto stopMenu = itemsOf (g.buildLearnContextMenu (5, -1, -1));
+    const auto stopMenu = menuItemsOf (g.buildLearnContextMenu (5, -1, -1));
     EXPECT_EQ (stopMenu[0].text, "Grid Stop");
 
     // Map this..., then Escape disarms, a second Escape leaves learn mode.
@@ -668,7 +650,7 @@ TEST_F (MidiStackGridInteractionWindow, RemovingAMappingRewritesTheMappingsFile)
     adapter->startLearning (MidiInputAdapter::Mapping::ActionType::stop, -1, -1);
     adapter->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100));
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::stop, -1, -1).isNotEmpty(); }, quillo::test::failureDeadline));
-    const auto mapped = itemsOf (g.buildLearnContextMenu (5, -1, -1));
+    const auto mapped = menuItemsOf (g.buildLearnContextMenu (5, -1, -1));
     ASSERT_EQ (mapped.size(), 4u);
     EXPECT_TRUE (mapped[1].text.startsWith ("Currently: "));
 
