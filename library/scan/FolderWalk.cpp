@@ -74,7 +74,7 @@ private:
 };
 } // namespace
 
-std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
+LibraryScan::FileList collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
                                           const juce::StringArray& excludedFolders,
                                           std::vector<LibraryScan::CorruptedFileInfo>* unnamable,
                                           LibraryScan::OutsideLinks outsideLinks, std::vector<LibraryScan::RefusedLink>* refused)
@@ -93,7 +93,7 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
         return false;
     };
 
-    std::vector<juce::File> found;
+    LibraryScan::FileList found;
     std::vector<LibraryScan::CorruptedFileInfo> rejected;
     std::vector<LibraryScan::RefusedLink> refusedLinks;
     const OutsideLinkTest outside (rootPath, outsideLinks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/scan/CorruptedFileInfo.h"
+#include "library/scan/FileList.h"
 #include "library/scan/RefusedLink.h"
 
 #include <juce_core/juce_core.h>
@@ -36,8 +37,8 @@ extern const char* const unnamablePathReason;
 // (when given). The cancel predicate is asked before every folder and every
 // entry; a cancelled walk returns nothing and sets cancelled. No state between
 // calls; any thread.
-std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
-                                          const juce::StringArray& excludedFolders,
+LibraryScan::FileList collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
+                                         const juce::StringArray& excludedFolders,
                                           std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr,
                                           LibraryScan::OutsideLinks outsideLinks = LibraryScan::OutsideLinks::follow,
                                           std::vector<LibraryScan::RefusedLink>* refused = nullptr);
