@@ -38,7 +38,16 @@ extern const char* const unnamablePathReason;
 // entry; a cancelled walk returns nothing and sets cancelled. No state between
 // calls; any thread.
 LibraryScan::FileList collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
-                                         const juce::StringArray& excludedFolders,
-                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr,
-                                          LibraryScan::OutsideLinks outsideLinks = LibraryScan::OutsideLinks::follow,
-                                          std::vector<LibraryScan::RefusedLink>* refused = nullptr);
+                                        const juce::StringArray& excludedFolders,
+                                        std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr,
+                                        LibraryScan::OutsideLinks outsideLinks = LibraryScan::OutsideLinks::follow,
+                                        std::vector<LibraryScan::RefusedLink>* refused = nullptr);
+
+// The same walk handing each file to found as it is met, so that no list of them all
+// need be held. After a cancel, what found was given is a part only; unnamable and
+// refused are then left as they were.
+void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
+                    const juce::StringArray& excludedFolders, const std::function<void (const juce::File&)>& found,
+                    std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr,
+                    LibraryScan::OutsideLinks outsideLinks = LibraryScan::OutsideLinks::follow,
+                    std::vector<LibraryScan::RefusedLink>* refused = nullptr);
