@@ -46,17 +46,20 @@ public:
     void emplace_back (const juce::String& path) { push_back (juce::File (path)); }
 
     juce::File operator[] (std::size_t index) const;
-    std::size_t size() const noexcept { return nameEnds.size(); }
-    bool empty() const noexcept { return nameEnds.empty(); }
+    std::size_t size() const noexcept { return nameLengths.size(); }
+    bool empty() const noexcept { return nameLengths.empty(); }
 
     Iterator begin() const { return { *this, 0 }; }
     Iterator end() const { return { *this, size() }; }
 
 private:
-    std::string folders;                // each run's folder with its last separator
-    std::vector<std::size_t> folderEnds; // where each folder ends in folders
+    static constexpr std::size_t namesPerStart = 64;
+
+    std::string folders;                   // each run's folder with its last separator
+    std::vector<std::size_t> folderEnds;   // per run, where its folder ends in folders
+    std::vector<std::size_t> runFirstFile; // per run, the index of its first file
     std::string names;
-    std::vector<std::size_t> nameEnds;   // per file, where its name ends in names
-    std::vector<std::uint32_t> folderOf; // per file, the index of its folder
+    std::vector<std::uint16_t> nameLengths; // per file
+    std::vector<std::size_t> nameStarts;    // where the name of every 64th file starts
 };
 } // namespace LibraryScan

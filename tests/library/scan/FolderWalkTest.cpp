@@ -299,7 +299,15 @@ struct FileListCase
 
 TEST (FileList, ReadsBackEveryPathInOrder)
 {
+    // Runs of thirty in three folders, past many 64-file steps, names of every length.
+    std::vector<juce::String> manyFiles;
+    for (int i = 0; i < 200; ++i)
+        manyFiles.push_back ("/M/" + juce::String (i / 30 % 3) + "/loop " + juce::String::repeatedString ("x", i % 7) + juce::String (i) + ".mid");
+    const auto longName = [] (const char* character, int times)
+    { return "/M/" + juce::String::repeatedString (juce::String::fromUTF8 (character), times) + ".mid"; };
     const FileListCase cases[] {
+        { "many files", manyFiles },
+        { "names longer than a length", { longName ("x", 70000), "/M/a.mid", longName ("\xc3\xa9", 40000), longName ("\xc3\xa9", 40001) } },
         { "empty", {} },
         { "one folder", { "/M/Loops/a.mid", "/M/Loops/b.mid", "/M/Loops/c.MID" } },
         { "top folder", { "/a.mid", "/M/b.mid", "/c.mid" } },
