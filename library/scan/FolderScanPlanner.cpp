@@ -88,30 +88,14 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     plan.existingCount = plan.existingPaths.size();
 
     const double walkStart = juce::Time::getMillisecondCounterHiRes();
-    bool walkCancelled = false;
-    const auto files = collectMidiFiles (folder, shouldStop, walkCancelled, excluded, &plan.unnamable, outsideLinks,
-                                         &plan.refusedLinks);
-    if (walkCancelled)
+    // Each file is compared as the walk meets it, so no list of every file found is held.
+    const auto compare = [&] (const juce::File& file)
     {
-        plan.cancelled = true;
-        return plan;
-    }
-    if (! wholeWatchedFolder)
-        plan.walkMs = juce::Time::getMillisecondCounterHiRes() - walkStart;
-    leaveOutRowsBelowRefusedLinks (plan, rows);
-
-    for (const auto& file : files)
-    {
-        if (stopped())
-        {
-            plan.cancelled = true;
-            return plan;
-        }
         const auto found = rows.find (file.getFullPathName());
         if (found == rows.end())
         {
             plan.newFiles.push_back (file);
-            continue;
+            return;
         }
         const auto status = quillo::platform::fileStatus (file);
         const auto timeMs = status.modificationTimeMs;
@@ -121,7 +105,19 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
         else
             plan.changedFiles.push_back (file);
         rows.erase (found);
+    };
+    bool walkCancelled = false;
+    walkMidiFiles (folder, shouldStop, walkCancelled, excluded, compare, &plan.unnamable, outsideLinks, &plan.refusedLinks);
+    if (walkCancelled)
+    {
+        plan.cancelled = true;
+        return plan;
     }
+    if (! wholeWatchedFolder)
+        plan.walkMs = juce::Time::getMillisecondCounterHiRes() - walkStart;
+    // The walk never enters a refused link, so no file it met lies below one.
+    leaveOutRowsBelowRefusedLinks (plan, rows);
+
     for (const auto& [rowPath, row] : rows)
         plan.removedPaths.add (rowPath);
     plan.removedPaths.sort (false); // path order

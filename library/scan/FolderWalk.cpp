@@ -74,15 +74,15 @@ private:
 };
 } // namespace
 
-std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
-                                          const juce::StringArray& excludedFolders,
-                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable,
-                                          LibraryScan::OutsideLinks outsideLinks, std::vector<LibraryScan::RefusedLink>* refused)
+void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
+                    const juce::StringArray& excludedFolders, const std::function<void (const juce::File&)>& found,
+                    std::vector<LibraryScan::CorruptedFileInfo>* unnamable, LibraryScan::OutsideLinks outsideLinks,
+                    std::vector<LibraryScan::RefusedLink>* refused)
 {
     cancelled = false;
     const auto rootPath = root.getFullPathName();
     if (rootPath.isEmpty() || ! root.isDirectory() || LibraryScan::isUnderExcludedFolder (rootPath, excludedFolders))
-        return {};
+        return;
 
     const auto stopped = [&] {
         if (shouldCancel && shouldCancel())
@@ -93,7 +93,6 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
         return false;
     };
 
-    std::vector<juce::File> found;
     std::vector<LibraryScan::CorruptedFileInfo> rejected;
     std::vector<LibraryScan::RefusedLink> refusedLinks;
     const OutsideLinkTest outside (rootPath, outsideLinks);
@@ -118,7 +117,7 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
     while (! pending.empty() || ! linked.empty())
     {
         if (stopped())
-            return {};
+            return;
         auto& from = pending.empty() ? linked : pending;
         const auto folder = std::move (from.back());
         from.pop_back();
@@ -129,7 +128,7 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
         for (const auto& entry : quillo::platform::readFolder (folder.path))
         {
             if (stopped())
-                return {};
+                return;
             const auto rawPath = folder.path + (folder.path.back() == '/' ? "" : "/") + entry.name;
             const bool named = quillo::text::isValidUtf8 (rawPath.data(), rawPath.size());
             const auto path = shownPath (rawPath);
@@ -146,7 +145,7 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
                 || quillo::TemporaryFiles::isTemporaryName (file.getFileName()) || refusedAsOutside (item))
                 continue;
             if (named)
-                found.push_back (file);
+                found (file);
             else
                 rejected.push_back ({ path, LibraryScan::unnamablePathReason });
         }
@@ -155,5 +154,18 @@ std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::fun
         unnamable->insert (unnamable->end(), rejected.begin(), rejected.end());
     if (refused != nullptr)
         refused->insert (refused->end(), refusedLinks.begin(), refusedLinks.end());
-    return found;
+}
+
+LibraryScan::FileList collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
+                                        const juce::StringArray& excludedFolders,
+                                        std::vector<LibraryScan::CorruptedFileInfo>* unnamable,
+                                        LibraryScan::OutsideLinks outsideLinks, std::vector<LibraryScan::RefusedLink>* refused)
+{
+    LibraryScan::FileList files;
+    walkMidiFiles (
+        root, shouldCancel, cancelled, excludedFolders, [&files] (const juce::File& file) { files.push_back (file); },
+        unnamable, outsideLinks, refused);
+    if (cancelled)
+        return {};
+    return files;
 }

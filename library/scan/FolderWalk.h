@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/scan/CorruptedFileInfo.h"
+#include "library/scan/FileList.h"
 #include "library/scan/RefusedLink.h"
 
 #include <juce_core/juce_core.h>
@@ -36,8 +37,17 @@ extern const char* const unnamablePathReason;
 // (when given). The cancel predicate is asked before every folder and every
 // entry; a cancelled walk returns nothing and sets cancelled. No state between
 // calls; any thread.
-std::vector<juce::File> collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
-                                          const juce::StringArray& excludedFolders,
-                                          std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr,
-                                          LibraryScan::OutsideLinks outsideLinks = LibraryScan::OutsideLinks::follow,
-                                          std::vector<LibraryScan::RefusedLink>* refused = nullptr);
+LibraryScan::FileList collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
+                                        const juce::StringArray& excludedFolders,
+                                        std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr,
+                                        LibraryScan::OutsideLinks outsideLinks = LibraryScan::OutsideLinks::follow,
+                                        std::vector<LibraryScan::RefusedLink>* refused = nullptr);
+
+// The same walk handing each file to found as it is met, so that no list of them all
+// need be held. After a cancel, what found was given is a part only; unnamable and
+// refused are then left as they were.
+void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
+                    const juce::StringArray& excludedFolders, const std::function<void (const juce::File&)>& found,
+                    std::vector<LibraryScan::CorruptedFileInfo>* unnamable = nullptr,
+                    LibraryScan::OutsideLinks outsideLinks = LibraryScan::OutsideLinks::follow,
+                    std::vector<LibraryScan::RefusedLink>* refused = nullptr);

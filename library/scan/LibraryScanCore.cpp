@@ -11,7 +11,7 @@ namespace
 // this thread, which writes its batches while the analysis goes on. On a cancel the files
 // not yet queued count as skipped. Returns false when cancelled, or when the write
 // stopped (the rest is then not written).
-bool buildRecords (const std::vector<juce::File>& files, bool changed, const RecordInputs& inputs,
+bool buildRecords (const FileList& files, bool changed, const RecordInputs& inputs,
                    const std::function<bool()>& shouldCancel, BatchedScanWrite& write, int& skipped)
 {
     if (! write.isWriting())

@@ -6,6 +6,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "library/scan/ApplyResult.h"
 #include "library/scan/FailedWrite.h"
+#include "library/scan/FileList.h"
 #include "library/scan/MidiFileWrite.h"
 #include "library/scan/ProgressThrottle.h"
 #include "library/scan/ReaderPool.h"
@@ -169,7 +170,7 @@ public:
     // handing each record to written (may be empty) as it arrives and appending it to out,
     // in completion order, when written says to keep it (or is empty); returns the files
     // without a record. Worker.
-    int parseFilesParallel (const std::vector<juce::File>& files, const juce::File& root, std::int64_t folderId,
+    int parseFilesParallel (const LibraryScan::FileList& files, const juce::File& root, std::int64_t folderId,
                             const juce::StringArray& drumPathPrefixes, const GenreManager::MatchSnapshot& snapshot,
                             std::vector<MidiFileWrite>& out, int& done, int total, bool background,
                             LibraryScan::ScanRejectContext& rejectContext,
@@ -178,7 +179,7 @@ public:
     // for a write that has to start over without the records it let go; false when
     // stopped. The lists of files outlive it. Worker.
     std::function<bool (std::vector<MidiFileWrite>&, std::vector<MidiFileWrite>&)>
-    analysisAgain (const std::vector<juce::File>& newFiles, const std::vector<juce::File>& changedFiles,
+    analysisAgain (const LibraryScan::FileList& newFiles, const LibraryScan::FileList& changedFiles,
                    const juce::File& root, std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
                    const GenreManager::MatchSnapshot& snapshot, bool background);
 

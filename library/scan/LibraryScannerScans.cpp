@@ -66,7 +66,7 @@ struct ScanInputs
 };
 } // namespace
 
-int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, const juce::File& root, std::int64_t folderId,
+int LibraryScanner::parseFilesParallel (const LibraryScan::FileList& files, const juce::File& root, std::int64_t folderId,
                                         const juce::StringArray& drumPathPrefixes,
                                         const GenreManager::MatchSnapshot& snapshot, std::vector<MidiFileWrite>& out,
                                         int& done, int total, bool background,
@@ -95,7 +95,7 @@ int LibraryScanner::parseFilesParallel (const std::vector<juce::File>& files, co
 }
 
 std::function<bool (std::vector<MidiFileWrite>&, std::vector<MidiFileWrite>&)>
-LibraryScanner::analysisAgain (const std::vector<juce::File>& newFiles, const std::vector<juce::File>& changedFiles,
+LibraryScanner::analysisAgain (const LibraryScan::FileList& newFiles, const LibraryScan::FileList& changedFiles,
                                const juce::File& root, std::int64_t folderId, const juce::StringArray& drumPathPrefixes,
                                const GenreManager::MatchSnapshot& snapshot, bool background)
 {

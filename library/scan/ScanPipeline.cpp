@@ -148,12 +148,12 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
     return counts;
 }
 
-PipelineCounts analyseFilesParallel (const std::vector<juce::File>& files, const RecordInputs& inputs, int threads,
+PipelineCounts analyseFilesParallel (const FileList& files, const RecordInputs& inputs, int threads,
                                      AnalysisPipeline pipeline)
 {
     pipeline.analyse = [&] (int index)
     {
-        return createWriteRecord (files[(size_t) index], inputs.root, inputs.folderId, inputs.drumPathPrefixes,
+        return createWriteRecord (files[(std::size_t) index], inputs.root, inputs.folderId, inputs.drumPathPrefixes,
                                   inputs.genreSnapshot, &inputs.rejects);
     };
     return runAnalysisPipeline ((int) files.size(), threads, pipeline);

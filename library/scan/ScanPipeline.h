@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/genres/GenreManager.h"
+#include "library/scan/FileList.h"
 #include "library/scan/MidiFileWrite.h"
 
 #include <juce_core/juce_core.h>
@@ -68,6 +69,6 @@ PipelineCounts runAnalysisPipeline (int fileCount, int threads, const AnalysisPi
 
 // The pipeline over a folder's files, each analysed into its write record
 // (createWriteRecord); the pipeline's own analyse is replaced.
-PipelineCounts analyseFilesParallel (const std::vector<juce::File>& files, const RecordInputs& inputs, int threads,
+PipelineCounts analyseFilesParallel (const FileList& files, const RecordInputs& inputs, int threads,
                                      AnalysisPipeline pipeline);
 } // namespace LibraryScan

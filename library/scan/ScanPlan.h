@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/scan/CorruptedFileInfo.h"
+#include "library/scan/FileList.h"
 #include "library/scan/RefusedLink.h"
 
 #include <juce_core/juce_core.h>
@@ -14,8 +15,8 @@ namespace LibraryScan
 // scan on one thread and then handed on; a plain value.
 struct ScanPlan
 {
-    std::vector<juce::File> newFiles;     // found, no row
-    std::vector<juce::File> changedFiles;  // row whose time or size no longer matches (all rows on a forced rescan)
+    FileList newFiles;     // found, no row
+    FileList changedFiles; // row whose time or size no longer matches (all rows on a forced rescan)
     juce::StringArray removedPaths;        // rows the walk did not find
     juce::File folder;
     juce::StringArray existingPaths;   // rows compared (those under excluded subfolders left out)

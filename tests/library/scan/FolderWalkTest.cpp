@@ -1,3 +1,4 @@
+#include "library/scan/FileList.h"
 #include "library/scan/FolderWalk.h"
 
 #include "app/paths/TemporaryFiles.h"
@@ -285,4 +286,55 @@ TEST (FolderWalk, AWalkKeptInsideItsFolderRefusesLinksThatLeaveIt)
     // Following them, as a Doruvu's scan does, the outside files are listed.
     EXPECT_TRUE (walk (root).contains ("Sub/toOutside/secret.mid"));
     EXPECT_TRUE (walk (root).contains ("Sub/toOutsideFile.mid"));
+}
+
+namespace
+{
+struct FileListCase
+{
+    const char* name;
+    std::vector<juce::String> paths;
+};
+} // namespace
+
+TEST (FileList, ReadsBackEveryPathInOrder)
+{
+    // Runs of thirty in three folders, past many 64-file steps, names of every length.
+    std::vector<juce::String> manyFiles;
+    for (int i = 0; i < 200; ++i)
+        manyFiles.push_back ("/M/" + juce::String (i / 30 % 3) + "/loop " + juce::String::repeatedString ("x", i % 7) + juce::String (i) + ".mid");
+    const auto longName = [] (const char* character, int times)
+    { return "/M/" + juce::String::repeatedString (juce::String::fromUTF8 (character), times) + ".mid"; };
+    const FileListCase cases[] {
+        { "many files", manyFiles },
+        { "names longer than a length", { longName ("x", 70000), "/M/a.mid", longName ("\xc3\xa9", 40000), longName ("\xc3\xa9", 40001) } },
+        { "empty", {} },
+        { "one folder", { "/M/Loops/a.mid", "/M/Loops/b.mid", "/M/Loops/c.MID" } },
+        { "top folder", { "/a.mid", "/M/b.mid", "/c.mid" } },
+        { "a run resumed after another folder", { "/M/A/x.mid", "/M/B/y.mid", "/M/A/z.mid" } },
+        { "folders of one length", { "/M/Ab/1.mid", "/M/Ba/2.mid", "/M/Ab/3.mid" } },
+        { "a folder and its sub-folder", { "/M/A/x.mid", "/M/A/Sub/x.mid", "/M/A/y.mid", "/M/A/Sub/Deeper/y.mid" } },
+        { "a folder named as a file", { "/M/x.mid/x.mid", "/M/x.mid", "/M/x.mid/y.mid" } },
+        { "spaces and multibyte names",
+          { juce::String::fromUTF8 ("/M/Caf\xc3\xa9 Beats/Kick 120bpm.mid"),
+            juce::String::fromUTF8 ("/M/Caf\xc3\xa9 Beats/\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xb9.mid"),
+            juce::String::fromUTF8 ("/M/Cafe Beats/Kick 120bpm.mid") } },
+    };
+    for (const auto& c : cases)
+    {
+        LibraryScan::FileList list;
+        for (const auto& path : c.paths)
+            list.push_back (juce::File (path));
+        ASSERT_EQ (list.size(), c.paths.size()) << c.name;
+        EXPECT_EQ (list.empty(), c.paths.empty()) << c.name;
+        std::size_t index = 0;
+        for (const auto& file : list)
+        {
+            ASSERT_LT (index, c.paths.size()) << c.name;
+            EXPECT_EQ (file.getFullPathName(), c.paths[index]) << c.name << " #" << index;
+            EXPECT_EQ (list[index], juce::File (c.paths[index])) << c.name << " #" << index;
+            ++index;
+        }
+        EXPECT_EQ (index, c.paths.size()) << c.name;
+    }
 }
