@@ -13,9 +13,11 @@
 struct CellSnapshot
 {
     static constexpr int maxNotes = 4096;
+    // The key of a grid cell (rows and columns from 0).
+    static constexpr uint64_t keyOf (int row, int column) noexcept { return (uint64_t) (row * 4 + column + 1); }
 
     uint64_t snapshotId;      // 0 = no snapshot
-    uint64_t cellKey;         // row * 4 + column + 1; 0 = no grid cell
+    uint64_t cellKey;         // keyOf (row, column); 0 = no grid cell
     uint8_t playable;
     uint8_t fileMissing;
     uint8_t muted;

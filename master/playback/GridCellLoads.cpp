@@ -68,7 +68,7 @@ void GridCellLoads::republish (int row, int column, const MidiStack::Cell& store
 {
     auto& context = owner.context;
     auto snapshot = std::make_unique<CellSnapshot>();
-    const uint64_t cellId = row < 4 ? (uint64_t) (row * 4 + column + 1) : 0;
+    const uint64_t cellId = row < 4 ? CellSnapshot::keyOf (row, column) : 0;
     buildSnapshotFromCell (*snapshot, stored, context.nextSnapshotId(), context.computeStackKeyShiftParamsForRow (row, stored),
                            0.0, cellId, row, context.computeStackChordFitParamsForRow (row));
     snapshot->muted = muted ? 1 : 0;
@@ -101,7 +101,7 @@ CellLoadResult GridCellLoads::loadFileIntoGridCell (int row, int column, const j
         int liveColumn = -1;
         if (holdsNotes)
             for (int c = 0; c < 4; ++c)
-                if (reference.cellKey == (uint64_t) (row * 4 + c + 1))
+                if (reference.cellKey == CellSnapshot::keyOf (row, c))
                     liveColumn = c;
         const bool keepActive = busy && (armed || liveColumn != column);
 

@@ -81,7 +81,7 @@ void moveStackCell (GridContext& context, PendingLaunches& pending, GridPlayback
                 scene.cells[(size_t) row] = cell;
                 scene.participating[(size_t) row] = filled;
                 scene.muted[(size_t) row] = context.stack.isRowEffectivelyMuted (row);
-                scene.cellIds[(size_t) row] = filled ? (uint64_t) (row * 4 + column + 1) : 0;
+                scene.cellIds[(size_t) row] = filled ? CellSnapshot::keyOf (row, column) : 0;
             }
         }
         playback.publishStackScene (scene, context.computeSceneTicks (scene.cells, scene.participating), 0.0, false,

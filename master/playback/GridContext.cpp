@@ -201,7 +201,7 @@ void GridContext::buildRowSnapshot (CellSnapshot& snapshot, int row, int column,
                                     double lengthOverrideTicks, const StackChordFitAnchorData* anchor)
 {
     buildSnapshotFromCell (snapshot, cell, nextSnapshotId(), computeStackKeyShiftParamsForRow (row, cell), lengthOverrideTicks,
-                           (uint64_t) (row * 4 + column + 1), row,
+                           CellSnapshot::keyOf (row, column), row,
                            anchor != nullptr ? chordFitParamsFor (row, *anchor) : computeStackChordFitParamsForRow (row));
     snapshot.muted = muted ? 1 : 0;
 }

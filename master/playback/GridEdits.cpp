@@ -242,7 +242,7 @@ void GridEdits::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
                 otherBusy = otherBusy || pending.record (r).armed || context.published (r).playable != 0;
         const auto& published = context.published (row);
         republish = pending.scope.kind == 1 && published.playable != 0
-                    && published.cellKey == (uint64_t) (row * 4 + column + 1) && ! pending.record (row).armed
+                    && published.cellKey == CellSnapshot::keyOf (row, column) && ! pending.record (row).armed
                     && ! (otherBusy && context.stackChordFitEnabled);
         if (republish)
         {

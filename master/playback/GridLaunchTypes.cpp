@@ -35,7 +35,7 @@ double launchPpqOnTimeline (int quantization, const TransportSnapshot& timeline)
 int cellColumnOf (const CellSnapshot& snapshot, int row) noexcept
 {
     for (int column = 0; column < 4; ++column)
-        if (snapshot.cellKey == (uint64_t) (row * 4 + column + 1))
+        if (snapshot.cellKey == CellSnapshot::keyOf (row, column))
             return column;
     return -1;
 }

@@ -121,7 +121,7 @@ GridScene GridPlayback::activeVariationSceneLocked() const
         scene.participating[(size_t) row] = scene.cells[(size_t) row].state != MidiStack::Cell::Empty;
         scene.muted[(size_t) row] = context.stack.isRowEffectivelyMuted (row);
         if (scene.participating[(size_t) row])
-            scene.cellIds[(size_t) row] = (uint64_t) (row * 4 + column + 1);
+            scene.cellIds[(size_t) row] = CellSnapshot::keyOf (row, column);
     }
     return scene;
 }
@@ -132,7 +132,7 @@ void GridPlayback::playStackCell (int row, int column)
     if (! validIndex (row) || ! validIndex (column))
         return;
     GridScene scene;
-    const auto cellId = (uint64_t) (row * 4 + column + 1);
+    const auto cellId = CellSnapshot::keyOf (row, column);
     {
         const juce::ScopedLock held (context.lock);
         const auto& cell = context.stack.getCell (row, column);
@@ -257,7 +257,7 @@ void GridPlayback::playStackColumn (int column)
             if (scene.participating[(size_t) row])
             {
                 context.stack.setActiveVariation (row, column);
-                scene.cellIds[(size_t) row] = (uint64_t) (row * 4 + column + 1);
+                scene.cellIds[(size_t) row] = CellSnapshot::keyOf (row, column);
             }
         }
     }
@@ -456,7 +456,7 @@ bool GridPlayback::restartCellAt (int row, int column, double fraction, const Ro
         const juce::ScopedLock held (context.lock);
         const auto& running = context.published (row);
         const bool thisCell = context.stack.getCell (row, column).state == 1
-                              && running.cellKey == (uint64_t) (row * 4 + column + 1) && running.playable != 0
+                              && running.cellKey == CellSnapshot::keyOf (row, column) && running.playable != 0
                               && running.launchPosition >= 0.0;
         if (! thisCell)
             return false;
@@ -485,7 +485,7 @@ void GridPlayback::stopStackColumn (int column)
         for (int row = 0; row < 4; ++row)
         {
             const auto& published = context.published (row);
-            playing[(size_t) row] = published.playable != 0 && published.cellKey == (uint64_t) (row * 4 + column + 1);
+            playing[(size_t) row] = published.playable != 0 && published.cellKey == CellSnapshot::keyOf (row, column);
             any = any || playing[(size_t) row];
         }
     }

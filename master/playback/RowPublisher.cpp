@@ -28,7 +28,7 @@ bool RowPublisher::copyRowCell (int row, MidiStack::Cell& cell, uint64_t& cellKe
         const bool columnInGrid = column >= 0 && column < 4;
         cell = columnInGrid ? owner.stack.getCell (row, column) : MidiStack::Cell {};
         muted = owner.stack.isRowEffectivelyMuted (row);
-        cellKey = columnInGrid ? (uint64_t) (row * 4 + column + 1) : 0;
+        cellKey = columnInGrid ? CellSnapshot::keyOf (row, column) : 0;
     }
     else
     {

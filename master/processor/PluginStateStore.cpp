@@ -228,7 +228,7 @@ void PluginStateStore::runFollowUp (const ParsedPluginState& parsed, uint64_t ge
             chordFit.data = anchor.chords;
         }
         snapshot = std::make_unique<CellSnapshot>();
-        buildSnapshotFromCell (*snapshot, cell, id, keyShift, 0.0, (uint64_t) (row * 4 + column + 1), row, chordFit);
+        buildSnapshotFromCell (*snapshot, cell, id, keyShift, 0.0, CellSnapshot::keyOf (row, column), row, chordFit);
         p.publishLocallyAndBroadcast (row, *snapshot, nullptr);
         published[(size_t) row] = true;
     }

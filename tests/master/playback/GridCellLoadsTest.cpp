@@ -16,8 +16,6 @@ using quillo::test::MidiFileBuilder;
 using quillo::test::TestNote;
 using quillo::test::TestTrack;
 
-uint64_t cellId (int row, int column) { return (uint64_t) (row * 4 + column + 1); }
-
 juce::File patternFile (const juce::String& name, int notes, std::vector<int> programs = {})
 {
     MidiFileBuilder builder;
@@ -43,7 +41,7 @@ TEST (GridCellLoads, AnIdleRowMakesTheTargetActiveAndPublishesIt)
     quillo::test::GridRig rig (false);
     const auto file = patternFile ("Idle", 6);
     EXPECT_EQ (rig.processor->loadFileIntoGridCell (1, 2, file, -1, 0, {}, 0.0, 0.0), quillo::master::CellLoadResult::Loaded);
-    EXPECT_EQ (rig.published (1).cellKey, cellId (1, 2));
+    EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 2));
     EXPECT_EQ (rig.published (1).noteCount, 6);
     const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_EQ (rig.processor->getStackModel().getActiveVariation (1), 2);
@@ -55,11 +53,11 @@ TEST (GridCellLoads, ThePlayingColumnIsReplacedInPlaceAndAnotherColumnIsOnlyStor
     quillo::test::GridRig rig (false);
     rig.putCell (1, 0, 4);
     rig.processor->playStackAll();
-    ASSERT_EQ (rig.published (1).cellKey, cellId (1, 0));
+    ASSERT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 0));
     ASSERT_EQ (rig.published (1).noteCount, 4);
 
     rig.processor->loadFileIntoGridCell (1, 0, patternFile ("Live", 7), -1, 0, {}, 0.0, 0.0);
-    EXPECT_EQ (rig.published (1).cellKey, cellId (1, 0));
+    EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 0));
     EXPECT_EQ (rig.published (1).noteCount, 7) << "the new file sounds at once";
     EXPECT_EQ (rig.published (1).launchPosition, 0.0);
 

@@ -9,8 +9,6 @@
 
 namespace
 {
-uint64_t cellId (int row, int column) { return (uint64_t) (row * 4 + column + 1); }
-
 TEST (GridEdits, MutingWhileAColumnLaunchWaitsResetsEveryRecordAndRepublishesAtOnce)
 {
     quillo::test::GridRig rig;
@@ -24,7 +22,7 @@ TEST (GridEdits, MutingWhileAColumnLaunchWaitsResetsEveryRecordAndRepublishesAtO
     rig.renderBlocks (2);
     rig.processor->playStackColumn (1); // waits for 2.0
     ASSERT_TRUE (rig.record (0).armed);
-    ASSERT_EQ (rig.record (0).baseline.cellKey, cellId (0, 0));
+    ASSERT_EQ (rig.record (0).baseline.cellKey, CellSnapshot::keyOf (0, 0));
 
     const quillo::test::EventLog events;
     rig.processor->setStackRowMuted (1, true);
@@ -33,8 +31,8 @@ TEST (GridEdits, MutingWhileAColumnLaunchWaitsResetsEveryRecordAndRepublishesAtO
         EXPECT_FALSE (rig.record (row).armed) << row;
         EXPECT_EQ (rig.published (row).launchPosition, 0.0) << row;
     }
-    EXPECT_EQ (rig.published (0).cellKey, cellId (0, 0)) << "what the row played before the launch";
-    EXPECT_EQ (rig.published (1).cellKey, cellId (1, 0));
+    EXPECT_EQ (rig.published (0).cellKey, CellSnapshot::keyOf (0, 0)) << "what the row played before the launch";
+    EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 0));
     EXPECT_EQ (rig.published (1).muted, 1);
     EXPECT_GT (rig.published (1).noteCount, 0) << "muted rows keep their place";
     ASSERT_EQ (events.events.size(), 1u);
@@ -65,7 +63,7 @@ TEST (GridEdits, ClearingTheLiveCellFallsBackToTheFirstOccupiedColumn)
     rig.putCell (0, 3);
     rig.processor->playStackColumn (3);
     rig.processor->clearStackCell (2, 3);
-    EXPECT_EQ (rig.published (2).cellKey, cellId (2, 1));
+    EXPECT_EQ (rig.published (2).cellKey, CellSnapshot::keyOf (2, 1));
     EXPECT_EQ (rig.published (2).playable, 1) << "the grid plays, so the row sounds at once";
     rig.processor->clearStackCell (2, 1);
     EXPECT_EQ (rig.published (2).noteCount, 0) << "nothing left: silence";

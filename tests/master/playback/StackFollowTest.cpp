@@ -11,8 +11,6 @@ namespace
 {
 using Kind = QuilloMasterProcessor::PendingLaunchKind;
 
-uint64_t cellId (int row, int column) { return (uint64_t) (row * 4 + column + 1); }
-
 void followWith (quillo::test::GridRig& rig, StackFollow::Mode mode, int periodBars)
 {
     {
@@ -46,15 +44,15 @@ TEST (StackFollow, RoundRobinAlternatesTheOccupiedColumnsAndSilencedRowsComeBack
     const quillo::test::ScopedLogCapture log;
 
     playUntil (rig, 5.3);
-    EXPECT_EQ (rig.published (0).cellKey, cellId (0, 2));
+    EXPECT_EQ (rig.published (0).cellKey, CellSnapshot::keyOf (0, 2));
     EXPECT_EQ (rig.published (1).noteCount, 0) << "no cell in column 2: silenced at the boundary";
     EXPECT_EQ (rig.published (1).launchPosition, 5.0);
     EXPECT_TRUE (log.anyContains ("[StackFollow] step boundary=5.000"));
     EXPECT_TRUE (log.anyContains ("targets=2,s,-1,-1 internal=0"));
 
     playUntil (rig, 9.3);
-    EXPECT_EQ (rig.published (0).cellKey, cellId (0, 0));
-    EXPECT_EQ (rig.published (1).cellKey, cellId (1, 0)) << "back with its column";
+    EXPECT_EQ (rig.published (0).cellKey, CellSnapshot::keyOf (0, 0));
+    EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 0)) << "back with its column";
     EXPECT_GT (rig.published (1).noteCount, 0);
     EXPECT_EQ (rig.published (1).launchPosition, 9.0);
 
@@ -81,7 +79,7 @@ TEST (StackFollow, RandomCellsKeepOneChoicePerPeriod)
     playUntil (rig, 8.0);
     EXPECT_EQ (picks, 1) << "many ticks, one choice";
     playUntil (rig, 9.3);
-    EXPECT_EQ (rig.published (2).cellKey, cellId (2, 3)) << "the second candidate";
+    EXPECT_EQ (rig.published (2).cellKey, CellSnapshot::keyOf (2, 3)) << "the second candidate";
 }
 
 TEST (StackFollow, TheStepIsLaunchedWithinTheLeadOfItsBoundary)
@@ -143,7 +141,7 @@ TEST (StackFollow, AHostLoopBackReAnchorsAndDropsTheArmedStep)
     EXPECT_TRUE (log.anyContains ("domainSwitch=0"));
     EXPECT_TRUE (log.anyContains ("[StackFollow] dropped follow arms (keepRow=-1)"));
     EXPECT_FALSE (rig.record (0).armed);
-    EXPECT_EQ (rig.published (0).cellKey, cellId (0, 0)) << "the row goes on with its column";
+    EXPECT_EQ (rig.published (0).cellKey, CellSnapshot::keyOf (0, 0)) << "the row goes on with its column";
 }
 
 TEST (StackFollow, ARowStoppedByHandStaysOutUntilLaunchedAgain)
@@ -159,7 +157,7 @@ TEST (StackFollow, ARowStoppedByHandStaysOutUntilLaunchedAgain)
     playUntil (rig, 2.0);
     rig.processor->stopRow (1);
     playUntil (rig, 5.3);
-    EXPECT_EQ (rig.published (0).cellKey, cellId (0, 1));
+    EXPECT_EQ (rig.published (0).cellKey, CellSnapshot::keyOf (0, 1));
     EXPECT_EQ (rig.published (1).noteCount, 0) << "held out of follow";
 
     rig.processor->playStackColumn (0); // a column launch brings every row back

@@ -34,7 +34,7 @@ std::unique_ptr<CellSnapshot> busyCell (uint64_t id, int row, int column, double
 {
     auto s = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     s->snapshotId = id;
-    s->cellKey = (uint64_t) (row * 4 + column + 1);
+    s->cellKey = CellSnapshot::keyOf (row, column);
     s->playable = 1;
     s->channel = row + 1;
     s->program = 10 + column;
