@@ -35,33 +35,46 @@ bool FolderBulkLoad::setAside (QuilloDatabase& db, Scope scope)
         return true;
     if (scope == Scope::none)
         return false;
-    lastIdBefore = queryInt64 (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
-    if (lastIdBefore < 0)
+    lastFedId = queryInt64 (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
+    if (lastFedId < 0)
         return false;
     active = setAsideSchema.setAside (db, scope == Scope::indexesAndFullText, LibrarySchema::ftsTriggers[0]);
     return active;
+}
+
+bool FolderBulkLoad::feedFullText (QuilloDatabase& db)
+{
+    if (! active || ! setAsideSchema.triggerIsSetAside())
+        return true;
+    // New rows are exactly those past the highest id before (AUTOINCREMENT).
+    const auto lastId = queryInt64 (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
+    if (lastId < 0)
+        return false;
+    if (lastId <= lastFedId)
+        return true;
+    QuilloDatabase::Statement feed (db.connection(),
+                                    "INSERT INTO midi_files_fts(rowid, file_name, description, instruments_data)"
+                                    " SELECT id, file_name, description, instruments_data FROM midi_files"
+                                    " WHERE id > ?1 AND id <= ?2 ORDER BY id");
+    if (! feed)
+        return false;
+    feed.bind (1, lastFedId);
+    feed.bind (2, lastId);
+    if (! feed.stepDone())
+    {
+        QuilloLog::write ("scan: full-text feed failed: " + db.lastError());
+        return false;
+    }
+    lastFedId = lastId;
+    return true;
 }
 
 bool FolderBulkLoad::rebuild (QuilloDatabase& db)
 {
     if (! active)
         return true;
+    const bool fed = feedFullText (db);
     active = false;
-    if (setAsideSchema.triggerIsSetAside())
-    {
-        // New rows are exactly those past the highest id before (AUTOINCREMENT).
-        QuilloDatabase::Statement feed (db.connection(),
-                                        "INSERT INTO midi_files_fts(rowid, file_name, description, instruments_data)"
-                                        " SELECT id, file_name, description, instruments_data FROM midi_files WHERE id > ?1 ORDER BY id");
-        if (! feed)
-            return false;
-        feed.bind (1, lastIdBefore);
-        if (! feed.stepDone())
-        {
-            QuilloLog::write ("scan: full-text feed failed: " + db.lastError());
-            return false;
-        }
-    }
-    return setAsideSchema.restore (db);
+    return fed && setAsideSchema.restore (db);
 }
 } // namespace LibraryScan

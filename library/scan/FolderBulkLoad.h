@@ -8,8 +8,9 @@
 namespace LibraryScan
 {
 // Many new files written in one folder's transaction: the full-text insert trigger is
-// set aside and at the transaction's end the full text of the new rows is added in one
-// statement, since the full-text table otherwise writes (and merges) a segment per row.
+// set aside and the full text of the new rows is added a chunk of rows at a time (the
+// last at the transaction's end), since the full-text table otherwise writes (and
+// merges) a segment per row.
 // A large folder written into a library of fewer rows also sets aside midi_files' own
 // indexes and creates them again from their stored text: building an index from the
 // finished table is far cheaper than inserting each row into every index. The committed
@@ -31,13 +32,18 @@ public:
 
     // Sets that aside; false, with nothing changed, when it cannot.
     bool setAside (QuilloDatabase& db, Scope scope);
-    // Adds the new rows' full text and creates what was set aside; false on failure (the
-    // caller rolls the transaction back). Does nothing when nothing was set aside.
+    // Adds the full text of the new rows written since the last call: a writer that
+    // calls it now and then while its rows arrive leaves less for the end. False on
+    // failure (the caller rolls the transaction back).
+    bool feedFullText (QuilloDatabase& db);
+    // Adds the rest of the new rows' full text and creates what was set aside; false on
+    // failure (the caller rolls the transaction back). Does nothing when nothing was set
+    // aside.
     bool rebuild (QuilloDatabase& db);
 
 private:
     SchemaSetAside setAsideSchema;
-    std::int64_t lastIdBefore = 0;
+    std::int64_t lastFedId = 0; // the highest id whose full text is in
     bool active = false;
 };
 } // namespace LibraryScan

@@ -9,6 +9,10 @@ namespace LibraryScan
 {
 namespace
 {
+// New rows whose full text is added at once: a pause of the writer of tens of
+// milliseconds, few enough that they cost no more than one addition at the end.
+constexpr int fullTextChunk = 8192;
+
 double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
@@ -57,7 +61,7 @@ bool StreamedFolderWrite::write (const MidiFileWrite& record, bool changed)
     if (! isUnderExcludedFolder (record.filePath, excluded))
     {
         const double start = nowMs();
-        if (begin() && upsertAndStoreFingerprint (db, record, ! changed))
+        if (begin() && upsertAndStoreFingerprint (db, record, ! changed) && feedFullTextNowAndThen (changed))
             ++(changed ? updated : added);
         else
         {
@@ -71,6 +75,16 @@ bool StreamedFolderWrite::write (const MidiFileWrite& record, bool changed)
         return true;
     ++letGo;
     return false;
+}
+
+bool StreamedFolderWrite::feedFullTextNowAndThen (bool changed)
+{
+    // While the files are still analysed the writer mostly waits for records: the full
+    // text of the new rows goes in then, a chunk at a time, rather than all at the end.
+    if (changed || ++unfedRows < fullTextChunk)
+        return true;
+    unfedRows = 0;
+    return bulkLoad.feedFullText (db);
 }
 
 ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& keptNew,

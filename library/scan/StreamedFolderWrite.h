@@ -53,6 +53,7 @@ public:
 
 private:
     bool begin();
+    bool feedFullTextNowAndThen (bool changed);
     void rollBack();
 
     QuilloDatabase& db;
@@ -68,6 +69,7 @@ private:
     bool libraryFull = false; // a streamed record found no room
     int added = 0, updated = 0;
     int letGo = 0; // records the caller was not asked to keep
+    int unfedRows = 0; // new rows written since the last full-text chunk
     double writeMs = 0.0;
 };
 } // namespace LibraryScan

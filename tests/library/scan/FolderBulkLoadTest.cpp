@@ -56,7 +56,30 @@ protected:
         return write.finish (records, {}, nullptr, {}, nullptr);
     }
 
-    void expectSameAsRowByRow (int existing, int added, LibraryScan::FolderBulkLoad::Scope scope);
+    // The folder's new files written in one transaction, with the full text of the rows
+    // so far added before the record of each index in feedsBefore (the record count:
+    // after the last); the number written.
+    int writeFeedingFullText (const std::vector<MidiFileWrite>& records, const std::vector<int>& feedsBefore)
+    {
+        if (! db.execute ("BEGIN IMMEDIATE TRANSACTION"))
+            return -1;
+        LibraryScan::FolderBulkLoad load;
+        load.setAside (db, LibraryScan::FolderBulkLoad::scopeFor (db, (int) records.size()));
+        int written = 0;
+        for (int i = 0; i <= (int) records.size(); ++i)
+        {
+            for (const auto before : feedsBefore)
+                if (before == i && ! load.feedFullText (db))
+                    return -1;
+            if (i < (int) records.size() && LibraryScan::upsertAndStoreFingerprint (db, records[(size_t) i], true))
+                ++written;
+        }
+        return load.rebuild (db) && LibraryScan::storeFolderFileCount (db, folderId) && db.execute ("COMMIT") ? written : -1;
+    }
+
+    // Empty feedsBefore: the streamed write, else writeFeedingFullText.
+    void expectSameAsRowByRow (int existing, int added, LibraryScan::FolderBulkLoad::Scope scope,
+                               const std::vector<int>& feedsBefore = {});
 
     juce::File libraryFile, root;
     QuilloDatabase db;
@@ -79,7 +102,8 @@ bool fullTextIntact (const juce::File& libraryFile)
 
 // The folder's write after `existing` files already written row by row, against a
 // library where every file was written row by row.
-void ScanFolderBulkLoad::expectSameAsRowByRow (int existing, int added, LibraryScan::FolderBulkLoad::Scope scope)
+void ScanFolderBulkLoad::expectSameAsRowByRow (int existing, int added, LibraryScan::FolderBulkLoad::Scope scope,
+                                               const std::vector<int>& feedsBefore)
 {
     const auto schemaBefore = schemaText (libraryFile);
     const auto all = folderOf (existing + added);
@@ -87,8 +111,7 @@ void ScanFolderBulkLoad::expectSameAsRowByRow (int existing, int added, LibraryS
     for (const auto& record : before)
         ASSERT_EQ (LibraryScan::writeRecordInOwnTransaction (db, record), LibraryScan::WriteAttempt::written);
     ASSERT_EQ (LibraryScan::FolderBulkLoad::scopeFor (db, added), scope);
-    const auto result = streamedWrite (records);
-    EXPECT_EQ (result.added, added);
+    EXPECT_EQ (feedsBefore.empty() ? streamedWrite (records).added : writeFeedingFullText (records, feedsBefore), added);
 
     const auto referenceFile = freshLibraryFile ("bulk-reference");
     {
@@ -131,6 +154,18 @@ TEST_F (ScanFolderBulkLoad, ALargeFolderStoresExactlyWhatARowByRowWriteStores)
 TEST_F (ScanFolderBulkLoad, AFolderIntoALargerLibraryStoresExactlyWhatARowByRowWriteStores)
 {
     expectSameAsRowByRow (100, 60, LibraryScan::FolderBulkLoad::Scope::fullText);
+}
+
+// Fed before any row, twice with nothing new between, and after the last row, so the
+// end has nothing left to add.
+TEST_F (ScanFolderBulkLoad, FullTextAddedWhileRowsArriveStoresExactlyWhatARowByRowWriteStores)
+{
+    expectSameAsRowByRow (0, 300, LibraryScan::FolderBulkLoad::Scope::indexesAndFullText, { 0, 1, 120, 120, 300 });
+}
+
+TEST_F (ScanFolderBulkLoad, FullTextAddedWhileRowsArriveIntoALargerLibraryStoresExactlyWhatARowByRowWriteStores)
+{
+    expectSameAsRowByRow (100, 60, LibraryScan::FolderBulkLoad::Scope::fullText, { 33, 59 });
 }
 
 TEST_F (ScanFolderBulkLoad, OnlyAFolderAtLeastAsLargeAsTheLibrarySetsTheIndexesAside)
@@ -210,9 +245,9 @@ TEST_F (ScanFolderBulkLoad, ThePlannerStatisticsOfTheIndexesAreKept)
     EXPECT_EQ (statistics(), before);
 }
 
-// The index builds sort through a temporary file with a smaller page cache; the
-// connection's other statements keep their temporary data in memory and its cache size
-// afterwards.
+// The index builds sort through a temporary file with a smaller page cache and helper
+// threads; the connection's other statements keep their temporary data in memory, its
+// cache size and its single thread afterwards.
 TEST_F (ScanFolderBulkLoad, TheConnectionKeepsItsTemporaryStoreAndCacheAfterTheIndexBuilds)
 {
     const auto pragma = [this] (const char* sql)
@@ -222,8 +257,10 @@ TEST_F (ScanFolderBulkLoad, TheConnectionKeepsItsTemporaryStoreAndCacheAfterTheI
     };
     const auto storeBefore = pragma ("PRAGMA temp_store"), cacheBefore = pragma ("PRAGMA cache_size");
     ASSERT_EQ (storeBefore, 2); // memory
+    ASSERT_EQ (pragma ("PRAGMA threads"), 0);
 
     EXPECT_EQ (streamedWrite (folderOf (220)).added, 220);
     EXPECT_EQ (pragma ("PRAGMA temp_store"), storeBefore);
     EXPECT_EQ (pragma ("PRAGMA cache_size"), cacheBefore);
+    EXPECT_EQ (pragma ("PRAGMA threads"), 0);
 }
