@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace quillo::bench
 {
@@ -25,5 +27,40 @@ int smokeSized (int full, int small) { return isSmokeRun() ? small : full; }
 void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+namespace
+{
+struct ScratchFolders
+{
+    std::mutex lock;
+    std::vector<juce::File> folders;
+};
+
+// Never destroyed: the exit handler runs after the program's statics are gone.
+ScratchFolders& scratchFolders()
+{
+    static auto* const folders = new ScratchFolders();
+    return *folders;
+}
+} // namespace
+
+juce::File scratchFolder (const juce::String& prefix)
+{
+    auto& scratch = scratchFolders();
+    const std::lock_guard<std::mutex> hold (scratch.lock);
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false);
+    folder.createDirectory();
+    scratch.folders.push_back (folder);
+    return folder;
+}
+
+void removeScratchFolders()
+{
+    auto& scratch = scratchFolders();
+    const std::lock_guard<std::mutex> hold (scratch.lock);
+    for (const auto& folder : scratch.folders)
+        folder.deleteRecursively();
+    scratch.folders.clear();
 }
 } // namespace quillo::bench

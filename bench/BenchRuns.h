@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace quillo::bench
 {
 // A smoke run (QUILLO_BENCH_SMOKE=1, scripts/lib/bench_smoke.sh) only checks that every
@@ -15,4 +17,12 @@ int smokeSized (int full, int small);
 
 // Runs the message loop for a time: how the window benchmarks let a window settle.
 void pump (int milliseconds);
+
+// A new folder in the temporary folder, its name starting with the prefix. Every one is
+// removed again as the program ends, after whatever wrote into it after its benchmark
+// removed it (a data folder's log, written as the program closes). Any thread.
+juce::File scratchFolder (const juce::String& prefix);
+
+// Removes every scratch folder: the program's exit handler.
+void removeScratchFolders();
 } // namespace quillo::bench

@@ -1,6 +1,7 @@
 // Full galaxy layouts of 3,089, 10,000 and 50,000 real-shaped feature vectors (wall time,
 // trustworthiness with k = 15, and the ratio to umap-learn on the same vectors and
 // settings), and the interpolation of new files into a layout.
+#include "bench/BenchRuns.h"
 #include "bench/core/RealShapedVectors.h"
 #include "bench/core/UmapReference.h"
 #include "core/galaxy/GalaxyLayoutEngine.h"
@@ -28,8 +29,7 @@ void useScratchDataFolder()
 {
     static const auto folder = []
     {
-        auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                           .getNonexistentChildFile ("quillo-bench-galaxy", {}, false);
+        auto scratch = quillo::bench::scratchFolder ("quillo-bench-galaxy");
         ::setenv ("XDG_DATA_HOME", scratch.getFullPathName().toRawUTF8(), 1);
         return scratch;
     }();

@@ -1,14 +1,13 @@
 #include "bench/core/NeuralBenchModels.h"
 
+#include "bench/BenchRuns.h"
 #include "core/neural/OrtRuntime.h"
 
 namespace quillo::bench
 {
 juce::File neuralBenchFolder (const juce::String& name)
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
-    folder.createDirectory();
-    return folder;
+    return scratchFolder (name);
 }
 
 juce::File writeBenchModel (const juce::String& kind, const juce::File& file)

@@ -1,5 +1,6 @@
 // The track-rewriting variations on a 50,000-note melody file: one shrink/expand
 // variant at factor 2 and one Markov variant per filter family.
+#include "bench/BenchRuns.h"
 #include "core/algorithms/MelodyVariationMarkovAlgorithm.h"
 #include "core/algorithms/ShrinkExpandAlgorithm.h"
 
@@ -10,9 +11,15 @@ namespace
 {
 constexpr int noteCount = 50000;
 
+const juce::File& rewriteScratch()
+{
+    static const auto folder = quillo::bench::scratchFolder ("quillo_bench_track_rewrite");
+    return folder;
+}
+
 juce::File melodySong()
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_track_rewrite.mid");
+    const auto file = rewriteScratch().getChildFile ("melody.mid");
     if (file.existsAsFile())
         return file;
     juce::MidiMessageSequence track;
@@ -35,7 +42,7 @@ juce::File melodySong()
 
 juce::File rewriteFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_track_rewrite");
+    auto folder = rewriteScratch().getChildFile ("variants");
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;

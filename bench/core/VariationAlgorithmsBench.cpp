@@ -1,5 +1,6 @@
 // The drum mutation and the chord-melody shuffle on a long song file (500 bars,
 // 20,000 notes): the stack grid runs one process() per cell on a worker.
+#include "bench/BenchRuns.h"
 #include "core/algorithms/ChordMelodyShuffleAlgorithm.h"
 #include "core/algorithms/DrumMutationAlgorithm.h"
 
@@ -17,9 +18,15 @@ void addNote (juce::MidiMessageSequence& track, int channel, int pitch, int tick
 }
 
 // 24 drum hits and four four-note chords per bar, the chord changing every two bars.
+const juce::File& variationScratch()
+{
+    static const auto folder = quillo::bench::scratchFolder ("quillo_bench_variations");
+    return folder;
+}
+
 juce::File longSong()
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_variation_song.mid");
+    const auto file = variationScratch().getChildFile ("song.mid");
     juce::MidiMessageSequence drums, chords;
     const int roots[] { 48, 53, 55, 57 };
     for (int bar = 0; bar < bars; ++bar)
@@ -50,7 +57,7 @@ juce::File longSong()
 
 juce::File variationsFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_variations");
+    auto folder = variationScratch().getChildFile ("variations");
     folder.deleteRecursively();
     folder.createDirectory();
     return folder;

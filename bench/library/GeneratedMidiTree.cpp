@@ -1,5 +1,7 @@
 #include "bench/library/GeneratedMidiTree.h"
 
+#include "bench/BenchRuns.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace quillo::bench
@@ -143,8 +145,7 @@ Shape randomShape (juce::Random& random)
 
 GeneratedMidiTree::GeneratedMidiTree (int fileCount)
 {
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                 .getNonexistentChildFile ("quillo-bench-tree-" + juce::String (fileCount), {}, false);
+    folder = scratchFolder ("quillo-bench-tree-" + juce::String (fileCount));
     root = folder.getChildFile ("Library");
     juce::Random random (fileCount);
     files.ensureStorageAllocated (fileCount);

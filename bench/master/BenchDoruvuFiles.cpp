@@ -1,5 +1,7 @@
 #include "bench/master/BenchDoruvuFiles.h"
 
+#include "bench/BenchRuns.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdlib>
@@ -8,8 +10,7 @@ namespace quillo::bench
 {
 juce::File makeBenchDataHome()
 {
-    const auto home = juce::File::createTempFile ("quillo-bench");
-    home.createDirectory();
+    const auto home = scratchFolder ("quillo-bench-home");
     setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
     return home;
 }

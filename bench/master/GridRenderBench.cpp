@@ -1,6 +1,7 @@
 // Audio-thread cost of the Doruvu's block: one 512-sample block at 48 kHz with four
 // busy grid rows (dense looping cells, one of them streaming to a Receiver), against
 // the block's real-time duration.
+#include "bench/master/BenchDoruvuFiles.h"
 #include "master/processor/MasterProcessor.h"
 
 #include "master/playback/GridRows.h"
@@ -43,9 +44,7 @@ std::unique_ptr<CellSnapshot> denseCell (uint64_t id, int row)
 void GridRenderFourBusyRows (benchmark::State& state)
 {
     // A data folder of the benchmark's own, so no user's registry is touched.
-    const auto home = juce::File::createTempFile ("quillo-bench");
-    home.createDirectory();
-    setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = quillo::bench::makeBenchDataHome();
 
     {
         QuilloMasterProcessor processor;

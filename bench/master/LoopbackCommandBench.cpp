@@ -59,7 +59,7 @@ void BM_LoopbackAuthedCommand (benchmark::State& state)
         r.state = juce::var (s);
         return r;
     };
-    const auto runtime = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo-bench-runtime");
+    const auto runtime = quillo::bench::scratchFolder ("quillo-bench-runtime");
     LoopbackCommandServer server (1, "bench0000bench0000bench0000bench", token, "AU", runtime, std::move (dispatches));
     if (! server.startListening())
     {

@@ -1,6 +1,7 @@
 // Publishing a finished file (lock, stage copy, two parses, two hashes, no-replace
 // rename) at the admission limit, and a full 64-file variation export with a
 // generator that costs nothing, so the figures are the publishing path's own.
+#include "bench/BenchRuns.h"
 #include "mcp/cores/FileExportUtil.h"
 #include "mcp/cores/MidiReadable.h"
 #include "mcp/cores/VariationExportCore.h"
@@ -15,8 +16,7 @@ juce::File scratchFolder (const char* name)
 {
     static const juce::File root = []
     {
-        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo-bench-publish-" + juce::Uuid().toString());
-        folder.createDirectory();
+        auto folder = quillo::bench::scratchFolder ("quillo-bench-publish");
         // The publish lock lives in the data folder: keep it out of the user's.
         ::setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         return folder;

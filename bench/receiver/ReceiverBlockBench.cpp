@@ -1,5 +1,6 @@
 // Audio-thread cost of a Receiver's block: one 512-sample block at 48 kHz that takes
 // a fresh 4,096-note snapshot and drains a full ring, against the block's duration.
+#include "bench/master/BenchDoruvuFiles.h"
 #include "receiver/ReceiverProcessor.h"
 
 #include "registry/ReceiverRegistration.h"
@@ -55,9 +56,7 @@ std::unique_ptr<CellSnapshot> fullCell (uint64_t id)
 
 void ReceiverBlockFreshSnapshotFullRing (benchmark::State& state)
 {
-    const auto home = juce::File::createTempFile ("quillo-bench");
-    home.createDirectory();
-    setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = quillo::bench::makeBenchDataHome();
     {
         SessionRegistry registry;
         PlayingHead head;
