@@ -30,8 +30,7 @@ juce::File writeMidi (const juce::File& file, const std::vector<std::array<int, 
 
 void refreshPreviewOfALargeSource (benchmark::State& state)
 {
-    const auto folder = juce::File::createTempFile ("chordfit-bench");
-    folder.createDirectory();
+    const auto folder = quillo::bench::scratchFolder ("quillo-chordfit-bench");
     std::vector<std::array<int, 3>> chords;
     const int roots[] = { 60, 65, 67, 60 };
     for (int bar = 0; bar < 4; ++bar)

@@ -2,6 +2,8 @@
 // shift and stack chord fit both on (goal: under 150 ms a run).
 #include "ui/midistack/GridTransformThumbs.h"
 
+#include "bench/BenchRuns.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
@@ -28,8 +30,7 @@ juce::File writeNotes (const juce::File& target, int count, int basePitch)
 
 void BM_TransformThumbnailWorker (benchmark::State& state)
 {
-    const auto folder = juce::File::createTempFile ("grid-thumbs-bench");
-    folder.createDirectory();
+    const auto folder = quillo::bench::scratchFolder ("quillo-grid-thumbs-bench");
     KeyShiftProcessor::KeyShiftParams shift;
     shift.enabled = true;
     shift.algorithm = 0;

@@ -2,6 +2,7 @@
 // file, on the message thread: should stay under 16 ms. Without a window (the
 // panel's lanes refresh only while it shows), so the preview refresh is the
 // ordinary one the window's audition update makes.
+#include "bench/BenchRuns.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 #include "ui/groove/GroovePanel.h"
@@ -12,8 +13,7 @@ namespace
 {
 void grooveKnobCommitWithPreview (benchmark::State& state)
 {
-    const auto folder = juce::File::createTempFile ("groove-bench");
-    folder.createDirectory();
+    const auto folder = quillo::bench::scratchFolder ("quillo-groove-bench");
     juce::MidiMessageSequence track;
     for (int i = 0; i < 2000; ++i)
     {

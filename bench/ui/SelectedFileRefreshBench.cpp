@@ -2,6 +2,7 @@
 // (its range job only queued) and ten panels that take the file, alternating between
 // two 5,000-note files of a real library. Goal: under 2 ms.
 #include "bench/BenchRuns.h"
+#include "bench/master/BenchDoruvuFiles.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 #include "library/db/QuilloDatabase.h"
@@ -39,9 +40,7 @@ juce::File writeFile (const juce::File& file)
 
 void BM_SelectedFileRefresh (benchmark::State& state)
 {
-    const auto home = juce::File::createTempFile ("selected-file-bench");
-    home.createDirectory();
-    ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto home = quillo::bench::makeBenchDataHome();
     {
         QuilloMasterProcessor processor;
         quillo::ui::WindowSession session { processor };
