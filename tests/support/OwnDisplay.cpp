@@ -11,6 +11,8 @@
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,11 +181,32 @@ void stopOwnDisplay()
     settingsConnection = nullptr;
     if (serverPid <= 0)
         return;
-    kill (serverPid, SIGTERM);
+    stopServerProcess (serverPid, 10000);
+    serverPid = -1;
+}
+
+bool stopServerProcess (int pid, int graceMilliseconds)
+{
+    // A descriptor that becomes readable when the process ends: a wait with a deadline.
+    const int ended = (int) syscall (SYS_pidfd_open, (pid_t) pid, 0);
+    kill (pid, SIGTERM);
+    bool endedOnTerm = false;
+    if (ended >= 0)
+    {
+        pollfd wait { ended, POLLIN, 0 };
+        int rc = 0;
+        while ((rc = poll (&wait, 1, graceMilliseconds)) < 0 && errno == EINTR)
+        {
+        }
+        endedOnTerm = rc > 0;
+        close (ended);
+    }
+    if (! endedOnTerm)
+        kill (pid, SIGKILL);
     int status = 0;
-    while (waitpid (serverPid, &status, 0) < 0 && errno == EINTR)
+    while (waitpid (pid, &status, 0) < 0 && errno == EINTR)
     {
     }
-    serverPid = -1;
+    return endedOnTerm;
 }
 } // namespace quillo::test

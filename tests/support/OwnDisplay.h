@@ -8,4 +8,10 @@ namespace quillo::test
 // process has one thread; the server dies with the process.
 void startOwnDisplayIfAsked();
 void stopOwnDisplay();
+
+// Asks the server process to end (SIGTERM) and waits for it; one that is still there
+// after the grace time is killed (SIGKILL), so the test process never hangs at its end.
+// Xvfb can miss a SIGTERM that one of its other threads takes. True when it ended on
+// the first signal.
+bool stopServerProcess (int pid, int graceMilliseconds);
 } // namespace quillo::test
