@@ -2,6 +2,7 @@
 // tool program wait for) and the motif extractor on a 20,000-note line, where
 // every window is a candidate key and each candidate is checked against the
 // longer ones. Goal: under 500 ms each.
+#include "bench/BenchRuns.h"
 #include "core/algorithms/MotifExtractorAlgorithm.h"
 #include "core/hooks/HookFinder.h"
 
@@ -67,10 +68,7 @@ BENCHMARK (BM_HookFinderFind)->Unit (benchmark::kMillisecond);
 
 juce::File hooksFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_motifs");
-    folder.deleteRecursively();
-    folder.createDirectory();
-    return folder;
+    return quillo::bench::scratchFolder ("quillo-bench-motifs");
 }
 
 juce::File longLine (const juce::File& folder)

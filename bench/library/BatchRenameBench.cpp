@@ -15,7 +15,7 @@ struct RenameBenchFolder
 {
     explicit RenameBenchFolder (int fileCount)
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-rename", {}, false);
+        root = quillo::bench::scratchFolder ("quillo-bench-rename");
         ::setenv ("XDG_DATA_HOME", root.getFullPathName().toRawUTF8(), 1);
         files = root.getChildFile ("Files");
         files.createDirectory();

@@ -16,8 +16,7 @@ struct BenchLibrary
 {
     BenchLibrary()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("quillo-bench-library", {}, false);
+        folder = quillo::bench::scratchFolder ("quillo-bench-library");
         ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
         file = folder.getChildFile ("db").getChildFile ("Quillo_Library.db");
 

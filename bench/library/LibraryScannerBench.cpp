@@ -40,7 +40,7 @@ struct ScanBenchLibrary
 {
     ScanBenchLibrary()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-scanner", {}, false);
+        folder = quillo::bench::scratchFolder ("quillo-bench-scanner");
         ::setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         root = folder.getChildFile ("Library");
         juce::Random random (7);

@@ -52,7 +52,7 @@ struct BenchCorpus
 {
     BenchCorpus()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-scan", {}, false);
+        folder = quillo::bench::scratchFolder ("quillo-bench-scan");
         ::setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         root = folder.getChildFile ("Library");
         juce::Random random (42);

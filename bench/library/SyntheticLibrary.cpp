@@ -51,7 +51,7 @@ void SyntheticLibrary::useAsDataFolder() const
 SyntheticLibrary::SyntheticLibrary()
 {
     // A private data folder, so a run never touches a user's files or log.
-    folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-synthetic", {}, false);
+    folder = quillo::bench::scratchFolder ("quillo-bench-synthetic");
     useAsDataFolder();
     // Where every job of the processor looks for the library.
     file = PathProvider::forUser().getDatabaseFile();

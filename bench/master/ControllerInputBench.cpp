@@ -28,7 +28,7 @@ std::vector<juce::MidiMessage> flood()
 void BM_ControllerInput_Flood (benchmark::State& state)
 {
     MidiInputAdapter::Owner owner;
-    owner.dataFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-ctrl", "");
+    owner.dataFolder = quillo::bench::scratchFolder ("quillo-bench-ctrl");
     // A clock that moves 1 ms a message: most pads pass the debounce, so most messages post an action.
     int64_t now = 0;
     owner.clock = [&now] { return now += 1; };

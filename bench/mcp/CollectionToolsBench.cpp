@@ -106,7 +106,7 @@ struct CollectionLibrary
 private:
     CollectionLibrary()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-collections", {}, false);
+        folder = quillo::bench::scratchFolder ("quillo-bench-collections");
         withoutMembership = folder.getChildFile ("plain.db");
         withMembership = folder.getChildFile ("built.db");
         const ScopedToolHome home (folder, withoutMembership);

@@ -27,8 +27,7 @@ struct GenreLibrary
 private:
     GenreLibrary()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo-bench-genre-" + juce::Uuid().toString());
-        folder.createDirectory();
+        folder = quillo::bench::scratchFolder ("quillo-bench-genre");
         // Settings and locks in a private data folder, never the user's.
         ::setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
         QuilloSettings().setGenres (juce::JSON::parse (R"([{"name": "House", "keywords": ["house", "deep"]},

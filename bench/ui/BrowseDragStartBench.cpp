@@ -1,6 +1,7 @@
 // The message-thread work of starting a drag of 20 browse rows that all carry an
 // offset: each source read, transposed and written to the drag cache (purged before
 // every copy), then the description and the image; it should stay under 200 ms.
+#include "bench/BenchRuns.h"
 #include "ui/browse/FileDragOut.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -35,7 +36,7 @@ juce::File writeSource (const juce::File& folder, int index)
 
 void BrowseDragStartTwentyOffsetRows (benchmark::State& state)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-drag-bench", "");
+    const auto root = quillo::bench::scratchFolder ("quillo-drag-bench");
     root.getChildFile ("src").createDirectory();
     std::vector<juce::File> sources;
     for (int i = 0; i < 20; ++i)

@@ -51,8 +51,7 @@ juce::File writeClip()
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (480);
     midi.addTrack (track);
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_bench_poll_clip.mid");
-    file.deleteFile();
+    const auto file = quillo::bench::scratchFolder ("quillo-bench-poll").getChildFile ("clip.mid");
     juce::FileOutputStream out (file);
     midi.writeTo (out);
     return file;

@@ -67,7 +67,7 @@ struct ScopedDataHome
             ::unsetenv ("XDG_DATA_HOME");
         folder.deleteRecursively();
     }
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-drag-bench", "");
+    juce::File folder = quillo::bench::scratchFolder ("quillo-drag-bench");
     juce::String saved;
     bool had = false;
 };

@@ -1,6 +1,7 @@
 // Message-thread time of the sidebar's folder tree: an in-place refresh after a
 // library change with 20 watched folders and 200 open subfolder rows, and opening a
 // folder of 1,000 subfolders (goal: under 16 ms each).
+#include "bench/BenchRuns.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
@@ -16,8 +17,7 @@ using quillo::ui::FolderTreeRefresh;
 
 struct TempFolder
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-folder-tree", "", false);
-    TempFolder() { folder.createDirectory(); }
+    juce::File folder = quillo::bench::scratchFolder ("quillo-folder-tree");
     ~TempFolder() { folder.deleteRecursively(); }
 };
 

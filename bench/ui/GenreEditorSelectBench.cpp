@@ -31,7 +31,7 @@ struct PrivateDataFolder
     {
         if (const char* old = std::getenv ("XDG_DATA_HOME"))
             previous = old;
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-genres", {}, false);
+        folder = quillo::bench::scratchFolder ("quillo-bench-genres");
         ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
     ~PrivateDataFolder()

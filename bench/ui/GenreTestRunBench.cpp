@@ -33,7 +33,7 @@ juce::File makeMillionFileLibrary (const juce::File& folder)
 
 void BM_GenreTestRun_MillionFiles (benchmark::State& state)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-genre-test", {}, false);
+    const auto folder = quillo::bench::scratchFolder ("quillo-bench-genre-test");
     const auto file = makeMillionFileLibrary (folder);
     if (file == juce::File())
     {
@@ -77,7 +77,7 @@ BENCHMARK (BM_GenreTestRun_MillionFiles)->Iterations (quillo::bench::smokeRuns (
 // The wizard's folder scan of the same library: under 3 s, keeping one count per distinct folder name.
 void BM_GenreWizardScan_MillionFiles (benchmark::State& state)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-genre-scan", {}, false);
+    const auto folder = quillo::bench::scratchFolder ("quillo-bench-genre-scan");
     const auto file = makeMillionFileLibrary (folder);
     if (file == juce::File())
     {

@@ -1,6 +1,7 @@
 // The message-thread render of a grid cell dragged out by its handle: a 20,000-note
 // cell read, shifted an octave, cut to a loop over the whole pattern and written to the drag cache;
 // it should stay under 30 ms.
+#include "bench/BenchRuns.h"
 #include "ui/midistack/GridCellDragRender.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -31,7 +32,7 @@ juce::File writeCellFile (const juce::File& folder)
 
 void GridCellDragRenderTwentyThousandNotes (benchmark::State& state)
 {
-    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-cell-drag-bench", "");
+    const auto root = quillo::bench::scratchFolder ("quillo-cell-drag-bench");
     root.createDirectory();
     MidiStack::Cell cell;
     cell.state = MidiStack::Cell::Filled;

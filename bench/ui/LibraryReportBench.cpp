@@ -18,7 +18,7 @@ void BM_LibraryReport_WrittenFile (benchmark::State& state)
         state.SkipWithError ("no library");
         return;
     }
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillo-bench-report", {}, false);
+    const auto folder = quillo::bench::scratchFolder ("quillo-bench-report");
     folder.createDirectory();
     for (auto _ : state)
     {

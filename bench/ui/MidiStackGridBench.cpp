@@ -3,6 +3,7 @@
 // whole paint at 800 x 600 with every thumbnail ready (goal under 8 ms), and a
 // pointer sweep over the grid with two live Receivers (goal under 20 us a move;
 // hover never waits on the registry lock).
+#include "bench/BenchRuns.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "master/processor/MasterProcessor.h"
 
@@ -65,8 +66,7 @@ struct FullGrid
         return true;
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("quillo-grid-bench-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    juce::File folder = quillo::bench::scratchFolder ("quillo-grid-bench");
     QuilloMasterProcessor processor;
     quillo::ui::WindowSession session { processor };
     NotePatternCache cache;

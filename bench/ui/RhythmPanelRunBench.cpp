@@ -1,5 +1,6 @@
 // The rhythm panel's full run (every style pattern with its companion part and
 // every rework, files written) and one rework recompute on the cached source.
+#include "bench/BenchRuns.h"
 #include "ui/rhythm/RhythmRuns.h"
 
 #include <benchmark/benchmark.h>
@@ -34,9 +35,7 @@ juce::File writeDrumFile (const juce::File& folder, int bars)
 
 juce::File rhythmFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo-bench-rhythm-" + juce::Uuid().toString());
-    folder.createDirectory();
-    return folder;
+    return quillo::bench::scratchFolder ("quillo-bench-rhythm");
 }
 
 RhythmRuns::JobInput fullRun (const juce::File& source, const juce::File& folder, int generation)
