@@ -31,7 +31,10 @@ NamedLock& NamedLock::forFile (const juce::File& lockFile)
     return *slot;
 }
 
-NamedLock::NamedLock (juce::File lockFile) : fileLock (lockFile), file (std::move (lockFile)) {}
+NamedLock::NamedLock (juce::File lockFile)
+    : fileLock (lockFile), turnLock (lockFile.getSiblingFile (lockFile.getFileName() + ".turn")), file (std::move (lockFile))
+{
+}
 
 juce::String NamedLock::describeTaker (const juce::String& holder)
 {
@@ -50,6 +53,21 @@ juce::String NamedLock::describeHolder()
     return platform::FileLock::readNote (file);
 }
 
+platform::FileLock::Result NamedLock::pollUntil (platform::FileLock& lock, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;)
+    {
+        const auto result = lock.tryLock();
+        if (result != platform::FileLock::Result::busy || std::chrono::steady_clock::now() >= deadline)
+        {
+            if (result != platform::FileLock::Result::locked)
+                lock.unlock();
+            return result;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+}
+
 bool NamedLock::enter (int timeoutMs, const juce::String& holder)
 {
     const auto self = std::this_thread::get_id();
@@ -63,18 +81,23 @@ bool NamedLock::enter (int timeoutMs, const juce::String& holder)
     if (! mutex.lockUntil (deadline))
         return false;
 
-    for (;;)
+    // Waiters queue on the turn file first: a holder that lets go and comes straight back
+    // (a scan's write batches) then waits behind a process that already waits, instead of
+    // winning every race against the waiter's poll. A turn file that cannot be opened
+    // only loses that order.
+    const auto queued = pollUntil (turnLock, deadline);
+    if (queued == platform::FileLock::Result::busy)
     {
-        const auto result = fileLock.tryLock();
-        if (result == platform::FileLock::Result::locked)
-            break;
-        if (result == platform::FileLock::Result::unavailable || std::chrono::steady_clock::now() >= deadline)
-        {
-            fileLock.unlock();
-            mutex.unlock();
-            return false;
-        }
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        mutex.unlock();
+        return false;
+    }
+    const auto result = pollUntil (fileLock, deadline);
+    turnLock.unlock();
+    if (result != platform::FileLock::Result::locked)
+    {
+        fileLock.unlock();
+        mutex.unlock();
+        return false;
     }
 
     owner.store (self);

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -25,8 +26,8 @@ public:
     // The process-wide lock on that file.
     static NamedLock& forFile (const juce::File& lockFile);
 
-    // Waits up to `timeoutMs` (polling the file lock); false ("not entered") on
-    // time-out or when the lock file cannot be opened. `holder`, when given, says what
+    // Waits up to `timeoutMs` (polling the file lock, behind the process already waiting
+    // next); false ("not entered") on time-out or when the lock file cannot be opened. `holder`, when given, says what
     // takes it ("a library scan"); with the program and process it is what describeHolder
     // tells waiters, here and in other processes, while this entry holds the lock.
     bool enter (int timeoutMs, const juce::String& holder = {});
@@ -43,8 +44,13 @@ public:
     explicit NamedLock (juce::File lockFile);
 
 private:
+    // Polls one file lock until it is taken, busy at the deadline, or unavailable; any
+    // result but "locked" leaves the file closed.
+    static platform::FileLock::Result pollUntil (platform::FileLock& lock, std::chrono::steady_clock::time_point deadline);
+
     platform::PriorityMutex mutex;
     platform::FileLock fileLock;
+    platform::FileLock turnLock; // <lock file>.turn: held by the one process waiting next
     const juce::File file;
     std::atomic<std::thread::id> owner {};
     int depth = 0;
