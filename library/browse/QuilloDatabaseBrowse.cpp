@@ -618,9 +618,15 @@ bool QuilloDatabase::warmSearchReads() const
     const auto sign = RankingSign::of (db);
     auto& cache = rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode);
     auto reads = cache.findLibraryReads (sign);
-    if (! shared.ok() || ! sign.isKnown() || ! FullTextRank::readLibraryReads (db, reads) || isCancelled())
+    if (! shared.ok() || ! sign.isKnown())
         return false;
-    cache.storeLibraryReads (sign, std::move (reads));
+    const bool read = FullTextRank::readLibraryReads (db, reads);
+    // What was read whole before a query stopped the warm-up is kept too: the query's
+    // ranking then reads only the rest.
+    if (reads.tokenCounts != nullptr || reads.nameOrder != nullptr)
+        cache.storeLibraryReads (sign, std::move (reads));
+    if (! read || isCancelled())
+        return false;
     // The rest is this connection's own: the pages of the index the match reads and of the
     // rows its page shows.
     return FullTextRank::readIndexThrough (db) && readFileRowsThrough (db) && ! isCancelled();

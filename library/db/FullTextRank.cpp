@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -260,6 +261,12 @@ bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& to
     if (state.counts != nullptr)
     {
         const auto& counts = *state.counts;
+        // Ids rise by one at least from row to row: a row as far ahead as its id is the
+        // row itself where no id between is missing.
+        if (state.countsAt < counts.size() && counts[state.countsAt].rowid < rowid)
+            if (const auto ahead = state.countsAt + (size_t) (rowid - counts[state.countsAt].rowid);
+                ahead < counts.size() && counts[ahead].rowid == rowid)
+                state.countsAt = ahead;
         while (state.countsAt < counts.size() && counts[state.countsAt].rowid < rowid)
             ++state.countsAt;
         if (state.countsAt >= counts.size() || counts[state.countsAt].rowid != rowid || counts[state.countsAt].tokens < 0)
@@ -291,14 +298,23 @@ void chooseTokenCounts (ReadState& state, const QueryConstants& constants, int c
     readWholeTokenCounts (state, columns, state.rowCount);
 }
 
-// One hit of the phrase's walk, in id order, with its count of the phrase.
+// One hit of the phrase's walk, in id order, with its count of the phrase. The phrase's
+// own positions are counted: the instance list xInstCount builds of every phrase costs
+// more than the hit. A hit shows at least one of them; where the table keeps none
+// (another detail setting), xInstCount counts.
 int collectHit (const Fts5ExtensionApi* api, Fts5Context* fts, void* context)
 {
-    int instances = 0;
-    const int rc = api->xInstCount (fts, &instances);
-    if (rc == SQLITE_OK)
-        static_cast<std::vector<Hit>*> (context)->push_back ({ api->xRowid (fts), (double) instances });
-    return rc;
+    Fts5PhraseIter positions {};
+    int column = 0, offset = 0, instances = 0;
+    int rc = api->xPhraseFirst (fts, 0, &positions, &column, &offset);
+    for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext (fts, &positions, &column, &offset))
+        ++instances;
+    if (rc == SQLITE_OK && instances == 0)
+        rc = api->xInstCount (fts, &instances);
+    if (rc != SQLITE_OK)
+        return rc;
+    static_cast<std::vector<Hit>*> (context)->push_back ({ api->xRowid (fts), (double) instances });
+    return SQLITE_OK;
 }
 
 // At the first row of a read that may count only: whether the match is one phrase, and
@@ -320,6 +336,9 @@ int startRead (const Fts5ExtensionApi* api, Fts5Context* fts, ReadState& state)
     state.columns = api->xColumnCount (fts);
     if (state.hits == nullptr)
         return SQLITE_OK;
+    // Room for every row: growing the list as the hits come costs more than the walk's
+    // own steps, and the pages of room no hit reaches are never touched.
+    state.hits->reserve ((size_t) std::max<sqlite3_int64> (0, rows));
     // The phrase's rows are the match's rows, as bm25() counts them.
     rc = api->xQueryPhrase (fts, 0, state.hits, collectHit);
     state.walked = rc == SQLITE_OK;
@@ -481,6 +500,52 @@ void collectHits (const std::vector<std::int64_t>& order, const std::vector<Hit>
             ordered.push_back (hits[(size_t) at]);
 }
 
+// The hits in the order of their files' places; a hit whose file has no place is left out.
+void placeHits (const IdPositions& places, const std::vector<Hit>& hits, std::vector<Hit>& ordered)
+{
+    std::vector<int> hitAt (places.size(), -1);
+    for (size_t i = 0; i < hits.size(); ++i)
+        if (const int place = places.find (hits[i].id); place >= 0)
+            hitAt[(size_t) place] = (int) i;
+    for (const int at : hitAt)
+        if (at >= 0)
+            ordered.push_back (hits[(size_t) at]);
+}
+
+// The hits stably by rank, into `sorted` (whose room is reused). The ranks of a
+// one-phrase match take few values (they follow the phrase's count in the row and the
+// row's length), so hits are counted into place by their rank's value, at a fraction of
+// a sort's cost; many values are sorted.
+void sortByRank (const std::vector<Hit>& hits, std::vector<Hit>& sorted)
+{
+    constexpr size_t mostValues = 64;
+    std::vector<double> values; // distinct, ascending
+    std::vector<std::uint8_t> valueOf (hits.size());
+    auto find = [&values] (double rank) { return std::lower_bound (values.begin(), values.end(), rank); };
+    for (const auto& hit : hits)
+        if (const auto at = find (hit.rank); at == values.end() || hit.rank < *at)
+        {
+            if (values.size() == mostValues)
+            {
+                sorted = hits;
+                std::stable_sort (sorted.begin(), sorted.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+                return;
+            }
+            values.insert (at, hit.rank);
+        }
+    std::vector<size_t> start (values.size() + 1, 0);
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        valueOf[i] = (std::uint8_t) (find (hits[i].rank) - values.begin());
+        ++start[valueOf[i] + 1u];
+    }
+    for (size_t v = 1; v < start.size(); ++v)
+        start[v] += start[v - 1];
+    sorted.resize (hits.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+        sorted[start[valueOf[i]]++] = hits[i];
+}
+
 bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
 {
     int rc = SQLITE_OK;
@@ -489,7 +554,7 @@ bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
     return rc == SQLITE_DONE;
 }
 
-// Every file's id in name order (without case, then id); none when the walk fails.
+// Every file's place in name order (without case, then id); none when the walk fails.
 FullTextRank::NameOrder readNameOrder (sqlite3* db, sqlite3_int64 rowCount)
 {
     Statement walk (db, "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id");
@@ -497,16 +562,16 @@ FullTextRank::NameOrder readNameOrder (sqlite3* db, sqlite3_int64 rowCount)
     order.reserve ((size_t) std::max<sqlite3_int64> (0, rowCount));
     if (! walk || ! readIds (walk, order))
         return nullptr;
-    return std::make_shared<const std::vector<std::int64_t>> (std::move (order));
+    return std::make_shared<const IdPositions> (order);
 }
 
 // What a common match's first ranked read on a state of the library reads of all of it
 // (the token counts, the name order), each read on a connection of its own on the same
-// library file while the ranked read walks the match: on connections that have read
-// nothing each takes about as long as the rest of the ranked read. A read counts only
-// when its connection read the same state of the library as the ranked read (equal known
-// signs); else the ranked read reads it itself. Stopped and waited for when it goes.
-// The thread that makes it.
+// library file while the ranked read goes on: on connections that have read nothing each
+// takes about as long as the rest of the ranked read. A read counts only when its
+// connection read the same state of the library as the ranked read (equal known signs);
+// else the ranked read reads it itself. Stopped and waited for when it goes. The thread
+// that makes it.
 class LibraryReadsAside
 {
 public:
@@ -561,6 +626,9 @@ private:
     template <typename Read>
     void readAside (const std::string& file, Read&& read)
     {
+        // Not the library's read-only open: its schema check and functions add a few
+        // milliseconds to what the ranked read waits for, for a connection that runs one
+        // read with the settings of the library's reads that it needs.
         sqlite3* db = nullptr;
         if (sqlite3_open_v2 (file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
         {
@@ -603,7 +671,7 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
     {
         if (nameOrder != nullptr && *nameOrder != nullptr)
         {
-            collectHits (**nameOrder, hits, ordered);
+            placeHits (**nameOrder, hits, ordered);
             return true;
         }
         auto order = aside != nullptr ? aside->takeNameOrder() : nullptr;
@@ -611,7 +679,7 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
             order = readNameOrder (db, rowCount);
         if (order == nullptr)
             return false;
-        collectHits (*order, hits, ordered);
+        placeHits (*order, hits, ordered);
         if (nameOrder != nullptr)
             *nameOrder = std::move (order);
         return true;
@@ -664,7 +732,15 @@ bool readIndexThrough (sqlite3* connection)
     // A record's bytes are read only when asked for.
     while ((rc = records.step()) == SQLITE_ROW)
         sqlite3_column_blob (records.get(), 0);
-    return rc == SQLITE_DONE;
+    if (rc != SQLITE_DONE)
+        return false;
+    // A connection's first match also loads the index's settings and prepares its reads
+    // of the index, whatever it matches.
+    Statement match (connection, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'a' LIMIT 1");
+    if (! match)
+        return false;
+    const int found = match.step();
+    return found == SQLITE_ROW || found == SQLITE_DONE;
 }
 
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept)
@@ -674,7 +750,9 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         return false;
 
     // A common match's first ranked read on this state of the library reads the token
-    // counts and the name order whole: on other connections meanwhile.
+    // counts and the name order whole: on other connections meanwhile. They start before
+    // the walk tells a common match from a rare one: started only once it does, they
+    // would end later than the rest of a common match's ranked read.
     std::unique_ptr<LibraryReadsAside> aside;
     const bool countsKept = kept != nullptr && kept->tokenCounts != nullptr;
     const bool namesKept = kept != nullptr && kept->nameOrder != nullptr;
@@ -705,9 +783,9 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     std::vector<Hit> ordered;
     if (! inNameOrder (connection, hits, state->rowCount, kept != nullptr ? &kept->nameOrder : nullptr, aside.get(), ordered))
         return false;
-    std::stable_sort (ordered.begin(), ordered.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+    sortByRank (ordered, hits);
     ids.reserve (ordered.size());
-    for (const auto& hit : ordered)
+    for (const auto& hit : hits)
         ids.push_back (hit.id);
     return true;
 }

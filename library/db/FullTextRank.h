@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/db/IdPositions.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,10 +24,10 @@ struct TokenCount
 
 // What a ranked read of a common match reads of the whole library, for the next one on an
 // unchanged library to use instead of reading it again.
-using NameOrder = std::shared_ptr<const std::vector<std::int64_t>>;
+using NameOrder = std::shared_ptr<const IdPositions>;
 struct LibraryReads
 {
-    NameOrder nameOrder;                                       // every file's id in name order
+    NameOrder nameOrder;                                       // every file's place in name order
     std::shared_ptr<const std::vector<TokenCount>> tokenCounts; // every row's, in id order
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -11,7 +12,7 @@
 class IdPositions
 {
 public:
-    explicit IdPositions (const std::vector<std::int64_t>& ids)
+    explicit IdPositions (const std::vector<std::int64_t>& ids) : count (ids.size())
     {
         if (ids.empty())
             return;
@@ -39,7 +40,11 @@ public:
         return found == sparse.end() ? -1 : found->second;
     }
 
+    // How many ids the list holds: every position lies below it.
+    std::size_t size() const noexcept { return count; }
+
 private:
+    std::size_t count = 0;
     std::int64_t lowest = 0;
     std::vector<int> dense;
     std::unordered_map<std::int64_t, int> sparse;

@@ -84,6 +84,14 @@ void RankedMatchCache::storeLibraryReads (const RankingSign& sign, FullTextRank:
 {
     const bool known = sign.isKnown();
     const std::lock_guard<std::mutex> guard (shared->lock);
+    // What another connection kept at the same sign and this one lacks stays.
+    if (known && sign == shared->libraryReadsSign)
+    {
+        if (reads.nameOrder == nullptr)
+            reads.nameOrder = shared->libraryReads.nameOrder;
+        if (reads.tokenCounts == nullptr)
+            reads.tokenCounts = shared->libraryReads.tokenCounts;
+    }
     shared->libraryReadsSign = known ? sign : RankingSign();
     shared->libraryReads = known ? std::move (reads) : FullTextRank::LibraryReads();
 }

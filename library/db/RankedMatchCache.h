@@ -45,7 +45,8 @@ public:
     void store (const juce::String& match, const RankingSign& sign, Ids ids);
     // What ranking a match read of the whole library (the files' name order, which orders
     // equal ranks, and the token counts), kept the same way: a new match ranked at the
-    // same sign need not read them again. Empty when stale.
+    // same sign need not read them again. Empty when stale; what a store lacks of what is
+    // kept at its sign stays.
     FullTextRank::LibraryReads findLibraryReads (const RankingSign& sign) const;
     void storeLibraryReads (const RankingSign& sign, FullTextRank::LibraryReads reads);
     void clear() noexcept;

@@ -72,6 +72,29 @@ TEST_F (FullTextRankTest, RanksEveryMatchInTheOrderOfTheSql)
     EXPECT_GT (ids.size(), 300u);
 }
 
+// Common matches whose ranks take many values (descriptions of every length), with ties
+// among files of one name in several cases: the same order as the SQL, read afresh and
+// with the whole library's reads kept.
+TEST_F (FullTextRankTest, RanksCommonMatchesOfManyRankValuesAsTheSql)
+{
+    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                             " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description)"
+                             " SELECT CASE i % 3 WHEN 0 THEN 'Snare' WHEN 1 THEN 'snare' ELSE 'SNARE' END || '.mid',"
+                             "   '/lib/s' || i || '.mid', 's' || i || '.mid', 1,"
+                             "   CASE WHEN i % 2 = 0 THEN 'brush ' || substr(replace(hex(zeroblob(i)), '00', 'tap '), 1, i * 2)"
+                             "   END FROM n"));
+    FullTextRank::LibraryReads kept;
+    for (auto* reads : { (FullTextRank::LibraryReads*) nullptr, &kept })
+        for (const char* match : { "\"brush\"", "\"snare\"", "\"tap\"" })
+        {
+            const auto expected = sqlOrder (db.connection(), match);
+            ASSERT_GT (expected.size(), 190u) << match;
+            std::vector<std::int64_t> ids;
+            ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, reads)) << match;
+            EXPECT_EQ (ids, expected) << match << (reads != nullptr ? " (kept)" : "");
+        }
+}
+
 // Only the default rank is read here; a malformed match or another rank setting leaves
 // the order to SQL.
 TEST_F (FullTextRankTest, LeavesWhatItCannotRankToTheSql)

@@ -52,3 +52,26 @@ TEST (RankedMatchCache, TheLeastRecentlyUsedListLeavesFirst)
     cache.store ("0", at (1), replaced);
     EXPECT_EQ (cache.find ("0", at (1)), replaced);
 }
+
+// What a ranking read of the whole library is kept by part: a store that lacks a part (a
+// read stopped before it) leaves the one kept at its sign, and a new sign drops both.
+TEST (RankedMatchCache, WholeLibraryReadsKeepThePartsAStoreLacks)
+{
+    RankedMatchCache cache;
+    FullTextRank::LibraryReads counted, named;
+    counted.tokenCounts = std::make_shared<const std::vector<FullTextRank::TokenCount>> (
+        std::vector<FullTextRank::TokenCount> { { 1, 3 }, { 2, 4 } });
+    named.nameOrder = std::make_shared<const IdPositions> (std::vector<std::int64_t> { 2, 1 });
+
+    cache.storeLibraryReads (at (1), counted);
+    cache.storeLibraryReads (at (1), named);
+    auto kept = cache.findLibraryReads (at (1));
+    EXPECT_EQ (kept.tokenCounts, counted.tokenCounts);
+    EXPECT_EQ (kept.nameOrder, named.nameOrder);
+
+    cache.storeLibraryReads (at (2), named);
+    kept = cache.findLibraryReads (at (2));
+    EXPECT_EQ (kept.tokenCounts, nullptr);
+    EXPECT_EQ (kept.nameOrder, named.nameOrder);
+    EXPECT_EQ (cache.findLibraryReads (at (1)).nameOrder, nullptr);
+}
