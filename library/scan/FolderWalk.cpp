@@ -141,10 +141,13 @@ void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldC
                     (entry.isLink ? linked : pending).push_back ({ rawPath, { entry.device, entry.inode } });
                 return true;
             }
-            const juce::File file (path);
+            // An absolute folder and a listed name (never "." or "..", no separator) are
+            // already in the form the path's parse would give them.
+            const auto file = juce::File::createFileWithoutCheckingPath (path);
+            const auto name = file.getFileName();
             // A writer's file in progress (or left by one that died) is no file of the library.
-            if (! LibraryScan::hasMidiExtension (file) || file.getFileName().startsWith ("._")
-                || quillo::TemporaryFiles::isTemporaryName (file.getFileName()) || refusedAsOutside (item))
+            if (! LibraryScan::hasMidiExtension (file) || name.startsWith ("._") || quillo::TemporaryFiles::isTemporaryName (name)
+                || refusedAsOutside (item))
                 return true;
             if (named)
                 found (file);
