@@ -4,9 +4,12 @@
 #include "library/db/LibraryChangeStamp.h"
 #include "library/scan/FolderWalk.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace LibraryScan
@@ -96,6 +99,57 @@ private:
     std::vector<std::uint32_t> slots; // row index + 1; 0 is an empty slot
 };
 
+// The status of every file met that has a row, read a batch at a time on a few threads at
+// once: an unchanged rescan of a large library spends most of its walk waiting on them.
+// Owned by the planning thread; the reading threads are joined before read() returns.
+class StatusReads
+{
+public:
+    struct Met
+    {
+        juce::File file;
+        const StoredRows::Row* row = nullptr;
+        quillo::platform::FileStatus status;
+    };
+
+    // True when the batch is full and waits to be read.
+    bool add (const juce::File& file, const StoredRows::Row& row)
+    {
+        batch.push_back ({ file, &row, {} });
+        return batch.size() >= batchSize;
+    }
+
+    void read()
+    {
+        std::atomic<std::size_t> next { 0 };
+        const auto readSome = [this, &next]
+        {
+            for (auto index = next++; index < batch.size(); index = next++)
+                batch[index].status = quillo::platform::fileStatus (batch[index].file);
+        };
+        std::vector<std::thread> readers;
+        try
+        {
+            for (auto more = juce::jmin (readingThreads, batch.size() / 64); more > 1; --more)
+                readers.emplace_back (readSome);
+        }
+        catch (const std::system_error&)
+        {
+            // Fewer threads read the rest; this one reads whatever they do not.
+        }
+        readSome();
+        for (auto& reader : readers)
+            reader.join();
+    }
+
+    const std::vector<Met>& files() const noexcept { return batch; }
+    void clear() { batch.clear(); }
+
+private:
+    static constexpr std::size_t batchSize = 8192, readingThreads = 4;
+    std::vector<Met> batch;
+};
+
 // Leaves the rows below the links the walk did not follow out of the comparison, and
 // keeps the paths of the rows compared in the plan.
 void leaveOutRowsBelowRefusedLinks (ScanPlan& plan, StoredRows& rows)
@@ -157,7 +211,22 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     plan.folder = folder;
 
     const double walkStart = juce::Time::getMillisecondCounterHiRes();
-    // Each file is compared as the walk meets it, so no list of every file found is held.
+    // Each file is compared soon after the walk meets it, so no list of every file found is held.
+    StatusReads statuses;
+    const auto compareStatuses = [&]
+    {
+        statuses.read();
+        for (const auto& met : statuses.files())
+        {
+            const auto timeMs = met.status.modificationTimeMs;
+            const bool sameTime = met.row->lastModified == timeMs || met.row->lastModified == timeMs / 1000;
+            if (! force && sameTime && met.row->fileSize == met.status.sizeBytes)
+                ++plan.unchangedCount;
+            else
+                plan.changedFiles.push_back (met.file);
+        }
+        statuses.clear();
+    };
     const auto compare = [&] (const juce::File& file)
     {
         const auto* found = rows.meet (utf8Of (file.getFullPathName()));
@@ -166,16 +235,13 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
             plan.newFiles.push_back (file);
             return;
         }
-        const auto status = quillo::platform::fileStatus (file);
-        const auto timeMs = status.modificationTimeMs;
-        const bool sameTime = found->lastModified == timeMs || found->lastModified == timeMs / 1000;
-        if (! force && sameTime && found->fileSize == status.sizeBytes)
-            ++plan.unchangedCount;
-        else
-            plan.changedFiles.push_back (file);
+        if (statuses.add (file, *found))
+            compareStatuses();
     };
     bool walkCancelled = false;
     walkMidiFiles (folder, shouldStop, walkCancelled, excluded, compare, &plan.unnamable, outsideLinks, &plan.refusedLinks);
+    if (! walkCancelled)
+        compareStatuses();
     if (walkCancelled)
     {
         plan.cancelled = true;
