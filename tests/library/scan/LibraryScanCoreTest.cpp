@@ -2,6 +2,7 @@
 
 #include "app/platform/FileTimes.h"
 #include "library/scan/DrumPathPrefixes.h"
+#include "library/scan/FolderWalk.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 using namespace quillo::test;
 
@@ -106,14 +108,16 @@ TEST_F (SyncScanLibrary, AStoredFileUnderAnExcludedSubfolderIsNeitherComparedNor
 TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
 {
     // Per file: a row with its time and size (unchanged), a row with another size
-    // (changed), or no row (new); beyond them, rows whose files are gone.
-    const int files = 1500, goneRows = 1600;
+    // (changed), or no row (new); beyond them, rows whose files are gone. More files than
+    // the plan reads the statuses of at once.
+    const int files = 9000, goneRows = 1600;
     std::int64_t stored = 0;
     juce::StringArray gone;
     QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id,"
                                                        " relative_path, date_added, last_modified, file_size)"
                                                        " VALUES ('f', ?1, ?2, 'f', 1, ?3, ?4)");
     ASSERT_TRUE (insert);
+    ASSERT_TRUE (QuilloDatabase::Statement (db.connection(), "BEGIN").stepDone());
     const auto addRow = [&] (const juce::String& path, std::int64_t time, std::int64_t size)
     {
         insert.resetAndClear();
@@ -140,6 +144,7 @@ TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
         gone.add (root.getChildFile ("gone").getChildFile (juce::String (i) + ".mid").getFullPathName());
         ASSERT_TRUE (addRow (gone[i], 1, 1));
     }
+    ASSERT_TRUE (QuilloDatabase::Statement (db.connection(), "COMMIT").stepDone());
     // A stored path that is not valid UTF-8 reads as its text does, its bad byte replaced.
     const auto badPath = root.getFullPathName() + juce::String::fromUTF8 ("/caf\xEF\xBF\xBD.mid");
     const auto rootBytes = root.getFullPathName().toRawUTF8();
@@ -162,10 +167,19 @@ TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
         EXPECT_EQ (plan.removedPaths, gone);
         EXPECT_EQ (plan.existingCount, (int) stored);
         EXPECT_EQ (plan.existingPaths.size(), (std::size_t) stored);
-        for (const auto& file : plan.changedFiles)
-            EXPECT_EQ (file.getFileNameWithoutExtension().getIntValue() % 4, 2) << file.getFullPathName();
-        for (const auto& file : plan.newFiles)
-            EXPECT_EQ (file.getFileNameWithoutExtension().getIntValue() % 4, 3) << file.getFullPathName();
+        // Each list in the order the walk meets its files.
+        bool cancelled = false;
+        std::vector<juce::File> changed, added;
+        for (const auto& file : collectMidiFiles (root, {}, cancelled, {}))
+        {
+            const int kind = file.getFileNameWithoutExtension().getIntValue() % 4;
+            if (kind == 2)
+                changed.push_back (file);
+            else if (kind == 3)
+                added.push_back (file);
+        }
+        EXPECT_EQ (std::vector<juce::File> (plan.changedFiles.begin(), plan.changedFiles.end()), changed);
+        EXPECT_EQ (std::vector<juce::File> (plan.newFiles.begin(), plan.newFiles.end()), added);
     }
 }
 
