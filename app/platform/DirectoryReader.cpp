@@ -31,9 +31,18 @@ std::pair<std::int64_t, std::uint64_t> identityOf (const juce::File& folder)
     return { (std::int64_t) info.st_dev, (std::uint64_t) info.st_ino };
 }
 
-// Lists the folder, handing each entry to the visitor; with identity every entry is
-// looked up for its device and inode, else only those whose kind the listing lacks.
-void walkFolder (const std::string& folderPath, bool identity, const std::function<bool (FolderEntry&)>& visitor, bool* opened)
+// Which entries a listing looks up for their device and inode, beyond the links and
+// those whose kind the listing lacks.
+enum class Identities
+{
+    none,
+    folders,
+    every
+};
+
+// Lists the folder, handing each entry to the visitor.
+void walkFolder (const std::string& folderPath, Identities identities, const std::function<bool (FolderEntry&)>& visitor,
+                 bool* opened)
 {
     DIR* dir = ::opendir (folderPath.c_str());
     if (opened != nullptr)
@@ -58,7 +67,8 @@ void walkFolder (const std::string& folderPath, bool identity, const std::functi
         {
             entry.isLink = raw->d_type == DT_LNK;
         }
-        if (identity || entry.isLink || raw->d_type == DT_UNKNOWN)
+        if (identities == Identities::every || (identities == Identities::folders && raw->d_type == DT_DIR) || entry.isLink
+            || raw->d_type == DT_UNKNOWN)
         {
             // The device and inode let a walk meet each real folder once.
             readStatus (path(), entry);
@@ -78,7 +88,7 @@ void walkFolder (const std::string& folderPath, bool identity, const std::functi
 std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened)
 {
     std::vector<FolderEntry> entries;
-    walkFolder (folderPath, true, [&entries] (FolderEntry& entry)
+    walkFolder (folderPath, Identities::every, [&entries] (FolderEntry& entry)
                 {
                     entries.push_back (std::move (entry));
                     return true;
@@ -88,7 +98,13 @@ std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened
 
 void visitFolder (const std::string& folderPath, const std::function<bool (const FolderEntry&)>& visitor, bool* opened)
 {
-    walkFolder (folderPath, false, [&visitor] (FolderEntry& entry) { return visitor (entry); }, opened);
+    walkFolder (folderPath, Identities::none, [&visitor] (FolderEntry& entry) { return visitor (entry); }, opened);
+}
+
+void visitFolderWithIdentities (const std::string& folderPath, const std::function<bool (const FolderEntry&)>& visitor,
+                                bool* opened)
+{
+    walkFolder (folderPath, Identities::folders, [&visitor] (FolderEntry& entry) { return visitor (entry); }, opened);
 }
 
 std::string resolvedPath (const std::string& path)

@@ -33,6 +33,11 @@ std::vector<FolderEntry> readFolder (const std::string& folderPath, bool* opened
 // folder of many entries costs one read rather than one per entry.
 void visitFolder (const std::string& folderPath, const std::function<bool (const FolderEntry&)>& visitor, bool* opened = nullptr);
 
+// As visitFolder, but every folder and link carries its device and inode as readFolder
+// gives them: one look on the disk per folder, none per plain file.
+void visitFolderWithIdentities (const std::string& folderPath, const std::function<bool (const FolderEntry&)>& visitor,
+                                bool* opened = nullptr);
+
 // The path with every symbolic link, "." and ".." resolved, as bytes; empty when some
 // part of it cannot be read (a missing target, a loop).
 std::string resolvedPath (const std::string& path);

@@ -322,7 +322,8 @@ private:
 // The figures of the smallest size, for each larger one to be shown against.
 struct ScaleFigures
 {
-    double coldFilesPerSecond = 0, rescanSeconds = 0, peakGrowthMiB = 0, heapGrowthMiB = 0, fileGrowthMiB = 0;
+    double coldFilesPerSecond = 0, rescanSeconds = 0, peakGrowthMiB = 0, heapGrowthMiB = 0, fileGrowthMiB = 0,
+           rescanPeakGrowthMiB = 0, rescanHeapGrowthMiB = 0;
 };
 
 const char* metOrNot (bool met)
@@ -330,8 +331,34 @@ const char* metOrNot (bool met)
     return met ? "met" : "NOT met";
 }
 
+// One scan's time and the resident memory it added at its peak: all of it, the heap's
+// and the file-backed part.
+struct MeasuredScan
+{
+    double seconds = 0, peakGrowthMiB = 0, heapGrowthMiB = 0, fileGrowthMiB = 0;
+};
+
+// One folder scan of the tree by a scanner of its own, measured from the memory held before it.
+MeasuredScan measuredScan (const GeneratedMidiTree& tree, const BenchLibrary& library)
+{
+    const double residentBefore = residentMiB ("VmRSS"), heapBefore = residentMiB ("RssAnon"),
+                 fileBefore = residentMiB ("RssFile");
+    resetPeakResident();
+    MeasuredScan measured;
+    {
+        ResidentPeakSampler resident;
+        LibraryScanner scanner (library.databaseFile);
+        measured.seconds = scanSeconds (scanner, tree, library.folderId);
+        const auto peaks = resident.stop();
+        measured.heapGrowthMiB = peaks.heapMiB - heapBefore;
+        measured.fileGrowthMiB = peaks.fileMiB - fileBefore;
+    }
+    measured.peakGrowthMiB = residentMiB ("VmHWM") - residentBefore;
+    return measured;
+}
+
 // A cold scan with full analysis (empty library) of a generated tree, then an unchanged
-// rescan of it, with the resident memory the scan added at its peak; each size prints its
+// rescan of it, each with the resident memory it added at its peak; each size prints its
 // figures beside the smallest size's. The million-file size runs when
 // QUILLO_BENCH_MILLION_FILES is set (its tree takes a few GB of the temporary folder).
 void BM_ScanScale (benchmark::State& state)
@@ -344,42 +371,36 @@ void BM_ScanScale (benchmark::State& state)
         // Each size's tree is removed before the next is made.
         const GeneratedMidiTree tree (files);
         BenchLibrary library (tree, "scale");
-        const double residentBefore = residentMiB ("VmRSS"), heapBefore = residentMiB ("RssAnon"),
-                     fileBefore = residentMiB ("RssFile");
-        resetPeakResident();
-        double cold = 0, rescan = 0, heapGrowth = 0, fileGrowth = 0;
-        {
-            ResidentPeakSampler resident;
-            LibraryScanner scanner (library.databaseFile);
-            cold = scanSeconds (scanner, tree, library.folderId);
-            const auto peaks = resident.stop();
-            heapGrowth = peaks.heapMiB - heapBefore;
-            fileGrowth = peaks.fileMiB - fileBefore;
-        }
-        const double peakGrowth = residentMiB ("VmHWM") - residentBefore;
-        {
-            LibraryScanner scanner (library.databaseFile);
-            rescan = scanSeconds (scanner, tree, library.folderId);
-        }
-        state.SetIterationTime (cold);
-        const ScaleFigures figures { files / cold, rescan, peakGrowth, heapGrowth, fileGrowth };
+        const double residentBefore = residentMiB ("VmRSS");
+        const auto cold = measuredScan (tree, library);
+        const auto rescan = measuredScan (tree, library);
+        state.SetIterationTime (cold.seconds);
+        const ScaleFigures figures { files / cold.seconds,  rescan.seconds,       cold.peakGrowthMiB, cold.heapGrowthMiB,
+                                     cold.fileGrowthMiB,    rescan.peakGrowthMiB, rescan.heapGrowthMiB };
         if (smallest.coldFilesPerSecond == 0)
             smallest = figures;
         state.counters["cold_files_per_s"] = figures.coldFilesPerSecond;
-        state.counters["rescan_s"] = rescan;
-        state.counters["scan_peak_rss_growth_mib"] = peakGrowth;
-        state.counters["scan_peak_heap_growth_mib"] = heapGrowth;
-        state.counters["scan_peak_file_backed_growth_mib"] = fileGrowth;
+        state.counters["rescan_s"] = rescan.seconds;
+        state.counters["scan_peak_rss_growth_mib"] = cold.peakGrowthMiB;
+        state.counters["scan_peak_heap_growth_mib"] = cold.heapGrowthMiB;
+        state.counters["scan_peak_file_backed_growth_mib"] = cold.fileGrowthMiB;
+        state.counters["rescan_peak_rss_growth_mib"] = rescan.peakGrowthMiB;
+        state.counters["rescan_peak_heap_growth_mib"] = rescan.heapGrowthMiB;
+        state.counters["rescan_peak_file_backed_growth_mib"] = rescan.fileGrowthMiB;
         state.counters["rss_before_mib"] = residentBefore;
         state.counters["rows"] = library.rowCount();
         std::fprintf (stderr,
                       "  %d files: cold scan %.0f files/s (x%.2f of the smallest size; goal 12,000: %s), unchanged rescan %.2f s"
-                      " (x%.1f; goal at 1,000,000 under 15 s%s), scan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f), file-backed +%.0f MiB\n",
+                      " (x%.1f; goal at 1,000,000 under 15 s%s), scan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f),"
+                      " file-backed +%.0f MiB; rescan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f), file-backed +%.0f MiB\n",
                       files, figures.coldFilesPerSecond, figures.coldFilesPerSecond / smallest.coldFilesPerSecond,
-                      metOrNot (figures.coldFilesPerSecond >= 12000), rescan, rescan / smallest.rescanSeconds,
-                      files >= 1000000 ? (rescan < 15.0 ? ": met" : ": NOT met") : "", peakGrowth,
-                      peakGrowth / juce::jmax (1.0, smallest.peakGrowthMiB), heapGrowth,
-                      heapGrowth / juce::jmax (1.0, smallest.heapGrowthMiB), fileGrowth);
+                      metOrNot (figures.coldFilesPerSecond >= 12000), rescan.seconds, rescan.seconds / smallest.rescanSeconds,
+                      files >= 1000000 ? (rescan.seconds < 15.0 ? ": met" : ": NOT met") : "", cold.peakGrowthMiB,
+                      cold.peakGrowthMiB / juce::jmax (1.0, smallest.peakGrowthMiB), cold.heapGrowthMiB,
+                      cold.heapGrowthMiB / juce::jmax (1.0, smallest.heapGrowthMiB), cold.fileGrowthMiB,
+                      rescan.peakGrowthMiB, rescan.peakGrowthMiB / juce::jmax (1.0, smallest.rescanPeakGrowthMiB),
+                      rescan.heapGrowthMiB, rescan.heapGrowthMiB / juce::jmax (1.0, smallest.rescanHeapGrowthMiB),
+                      rescan.fileGrowthMiB);
     }
 }
 

@@ -1,11 +1,14 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/text/Utf8Text.h"
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/records/KeyRootMatch.h"
 
 #include <sqlite3.h>
+
+#include <string_view>
 
 namespace
 {
@@ -31,26 +34,50 @@ const char* const kKeyRootExcludedCountSql[] = {
 
 using ExistingFile = QuilloDatabase::ExistingFile;
 
-// Steps the bound statement into rows, asking the cancel test before every step.
-std::vector<ExistingFile> readExistingFiles (QuilloDatabase::Statement& query, const QuilloDatabase::CancelQuery& cancel,
-                                             bool* cancelled, std::int64_t onlyFolderId, bool filterFolder)
+// Steps the bound statement into rows, asking the cancel test before every step, and hands
+// each row to the visitor; false when cancelled or the visitor asked to stop.
+bool visitExistingFiles (QuilloDatabase::Statement& query, const QuilloDatabase::CancelQuery& cancel,
+                         std::int64_t onlyFolderId, bool filterFolder, const QuilloDatabase::ExistingFileVisitor& visit)
 {
-    std::vector<ExistingFile> rows;
     for (;;)
     {
         if (cancel && cancel())
-        {
-            if (cancelled != nullptr)
-                *cancelled = true;
-            return {};
-        }
+            return false;
         if (! query.stepRow())
-            break;
+            return true;
         if (filterFolder && query.columnInt64 (4) != onlyFolderId)
             continue;
-        rows.push_back ({ query.columnInt64 (0), query.columnText (1), query.columnInt64 (2), query.columnInt64 (3) });
+        const auto* text = static_cast<const char*> (query.columnBlob (1));
+        const auto bytes = (std::size_t) juce::jmax (0, query.columnBytes (1));
+        std::string_view path (text == nullptr ? "" : text, text == nullptr ? 0 : bytes);
+        // The bytes as the text reads them: a path that is not plain UTF-8 goes through the decoding.
+        juce::String decoded;
+        if (path.find ('\0') != std::string_view::npos || ! quillo::text::isValidUtf8 (path.data(), path.size()))
+        {
+            decoded = query.columnText (1);
+            path = std::string_view (decoded.toRawUTF8());
+        }
+        if (! visit ({ query.columnInt64 (0), path, query.columnInt64 (2), query.columnInt64 (3) }))
+            return false;
     }
-    return rows;
+}
+
+// The rows a visit hands over, gathered; empty and cancelled set when cancelled.
+std::vector<ExistingFile> gatheredExistingFiles (const std::function<bool (const QuilloDatabase::ExistingFileVisitor&)>& read,
+                                                 bool* cancelled)
+{
+    std::vector<ExistingFile> rows;
+    const bool complete = read ([&rows] (const QuilloDatabase::ExistingFileRow& row)
+                                {
+                                    rows.push_back ({ row.id, juce::String::fromUTF8 (row.path.data(), (int) row.path.size()),
+                                                      row.lastModified, row.fileSize });
+                                    return true;
+                                });
+    if (complete)
+        return rows;
+    if (cancelled != nullptr)
+        *cancelled = true;
+    return {};
 }
 } // namespace
 
@@ -120,19 +147,41 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> QuilloDatabase::getKey
     return counts;
 }
 
+bool QuilloDatabase::visitFilesForFolder (std::int64_t folderId, CancelQuery cancel, const ExistingFileVisitor& visit) const
+{
+    if (db == nullptr)
+        return true;
+    Statement query (db, "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0) FROM midi_files"
+                         " WHERE watched_folder_id = ?1");
+    if (! query)
+        return true;
+    query.bind (1, folderId);
+    return visitExistingFiles (query, cancel, folderId, false, visit);
+}
+
+bool QuilloDatabase::visitFilesUnderPath (std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
+                                          const ExistingFileVisitor& visit) const
+{
+    if (db == nullptr || folderPath.isEmpty())
+        return true;
+    const auto prefix = folderPathPrefixUtf8 (folderPath);
+    Statement query (db, "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), watched_folder_id"
+                         " FROM midi_files WHERE file_path = ?1 OR (file_path >= ?2 AND file_path < ?3)");
+    if (! query)
+        return true;
+    query.bind (1, prefix.dropLastCharacters (1));
+    query.bind (2, prefix);
+    query.bind (3, folderPathPrefixUpperUtf8 (prefix));
+    return visitExistingFiles (query, cancel, folderId, true, visit);
+}
+
 std::vector<QuilloDatabase::ExistingFile> QuilloDatabase::getFilesForFolder (std::int64_t folderId, CancelQuery cancel,
                                                                              bool* cancelled) const
 {
     if (cancelled != nullptr)
         *cancelled = false;
-    if (db == nullptr)
-        return {};
-    Statement query (db, "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0) FROM midi_files"
-                         " WHERE watched_folder_id = ?1");
-    if (! query)
-        return {};
-    query.bind (1, folderId);
-    return readExistingFiles (query, cancel, cancelled, folderId, false);
+    return gatheredExistingFiles ([&] (const ExistingFileVisitor& visit) { return visitFilesForFolder (folderId, cancel, visit); },
+                                  cancelled);
 }
 
 std::vector<QuilloDatabase::ExistingFile> QuilloDatabase::getFilesUnderPath (std::int64_t folderId, const juce::String& folderPath,
@@ -140,15 +189,7 @@ std::vector<QuilloDatabase::ExistingFile> QuilloDatabase::getFilesUnderPath (std
 {
     if (cancelled != nullptr)
         *cancelled = false;
-    if (db == nullptr || folderPath.isEmpty())
-        return {};
-    const auto prefix = folderPathPrefixUtf8 (folderPath);
-    Statement query (db, "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), watched_folder_id"
-                         " FROM midi_files WHERE file_path = ?1 OR (file_path >= ?2 AND file_path < ?3)");
-    if (! query)
-        return {};
-    query.bind (1, prefix.dropLastCharacters (1));
-    query.bind (2, prefix);
-    query.bind (3, folderPathPrefixUpperUtf8 (prefix));
-    return readExistingFiles (query, cancel, cancelled, folderId, true);
+    return gatheredExistingFiles ([&] (const ExistingFileVisitor& visit)
+                                  { return visitFilesUnderPath (folderId, folderPath, cancel, visit); },
+                                  cancelled);
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -462,6 +463,22 @@ public:
     // with its name), skipping rows of other watched folders.
     std::vector<ExistingFile> getFilesUnderPath (std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
                                                  bool* cancelled) const;
+    // One stored row as it is read: its path the UTF-8 bytes of the text the list would
+    // hold, valid during the call only.
+    struct ExistingFileRow
+    {
+        std::int64_t id = 0;
+        std::string_view path;
+        std::int64_t lastModified = 0;
+        std::int64_t fileSize = 0;
+    };
+    // Answers false to stop the read as a cancel would.
+    using ExistingFileVisitor = std::function<bool (const ExistingFileRow&)>;
+    // The same rows handed over one by one, so no list of them all need be held; false
+    // when cancelled (the visitor was then given a part only).
+    bool visitFilesForFolder (std::int64_t folderId, CancelQuery cancel, const ExistingFileVisitor& visit) const;
+    bool visitFilesUnderPath (std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
+                              const ExistingFileVisitor& visit) const;
 
     struct KeyRootModeCounts
     {

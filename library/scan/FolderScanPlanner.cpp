@@ -4,41 +4,171 @@
 #include "library/db/LibraryChangeStamp.h"
 #include "library/scan/FolderWalk.h"
 
-#include <unordered_map>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace LibraryScan
 {
 namespace
 {
-struct StoredRow
+std::string_view utf8Of (const juce::String& text)
 {
-    std::int64_t lastModified = 0;
-    std::int64_t fileSize = 0;
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+// The rows a walk is compared with: their paths as one run of bytes (which the plan keeps
+// as its compared rows), each row's time and size, and an index of the paths' hashes. A
+// rescan looks up every file of a large library here, and a million rows held so take a
+// fraction of what a juce::String key each would.
+class StoredRows
+{
+public:
+    // False, and nothing held, when a row of the path is held already: the first row of a path wins.
+    bool add (std::string_view path, std::int64_t lastModified, std::int64_t fileSize)
+    {
+        if ((rows.size() + 1) * 2 > slots.size())
+            growIndex();
+        auto slot = firstSlot (path);
+        for (; slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1))
+            if (paths.bytesOf (slots[slot] - 1) == path)
+                return false;
+        paths.add (path);
+        rows.push_back ({ lastModified, fileSize, false });
+        slots[slot] = (std::uint32_t) rows.size();
+        return true;
+    }
+
+    struct Row
+    {
+        std::int64_t lastModified = 0;
+        std::int64_t fileSize = 0;
+        bool met = false;
+    };
+
+    // The row of the path not met yet, now met; null when there is none.
+    const Row* meet (std::string_view path)
+    {
+        if (slots.empty())
+            return nullptr;
+        for (auto slot = firstSlot (path); slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1))
+        {
+            const auto index = slots[slot] - 1;
+            if (paths.bytesOf (index) == path)
+            {
+                auto& row = rows[index];
+                if (row.met)
+                    return nullptr;
+                row.met = true;
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+
+    std::size_t size() const noexcept { return rows.size(); }
+    bool met (std::size_t index) const { return rows[index].met; }
+    void leaveOut (std::size_t index) { rows[index].met = true; }
+    const PathList& heldPaths() const noexcept { return paths; }
+    PathList takePaths() { return std::move (paths); }
+
+private:
+    std::size_t firstSlot (std::string_view path) const
+    {
+        return std::hash<std::string_view>() (path) & (slots.size() - 1);
+    }
+
+    void growIndex()
+    {
+        slots.assign (juce::jmax ((std::size_t) 1024, slots.size() * 2), 0);
+        for (std::size_t index = 0; index < rows.size(); ++index)
+        {
+            auto slot = firstSlot (paths.bytesOf (index));
+            while (slots[slot] != 0)
+                slot = (slot + 1) & (slots.size() - 1);
+            slots[slot] = (std::uint32_t) (index + 1);
+        }
+    }
+
+    PathList paths;
+    std::vector<Row> rows;
+    std::vector<std::uint32_t> slots; // row index + 1; 0 is an empty slot
 };
 
-struct PathHash
+// The status of every file met that has a row, read a batch at a time on a few threads at
+// once: an unchanged rescan of a large library spends most of its walk waiting on them.
+// Owned by the planning thread; the reading threads are joined before read() returns.
+class StatusReads
 {
-    std::size_t operator() (const juce::String& path) const noexcept { return (std::size_t) path.hashCode64(); }
+public:
+    struct Met
+    {
+        juce::File file;
+        const StoredRows::Row* row = nullptr;
+        quillo::platform::FileStatus status;
+    };
+
+    // True when the batch is full and waits to be read.
+    bool add (const juce::File& file, const StoredRows::Row& row)
+    {
+        batch.push_back ({ file, &row, {} });
+        return batch.size() >= batchSize;
+    }
+
+    void read()
+    {
+        std::atomic<std::size_t> next { 0 };
+        const auto readSome = [this, &next]
+        {
+            for (auto index = next++; index < batch.size(); index = next++)
+                batch[index].status = quillo::platform::fileStatus (batch[index].file);
+        };
+        std::vector<std::thread> readers;
+        try
+        {
+            for (auto more = juce::jmin (readingThreads, batch.size() / 64); more > 1; --more)
+                readers.emplace_back (readSome);
+        }
+        catch (const std::system_error&)
+        {
+            // Fewer threads read the rest; this one reads whatever they do not.
+        }
+        readSome();
+        for (auto& reader : readers)
+            reader.join();
+    }
+
+    const std::vector<Met>& files() const noexcept { return batch; }
+    void clear() { batch.clear(); }
+
+private:
+    static constexpr std::size_t batchSize = 8192, readingThreads = 4;
+    std::vector<Met> batch;
 };
 
-// Leaves the rows below the links the walk did not follow out of the comparison.
-void leaveOutRowsBelowRefusedLinks (ScanPlan& plan, std::unordered_map<juce::String, StoredRow, PathHash>& rows)
+// Leaves the rows below the links the walk did not follow out of the comparison, and
+// keeps the paths of the rows compared in the plan.
+void leaveOutRowsBelowRefusedLinks (ScanPlan& plan, StoredRows& rows)
 {
     if (plan.refusedLinks.empty())
         return;
     juce::StringArray linkPaths;
     for (const auto& link : plan.refusedLinks)
         linkPaths.add (link.path);
-    juce::StringArray compared;
-    for (const auto& path : plan.existingPaths)
+    PathList compared;
+    for (std::size_t index = 0; index < rows.size(); ++index)
     {
+        const auto path = rows.heldPaths()[index];
         if (isUnderExcludedFolder (path, linkPaths))
-            rows.erase (path);
+            rows.leaveOut (index);
         else
             compared.add (path);
     }
-    plan.existingPaths = compared;
-    plan.existingCount = compared.size();
+    plan.existingPaths = std::move (compared);
 }
 
 ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
@@ -56,58 +186,62 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     const auto excluded = db.getExcludedSubfoldersForFolder (folderId);
 
     const double loadStart = juce::Time::getMillisecondCounterHiRes();
-    // Hashed: a rescan looks up every file of a large library here.
-    std::unordered_map<juce::String, StoredRow, PathHash> rows;
-    bool queryCancelled = false;
-    const auto stored = wholeWatchedFolder ? db.getFilesForFolder (folderId, shouldStop, &queryCancelled)
-                                           : db.getFilesUnderPath (folderId, path, shouldStop, &queryCancelled);
-    if (queryCancelled)
+    StoredRows rows;
+    bool loadStopped = false;
+    const auto keep = [&] (const QuilloDatabase::ExistingFileRow& row)
+    {
+        if (stopped())
+        {
+            loadStopped = true;
+            return false;
+        }
+        if (excluded.isEmpty() || ! isUnderExcludedFolder (juce::String::fromUTF8 (row.path.data(), (int) row.path.size()), excluded))
+            rows.add (row.path, row.lastModified, row.fileSize);
+        return true;
+    };
+    const bool loaded = wholeWatchedFolder ? db.visitFilesForFolder (folderId, shouldStop, keep)
+                                           : db.visitFilesUnderPath (folderId, path, shouldStop, keep);
+    if (! loaded || loadStopped)
     {
         plan.cancelled = true;
         return plan;
     }
-    // Sized once: a library of a million rows would otherwise be rehashed and copied over and over.
-    rows.reserve (stored.size());
-    plan.existingPaths.ensureStorageAllocated ((int) stored.size());
-    for (const auto& row : stored)
-    {
-        if (stopped())
-        {
-            plan.cancelled = true;
-            return plan;
-        }
-        if (isUnderExcludedFolder (row.path, excluded))
-            continue;
-        // The first row of a path wins.
-        if (rows.emplace (row.path, StoredRow { row.lastModified, row.fileSize }).second)
-            plan.existingPaths.add (row.path);
-    }
     if (! wholeWatchedFolder)
         plan.dbQueryMs = juce::Time::getMillisecondCounterHiRes() - loadStart;
     plan.folder = folder;
-    plan.existingCount = plan.existingPaths.size();
 
     const double walkStart = juce::Time::getMillisecondCounterHiRes();
-    // Each file is compared as the walk meets it, so no list of every file found is held.
+    // Each file is compared soon after the walk meets it, so no list of every file found is held.
+    StatusReads statuses;
+    const auto compareStatuses = [&]
+    {
+        statuses.read();
+        for (const auto& met : statuses.files())
+        {
+            const auto timeMs = met.status.modificationTimeMs;
+            const bool sameTime = met.row->lastModified == timeMs || met.row->lastModified == timeMs / 1000;
+            if (! force && sameTime && met.row->fileSize == met.status.sizeBytes)
+                ++plan.unchangedCount;
+            else
+                plan.changedFiles.push_back (met.file);
+        }
+        statuses.clear();
+    };
     const auto compare = [&] (const juce::File& file)
     {
-        const auto found = rows.find (file.getFullPathName());
-        if (found == rows.end())
+        const auto* found = rows.meet (utf8Of (file.getFullPathName()));
+        if (found == nullptr)
         {
             plan.newFiles.push_back (file);
             return;
         }
-        const auto status = quillo::platform::fileStatus (file);
-        const auto timeMs = status.modificationTimeMs;
-        const bool sameTime = found->second.lastModified == timeMs || found->second.lastModified == timeMs / 1000;
-        if (! force && sameTime && found->second.fileSize == status.sizeBytes)
-            ++plan.unchangedCount;
-        else
-            plan.changedFiles.push_back (file);
-        rows.erase (found);
+        if (statuses.add (file, *found))
+            compareStatuses();
     };
     bool walkCancelled = false;
     walkMidiFiles (folder, shouldStop, walkCancelled, excluded, compare, &plan.unnamable, outsideLinks, &plan.refusedLinks);
+    if (! walkCancelled)
+        compareStatuses();
     if (walkCancelled)
     {
         plan.cancelled = true;
@@ -115,11 +249,15 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     }
     if (! wholeWatchedFolder)
         plan.walkMs = juce::Time::getMillisecondCounterHiRes() - walkStart;
+
     // The walk never enters a refused link, so no file it met lies below one.
     leaveOutRowsBelowRefusedLinks (plan, rows);
-
-    for (const auto& [rowPath, row] : rows)
-        plan.removedPaths.add (rowPath);
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        if (! rows.met (index))
+            plan.removedPaths.add (rows.heldPaths()[index]);
+    if (plan.refusedLinks.empty())
+        plan.existingPaths = rows.takePaths();
+    plan.existingCount = (int) plan.existingPaths.size();
     plan.removedPaths.sort (false); // path order
     return plan;
 }

@@ -125,10 +125,12 @@ void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldC
         if (folder.identity.first >= 0 && ! walked.insert (folder.identity).second)
             continue;
 
-        for (const auto& entry : quillo::platform::readFolder (folder.path))
+        // Only folders and links are looked up on the disk: a plain file's listing says all
+        // the walk needs of it.
+        quillo::platform::visitFolderWithIdentities (folder.path, [&] (const quillo::platform::FolderEntry& entry)
         {
             if (stopped())
-                return;
+                return false;
             const auto rawPath = folder.path + (folder.path.back() == '/' ? "" : "/") + entry.name;
             const bool named = quillo::text::isValidUtf8 (rawPath.data(), rawPath.size());
             const auto path = shownPath (rawPath);
@@ -137,18 +139,24 @@ void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldC
             {
                 if (! LibraryScan::isUnderExcludedFolder (path, excludedFolders) && ! refusedAsOutside (item))
                     (entry.isLink ? linked : pending).push_back ({ rawPath, { entry.device, entry.inode } });
-                continue;
+                return true;
             }
-            const juce::File file (path);
+            // An absolute folder and a listed name (never "." or "..", no separator) are
+            // already in the form the path's parse would give them.
+            const auto file = juce::File::createFileWithoutCheckingPath (path);
+            const auto name = file.getFileName();
             // A writer's file in progress (or left by one that died) is no file of the library.
-            if (! LibraryScan::hasMidiExtension (file) || file.getFileName().startsWith ("._")
-                || quillo::TemporaryFiles::isTemporaryName (file.getFileName()) || refusedAsOutside (item))
-                continue;
+            if (! LibraryScan::hasMidiExtension (file) || name.startsWith ("._") || quillo::TemporaryFiles::isTemporaryName (name)
+                || refusedAsOutside (item))
+                return true;
             if (named)
                 found (file);
             else
                 rejected.push_back ({ path, LibraryScan::unnamablePathReason });
-        }
+            return true;
+        });
+        if (cancelled)
+            return;
     }
     if (unnamable != nullptr)
         unnamable->insert (unnamable->end(), rejected.begin(), rejected.end());

@@ -2,6 +2,7 @@
 
 #include "library/scan/CorruptedFileInfo.h"
 #include "library/scan/FileList.h"
+#include "library/scan/PathList.h"
 #include "library/scan/RefusedLink.h"
 
 #include <juce_core/juce_core.h>
@@ -19,7 +20,7 @@ struct ScanPlan
     FileList changedFiles; // row whose time or size no longer matches (all rows on a forced rescan)
     juce::StringArray removedPaths;        // rows the walk did not find
     juce::File folder;
-    juce::StringArray existingPaths;   // rows compared (those under excluded subfolders left out)
+    PathList existingPaths;            // rows compared (those under excluded subfolders left out)
     int existingCount = 0;
     int unchangedCount = 0;
     bool folderMissing = false;          // not an existing folder (an offline volume); nothing else planned

@@ -102,6 +102,35 @@ TEST (PlatformDirectoryReader, AVisitTellsEachEntrysKindAsTheFullListingDoesAndS
     EXPECT_FALSE (opened);
 }
 
+TEST (PlatformDirectoryReader, AVisitWithIdentitiesGivesEveryFolderAndLinkItsDeviceAndInodeAsTheFullListingDoes)
+{
+    const auto folder = folderOfEveryKind ("reader-identities");
+    ASSERT_TRUE (folder.isDirectory());
+
+    const auto path = folder.getFullPathName().toStdString();
+    const auto listed = quillo::platform::readFolder (path);
+    std::vector<quillo::platform::FolderEntry> visited;
+    bool opened = false;
+    quillo::platform::visitFolderWithIdentities (path, [&] (const auto& e) { visited.push_back (e); return true; }, &opened);
+    EXPECT_TRUE (opened);
+    ASSERT_EQ (visited.size(), listed.size());
+    for (const auto& e : listed)
+    {
+        const auto* v = find (visited, e.name);
+        ASSERT_NE (v, nullptr) << e.name;
+        EXPECT_EQ (v->isLink, e.isLink) << e.name;
+        EXPECT_EQ (v->isDirectory, e.isDirectory) << e.name;
+        if (e.isDirectory || e.isLink)
+        {
+            EXPECT_EQ (v->statusKnown, e.statusKnown) << e.name;
+            EXPECT_EQ (v->device, e.device) << e.name;
+            EXPECT_EQ (v->inode, e.inode) << e.name;
+        }
+    }
+    EXPECT_NE (find (visited, "Sub")->inode, 0u);
+    EXPECT_EQ (find (visited, "Sub")->inode, find (visited, "toSub")->inode);
+}
+
 TEST (PlatformDirectoryReader, FileListsLeaveOutAndCountNamesTheyCannotHold)
 {
     const auto folder = freshFolder ("reader-list");

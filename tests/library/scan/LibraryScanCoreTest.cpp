@@ -1,11 +1,16 @@
 #include "library/scan/LibraryScanCore.h"
 
+#include "app/platform/FileTimes.h"
 #include "library/scan/DrumPathPrefixes.h"
+#include "library/scan/FolderWalk.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 using namespace quillo::test;
 
@@ -98,6 +103,84 @@ TEST_F (SyncScanLibrary, AStoredFileUnderAnExcludedSubfolderIsNeitherComparedNor
     const auto result = scan();
     EXPECT_EQ (result.removed, 1);
     EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files WHERE file_path = '" + kept.getFullPathName() + "'"), 1);
+}
+
+TEST_F (SyncScanLibrary, APlanOverThousandsOfRowsTellsEveryStoredPathApart)
+{
+    // Per file: a row with its time and size (unchanged), a row with another size
+    // (changed), or no row (new); beyond them, rows whose files are gone. More files than
+    // the plan reads the statuses of at once.
+    const int files = 9000, goneRows = 1600;
+    std::int64_t stored = 0;
+    juce::StringArray gone;
+    QuilloDatabase::Statement insert (db.connection(), "INSERT INTO midi_files (file_name, file_path, watched_folder_id,"
+                                                       " relative_path, date_added, last_modified, file_size)"
+                                                       " VALUES ('f', ?1, ?2, 'f', 1, ?3, ?4)");
+    ASSERT_TRUE (insert);
+    ASSERT_TRUE (QuilloDatabase::Statement (db.connection(), "BEGIN").stepDone());
+    const auto addRow = [&] (const juce::String& path, std::int64_t time, std::int64_t size)
+    {
+        insert.resetAndClear();
+        insert.bind (1, path);
+        insert.bind (2, folderId);
+        insert.bind (3, time);
+        insert.bind (4, size);
+        ++stored;
+        return insert.stepDone();
+    };
+    for (int i = 0; i < files; ++i)
+    {
+        const auto folder = root.getChildFile (juce::String::fromUTF8 ("Dossier \xC3\xA9t\xC3\xA9 ") + juce::String (i / 100));
+        const auto file = folder.getChildFile (juce::String (i) + ".mid");
+        ASSERT_TRUE (file.create().wasOk() && file.replaceWithText ("MThd" + juce::String (i)));
+        const auto time = quillo::platform::fileStatus (file).modificationTimeMs;
+        if (i % 4 < 3)
+        {
+            ASSERT_TRUE (addRow (file.getFullPathName(), time, file.getSize() + (i % 4 == 2 ? 1 : 0)));
+        }
+    }
+    for (int i = 0; i < goneRows; ++i)
+    {
+        gone.add (root.getChildFile ("gone").getChildFile (juce::String (i) + ".mid").getFullPathName());
+        ASSERT_TRUE (addRow (gone[i], 1, 1));
+    }
+    ASSERT_TRUE (QuilloDatabase::Statement (db.connection(), "COMMIT").stepDone());
+    // A stored path that is not valid UTF-8 reads as its text does, its bad byte replaced.
+    const auto badPath = root.getFullPathName() + juce::String::fromUTF8 ("/caf\xEF\xBF\xBD.mid");
+    const auto rootBytes = root.getFullPathName().toRawUTF8();
+    ASSERT_TRUE (RawSqlite (libraryFile).exec ("INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path,"
+                                               " date_added) VALUES ('b', CAST(X'"
+                                               + juce::String::toHexString (rootBytes, (int) std::strlen (rootBytes), 0)
+                                               + "2F636166E92E6D6964' AS TEXT), " + juce::String (folderId) + ", 'b', 1)"));
+    ++stored;
+    gone.add (badPath);
+    gone.sort (false);
+
+    for (const bool wholeFolder : { true, false })
+    {
+        SCOPED_TRACE (wholeFolder ? "whole folder" : "sub-folder range");
+        const auto plan = wholeFolder ? LibraryScan::computeScanPlan (db, root, folderId, false, {})
+                                      : LibraryScan::computeSubtreeScanPlan (db, root, folderId, false, {});
+        EXPECT_EQ (plan.unchangedCount, files / 2);
+        EXPECT_EQ (plan.changedFiles.size(), (std::size_t) files / 4);
+        EXPECT_EQ (plan.newFiles.size(), (std::size_t) files / 4);
+        EXPECT_EQ (plan.removedPaths, gone);
+        EXPECT_EQ (plan.existingCount, (int) stored);
+        EXPECT_EQ (plan.existingPaths.size(), (std::size_t) stored);
+        // Each list in the order the walk meets its files.
+        bool cancelled = false;
+        std::vector<juce::File> changed, added;
+        for (const auto& file : collectMidiFiles (root, {}, cancelled, {}))
+        {
+            const int kind = file.getFileNameWithoutExtension().getIntValue() % 4;
+            if (kind == 2)
+                changed.push_back (file);
+            else if (kind == 3)
+                added.push_back (file);
+        }
+        EXPECT_EQ (std::vector<juce::File> (plan.changedFiles.begin(), plan.changedFiles.end()), changed);
+        EXPECT_EQ (std::vector<juce::File> (plan.newFiles.begin(), plan.newFiles.end()), added);
+    }
 }
 
 TEST_F (SyncScanLibrary, AnAddOnlySubfolderScanAddsAndChangesButRemovesNothing)
