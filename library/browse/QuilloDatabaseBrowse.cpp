@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/BrowseRunContext.h"
+#include "library/db/ConditionIdsCache.h"
 #include "library/db/FullTextRank.h"
 #include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
@@ -171,6 +172,20 @@ std::optional<std::vector<std::int64_t>> keptWithinFolders (sqlite3* db, const Q
     return rankedIdsThatPass (kept, needed, [&excluded] (std::int64_t id) { return excluded.find (id) < 0; });
 }
 
+juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& query)
+{
+    if (query.pathPrefixes.size() >= 2 && ! query.folderIds.empty())
+        return getSelectedFolderPaths (db, query.folderIds);
+    return {};
+}
+
+// The statement of the ids of the files that meet a query without texts, in no order.
+BrowseSqlParts meetingIdsStatement (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query)
+{
+    const auto lists = BrowseRun::filterListsFor (db, query);
+    return BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists, true, true, rootPathsFor (db.connection(), query));
+}
+
 // A full-text count through the ids of its match (the kept list, else read from the
 // full-text index alone): a count of the files that meet the query's other conditions,
 // testing each against the ids, instead of a lookup of every match's file. Taken when the
@@ -194,6 +209,12 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, cons
     if (kept != nullptr)
         if (const auto within = keptWithinFolders (connection, query, parts, *kept, 0))
             return (std::int64_t) within->size();
+    // The page before it may have read the files that meet the other conditions.
+    if (const auto meeting = db.idsMeetingConditions (query, meetingIdsStatement (db, query), false))
+    {
+        const IdPositions meets (*meeting);
+        return (std::int64_t) std::count_if (ids.begin(), ids.end(), [&meets] (std::int64_t id) { return meets.find (id) >= 0; });
+    }
     // Tested first, so no other condition is worked out for a file outside the match.
     addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, m.id)");
     const IdPositions positions (ids);
@@ -204,20 +225,6 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, cons
     if (! statement.stepRow())
         return std::nullopt;
     return statement.columnInt64 (0);
-}
-
-juce::StringArray rootPathsFor (sqlite3* db, const QuilloDatabase::BrowseQuery& query)
-{
-    if (query.pathPrefixes.size() >= 2 && ! query.folderIds.empty())
-        return getSelectedFolderPaths (db, query.folderIds);
-    return {};
-}
-
-// The statement of the ids of the files that meet a query without texts, in no order.
-BrowseSqlParts meetingIdsStatement (const QuilloDatabase& db, const QuilloDatabase::BrowseQuery& query)
-{
-    const auto lists = BrowseRun::filterListsFor (db, query);
-    return BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists, true, true, rootPathsFor (db.connection(), query));
 }
 
 // Whether a statement's rows (with the query's parameters) number at most this many,
@@ -296,14 +303,16 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
     const auto parts = meetingIdsStatement (db, others);
     if (auto within = keptWithinFolders (db.connection(), others, parts, ranked, needed))
         return std::make_shared<const std::vector<std::int64_t>> (std::move (*within));
-    if (needed > 0)
+    auto meeting = db.idsMeetingConditions (others, parts, false);
+    if (meeting == nullptr && needed > 0)
         if (auto leading = leadingMeetingIds (db, others, parts, ranked, needed))
             return leading;
-    std::vector<std::int64_t> meeting;
-    if (! BrowseRun::readIds (db, others, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
+    if (meeting == nullptr)
+        meeting = db.idsMeetingConditions (others, parts, true);
+    if (meeting == nullptr)
         return nullptr;
 
-    const IdPositions meets (meeting);
+    const IdPositions meets (*meeting);
     return std::make_shared<const std::vector<std::int64_t>> (
         rankedIdsThatPass (ranked, needed, [&meets] (std::int64_t id) { return meets.find (id) >= 0; }));
 }
@@ -342,15 +351,17 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
         return nullptr;
     const auto others = withoutTexts (query);
     const auto meetingIds = meetingIdsStatement (db, others);
-    bool few = false;
-    if (! rowsAtMost (db, others, meetingIds, limit, few))
+    auto meeting = db.idsMeetingConditions (others, meetingIds, false);
+    bool few = meeting != nullptr && (std::int64_t) meeting->size() <= limit;
+    if (meeting == nullptr && ! rowsAtMost (db, others, meetingIds, limit, few))
         return nullptr;
     rankWhole = ! few;
-    std::vector<std::int64_t> meeting;
-    if (! few || ! BrowseRun::readIds (db, others, meetingIds, "DB browse ids prepare failed: ", "DB browse ids step failed: ", meeting))
+    if (few && meeting == nullptr)
+        meeting = db.idsMeetingConditions (others, meetingIds, true);
+    if (! few || meeting == nullptr)
         return nullptr;
 
-    const IdPositions meets (meeting);
+    const IdPositions meets (*meeting);
     addBrowseWhereClauseFirst (parts, juce::String (IdSetFunction::name) + "(?, midi_files_fts.rowid)");
     QuilloDatabase::Statement statement (connection, parts.sql.toRawUTF8());
     if (! statement || IdSetFunction::bind (statement.get(), 1, meets) != SQLITE_OK)
@@ -533,6 +544,47 @@ std::int64_t QuilloDatabase::getBrowseCount (const BrowseQuery& query) const
         return false;
     });
     return count;
+}
+
+std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::idsMeetingConditions (const BrowseQuery& query, const BrowseSqlParts& parts,
+                                                                                        bool readWhenNotKept) const
+{
+    if (db == nullptr)
+        return nullptr;
+    Statement statement (db, parts.sql.toRawUTF8());
+    if (! statement)
+    {
+        if (readWhenNotKept)
+            logLine ("DB browse ids prepare failed: " + lastError());
+        return nullptr;
+    }
+    bindBrowseSql (statement.get(), query, parts);
+    // The statement with its values tells its ids apart, unless a function of it reads the
+    // query's rules from the connection or a bound list.
+    std::string text;
+    if (char* expanded = sqlite3_expanded_sql (statement.get()))
+    {
+        text = expanded;
+        sqlite3_free (expanded);
+    }
+    const bool known = ! text.empty() && text.find ("quillo_") == std::string::npos;
+    if (conditionIdsCache == nullptr)
+        conditionIdsCache = std::make_unique<ConditionIdsCache>();
+    const auto before = LibraryChangeStamp::of (db);
+    if (known)
+        if (auto kept = conditionIdsCache->find (before, text))
+            return kept;
+    if (! readWhenNotKept)
+        return nullptr;
+    auto ids = std::make_shared<std::vector<std::int64_t>>();
+    if (! appendIds (statement, *ids))
+    {
+        logLine ("DB browse ids step failed: " + lastError());
+        return nullptr;
+    }
+    if (known)
+        conditionIdsCache->store (before, std::move (text), ids);
+    return ids;
 }
 
 std::int64_t QuilloDatabase::probeKeyFilterDensity (const BrowseQuery& query, int) const

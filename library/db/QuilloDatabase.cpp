@@ -4,6 +4,7 @@
 #include "app/platform/FileSystem.h"
 #include "app/text/Utf8Text.h"
 #include "library/db/LibrarySchema.h"
+#include "library/db/ConditionIdsCache.h"
 #include "library/db/DistinctValueCache.h"
 #include "library/db/EmptyIndexStatistics.h"
 #include "library/db/MetadataNearness.h"
@@ -156,6 +157,7 @@ void QuilloDatabase::close()
     if (statementCache != nullptr)
         statementCache->clear();
     distinctValueCache.reset();
+    conditionIdsCache.reset();
     rankedMatchCache.reset();
     metadataNearness.reset();
     sqlite3_close_v2 (db);

@@ -32,6 +32,7 @@ struct sqlite3_value;
 struct FlexibleCollection;
 class PreparedStatementCache;
 class DistinctValueCache;
+class ConditionIdsCache;
 class RankedMatchCache;
 class MetadataNearness;
 struct BrowseSqlParts;
@@ -382,6 +383,12 @@ public:
     // true when the two are kept for the library's present state and the rest was read.
     // The cancel flag ends it early, keeping nothing of what it was reading.
     bool warmSearchReads() const;
+    // The ids of the files that meet a statement of a search's other conditions (parts
+    // built for "m.id", the query without its texts): the connection's kept ids of the
+    // same statement while the library is unchanged, else read now and kept, unless
+    // `readWhenNotKept` is false. None when not read or the read fails.
+    std::shared_ptr<const std::vector<std::int64_t>> idsMeetingConditions (const BrowseQuery& query, const BrowseSqlParts& parts,
+                                                                           bool readWhenNotKept) const;
     // Matches counted up to 20000; -1 on failure. The second argument has no effect.
     std::int64_t probeKeyFilterDensity (const BrowseQuery& query, int unusedLimit = 0) const;
     // The file's zero-based position in sort order; -1 when it does not match.
@@ -796,6 +803,7 @@ private:
     mutable std::unique_ptr<PreparedStatementCache> statementCache;
     // Browse reads are const yet keep the distinct column values they list here.
     mutable std::unique_ptr<DistinctValueCache> distinctValueCache;
+    mutable std::unique_ptr<ConditionIdsCache> conditionIdsCache;
     mutable std::unique_ptr<RankedMatchCache> rankedMatchCache;
     // Similar-file reads are const yet keep the columns the metadata distance reads here.
     mutable std::unique_ptr<MetadataNearness> metadataNearness;

@@ -1087,6 +1087,56 @@ TEST_F (BrowseQueries, RankedListsFollowChangesFromAnyConnection)
     EXPECT_EQ (db.getBrowseRank (query, theirs), -1);
 }
 
+// The ids that meet a search's other conditions, kept on the connection for the count
+// that follows the page: the same statement with the same values finds them until any
+// connection writes, and another value does not find them; a search narrowed by them
+// pages and counts as its statement after each write.
+TEST_F (BrowseQueries, KeptConditionIdsFollowChangesFromAnyConnection)
+{
+    ColumnFilterState keyC;
+    keyC.key.roots = { 0 };
+    ColumnFilterState keyD = keyC;
+    keyD.key.roots = { 2 };
+    BrowseQuery conditions;
+    conditions.columnFilters = &keyC;
+    const auto statementOf = [this] (const BrowseQuery& query) {
+        return BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query), true, true);
+    };
+    const auto parts = statementOf (conditions);
+    const auto read = db.idsMeetingConditions (conditions, parts, true);
+    ASSERT_NE (read, nullptr);
+    std::vector<std::int64_t> expected;
+    ASSERT_TRUE (BrowseRun::readIds (db, conditions, parts, "", "", expected));
+    ASSERT_FALSE (expected.empty());
+    EXPECT_EQ (*read, expected);
+    EXPECT_EQ (db.idsMeetingConditions (conditions, parts, false), read);
+    BrowseQuery otherKey;
+    otherKey.columnFilters = &keyD;
+    EXPECT_EQ (db.idsMeetingConditions (otherKey, statementOf (otherKey), false), nullptr);
+
+    auto search = searchFor ("loop");
+    search.columnFilters = &keyC;
+    ASSERT_FALSE (db.browseMidiFileIds (searchFor ("loop")).empty());
+    auto answers = [&] {
+        const auto ids = statementOrder (search);
+        EXPECT_EQ (pagedIds (search, 1), ids);
+        EXPECT_EQ (db.getBrowseCount (search), (std::int64_t) ids.size());
+        return ids;
+    };
+    const auto before = answers();
+    ASSERT_FALSE (before.empty());
+
+    QuilloDatabase other;
+    ASSERT_TRUE (other.open (db.getDatabaseFile()));
+    ASSERT_TRUE (other.execute (("UPDATE midi_files SET key = 'D major' WHERE id = " + juce::String (before.front())).toRawUTF8()));
+    EXPECT_EQ (db.idsMeetingConditions (conditions, parts, false), nullptr);
+    EXPECT_EQ (answers().size(), before.size() - 1);
+    ASSERT_NE (db.idsMeetingConditions (conditions, parts, true), nullptr);
+    ASSERT_TRUE (db.execute (("UPDATE midi_files SET key = 'C major' WHERE id = " + juce::String (before.front())).toRawUTF8()));
+    EXPECT_EQ (db.idsMeetingConditions (conditions, parts, false), nullptr);
+    EXPECT_EQ (answers(), before);
+}
+
 // A sidebar genre held by several stored lists reads its id list in name order from one
 // covering index, without a table lookup per file; a library written without that index
 // (by an older build) gets it when opened.
