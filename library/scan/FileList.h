@@ -1,10 +1,11 @@
 #pragma once
 
+#include "library/scan/IndexIterator.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,29 +19,7 @@ namespace LibraryScan
 class FileList
 {
 public:
-    class Iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = juce::File;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = juce::File;
-
-        Iterator (const FileList& list, std::size_t index) : list (&list), index (index) {}
-        juce::File operator*() const { return (*list)[index]; }
-        Iterator& operator++()
-        {
-            ++index;
-            return *this;
-        }
-        bool operator== (const Iterator& other) const { return index == other.index; }
-        bool operator!= (const Iterator& other) const { return index != other.index; }
-
-    private:
-        const FileList* list;
-        std::size_t index;
-    };
+    using Iterator = IndexIterator<FileList, juce::File>;
 
     void push_back (const juce::File& file);
     void emplace_back (const juce::String& path) { push_back (juce::File (path)); }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "library/scan/IndexIterator.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,29 +19,7 @@ namespace LibraryScan
 class PathList
 {
 public:
-    class Iterator
-    {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = juce::String;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = juce::String;
-
-        Iterator (const PathList& list, std::size_t index) : list (&list), index (index) {}
-        juce::String operator*() const { return (*list)[index]; }
-        Iterator& operator++()
-        {
-            ++index;
-            return *this;
-        }
-        bool operator== (const Iterator& other) const { return index == other.index; }
-        bool operator!= (const Iterator& other) const { return index != other.index; }
-
-    private:
-        const PathList* list;
-        std::size_t index;
-    };
+    using Iterator = IndexIterator<PathList, juce::String>;
 
     PathList() = default;
     PathList (const juce::StringArray& paths); // NOLINT: a list of texts stands for one

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using quillo::test::freshFolder;
 
@@ -73,31 +74,52 @@ TEST (PlatformDirectoryReader, HandsOverRawNamesAndWhatEachEntryIs)
     EXPECT_FALSE (opened);
 }
 
+namespace
+{
+using Visit = void (*) (const std::string&, const std::function<bool (const quillo::platform::FolderEntry&)>&, bool*);
+
+// The entries a visit hands over, each of the kind the full listing gives it and checked
+// against it by `alsoAlike` too.
+std::vector<quillo::platform::FolderEntry> visitedAsListed (
+    Visit visit, const std::string& path,
+    const std::function<void (const quillo::platform::FolderEntry& listed, const quillo::platform::FolderEntry& visited)>& alsoAlike)
+{
+    const auto listed = quillo::platform::readFolder (path);
+    std::vector<quillo::platform::FolderEntry> visited;
+    bool opened = false;
+    visit (path, [&] (const auto& e) { visited.push_back (e); return true; }, &opened);
+    EXPECT_TRUE (opened);
+    EXPECT_EQ (visited.size(), listed.size());
+    for (const auto& e : listed)
+    {
+        const auto* v = find (visited, e.name);
+        if (v == nullptr)
+        {
+            ADD_FAILURE() << "not visited: " << e.name;
+            continue;
+        }
+        EXPECT_EQ (v->isLink, e.isLink) << e.name;
+        EXPECT_EQ (v->isDirectory, e.isDirectory) << e.name;
+        alsoAlike (e, *v);
+    }
+    return visited;
+}
+} // namespace
+
 TEST (PlatformDirectoryReader, AVisitTellsEachEntrysKindAsTheFullListingDoesAndStopsWhenAsked)
 {
     const auto folder = folderOfEveryKind ("reader-visit");
     ASSERT_TRUE (folder.isDirectory());
 
     const auto path = folder.getFullPathName().toStdString();
-    const auto listed = quillo::platform::readFolder (path);
-    std::vector<quillo::platform::FolderEntry> visited;
-    bool opened = false;
-    quillo::platform::visitFolder (path, [&] (const auto& e) { visited.push_back (e); return true; }, &opened);
-    EXPECT_TRUE (opened);
-    ASSERT_EQ (visited.size(), listed.size());
-    for (const auto& e : listed)
-    {
-        const auto* v = find (visited, e.name);
-        ASSERT_NE (v, nullptr) << e.name;
-        EXPECT_EQ (v->isLink, e.isLink) << e.name;
-        EXPECT_EQ (v->isDirectory, e.isDirectory) << e.name;
-        EXPECT_EQ (v->statusKnown, e.statusKnown) << e.name;
-    }
+    visitedAsListed (quillo::platform::visitFolder, path,
+                     [] (const auto& e, const auto& v) { EXPECT_EQ (v.statusKnown, e.statusKnown) << e.name; });
 
     int seen = 0;
     quillo::platform::visitFolder (path, [&] (const auto&) { return ++seen < 2; });
     EXPECT_EQ (seen, 2);
 
+    bool opened = true;
     quillo::platform::visitFolder (folder.getChildFile ("absent").getFullPathName().toStdString(), [] (const auto&) { return true; }, &opened);
     EXPECT_FALSE (opened);
 }
@@ -107,26 +129,16 @@ TEST (PlatformDirectoryReader, AVisitWithIdentitiesGivesEveryFolderAndLinkItsDev
     const auto folder = folderOfEveryKind ("reader-identities");
     ASSERT_TRUE (folder.isDirectory());
 
-    const auto path = folder.getFullPathName().toStdString();
-    const auto listed = quillo::platform::readFolder (path);
-    std::vector<quillo::platform::FolderEntry> visited;
-    bool opened = false;
-    quillo::platform::visitFolderWithIdentities (path, [&] (const auto& e) { visited.push_back (e); return true; }, &opened);
-    EXPECT_TRUE (opened);
-    ASSERT_EQ (visited.size(), listed.size());
-    for (const auto& e : listed)
-    {
-        const auto* v = find (visited, e.name);
-        ASSERT_NE (v, nullptr) << e.name;
-        EXPECT_EQ (v->isLink, e.isLink) << e.name;
-        EXPECT_EQ (v->isDirectory, e.isDirectory) << e.name;
-        if (e.isDirectory || e.isLink)
-        {
-            EXPECT_EQ (v->statusKnown, e.statusKnown) << e.name;
-            EXPECT_EQ (v->device, e.device) << e.name;
-            EXPECT_EQ (v->inode, e.inode) << e.name;
-        }
-    }
+    const auto visited = visitedAsListed (quillo::platform::visitFolderWithIdentities, folder.getFullPathName().toStdString(),
+                                          [] (const auto& e, const auto& v)
+                                          {
+                                              if (! e.isDirectory && ! e.isLink)
+                                                  return;
+                                              EXPECT_EQ (v.statusKnown, e.statusKnown) << e.name;
+                                              EXPECT_EQ (v.device, e.device) << e.name;
+                                              EXPECT_EQ (v.inode, e.inode) << e.name;
+                                          });
+    ASSERT_NE (find (visited, "Sub"), nullptr);
     EXPECT_NE (find (visited, "Sub")->inode, 0u);
     EXPECT_EQ (find (visited, "Sub")->inode, find (visited, "toSub")->inode);
 }
