@@ -298,8 +298,15 @@ void LibraryScanner::run()
             QuilloLog::write ("scanner DB open failed: " + databaseFile.getFullPathName());
             postCompletion (completionFor (request));
             failQueuedRequests();
-            workerActive.store (false);
-            return;
+            // A request queued while those were answered found this worker active and
+            // woke nothing: it ends only with the queue empty, as below.
+            const juce::ScopedLock lock (queueLock);
+            if (queue.empty())
+            {
+                workerActive.store (false);
+                return;
+            }
+            continue;
         }
         if (maintenanceLock)
             connection->setMaintenanceLockTimeout (maintenanceLock->isHeld() ? optimizeLockTimeoutMs : 0);

@@ -139,6 +139,29 @@ TEST_F (ScannerLibrary, AnUnopenableDatabaseAnswersEveryRequestWithOkFalse)
     EXPECT_GE (log.countStartingWith ("scanner DB open failed: " + badFile.getFullPathName()), 1);
 }
 
+// Requests that arrive while the worker answers the queue it could not open for are
+// answered too, by that worker or the next: a stream of them, each worker failing what
+// it found queued while more arrive.
+TEST_F (ScannerLibrary, RequestsArrivingWhileAnUnopenableDatabaseFailsTheQueueAreAllAnswered)
+{
+    auto blocker = libraryFile.getParentDirectory().getChildFile ("not-a-folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    scanner = std::make_unique<Scanner> (blocker.getChildFile ("Quillo_Library.db"));
+    scanner->setOnComplete ([this] (const Scanner::Completion& completion) { completions.push_back (completion); });
+
+    ScopedLogCapture log;
+    for (int round = 0; round < 20; ++round)
+    {
+        const auto before = completions.size();
+        for (int i = 0; i < 500; ++i)
+            scanner->requestScanFolder (juce::File ("/lib/Music/" + juce::String (i)), i + 1, false, LibraryScan::ScanOrigin::Background);
+        ASSERT_TRUE (waitForCompletions (before + 500)) << "round " << round << ": " << completions.size() - before << " answered";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, quillo::test::failureDeadline));
+    }
+    for (const auto& completion : completions)
+        EXPECT_FALSE (completion.ok);
+}
+
 TEST_F (ScannerLibrary, APreemptedScanIsReportedCancelledAndTheNextRequestRuns)
 {
     scanner->setScanWork (blockingFolderScan());
