@@ -11,9 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <unordered_map>
-#include <unordered_set>
-
 namespace
 {
 using BrowseRun::logLine;
@@ -37,46 +34,39 @@ enum class RowsRead
     stepFailed
 };
 
-// The browse rows of distinct ids, filed by id.
-RowsRead readRowsByIds (sqlite3* db, const std::vector<std::int64_t>& distinct,
-                        std::unordered_map<std::int64_t, QuilloDatabase::BrowseRow>& rowsById)
+// The browse rows of the ids in their order, an id without a row left out and a repeated
+// id given each time. One statement of fixed text for any number of ids: the ids come as
+// one bound list, each row with its place in it, so the rows go straight to their places.
+RowsRead readRowsInOrder (sqlite3* db, const std::vector<std::int64_t>& ids, std::vector<QuilloDatabase::BrowseRow>& rows)
 {
-    // One statement binds at most the connection's parameter limit, so a longer list is
-    // asked in several statements; every id is answered.
-    const auto chunkSize = (size_t) juce::jmax (1, sqlite3_limit (db, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
-    for (size_t start = 0; start < distinct.size(); start += chunkSize)
+    static const auto sql = "SELECT " + BrowseRun::browseRowSelectList()
+                            + ", j.key FROM json_each(?1) j JOIN midi_files m ON m.id = j.value"
+                              " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id";
+    rows.clear();
+    QuilloDatabase::Statement statement (db, sql.toRawUTF8());
+    if (! statement)
+        return RowsRead::prepareFailed;
+    const auto idList = idJsonArray (ids);
+    sqlite3_bind_text (statement.get(), 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
+    const int placeColumn = sqlite3_column_count (statement.get()) - 1;
+    std::vector<QuilloDatabase::BrowseRow> placed (ids.size());
+    std::vector<bool> found (ids.size(), false);
+    int rc = SQLITE_OK;
+    while ((rc = statement.step()) == SQLITE_ROW)
     {
-        const auto count = juce::jmin (chunkSize, distinct.size() - start);
-        const auto sql = "SELECT " + BrowseRun::browseRowSelectList()
-                         + " FROM midi_files m LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id WHERE m.id IN ("
-                         + parameterList (count) + ")";
-        QuilloDatabase::Statement statement (db, sql.toRawUTF8());
-        if (! statement)
-            return RowsRead::prepareFailed;
-        for (size_t i = 0; i < count; ++i)
-            statement.bind ((int) i + 1, distinct[start + i]);
-        int rc = SQLITE_OK;
-        while ((rc = statement.step()) == SQLITE_ROW)
-        {
-            auto row = BrowseRun::browseRowFrom (statement);
-            rowsById.try_emplace (row.id, std::move (row));
-        }
-        if (rc != SQLITE_DONE)
+        const auto place = statement.columnInt64 (placeColumn);
+        if (place < 0 || (std::uint64_t) place >= ids.size())
             return RowsRead::stepFailed;
+        placed[(size_t) place] = BrowseRun::browseRowFrom (statement);
+        found[(size_t) place] = true;
     }
+    if (rc != SQLITE_DONE)
+        return RowsRead::stepFailed;
+    rows.reserve (ids.size());
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (found[i])
+            rows.push_back (std::move (placed[i]));
     return RowsRead::done;
-}
-
-// The rows of the ids in their order, ids without a row left out.
-std::vector<QuilloDatabase::BrowseRow> inOrderOf (const std::vector<std::int64_t>& ids,
-                                                  std::unordered_map<std::int64_t, QuilloDatabase::BrowseRow>& rowsById)
-{
-    std::vector<QuilloDatabase::BrowseRow> result;
-    result.reserve (ids.size());
-    for (const auto id : ids)
-        if (const auto found = rowsById.find (id); found != rowsById.end())
-            result.push_back (found->second);
-    return result;
 }
 
 // The query without its search texts: the conditions a full-text match is narrowed by.
@@ -423,13 +413,9 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
                 const auto first = ids->begin() + (std::ptrdiff_t) juce::jmin ((size_t) offset, ids->size());
                 const auto last = first + (std::ptrdiff_t) juce::jmin ((size_t) pageSize, (size_t) (ids->end() - first));
                 const std::vector<std::int64_t> page (first, last);
-                std::unordered_map<std::int64_t, BrowseRow> rowsById (page.size());
-                const auto read = readRowsByIds (db, page, rowsById);
+                const auto read = readRowsInOrder (db, page, rows);
                 if (read == RowsRead::done)
-                {
-                    rows = inOrderOf (page, rowsById);
                     return true;
-                }
                 logLine ((read == RowsRead::prepareFailed ? "DB browse prepare failed: " : "DB browse step failed: ") + lastError());
                 return false;
             }
@@ -614,21 +600,12 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::getBrowseRowsByIds (const
     std::vector<BrowseRow> result;
     if (db == nullptr || ids.empty())
         return result;
-
-    std::vector<std::int64_t> distinct;
-    std::unordered_set<std::int64_t> seen (ids.size());
-    for (const auto id : ids)
-        if (seen.insert (id).second)
-            distinct.push_back (id);
-
-    std::unordered_map<std::int64_t, BrowseRow> rowsById (ids.size());
-    switch (readRowsByIds (db, distinct, rowsById))
+    switch (readRowsInOrder (db, ids, result))
     {
         case RowsRead::prepareFailed: logLine ("DB browse-by-ids prepare failed: " + lastError()); return {};
         case RowsRead::stepFailed:    logLine ("DB browse-by-ids step failed: " + lastError()); return {};
         case RowsRead::done:          break;
     }
-    result = inOrderOf (ids, rowsById);
     return result;
 }
 
