@@ -8,11 +8,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <utility>
@@ -298,22 +301,71 @@ void chooseTokenCounts (ReadState& state, const QueryConstants& constants, int c
     readWholeTokenCounts (state, columns, state.rowCount);
 }
 
+// The entries of a phrase's position list that follow the one xPhraseFirst read, counted
+// from the list's bytes (what the iterator holds between its two pointers) exactly as
+// xPhraseNext steps through them: an entry is a varint, a column's first one led by a 1
+// and the column's number. A call per entry costs more than the entry; false when an
+// entry is not a small varint (xPhraseNext then counts).
+bool countFollowingPositions (const Fts5PhraseIter& positions, int& count)
+{
+    if (positions.a == nullptr || positions.b < positions.a)
+        return false;
+    const int size = (int) (positions.b - positions.a);
+    int at = 0, value = 0;
+    count = 0;
+    while (at < size)
+    {
+        if (! readSmallVarint (positions.a, size, at, value))
+            return false;
+        if (value == 1 && ! (readSmallVarint (positions.a, size, at, value) && readSmallVarint (positions.a, size, at, value)))
+            return false;
+        ++count;
+    }
+    return true;
+}
+
+// The hits of a phrase's walk, and whether the position lists' bytes are counted: the
+// walk's first hits are counted both ways, and the bytes only once they agreed.
+struct PhraseWalk
+{
+    static constexpr int hitsChecked = 16;
+    std::vector<Hit>* hits = nullptr;
+    int checked = 0;
+    bool bytesAgree = true;
+};
+
 // One hit of the phrase's walk, in id order, with its count of the phrase. The phrase's
 // own positions are counted: the instance list xInstCount builds of every phrase costs
 // more than the hit. A hit shows at least one of them; where the table keeps none
 // (another detail setting), xInstCount counts.
 int collectHit (const Fts5ExtensionApi* api, Fts5Context* fts, void* context)
 {
+    auto& walk = *static_cast<PhraseWalk*> (context);
     Fts5PhraseIter positions {};
     int column = 0, offset = 0, instances = 0;
     int rc = api->xPhraseFirst (fts, 0, &positions, &column, &offset);
-    for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext (fts, &positions, &column, &offset))
-        ++instances;
+    if (rc == SQLITE_OK && column >= 0)
+    {
+        int following = 0;
+        const bool counted = walk.bytesAgree && countFollowingPositions (positions, following);
+        if (counted && walk.checked >= PhraseWalk::hitsChecked)
+            instances = 1 + following;
+        else
+        {
+            for (; column >= 0; api->xPhraseNext (fts, &positions, &column, &offset))
+                ++instances;
+            if (counted && walk.checked < PhraseWalk::hitsChecked)
+            {
+                walk.bytesAgree = 1 + following == instances;
+                ++walk.checked;
+            }
+        }
+    }
     if (rc == SQLITE_OK && instances == 0)
         rc = api->xInstCount (fts, &instances);
     if (rc != SQLITE_OK)
         return rc;
-    static_cast<std::vector<Hit>*> (context)->push_back ({ api->xRowid (fts), (double) instances });
+    walk.hits->push_back ({ api->xRowid (fts), (double) instances });
     return SQLITE_OK;
 }
 
@@ -340,7 +392,9 @@ int startRead (const Fts5ExtensionApi* api, Fts5Context* fts, ReadState& state)
     // own steps, and the pages of room no hit reaches are never touched.
     state.hits->reserve ((size_t) std::max<sqlite3_int64> (0, rows));
     // The phrase's rows are the match's rows, as bm25() counts them.
-    rc = api->xQueryPhrase (fts, 0, state.hits, collectHit);
+    PhraseWalk walk;
+    walk.hits = state.hits;
+    rc = api->xQueryPhrase (fts, 0, &walk, collectHit);
     state.walked = rc == SQLITE_OK;
     return rc;
 }
@@ -467,14 +521,34 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
     {
         readWholeTokenCounts (state, state.columns, rows);
     }
+    // A rank follows the row's count of the phrase and its length alone, and most rows
+    // share a few of those pairs: each small pair's rank is worked out once.
+    constexpr int keptCounts = 8, keptLengths = 512;
+    std::vector<double> keptRanks (keptCounts * keptLengths);
+    std::vector<std::uint8_t> rankKept (keptCounts * keptLengths, 0);
+    auto rankOf = [&] (double count, int tokens) {
+        double score = 0.0;
+        score += phraseScore (idf, count, (double) tokens, state.averageLength);
+        return -1.0 * score;
+    };
     for (auto& hit : hits)
     {
         int tokens = 0;
         if (! readTokenCount (state, hit.id, state.columns, tokens))
             return false;
-        double score = 0.0;
-        score += phraseScore (idf, hit.rank, (double) tokens, state.averageLength);
-        hit.rank = -1.0 * score;
+        const auto count = (int) hit.rank;
+        if (count >= 0 && count < keptCounts && tokens >= 0 && tokens < keptLengths)
+        {
+            const auto at = (size_t) (count * keptLengths + tokens);
+            if (rankKept[at] == 0)
+            {
+                keptRanks[at] = rankOf (hit.rank, tokens);
+                rankKept[at] = 1;
+            }
+            hit.rank = keptRanks[at];
+        }
+        else
+            hit.rank = rankOf (hit.rank, tokens);
         if (std::isnan (hit.rank))
             return false;
     }
@@ -491,59 +565,90 @@ std::vector<std::int64_t> idsOf (const std::vector<Hit>& hits)
     return ids;
 }
 
-// The hits among the ids in this order.
-void collectHits (const std::vector<std::int64_t>& order, const std::vector<Hit>& hits, std::vector<Hit>& ordered)
+// Where the hits among the ids stand in the hits, in the ids' order.
+void collectHits (const std::vector<std::int64_t>& order, const std::vector<Hit>& hits, std::vector<int>& ordered)
 {
     const IdPositions index (idsOf (hits));
     for (const auto id : order)
         if (const int at = index.find (id); at >= 0)
-            ordered.push_back (hits[(size_t) at]);
+            ordered.push_back (at);
 }
 
-// The hits in the order of their files' places; a hit whose file has no place is left out.
-void placeHits (const IdPositions& places, const std::vector<Hit>& hits, std::vector<Hit>& ordered)
+// Where the hits stand in the hits, in the order of their files' places; a hit whose file
+// has no place is left out. The table of places becomes the list itself.
+void placeHits (const IdPositions& places, const std::vector<Hit>& hits, std::vector<int>& ordered)
 {
-    std::vector<int> hitAt (places.size(), -1);
+    auto& hitAt = ordered;
+    hitAt.assign (places.size(), -1);
     for (size_t i = 0; i < hits.size(); ++i)
         if (const int place = places.find (hits[i].id); place >= 0)
             hitAt[(size_t) place] = (int) i;
+    size_t kept = 0;
     for (const int at : hitAt)
         if (at >= 0)
-            ordered.push_back (hits[(size_t) at]);
+            hitAt[kept++] = at;
+    hitAt.resize (kept);
 }
 
-// The hits stably by rank, into `sorted` (whose room is reused). The ranks of a
-// one-phrase match take few values (they follow the phrase's count in the row and the
-// row's length), so hits are counted into place by their rank's value, at a fraction of
-// a sort's cost; many values are sorted.
-void sortByRank (const std::vector<Hit>& hits, std::vector<Hit>& sorted)
+// The ids of the hits in this order (where each stands in the hits), stably by rank. The ranks of a one-phrase match take few values (they
+// follow the phrase's count in the row and the row's length), so hits are counted into
+// place by their rank's value, at a fraction of a sort's cost; many values are sorted.
+// Each value is found again by its bits in a small table as the hits come, not searched
+// among the values for each hit.
+void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std::vector<std::int64_t>& ids)
 {
-    constexpr size_t mostValues = 64;
-    std::vector<double> values; // distinct, ascending
-    std::vector<std::uint8_t> valueOf (hits.size());
-    auto find = [&values] (double rank) { return std::lower_bound (values.begin(), values.end(), rank); };
-    for (const auto& hit : hits)
-        if (const auto at = find (hit.rank); at == values.end() || hit.rank < *at)
+    constexpr size_t mostValues = 64, tableSize = 256; // a power of two, well above mostValues
+    std::array<std::uint64_t, tableSize> keys {};
+    std::array<std::uint8_t, tableSize> valueAt {};
+    std::array<bool, tableSize> used {};
+    std::vector<double> values; // as they first come
+    std::vector<std::uint8_t> valueOf (order.size());
+    ids.clear();
+    ids.reserve (order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        // + 0.0: a zero of either sign is one value, as they compare equal.
+        const double rank = hits[(size_t) order[i]].rank + 0.0;
+        std::uint64_t bits = 0;
+        std::memcpy (&bits, &rank, sizeof (bits));
+        auto at = (size_t) ((bits * 0x9E3779B97F4A7C15ull) >> 56);
+        while (used[at] && keys[at] != bits)
+            at = (at + 1) & (tableSize - 1);
+        if (! used[at])
         {
             if (values.size() == mostValues)
             {
-                sorted = hits;
-                std::stable_sort (sorted.begin(), sorted.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+                auto sorted = order;
+                std::stable_sort (sorted.begin(), sorted.end(),
+                                  [&hits] (int a, int b) { return hits[(size_t) a].rank < hits[(size_t) b].rank; });
+                for (const int at : sorted)
+                    ids.push_back (hits[(size_t) at].id);
                 return;
             }
-            values.insert (at, hit.rank);
+            used[at] = true;
+            keys[at] = bits;
+            valueAt[at] = (std::uint8_t) values.size();
+            values.push_back (rank);
         }
+        valueOf[i] = valueAt[at];
+    }
+    // Each value's place among the values, ascending.
+    std::vector<std::uint8_t> byValue (values.size()), placeOf (values.size());
+    std::iota (byValue.begin(), byValue.end(), (std::uint8_t) 0);
+    std::sort (byValue.begin(), byValue.end(), [&values] (std::uint8_t a, std::uint8_t b) { return values[a] < values[b]; });
+    for (size_t place = 0; place < byValue.size(); ++place)
+        placeOf[byValue[place]] = (std::uint8_t) place;
     std::vector<size_t> start (values.size() + 1, 0);
-    for (size_t i = 0; i < hits.size(); ++i)
+    for (auto& value : valueOf)
     {
-        valueOf[i] = (std::uint8_t) (find (hits[i].rank) - values.begin());
-        ++start[valueOf[i] + 1u];
+        value = placeOf[value];
+        ++start[value + 1u];
     }
     for (size_t v = 1; v < start.size(); ++v)
         start[v] += start[v - 1];
-    sorted.resize (hits.size());
-    for (size_t i = 0; i < hits.size(); ++i)
-        sorted[start[valueOf[i]]++] = hits[i];
+    ids.resize (order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        ids[start[valueOf[i]]++] = hits[(size_t) order[i]].id;
 }
 
 bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
@@ -659,13 +764,13 @@ TokenCounts takeTokenCounts (LibraryReadsAside* aside)
     return aside != nullptr ? aside->takeTokenCounts() : nullptr;
 }
 
-// The hits' files in name order (without case, then id), as the list's ORDER BY puts
-// them; a file the index has no row for is left out, as the list's join leaves it out.
+// Where the hits stand in the hits, their files in name order (without case, then id), as
+// the list's ORDER BY puts them; a file the index has no row for is left out, as the
+// list's join leaves it out.
 bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, FullTextRank::NameOrder* nameOrder,
-                  LibraryReadsAside* aside, std::vector<Hit>& ordered)
+                  LibraryReadsAside* aside, std::vector<int>& ordered)
 {
     ordered.clear();
-    ordered.reserve (hits.size());
     // Many hits: one walk of the name index (or of the kept one) beats looking each file up.
     if ((sqlite3_int64) hits.size() * 10 >= rowCount)
     {
@@ -780,13 +885,10 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     if (hits.empty())
         return true;
 
-    std::vector<Hit> ordered;
+    std::vector<int> ordered;
     if (! inNameOrder (connection, hits, state->rowCount, kept != nullptr ? &kept->nameOrder : nullptr, aside.get(), ordered))
         return false;
-    sortByRank (ordered, hits);
-    ids.reserve (ordered.size());
-    for (const auto& hit : hits)
-        ids.push_back (hit.id);
+    idsByRank (hits, ordered, ids);
     return true;
 }
 } // namespace FullTextRank

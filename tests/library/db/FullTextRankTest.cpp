@@ -95,6 +95,27 @@ TEST_F (FullTextRankTest, RanksCommonMatchesOfManyRankValuesAsTheSql)
         }
 }
 
+// A word in every column of many files, often, and far into long texts (positions past
+// one byte, lists that go on in another column): each file's count of it decides its
+// rank, so the order is the SQL's only where every count is right.
+TEST_F (FullTextRankTest, CountsAWordInEveryColumnAndFarIntoLongTextsAsTheSql)
+{
+    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120)"
+                             " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description, instruments_data)"
+                             " SELECT 'Tom ' || (i % 9) || '.mid', '/lib/t' || i || '.mid', 't' || i || '.mid', 1,"
+                             "   substr(replace(hex(zeroblob(200)), '00', 'pad '), 1, (i * 37) % 800)"
+                             "   || substr(' tom tom tom', 1, 4 * (i % 4)),"
+                             "   CASE i % 3 WHEN 0 THEN 'Tom; Tom' WHEN 1 THEN 'Tom' ELSE 'Piano' END FROM n"));
+    for (const char* match : { "\"tom\"", "\"tom\"*", "\"to\"*" })
+    {
+        const auto expected = sqlOrder (db.connection(), match);
+        ASSERT_GT (expected.size(), 100u) << match;
+        std::vector<std::int64_t> ids;
+        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids)) << match;
+        EXPECT_EQ (ids, expected) << match;
+    }
+}
+
 // Only the default rank is read here; a malformed match or another rank setting leaves
 // the order to SQL.
 TEST_F (FullTextRankTest, LeavesWhatItCannotRankToTheSql)
