@@ -618,11 +618,15 @@ void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std
         {
             if (values.size() == mostValues)
             {
-                auto sorted = order;
-                std::stable_sort (sorted.begin(), sorted.end(),
-                                  [&hits] (int a, int b) { return hits[(size_t) a].rank < hits[(size_t) b].rank; });
-                for (const int at : sorted)
-                    ids.push_back (hits[(size_t) at].id);
+                // Sorted side by side in this order: a sort that looks each hit up costs
+                // more than the copy.
+                std::vector<Hit> sorted;
+                sorted.reserve (order.size());
+                for (const int hit : order)
+                    sorted.push_back (hits[(size_t) hit]);
+                std::stable_sort (sorted.begin(), sorted.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+                for (const auto& hit : sorted)
+                    ids.push_back (hit.id);
                 return;
             }
             used[at] = true;
