@@ -590,11 +590,11 @@ void placeHits (const IdPositions& places, const std::vector<Hit>& hits, std::ve
     hitAt.resize (kept);
 }
 
-// The ids of the hits in this order (where each stands in the hits), stably by rank. The ranks of a one-phrase match take few values (they
-// follow the phrase's count in the row and the row's length), so hits are counted into
-// place by their rank's value, at a fraction of a sort's cost; many values are sorted.
-// Each value is found again by its bits in a small table as the hits come, not searched
-// among the values for each hit.
+// The ids of the hits in this order (where each stands in the hits), stably by rank. The
+// ranks of a one-phrase match take few values (they follow the phrase's count in the row
+// and the row's length), so hits are counted into place by their rank's value, at a
+// fraction of a sort's cost; many values are sorted. Each value is found again by its
+// bits in a small table as the hits come, not searched among the values for each hit.
 void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std::vector<std::int64_t>& ids)
 {
     constexpr size_t mostValues = 64, tableSize = 256; // a power of two, well above mostValues
