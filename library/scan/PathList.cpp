@@ -50,10 +50,23 @@ void PathList::add (std::string_view utf8)
         folderEnds.push_back (folders.size());
         runFirstPath.push_back (size());
     }
+    const auto start = startFitting (namesEnd, parts.name.size());
+    if (start / blockSize >= nameBlocks.size())
+    {
+        nameBlocks.emplace_back();
+        nameBlocks.back().reserve (blockSize);
+    }
     if (size() % namesPerStart == 0)
-        nameStarts.push_back (names.size());
-    names.append (parts.name);
+        nameStarts.push_back (start);
+    nameBlocks.back().append (parts.name);
+    namesEnd = start + parts.name.size();
     nameLengths.push_back ((std::uint16_t) parts.name.size());
+}
+
+std::size_t PathList::startFitting (std::size_t end, std::size_t length) noexcept
+{
+    // A name that would run past its block starts the next one.
+    return end % blockSize + length > blockSize ? (end / blockSize + 1) * blockSize : end;
 }
 
 void PathList::add (const juce::String& path)
@@ -67,9 +80,10 @@ PathList::Parts PathList::partsAt (std::size_t index) const noexcept
     const std::size_t folderStart = run == 0 ? 0 : folderEnds[run - 1];
     std::size_t nameStart = nameStarts[index / namesPerStart];
     for (auto before = index - index % namesPerStart; before < index; ++before)
-        nameStart += nameLengths[before];
+        nameStart = startFitting (nameStart, nameLengths[before]) + nameLengths[before];
+    nameStart = startFitting (nameStart, nameLengths[index]);
     return { std::string_view (folders).substr (folderStart, folderEnds[run] - folderStart),
-             std::string_view (names).substr (nameStart, nameLengths[index]) };
+             std::string_view (nameBlocks[nameStart / blockSize]).substr (nameStart % blockSize, nameLengths[index]) };
 }
 
 bool PathList::holdsAt (std::size_t index, std::string_view utf8) const noexcept

@@ -50,12 +50,17 @@ public:
 
 private:
     static constexpr std::size_t namesPerStart = 64;
+    // Names go into blocks of this size, none across two, so the list never copies them
+    // to grow, nor holds room it does not fill.
+    static constexpr std::size_t blockSize = 1 << 20;
+    static std::size_t startFitting (std::size_t end, std::size_t length) noexcept;
 
     std::string folders;                   // each run's folder with its last separator
     std::vector<std::size_t> folderEnds;   // per run, where its folder ends in folders
     std::vector<std::size_t> runFirstPath; // per run, the index of its first path
-    std::string names;
+    std::vector<std::string> nameBlocks;
+    std::size_t namesEnd = 0;               // where the last name ends, counted over whole blocks
     std::vector<std::uint16_t> nameLengths; // per path
-    std::vector<std::size_t> nameStarts;    // where the name of every 64th path starts
+    std::vector<std::size_t> nameStarts;    // where the name of every 64th path starts, as namesEnd counts
 };
 } // namespace LibraryScan

@@ -306,8 +306,13 @@ std::vector<FileListCase> listCases()
         manyFiles.push_back ("/M/" + juce::String (i / 30 % 3) + "/loop " + juce::String::repeatedString ("x", i % 7) + juce::String (i) + ".mid");
     const auto longName = [] (const char* character, int times)
     { return "/M/" + juce::String::repeatedString (juce::String::fromUTF8 (character), times) + ".mid"; };
+    // Long names among short ones, more than a few million bytes of them.
+    std::vector<juce::String> longNames;
+    for (int i = 0; i < 150; ++i)
+        longNames.push_back ("/M/" + juce::String (i % 2) + "/" + juce::String::repeatedString ("n", i % 3 == 0 ? 3 : 29000 + i) + ".mid");
     return {
         { "many files", manyFiles },
+        { "many long names", longNames },
         { "names longer than a length", { longName ("x", 70000), "/M/a.mid", longName ("\xc3\xa9", 40000), longName ("\xc3\xa9", 40001) } },
         { "empty", {} },
         { "one folder", { "/M/Loops/a.mid", "/M/Loops/b.mid", "/M/Loops/c.MID" } },
