@@ -49,7 +49,7 @@ public:
     friend bool operator== (const PathList& list, const juce::StringArray& texts);
 
 private:
-    static constexpr std::size_t namesPerStart = 64;
+    static constexpr std::size_t namesPerStart = 16;
     // Names go into blocks of this size, none across two, so the list never copies them
     // to grow, nor holds room it does not fill.
     static constexpr std::size_t blockSize = 1 << 20;
@@ -61,6 +61,6 @@ private:
     std::vector<std::string> nameBlocks;
     std::size_t namesEnd = 0;               // where the last name ends, counted over whole blocks
     std::vector<std::uint16_t> nameLengths; // per path
-    std::vector<std::size_t> nameStarts;    // where the name of every 64th path starts, as namesEnd counts
+    std::vector<std::size_t> nameStarts;    // where the name of every 16th path starts, as namesEnd counts
 };
 } // namespace LibraryScan
