@@ -21,65 +21,69 @@ std::string_view utf8Of (const juce::String& text)
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
 }
 
-// The rows a walk is compared with: their paths as one run of bytes (which the plan keeps
+// The rows a walk is compared with: their paths as a compact list (which the plan keeps
 // as its compared rows), each row's time and size, and an index of the paths' hashes. A
 // rescan looks up every file of a large library here, and a million rows held so take a
 // fraction of what a juce::String key each would.
 class StoredRows
 {
 public:
+    struct Row
+    {
+        std::int64_t lastModified = 0;
+        std::int64_t fileSize = 0;
+    };
+
     // False, and nothing held, when a row of the path is held already: the first row of a path wins.
     bool add (std::string_view path, std::int64_t lastModified, std::int64_t fileSize)
     {
         if ((rows.size() + 1) * 2 > slots.size())
             growIndex();
-        auto slot = firstSlot (path);
+        const auto parts = PathList::partsOf (path);
+        auto slot = firstSlot (parts);
         for (; slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1))
-            if (paths.bytesOf (slots[slot] - 1) == path)
+            if (paths.holdsAt (slots[slot] - 1, path))
                 return false;
         paths.add (path);
-        rows.push_back ({ lastModified, fileSize, false });
+        rows.push_back ({ lastModified, fileSize });
+        metRows.push_back (false);
         slots[slot] = (std::uint32_t) rows.size();
         return true;
     }
-
-    struct Row
-    {
-        std::int64_t lastModified = 0;
-        std::int64_t fileSize = 0;
-        bool met = false;
-    };
 
     // The row of the path not met yet, now met; null when there is none.
     const Row* meet (std::string_view path)
     {
         if (slots.empty())
             return nullptr;
-        for (auto slot = firstSlot (path); slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1))
+        for (auto slot = firstSlot (PathList::partsOf (path)); slots[slot] != 0; slot = (slot + 1) & (slots.size() - 1))
         {
             const auto index = slots[slot] - 1;
-            if (paths.bytesOf (index) == path)
+            if (paths.holdsAt (index, path))
             {
-                auto& row = rows[index];
-                if (row.met)
+                if (metRows[index])
                     return nullptr;
-                row.met = true;
-                return &row;
+                metRows[index] = true;
+                return &rows[index];
             }
         }
         return nullptr;
     }
 
     std::size_t size() const noexcept { return rows.size(); }
-    bool met (std::size_t index) const { return rows[index].met; }
-    void leaveOut (std::size_t index) { rows[index].met = true; }
+    bool met (std::size_t index) const { return metRows[index]; }
+    void leaveOut (std::size_t index) { metRows[index] = true; }
     const PathList& heldPaths() const noexcept { return paths; }
     PathList takePaths() { return std::move (paths); }
 
 private:
-    std::size_t firstSlot (std::string_view path) const
+    // The folder and the name hashed apart: the list holds them apart.
+    std::size_t firstSlot (const PathList::Parts& parts) const
     {
-        return std::hash<std::string_view>() (path) & (slots.size() - 1);
+        const std::hash<std::string_view> hash;
+        auto folderHash = hash (parts.folder);
+        folderHash ^= hash (parts.name) + 0x9e3779b97f4a7c15ULL + (folderHash << 6) + (folderHash >> 2);
+        return folderHash & (slots.size() - 1);
     }
 
     void growIndex()
@@ -87,7 +91,7 @@ private:
         slots.assign (juce::jmax ((std::size_t) 1024, slots.size() * 2), 0);
         for (std::size_t index = 0; index < rows.size(); ++index)
         {
-            auto slot = firstSlot (paths.bytesOf (index));
+            auto slot = firstSlot (paths.partsAt (index));
             while (slots[slot] != 0)
                 slot = (slot + 1) & (slots.size() - 1);
             slots[slot] = (std::uint32_t) (index + 1);
@@ -96,6 +100,7 @@ private:
 
     PathList paths;
     std::vector<Row> rows;
+    std::vector<bool> metRows;
     std::vector<std::uint32_t> slots; // row index + 1; 0 is an empty slot
 };
 

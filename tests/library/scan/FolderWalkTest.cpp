@@ -1,5 +1,6 @@
 #include "library/scan/FileList.h"
 #include "library/scan/FolderWalk.h"
+#include "library/scan/PathList.h"
 
 #include "app/paths/TemporaryFiles.h"
 #include "tests/app/AppTestSupport.h"
@@ -295,9 +296,9 @@ struct FileListCase
     const char* name;
     std::vector<juce::String> paths;
 };
-} // namespace
 
-TEST (FileList, ReadsBackEveryPathInOrder)
+// Paths of every shape a compact path list must give back.
+std::vector<FileListCase> listCases()
 {
     // Runs of thirty in three folders, past many 64-file steps, names of every length.
     std::vector<juce::String> manyFiles;
@@ -305,8 +306,13 @@ TEST (FileList, ReadsBackEveryPathInOrder)
         manyFiles.push_back ("/M/" + juce::String (i / 30 % 3) + "/loop " + juce::String::repeatedString ("x", i % 7) + juce::String (i) + ".mid");
     const auto longName = [] (const char* character, int times)
     { return "/M/" + juce::String::repeatedString (juce::String::fromUTF8 (character), times) + ".mid"; };
-    const FileListCase cases[] {
+    // Long names among short ones, more than a few million bytes of them.
+    std::vector<juce::String> longNames;
+    for (int i = 0; i < 150; ++i)
+        longNames.push_back ("/M/" + juce::String (i % 2) + "/" + juce::String::repeatedString ("n", i % 3 == 0 ? 3 : 29000 + i) + ".mid");
+    return {
         { "many files", manyFiles },
+        { "many long names", longNames },
         { "names longer than a length", { longName ("x", 70000), "/M/a.mid", longName ("\xc3\xa9", 40000), longName ("\xc3\xa9", 40001) } },
         { "empty", {} },
         { "one folder", { "/M/Loops/a.mid", "/M/Loops/b.mid", "/M/Loops/c.MID" } },
@@ -320,7 +326,12 @@ TEST (FileList, ReadsBackEveryPathInOrder)
             juce::String::fromUTF8 ("/M/Caf\xc3\xa9 Beats/\xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8e\xb9.mid"),
             juce::String::fromUTF8 ("/M/Cafe Beats/Kick 120bpm.mid") } },
     };
-    for (const auto& c : cases)
+}
+} // namespace
+
+TEST (FileList, ReadsBackEveryPathInOrder)
+{
+    for (const auto& c : listCases())
     {
         LibraryScan::FileList list;
         for (const auto& path : c.paths)
@@ -336,5 +347,54 @@ TEST (FileList, ReadsBackEveryPathInOrder)
             ++index;
         }
         EXPECT_EQ (index, c.paths.size()) << c.name;
+    }
+}
+
+TEST (PathList, ReadsBackEveryPathAndTellsItsBytesFromOthers)
+{
+    auto cases = listCases();
+    cases.push_back ({ "no folder", { "a.mid", "", "b", "/", "//x.mid" } });
+    for (const auto& c : cases)
+    {
+        LibraryScan::PathList list;
+        juce::StringArray texts;
+        for (const auto& path : c.paths)
+        {
+            list.add (path);
+            texts.add (path);
+        }
+        ASSERT_EQ (list.size(), c.paths.size()) << c.name;
+        EXPECT_TRUE (list == texts) << c.name;
+        std::size_t index = 0;
+        for (const auto& text : list)
+        {
+            ASSERT_LT (index, c.paths.size()) << c.name;
+            const auto& added = c.paths[index];
+            const std::string bytes = added.toStdString();
+            EXPECT_EQ (text, added) << c.name << " #" << index;
+            EXPECT_EQ (list.bytesOf (index), bytes) << c.name << " #" << index;
+            EXPECT_TRUE (list.holdsAt (index, bytes)) << c.name << " #" << index;
+            // Near misses: longer, shorter, the same name in another folder, and the other entries.
+            EXPECT_FALSE (list.holdsAt (index, bytes + "x")) << c.name << " #" << index;
+            if (! bytes.empty())
+            {
+                EXPECT_FALSE (list.holdsAt (index, bytes.substr (0, bytes.size() - 1))) << c.name << " #" << index;
+            }
+            EXPECT_FALSE (list.holdsAt (index, "/Other" + bytes)) << c.name << " #" << index;
+            for (std::size_t other = 0; other < c.paths.size(); ++other)
+            {
+                if (c.paths[other] != added)
+                {
+                    EXPECT_FALSE (list.holdsAt (index, c.paths[other].toStdString())) << c.name << " #" << index << " as #" << other;
+                }
+            }
+            ++index;
+        }
+        EXPECT_EQ (index, c.paths.size()) << c.name;
+        if (! texts.isEmpty())
+        {
+            texts.set (texts.size() - 1, texts[texts.size() - 1] + "x");
+            EXPECT_FALSE (list == texts) << c.name;
+        }
     }
 }
