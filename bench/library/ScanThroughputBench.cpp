@@ -86,14 +86,23 @@ struct BenchLibrary
     std::int64_t folderId = 0;
 };
 
-// One foreground folder scan of the tree's root; waits for the worker (no message loop).
-double scanSeconds (LibraryScanner& scanner, const GeneratedMidiTree& tree, std::int64_t folderId)
+// One foreground folder scan of the tree's root until the worker reports it (no message
+// loop); the copy of the log into the library file that follows is let finish, untimed,
+// and its seconds go to copySeconds (may be null).
+double scanSeconds (LibraryScanner& scanner, const GeneratedMidiTree& tree, std::int64_t folderId,
+                    double* copySeconds = nullptr)
 {
     const auto start = Clock::now();
     scanner.requestScanFolder (tree.root, folderId, false, LibraryScan::ScanOrigin::Foreground);
     while (scanner.isWorkerActive())
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    return secondsSince (start);
+    const double seconds = secondsSince (start);
+    const auto copyStart = Clock::now();
+    while (scanner.isThreadRunning())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    if (copySeconds != nullptr)
+        *copySeconds = secondsSince (copyStart);
+    return seconds;
 }
 
 double readLimitFilesPerSecond (const GeneratedMidiTree& tree)
@@ -335,7 +344,7 @@ const char* metOrNot (bool met)
 // and the file-backed part.
 struct MeasuredScan
 {
-    double seconds = 0, peakGrowthMiB = 0, heapGrowthMiB = 0, fileGrowthMiB = 0;
+    double seconds = 0, peakGrowthMiB = 0, heapGrowthMiB = 0, fileGrowthMiB = 0, logCopySeconds = 0;
 };
 
 // One folder scan of the tree by a scanner of its own, measured from the memory held before it.
@@ -348,7 +357,7 @@ MeasuredScan measuredScan (const GeneratedMidiTree& tree, const BenchLibrary& li
     {
         ResidentPeakSampler resident;
         LibraryScanner scanner (library.databaseFile);
-        measured.seconds = scanSeconds (scanner, tree, library.folderId);
+        measured.seconds = scanSeconds (scanner, tree, library.folderId, &measured.logCopySeconds);
         const auto peaks = resident.stop();
         measured.heapGrowthMiB = peaks.heapMiB - heapBefore;
         measured.fileGrowthMiB = peaks.fileMiB - fileBefore;
@@ -381,6 +390,7 @@ void BM_ScanScale (benchmark::State& state)
             smallest = figures;
         state.counters["cold_files_per_s"] = figures.coldFilesPerSecond;
         state.counters["rescan_s"] = rescan.seconds;
+        state.counters["scan_log_copy_after_s"] = cold.logCopySeconds;
         state.counters["scan_peak_rss_growth_mib"] = cold.peakGrowthMiB;
         state.counters["scan_peak_heap_growth_mib"] = cold.heapGrowthMiB;
         state.counters["scan_peak_file_backed_growth_mib"] = cold.fileGrowthMiB;
@@ -390,11 +400,12 @@ void BM_ScanScale (benchmark::State& state)
         state.counters["rss_before_mib"] = residentBefore;
         state.counters["rows"] = library.rowCount();
         std::fprintf (stderr,
-                      "  %d files: cold scan %.0f files/s (x%.2f of the smallest size; goal 12,000: %s), unchanged rescan %.2f s"
+                      "  %d files: cold scan %.0f files/s (x%.2f of the smallest size; goal 12,000: %s; the log copied into the"
+                      " library file in %.1f s after it was reported), unchanged rescan %.2f s"
                       " (x%.1f; goal at 1,000,000 under 15 s%s), scan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f),"
                       " file-backed +%.0f MiB; rescan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f), file-backed +%.0f MiB\n",
                       files, figures.coldFilesPerSecond, figures.coldFilesPerSecond / smallest.coldFilesPerSecond,
-                      metOrNot (figures.coldFilesPerSecond >= 12000), rescan.seconds, rescan.seconds / smallest.rescanSeconds,
+                      metOrNot (figures.coldFilesPerSecond >= 12000), cold.logCopySeconds, rescan.seconds, rescan.seconds / smallest.rescanSeconds,
                       files >= 1000000 ? (rescan.seconds < 15.0 ? ": met" : ": NOT met") : "", cold.peakGrowthMiB,
                       cold.peakGrowthMiB / juce::jmax (1.0, smallest.peakGrowthMiB), cold.heapGrowthMiB,
                       cold.heapGrowthMiB / juce::jmax (1.0, smallest.heapGrowthMiB), cold.fileGrowthMiB,

@@ -5,8 +5,6 @@
 #include "library/db/SchemaSetAside.h"
 #include "library/scan/ScanResultWriter.h"
 
-#include <sqlite3.h>
-
 #include <limits>
 
 namespace LibraryScan
@@ -19,14 +17,6 @@ namespace
 constexpr double batchTargetMs = 100.0;
 constexpr int firstBatchSize = 64;
 constexpr int smallestBatch = 8;
-
-// Keeps the number of pages in the log after each commit, in place of the checkpoint a
-// commit would start by itself.
-int noteLogPages (void* pages, sqlite3*, const char*, int logPages)
-{
-    *static_cast<int*> (pages) = logPages;
-    return SQLITE_OK;
-}
 } // namespace
 
 int nextWriteBatchSize (int size, double tookMs, std::int64_t libraryRows, std::int64_t newFilesLeft)
@@ -55,11 +45,7 @@ BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& sc
     // the other writers off; each batch's checkpoint follows once they are let in again.
     if (gate && db.isOpen())
     {
-        QuilloDatabase::Statement pages (db.connection(), "PRAGMA wal_autocheckpoint");
-        if (pages && pages.stepRow())
-            autoCheckpointPages = pages.columnInt (0);
-        sqlite3_wal_hook (db.connection(), noteLogPages, &logPages);
-        hookedLog = true;
+        logHold.emplace (db);
         QuilloDatabase::Statement rows (db.connection(), "SELECT COUNT(*) FROM midi_files");
         if (rows && rows.stepRow())
             libraryRows = rows.columnInt64 (0);
@@ -77,14 +63,7 @@ BatchedScanWrite::BatchedScanWrite (QuilloDatabase& database, const ScanPlan& sc
     }
 }
 
-BatchedScanWrite::~BatchedScanWrite()
-{
-    if (! hookedLog || ! db.isOpen())
-        return;
-    sqlite3_wal_hook (db.connection(), nullptr, nullptr);
-    // The pragma puts the connection's own checkpointing back.
-    db.execute (("PRAGMA wal_autocheckpoint=" + juce::String (autoCheckpointPages)).toRawUTF8());
-}
+BatchedScanWrite::~BatchedScanWrite() = default;
 
 void BatchedScanWrite::add (MidiFileWrite&& record, bool changed)
 {
@@ -113,10 +92,11 @@ void BatchedScanWrite::flush (bool last)
             counts.refused = true;
         // As often as the connection would have checkpointed by itself: each checkpoint
         // copies the pages every batch touches again (the indexes) and waits for the disk.
-        if (! counts.refused && db.isOpen() && (last || ! hookedLog || logPages >= autoCheckpointPages))
+        if (! counts.refused && db.isOpen() && (last || ! logHold || logHold->pagesInLog() >= logHold->ownCopyPages()))
         {
             db.execute ("PRAGMA wal_checkpoint(PASSIVE)");
-            logPages = 0;
+            if (logHold)
+                logHold->noteCopied();
         }
     }
     queuedNew.clear();

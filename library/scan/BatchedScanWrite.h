@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/LogCopy.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/scan/FailedWrite.h"
 #include "library/scan/MidiFileWrite.h"
@@ -7,6 +8,7 @@
 #include "library/scan/ScanWriteSteps.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace LibraryScan
@@ -78,9 +80,7 @@ private:
     std::int64_t libraryRows = 0; // at the start, with the rows the batches added since
     std::int64_t newFilesLeft = 0; // the plan's new files not yet queued
     Counts counts;
-    int autoCheckpointPages = 0; // the connection's own, put back at the end
-    int logPages = 0;            // in the log after the last commit
-    bool hookedLog = false;
+    std::optional<LogCopyHold> logHold; // gated: each batch's copy follows once the others are let in
     // No row of another folder lies inside the plan's folder, so while no other connection
     // has written, a path has a row exactly when the plan found one.
     bool rowsOnlyOfThisFolder = false;

@@ -5,6 +5,7 @@
 #include "library/scan/ScanPipeline.h"
 
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -42,6 +43,7 @@ LibraryScanner::~LibraryScanner()
         onComplete = nullptr;
     }
     signalThreadShouldExit();
+    logCopy.stop(); // a copy under way stops at once; the log waits for a later one
     {
         // The analysis threads end inside the scan that started them, which the join below
         // waits for; the step stays timed for the shutdown log.
@@ -121,6 +123,7 @@ std::int64_t LibraryScanner::requestScanFolder (const juce::File& folder, std::i
 std::int64_t LibraryScanner::requestGalaxyBuild (bool coalesce)
 {
     std::int64_t id = 0;
+    bool start = false;
     {
         const juce::ScopedLock lock (queueLock);
         if (coalesce && ! queue.empty() && queue.back().type == RequestType::GalaxyBuild)
@@ -129,8 +132,10 @@ std::int64_t LibraryScanner::requestGalaxyBuild (bool coalesce)
         request.type = RequestType::GalaxyBuild;
         request.requestId = id = takeRequestId();
         queue.push_back (request);
+        start = markQueued();
     }
-    wakeWorker();
+    if (start)
+        startWorker();
     return id;
 }
 
@@ -154,50 +159,41 @@ void LibraryScanner::requestPurgeExcluded()
 
 void LibraryScanner::enqueue (const ScanRequest& request)
 {
+    bool start = false;
     {
         const juce::ScopedLock lock (queueLock);
         queue.push_back (request);
+        start = markQueued();
     }
-    wakeWorker();
+    if (start)
+        startWorker();
 }
 
 void LibraryScanner::wakeWorker()
 {
-    if (workerActive.exchange (true))
-        return;
-    if (! isThreadRunning())
+    bool start = false;
     {
-        startThread();
-        return;
+        const juce::ScopedLock lock (queueLock);
+        if (queue.empty())
+            return;
+        start = markQueued();
     }
-    if (waitForThreadToExit (2000))
-    {
-        startThread();
-        return;
-    }
-    QuilloLog::write ("scanner: worker still running while inactive-flagged -- request stays queued");
-    // The old run has already decided to end; clear the flag and try again shortly, so the
-    // queued request is not left waiting for a later one.
-    workerActive.store (false);
-    scheduleWakeRetry();
+    if (start)
+        startWorker();
 }
 
-void LibraryScanner::scheduleWakeRetry()
+bool LibraryScanner::markQueued()
 {
-    auto flag = shutdownFlag;
-    juce::Timer::callAfterDelay (100,
-                                 [this, flag]
-                                 {
-                                     if (flag->load())
-                                         return;
-                                     bool pending = false;
-                                     {
-                                         const juce::ScopedLock lock (queueLock);
-                                         pending = ! queue.empty();
-                                     }
-                                     if (pending)
-                                         wakeWorker();
-                                 });
+    // Set with the request queued, so the worker cannot clear it before it sees the request.
+    workerActive.store (true);
+    return ! std::exchange (workerLive, true);
+}
+
+void LibraryScanner::startWorker()
+{
+    // A worker that found the queue empty has ended or is ending: it does nothing more.
+    waitForThreadToExit (-1);
+    startThread();
 }
 
 //==============================================================================
@@ -273,15 +269,14 @@ void LibraryScanner::run()
     for (;;)
     {
         ScanRequest request;
-        if (! takeOldest (request))
         {
             const juce::ScopedLock lock (queueLock);
-            if (queue.empty())
+            if (threadShouldExit() || ! takeOldest (request))
             {
                 workerActive.store (false);
+                workerLive = false;
                 return;
             }
-            continue;
         }
 
         // Optimising takes the library lock: taken before the connection, in the order the
@@ -297,15 +292,8 @@ void LibraryScanner::run()
         {
             QuilloLog::write ("scanner DB open failed: " + databaseFile.getFullPathName());
             postCompletion (completionFor (request));
+            // A request queued while those are answered is taken by the next round.
             failQueuedRequests();
-            // A request queued while those were answered found this worker active and
-            // woke nothing: it ends only with the queue empty, as below.
-            const juce::ScopedLock lock (queueLock);
-            if (queue.empty())
-            {
-                workerActive.store (false);
-                return;
-            }
             continue;
         }
         if (maintenanceLock)
@@ -324,11 +312,34 @@ void LibraryScanner::run()
         currentRunId.store (0);
         currentRequestId.store (0);
 
-        if (threadShouldExit())
-            break;
-        if (request.type != RequestType::Optimize && scannerDb.isOpen())
-            scannerDb.execute ("PRAGMA wal_checkpoint(PASSIVE)");
-        postCompletion (completion);
+        if (! threadShouldExit())
+            postCompletion (completion);
+        {
+            // Nothing waits for the worker but the copy below: the owner sees it idle.
+            const juce::ScopedLock lock (queueLock);
+            if (queue.empty())
+                workerActive.store (false);
+        }
+        // Optimising leaves the log empty itself.
+        if (request.type != RequestType::Optimize)
+            copyLog();
     }
-    workerActive.store (false);
+}
+
+void LibraryScanner::copyLog()
+{
+    worker.assertCurrentThread();
+    if (scanWork.copyLog)
+    {
+        scanWork.copyLog (*this, scannerDb);
+        return;
+    }
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    const auto result = logCopy.run (scannerDb);
+    const auto tookMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+    if (tookMs >= 100.0 || result == LogCopy::Result::stopped)
+        QuilloLog::write ("scanner: log copy " + juce::String (juce::roundToInt (tookMs)) + " ms"
+                          + (result == LogCopy::Result::copied  ? juce::String()
+                             : result == LogCopy::Result::stopped ? juce::String (", stopped: the rest waits for a later copy")
+                                                                  : juce::String (", partly: the rest waits for a later copy")));
 }

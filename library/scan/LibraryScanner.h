@@ -3,6 +3,7 @@
 #include "app/threads/ThreadRole.h"
 #include "core/genres/GenreManager.h"
 #include "library/db/LibraryConnectionSlot.h"
+#include "library/db/LogCopy.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/scan/ApplyResult.h"
 #include "library/scan/FailedWrite.h"
@@ -25,7 +26,10 @@
 // The one background worker for the long jobs on the library: scans, galaxy builds, stale
 // recompute, optimisation, clearing the recent list and the excluded-folder purge. A
 // thread "Quillo Library Scanner" that exists only while its FIFO queue has work, with a
-// connection of its own. Request operations: any thread (the owner uses the message
+// connection of its own. After each job is reported the thread copies the library's log
+// into its file (a large scan's log takes seconds): the job's rows are committed, and
+// the next job waits for the copy, which destruction stops (what is left of the log
+// stays for a later copy). Request operations: any thread (the owner uses the message
 // thread). Callbacks: onComplete on the message thread in queue order; onProgress on the
 // worker or a pool thread.
 namespace LibraryScan
@@ -116,6 +120,9 @@ public:
         std::function<bool (LibraryScanner&, QuilloDatabase&)> buildGalaxy;
         // Rewrites stale galaxy rows; the number of files rewritten.
         std::function<int (LibraryScanner&, QuilloDatabase&, bool force)> recomputeStale;
+        // Copies the log into the library file after a job was reported (empty: the
+        // passive copy, stopped by destruction).
+        std::function<void (LibraryScanner&, QuilloDatabase&)> copyLog;
     };
 
     explicit LibraryScanner (const juce::File& databaseFile);
@@ -152,7 +159,8 @@ public:
     bool stopRequested() const;
     StopTest stopTest() const;
 
-    // Owner's view of the running request, for preemption and the busy display.
+    // Owner's view of the running request, for preemption and the busy display: a request
+    // is queued or runs (the copy of the log after the last one does not count).
     bool isWorkerActive() const noexcept { return workerActive.load(); }
     std::int64_t getCurrentRunId() const noexcept { return currentRunId.load(); }
     std::int64_t getCurrentRequestId() const noexcept { return currentRequestId.load(); }
@@ -191,7 +199,11 @@ private:
     void failQueuedRequests();
     bool takeOldest (ScanRequest& request);
     void postCompletion (const Completion& completion);
-    void scheduleWakeRetry();
+    // With queueLock held, after a request was queued: whether the worker must be started.
+    bool markQueued();
+    void startWorker();
+    // Copies the log after a reported request; worker thread, inside its connection's use.
+    void copyLog();
 
     // The work of one request (LibraryScannerWork.cpp).
     void doWork (const ScanRequest& request, Completion& completion);
@@ -218,6 +230,7 @@ private:
     juce::CriticalSection callbackLock;
     juce::CriticalSection queueLock;
     std::vector<ScanRequest> queue;
+    bool workerLive = false; // under queueLock: the worker runs and will look at the queue again
     std::function<void (int, int, ScanPhase)> onProgress;
     std::function<void (const Completion&)> onComplete;
     std::function<bool()> maintenanceQuiesce;
@@ -230,6 +243,7 @@ private:
     double galaxyCountCachedAt = 0.0;
     std::shared_ptr<std::atomic<bool>> shutdownFlag = std::make_shared<std::atomic<bool>> (false);
     std::atomic<bool> workerActive { false };
+    LogCopy logCopy;
     std::atomic<std::int64_t> nextRequestId { 0 };
     std::atomic<std::int64_t> runCounter { 0 };
     std::atomic<std::int64_t> currentRunId { 0 };

@@ -153,10 +153,10 @@ WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const Sc
     return WriteAttempt::written;
 }
 
-void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing)
+void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing, bool copyLog)
 {
     const double checkpointStart = juce::Time::getMillisecondCounterHiRes();
-    if (db.isOpen())
+    if (copyLog && db.isOpen())
         db.execute ("PRAGMA wal_checkpoint(PASSIVE)");
     const double now = juce::Time::getMillisecondCounterHiRes();
     if (timing != nullptr)
@@ -196,8 +196,7 @@ ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, cons
             result.updated = countIncluded (changedWrites, call.excluded);
             result.written = result.added + result.updated;
             result.removed = removed;
-            if (checkpoint)
-                closingCheckpoint (db, startMs, timing);
+            closingCheckpoint (db, startMs, timing, checkpoint);
             return result;
         }
         if (attempt == 3)
@@ -210,8 +209,7 @@ ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, cons
     }
 
     runFallback (call, result, failedWrites, timing);
-    if (checkpoint)
-        closingCheckpoint (db, startMs, timing);
+    closingCheckpoint (db, startMs, timing, checkpoint);
     return result;
 }
 } // namespace LibraryScan

@@ -17,7 +17,8 @@ namespace LibraryScan
 // read) that the guard allows and the folder's file count. Contention is met
 // with three batch attempts, then a per-record fallback that appends what it could not
 // store to failedWrites (may be null). It ends with a passive checkpoint unless
-// `checkpoint` is false (the caller checkpoints after it let the other writers in again).
+// `checkpoint` is false (the caller copies the log later: after it let the other writers
+// in again, or once nothing waits for the write).
 // Scanner worker thread, over its own connection (or the tool program's request thread).
 ApplyResult applyScanResults (QuilloDatabase& db, const std::vector<MidiFileWrite>& newWrites,
                               const std::vector<MidiFileWrite>& changedWrites,
@@ -31,7 +32,8 @@ ApplyResult applyScanResults (QuilloDatabase& db, const std::vector<MidiFileWrit
 WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const ScanPlan& deletes, std::int64_t watchedFolderId,
                           const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed);
 
-// The passive checkpoint that closes every write of a folder; sets the timing (may be
-// null) from startMs, the high-resolution counter when the write began.
-void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing);
+// Closes every write of a folder: the passive checkpoint unless copyLog is false (its
+// owner copies the log once nothing waits for the write), and the timing (may be null)
+// from startMs, the high-resolution counter when the write began.
+void closingCheckpoint (QuilloDatabase& db, double startMs, ApplyTiming* timing, bool copyLog);
 } // namespace LibraryScan

@@ -21,7 +21,8 @@ double nowMs()
 
 StreamedFolderWrite::StreamedFolderWrite (QuilloDatabase& database, const ScanPlan& folderPlan, std::int64_t watchedFolderId,
                                           const DeleteGuardPolicy& guardPolicy, bool streamedWrite)
-    : db (database), plan (folderPlan), folderId (watchedFolderId), policy (guardPolicy), streamed (streamedWrite)
+    : db (database), logHold (database), plan (folderPlan), folderId (watchedFolderId), policy (guardPolicy),
+      streamed (streamedWrite)
 {
     failed = ! streamed;
     if (! streamed)
@@ -106,7 +107,7 @@ ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& keptN
         result.updated = updated;
         result.written = added + updated;
         result.removed = removed;
-        closingCheckpoint (db, start - writeMs, timing);
+        closingCheckpoint (db, start - writeMs, timing, false);
         return result;
     }
     open = false; // finishBatch rolled back
@@ -127,12 +128,12 @@ ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& keptN
     const auto& newWrites = again ? newAgain : keptNew;
     const auto& changedWrites = again ? changedAgain : keptChanged;
     if (! streamed)
-        return applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing);
+        return applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing, false);
 
     // The streamed attempt lost (contention): the whole folder again from the lists.
     if (! sleepUnlessStopped (25, shouldCancel))
         return {};
-    auto result = applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing);
+    auto result = applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing, false);
     if (timing != nullptr)
         ++timing->attempts;
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/LogCopy.h"
 #include "library/scan/ApplyResult.h"
 #include "library/scan/ApplyTiming.h"
 #include "library/scan/DeleteGuardPolicy.h"
@@ -23,8 +24,10 @@ namespace LibraryScan
 // all held at once; when the fallback needs records it let go, they are made again from
 // the files. A stopped scan abandons it, which rolls the folder back: nothing is written.
 // Unstreamed (background scans, whose few analysis threads would hold the write lock for
-// long), write keeps every record and finish is applyScanResults. Scanner worker thread,
-// over its own connection.
+// long), write keeps every record and finish is applyScanResults. Its commits leave the
+// log to be copied into the library file by the caller, once nothing waits for the write
+// (a large folder's log takes seconds to copy). Scanner worker thread, over its own
+// connection.
 class StreamedFolderWrite
 {
 public:
@@ -57,6 +60,7 @@ private:
     void rollBack();
 
     QuilloDatabase& db;
+    LogCopyHold logHold; // destroyed after the transaction is rolled back
     const ScanPlan& plan;
     std::int64_t folderId;
     const DeleteGuardPolicy policy;

@@ -17,6 +17,18 @@ juce::File freshLibraryFile (const juce::String& name)
     return freshFolder (name).getChildFile ("db").getChildFile ("Quillo_Library.db");
 }
 
+std::int64_t rowsInFileAlone (const juce::File& library, const juce::String& table)
+{
+    const auto alone = library.getParentDirectory().getChildFile ("file-alone").getChildFile ("copy.db");
+    alone.getParentDirectory().deleteRecursively();
+    if (! alone.getParentDirectory().createDirectory() || ! library.copyFileTo (alone))
+        return -1;
+    RawSqlite copy (alone);
+    if (copy.queryInt ("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = '" + table + "'") == 0)
+        return 0;
+    return copy.queryInt ("SELECT COUNT(*) FROM " + table);
+}
+
 ScopedLogCapture::ScopedLogCapture()
     : tap ([this] (const juce::String& message)
       {

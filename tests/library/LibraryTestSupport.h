@@ -42,6 +42,10 @@ private:
     QuilloLog::LogTap tap;
 };
 
+// The rows of the table in the library file by itself, its log left out (what is not yet
+// copied from the log is not seen): 0 when the file holds no such table.
+std::int64_t rowsInFileAlone (const juce::File& library, const juce::String& table);
+
 // A plain SQLite connection for building fixtures and looking at files behind the
 // library's back.
 class RawSqlite

@@ -102,6 +102,29 @@ TEST_F (FolderScanLibrary, AddsUpdatesAndRemovesAndARescanKeepsTheUsersValues)
     EXPECT_EQ (log.countStartingWith ("scan 'Grooves': 4 files, "), 3);
 }
 
+// The scan is reported with its rows committed to the log; the worker then copies the
+// log into the library file, and a write or another scan right after changes nothing of that.
+TEST_F (FolderScanLibrary, EachScansRowsReachTheLibraryFileAfterItIsReported)
+{
+    for (int i = 0; i < 250; ++i)
+        writeScanMidi (root.getChildFile ("a" + juce::String (i) + ".mid"), 2 + i % 4);
+    EXPECT_EQ (scanFolder (root).added, 250);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isThreadRunning(); }, failureDeadline));
+    EXPECT_EQ (rowsInFileAlone (libraryFile, "midi_files"), 250);
+
+    for (int i = 0; i < 250; ++i)
+        writeScanMidi (root.getChildFile ("b" + juce::String (i) + ".mid"), 2 + i % 4);
+    EXPECT_EQ (scanFolder (root).added, 250);
+    EXPECT_TRUE (db.execute ("UPDATE midi_files SET rating = 4"));
+    const auto third = scanFolder (root);
+    EXPECT_EQ (third.outcome, LibraryScanner::ScanOutcome::Done);
+    EXPECT_EQ (third.added + third.updated + third.removed, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isThreadRunning(); }, failureDeadline));
+    EXPECT_EQ (rowsInFileAlone (libraryFile, "midi_files"), 500);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files WHERE rating = 4"), 500);
+    EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files_fts"), 500);
+}
+
 TEST_F (FolderScanLibrary, AMissingFolderIsMarkedOfflineAndKeepsItsRows)
 {
     writeScanMidi (root.getChildFile ("a.mid"));

@@ -3,9 +3,11 @@
 // row, and the next write in that folder removes it.
 #include "app/paths/TemporaryFiles.h"
 #include "core/midi/MidiFileTempoWriter.h"
+#include "library/db/LogCopy.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/LibraryScanCore.h"
+#include "library/scan/LibraryScanner.h"
 #include "mcp/cores/FileExportUtil.h"
 #include "mcp/tools/ExportFolderScan.h"
 #include "tests/app/AppTestSupport.h"
@@ -149,4 +151,60 @@ TEST (KilledWriterScan, AKilledExportAddsNoRowAndTheNextPublishRemovesItsStage)
     EXPECT_EQ (namesIn (outDir), juce::StringArray ("Second.mid")) << "the next publish removes the dead publisher's stage";
     EXPECT_EQ ((int) quillo::mcp::scanExportFolder (outDir.getFullPathName())["counts"]["added"], 1);
     EXPECT_EQ (rowCount (library), 1);
+}
+
+// Child side: a scan through the scanner worker, which says when it starts copying the
+// log after the scan was reported; the parent kills it then.
+TEST (KilledLogCopyChild, Run)
+{
+    if (! ChildTestProcess::isChild())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ChildTestProcess::adoptParentHome();
+    LibraryScanner scanner (juce::File (ChildTestProcess::variable ("QUILLO_TEST_LIBRARY")));
+    scanner.setFreeSpaceQuery ([] (const juce::File&) { return (std::int64_t) 0; });
+    LibraryScanner::ScanWork work;
+    work.copyLog = [] (LibraryScanner&, QuilloDatabase& db)
+    {
+        ChildTestProcess::reply ("copying");
+        LogCopy().run (db);
+        ChildTestProcess::reply ("copied");
+    };
+    scanner.setScanWork (work);
+    scanner.requestScanFolder (juce::File (ChildTestProcess::variable ("QUILLO_TEST_TARGET")),
+                               std::stoll (ChildTestProcess::variable ("QUILLO_TEST_FOLDER_ID")), false,
+                               LibraryScan::ScanOrigin::Foreground);
+    ChildTestProcess::readCommand(); // killed meanwhile
+    FAIL() << "the parent did not kill the scanner";
+}
+
+TEST (KilledWriterScan, AScannerKilledWhileCopyingTheLogLeavesALibraryWithEveryRow)
+{
+    const auto library = quillo::test::freshLibraryFile ("killed-log-copy");
+    const auto folder = quillo::test::freshScanFolder ("Copied");
+    constexpr int files = 1500;
+    for (int i = 0; i < files; ++i)
+        quillo::test::writeScanMidi (folder.getChildFile ("f" + juce::String (i) + ".mid"), 3 + i % 5);
+    std::int64_t folderId = 0;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (library)) << db.getOpenError();
+        folderId = db.upsertWatchedFolder (folder.getFullPathName(), "Copied", false);
+        ASSERT_GT (folderId, 0);
+    }
+
+    ChildTestProcess child;
+    ASSERT_TRUE (child.start ("KilledLogCopyChild.Run", "scan",
+                              { "QUILLO_TEST_LIBRARY=" + library.getFullPathName().toStdString(),
+                                "QUILLO_TEST_TARGET=" + folder.getFullPathName().toStdString(),
+                                "QUILLO_TEST_FOLDER_ID=" + std::to_string (folderId) }));
+    ASSERT_EQ (child.nextReply (childDeadline), std::optional<std::string> ("copying"));
+    child.kill();
+
+    EXPECT_EQ (rowCount (library), files) << "the committed scan is replayed from the log";
+    EXPECT_EQ (quillo::test::RawSqlite (library).queryText ("PRAGMA integrity_check"), "ok");
+    QuilloDatabase reopened;
+    ASSERT_TRUE (reopened.open (library)) << reopened.getOpenError();
+    QuilloDatabase::Statement fullText (reopened.connection(), "SELECT COUNT(*) FROM midi_files_fts");
+    ASSERT_TRUE (fullText.stepRow());
+    EXPECT_EQ (fullText.columnInt (0), files);
 }

@@ -223,6 +223,72 @@ TEST_F (ScannerLibrary, DestructionDuringAScanDeliversNothingMore)
     EXPECT_EQ (log.countStartingWith ("[timing] dtor scanner scannerDb close took "), 1);
 }
 
+// The copy of the log after a job: the job is reported and the owner sees the worker
+// idle while it runs; the next job waits for it; destruction stops it.
+TEST_F (ScannerLibrary, AJobIsReportedBeforeItsLogCopyWhichTheNextJobWaitsFor)
+{
+    auto work = blockingFolderScan();
+    std::atomic<int> scans { 0 }, copies { 0 };
+    juce::WaitableEvent copying, releaseCopy;
+    work.scanFolder = [&scans] (Scanner&, QuilloDatabase&, const Scanner::ScanRequest&)
+    {
+        ++scans;
+        Scanner::ScanResult result;
+        result.added = result.written = 3;
+        return result;
+    };
+    work.copyLog = [&] (Scanner& owner, QuilloDatabase&)
+    {
+        if (++copies > 1)
+            return;
+        copying.signal();
+        while (! releaseCopy.wait (5) && ! owner.stopRequested())
+        {
+        }
+    };
+    scanner->setScanWork (work);
+
+    const auto first = scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, false, LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (copying.wait (10000));
+    ASSERT_TRUE (waitForCompletions (1));
+    EXPECT_EQ (completions[0].requestId, first);
+    EXPECT_TRUE (completions[0].ok);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! scanner->isWorkerActive(); }, quillo::test::failureDeadline))
+        << "the copy keeps no job waiting";
+
+    const auto second = scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, false, LibraryScan::ScanOrigin::Foreground);
+    EXPECT_TRUE (scanner->isWorkerActive());
+    drainQueuedMessages();
+    EXPECT_EQ (scans.load(), 1) << "the next job starts after the copy";
+    releaseCopy.signal();
+    ASSERT_TRUE (waitForCompletions (2));
+    EXPECT_EQ (completions[1].requestId, second);
+    EXPECT_EQ (scans.load(), 2);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return copies.load() == 2 && ! scanner->isThreadRunning(); },
+                                    quillo::test::failureDeadline));
+}
+
+TEST_F (ScannerLibrary, DestructionStopsALogCopyUnderWay)
+{
+    auto work = blockingFolderScan();
+    juce::WaitableEvent copying;
+    std::atomic<bool> copyStopped { false };
+    work.copyLog = [&] (Scanner& owner, QuilloDatabase&)
+    {
+        copying.signal();
+        while (! owner.stopRequested())
+            juce::Thread::sleep (1);
+        copyStopped = true;
+    };
+    scanner->setScanWork (work);
+    scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, false, LibraryScan::ScanOrigin::Foreground);
+    ASSERT_TRUE (copying.wait (10000));
+    ASSERT_TRUE (waitForCompletions (1));
+    EXPECT_TRUE (completions[0].ok);
+    scanner.reset();
+    EXPECT_TRUE (copyStopped.load());
+}
+
 TEST_F (ScannerLibrary, ScansRefuseOnANearlyFullDisk)
 {
     const std::int64_t almostFull = 1073741824LL * 9 / 10;
