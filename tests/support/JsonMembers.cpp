@@ -21,4 +21,6 @@ juce::var parseJson (const juce::String& text)
 }
 
 std::string jsonLine (const juce::var& value) { return juce::JSON::toString (value, true).toStdString(); }
+
+std::string jsonTextLine (const juce::String& text) { return jsonLine (parseJson (text)); }
 } // namespace quillo::test

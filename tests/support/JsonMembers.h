@@ -13,4 +13,6 @@ juce::StringArray memberNames (const juce::var& object);
 juce::var parseJson (const juce::String& text);
 // The framework's one-line JSON text of a value, keys in their order.
 std::string jsonLine (const juce::var& value);
+// The one-line form of a JSON text the test wrote, to compare with a reply's.
+std::string jsonTextLine (const juce::String& text);
 } // namespace quillo::test

@@ -55,12 +55,6 @@ juce::File drumSeed()
     return quillo::test::writeDrumGroove (quillo::test::freshFolder ("gen-seed").getChildFile ("Beat.mid"));
 }
 
-// The one-line form of a JSON text, to compare with a value's.
-std::string line (const char* json)
-{
-    return quillo::test::jsonLine (quillo::test::parseJson (json));
-}
-
 quillo::loopback::AlgorithmRegistryFactory masterRegistry()
 {
     return [] { return createAlgorithmManagerWithMasterAlgorithms(); };
@@ -143,11 +137,11 @@ TEST (RemoteVariationGeneration, CountAndTemperatureReachTheAlgorithmOnlyWhenGiv
     const auto result = generateRemoteVariations (request, probeRegistry);
     EXPECT_EQ (result.status, "generated"); // no results is still a generated run
     EXPECT_TRUE (result.variants.empty());
-    EXPECT_EQ (quillo::test::jsonLine (seen), line (R"({"count":3,"temperature":0.9})"));
+    EXPECT_EQ (quillo::test::jsonLine (seen), quillo::test::jsonTextLine (R"({"count":3,"temperature":0.9})"));
 
     request.count.reset();
     generateRemoteVariations (request, probeRegistry);
-    EXPECT_EQ (quillo::test::jsonLine (seen), line (R"({"temperature":0.9})"));
+    EXPECT_EQ (quillo::test::jsonLine (seen), quillo::test::jsonTextLine (R"({"temperature":0.9})"));
 
     seen = "untouched";
     generateRemoteVariations (requestFor (seed, "probe", outDir), probeRegistry);
@@ -167,7 +161,7 @@ TEST_F (RemoteVariationGenerationServer, TheDoruvuFindsItsModelsForEachRequest)
                          + "\"out_dir\":" + juce::JSON::toString (outDir.getFullPathName()) + ",\"rng_seed\":77,\"count\":2";
 
     EXPECT_EQ (quillo::test::jsonLine (request ("generate_variations", members)),
-               line (R"({"reqId":7,"ok":false,"status":"model_unavailable","algorithm_version":"v2.3.1","variants":[],)"
+               quillo::test::jsonTextLine (R"({"reqId":7,"ok":false,"status":"model_unavailable","algorithm_version":"v2.3.1","variants":[],)"
                      R"("error":"algorithm not available: drums_ai"})"));
 
     // Installed while the Doruvu runs: the next request finds it.

@@ -21,11 +21,6 @@ namespace
 using Mode = QuilloMasterProcessor::UnifiedOutputMode;
 using quillo::master::MidiInputAdapter;
 
-std::string line (const juce::String& json)
-{
-    return quillo::test::jsonLine (quillo::test::parseJson (json));
-}
-
 juce::File source (const juce::String& name)
 {
     return quillo::test::TestHome::folder().getChildFile ("sources/" + name);
@@ -57,7 +52,7 @@ protected:
 
 std::string failure (const juce::String& error)
 {
-    return line ("{\"reqId\":7,\"ok\":false,\"error\":" + juce::JSON::toString (error) + "}");
+    return quillo::test::jsonTextLine ("{\"reqId\":7,\"ok\":false,\"error\":" + juce::JSON::toString (error) + "}");
 }
 
 TEST_F (RemoteAuditionCommandsTest, PlayChecksTheFileAndAnswersTheRouteInForceBeforeIt)
@@ -73,9 +68,9 @@ TEST_F (RemoteAuditionCommandsTest, PlayChecksTheFileAndAnswersTheRouteInForceBe
         std::string reply;
     };
     const Case cases[] = {
-        { pattern, line (R"({"reqId":7,"ok":true,"route":"internalGM"})") },
+        { pattern, quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"route":"internalGM"})") },
         // Exactly 16 MiB is accepted; auditionFile may still find nothing to play.
-        { zeroFile ("Limit.mid", 16 * 1024 * 1024), line (R"({"reqId":7,"ok":true,"route":"internalGM"})") },
+        { zeroFile ("Limit.mid", 16 * 1024 * 1024), quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"route":"internalGM"})") },
         { zeroFile ("Over.mid", 16 * 1024 * 1024 + 1), failure ("file size out of range") },
         { zeroFile ("Empty.mid", 0), failure ("file size out of range") },
         { folder, failure ("file not found: " + folder.getFullPathName()) },
@@ -86,15 +81,15 @@ TEST_F (RemoteAuditionCommandsTest, PlayChecksTheFileAndAnswersTheRouteInForceBe
 
     // Not in the library: no remembered library id.
     rig.processor->getAuditionController().fileAuditionDbId = 12;
-    EXPECT_EQ (play (pattern), line (R"({"reqId":7,"ok":true,"route":"internalGM"})"));
+    EXPECT_EQ (play (pattern), quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"route":"internalGM"})"));
     EXPECT_EQ (rig.processor->getAuditionController().fileAuditionDbId, -1);
 
     rig.processor->applyUnifiedOutputMode (Mode::direct, false);
-    EXPECT_EQ (play (pattern), line (R"({"reqId":7,"ok":true,"route":"direct"})"));
-    EXPECT_EQ (send ("audition_seek", R"("pos":0.5)"), line (R"({"reqId":7,"ok":true})"));
-    EXPECT_EQ (send ("audition_stop"), line (R"({"reqId":7,"ok":true})"));
+    EXPECT_EQ (play (pattern), quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"route":"direct"})"));
+    EXPECT_EQ (send ("audition_seek", R"("pos":0.5)"), quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"));
+    EXPECT_EQ (send ("audition_stop"), quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"));
     // Stopping when nothing plays succeeds too.
-    EXPECT_EQ (send ("audition_stop"), line (R"({"reqId":7,"ok":true})"));
+    EXPECT_EQ (send ("audition_stop"), quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"));
 }
 
 TEST_F (RemoteAuditionCommandsTest, OutputModesAreChosenByNameWithoutRegardToCase)
@@ -106,9 +101,9 @@ TEST_F (RemoteAuditionCommandsTest, OutputModesAreChosenByNameWithoutRegardToCas
         Mode after;
     };
     const Case cases[] = {
-        { "receiver", line (R"({"reqId":7,"ok":true,"route":"viaReceiver"})"), Mode::receiver },
-        { " SYSTEMSYNTH ", line (R"({"reqId":7,"ok":true,"route":"internalGM"})"), Mode::systemSynth },
-        { "Direct", line (R"({"reqId":7,"ok":true,"route":"direct"})"), Mode::direct },
+        { "receiver", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"route":"viaReceiver"})"), Mode::receiver },
+        { " SYSTEMSYNTH ", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"route":"internalGM"})"), Mode::systemSynth },
+        { "Direct", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"route":"direct"})"), Mode::direct },
         { " gm ", failure ("unknown mode 'gm' (systemSynth|receiver|direct)"), Mode::direct },
     };
     for (const auto& c : cases)
@@ -127,13 +122,13 @@ TEST_F (RemoteAuditionCommandsTest, ReceiverTempoAndTriggerRequests)
         std::string reply;
     };
     const Case cases[] = {
-        { "set_receiver", R"("uuid":"  ")", line (R"({"reqId":7,"ok":true})") },
+        { "set_receiver", R"("uuid":"  ")", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})") },
         { "set_receiver", R"("uuid":"0b9f7c1e-not-a-live-receiver")", failure ("receiver not live") },
         { "set_tempo", R"("bpm":120)",
           failure ("Quillo runs inside a DAW: it plays at the DAW's tempo. Change the tempo in the DAW.") },
         { "set_tempo", R"("bpm":0)",
           failure ("Quillo runs inside a DAW: it plays at the DAW's tempo. Change the tempo in the DAW.") },
-        { "midi_trigger", R"("note":60,"channel":1,"velocity":100,"noteOn":true)", line (R"({"reqId":7,"ok":true})") },
+        { "midi_trigger", R"("note":60,"channel":1,"velocity":100,"noteOn":true)", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})") },
     };
     for (const auto& c : cases)
         EXPECT_EQ (send (c.cmd, c.members), c.reply) << c.cmd << " " << c.members;
@@ -172,7 +167,7 @@ TEST_F (RemoteAuditionCommandsTest, TriggersReachTheControllerInputAsLearnedNote
     rig.processor->onControllerAction = [&actions] (int action) { actions.add (action); };
 
     adapter->startLearning (MidiInputAdapter::Mapping::ActionType::nextFile, -1, -1);
-    const auto ok = line (R"({"reqId":7,"ok":true})");
+    const auto ok = quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})");
     EXPECT_EQ (send ("midi_trigger", R"("note":70,"channel":3,"velocity":100,"noteOn":true)"), ok);
     quillo::test::pumpMessagesUntil ([&] { return adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::nextFile, -1, -1).isNotEmpty(); },
                                      std::chrono::seconds (5));
@@ -212,7 +207,7 @@ TEST_F (RemoteAuditionCommandsTest, AReceiverOfThisDoruvuIsBoundAndOneOfAnotherD
     ASSERT_TRUE (registry->adoptReceiver (ours.slot, ours.uuid, ownerA, rig.processor->getSessionId(), -1));
     ASSERT_TRUE (registry->adoptReceiver (theirs.slot, theirs.uuid, ownerB, juce::Uuid().toString(), -1));
 
-    EXPECT_EQ (send ("set_receiver", "\"uuid\":" + juce::JSON::toString (ours.uuid)), line (R"({"reqId":7,"ok":true})"));
+    EXPECT_EQ (send ("set_receiver", "\"uuid\":" + juce::JSON::toString (ours.uuid)), quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"));
     {
         const juce::ScopedLock held (rig.processor->getProcessorLock());
         EXPECT_EQ (rig.processor->getAuditionReceiverLink().auditionReceiverUuid, ours.uuid);

@@ -26,12 +26,6 @@ juce::File patternFile (const juce::String& name, int notes = 4)
         quillo::test::TestHome::folder().getChildFile ("sources/" + name + ".mid"));
 }
 
-// The one-line form of a JSON text, to compare with a reply's.
-std::string line (const char* json)
-{
-    return quillo::test::jsonLine (quillo::test::parseJson (json));
-}
-
 juce::File stackFolder()
 {
     return PathProvider::forUser().dataFolder.getChildFile ("stack");
@@ -80,7 +74,7 @@ TEST_F (RemoteGridCommandsTest, LaunchAndClearScopesAnswerAsTheGridActs)
         { "stack_clear", R"("scope":"all")", R"({"reqId":7,"scope":"all","ok":true})" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (quillo::test::jsonLine (send (c.cmd, c.members)), line (c.reply)) << c.cmd << " " << c.members;
+        EXPECT_EQ (quillo::test::jsonLine (send (c.cmd, c.members)), quillo::test::jsonTextLine (c.reply)) << c.cmd << " " << c.members;
 }
 
 TEST_F (RemoteGridCommandsTest, LaunchingACellPlaysItAndStopSilencesTheGrid)
@@ -114,11 +108,11 @@ TEST_F (RemoteGridCommandsTest, LoadsPlaceByCellRowOrFirstFreeCell)
     const auto file = patternFile ("Groove");
     fillAllBut ({ { 0, 2 }, { 0, 3 }, { 2, 1 }, { 3, 3 } });
     // Row 1 is full: the first free cell of the grid.
-    EXPECT_EQ (load (file, R"("row":1)"), line (R"({"reqId":7,"status":"loaded","row":0,"col":2,"ok":true})"));
-    EXPECT_EQ (load (file, R"("row":2)"), line (R"({"reqId":7,"status":"loaded","row":2,"col":1,"ok":true})"));
-    EXPECT_EQ (load (file), line (R"({"reqId":7,"status":"loaded","row":0,"col":3,"ok":true})"));
+    EXPECT_EQ (load (file, R"("row":1)"), quillo::test::jsonTextLine (R"({"reqId":7,"status":"loaded","row":0,"col":2,"ok":true})"));
+    EXPECT_EQ (load (file, R"("row":2)"), quillo::test::jsonTextLine (R"({"reqId":7,"status":"loaded","row":2,"col":1,"ok":true})"));
+    EXPECT_EQ (load (file), quillo::test::jsonTextLine (R"({"reqId":7,"status":"loaded","row":0,"col":3,"ok":true})"));
     // An exact cell replaces what is there.
-    EXPECT_EQ (load (file, R"("row":1,"col":1)"), line (R"({"reqId":7,"status":"loaded","row":1,"col":1,"ok":true})"));
+    EXPECT_EQ (load (file, R"("row":1,"col":1)"), quillo::test::jsonTextLine (R"({"reqId":7,"status":"loaded","row":1,"col":1,"ok":true})"));
     {
         const juce::ScopedLock held (rig.processor->getProcessorLock());
         EXPECT_EQ (rig.processor->getStackModel().getCell (1, 1).filePath,
@@ -132,8 +126,8 @@ TEST_F (RemoteGridCommandsTest, AFullGridRefusesTheLoadAndCopiesNothing)
 {
     fillAllBut ({});
     const auto file = patternFile ("Late");
-    EXPECT_EQ (load (file), line (R"({"reqId":7,"status":"stack_full","ok":false,"error":"stack full"})"));
-    EXPECT_EQ (load (file, R"("row":3)"), line (R"({"reqId":7,"status":"stack_full","ok":false,"error":"stack full"})"));
+    EXPECT_EQ (load (file), quillo::test::jsonTextLine (R"({"reqId":7,"status":"stack_full","ok":false,"error":"stack full"})"));
+    EXPECT_EQ (load (file, R"("row":3)"), quillo::test::jsonTextLine (R"({"reqId":7,"status":"stack_full","ok":false,"error":"stack full"})"));
     EXPECT_FALSE (stackFolder().getChildFile ("Late.mid").exists());
 }
 
@@ -153,10 +147,10 @@ TEST_F (RemoteGridCommandsTest, UnusableFilesAreRejectedForEveryPlacement)
     const auto missing = quillo::test::TestHome::folder().getChildFile ("sources/Missing.mid");
     for (const auto& file : { text, huge, missing })
     {
-        EXPECT_EQ (load (file), line (R"({"reqId":7,"status":"rejected","ok":false,"error":"placement failed"})")) << file.getFileName();
-        EXPECT_EQ (load (file, R"("row":2)"), line (R"({"reqId":7,"status":"rejected","ok":false,"error":"placement failed"})"));
+        EXPECT_EQ (load (file), quillo::test::jsonTextLine (R"({"reqId":7,"status":"rejected","ok":false,"error":"placement failed"})")) << file.getFileName();
+        EXPECT_EQ (load (file, R"("row":2)"), quillo::test::jsonTextLine (R"({"reqId":7,"status":"rejected","ok":false,"error":"placement failed"})"));
         EXPECT_EQ (load (file, R"("row":2,"col":2)"),
-                   line (R"({"reqId":7,"status":"rejected","ok":false,"error":"cell load rejected"})"));
+                   quillo::test::jsonTextLine (R"({"reqId":7,"status":"rejected","ok":false,"error":"cell load rejected"})"));
     }
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col)

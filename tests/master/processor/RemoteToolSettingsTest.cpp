@@ -13,11 +13,6 @@
 
 namespace
 {
-std::string line (const juce::String& json)
-{
-    return quillo::test::jsonLine (quillo::test::parseJson (json));
-}
-
 class RemoteToolSettingsTest : public quillo::test::RemoteDoruvuFixture
 {
 protected:
@@ -38,14 +33,14 @@ TEST_F (RemoteToolSettingsTest, GrooveAndKeyShiftPatchesMoveTheirCountersOnlyWhe
         uint32_t grooveCount, keyShiftCount;
     };
     const Case cases[] = {
-        { "set_groove", R"("swing":0)", line (R"({"reqId":7,"ok":true})"), 0, 0 },
-        { "set_groove", R"("timing":130)", line (R"({"reqId":7,"ok":true})"), 1, 0 },
-        { "set_groove", R"("timing":130,"enabled":false)", line (R"({"reqId":7,"ok":true})"), 1, 0 },
-        { "set_keyshift", R"("scaleType":"MAJOR")", line (R"({"reqId":7,"ok":true})"), 1, 1 },
-        { "set_keyshift", R"("scaleType":"majors")", line (R"({"reqId":7,"ok":false,"error":"unknown scaleType 'majors'"})"), 1, 1 },
+        { "set_groove", R"("swing":0)", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"), 0, 0 },
+        { "set_groove", R"("timing":130)", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"), 1, 0 },
+        { "set_groove", R"("timing":130,"enabled":false)", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"), 1, 0 },
+        { "set_keyshift", R"("scaleType":"MAJOR")", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"), 1, 1 },
+        { "set_keyshift", R"("scaleType":"majors")", quillo::test::jsonTextLine (R"({"reqId":7,"ok":false,"error":"unknown scaleType 'majors'"})"), 1, 1 },
         // The current root, not chosen before: only the flag changes.
-        { "set_keyshift", R"("targetRoot":0)", line (R"({"reqId":7,"ok":true})"), 1, 2 },
-        { "set_keyshift", R"("targetRoot":0)", line (R"({"reqId":7,"ok":true})"), 1, 2 },
+        { "set_keyshift", R"("targetRoot":0)", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"), 1, 2 },
+        { "set_keyshift", R"("targetRoot":0)", quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"), 1, 2 },
     };
     for (const auto& c : cases)
     {
@@ -71,15 +66,15 @@ TEST_F (RemoteToolSettingsTest, DrumMappingsAreChosenByNameAndSwitched)
         uint32_t count;
     };
     const Case cases[] = {
-        { R"("enabled":true)", line (R"({"reqId":7,"ok":false,"error":"no drum mapping chosen; pass name"})"), 0 },
-        { R"("name":"Gone")", line (R"({"reqId":7,"ok":false,"error":"unknown drum mapping 'Gone'"})"), 0 },
-        { R"("name":"Empty")", line (R"({"reqId":7,"ok":false,"error":"drum mapping has no rows"})"), 0 },
+        { R"("enabled":true)", quillo::test::jsonTextLine (R"({"reqId":7,"ok":false,"error":"no drum mapping chosen; pass name"})"), 0 },
+        { R"("name":"Gone")", quillo::test::jsonTextLine (R"({"reqId":7,"ok":false,"error":"unknown drum mapping 'Gone'"})"), 0 },
+        { R"("name":"Empty")", quillo::test::jsonTextLine (R"({"reqId":7,"ok":false,"error":"drum mapping has no rows"})"), 0 },
         { R"("name":" Kit.CSV")",
-          line (R"({"reqId":7,"ok":true,"state":{"changed":true,"enabled":true,"mapping":"Kit.csv","row_count":2}})"), 1 },
+          quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"state":{"changed":true,"enabled":true,"mapping":"Kit.csv","row_count":2}})"), 1 },
         { R"("name":"Kit")",
-          line (R"({"reqId":7,"ok":true,"state":{"changed":false,"enabled":true,"mapping":"Kit.csv","row_count":2}})"), 1 },
+          quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"state":{"changed":false,"enabled":true,"mapping":"Kit.csv","row_count":2}})"), 1 },
         { R"("enabled":false)",
-          line (R"({"reqId":7,"ok":true,"state":{"changed":true,"enabled":false,"mapping":"Kit.csv","row_count":2}})"), 2 },
+          quillo::test::jsonTextLine (R"({"reqId":7,"ok":true,"state":{"changed":true,"enabled":false,"mapping":"Kit.csv","row_count":2}})"), 2 },
     };
     for (const auto& c : cases)
     {
@@ -100,7 +95,7 @@ TEST_F (RemoteToolSettingsTest, ADonorFileBecomesAUserGrooveMeasuredInBarsOfTheB
     const auto path = [] (const juce::File& f) { return "\"path\":" + juce::JSON::toString (f.getFullPathName()); };
 
     EXPECT_EQ (send ("groove_from_file", path (silent)),
-               line (R"({"reqId":7,"ok":false,"error":"no groove found in this file"})"));
+               quillo::test::jsonTextLine (R"({"reqId":7,"ok":false,"error":"no groove found in this file"})"));
     EXPECT_EQ (rig.processor->grooveChangeCounter.load(), 0u);
 
     const auto reply = quillo::test::parseJson (send ("groove_from_file", path (donor)));
