@@ -68,6 +68,26 @@ protected:
     juce::WaitableEvent started, release;
     std::atomic<int> galaxyBuilds { 0 };
 };
+// Signals an event when the scanner is told to end, so a stand-in for its work can wait
+// for that instead of polling. Forget the scanner before it goes.
+struct ExitSignal : juce::Thread::Listener
+{
+    ExitSignal (juce::Thread& scannerThread, juce::WaitableEvent& toSignal) : thread (&scannerThread), event (toSignal)
+    {
+        thread->addListener (this);
+    }
+    ~ExitSignal() override
+    {
+        if (thread != nullptr)
+            thread->removeListener (this);
+    }
+    void exitSignalSent() override { event.signal(); }
+
+    juce::Thread* thread;
+    juce::WaitableEvent& event;
+};
+
+constexpr int failureWaitMs = (int) quillo::test::failureDeadline.count();
 } // namespace
 
 TEST_F (ScannerLibrary, FolderScanRequestsNeedAFolderAndAnId)
@@ -229,7 +249,8 @@ TEST_F (ScannerLibrary, AJobIsReportedBeforeItsLogCopyWhichTheNextJobWaitsFor)
 {
     auto work = blockingFolderScan();
     std::atomic<int> scans { 0 }, copies { 0 };
-    juce::WaitableEvent copying, releaseCopy;
+    juce::WaitableEvent copying, releaseCopy (true);
+    ExitSignal onExit (*scanner, releaseCopy);
     work.scanFolder = [&scans] (Scanner&, QuilloDatabase&, const Scanner::ScanRequest&)
     {
         ++scans;
@@ -237,14 +258,12 @@ TEST_F (ScannerLibrary, AJobIsReportedBeforeItsLogCopyWhichTheNextJobWaitsFor)
         result.added = result.written = 3;
         return result;
     };
-    work.copyLog = [&] (Scanner& owner, QuilloDatabase&)
+    work.copyLog = [&] (Scanner&, QuilloDatabase&)
     {
         if (++copies > 1)
             return;
         copying.signal();
-        while (! releaseCopy.wait (5) && ! owner.stopRequested())
-        {
-        }
+        releaseCopy.wait (failureWaitMs);
     };
     scanner->setScanWork (work);
 
@@ -271,14 +290,13 @@ TEST_F (ScannerLibrary, AJobIsReportedBeforeItsLogCopyWhichTheNextJobWaitsFor)
 TEST_F (ScannerLibrary, DestructionStopsALogCopyUnderWay)
 {
     auto work = blockingFolderScan();
-    juce::WaitableEvent copying;
+    juce::WaitableEvent copying, stopping (true);
+    ExitSignal onExit (*scanner, stopping);
     std::atomic<bool> copyStopped { false };
     work.copyLog = [&] (Scanner& owner, QuilloDatabase&)
     {
         copying.signal();
-        while (! owner.stopRequested())
-            juce::Thread::sleep (1);
-        copyStopped = true;
+        copyStopped = stopping.wait (failureWaitMs) && owner.stopRequested();
     };
     scanner->setScanWork (work);
     scanner->requestScanFolder (juce::File ("/lib/Music"), folderId, false, LibraryScan::ScanOrigin::Foreground);
@@ -286,6 +304,7 @@ TEST_F (ScannerLibrary, DestructionStopsALogCopyUnderWay)
     ASSERT_TRUE (waitForCompletions (1));
     EXPECT_TRUE (completions[0].ok);
     scanner.reset();
+    onExit.thread = nullptr;
     EXPECT_TRUE (copyStopped.load());
 }
 
