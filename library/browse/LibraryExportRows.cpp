@@ -1,6 +1,7 @@
 #include "library/browse/LibraryExportRows.h"
 
 #include "library/browse/BrowseSqlSupport.h"
+#include "library/db/SqliteProcessSettings.h"
 
 #include <sqlite3.h>
 
@@ -53,6 +54,7 @@ LibraryExportRows selectLibraryExportRows (const juce::File& databaseFile, const
 {
     const auto sql = selectionSql (selection, members == nullptr);
     const auto path = databaseFile.getFullPathName();
+    SqliteProcessSettings::apply();
     sqlite3* connection = nullptr;
     const auto opened = sqlite3_open_v2 (uriFileName (path).toRawUTF8(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     const std::unique_ptr<sqlite3, decltype (&sqlite3_close)> closer (connection, &sqlite3_close);

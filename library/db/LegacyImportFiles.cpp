@@ -5,6 +5,7 @@
 #include "app/platform/FileSystem.h"
 #include "app/text/Utf8Text.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/SqliteProcessSettings.h"
 #include "library/db/WalSharedMemoryProbe.h"
 
 #include <sqlite3.h>
@@ -109,6 +110,7 @@ bool copyFile (const juce::File& source, const juce::File& destination, std::int
 
 sqlite3* openExisting (const juce::File& file)
 {
+    SqliteProcessSettings::apply();
     sqlite3* connection = nullptr;
     if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK)

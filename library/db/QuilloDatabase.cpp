@@ -10,6 +10,7 @@
 #include "library/db/MetadataNearness.h"
 #include "library/db/RankedMatchCache.h"
 #include "library/db/PreparedStatementCache.h"
+#include "library/db/SqliteProcessSettings.h"
 
 #include <sqlite3.h>
 
@@ -22,6 +23,7 @@ QuilloDatabase::~QuilloDatabase()
 
 void QuilloDatabase::resetForOpen (const juce::File& file)
 {
+    SqliteProcessSettings::apply();
     excludedSubfoldersAvailable = false;
     if (db != nullptr)
         close();
