@@ -4,6 +4,7 @@
 #include "library/db/IdPositions.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/RankingSign.h"
+#include "library/db/SqliteProcessSettings.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -233,28 +235,49 @@ void endTokenCounts (sqlite3_context* context)
 
 // Every row's token count, in id order (-1 where it cannot be decoded); none when the
 // table cannot be read.
-TokenCounts readAllTokenCounts (sqlite3* db, int columns, sqlite3_int64 rows)
+constexpr sqlite3_int64 lowestId = std::numeric_limits<sqlite3_int64>::min();
+constexpr sqlite3_int64 highestId = std::numeric_limits<sqlite3_int64>::max();
+
+// The token counts of the rows with ids from `first` to `last`, in id order (-1 where one
+// cannot be decoded); false when the table cannot be read.
+bool readTokenCountsBetween (sqlite3* db, int columns, sqlite3_int64 first, sqlite3_int64 last,
+                             std::vector<FullTextRank::TokenCount>& counts)
 {
-    Statement all (db, "SELECT quillo_token_counts(?1, id, sz) FROM midi_files_fts_docsize");
-    if (! all)
-        return nullptr;
-    auto counts = std::make_shared<std::vector<FullTextRank::TokenCount>>();
-    counts->reserve ((size_t) std::max<sqlite3_int64> (0, rows));
-    CountsRead read { columns, counts.get() };
-    sqlite3_bind_pointer (all.get(), 1, &read, countsReadType, nullptr);
-    if (all.step() != SQLITE_ROW)
-        return nullptr;
+    Statement range (db, "SELECT quillo_token_counts(?1, id, sz) FROM midi_files_fts_docsize WHERE id BETWEEN ?2 AND ?3");
+    if (! range)
+        return false;
+    CountsRead read { columns, &counts };
+    sqlite3_bind_pointer (range.get(), 1, &read, countsReadType, nullptr);
+    range.bind (2, (std::int64_t) first);
+    range.bind (3, (std::int64_t) last);
+    if (range.step() != SQLITE_ROW)
+        return false;
     // A scan of the table comes in id order; were it not, it is put in that order.
     if (! read.inIdOrder)
-        std::sort (counts->begin(), counts->end(), [] (const auto& a, const auto& b) { return a.rowid < b.rowid; });
-    return counts;
+        std::sort (counts.begin(), counts.end(), [] (const auto& a, const auto& b) { return a.rowid < b.rowid; });
+    return true;
 }
 
-// The same, for the full-text table's own columns, as FTS5 counts them for the stored sizes.
-TokenCounts readAllTokenCounts (sqlite3* db)
+// Every row's token count, in id order; none when the table cannot be read.
+TokenCounts readAllTokenCounts (sqlite3* db, int columns, sqlite3_int64 rows)
+{
+    auto counts = std::make_shared<std::vector<FullTextRank::TokenCount>>();
+    counts->reserve ((size_t) std::max<sqlite3_int64> (0, rows));
+    return readTokenCountsBetween (db, columns, lowestId, highestId, *counts) ? counts : nullptr;
+}
+
+// The full-text table's own columns, as FTS5 counts them for the stored sizes; 0 when the
+// table cannot be read.
+int fullTextColumns (sqlite3* db)
 {
     Statement columns (db, "SELECT * FROM midi_files_fts LIMIT 0");
-    return columns ? readAllTokenCounts (db, sqlite3_column_count (columns.get()), 0) : nullptr;
+    return columns ? sqlite3_column_count (columns.get()) : 0;
+}
+
+TokenCounts readAllTokenCounts (sqlite3* db)
+{
+    const int columns = fullTextColumns (db);
+    return columns > 0 ? readAllTokenCounts (db, columns, 0) : nullptr;
 }
 
 // The row's token count, from the counts held or from the walk of their table; false
@@ -663,24 +686,96 @@ bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
     return rc == SQLITE_DONE;
 }
 
+// The ids of the files whose names (without case) lie from `from` up to before `below`, in
+// name order (without case, then id); an empty bound leaves that end open. False when the
+// walk fails.
+bool readNameOrderBetween (sqlite3* db, const std::string& from, const std::string& below, std::vector<std::int64_t>& ids)
+{
+    const char* const walks[] = { "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id",
+                                  "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE >= ?1 ORDER BY file_name COLLATE NOCASE, id",
+                                  "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE < ?2 ORDER BY file_name COLLATE NOCASE, id",
+                                  "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE >= ?1 AND file_name COLLATE NOCASE < ?2"
+                                  " ORDER BY file_name COLLATE NOCASE, id" };
+    Statement walk (db, walks[(from.empty() ? 0 : 1) + (below.empty() ? 0 : 2)]);
+    if (! walk)
+        return false;
+    if (! from.empty())
+        sqlite3_bind_text (walk.get(), 1, from.data(), (int) from.size(), SQLITE_STATIC);
+    if (! below.empty())
+        sqlite3_bind_text (walk.get(), 2, below.data(), (int) below.size(), SQLITE_STATIC);
+    return readIds (walk, ids);
+}
+
 // Every file's place in name order (without case, then id); none when the walk fails.
 FullTextRank::NameOrder readNameOrder (sqlite3* db, sqlite3_int64 rowCount)
 {
-    Statement walk (db, "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id");
     std::vector<std::int64_t> order;
     order.reserve ((size_t) std::max<sqlite3_int64> (0, rowCount));
-    if (! walk || ! readIds (walk, order))
+    if (! readNameOrderBetween (db, {}, {}, order))
         return nullptr;
     return std::make_shared<const IdPositions> (order);
 }
 
+// Where a whole-library read is split into parts of about even size, read side by side:
+// the ids (from `first` to `last`) cut into even spans, and names sampled at even steps
+// through them, in the name order. Each part's own read sorts as the whole read does, so
+// the parts in turn are the whole read, wherever the cuts fall.
+struct LibraryCuts
+{
+    std::vector<sqlite3_int64> lastIds; // of every part but the last
+    std::vector<std::string> names;     // the first name of every part but the first
+};
+
+// A part reads this many ids' span at least: fewer are read as fast as a part's thread
+// and connection are made.
+constexpr sqlite3_int64 leastIdsOfAPart = 256;
+constexpr int countsParts = 3, namesParts = 4, namesSampledPerPart = 16;
+
+LibraryCuts cutsOf (sqlite3* db)
+{
+    LibraryCuts cuts;
+    Statement span (db, "SELECT (SELECT min(id) FROM midi_files), (SELECT max(id) FROM midi_files)");
+    if (! span || ! span.stepRow() || span.isNull (0))
+        return cuts;
+    const auto first = span.columnInt64 (0), last = span.columnInt64 (1);
+    const auto ids = (last - first) / leastIdsOfAPart;
+    const auto partsOf = [ids] (int most) { return (int) std::clamp<sqlite3_int64> (ids, 1, most); };
+    const auto cut = [first, last] (int part, int parts) { return first + (sqlite3_int64) ((double) (last - first) * part / parts); };
+
+    for (int part = 1; part < partsOf (countsParts); ++part)
+        cuts.lastIds.push_back (cut (part, partsOf (countsParts)));
+
+    const int parts = partsOf (namesParts);
+    if (parts < 2)
+        return cuts;
+    std::vector<std::int64_t> sampled;
+    for (int at = 0; at < parts * namesSampledPerPart; ++at)
+        sampled.push_back (cut (at, parts * namesSampledPerPart));
+    // In the name order of the walks themselves, so that the cuts rise as they do.
+    Statement names (db, "SELECT name FROM (SELECT (SELECT file_name FROM midi_files WHERE id >= j.value ORDER BY id LIMIT 1) AS name"
+                         " FROM json_each(?1) j) WHERE typeof (name) = 'text' ORDER BY name COLLATE NOCASE");
+    if (! names)
+        return cuts;
+    const auto list = idJsonArray (sampled);
+    sqlite3_bind_text (names.get(), 1, list.c_str(), (int) list.size(), SQLITE_STATIC);
+    std::vector<std::string> inOrder;
+    while (names.stepRow())
+        inOrder.emplace_back (static_cast<const char*> (sqlite3_column_blob (names.get(), 0)),
+                              (size_t) sqlite3_column_bytes (names.get(), 0));
+    // An empty name opens no part: a walk from it is the walk from the start.
+    for (int part = 1; part < parts && inOrder.size() >= (size_t) parts; ++part)
+        if (const auto& name = inOrder[inOrder.size() * (size_t) part / (size_t) parts]; ! name.empty())
+            cuts.names.push_back (name);
+    return cuts;
+}
+
 // What a common match's first ranked read on a state of the library reads of all of it
-// (the token counts, the name order), each read on a connection of its own on the same
-// library file while the ranked read goes on: on connections that have read nothing each
-// takes about as long as the rest of the ranked read. A read counts only when its
-// connection read the same state of the library as the ranked read (equal known signs);
-// else the ranked read reads it itself. Stopped and waited for when it goes. The thread
-// that makes it.
+// (the token counts, the name order), read while the ranked read goes on, each in parts
+// side by side (see LibraryCuts), every part on a connection and thread of its own on the
+// same library file: on connections that have read nothing each takes about as long as
+// the rest of the ranked read. A read counts only when all its parts' connections read
+// the same state of the library as the ranked read (equal known signs); else the ranked
+// read reads it itself. Stopped and waited for when it goes. The thread that makes it.
 class LibraryReadsAside
 {
 public:
@@ -693,24 +788,45 @@ public:
         if (! sign.isKnown())
             return;
         const std::string file (path);
-        if (readCounts)
-            countsReader = std::thread ([this, file] {
-                readAside (file, [this] (sqlite3* db) {
-                    // For the counts' aggregate.
-                    if (FullTextRank::install (db))
-                        counts = readAllTokenCounts (db);
-                });
-            });
+        const auto cuts = cutsOf (connection);
+        // The names first: their walk takes the longest.
         if (readNames)
-            namesReader = std::thread ([this, file] { readAside (file, [this] (sqlite3* db) { order = readNameOrder (db, 0); }); });
+        {
+            names.parts.resize (cuts.names.size() + 1);
+            names.left = (int) names.parts.size();
+            for (size_t part = 0; part < names.parts.size(); ++part)
+            {
+                auto from = part == 0 ? std::string() : cuts.names[part - 1];
+                auto below = part == cuts.names.size() ? std::string() : cuts.names[part];
+                namesReaders.emplace_back ([this, file, part, from = std::move (from), below = std::move (below)] {
+                    readPart (file, names, [&] (sqlite3* db) { return readNameOrderBetween (db, from, below, names.parts[part]); });
+                });
+            }
+        }
+        if (readCounts)
+        {
+            counts.parts.resize (cuts.lastIds.size() + 1);
+            counts.left = (int) counts.parts.size();
+            for (size_t part = 0; part < counts.parts.size(); ++part)
+            {
+                const auto first = part == 0 ? lowestId : cuts.lastIds[part - 1] + 1;
+                const auto last = part == cuts.lastIds.size() ? highestId : cuts.lastIds[part];
+                countsReaders.emplace_back ([this, file, part, first, last] {
+                    readPart (file, counts, [&] (sqlite3* db) {
+                        // For the counts' aggregate.
+                        const int columns = FullTextRank::install (db) ? fullTextColumns (db) : 0;
+                        return columns > 0 && readTokenCountsBetween (db, columns, first, last, counts.parts[part]);
+                    });
+                });
+            }
+        }
     }
 
     ~LibraryReadsAside()
     {
         stop.store (true);
-        for (auto* reader : { &countsReader, &namesReader })
-            if (reader->joinable())
-                reader->join();
+        join (namesReaders);
+        join (countsReaders);
     }
 
     LibraryReadsAside (const LibraryReadsAside&) = delete;
@@ -719,30 +835,90 @@ public:
     // What was read at the ranked read's state; none when it was not (each waits for its read).
     TokenCounts takeTokenCounts()
     {
-        if (countsReader.joinable())
-            countsReader.join();
-        return std::move (counts);
+        join (countsReaders);
+        return std::move (counts.whole);
     }
 
     FullTextRank::NameOrder takeNameOrder()
     {
-        if (namesReader.joinable())
-            namesReader.join();
-        return std::move (order);
+        join (namesReaders);
+        return std::move (names.whole);
     }
 
 private:
+    // One read's parts; the part that ends last puts them together, when all were read.
+    template <typename Part, typename Whole>
+    struct Parts
+    {
+        std::vector<Part> parts;
+        std::atomic<int> left { 0 };
+        std::atomic<bool> failed { false };
+        Whole whole;
+    };
+    using CountsParts = Parts<std::vector<FullTextRank::TokenCount>, TokenCounts>;
+    using NamesParts = Parts<std::vector<std::int64_t>, FullTextRank::NameOrder>;
+
+    static void putTogether (CountsParts& read)
+    {
+        auto whole = std::make_shared<std::vector<FullTextRank::TokenCount>>();
+        whole->reserve (sizeOf (read.parts));
+        for (const auto& part : read.parts)
+            whole->insert (whole->end(), part.begin(), part.end());
+        read.whole = std::move (whole);
+    }
+
+    static void putTogether (NamesParts& read)
+    {
+        std::vector<std::int64_t> order;
+        order.reserve (sizeOf (read.parts));
+        for (const auto& part : read.parts)
+            order.insert (order.end(), part.begin(), part.end());
+        read.whole = std::make_shared<const IdPositions> (order);
+    }
+
+    template <typename Part>
+    static size_t sizeOf (const std::vector<Part>& parts)
+    {
+        size_t size = 0;
+        for (const auto& part : parts)
+            size += part.size();
+        return size;
+    }
+
+    template <typename Read, typename ReadPart>
+    void readPart (const std::string& file, Read& read, ReadPart&& readOne)
+    {
+        bool done = false;
+        readAside (file, [&] (sqlite3* db) { done = readOne (db); });
+        if (! done)
+            read.failed.store (true);
+        // The last part's release-acquire order makes every other part's list its own to read.
+        if (read.left.fetch_sub (1, std::memory_order_acq_rel) == 1 && ! read.failed.load())
+            putTogether (read);
+    }
+
+    static void join (std::vector<std::thread>& readers)
+    {
+        for (auto& reader : readers)
+            if (reader.joinable())
+                reader.join();
+    }
+
     template <typename Read>
     void readAside (const std::string& file, Read&& read)
     {
         // Not the library's read-only open: its schema check and functions add a few
         // milliseconds to what the ranked read waits for, for a connection that runs one
         // read with the settings of the library's reads that it needs.
+        SqliteProcessSettings::apply();
         sqlite3* db = nullptr;
         if (sqlite3_open_v2 (file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
         {
             sqlite3_progress_handler (db, 1000, [] (void* flag) { return static_cast<std::atomic<bool>*> (flag)->load() ? 1 : 0; },
                                       &stop);
+            // The parts open side by side: one that finds the log's shared index being set
+            // up by another waits a little for it instead of giving up its part.
+            sqlite3_busy_timeout (db, asideBusyTimeoutMs);
             // As the library's read-only connections read it.
             sqlite3_exec (db, QuilloDatabase::memoryMapPragma, nullptr, nullptr, nullptr);
             // One read for the sign and what is read.
@@ -756,11 +932,13 @@ private:
         sqlite3_close_v2 (db);
     }
 
+    static constexpr int asideBusyTimeoutMs = 20;
+
     RankingSign sign;
     std::atomic<bool> stop { false };
-    TokenCounts counts;
-    FullTextRank::NameOrder order;
-    std::thread countsReader, namesReader;
+    CountsParts counts;
+    NamesParts names;
+    std::vector<std::thread> countsReaders, namesReaders;
 };
 
 TokenCounts takeTokenCounts (LibraryReadsAside* aside)

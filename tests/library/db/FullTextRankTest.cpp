@@ -95,6 +95,29 @@ TEST_F (FullTextRankTest, RanksCommonMatchesOfManyRankValuesAsTheSql)
         }
 }
 
+// A common match in a library whose whole reads (the token counts, the name order) are
+// read in parts side by side, cut among names that differ only in case: the same ids in
+// the same order as the SQL, and every row's token count kept.
+TEST_F (FullTextRankTest, RanksACommonMatchReadInPartsAsTheSql)
+{
+    ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE id = 900000"));
+    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 601 UNION ALL SELECT i + 1 FROM n WHERE i < 2400)"
+                             " INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, description)"
+                             " SELECT i, CASE i % 3 WHEN 0 THEN 'Kick ' WHEN 1 THEN 'kick ' ELSE 'KICK ' END || (i % 40) || '.mid',"
+                             "   '/lib/k' || i || '.mid', 'k' || i || '.mid', 1, substr('kick kick tight', 1, 5 + i % 11) FROM n"));
+    for (const char* match : { "\"kick\"*", "\"kick\"" })
+    {
+        FullTextRank::LibraryReads kept;
+        const auto expected = sqlOrder (db.connection(), match);
+        ASSERT_GT (expected.size(), 2000u) << match;
+        std::vector<std::int64_t> ids;
+        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept)) << match;
+        EXPECT_EQ (ids, expected) << match;
+        ASSERT_NE (kept.tokenCounts, nullptr);
+        EXPECT_EQ (kept.tokenCounts->size(), 2400u);
+    }
+}
+
 // A word in every column of many files, often, and far into long texts (positions past
 // one byte, lists that go on in another column): each file's count of it decides its
 // rank, so the order is the SQL's only where every count is right.
