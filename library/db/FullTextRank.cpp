@@ -729,7 +729,7 @@ struct LibraryCuts
 // A part reads this many ids' span at least: fewer are read as fast as a part's thread
 // and connection are made.
 constexpr sqlite3_int64 leastIdsOfAPart = 256;
-constexpr int countsParts = 3, namesParts = 4, namesSampledPerPart = 16;
+constexpr int mostParts = 4, namesSampledPerPart = 16;
 
 LibraryCuts cutsOf (sqlite3* db)
 {
@@ -738,16 +738,13 @@ LibraryCuts cutsOf (sqlite3* db)
     if (! span || ! span.stepRow() || span.isNull (0))
         return cuts;
     const auto first = span.columnInt64 (0), last = span.columnInt64 (1);
-    const auto ids = (last - first) / leastIdsOfAPart;
-    const auto partsOf = [ids] (int most) { return (int) std::clamp<sqlite3_int64> (ids, 1, most); };
-    const auto cut = [first, last] (int part, int parts) { return first + (sqlite3_int64) ((double) (last - first) * part / parts); };
-
-    for (int part = 1; part < partsOf (countsParts); ++part)
-        cuts.lastIds.push_back (cut (part, partsOf (countsParts)));
-
-    const int parts = partsOf (namesParts);
+    const int parts = (int) std::clamp<sqlite3_int64> ((last - first) / leastIdsOfAPart, 1, mostParts);
+    const auto cut = [first, last] (int part, int of) { return first + (sqlite3_int64) ((double) (last - first) * part / of); };
     if (parts < 2)
         return cuts;
+    for (int part = 1; part < parts; ++part)
+        cuts.lastIds.push_back (cut (part, parts));
+
     std::vector<std::int64_t> sampled;
     for (int at = 0; at < parts * namesSampledPerPart; ++at)
         sampled.push_back (cut (at, parts * namesSampledPerPart));
