@@ -19,6 +19,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -233,8 +234,6 @@ void endTokenCounts (sqlite3_context* context)
     sqlite3_result_null (context);
 }
 
-// Every row's token count, in id order (-1 where it cannot be decoded); none when the
-// table cannot be read.
 constexpr sqlite3_int64 lowestId = std::numeric_limits<sqlite3_int64>::min();
 constexpr sqlite3_int64 highestId = std::numeric_limits<sqlite3_int64>::max();
 
@@ -717,9 +716,9 @@ FullTextRank::NameOrder readNameOrder (sqlite3* db, sqlite3_int64 rowCount)
 }
 
 // Where a whole-library read is split into parts of about even size, read side by side:
-// the ids (from `first` to `last`) cut into even spans, and names sampled at even steps
-// through them, in the name order. Each part's own read sorts as the whole read does, so
-// the parts in turn are the whole read, wherever the cuts fall.
+// the library's span of ids cut into even spans, and names sampled at even steps through
+// it, in the name order. Each part's own read sorts as the whole read does, so the parts
+// in turn are the whole read, wherever the cuts fall.
 struct LibraryCuts
 {
     std::vector<sqlite3_int64> lastIds; // of every part but the last
@@ -795,7 +794,7 @@ public:
             {
                 auto from = part == 0 ? std::string() : cuts.names[part - 1];
                 auto below = part == cuts.names.size() ? std::string() : cuts.names[part];
-                namesReaders.emplace_back ([this, file, part, from = std::move (from), below = std::move (below)] {
+                startPart (namesReaders, names, [this, file, part, from = std::move (from), below = std::move (below)] {
                     readPart (file, names, [&] (sqlite3* db) { return readNameOrderBetween (db, from, below, names.parts[part]); });
                 });
             }
@@ -808,7 +807,7 @@ public:
             {
                 const auto first = part == 0 ? lowestId : cuts.lastIds[part - 1] + 1;
                 const auto last = part == cuts.lastIds.size() ? highestId : cuts.lastIds[part];
-                countsReaders.emplace_back ([this, file, part, first, last] {
+                startPart (countsReaders, counts, [this, file, part, first, last] {
                     readPart (file, counts, [&] (sqlite3* db) {
                         // For the counts' aggregate.
                         const int columns = FullTextRank::install (db) ? fullTextColumns (db) : 0;
@@ -880,6 +879,21 @@ private:
         for (const auto& part : parts)
             size += part.size();
         return size;
+    }
+
+    template <typename Read, typename Run>
+    static void startPart (std::vector<std::thread>& readers, Read& read, Run&& run)
+    {
+        try
+        {
+            readers.emplace_back (std::forward<Run> (run));
+        }
+        catch (const std::system_error&)
+        {
+            // A part without a thread: the read is not whole, and the ranked read reads it.
+            read.failed.store (true);
+            read.left.fetch_sub (1, std::memory_order_acq_rel);
+        }
     }
 
     template <typename Read, typename ReadPart>
