@@ -693,8 +693,8 @@ bool readNameOrderBetween (sqlite3* db, const std::string& from, const std::stri
     const char* const walks[] = { "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id",
                                   "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE >= ?1 ORDER BY file_name COLLATE NOCASE, id",
                                   "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE < ?2 ORDER BY file_name COLLATE NOCASE, id",
-                                  "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE >= ?1 AND file_name COLLATE NOCASE < ?2"
-                                  " ORDER BY file_name COLLATE NOCASE, id" };
+                                  ("SELECT id FROM midi_files WHERE file_name COLLATE NOCASE >= ?1 AND file_name COLLATE NOCASE < ?2"
+                                   " ORDER BY file_name COLLATE NOCASE, id") };
     Statement walk (db, walks[(from.empty() ? 0 : 1) + (below.empty() ? 0 : 2)]);
     if (! walk)
         return false;
