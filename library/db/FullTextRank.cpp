@@ -730,7 +730,8 @@ struct LibraryCuts
 constexpr sqlite3_int64 leastIdsOfAPart = 256;
 constexpr int mostParts = 4, namesSampledPerPart = 16;
 
-LibraryCuts cutsOf (sqlite3* db)
+// The names are sampled only for a read of the name order.
+LibraryCuts cutsOf (sqlite3* db, bool cutNames)
 {
     LibraryCuts cuts;
     Statement span (db, "SELECT (SELECT min(id) FROM midi_files), (SELECT max(id) FROM midi_files)");
@@ -743,6 +744,8 @@ LibraryCuts cutsOf (sqlite3* db)
         return cuts;
     for (int part = 1; part < parts; ++part)
         cuts.lastIds.push_back (cut (part, parts));
+    if (! cutNames)
+        return cuts;
 
     std::vector<std::int64_t> sampled;
     for (int at = 0; at < parts * namesSampledPerPart; ++at)
@@ -784,7 +787,7 @@ public:
         if (! sign.isKnown())
             return;
         const std::string file (path);
-        const auto cuts = cutsOf (connection);
+        const auto cuts = cutsOf (connection, readNames);
         // The names first: their walk takes the longest.
         if (readNames)
         {
@@ -854,32 +857,25 @@ private:
     using CountsParts = Parts<std::vector<FullTextRank::TokenCount>, TokenCounts>;
     using NamesParts = Parts<std::vector<std::int64_t>, FullTextRank::NameOrder>;
 
-    static void putTogether (CountsParts& read)
-    {
-        auto whole = std::make_shared<std::vector<FullTextRank::TokenCount>>();
-        whole->reserve (sizeOf (read.parts));
-        for (const auto& part : read.parts)
-            whole->insert (whole->end(), part.begin(), part.end());
-        read.whole = std::move (whole);
-    }
-
-    static void putTogether (NamesParts& read)
-    {
-        std::vector<std::int64_t> order;
-        order.reserve (sizeOf (read.parts));
-        for (const auto& part : read.parts)
-            order.insert (order.end(), part.begin(), part.end());
-        read.whole = std::make_shared<const IdPositions> (order);
-    }
-
     template <typename Part>
-    static size_t sizeOf (const std::vector<Part>& parts)
+    static Part joined (const std::vector<Part>& parts)
     {
         size_t size = 0;
         for (const auto& part : parts)
             size += part.size();
-        return size;
+        Part whole;
+        whole.reserve (size);
+        for (const auto& part : parts)
+            whole.insert (whole.end(), part.begin(), part.end());
+        return whole;
     }
+
+    static void putTogether (CountsParts& read)
+    {
+        read.whole = std::make_shared<std::vector<FullTextRank::TokenCount>> (joined (read.parts));
+    }
+
+    static void putTogether (NamesParts& read) { read.whole = std::make_shared<const IdPositions> (joined (read.parts)); }
 
     template <typename Read, typename Run>
     static void startPart (std::vector<std::thread>& readers, Read& read, Run&& run)
