@@ -1,8 +1,10 @@
 #include "tests/library/LibraryTestSupport.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/PathProvider.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <iostream>
@@ -15,6 +17,12 @@ namespace quillo::test
 juce::File freshLibraryFile (const juce::String& name)
 {
     return freshFolder (name).getChildFile ("db").getChildFile ("Quillo_Library.db");
+}
+
+void createUserLibrary()
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
 }
 
 std::int64_t rowsInFileAlone (const juce::File& library, const juce::String& table)

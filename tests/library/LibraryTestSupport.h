@@ -22,6 +22,9 @@ namespace quillo::test
 // A library file path in a fresh folder of the test's home (the folder "db" is not made).
 juce::File freshLibraryFile (const juce::String& name);
 
+// Makes the user's library where every job of the system looks for it.
+void createUserLibrary();
+
 // Collects the shared log's messages for its lifetime (any thread may log).
 class ScopedLogCapture
 {

@@ -140,4 +140,16 @@ void TestWindow::pump()
             peer->performAnyPendingRepaintsNow();
     drainQueuedMessages();
 }
+
+void typeAtEnd (juce::TextEditor& editor, const juce::String& text)
+{
+    editor.setHighlightedRegion ({ editor.getTotalNumChars(), editor.getTotalNumChars() });
+    editor.insertTextAtCaret (text);
+    TestWindow::pump();
+}
+
+juce::Image paintedImage (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds());
+}
 } // namespace quillo::test

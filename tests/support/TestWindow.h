@@ -60,4 +60,11 @@ private:
     juce::Component& content;
     juce::int64 eventTime = 0;
 };
+
+// Types the text after the editor's last character, as a person going on typing, then
+// settles the windows.
+void typeAtEnd (juce::TextEditor& editor, const juce::String& text);
+
+// The component as it paints itself now, outside any window.
+juce::Image paintedImage (juce::Component& component);
 } // namespace quillo::test

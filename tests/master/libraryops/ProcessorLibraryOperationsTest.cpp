@@ -22,17 +22,11 @@
 namespace
 {
 using quillo::master::LibraryWorkers;
-
-void createLibrary()
-{
-    QuilloDatabase db;
-    ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
-}
 } // namespace
 
 TEST (ProcessorLibraryOperationsTest, TheLastDoruvuWaitsForItsLibraryWorkers)
 {
-    createLibrary();
+    quillo::test::createUserLibrary();
     auto processor = std::make_unique<QuilloMasterProcessor>();
     auto started = std::make_shared<std::atomic<bool>> (false);
     auto finished = std::make_shared<std::atomic<bool>> (false);
@@ -58,7 +52,7 @@ TEST (ProcessorLibraryOperationsTest, TheLastDoruvuWaitsForItsLibraryWorkers)
 
 TEST (ProcessorLibraryOperationsTest, AQueuedCompletionFindsTheProcessorGoneAndDoesNothing)
 {
-    createLibrary();
+    quillo::test::createUserLibrary();
     auto processor = std::make_unique<QuilloMasterProcessor>();
     int changes = 0, saved = 0;
     processor->getLibraryOperations().callbacks().onLibraryChanged = [&changes] { ++changes; };
@@ -108,7 +102,7 @@ TEST (ProcessorLibraryOperationsTest, SavingSmartCollectionsGivesThemTheDrumFold
 {
     const auto drums = quillo::test::TestHome::folder().getChildFile ("Beats");
     ASSERT_TRUE (drums.createDirectory());
-    createLibrary();
+    quillo::test::createUserLibrary();
     auto processor = std::make_unique<QuilloMasterProcessor>();
     auto* db = processor->getLibraryOperations().getConnection();
     ASSERT_NE (db, nullptr);

@@ -13,17 +13,12 @@ using QuilloRename::InfoPart;
 using QuilloRename::RenameCard;
 using quillo::test::mouseEventAt;
 using quillo::test::TestWindow;
+using quillo::test::typeAtEnd;
+using quillo::test::paintedImage;
 using quillo::ui::BatchRenameCards;
 
 namespace
 {
-void type (juce::TextEditor& editor, const juce::String& text)
-{
-    editor.setHighlightedRegion ({ editor.getTotalNumChars(), editor.getTotalNumChars() });
-    editor.insertTextAtCaret (text);
-    TestWindow::pump();
-}
-
 void clear (juce::TextEditor& editor)
 {
     editor.selectAll();
@@ -46,10 +41,6 @@ int descriptionHeight (const juce::String& text, int width)
     return (int) std::ceil (layout.getHeight());
 }
 
-juce::Image render (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds());
-}
 } // namespace
 
 TEST (BatchRenameCards, DefaultExamplesFollowTheInputs)
@@ -128,18 +119,18 @@ TEST (BatchRenameCards, WordStemSwitchesItsChipOnOnlyFromEmpty)
     BatchRenameCards cards;
     int changes = 0;
     cards.onChange = [&] { ++changes; };
-    type (cards.wordStemEditor, "B");
+    typeAtEnd (cards.wordStemEditor, "B");
     EXPECT_TRUE (stemChipOn (cards));
     EXPECT_NEAR (cards.wordStemEditor.getAlpha(), 1.0f, 0.01f);
     EXPECT_EQ (changes, 1);
     EXPECT_EQ (cards.exampleNewName (0), "B_Pattern_0003_Bass_124BPM_Fmin_4bar_003.mid");
 
     quillo::ui::setChipsOn (cards.chipRow, InfoPart::stem, false);
-    type (cards.wordStemEditor, "ass");
+    typeAtEnd (cards.wordStemEditor, "ass");
     EXPECT_FALSE (stemChipOn (cards));
 
     clear (cards.wordStemEditor);
-    type (cards.wordStemEditor, "Loop");
+    typeAtEnd (cards.wordStemEditor, "Loop");
     EXPECT_TRUE (stemChipOn (cards));
 }
 
@@ -177,7 +168,7 @@ TEST (BatchRenameCards, FramesAtTheirPixels)
     BatchRenameCards cards;
     cards.setSize (420, 700);
     cards.mouseMove (mouseEventAt (cards, cards.cardBounds[1].getCentre().toFloat()));
-    const auto image = render (cards);
+    const auto image = paintedImage (cards);
     const auto c0 = cards.cardBounds[0], c1 = cards.cardBounds[1], c2 = cards.cardBounds[2];
     EXPECT_EQ (image.getPixelAt (1, c0.getCentreY()), juce::Colour (0xffff8c00)); // selected outline
     EXPECT_EQ (image.getPixelAt (20, c0.getCentreY()), juce::Colour (0xff141414));

@@ -8,6 +8,7 @@
 using quillo::test::mouseEventAt;
 using quillo::test::mouseEventFrom;
 using quillo::test::TestWindow;
+using quillo::test::paintedImage;
 using quillo::ui::BatchRenamePreviewList;
 using Row = BatchRenamePreviewList::Row;
 
@@ -36,10 +37,6 @@ void expectColumns (const BatchRenamePreviewList::Columns& a, const BatchRenameP
     EXPECT_EQ (a.remarks, b.remarks) << w;
 }
 
-juce::Image render (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds());
-}
 } // namespace
 
 TEST (BatchRenamePreviewList, ColumnsTable)
@@ -74,7 +71,7 @@ TEST (BatchRenamePreviewList, DividersClampAndResetByDoubleClick)
 
     list.mouseMove (mouseEventAt (list, divider1));
     EXPECT_EQ (list.hotDivider, 1);
-    const auto marked = render (list);
+    const auto marked = paintedImage (list);
     EXPECT_EQ (marked.getPixelAt (8 + c.newX(), 20), juce::Colour (0xffff8c00));
     list.mouseMove (mouseEventAt (list, { divider1.x, 60.0f })); // below the header
     EXPECT_EQ (list.hotDivider, 0);
@@ -105,7 +102,7 @@ TEST (BatchRenamePreviewList, RowsAtTheirPixels)
     auto rows = sampleRows();
     rows.push_back ({ "e.mid", "E.mid", "Renamed", Row::renamed, true });
     list.setRows (rows);
-    const auto image = render (list);
+    const auto image = paintedImage (list);
     const auto c = list.columnsFor (600);
     const auto rowY = [] (int r) { return 44 + r * 28; };
 

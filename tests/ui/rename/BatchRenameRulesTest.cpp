@@ -9,17 +9,11 @@
 using QuilloRename::InfoPart;
 using QuilloRename::RenameSettings;
 using quillo::test::TestWindow;
+using quillo::test::typeAtEnd;
 using quillo::ui::BatchRenameRules;
 
 namespace
 {
-void type (juce::TextEditor& editor, const juce::String& text)
-{
-    editor.setHighlightedRegion ({ editor.getTotalNumChars(), editor.getTotalNumChars() });
-    editor.insertTextAtCaret (text);
-    TestWindow::pump();
-}
-
 void replaceText (juce::TextEditor& editor, const juce::String& text)
 {
     editor.selectAll();
@@ -122,7 +116,7 @@ TEST (BatchRenameRules, TypingIntoAnOffBlockSwitchesItOnOnce)
     rules.onChange = [&] { ++changes; };
     EXPECT_EQ (blockColour (rules, BatchRenameRules::replace), juce::Colour (0x8c141414));
 
-    type (*rules.fields[1], "a");
+    typeAtEnd (*rules.fields[1], "a");
     EXPECT_EQ (changes, 1);
     EXPECT_TRUE (rules.blocks[BatchRenameRules::replace].header->getToggleState());
     EXPECT_TRUE (rules.getSettings().replaceEnabled);
@@ -161,7 +155,7 @@ TEST (BatchRenameRules, MoveExampleFollowsModeAndPrefix)
     s.moveNumberPrefix = "";
     rules.setSettings (s, "x");
     EXPECT_EQ (rules.moveExample->getText(), juce::String::fromUTF8 ("Example: 01 Chorus \xe2\x86\x92 Chorus 01"));
-    type (*rules.fields[5], "#");
+    typeAtEnd (*rules.fields[5], "#");
     EXPECT_EQ (rules.moveExample->getText(), juce::String::fromUTF8 ("Example: 01 Chorus \xe2\x86\x92 Chorus #01"));
 }
 
@@ -170,7 +164,7 @@ TEST (BatchRenameRules, WordStemSwitchesItsChipFromEmptyOnly)
     BatchRenameRules rules;
     rules.setSettings (RenameSettings(), "x");
     EXPECT_NEAR (rules.wordStemEditor.getAlpha(), 0.5f, 0.01f);
-    type (rules.wordStemEditor, "B");
+    typeAtEnd (rules.wordStemEditor, "B");
     EXPECT_TRUE (quillo::ui::firstChipOn (rules.chipRow, InfoPart::stem));
     EXPECT_NEAR (rules.wordStemEditor.getAlpha(), 1.0f, 0.01f);
     replaceText (rules.wordStemEditor, "");
