@@ -656,9 +656,20 @@ bool QuilloDatabase::warmSearchReads() const
         cache.storeLibraryReads (sign, std::move (reads));
     if (! read || isCancelled())
         return false;
-    // The rest is this connection's own: the pages of the index the match reads and of the
-    // rows its page shows.
-    return FullTextRank::readIndexThrough (db) && readFileRowsThrough (db) && ! isCancelled();
+    // Then this connection's own: the pages of the index the match reads and of the rows
+    // its page shows.
+    if (! FullTextRank::readIndexThrough (db) || ! readFileRowsThrough (db) || isCancelled())
+        return false;
+    // Last, since a search is ranked without them: the index's words.
+    if (cache.findLibraryReads (sign).terms == nullptr)
+    {
+        FullTextRank::LibraryReads words;
+        words.terms = FullTextRank::readIndexTerms (db);
+        if (words.terms == nullptr)
+            return false;
+        cache.storeLibraryReads (sign, std::move (words));
+    }
+    return ! isCancelled();
 }
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,

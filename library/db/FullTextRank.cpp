@@ -18,7 +18,9 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -1017,6 +1019,28 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads)
     return reads.nameOrder != nullptr;
 }
 
+std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection)
+{
+    // A table of the connection's own temporary schema: nothing is written to the library.
+    if (sqlite3_exec (connection, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.quillo_index_terms"
+                                  " USING fts5vocab(main, 'midi_files_fts', 'row')",
+                      nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return nullptr;
+    Statement words (connection, "SELECT term FROM temp.quillo_index_terms");
+    if (! words)
+        return nullptr;
+    auto terms = std::make_shared<IndexTerms>();
+    int rc = SQLITE_OK;
+    while ((rc = words.step()) == SQLITE_ROW)
+    {
+        const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (words.get(), 0));
+        if (text == nullptr || ! terms->append ({ text, (size_t) sqlite3_column_bytes (words.get(), 0) }))
+            return nullptr;
+    }
+    return rc == SQLITE_DONE ? terms : nullptr;
+}
+
 bool readIndexThrough (sqlite3* connection)
 {
     Statement records (connection, "SELECT block FROM midi_files_fts_data");
@@ -1036,6 +1060,82 @@ bool readIndexThrough (sqlite3* connection)
     const int found = match.step();
     return found == SQLITE_ROW || found == SQLITE_DONE;
 }
+
+namespace
+{
+// At most this many words stand in for a prefix; a prefix of more is merged by FTS5.
+constexpr std::size_t mostPrefixWords = 16;
+
+// The index's words of a match that is one prefix of one word, `"word"*` (ASCII letters
+// and digits only, which the index's tokenizer keeps as one word and folds to lower
+// case only); none for any other match or a prefix of too many words.
+std::optional<std::vector<std::string>> prefixWords (const IndexTerms& terms, std::string_view match)
+{
+    if (match.size() < 4 || match.front() != '"' || match.substr (match.size() - 2) != "\"*")
+        return std::nullopt;
+    std::string prefix (match.substr (1, match.size() - 3));
+    for (auto& c : prefix)
+    {
+        if (! ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return std::nullopt;
+        if (c >= 'A' && c <= 'Z')
+            c = (char) (c - 'A' + 'a');
+    }
+    return terms.startingWith (prefix, mostPrefixWords);
+}
+
+// Adds one word's hits (in id order, each with its count) to `into`: a row's count of a
+// prefix is the sum of its counts of the prefix's words, each place holding one word.
+void addHits (std::vector<Hit>& into, const std::vector<Hit>& more)
+{
+    std::vector<Hit> merged;
+    merged.reserve (into.size() + more.size());
+    auto a = into.cbegin();
+    auto b = more.cbegin();
+    while (a != into.cend() || b != more.cend())
+    {
+        if (b == more.cend() || (a != into.cend() && a->id < b->id))
+            merged.push_back (*a++);
+        else if (a == into.cend() || b->id < a->id)
+            merged.push_back (*b++);
+        else
+        {
+            merged.push_back ({ a->id, a->rank + b->rank });
+            ++a;
+            ++b;
+        }
+    }
+    into = std::move (merged);
+}
+
+// The counted hits of a prefix read as its words, one exact walk of each, which costs
+// a fraction of FTS5's merge of the prefix's lists; the state then holds what ranking
+// them needs, as a read of the prefix leaves it. False when the match is not such a
+// prefix or a read could not count only (the prefix is then read as it is).
+bool readPrefixAsWords (sqlite3* connection, const char* match, const LibraryReads& kept, ReadState& state, std::vector<Hit>& hits)
+{
+    const auto words = prefixWords (*kept.terms, match);
+    if (! words || words->empty())
+        return false;
+    hits.clear();
+    for (const auto& word : *words)
+    {
+        ReadState read;
+        read.db = connection;
+        read.counts = kept.tokenCounts.get();
+        read.mayCountOnly = true;
+        std::vector<Hit> wordHits;
+        if (! readHits (connection, ("\"" + word + "\"").c_str(), read, wordHits) || ! read.countsOnly)
+            return false;
+        state.rowCount = read.rowCount;
+        state.averageLength = read.averageLength;
+        state.columns = read.columns;
+        addHits (hits, wordHits);
+    }
+    state.started = state.countsOnly = true;
+    return true;
+}
+} // namespace
 
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept)
 {
@@ -1060,7 +1160,8 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         counted.counts = ranked.counts = kept->tokenCounts.get();
     counted.aside = ranked.aside = aside.get();
     counted.mayCountOnly = true;
-    if (! readHits (connection, match, counted, hits))
+    const bool allKept = aside == nullptr && kept != nullptr && kept->terms != nullptr;
+    if (! (allKept && readPrefixAsWords (connection, match, *kept, counted, hits)) && ! readHits (connection, match, counted, hits))
         return false;
     auto* state = &counted;
     if (counted.countsOnly && ! rankCounted (counted, hits))

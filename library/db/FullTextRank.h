@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/db/IdPositions.h"
+#include "library/db/IndexTerms.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,7 @@ struct LibraryReads
 {
     NameOrder nameOrder;                                       // every file's place in name order
     std::shared_ptr<const std::vector<TokenCount>> tokenCounts; // every row's, in id order
+    std::shared_ptr<const IndexTerms> terms;                    // every word of the index
 };
 
 // Installs the rank function and the token counts' read on a connection; false when the
@@ -40,6 +42,10 @@ bool install (sqlite3* connection);
 // was interrupted (what was read stays in `reads`).
 bool readLibraryReads (sqlite3* connection, LibraryReads& reads);
 
+// Every word of the full-text index, for `LibraryReads::terms`; none when the read failed
+// or was interrupted.
+std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection);
+
 // Reads every record of the full-text index once, so that the connection's next matches
 // find its pages in memory; false when the read failed or was interrupted.
 bool readIndexThrough (sqlite3* connection);
@@ -50,7 +56,8 @@ bool readIndexThrough (sqlite3* connection);
 // number. The list's SQL then answers, and reports what failed.
 //
 // `kept`, when given, holds what an earlier read on the same state of the library read of
-// all of it; what this read reads whole (for a common match) is added to it. What it lacks
+// all of it; what this read reads whole (for a common match) is added to it. With all of
+// it kept, a prefix that a few words of the index begin with is read as those words. What it lacks
 // of that is read meanwhile on connections of the read's own on the same library file,
 // each on a thread that the read waits for.
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept = nullptr);

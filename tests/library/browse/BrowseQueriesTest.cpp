@@ -856,8 +856,8 @@ TEST_F (BrowseQueries, AKeptMatchInSelectedFoldersIsTheStatementsAnswer)
 // match as the statement does, and so does a connection opened later, which finds the
 // lists the first one kept; after another connection's writes (a rating, which leaves
 // every ranked list as it was, then a rename, a removal and an addition of files of the
-// match) both rank as the statement then does. A read-ahead stopped by the cancel flag
-// says so.
+// match, then of a new word its prefix stands for) both rank as the statement then does.
+// A read-ahead stopped by the cancel flag says so.
 TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheStatement)
 {
     // 300 more files of the match, ranked apart by the length of their descriptions.
@@ -884,6 +884,10 @@ TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheSt
         "DELETE FROM midi_files WHERE file_path = '/lib/Main/w/1.mid'",
         "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
         " SELECT '0 groove', '/lib/Main/w/new.mid', watched_folder_id, 'w/new.mid', 1 FROM midi_files"
+        " WHERE file_path = '/lib/Main/w/0.mid'",
+        // A new word of the search's prefix.
+        "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added)"
+        " SELECT 'grooves', '/lib/Main/w/new2.mid', watched_folder_id, 'w/new2.mid', 1 FROM midi_files"
         " WHERE file_path = '/lib/Main/w/0.mid'",
     };
     for (const auto* write : writes)

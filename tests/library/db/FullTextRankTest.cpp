@@ -118,6 +118,32 @@ TEST_F (FullTextRankTest, RanksACommonMatchReadInPartsAsTheSql)
     }
 }
 
+// With the whole library's reads and the index's words kept, a prefix that a few words
+// begin with is read as those words: rows holding several of them, some more than once
+// and in more than one column, and prefixes in upper case, of one word, of many and of
+// none, in the same order as the SQL's prefix match.
+TEST_F (FullTextRankTest, RanksAPrefixReadAsTheIndexsWordsAsTheSql)
+{
+    ASSERT_TRUE (db.execute (
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+        " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description, instruments_data)"
+        " SELECT (CASE i % 4 WHEN 0 THEN 'Kicks' WHEN 1 THEN 'kicker kick' WHEN 2 THEN 'KICKDRUM' ELSE 'snare' END) || ' '"
+        "   || (i % 23) || '.mid', '/lib/p' || i || '.mid', 'p' || i || '.mid', 1,"
+        "   substr('kick kicks kicking kicked kick', 1, (i * 5) % 31), CASE i % 3 WHEN 0 THEN 'Kicks' ELSE '' END FROM n"));
+    FullTextRank::LibraryReads kept;
+    ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
+    kept.terms = FullTextRank::readIndexTerms (db.connection());
+    ASSERT_NE (kept.terms, nullptr);
+    ASSERT_EQ (kept.terms->startingWith ("kick", 16), (std::vector<std::string> { "kick", "kickdrum", "kicke", "kicked", "kicker", "kicki", "kickin", "kicking", "kicks" }));
+    for (const char* match : { "\"kick\"*", "\"KICK\"*", "\"kicks\"*", "\"kickdrum\"*", "\"k\"*", "\"1\"*", "\"zither\"*", "\"nothing\"*" })
+    {
+        const auto expected = sqlOrder (db.connection(), match);
+        std::vector<std::int64_t> ids { 7 };
+        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept)) << match;
+        EXPECT_EQ (ids, expected) << match;
+    }
+}
+
 // A word in every column of many files, often, and far into long texts (positions past
 // one byte, lists that go on in another column): each file's count of it decides its
 // rank, so the order is the SQL's only where every count is right.
