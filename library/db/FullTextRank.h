@@ -56,9 +56,9 @@ bool readIndexThrough (sqlite3* connection);
 // number. The list's SQL then answers, and reports what failed.
 //
 // `kept`, when given, holds what an earlier read on the same state of the library read of
-// all of it; what this read reads whole (for a common match) is added to it. With all of
-// it kept, a prefix that a few words of the index begin with is read as those words. What it lacks
+// all of it; what this read reads whole (for a common match) is added to it. What it lacks
 // of that is read meanwhile on connections of the read's own on the same library file,
-// each on a thread that the read waits for.
+// each on a thread that the read waits for. With all of it kept, the index's words too, a
+// prefix that few words begin with is read as those words.
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept = nullptr);
 } // namespace FullTextRank

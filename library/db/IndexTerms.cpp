@@ -1,6 +1,5 @@
 #include "library/db/IndexTerms.h"
 
-#include <algorithm>
 #include <limits>
 
 std::string_view IndexTerms::at (std::size_t index) const
