@@ -1086,8 +1086,13 @@ std::optional<std::vector<std::string>> prefixWords (const IndexTerms& terms, st
 
 // Adds one word's hits (in id order, each with its count) to `into`: a row's count of a
 // prefix is the sum of its counts of the prefix's words, each place holding one word.
-void addHits (std::vector<Hit>& into, const std::vector<Hit>& more)
+void addHits (std::vector<Hit>& into, std::vector<Hit> more)
 {
+    if (into.empty())
+    {
+        into = std::move (more);
+        return;
+    }
     std::vector<Hit> merged;
     merged.reserve (into.size() + more.size());
     auto a = into.cbegin();
@@ -1130,7 +1135,7 @@ bool readPrefixAsWords (sqlite3* connection, const char* match, const LibraryRea
         state.rowCount = read.rowCount;
         state.averageLength = read.averageLength;
         state.columns = read.columns;
-        addHits (hits, wordHits);
+        addHits (hits, std::move (wordHits));
     }
     state.started = state.countsOnly = true;
     return true;

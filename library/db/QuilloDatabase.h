@@ -381,8 +381,9 @@ public:
     std::int64_t getBrowseCount (const BrowseQuery& query) const;
     // Reads now, and keeps as a ranked read keeps them, the token counts and the name order
     // that ranking a common full-text match reads whole, then reads the full-text index and
-    // the files' rows through, so that the first search on this connection finds them read;
-    // true when the two are kept for the library's present state and the rest was read.
+    // the files' rows through, so that the first search on this connection finds them read,
+    // and last keeps the index's words (a prefix is then read as its words); true when all
+    // of it is kept for the library's present state and the rest was read.
     // The cancel flag ends it early, keeping nothing of what it was reading.
     bool warmSearchReads() const;
     // The ids of the files that meet a statement of a search's other conditions (parts
