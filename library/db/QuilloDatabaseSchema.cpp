@@ -1,11 +1,15 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/text/Utf8Text.h"
 #include "library/db/LibrarySchema.h"
 
 #include <sqlite3.h>
 
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 
 bool QuilloDatabase::joinSchemaUpgrade()
 {
@@ -280,18 +284,44 @@ bool QuilloDatabase::ensureEarthCoordsColumns()
 
 juce::String QuilloDatabase::findMissingSchemaObject() const
 {
+    // Every new connection checks this before its first read: the schema's names are read
+    // once, and each table's columns once, rather than one statement per object. A read
+    // that fails finds nothing, so its objects are reported missing, as their own
+    // statements would.
+    const auto namesOf = [this] (const char* sql, const char* bound)
+    {
+        std::set<std::string> names;
+        Statement query (db, sql);
+        if (query && bound != nullptr)
+            query.bind (1, quillo::text::decodeUtf8Replacing (bound));
+        while (query && query.stepRow())
+            if (const auto* text = sqlite3_column_text (query.get(), 0))
+                names.emplace (reinterpret_cast<const char*> (text), (std::size_t) query.columnBytes (0));
+        return names;
+    };
+    const auto objects = namesOf ("SELECT type || ' ' || name FROM sqlite_master", nullptr);
+    const auto has = [&objects] (const char* type, const char* name)
+    {
+        return objects.count (std::string (type) + ' ' + name) > 0;
+    };
     for (auto* table : LibrarySchema::requiredTables)
-        if (! hasTable (table))
+        if (! has ("table", table))
             return juce::String ("missing table ") + table;
     for (auto* trigger : LibrarySchema::requiredTriggers)
-        if (! hasObject ("trigger", trigger))
+        if (! has ("trigger", trigger))
             return juce::String ("missing trigger ") + trigger;
     for (auto* index : LibrarySchema::requiredIndexes)
-        if (! hasObject ("index", index))
+        if (! has ("index", index))
             return juce::String ("missing index ") + index;
+    std::map<std::string, std::set<std::string>> columnsByTable;
     for (const auto& column : LibrarySchema::requiredColumns)
-        if (! hasColumn (column.table, column.column))
+    {
+        auto found = columnsByTable.find (column.table);
+        if (found == columnsByTable.end())
+            found = columnsByTable.emplace (column.table, namesOf ("SELECT name FROM pragma_table_info(?1)", column.table)).first;
+        if (found->second.count (column.column) == 0)
             return juce::String ("missing column ") + column.table + "." + column.column;
+    }
     return {};
 }
 

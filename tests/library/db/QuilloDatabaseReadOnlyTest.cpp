@@ -70,6 +70,31 @@ TEST (QuilloDatabaseReadOnly, RefusedOpensSayWhyAndLeaveNoConnection)
               return f;
           },
           [] (const juce::File&) { return juce::String ("missing trigger midi_files_au"); } },
+        { "missing index",
+          [] {
+              const auto f = freshLibrary ("ro-index");
+              RawSqlite raw (f);
+              EXPECT_TRUE (raw.exec ("DROP INDEX idx_galaxy_vectors_version"));
+              return f;
+          },
+          [] (const juce::File&) { return juce::String ("missing index idx_galaxy_vectors_version"); } },
+        { "a view where a table belongs",
+          [] {
+              const auto f = freshLibrary ("ro-view");
+              RawSqlite raw (f);
+              EXPECT_TRUE (raw.exec ("DROP TABLE drum_subfolder_paths"));
+              EXPECT_TRUE (raw.exec ("CREATE VIEW drum_subfolder_paths AS SELECT 1 AS path"));
+              return f;
+          },
+          [] (const juce::File&) { return juce::String ("missing table drum_subfolder_paths"); } },
+        { "a column of a later table, its name in other case",
+          [] {
+              const auto f = freshLibrary ("ro-column-case");
+              RawSqlite raw (f);
+              EXPECT_TRUE (raw.exec ("ALTER TABLE galaxy_layout_meta RENAME COLUMN earth_grid_size TO Earth_Grid_Size"));
+              return f;
+          },
+          [] (const juce::File&) { return juce::String ("missing column galaxy_layout_meta.earth_grid_size"); } },
     };
 
     for (const auto& c : cases)
