@@ -12,6 +12,14 @@ juce::String drumFolderExpr (const juce::String& pathColumn)
            + ",1,length(d.subfolder_path)+1)=d.subfolder_path||'/'))";
 }
 
+juce::String drumFolderFileIds()
+{
+    return "SELECT m.id FROM watched_folders w JOIN midi_files m ON m.watched_folder_id = w.id WHERE w.is_drum = 1"
+           " UNION SELECT m.id FROM drum_subfolder_paths d JOIN midi_files m"
+           " ON m.file_path >= d.subfolder_path || '/' AND m.file_path < d.subfolder_path || '0'"
+           " AND substr(m.file_path, 1, length(d.subfolder_path) + 1) = d.subfolder_path || '/'";
+}
+
 juce::String folderPathPrefixUtf8 (const juce::String& path)
 {
     // The framework's file type wants absolute text; a relative path is taken from the

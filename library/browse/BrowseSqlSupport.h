@@ -25,6 +25,10 @@ struct PathRange
 // True for a file whose watched folder (joined as wf) is a drum folder or that lies under
 // a drum subfolder.
 juce::String drumFolderExpr (const juce::String& pathColumn);
+// A query of the ids of the files drumFolderExpr is true for. It reaches them through the
+// folder index and the unique path index (a subfolder's byte range finds the candidates, the
+// prefix comparison decides), so a library reads only its drum folders' files.
+juce::String drumFolderFileIds();
 
 // The path made absolute and normalised, with exactly one trailing "/".
 juce::String folderPathPrefixUtf8 (const juce::String& path);

@@ -11,9 +11,10 @@ namespace
 constexpr int rankedForCell = 500;
 
 // Files named like single drum hits come after drum loops; each group in random order.
-const char* const drumOrdering = " ORDER BY CASE WHEN lower(mf.file_name) LIKE '%kick%' OR lower(mf.file_name) LIKE '%snare%'"
-                                 " OR lower(mf.file_name) LIKE '%hihat%' OR lower(mf.file_name) LIKE '%clap%'"
-                                 " OR lower(mf.file_name) LIKE '%hat%' THEN 1 ELSE 0 END, RANDOM() LIMIT ?";
+// LIKE already ignores ASCII case, as far as lower() folds it.
+const char* const drumOrdering = " ORDER BY CASE WHEN mf.file_name LIKE '%kick%' OR mf.file_name LIKE '%snare%'"
+                                 " OR mf.file_name LIKE '%hihat%' OR mf.file_name LIKE '%clap%'"
+                                 " OR mf.file_name LIKE '%hat%' THEN 1 ELSE 0 END, RANDOM() LIMIT ?";
 
 bool fitsRow (const juce::String& rowType, const juce::String& classification)
 {
@@ -118,10 +119,7 @@ std::vector<std::int64_t> QuilloDatabase::getRandomDrumIds (int count, const std
     if (db == nullptr || count <= 0)
         return {};
 
-    auto ids = pickDrumIds (db,
-                            "SELECT mf.id FROM midi_files mf LEFT JOIN watched_folders wf ON mf.watched_folder_id = wf.id WHERE "
-                                + drumFolderExpr ("mf.file_path"),
-                            excludedIds, count);
+    auto ids = pickDrumIds (db, "SELECT mf.id FROM midi_files mf WHERE mf.id IN (" + drumFolderFileIds() + ")", excludedIds, count);
     if ((int) ids.size() < count)
     {
         auto leaveOut = excludedIds;

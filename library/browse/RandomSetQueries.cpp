@@ -55,7 +55,9 @@ int bindKeyPrefix (QuilloDatabase::Statement& query, int index, const juce::Stri
 std::int64_t randomIdWhere (const QuilloDatabase& db, const juce::String& from)
 {
     constexpr int draws = 64;
-    QuilloDatabase::Statement bounds (db.connection(), "SELECT MIN(id), MAX(id) FROM midi_files");
+    // Each bound in its own subquery: SQLite reads one end of the rowid for a lone MIN or
+    // MAX, but scans the table for the two together.
+    QuilloDatabase::Statement bounds (db.connection(), "SELECT (SELECT MIN(id) FROM midi_files), (SELECT MAX(id) FROM midi_files)");
     if (bounds && bounds.stepRow() && ! bounds.isNull (0))
     {
         QuilloDatabase::Statement probe (db.connection(), ("SELECT mf.id" + from + " AND mf.id = ?").toRawUTF8());

@@ -134,3 +134,36 @@ TEST_F (CellSuggestions, RandomDrumsAndKeys)
     EXPECT_TRUE (closed.findSimilarWithFingerprints (1, 5, QuilloDatabase::SimilarityMode::Combined).empty());
     EXPECT_EQ (closed.getFingerprint (1), nullptr);
 }
+
+TEST_F (CellSuggestions, DrumSubfoldersHoldTheirWholeFoldersAndHitNamesInAnyCaseComeLast)
+{
+    const auto mixed = db.upsertWatchedFolder ("/lib/Mixed", "Mixed", false);
+    ASSERT_TRUE (db.addDrumSubfolderPath (mixed, "/lib/Mixed/Kits"));
+    ASSERT_TRUE (db.addDrumSubfolderPath (mixed, "/lib/Mixed/B\xc3\xa4tter"));
+    ASSERT_TRUE (db.addDrumSubfolderPath (drumFolder, "/lib/Drums/Sub")); // inside a drum folder as well
+    std::vector<std::int64_t> loops {
+        file ("/lib/Mixed/Kits/loop.mid", "", 120, "", mixed),
+        file ("/lib/Mixed/Kits/deep/fill.mid", "", 120, "", mixed),
+        file ("/lib/Mixed/B\xc3\xa4tter/groove.mid", "", 120, "", mixed),
+        file ("/lib/Drums/Sub/beat.mid", "", 120, "", drumFolder),
+    };
+    std::vector<std::int64_t> hits { file ("/lib/Mixed/Kits/KICK 1.mid", "", 120, "", mixed),
+                                     file ("/lib/Drums/Hi-Hat Open.mid", "", 120, "", drumFolder) };
+    // Beside the subfolders, not in them; unclassified, so no fallback picks them either.
+    for (const char* path : { "/lib/Mixed/Kits2/a.mid", "/lib/Mixed/Kits.mid", "/lib/Mixed/kits/b.mid", "/lib/Mixed/Kit/c.mid",
+                              "/lib/Mixed/B\xc3\xa4tter0/d.mid", "/lib/Mixed/Bat/e.mid", "/lib/Other/Kits/f.mid" })
+        file (path, "", 120, "", mixed);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        auto picked = db.getRandomDrumIds (50, {});
+        ASSERT_EQ (picked.size(), loops.size() + hits.size());
+        std::vector<std::int64_t> first (picked.begin(), picked.begin() + (std::ptrdiff_t) loops.size());
+        std::vector<std::int64_t> last (picked.begin() + (std::ptrdiff_t) loops.size(), picked.end());
+        std::sort (first.begin(), first.end());
+        std::sort (last.begin(), last.end());
+        EXPECT_EQ (first, loops) << "each file of a drum folder or subfolder once, loops first";
+        EXPECT_EQ (last, hits) << "single-hit names, in any case, after the loops";
+    }
+    EXPECT_EQ (db.getRandomDrumIds (50, { loops[0], hits[1] }).size(), loops.size() + hits.size() - 2);
+}
