@@ -48,11 +48,23 @@ juce::String manualFileName (const juce::String& typed, const juce::String& exte
     return sanitizeStem (stem) + extension;
 }
 
+std::vector<RuleName> ruleNames (const std::vector<PreviewInput>& inputs, const RenameSettings& settings)
+{
+    const auto indices = numberIndices (inputs, settings);
+    std::vector<RuleName> names (inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i)
+        names[i].name = ruleFileNameAt (inputs[i], settings, indices[i], &names[i].notes);
+    return names;
+}
+
 Preview buildPreview (const std::vector<PreviewInput>& inputs, const RenameSettings& settings, const NamesByFolder& namesByFolder)
 {
-    Preview preview;
-    const auto indices = numberIndices (inputs, settings);
+    return buildPreview (inputs, ruleNames (inputs, settings), namesByFolder);
+}
 
+Preview buildPreview (const std::vector<PreviewInput>& inputs, const std::vector<RuleName>& names, const NamesByFolder& namesByFolder)
+{
+    Preview preview;
     std::vector<PlanEntry> entries;
     entries.reserve (inputs.size());
     preview.rows.reserve (inputs.size());
@@ -62,8 +74,11 @@ Preview buildPreview (const std::vector<PreviewInput>& inputs, const RenameSetti
         PreviewRow row;
         if (input.manualName.isNotEmpty())
             row.newName = manualFileName (input.manualName, input.facts.extension);
-        else
-            row.newName = ruleFileNameAt (input, settings, indices[i], &row.notes);
+        else if (i < names.size())
+        {
+            row.newName = names[i].name;
+            row.notes = names[i].notes;
+        }
 
         entries.push_back ({ input.fileId, input.path, row.newName, input.included, input.folderReadOnly, input.missing });
         preview.rows.push_back (std::move (row));

@@ -52,7 +52,21 @@ enum class SelectMode : std::int32_t
     Invert = 3
 };
 
+// The rules' name of one input, with its extension, and the rules' notes.
+struct RuleName
+{
+    juce::String name;
+    std::vector<RenameNote> notes;
+};
+
+// The rules' name of every input, typed names aside. They rest on the settings and the
+// inputs' facts alone, so a preview after a tick, a typed name or a selection reuses them.
+std::vector<RuleName> ruleNames (const std::vector<PreviewInput>& inputs, const RenameSettings& settings);
+
 Preview buildPreview (const std::vector<PreviewInput>& inputs, const RenameSettings& settings, const NamesByFolder& namesByFolder);
+// The same over names ruleNames made for these inputs; an input without one gets an empty
+// name, which never applies.
+Preview buildPreview (const std::vector<PreviewInput>& inputs, const std::vector<RuleName>& names, const NamesByFolder& namesByFolder);
 
 // The rule-made file name of one row (number indexes over the whole list); empty for a
 // row that does not exist. A typed name equal to it is no hand edit.

@@ -96,6 +96,8 @@ struct RenameSettings
     // The name followed by a blank and a three-digit number.
     static RenameSettings oneNameDefaults (const juce::String& name);
     static RenameSettings customFrom (const RenameSettings& settings);
+
+    bool operator== (const RenameSettings&) const = default;
 };
 
 // The switch of a part; a value outside the eight parts reads false and sets nothing.

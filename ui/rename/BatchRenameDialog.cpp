@@ -192,6 +192,7 @@ void BatchRenameDialog::timerCallback()
 void BatchRenameDialog::setInputs (RenameInputs loaded)
 {
     inputs = std::move (loaded);
+    ruleNamesSettings.reset();
     fileCount = (int) inputs.inputs.size();
 
     juce::StringArray folders;
@@ -232,7 +233,7 @@ void BatchRenameDialog::recomputePreview()
     if (state != State::previewing)
         return;
     stopTimer();
-    preview = QuilloRename::buildPreview (inputs.inputs, currentSettings(), inputs.folderNames);
+    preview = QuilloRename::buildPreview (inputs.inputs, currentRuleNames(), inputs.folderNames);
     std::vector<BatchRenamePreviewList::Row> rows;
     rows.reserve (preview.rows.size());
     for (size_t i = 0; i < preview.rows.size(); ++i)
@@ -259,6 +260,17 @@ void BatchRenameDialog::recomputePreview()
     }
     updateButtons();
     repaint();
+}
+
+const std::vector<QuilloRename::RuleName>& BatchRenameDialog::currentRuleNames()
+{
+    auto settings = currentSettings();
+    if (ruleNamesSettings != settings || ruleNames.size() != inputs.inputs.size())
+    {
+        ruleNames = QuilloRename::ruleNames (inputs.inputs, settings);
+        ruleNamesSettings = std::move (settings);
+    }
+    return ruleNames;
 }
 
 BatchRenamePreviewList::Row BatchRenameDialog::describeRow (size_t index) const
@@ -348,7 +360,7 @@ void BatchRenameDialog::editName (int row, const juce::String& text)
         return;
     auto& input = inputs.inputs[(size_t) row];
     input.manualName = {};
-    const auto ruleMade = QuilloRename::ruleFileName (inputs.inputs, (size_t) row, currentSettings());
+    const auto ruleMade = currentRuleNames()[(size_t) row].name;
     const auto typed = text.trim();
     if (typed != ruleMade)
         input.manualName = typed;

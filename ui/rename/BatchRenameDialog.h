@@ -13,6 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The modal batch-rename dialog: naming cards or custom rules on the left, the live
@@ -43,6 +44,7 @@ public:
     // The left pane's width: the chosen one or the default, kept within the dialog.
     int effectiveLeftWidth() const;
     QuilloRename::RenameSettings currentSettings() const;
+    const std::vector<QuilloRename::RuleName>& currentRuleNames();
     juce::String titleText() const;
 
     std::function<void (std::vector<BatchRenameRunner::Item>)> onRename;
@@ -52,6 +54,10 @@ public:
     State state = State::loading;
     RenameInputs inputs;
     QuilloRename::Preview preview;
+    // The rules' names of the inputs, with the settings they were made under: a preview
+    // under the same settings on the same inputs makes none again.
+    std::vector<QuilloRename::RuleName> ruleNames;
+    std::optional<QuilloRename::RenameSettings> ruleNamesSettings;
     QuilloRename::RenameCard plainCard = QuilloRename::RenameCard::fileInfo;
     std::vector<QuilloRename::InfoPart> infoOrder;
     bool rulesTouched = false;

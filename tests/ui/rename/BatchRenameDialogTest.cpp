@@ -418,3 +418,31 @@ TEST (BatchRenameDialog, SelectionBarWrapsInANarrowPane)
     for (auto* b : { &d.selectAllButton, &d.selectNoneButton, &d.selectSureButton, &d.invertButton })
         EXPECT_LE (b->getRight(), d.selectBarBounds.getRight() - 14);
 }
+
+TEST (BatchRenameDialog, NamesFollowNewInputsAndNewRulesAcrossTicks)
+{
+    BatchRenameDialog d (2);
+    d.setSize (1200, 700);
+    d.setInputs (makeInputs (2));
+    const auto first = d.preview.rows[0].newName;
+    ASSERT_TRUE (first.contains ("124BPM")) << first;
+    d.previewList.onToggleRow (1);
+    EXPECT_EQ (d.preview.rows[0].newName, first);
+
+    auto slower = makeInputs (2);
+    for (auto& input : slower.inputs)
+        input.facts.bpm = 90;
+    d.setInputs (slower);
+    EXPECT_TRUE (d.preview.rows[0].newName.contains ("90BPM")) << d.preview.rows[0].newName;
+    EXPECT_TRUE (d.inputs.inputs[1].included) << "the new inputs' own flags";
+
+    clickCard (d, 1);
+    d.cards.nameEditor.setText ("Kit", true);
+    TestWindow::pump();
+    EXPECT_EQ (d.preview.rows[0].newName, "Kit 001.mid");
+    d.previewList.onToggleRow (0);
+    d.previewList.onToggleRow (0);
+    EXPECT_EQ (d.preview.rows[1].newName, "Kit 002.mid");
+    d.previewList.onNameEdited (1, "Kit 002.mid");
+    EXPECT_EQ (d.inputs.inputs[1].manualName, "") << "the rules' name typed again is no hand edit";
+}
