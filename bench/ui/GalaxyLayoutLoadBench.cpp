@@ -53,7 +53,7 @@ void BM_GalaxyLayoutLoadJob (benchmark::State& state)
     }
     size_t points = 0;
     for (auto _ : state)
-        points = runLoad().points.size();
+        points = runLoad().pointSet.points.size();
     state.counters["points"] = (double) points;
 }
 BENCHMARK (BM_GalaxyLayoutLoadJob)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (3));
@@ -74,8 +74,13 @@ void BM_GalaxyLayoutInstall (benchmark::State& state)
         state.PauseTiming();
         auto copy = loaded;
         state.ResumeTiming();
-        meta = std::move (copy.meta);
-        renderer.setPoints (std::move (copy.points));
+        // As the window installs it: what it replaces is freed on the load lane.
+        auto replacedMeta = std::exchange (meta, std::move (copy.meta));
+        auto replacedPoints = renderer.installPoints (std::move (copy.pointSet));
+        state.PauseTiming();
+        replacedMeta = {};
+        replacedPoints = {};
+        state.ResumeTiming();
     }
     state.counters["points"] = (double) renderer.points.size();
 }

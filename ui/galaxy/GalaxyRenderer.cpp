@@ -1,7 +1,6 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 
 #include "app/log/QuilloLog.h"
-#include "core/genres/GenreUtils.h"
 #include "ui/galaxy/GalaxyCategoryLabels.h"
 #include "ui/galaxy/GalaxyLegend.h"
 #include "ui/galaxy/GalaxyLegendInput.h"
@@ -15,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
-#include <unordered_set>
 
 namespace
 {
@@ -148,13 +145,23 @@ void GalaxyRenderer::resetLegendHover()
 
 void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
 {
+    installPoints (GalaxyPointSet::of (std::move (newPoints)));
+}
+
+GalaxyPointSet GalaxyRenderer::installPoints (GalaxyPointSet set)
+{
     if (onViewWillChange)
         onViewWillChange();
     hideTooltip();
     resetFiltersAndLegendHover();
 
-    points = std::move (newPoints);
-    GalaxySpatialIndex::groupStacks (points, stacks, pointStack);
+    GalaxyPointSet replaced;
+    replaced.points = std::exchange (points, std::move (set.points));
+    replaced.stacks = std::exchange (stacks, std::move (set.stacks));
+    replaced.pointStack = std::exchange (pointStack, std::move (set.pointStack));
+    replaced.fileIndex = std::exchange (fileIndex, std::move (set.fileIndex));
+    replaced.genres = std::exchange (allGenres, std::move (set.genres));
+    replaced.undimmedCount = std::exchange (visiblePointCount, set.undimmedCount);
 
     emptyMessage.clear();
     emptyMessageIndex = -1;
@@ -170,28 +177,6 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
 
     rebuildGrid();
 
-    fileIndex.clear();
-    fileIndex.reserve (points.size());
-    for (size_t i = 0; i < points.size(); ++i)
-        fileIndex[points[i].fileId] = (int) i; // a repeated id: the last wins
-
-    visiblePointCount = 0;
-    // Most files share a few genre texts: each distinct text is split once (told apart by
-    // their bytes, which hash far faster than the characters).
-    std::unordered_set<std::string_view> genreTexts;
-    for (const auto& p : points)
-    {
-        if (! p.dimmed)
-            ++visiblePointCount;
-        if (p.genre.isNotEmpty())
-            genreTexts.insert (std::string_view (p.genre.toRawUTF8(), p.genre.getNumBytesAsUTF8()));
-    }
-    std::set<juce::String> genres;
-    for (const auto& text : genreTexts)
-        for (const auto& name : GenreUtils::splitGenres (juce::String::fromUTF8 (text.data(), (int) text.size())))
-            genres.insert (name);
-    allGenres.assign (genres.begin(), genres.end());
-
     if (closeWalkQuietly())
         repaint();
     neighborRowCache.clear();
@@ -200,6 +185,7 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
     GalaxyVisibility::refreshStackCounts (stacks, points);
     pointLayerDirty = true;
     repaint();
+    return replaced;
 }
 
 void GalaxyRenderer::rebuildGrid()

@@ -3,6 +3,7 @@
 #include "ui/galaxy/GalaxyLegendItems.h"
 #include "ui/galaxy/GalaxyNeighborStackView.h"
 #include "ui/galaxy/GalaxyNeighborWalk.h"
+#include "ui/galaxy/GalaxyPointSet.h"
 #include "ui/galaxy/GalaxyTypes.h"
 #include "ui/galaxy/GalaxyViewTransform.h"
 
@@ -178,6 +179,9 @@ public:
 
     // Public operations.
     void setPoints (std::vector<PointData> newPoints);
+    // Points whose stacks, file index and genres are already derived (off the message
+    // thread). Returns the set they replace, for the caller to free where it likes.
+    GalaxyPointSet installPoints (GalaxyPointSet set);
     void setViewMode (ViewMode mode);
     void selectFile (juce::int64 fileId);
     void clearSelection();

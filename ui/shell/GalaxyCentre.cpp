@@ -103,8 +103,16 @@ void GalaxyCentre::loadGalaxyLayout()
 void GalaxyCentre::installLoaded (GalaxyLayoutLoad::Result& result)
 {
     galaxyLayoutVersion = result.layoutVersion;
-    galaxyMemberMeta = std::move (result.meta);
-    renderer->setPoints (std::move (result.points));
+    // The layout replaced is 100,000 points and texts: freed on the load lane, not here.
+    struct Replaced
+    {
+        std::unordered_map<juce::int64, GalaxyStackMemberMeta> meta;
+        GalaxyPointSet points;
+    };
+    auto replaced = std::make_shared<Replaced>();
+    replaced->meta = std::exchange (galaxyMemberMeta, std::move (result.meta));
+    replaced->points = renderer->installPoints (std::move (result.pointSet));
+    loadPool.addJob ([replaced = std::move (replaced)]() mutable { replaced.reset(); });
     if (pushGenreColours)
         pushGenreColours();
     if (syncScope)

@@ -202,7 +202,8 @@ void GalaxyLayoutLoad::run (const Job& job)
     postGuarded (job, [sink = job.sink, n] { if (sink.preparing) sink.preparing (n); });
 
     auto result = std::make_shared<Result>();
-    result->points.reserve ((size_t) n);
+    std::vector<GalaxyPointData> points;
+    points.reserve ((size_t) n);
     result->meta.max_load_factor (1.0f);
     result->meta.reserve ((size_t) n);
     const int step = juce::jmax (1, n / 20);
@@ -212,9 +213,9 @@ void GalaxyLayoutLoad::run (const Job& job)
     for (int i = 0; i < n; ++i)
     {
         const auto& row = rows[(size_t) i];
-        result->points.push_back (pointFor (row, classificationWord (row, prefixes)));
+        points.push_back (pointFor (row, classificationWord (row, prefixes)));
         if (! gridStored)
-            result->points.back().gridX = result->points.back().gridY = 0.0f;
+            points.back().gridX = points.back().gridY = 0.0f;
         result->meta[row.fileId] = metaFor (row.filePath, row.key, row.tempo, row.genre, row.rating);
         if (i != 0 && i % step == 0)
         {
@@ -223,6 +224,7 @@ void GalaxyLayoutLoad::run (const Job& job)
         }
     }
 
+    result->pointSet = GalaxyPointSet::of (std::move (points));
     const double t2 = juce::Time::getMillisecondCounterHiRes();
     QuilloLog::write ("[Galaxy] Background build: " + juce::String (t2 - t1) + "ms (" + juce::String (n) + " pts)");
     result->layoutVersion = version;

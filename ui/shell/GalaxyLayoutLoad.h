@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/db/QuilloDatabase.h"
+#include "ui/galaxy/GalaxyPointSet.h"
 #include "ui/galaxy/GalaxyTypes.h"
 
 #include <atomic>
@@ -19,7 +20,7 @@ struct GalaxyStackMemberMeta
 };
 
 // The background read of the newest galaxy layout: one point per layout row with
-// its type colour and drum kind, and each file's row texts. The job runs on the
+// its type colour and drum kind, their stacks, and each file's row texts. The job runs on the
 // galaxy load pool with its own connection; every hand-over goes through the
 // injected poster to the message thread, where each completion runs only while the
 // editor is open and the load is still the current generation.
@@ -27,7 +28,7 @@ namespace GalaxyLayoutLoad
 {
 struct Result
 {
-    std::vector<GalaxyPointData> points;
+    GalaxyPointSet pointSet;
     std::unordered_map<juce::int64, GalaxyStackMemberMeta> meta;
     juce::int64 layoutVersion = 0;
     int gridSize = 0;

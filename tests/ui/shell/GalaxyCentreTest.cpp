@@ -156,7 +156,10 @@ TEST_F (GalaxyCentreTest, ALayoutWithoutGridPositionsGetsThemOnceAndStoresThem)
     centre->loadGalaxyLayout();
     finishLoad();
     EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Grid);
-    EXPECT_EQ (pool.getNumJobs(), 0) << "no second build";
+    // The lane frees the layout the load replaced; a build would post its completion.
+    ASSERT_TRUE (pool.waitUntilIdle (20000));
+    const std::scoped_lock lock (queueLock);
+    EXPECT_TRUE (queue.empty()) << "no second build";
 }
 
 TEST_F (GalaxyCentreTest, AVisibleBuildIsDroppedWhenTheGalaxyTabWasLeft)

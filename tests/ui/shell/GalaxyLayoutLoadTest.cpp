@@ -169,7 +169,7 @@ TEST_F (GalaxyLayoutLoadTest, ProgressComesAboutTwentyTimes)
     ASSERT_EQ (posted, juce::StringArray ({ "preparing 39", "loaded" }));
     ASSERT_EQ (progress.size(), 38u) << "step 1: rows 1 to 38";
     EXPECT_EQ (progress.front(), std::make_tuple (2, 1, 39));
-    EXPECT_EQ (loaded.points.size(), 39u);
+    EXPECT_EQ (loaded.pointSet.points.size(), 39u);
     EXPECT_EQ (loaded.layoutVersion, 1);
 
     place (1, 100, 2);
