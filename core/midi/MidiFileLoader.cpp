@@ -101,6 +101,26 @@ MidiFileLoader::LoadResult recover (const juce::File& file, juce::MidiFile& targ
 }
 } // namespace
 
+MidiFileLoader::LoadResult MidiFileLoader::check (const juce::File& file)
+{
+    {
+        juce::FileInputStream stream (file);
+        if (! stream.openedOk())
+            return {};
+        const auto read = MidiFileReader::checkFrom (stream);
+        if (read.ok && read.damagedTracks == 0)
+        {
+            LoadResult result;
+            result.ok = result.opened = true;
+            result.tracksLoaded = result.declaredTracks = read.tracks;
+            result.fileType = read.fileType;
+            return result;
+        }
+    }
+    juce::MidiFile scratch;
+    return load (file, scratch, false);
+}
+
 MidiFileLoader::LoadResult MidiFileLoader::load (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs)
 {
     return load (file, target, createMatchingNoteOffs, {});

@@ -32,4 +32,8 @@ struct MidiFileLoader
     // The same; shouldStop is asked now and then, and true ends the load as failed.
     static LoadResult load (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs,
                             const std::function<bool()>& shouldStop);
+    // What load would answer, without the content: a file the plain read takes whole is
+    // parsed and its events dropped; any other is loaded, repairs and their log lines
+    // included.
+    static LoadResult check (const juce::File& file);
 };

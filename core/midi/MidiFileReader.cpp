@@ -252,14 +252,15 @@ void sortForSequence (std::vector<juce::MidiMessage>& events)
         return a.isNoteOff() && b.isNoteOn();
     });
 }
-} // namespace
 
-namespace MidiFileReader
+// Reads into the target, or with no target only decides what a read would: the events are
+// parsed and dropped, which spares sorting them and a heap object for each.
+MidiFileReader::Result readOrCheck (const void* source, size_t size, juce::MidiFile* target, bool createMatchingNoteOffs,
+                                    const MidiFileReader::StopQuery& shouldStop)
 {
-Result read (const void* source, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop)
-{
-    target.clear();
-    Result result;
+    if (target != nullptr)
+        target->clear();
+    MidiFileReader::Result result;
     const auto* data = static_cast<const uint8_t*> (source);
     size_t pos = 0;
 
@@ -297,7 +298,8 @@ Result read (const void* source, size_t size, juce::MidiFile& target, bool creat
         return result;
     pos += std::max<size_t> (headerLength, 6);
 
-    target.setTicksPerQuarterNote ((int) (int16_t) timeFormat);
+    if (target != nullptr)
+        target->setTicksPerQuarterNote ((int) (int16_t) timeFormat);
 
     int tracksRead = 0;
     while (tracksRead < declaredTracks)
@@ -318,12 +320,14 @@ Result read (const void* source, size_t size, juce::MidiFile& target, bool creat
                 return result;
             if (! track.complete)
                 ++result.damagedTracks;
-            sortForSequence (track.events);
-
-            auto& sequence = addTrackToFill (target);
-            NoteOffLinker linker (sequence, createMatchingNoteOffs);
-            for (auto& event : track.events)
-                linker.add (std::move (event));
+            if (target != nullptr)
+            {
+                sortForSequence (track.events);
+                auto& sequence = MidiFileReader::addTrackToFill (*target);
+                NoteOffLinker linker (sequence, createMatchingNoteOffs);
+                for (auto& event : track.events)
+                    linker.add (std::move (event));
+            }
             ++tracksRead;
         }
         pos += chunkSize;
@@ -331,8 +335,24 @@ Result read (const void* source, size_t size, juce::MidiFile& target, bool creat
 
     result.ok = pos == size;
     if (result.ok)
+    {
         result.fileType = fileType;
+        result.tracks = tracksRead;
+    }
     return result;
+}
+} // namespace
+
+namespace MidiFileReader
+{
+Result read (const void* data, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop)
+{
+    return readOrCheck (data, size, &target, createMatchingNoteOffs, shouldStop);
+}
+
+Result check (const void* data, size_t size)
+{
+    return readOrCheck (data, size, nullptr, false, {});
 }
 
 juce::MidiMessageSequence& addTrackToFill (juce::MidiFile& file)
@@ -349,5 +369,13 @@ Result readFrom (juce::InputStream& stream, juce::MidiFile& target, bool createM
     if (stream.readIntoMemoryBlock (data, (ssize_t) maxSensibleFileSize) == 0)
         return {};
     return read (data.getData(), data.getSize(), target, createMatchingNoteOffs, shouldStop);
+}
+
+Result checkFrom (juce::InputStream& stream)
+{
+    juce::MemoryBlock data;
+    if (stream.readIntoMemoryBlock (data, (ssize_t) maxSensibleFileSize) == 0)
+        return {};
+    return check (data.getData(), data.getSize());
 }
 } // namespace MidiFileReader

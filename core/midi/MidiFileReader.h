@@ -24,12 +24,17 @@ struct Result
     bool ok = false;       // the header and every declared track read, nothing after them
     int fileType = -1;     // 0, 1 or 2 when ok
     int damagedTracks = 0; // tracks whose events stopped before the end of their chunk
+    int tracks = 0;        // tracks read when ok
 };
 
 Result read (const void* data, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop = {});
+// What read would answer for these bytes, without keeping the events.
+Result check (const void* data, size_t size);
 
 // Reads at most 200 MiB of the stream, like the framework's reader.
 Result readFrom (juce::InputStream& stream, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop = {});
+// What readFrom would answer for the stream, without keeping the events.
+Result checkFrom (juce::InputStream& stream);
 
 
 // A new empty last track of the file, to be filled in place: adding a finished

@@ -27,8 +27,7 @@ bool validateMidiContent (const juce::File& file, juce::String& reason)
     if (size > 5 * 1024 * 1024)
         return (reason = "file exceeds 5 MiB"), false;
 
-    juce::MidiFile midi;
-    const auto result = MidiFileLoader::load (file, midi, true);
+    const auto result = MidiFileLoader::check (file);
     if (! result.opened)
     {
         const auto cause = platform::readFailureCause (file);

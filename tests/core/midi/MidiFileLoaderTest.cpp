@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <filesystem>
 
 using quillo::test::MidiFileBuilder;
@@ -166,6 +168,14 @@ TEST (MidiFileLoader, ReadsAndRecovers)
 
         const auto logged = quillo::test::logMessagesSince (mark, "Recovered ");
         EXPECT_EQ (logged, c.logLine != nullptr ? juce::StringArray (c.logLine) : juce::StringArray()) << c.name;
+
+        // The check answers as the load does, and logs the same repair.
+        const auto checkMark = quillo::test::logLineCount();
+        const auto checked = MidiFileLoader::check (file);
+        EXPECT_EQ (std::tuple (checked.ok, checked.opened, checked.repaired, checked.tracksLoaded, checked.declaredTracks, checked.fileType),
+                   std::tuple (c.ok, c.opened, c.repaired, c.tracksLoaded, c.declaredTracks, c.fileType))
+            << c.name;
+        EXPECT_EQ (quillo::test::logMessagesSince (checkMark, "Recovered "), logged) << c.name;
     }
 }
 
