@@ -13,6 +13,8 @@ struct NotePattern
         int pitch = 0;
         int velocity = 0;
         int channel = 0;          // MIDI channel 0-15 from a sequence; the track index from a file
+
+        bool operator== (const Note&) const = default;
     };
 
     int lowestPitch = 127;

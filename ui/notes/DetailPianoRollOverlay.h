@@ -123,6 +123,20 @@ public:
         juce::Point<int> panStartScreen;
 
     private:
+        // The notes and their labels as last drawn, with what they were drawn from: a
+        // repaint for the playhead or the loop copies them instead of filling thousands of
+        // shapes again.
+        struct NoteLayer
+        {
+            juce::Image image;
+            std::vector<NotePattern::Note> notes;
+            int width = 0, height = 0, keyboardWidth = 0, pitchOffset = 0;
+            double viewStart = 0.0, viewLength = 0.0, axis = 0.0;
+            float scale = 0.0f;
+        };
+        NoteLayer noteLayer;
+
+        void paintNoteLayer (juce::Graphics& g);
         void paintNotes (juce::Graphics& g) const;
         // The drawn rectangle of a note inside the note area, empty when it is not drawn;
         // pitch gets the displayed pitch.

@@ -158,7 +158,7 @@ void DetailPianoRollOverlay::RollCanvas::paint (juce::Graphics& g)
             g.fillRect (K + xOf (n * B), 0, 1, H);
     }
 
-    paintNotes (g);
+    paintNoteLayer (g);
 
     g.setColour (juce::Colour (0xd92a2a2a));
     g.fillRect (K, 0, 1, H);
@@ -185,6 +185,39 @@ juce::Rectangle<float> DetailPianoRollOverlay::RollCanvas::noteRect (const NoteP
     x1 = juce::jmax (x1, x0 + 1);
     return juce::Rectangle<float> ((float) x0, H - (pitch + 1) * L + I, (float) juce::jmax (1, x1 - x0), NH)
         .getIntersection ({ (float) keyboardWidth, 0.0f, (float) A, (float) H });
+}
+
+void DetailPianoRollOverlay::RollCanvas::paintNoteLayer (juce::Graphics& g)
+{
+    const int W = getWidth(), H = getHeight();
+    if (pattern.notes.empty() || W - keyboardWidth <= 0 || H <= 0)
+        return;
+    // Drawn in the target's pixels, so a scaled display gets a sharp copy.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    auto& layer = noteLayer;
+    if (layer.image.isNull() || layer.width != W || layer.height != H || layer.scale != scale || layer.keyboardWidth != keyboardWidth
+        || layer.pitchOffset != pitchOffset || layer.viewStart != viewStartBeats || layer.viewLength != viewLengthBeats
+        || layer.axis != axisLength() || layer.notes != pattern.notes)
+    {
+        layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (W * scale)), juce::jmax (1, juce::roundToInt (H * scale)),
+                                   true);
+        juce::Graphics layerGraphics (layer.image);
+        layerGraphics.addTransform (juce::AffineTransform::scale (scale));
+        paintNotes (layerGraphics);
+        layer.notes = pattern.notes;
+        layer.width = W;
+        layer.height = H;
+        layer.scale = scale;
+        layer.keyboardWidth = keyboardWidth;
+        layer.pitchOffset = pitchOffset;
+        layer.viewStart = viewStartBeats;
+        layer.viewLength = viewLengthBeats;
+        layer.axis = axisLength();
+    }
+    if (scale == 1.0f)
+        g.drawImageAt (layer.image, 0, 0);
+    else
+        g.drawImageTransformed (layer.image, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void DetailPianoRollOverlay::RollCanvas::paintNotes (juce::Graphics& g) const

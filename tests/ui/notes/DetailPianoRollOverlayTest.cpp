@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -390,3 +391,52 @@ TEST (DetailRollWidgets, ButtonColours)
     EXPECT_EQ (starts, 1);
 }
 } // namespace
+
+TEST_F (DetailPianoRollOverlayTest, NotesRepaintAsTheNotesAndTheViewChange)
+{
+    const auto pattern = patternSpanning (60, 64);
+    const auto snapshot = [] (DetailPianoRollOverlay::RollCanvas& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+            return false;
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+                return false;
+        return true;
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void (DetailPianoRollOverlay::RollCanvas&)> apply;
+    };
+    const Change changes[] = {
+        { "a pitch offset", [] (auto& c) { c.pitchOffset = 5; } },
+        { "a note moved", [] (auto& c) { c.pattern.notes[0].pitch += 7; } },
+        { "a note added", [] (auto& c) { c.pattern.notes.push_back ({ 4.0, 2.0, 72, 90, 1 }); } },
+        { "the view scrolled", [] (auto& c) { c.viewStartBeats += 2.0; } },
+        { "the view zoomed", [] (auto& c) { c.viewLengthBeats /= 2.0; } },
+        { "the canvas resized", [] (auto& c) { c.setSize (c.getWidth() - 100, c.getHeight() - 64); } },
+    };
+    auto& canvas = *overlay->canvas;
+    auto before = snapshot (canvas);
+    for (const auto& change : changes)
+    {
+        change.apply (canvas);
+        const auto after = snapshot (canvas);
+        EXPECT_FALSE (same (after, before)) << change.what;
+
+        // A canvas that never painted the earlier state draws the same pixels.
+        DetailPianoRollOverlay fresh (pattern, {}, "Riff");
+        fresh.setSize (1200, 800);
+        auto& other = *fresh.canvas;
+        other.setSize (canvas.getWidth(), canvas.getHeight());
+        other.pattern = canvas.pattern;
+        other.pitchOffset = canvas.pitchOffset;
+        other.viewStartBeats = canvas.viewStartBeats;
+        other.viewLengthBeats = canvas.viewLengthBeats;
+        EXPECT_TRUE (same (snapshot (other), after)) << change.what;
+        before = after;
+    }
+}
