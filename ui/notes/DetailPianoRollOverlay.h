@@ -126,13 +126,19 @@ public:
         // The notes and their labels as last drawn, with what they were drawn from: a
         // repaint for the playhead or the loop copies them instead of filling thousands of
         // shapes again.
+        struct NoteView
+        {
+            int width = 0, height = 0, keyboardWidth = 0, pitchOffset = 0;
+            double viewStart = 0.0, viewLength = 0.0, axis = 0.0;
+            float scale = 0.0f;
+
+            bool operator== (const NoteView&) const = default;
+        };
         struct NoteLayer
         {
             juce::Image image;
             std::vector<NotePattern::Note> notes;
-            int width = 0, height = 0, keyboardWidth = 0, pitchOffset = 0;
-            double viewStart = 0.0, viewLength = 0.0, axis = 0.0;
-            float scale = 0.0f;
+            NoteView view;
         };
         NoteLayer noteLayer;
 

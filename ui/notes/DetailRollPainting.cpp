@@ -194,10 +194,9 @@ void DetailPianoRollOverlay::RollCanvas::paintNoteLayer (juce::Graphics& g)
         return;
     // Drawn in the target's pixels, so a scaled display gets a sharp copy.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const NoteView view { W, H, keyboardWidth, pitchOffset, viewStartBeats, viewLengthBeats, axisLength(), scale };
     auto& layer = noteLayer;
-    if (layer.image.isNull() || layer.width != W || layer.height != H || layer.scale != scale || layer.keyboardWidth != keyboardWidth
-        || layer.pitchOffset != pitchOffset || layer.viewStart != viewStartBeats || layer.viewLength != viewLengthBeats
-        || layer.axis != axisLength() || layer.notes != pattern.notes)
+    if (layer.image.isNull() || layer.view != view || layer.notes != pattern.notes)
     {
         layer.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (W * scale)), juce::jmax (1, juce::roundToInt (H * scale)),
                                    true);
@@ -205,14 +204,7 @@ void DetailPianoRollOverlay::RollCanvas::paintNoteLayer (juce::Graphics& g)
         layerGraphics.addTransform (juce::AffineTransform::scale (scale));
         paintNotes (layerGraphics);
         layer.notes = pattern.notes;
-        layer.width = W;
-        layer.height = H;
-        layer.scale = scale;
-        layer.keyboardWidth = keyboardWidth;
-        layer.pitchOffset = pitchOffset;
-        layer.viewStart = viewStartBeats;
-        layer.viewLength = viewLengthBeats;
-        layer.axis = axisLength();
+        layer.view = view;
     }
     if (scale == 1.0f)
         g.drawImageAt (layer.image, 0, 0);
