@@ -99,6 +99,15 @@ MidiFileLoader::LoadResult recover (const juce::File& file, juce::MidiFile& targ
     result.fileType = read.fileType;
     return result;
 }
+// What a plain read that took the whole file loaded.
+MidiFileLoader::LoadResult plainReadResult (const MidiFileReader::Result& read)
+{
+    MidiFileLoader::LoadResult result;
+    result.ok = result.opened = true;
+    result.tracksLoaded = result.declaredTracks = read.tracks;
+    result.fileType = read.fileType;
+    return result;
+}
 } // namespace
 
 MidiFileLoader::LoadResult MidiFileLoader::check (const juce::File& file)
@@ -109,13 +118,7 @@ MidiFileLoader::LoadResult MidiFileLoader::check (const juce::File& file)
             return {};
         const auto read = MidiFileReader::checkFrom (stream);
         if (read.ok && read.damagedTracks == 0)
-        {
-            LoadResult result;
-            result.ok = result.opened = true;
-            result.tracksLoaded = result.declaredTracks = read.tracks;
-            result.fileType = read.fileType;
-            return result;
-        }
+            return plainReadResult (read);
     }
     juce::MidiFile scratch;
     return load (file, scratch, false);
@@ -141,10 +144,7 @@ MidiFileLoader::LoadResult MidiFileLoader::load (const juce::File& file, juce::M
         const auto read = MidiFileReader::readFrom (buffered, target, createMatchingNoteOffs, shouldStop);
         if (read.ok)
         {
-            result.ok = true;
-            result.opened = true;
-            result.tracksLoaded = result.declaredTracks = target.getNumTracks();
-            result.fileType = read.fileType;
+            result = plainReadResult (read);
             // Tracks whose events stopped early lost the rest: a repair, not a clean read.
             if (read.damagedTracks > 0)
             {

@@ -341,6 +341,16 @@ MidiFileReader::Result readOrCheck (const void* source, size_t size, juce::MidiF
     }
     return result;
 }
+
+// At most 200 MiB of the stream, like the framework's reader.
+MidiFileReader::Result readOrCheckStream (juce::InputStream& stream, juce::MidiFile* target, bool createMatchingNoteOffs,
+                                          const MidiFileReader::StopQuery& shouldStop)
+{
+    juce::MemoryBlock data;
+    if (stream.readIntoMemoryBlock (data, (ssize_t) maxSensibleFileSize) == 0)
+        return {};
+    return readOrCheck (data.getData(), data.getSize(), target, createMatchingNoteOffs, shouldStop);
+}
 } // namespace
 
 namespace MidiFileReader
@@ -348,11 +358,6 @@ namespace MidiFileReader
 Result read (const void* data, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop)
 {
     return readOrCheck (data, size, &target, createMatchingNoteOffs, shouldStop);
-}
-
-Result check (const void* data, size_t size)
-{
-    return readOrCheck (data, size, nullptr, false, {});
 }
 
 juce::MidiMessageSequence& addTrackToFill (juce::MidiFile& file)
@@ -365,17 +370,11 @@ juce::MidiMessageSequence& addTrackToFill (juce::MidiFile& file)
 Result readFrom (juce::InputStream& stream, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop)
 {
     target.clear();
-    juce::MemoryBlock data;
-    if (stream.readIntoMemoryBlock (data, (ssize_t) maxSensibleFileSize) == 0)
-        return {};
-    return read (data.getData(), data.getSize(), target, createMatchingNoteOffs, shouldStop);
+    return readOrCheckStream (stream, &target, createMatchingNoteOffs, shouldStop);
 }
 
 Result checkFrom (juce::InputStream& stream)
 {
-    juce::MemoryBlock data;
-    if (stream.readIntoMemoryBlock (data, (ssize_t) maxSensibleFileSize) == 0)
-        return {};
-    return check (data.getData(), data.getSize());
+    return readOrCheckStream (stream, nullptr, false, {});
 }
 } // namespace MidiFileReader

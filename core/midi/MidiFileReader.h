@@ -28,8 +28,6 @@ struct Result
 };
 
 Result read (const void* data, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop = {});
-// What read would answer for these bytes, without keeping the events.
-Result check (const void* data, size_t size);
 
 // Reads at most 200 MiB of the stream, like the framework's reader.
 Result readFrom (juce::InputStream& stream, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop = {});

@@ -25,6 +25,16 @@ juce::File freshLibrary (const juce::String& name)
     return file;
 }
 
+// A fresh library changed behind its back by raw statements.
+juce::File alteredLibrary (const juce::String& name, std::initializer_list<const char*> statements)
+{
+    const auto file = freshLibrary (name);
+    RawSqlite raw (file);
+    for (const auto* sql : statements)
+        EXPECT_TRUE (raw.exec (sql)) << sql;
+    return file;
+}
+
 void expectStatementCallsRefused (QuilloDatabase& db)
 {
     ScopedLogCapture log;
@@ -62,38 +72,16 @@ TEST (QuilloDatabaseReadOnly, RefusedOpensSayWhyAndLeaveNoConnection)
           },
           [] (const juce::File&) { return juce::String ("missing table watched_folders"); } },
         { "missing trigger and column",
-          [] {
-              const auto f = freshLibrary ("ro-trigger");
-              RawSqlite raw (f);
-              EXPECT_TRUE (raw.exec ("DROP TRIGGER midi_files_au"));
-              EXPECT_TRUE (raw.exec ("ALTER TABLE galaxy_layout DROP COLUMN earth_y"));
-              return f;
-          },
+          [] { return alteredLibrary ("ro-trigger", { "DROP TRIGGER midi_files_au", "ALTER TABLE galaxy_layout DROP COLUMN earth_y" }); },
           [] (const juce::File&) { return juce::String ("missing trigger midi_files_au"); } },
         { "missing index",
-          [] {
-              const auto f = freshLibrary ("ro-index");
-              RawSqlite raw (f);
-              EXPECT_TRUE (raw.exec ("DROP INDEX idx_galaxy_vectors_version"));
-              return f;
-          },
+          [] { return alteredLibrary ("ro-index", { "DROP INDEX idx_galaxy_vectors_version" }); },
           [] (const juce::File&) { return juce::String ("missing index idx_galaxy_vectors_version"); } },
         { "a view where a table belongs",
-          [] {
-              const auto f = freshLibrary ("ro-view");
-              RawSqlite raw (f);
-              EXPECT_TRUE (raw.exec ("DROP TABLE drum_subfolder_paths"));
-              EXPECT_TRUE (raw.exec ("CREATE VIEW drum_subfolder_paths AS SELECT 1 AS path"));
-              return f;
-          },
+          [] { return alteredLibrary ("ro-view", { "DROP TABLE drum_subfolder_paths", "CREATE VIEW drum_subfolder_paths AS SELECT 1 AS path" }); },
           [] (const juce::File&) { return juce::String ("missing table drum_subfolder_paths"); } },
         { "a column of a later table, its name in other case",
-          [] {
-              const auto f = freshLibrary ("ro-column-case");
-              RawSqlite raw (f);
-              EXPECT_TRUE (raw.exec ("ALTER TABLE galaxy_layout_meta RENAME COLUMN earth_grid_size TO Earth_Grid_Size"));
-              return f;
-          },
+          [] { return alteredLibrary ("ro-column-case", { "ALTER TABLE galaxy_layout_meta RENAME COLUMN earth_grid_size TO Earth_Grid_Size" }); },
           [] (const juce::File&) { return juce::String ("missing column galaxy_layout_meta.earth_grid_size"); } },
     };
 
