@@ -134,7 +134,12 @@ bool FolderDragOut::resolveSlice (FolderDragSnapshot& snap)
                 if (const auto axis = window.loopAxisBeats (file.id, file.filePath); axis > 0.0)
                     item.loopAxisBeats = axis;
             }
+        const auto keyBytes = snap.key.size();
         FolderDragPreparer::appendSnapshotKey (snap.key, item);
+        // A big folder's key runs to megabytes: growing it by doubling would copy it
+        // whole inside a slice, so the first file's share reserves room for all.
+        if (snap.items.empty())
+            snap.key.reserve (snap.key.size() + (snap.files.size() - 1) * (snap.key.size() - keyBytes) * 5 / 4);
         snap.items.push_back (std::move (item));
     }
     return true;

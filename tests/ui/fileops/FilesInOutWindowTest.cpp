@@ -160,6 +160,19 @@ TEST_F (FilesInOutWindow, LeavingWhileResolvingWaitsAndTwoThousandFilesAreRefuse
     EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot(), nullptr);
     EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragPreparer(), nullptr);
     EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text, "Too many files to drag with changes. Use Export Folder with Transformations.");
+
+    // Later slices append to the key in place: copying a key of megabytes to grow it
+    // would overrun a slice.
+    auto& drag = editor->getFilesInOut().getFolderDrag();
+    ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE file_name = 'f1999.mid'"));
+    drag.beginFolderDragPreparation (big);
+    ASSERT_NE (drag.getFolderDragSnapshot(), nullptr);
+    const auto* keyBuffer = drag.getFolderDragSnapshot()->key.data();
+    while (drag.getFolderDragSnapshot() != nullptr)
+    {
+        ASSERT_EQ (drag.getFolderDragSnapshot()->key.data(), keyBuffer) << drag.getFolderDragSnapshot()->nextIndex;
+        drag.advanceFolderDragPreparation();
+    }
 }
 
 TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
