@@ -71,9 +71,11 @@ std::unique_ptr<AuditionClip> AuditionClipBuilder::buildClipFromFile (const juce
 
     applyChain (sequence, chain, ppq);
     MidiEventOrder::sortByTime (sequence);
-    sequence.updateMatchedPairs();
+    // The programs' injection matches the notes itself.
     if (programs != nullptr)
         injectChannelPrograms (sequence, *programs);
+    else
+        sequence.updateMatchedPairs();
 
     const auto [numerator, denominator] = midiFileTimeSignature (midiFile);
     const double barBeats = denominator > 0 ? numerator * 4.0 / denominator : 0.0;

@@ -1,6 +1,7 @@
 #include "core/audition/AuditionClipEvents.h"
 
 #include "core/midi/MidiChannelUtils.h"
+#include "core/midi/MidiEventOrder.h"
 
 #include <algorithm>
 
@@ -69,6 +70,7 @@ void injectChannelPrograms (juce::MidiMessageSequence& sequence, const std::arra
         }
         sequence.addEvent (juce::MidiMessage::programChange (channel, program));
     }
-    sequence.sort();
+    // Added at time 0 after the events there, so a sorted sequence stays sorted.
+    MidiEventOrder::sortByTime (sequence);
     sequence.updateMatchedPairs();
 }
