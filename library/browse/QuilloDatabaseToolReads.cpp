@@ -22,9 +22,11 @@ const juce::StringArray& keyRoots()
 const char* const kKeyRootExcludedCountSql[] = {
     "SELECT m.key, COUNT(*) FROM midi_files m INDEXED BY idx_midi_files_drums_key WHERE m.key IS NOT NULL AND m.key != ''"
     " AND m.midi_classification = 'drums' GROUP BY m.key",
-    "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != ''"
-    " AND COALESCE(m.midi_classification,'') <> 'drums'"
-    " AND m.watched_folder_id IN (SELECT id FROM watched_folders WHERE COALESCE(is_drum,0) = 1) GROUP BY m.key",
+    // From the drum folders to their files: led by the key index, this read every keyed
+    // row of the library to ask its folder.
+    "SELECT m.key, COUNT(*) FROM watched_folders w CROSS JOIN midi_files m ON m.watched_folder_id = w.id"
+    " WHERE COALESCE(w.is_drum,0) = 1 AND m.key IS NOT NULL AND m.key != ''"
+    " AND COALESCE(m.midi_classification,'') <> 'drums' GROUP BY m.key",
     "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != ''"
     " AND COALESCE(m.midi_classification,'') <> 'drums'"
     " AND COALESCE(m.watched_folder_id,-1) NOT IN (SELECT id FROM watched_folders WHERE COALESCE(is_drum,0) = 1)"

@@ -73,19 +73,23 @@ TEST_F (ToolReads, KeyCountsExcludeEachKindOfDrumFileOnce)
     keyedFile (db, plain, "/x/Drums2/f.mid", "D major");
     keyedFile (db, plain, "/x/g.mid", "not a key");
     keyedFile (db, plain, "/x/h.mid", "");
+    const auto moreDrums = addFolder (db, "/d2");
+    ASSERT_TRUE (db.setWatchedFolderIsDrum (moreDrums, true));
+    keyedFile (db, moreDrums, "/d2/m.mid", "C major");
+    keyedFile (db, 0, "/loose/n.mid", "C major"); // in no folder
 
     bool ok = false;
     const auto all = db.getKeyRootModeCounts (false, &ok);
     EXPECT_TRUE (ok);
     ASSERT_EQ (all.size(), 12u);
-    EXPECT_EQ (countsOf (all, "C"), (std::vector<int> { 4, 2, 2 }));
+    EXPECT_EQ (countsOf (all, "C"), (std::vector<int> { 6, 4, 2 }));
     EXPECT_EQ (countsOf (all, "D"), (std::vector<int> { 2, 2, 0 }));
     EXPECT_EQ (countsOf (all, "C#"), (std::vector<int> { 0, 0, 0 }));
 
     const auto excluded = db.getKeyRootModeCounts (true, &ok);
     EXPECT_TRUE (ok);
     ASSERT_EQ (excluded.size(), 12u);
-    EXPECT_EQ (countsOf (excluded, "C"), (std::vector<int> { 1, 1, 0 }));
+    EXPECT_EQ (countsOf (excluded, "C"), (std::vector<int> { 2, 2, 0 }));
     EXPECT_EQ (countsOf (excluded, "D"), (std::vector<int> { 1, 1, 0 }));
     EXPECT_EQ (excluded.begin()->first, "A");
     EXPECT_EQ (std::next (excluded.begin())->first, "A#");
