@@ -6,10 +6,19 @@ namespace quillo::bench
 {
 // A type-1 file with one track per channel in [firstChannel, lastChannel], each of
 // notesPerChannel short notes a sixteenth apart (channel 10 a drum range).
-inline juce::File writeChannelTracks (const juce::File& target, int firstChannel, int lastChannel, int notesPerChannel)
+// With a conductor track first, as the split writes its parts: tempo and time signature.
+inline juce::File writeChannelTracks (const juce::File& target, int firstChannel, int lastChannel, int notesPerChannel,
+                                      bool conductor = false)
 {
     juce::MidiFile file;
     file.setTicksPerQuarterNote (480);
+    if (conductor)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+        track.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+        file.addTrack (track);
+    }
     for (int channel = firstChannel; channel <= lastChannel; ++channel)
     {
         juce::MidiMessageSequence track;

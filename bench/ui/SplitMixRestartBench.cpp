@@ -1,6 +1,6 @@
 // Restarting the Split tool's mix after a mute, solo or pill change on the message
-// thread: read 8 parts of 5,000 notes each, merge, write the mix file and hand it to
-// the audition. It should stay under 50 ms.
+// thread: read 8 parts of 5,000 notes each (a conductor track and the part's, as the
+// split writes them), merge, write the mix file and hand it to the audition. It should stay under 50 ms.
 #include "app/paths/PathProvider.h"
 #include "ui/session/WindowSession.h"
 #include "app/settings/QuilloSettings.h"
@@ -32,7 +32,7 @@ void SplitMixRestartEightParts (benchmark::State& state)
         QuilloMasterProcessor::SplitPartDto part;
         part.channel = part.sourceChannel = channel;
         part.file = quillo::bench::writeChannelTracks (home.getChildFile ("part" + juce::String (channel) + ".mid"), channel,
-                                                       channel, 5000);
+                                                       channel, 5000, true);
         parts.push_back (part);
     }
     panel.setCards (parts, false);

@@ -64,8 +64,10 @@ std::unique_ptr<AuditionClip> AuditionClipBuilder::buildClipFromFile (const juce
     if (! MidiStackBuilder::parseCellFile (cell, midiFile))
         return nullptr;
 
+    // The pattern reads the notes, which the merge takes out of the file.
+    const double patternLength = usePatternLength ? patternLengthBeats (midiFile, path) : 0.0;
     short ppq = (short) MidiStackBuilder::stackTicksPerQuarter;
-    auto sequence = MidiStackBuilder::readCellPreservingProgramsForAudition (cell, ppq, midiFile);
+    auto sequence = MidiStackBuilder::takeCellPreservingProgramsForAudition (cell, ppq, midiFile);
     if (sequence.getNumEvents() == 0 || ppq <= 0)
         return nullptr;
 
@@ -84,9 +86,8 @@ std::unique_ptr<AuditionClip> AuditionClipBuilder::buildClipFromFile (const juce
     clip->dbId = dbId;
     clip->startNorm = std::isnan (startNorm) ? 0.0 : std::clamp (startNorm, 0.0, 1.0);
     clip->lengthBeats = AuditionBarGrid::wholeBarsAtLeastOne (sequence.getEndTime() / ppq, barBeats);
-    if (usePatternLength)
-        if (const double patternLength = patternLengthBeats (midiFile, path); patternLength > 0.0)
-            clip->lengthBeats = patternLength;
+    if (patternLength > 0.0)
+        clip->lengthBeats = patternLength;
     clip->events = eventsFromSequence (sequence, ppq);
     return clip;
 }

@@ -46,8 +46,23 @@ juce::MidiMessageSequence readAndMerge (const juce::File& file, short& timeForma
     juce::MidiFile midi;
     if (file == juce::File() || ! MidiFileLoader::load (file, midi, true).ok)
         return {};
-    return MidiStackBuilder::mergeAllTracksFromMidiFile (midi, timeFormat, forAudition, file.getFileName());
+    return MidiStackBuilder::takeAllTracksFromMidiFile (midi, timeFormat, forAudition, file.getFileName());
 }
+
+// A filled cell's merged events, as merge gives them, cut to its loop region.
+template <typename Merge>
+juce::MidiMessageSequence cellRegionOf (const Cell& cell, short& timeFormat, Merge&& merge)
+{
+    timeFormat = (short) MidiStackBuilder::stackTicksPerQuarter;
+    if (! cellNamesAFile (cell))
+        return {};
+    auto sequence = merge();
+    MidiStackBuilder::applyCellLoopRegion (sequence, cell, timeFormat);
+    return sequence;
+}
+
+// Removing an event shifts the rest of the track: a few are dropped in place, more are copied past.
+constexpr int maxDroppedInPlace = 16;
 
 // The cell's loop region in the file's own ticks and channels.
 juce::MidiMessageSequence readCellRegion (const Cell& cell, short& timeFormat, bool forAudition)
@@ -93,6 +108,51 @@ juce::MidiMessageSequence MidiStackBuilder::mergeAllTracksFromMidiFile (const ju
 
     juce::MidiMessageSequence merged;
     MidiEventOrder::appendInTimeOrder (std::move (collected), merged);
+    merged.updateMatchedPairs();
+    return merged;
+}
+
+juce::MidiMessageSequence MidiStackBuilder::takeAllTracksFromMidiFile (juce::MidiFile& file, short& timeFormat, bool forAudition,
+                                                                      const juce::String& name)
+{
+    if (file.getTimeFormat() <= 0)
+        return mergeAllTracksFromMidiFile (file, timeFormat, forAudition, name);
+
+    int keptTrack = -1, dropped = 0;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        const auto& track = *file.getTrack (t);
+        int kept = 0, droppedHere = 0;
+        bool ordered = true;
+        for (int i = 0; i < track.getNumEvents(); ++i)
+        {
+            ordered = ordered && (i == 0 || track.getEventTime (i) >= track.getEventTime (i - 1));
+            ++(keepsEvent (track.getEventPointer (i)->message, forAudition) ? kept : droppedHere);
+        }
+        if (kept == 0)
+            continue;
+        if (keptTrack >= 0 || ! ordered)
+            return mergeAllTracksFromMidiFile (file, timeFormat, forAudition, name);
+        keptTrack = t;
+        dropped = droppedHere;
+    }
+    if (keptTrack < 0 || dropped > maxDroppedInPlace)
+        return mergeAllTracksFromMidiFile (file, timeFormat, forAudition, name);
+
+    timeFormat = file.getTimeFormat();
+    // The file owns its tracks as non-const objects; only the accessor is const.
+    auto& track = const_cast<juce::MidiMessageSequence&> (*file.getTrack (keptTrack));
+    juce::MidiMessageSequence merged;
+    merged.swapWith (track);
+    if (dropped > 0)
+    {
+        for (const auto* holder : merged) // in order, so each is appended
+            if (! keepsEvent (holder->message, forAudition))
+                track.addEvent (holder->message);
+        for (int i = merged.getNumEvents(); --i >= 0;)
+            if (! keepsEvent (merged.getEventPointer (i)->message, forAudition))
+                merged.deleteEvent (i, false);
+    }
     merged.updateMatchedPairs();
     return merged;
 }
@@ -144,10 +204,10 @@ juce::MidiMessageSequence MidiStackBuilder::readCellPreservingProgramsForAuditio
 
 juce::MidiMessageSequence MidiStackBuilder::readCellPreservingProgramsForAudition (const Cell& cell, short& timeFormat, const juce::MidiFile& midiFile)
 {
-    timeFormat = (short) stackTicksPerQuarter;
-    if (! cellNamesAFile (cell))
-        return {};
-    auto sequence = mergeAllTracksFromMidiFile (midiFile, timeFormat, true, fileNameOfPath (cell.filePath));
-    applyCellLoopRegion (sequence, cell, timeFormat);
-    return sequence;
+    return cellRegionOf (cell, timeFormat, [&] { return mergeAllTracksFromMidiFile (midiFile, timeFormat, true, fileNameOfPath (cell.filePath)); });
+}
+
+juce::MidiMessageSequence MidiStackBuilder::takeCellPreservingProgramsForAudition (const Cell& cell, short& timeFormat, juce::MidiFile& midiFile)
+{
+    return cellRegionOf (cell, timeFormat, [&] { return takeAllTracksFromMidiFile (midiFile, timeFormat, true, fileNameOfPath (cell.filePath)); });
 }

@@ -39,6 +39,10 @@ struct MidiStackBuilder
     };
 
     static juce::MidiMessageSequence mergeAllTracksFromMidiFile (const juce::MidiFile& file, short& timeFormat, bool forAudition, const juce::String& name);
+    // The same for a file read only to be merged: when one track holds every event the
+    // merge keeps, in time order, those events move into the result instead of being
+    // copied, and the file keeps only what the merge drops.
+    static juce::MidiMessageSequence takeAllTracksFromMidiFile (juce::MidiFile& file, short& timeFormat, bool forAudition, const juce::String& name);
     static bool parseCellFile (const MidiStack::Cell& cell, juce::MidiFile& midiFile);
     static juce::MidiMessageSequence readAndMergeAllTracks (const juce::File& file, short& timeFormat);
     static juce::MidiMessageSequence readAndMergeAllTracksForAudition (const juce::File& file, short& timeFormat);
@@ -54,6 +58,8 @@ struct MidiStackBuilder
     static juce::MidiMessageSequence readCellPreservingChannels (const MidiStack::Cell& cell, short& timeFormat);
     static juce::MidiMessageSequence readCellPreservingProgramsForAudition (const MidiStack::Cell& cell, short& timeFormat);
     static juce::MidiMessageSequence readCellPreservingProgramsForAudition (const MidiStack::Cell& cell, short& timeFormat, const juce::MidiFile& midiFile);
+    // The same, taking the events out of the file as takeAllTracksFromMidiFile does.
+    static juce::MidiMessageSequence takeCellPreservingProgramsForAudition (const MidiStack::Cell& cell, short& timeFormat, juce::MidiFile& midiFile);
 
     // The channel of the first channel message; 1 when there is none.
     static int firstChannelOf (const juce::MidiMessageSequence& sequence);

@@ -1,5 +1,7 @@
 #include "core/stack/MidiStackBuilder.h"
 
+#include "core/midi/MidiFileTimeSignature.h"
+
 #include "tests/core/LogLines.h"
 #include "tests/core/MidiFixtures.h"
 
@@ -285,4 +287,78 @@ TEST (MidiStackBuilder, ChordFitSkipsDrumsHarmonyAndTheAnchor)
         ASSERT_EQ (file.getNumTracks(), 2);
         EXPECT_EQ (std::get<2> (notesOf (*file.getTrack (1)).front()) != 61, c.moved) << "row " << c.row << " anchor " << c.anchor;
     }
+}
+
+TEST (MidiStackBuilder, TakingAFilesEventsMergesAsCopyingThemAndLeavesWhatTheMergeDrops)
+{
+    using M = juce::MidiMessage;
+    const auto notesTrack = [] (int metas)
+    {
+        juce::MidiMessageSequence track;
+        track.addEvent (M::tempoMetaEvent (500000), 0);
+        track.addEvent (M::timeSignatureMetaEvent (3, 4), 0);
+        track.addEvent (M::programChange (1, 5), 0);
+        track.addEvent (M::controllerEvent (1, 0, 1), 0);
+        track.addEvent (M::noteOn (1, 60, (juce::uint8) 90), 0);
+        track.addEvent (M::noteOn (1, 60, (juce::uint8) 80), 240); // overlaps the first
+        track.addEvent (M::pitchWheel (1, 9000), 300);
+        track.addEvent (M::noteOff (1, 60), 480);
+        for (int i = 0; i < metas; ++i)
+            track.addEvent (M::textMetaEvent (1, "marker " + juce::String (i)), 500);
+        track.addEvent (M::noteOff (1, 60), 960);
+        track.addEvent (M::endOfTrack(), 960);
+        track.updateMatchedPairs();
+        return track;
+    };
+    juce::MidiMessageSequence metaTrack;
+    metaTrack.addEvent (M::timeSignatureMetaEvent (6, 8), 0);
+    juce::MidiMessageSequence unordered = notesTrack (0);
+    unordered.getEventPointer (6)->message.setTimeStamp (100.0); // the pitch wheel before the second note
+
+    // Taken when one track holds what the merge keeps, in order, with at most 16 events to drop;
+    // for an audition programs and bank selects are kept, otherwise dropped too.
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::MidiMessageSequence> tracks;
+        bool takenForAudition, takenOtherwise;
+    };
+    const std::vector<Case> cases {
+        { "one track", { notesTrack (0) }, true, true },
+        { "a meta track and a note track", { metaTrack, notesTrack (0) }, true, true },
+        { "thirteen markers", { notesTrack (13) }, true, false },
+        { "fourteen markers", { notesTrack (14) }, false, false },
+        { "two note tracks", { notesTrack (0), notesTrack (0) }, false, false },
+        { "a track out of order", { unordered }, false, false },
+    };
+    for (const auto& c : cases)
+        for (const bool forAudition : { true, false })
+        {
+            const bool takenHere = forAudition ? c.takenForAudition : c.takenOtherwise;
+            juce::MidiFile file;
+            file.setTicksPerQuarterNote (480);
+            for (const auto& track : c.tracks)
+                file.addTrack (track);
+            const juce::MidiFile original = file;
+            short copiedFormat = 0, takenFormat = 0;
+            const auto copied = MidiStackBuilder::mergeAllTracksFromMidiFile (original, copiedFormat, forAudition, "x.mid");
+            const auto taken = MidiStackBuilder::takeAllTracksFromMidiFile (file, takenFormat, forAudition, "x.mid");
+            SCOPED_TRACE (juce::String (c.name) + (forAudition ? ", for audition" : ""));
+            EXPECT_EQ (takenFormat, copiedFormat);
+            EXPECT_EQ (eventsOf (taken), eventsOf (copied));
+            EXPECT_EQ (notesOf (taken), notesOf (copied));
+            EXPECT_EQ (midiFileTimeSignature (file), midiFileTimeSignature (original));
+
+            // What is left in the file: the dropped events in their order when taken, all of it otherwise.
+            int left = 0, before = 0;
+            for (int t = 0; t < file.getNumTracks(); ++t)
+                left += file.getTrack (t)->getNumEvents(), before += original.getTrack (t)->getNumEvents();
+            EXPECT_EQ (left, takenHere ? before - copied.getNumEvents() : before);
+            const auto& last = *file.getTrack (file.getNumTracks() - 1);
+            if (takenHere)
+                for (const auto* holder : last)
+                    EXPECT_TRUE (holder->message.isMetaEvent() || holder->message.isProgramChange()
+                                 || holder->message.isController())
+                        << holder->message.getDescription();
+        }
 }
