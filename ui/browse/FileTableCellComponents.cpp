@@ -91,6 +91,7 @@ void FileTableModel::PlayCell::bind (FileTableModel& model, int newRow, std::int
     auditionFileId = [&model] { return model.auditionFileId; };
     armedFileId = [&model] { return model.armedFileId; };
     pulsePhase = [&model] { return model.pulsePhase; };
+    pictures = &model.cellPictures;
 }
 
 void FileTableModel::PlayCell::paint (juce::Graphics& g)
@@ -103,7 +104,7 @@ void FileTableModel::PlayCell::paint (juce::Graphics& g)
     const bool drums = (isGmDrumsPreview && isGmDrumsPreview())
                        || (hovered && juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown());
     state.accent = drums ? drumsAccent() : juce::Colour (0xffff8c00);
-    Cells::paintPlayIcon (g, (float) ((getWidth() - 18) / 2), (float) ((getHeight() - 18) / 2), state);
+    Cells::paintPlayIcon (g, (float) ((getWidth() - 18) / 2), (float) ((getHeight() - 18) / 2), state, pictures);
 }
 
 void FileTableModel::PlayCell::mouseEnter (const juce::MouseEvent&)

@@ -34,6 +34,7 @@ public:
     std::function<std::int64_t()> auditionFileId;
     std::function<std::int64_t()> armedFileId;
     std::function<float()> pulsePhase;
+    FileTableCells::CellPictures* pictures = nullptr; // the model's
 };
 
 class FileTableModel::DragHandleCell : public juce::Component

@@ -4,6 +4,7 @@
 #include "core/analysis/MidiClassification.h"
 #include "library/browse/SongClassification.h"
 #include "library/records/KeyRootMatch.h"
+#include "ui/toolkit/PaintedPicture.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/TextWrap.h"
 
@@ -145,13 +146,66 @@ juce::Colour rowBackground (int row, bool selected, bool randomSetActive, const 
     return alternating;
 }
 
-void paintPlayIcon (juce::Graphics& g, int width, int height, const PlayState& state)
+void paintPlayIcon (juce::Graphics& g, int width, int height, const PlayState& state, CellPictures* pictures)
 {
     const int w = juce::jmax (width - 12, 0);
-    paintPlayIcon (g, (float) ((w - 18) / 2 + 6), (float) ((height - 18) / 2), state);
+    paintPlayIcon (g, (float) ((w - 18) / 2 + 6), (float) ((height - 18) / 2), state, pictures);
 }
 
-void paintPlayIcon (juce::Graphics& g, float x, float y, const PlayState& state)
+namespace
+{
+    void paintPlayIconShapes (juce::Graphics& g, float x, float y, const PlayState& state);
+    void paintStarShapes (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor, int hover);
+} // namespace
+
+const PaintedPicture& CellPictures::playIcon (const PlayState& state)
+{
+    for (auto& k : playIcons)
+        if (k.made && k.active == state.active && k.playing == state.playing && k.accent == state.accent)
+            return k.picture;
+    auto& k = playIcons[nextPlayIcon];
+    nextPlayIcon = (nextPlayIcon + 1) % playIcons.size();
+    k = { true, state.active, state.playing, state.accent,
+          PaintedPicture::paint ({ -2, -2, 22, 22 }, [&] (juce::Graphics& pg) { paintPlayIconShapes (pg, 0.0f, 0.0f, state); }) };
+    return k.picture;
+}
+
+const PaintedPicture& CellPictures::stars (juce::Point<int> size, int rating, juce::Colour emptyColour, float sizeFactor)
+{
+    StarsOfSize* found = nullptr;
+    for (auto& k : starSizes)
+        if (k.size == size && k.emptyColour == emptyColour && k.sizeFactor == sizeFactor)
+            found = &k;
+    if (found == nullptr)
+    {
+        found = &starSizes[nextStarSize];
+        nextStarSize = (nextStarSize + 1) % starSizes.size();
+        *found = { size, emptyColour, sizeFactor, {}, {} };
+    }
+    auto& picture = found->byRating[(size_t) rating];
+    if (! found->made[(size_t) rating])
+    {
+        const juce::Rectangle<int> area ({}, size);
+        picture = PaintedPicture::paint (area.expanded (2), [&] (juce::Graphics& pg)
+                                         { paintStarShapes (pg, area, rating, emptyColour, sizeFactor, -1); });
+        found->made[(size_t) rating] = true;
+    }
+    return picture;
+}
+
+void paintPlayIcon (juce::Graphics& g, float x, float y, const PlayState& state, CellPictures* pictures)
+{
+    if (pictures != nullptr && ! state.armed && x == std::floor (x) && y == std::floor (y) && PaintedPicture::fits (g))
+    {
+        pictures->playIcon (state).draw (g, { (int) x, (int) y });
+        return;
+    }
+    paintPlayIconShapes (g, x, y, state);
+}
+
+namespace
+{
+void paintPlayIconShapes (juce::Graphics& g, float x, float y, const PlayState& state)
 {
     const auto accent = state.accent;
     const auto outline = state.active ? accent : juce::Colour (0xff8a8a8a);
@@ -188,6 +242,7 @@ void paintPlayIcon (juce::Graphics& g, float x, float y, const PlayState& state)
         triangle (outline);
     }
 }
+} // namespace
 
 namespace
 {
@@ -252,12 +307,24 @@ namespace
     }
 } // namespace
 
-void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor, int hover)
+void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor, int hover,
+                       CellPictures* pictures)
 {
     rating = juce::jlimit (0, 5, rating);
     if (area.getWidth() - 4 < 5 || area.getHeight() - 4 <= 0)
         return;
+    if (pictures != nullptr && hover < 0 && PaintedPicture::fits (g))
+    {
+        pictures->stars ({ area.getWidth(), area.getHeight() }, rating, emptyColour, sizeFactor).draw (g, area.getPosition());
+        return;
+    }
+    paintStarShapes (g, area, rating, emptyColour, sizeFactor, hover);
+}
 
+namespace
+{
+void paintStarShapes (juce::Graphics& g, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor, int hover)
+{
     auto outline = emptyColour;
     if (hover >= 0)
     {
@@ -290,6 +357,7 @@ void paintRatingStars (juce::Graphics& g, juce::Rectangle<int> area, int rating,
         }
     }
 }
+} // namespace
 
 int ratingForClick (int clickX, int columnWidth, int currentRating)
 {

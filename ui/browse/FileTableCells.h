@@ -1,9 +1,11 @@
 #pragma once
 
 #include "library/records/BrowseRow.h"
+#include "ui/toolkit/PaintedPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -49,13 +51,43 @@ struct PlayState
     float pulsePhase = 0.0f;
     juce::Colour accent { 0xffff8c00 };
 };
-void paintPlayIcon (juce::Graphics&, int width, int height, const PlayState&);
-// The 18 px button with its top-left corner at (x0, y0).
-void paintPlayIcon (juce::Graphics&, float x0, float y0, const PlayState&);
 
-// Stars of a rating in an area; hover -1 for none.
+// The still play icons and each rating's stars of a size, pictured once for a list that
+// shows one of a few on every row (see PaintedPicture). Message thread.
+class CellPictures
+{
+public:
+    const PaintedPicture& playIcon (const PlayState&);
+    const PaintedPicture& stars (juce::Point<int> size, int rating, juce::Colour emptyColour, float sizeFactor);
+
+private:
+    struct PlayIcon
+    {
+        bool made = false, active = false, playing = false;
+        juce::Colour accent;
+        PaintedPicture picture;
+    };
+    struct StarsOfSize
+    {
+        juce::Point<int> size;
+        juce::Colour emptyColour;
+        float sizeFactor = 0.0f;
+        std::array<PaintedPicture, 6> byRating;
+        std::array<bool, 6> made {};
+    };
+    std::array<PlayIcon, 4> playIcons;
+    std::array<StarsOfSize, 2> starSizes;
+    size_t nextPlayIcon = 0, nextStarSize = 0;
+};
+
+// With pictures, an icon that does not pulse is copied from them.
+void paintPlayIcon (juce::Graphics&, int width, int height, const PlayState&, CellPictures* pictures = nullptr);
+// The 18 px button with its top-left corner at (x0, y0).
+void paintPlayIcon (juce::Graphics&, float x0, float y0, const PlayState&, CellPictures* pictures = nullptr);
+
+// Stars of a rating in an area; hover -1 for none (copied from pictures when given).
 void paintRatingStars (juce::Graphics&, juce::Rectangle<int> area, int rating, juce::Colour emptyColour, float sizeFactor,
-                       int hover);
+                       int hover, CellPictures* pictures = nullptr);
 // The rating a click x (in the column) sets, or -1 in the margins.
 int ratingForClick (int clickX, int columnWidth, int currentRating);
 // The seek position of a click in the Pattern column, or a negative value when too narrow.

@@ -154,9 +154,9 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
     if (r == nullptr)
     {
         requestPageForRow (row);
-        g.setColour (juce::Colour (0xa68a8a8a));
         g.setFont (uiFont (11.0f));
-        cellTexts.drawText (g, juce::String::fromUTF8 ("\xe2\x80\xa6"), textArea, juce::Justification::centredLeft, false);
+        cellTexts.drawText (g, juce::Colour (0xa68a8a8a), juce::String::fromUTF8 ("\xe2\x80\xa6"), textArea, juce::Justification::centredLeft,
+                            false);
         return;
     }
 
@@ -169,7 +169,7 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
             state.armed = r->id == armedFileId;
             state.playing = r->id == auditionFileId;
             state.pulsePhase = pulsePhase;
-            Cells::paintPlayIcon (g, width, height, state);
+            Cells::paintPlayIcon (g, width, height, state, &cellPictures);
             return;
         }
         case Cells::pattern:
@@ -178,7 +178,7 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
                 Cells::paintTypeBadge (g, *r, r->id == randomSetReferenceId);
             return;
         case Cells::rating:
-            Cells::paintRatingStars (g, textArea, r->rating, juce::Colours::darkgrey, 0.3f, -1);
+            Cells::paintRatingStars (g, textArea, r->rating, juce::Colours::darkgrey, 0.3f, -1, &cellPictures);
             return;
         default: break;
     }
@@ -186,13 +186,17 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
     const auto text = Cells::cellText (*r, columnId, showSimilarityColumn, similarityScores);
     if (text.isEmpty())
         return;
-    g.setColour (columnId == Cells::name ? juce::Colour (selected ? 0xffff8c00 : 0xffe8e8e8) : juce::Colour (0xff8a8a8a));
-    g.setFont (Cells::cellFont (columnId));
-    const auto& lines = shownLines (columnId, text, textArea.getWidth(), textArea.getHeight());
+    const auto colour = columnId == Cells::name ? juce::Colour (selected ? 0xffff8c00 : 0xffe8e8e8) : juce::Colour (0xff8a8a8a);
+    const auto font = Cells::cellFont (columnId);
+    g.setFont (font);
+    const auto& lines = shownLines (columnId, font, text, textArea.getWidth(), textArea.getHeight());
     if (lines.size() > 1)
+    {
+        g.setColour (colour);
         drawLines (g, lines, textArea, juce::Justification::centredLeft);
+    }
     else
-        cellTexts.drawText (g, lines[0], textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
+        cellTexts.drawText (g, colour, lines[0], textArea, juce::Justification::centredLeft, Cells::cellTextTruncates (columnId));
 }
 
 std::size_t FileTableModel::ShownLinesHash::operator() (const ShownLinesKey& key) const noexcept
@@ -200,9 +204,9 @@ std::size_t FileTableModel::ShownLinesHash::operator() (const ShownLinesKey& key
     return (std::size_t) key.text.hashCode64() ^ ((std::size_t) key.columnId << 48) ^ ((std::size_t) key.width << 24) ^ (std::size_t) key.height;
 }
 
-const juce::StringArray& FileTableModel::shownLines (int columnId, const juce::String& text, int width, int height)
+const juce::StringArray& FileTableModel::shownLines (int columnId, const juce::Font& font, const juce::String& text, int width, int height)
 {
-    ShownLinesKey key { text, Cells::cellFont (columnId), columnId, width, height };
+    ShownLinesKey key { text, font, columnId, width, height };
     if (const auto found = shownLinesCache.find (key); found != shownLinesCache.end())
         return found->second;
     if (shownLinesCache.size() >= 4096)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/records/BrowseRow.h"
+#include "ui/browse/FileTableCells.h"
 #include "ui/toolkit/TextArrangementCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -128,9 +129,10 @@ private:
     void evictBeyondLimit();
 
     TextArrangementCache cellTexts; // the visible cells' texts, laid out once
+    FileTableCells::CellPictures cellPictures;
 
     // The lines a cell shows for its text, font and size, measured once.
-    const juce::StringArray& shownLines (int columnId, const juce::String& text, int width, int height);
+    const juce::StringArray& shownLines (int columnId, const juce::Font& font, const juce::String& text, int width, int height);
     struct ShownLinesKey
     {
         juce::String text;

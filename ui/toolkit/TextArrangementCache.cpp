@@ -1,6 +1,7 @@
 #include "ui/toolkit/TextArrangementCache.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace quillo::ui
@@ -16,7 +17,7 @@ std::size_t TextArrangementCache::KeyHash::operator() (const Key& key) const noe
     auto h = (std::uint64_t) key.text.hashCode64();
     const auto mix = [&h] (std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     mix (std::bit_cast<std::uint32_t> (key.font.getHeight()));
-    mix ((std::uint64_t) key.font.getStyleFlags());
+    mix ((std::uint64_t) (std::uint32_t) key.font.getTypefaceStyle().hashCode()); // the flags would parse the style name
     mix (std::bit_cast<std::uint32_t> (key.area.getX()));
     mix (std::bit_cast<std::uint32_t> (key.area.getY()));
     mix (std::bit_cast<std::uint32_t> (key.area.getWidth()));
@@ -25,26 +26,80 @@ std::size_t TextArrangementCache::KeyHash::operator() (const Key& key) const noe
     return (std::size_t) h;
 }
 
+TextArrangementCache::Entry& TextArrangementCache::entryFor (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                                                            juce::Justification justification, bool useEllipsesIfTooBig)
+{
+    Key key { g.getCurrentFont(), text, area, justification.getFlags(), useEllipsesIfTooBig };
+    if (const auto found = entries.find (key); found != entries.end())
+        return found->second;
+
+    // The same steps as the framework's drawText, so the glyphs land on the same pixels.
+    Entry entry;
+    entry.arrangement.addCurtailedLineOfText (key.font, text, 0.0f, 0.0f, area.getWidth(), useEllipsesIfTooBig);
+    entry.arrangement.justifyGlyphs (0, entry.arrangement.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                     justification);
+    if (entries.size() >= capacity)
+        clear();
+    return entries.emplace (std::move (key), std::move (entry)).first->second;
+}
+
 void TextArrangementCache::drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                                      juce::Justification justification, bool useEllipsesIfTooBig)
 {
-    // The same steps as the framework's drawText, so the glyphs land on the same pixels.
     if (text.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
         return;
+    entryFor (g, text, area, justification, useEllipsesIfTooBig).arrangement.draw (g);
+}
 
-    Key key { g.getCurrentFont(), text, area, justification.getFlags(), useEllipsesIfTooBig };
-    if (const auto found = entries.find (key); found != entries.end())
+void TextArrangementCache::drawText (juce::Graphics& g, juce::Colour colour, const juce::String& text, juce::Rectangle<int> area,
+                                     juce::Justification justification, bool useEllipsesIfTooBig)
+{
+    g.setColour (colour);
+    if (text.isEmpty() || ! g.clipRegionIntersects (area))
+        return;
+    auto& entry = entryFor (g, text, area.toFloat(), justification, useEllipsesIfTooBig);
+    if (! PaintedPicture::fits (g))
     {
-        found->second.draw (g);
+        entry.arrangement.draw (g);
         return;
     }
+    if (! entry.pictured || entry.pictureColour != colour)
+    {
+        if (! entry.drawnInColour || entry.lastColour != colour)
+        {
+            entry.lastColour = colour;
+            entry.drawnInColour = true;
+            entry.arrangement.draw (g);
+            return;
+        }
+        makePicture (entry, colour, g.getCurrentFont().getHeight());
+    }
+    entry.picture.draw (g);
+    g.setColour (colour);
+}
 
-    juce::GlyphArrangement arrangement;
-    arrangement.addCurtailedLineOfText (key.font, text, 0.0f, 0.0f, area.getWidth(), useEllipsesIfTooBig);
-    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
-    arrangement.draw (g);
-    if (entries.size() >= capacity)
-        entries.clear();
-    entries.emplace (std::move (key), std::move (arrangement));
+void TextArrangementCache::makePicture (Entry& entry, juce::Colour colour, float fontHeight)
+{
+    if (picturedBytes + entry.picture.bytes() > pictureBudget)
+    {
+        for (auto& [key, each] : entries)
+        {
+            each.picture = {};
+            each.pictured = false;
+        }
+        picturedBytes = 0;
+    }
+    picturedBytes -= entry.picture.bytes();
+    // The glyphs' boxes hold their ink but for overhangs and accents above the ascent.
+    const int margin = 2 + (int) std::ceil (fontHeight * 0.3f);
+    const auto bounds = entry.arrangement.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (margin);
+    entry.picture = PaintedPicture::paint (bounds, [&] (juce::Graphics& pg)
+                                           {
+                                               pg.setColour (colour);
+                                               entry.arrangement.draw (pg);
+                                           });
+    entry.pictureColour = colour;
+    entry.pictured = true;
+    picturedBytes += entry.picture.bytes();
 }
 } // namespace quillo::ui

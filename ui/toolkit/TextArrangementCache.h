@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/PaintedPicture.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
@@ -23,9 +25,19 @@ public:
     {
         drawText (g, text, area.toFloat(), justification, useEllipsesIfTooBig);
     }
+    // The same in a colour (left set in g): a text drawn a second time in the colour it
+    // was drawn in before is copied from a picture of it, the same pixels at a pixel
+    // scale of 1 for a fraction of the glyph fills. A text shown once is never pictured.
+    void drawText (juce::Graphics& g, juce::Colour colour, const juce::String& text, juce::Rectangle<int> area,
+                   juce::Justification justification, bool useEllipsesIfTooBig);
 
     std::size_t size() const noexcept { return entries.size(); }
-    void clear() { entries.clear(); }
+    std::size_t pictureBytes() const noexcept { return picturedBytes; }
+    void clear()
+    {
+        entries.clear();
+        picturedBytes = 0;
+    }
 
 private:
     struct Key
@@ -42,7 +54,25 @@ private:
         std::size_t operator() (const Key& key) const noexcept;
     };
 
+    struct Entry
+    {
+        juce::GlyphArrangement arrangement;
+        PaintedPicture picture;
+        juce::Colour pictureColour;
+        juce::Colour lastColour; // the colour of the last draw, pictured when drawn in again
+        bool drawnInColour = false;
+        bool pictured = false; // a text of blanks pictures as nothing
+    };
+
+    Entry& entryFor (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification,
+                     bool useEllipsesIfTooBig);
+    void makePicture (Entry& entry, juce::Colour colour, float fontHeight);
+
+    // Pictures above this many bytes are all let go (a page of cells holds under 2 MB).
+    static constexpr std::size_t pictureBudget = 8u << 20;
+
     std::size_t capacity;
-    std::unordered_map<Key, juce::GlyphArrangement, KeyHash> entries;
+    std::size_t picturedBytes = 0;
+    std::unordered_map<Key, Entry, KeyHash> entries;
 };
 } // namespace quillo::ui

@@ -122,6 +122,60 @@ TEST (FileTableCells, PlayIconStates)
     EXPECT_NEAR (pulse.getPixelAt (14, 13).getAlpha(), 0x24 + (255 - 0x24) * 0.6, 3.0);
 }
 
+// Stars and play icons copied from a list's pictures look as drawn: on a row's background,
+// at two places, each rating and state, from a fresh picture and a kept one, with more
+// sizes than are kept. Within a level, where the icon's ring overlaps its fill.
+TEST (FileTableCells, PicturedStarsAndPlayIconsLookAsDrawn)
+{
+    auto within = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                if (std::abs (p.getRed() - q.getRed()) > 1 || std::abs (p.getGreen() - q.getGreen()) > 1
+                    || std::abs (p.getBlue() - q.getBlue()) > 1 || std::abs (p.getAlpha() - q.getAlpha()) > 1)
+                    return false;
+            }
+        return true;
+    };
+    auto paint = [] (auto&& draw)
+    {
+        juce::Image image (juce::Image::ARGB, 200, 60, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff242424));
+        draw (g);
+        return image;
+    };
+    Cells::CellPictures pictures;
+    for (int round = 0; round < 2; ++round)
+        for (const auto size : { juce::Point<int> (108, 26), juce::Point<int> (90, 22), juce::Point<int> (140, 30) })
+            for (int rating = 0; rating <= 5; ++rating)
+                for (const auto at : { juce::Point<int> (0, 0), juce::Point<int> (37, 21) })
+                {
+                    const juce::Rectangle<int> area (at, at + size);
+                    auto stars = [&] (Cells::CellPictures* p)
+                    { return [&, p] (juce::Graphics& g) { Cells::paintRatingStars (g, area, rating, juce::Colours::darkgrey, 0.3f, -1, p); }; };
+                    EXPECT_TRUE (within (paint (stars (&pictures)), paint (stars (nullptr))))
+                        << "rating " << rating << " size " << size.toString() << " at " << at.toString() << " round " << round;
+                }
+
+    Cells::PlayState idle, playing, drums, armed;
+    playing.active = playing.playing = true;
+    drums = playing;
+    drums.accent = juce::Colour (0xff3fa9f5);
+    armed.active = armed.armed = true;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& state : { idle, playing, drums, armed })
+            for (const auto at : { juce::Point<int> (0, 0), juce::Point<int> (61, 17) })
+            {
+                auto icon = [&] (Cells::CellPictures* p)
+                { return [&, p] (juce::Graphics& g) { Cells::paintPlayIcon (g, (float) at.x, (float) at.y, state, p); }; };
+                EXPECT_TRUE (within (paint (icon (&pictures)), paint (icon (nullptr))))
+                    << "playing " << state.playing << " armed " << state.armed << " at " << at.toString() << " round " << round;
+            }
+}
+
 // Key and Genre texts too wide for their cell read whole in a shorter form or on two lines;
 // texts that fit, and other columns, stay as they are.
 TEST (FileTableCells, KeyAndGenreCellsShowTheirTextWhole)

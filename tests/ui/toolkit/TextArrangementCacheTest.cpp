@@ -28,14 +28,16 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 }
 
 template <typename Draw>
-juce::Image picture (const Case& c, juce::Point<int> origin, Draw&& draw)
+juce::Image picture (const Case& c, juce::Point<int> origin, Draw&& draw, juce::Colour colour = juce::Colour (0xffe8e8e8),
+                     float scale = 1.0f)
 {
     juce::Image image (juce::Image::ARGB, 240, 60, true);
     juce::Graphics g (image);
     g.fillAll (juce::Colour (0xff202020));
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.setOrigin (origin);
     g.setFont (quillo::ui::uiFont (c.height, c.style));
-    g.setColour (juce::Colour (0xffe8e8e8));
+    g.setColour (colour);
     draw (g, c);
     return image;
 }
@@ -104,4 +106,42 @@ TEST (TextArrangementCache, ThePictureFollowsTextFontAreaAndShortening)
                 << i;
         }
     EXPECT_LE (cache.size(), 3u);
+}
+
+// Drawn in a colour, a text is pictured when it is drawn in that colour again and copied
+// after that: every draw lands on the framework's pixels in the colour it asks for, the
+// first, the pictured and one in a colour the picture was not made in. Where the target
+// is scaled the glyphs are drawn instead.
+TEST (TextArrangementCache, ATextDrawnInAColourAgainIsCopiedOntoTheFrameworksPixels)
+{
+    const juce::Colour colours[] { juce::Colour (0xffe8e8e8), juce::Colour (0xffe8e8e8), juce::Colour (0xffe8e8e8), juce::Colour (0xffff8c00),
+                                   juce::Colour (0xffff8c00), juce::Colour (0xa68a8a8a), juce::Colour (0xa68a8a8a), juce::Colour (0xffe8e8e8) };
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        TextArrangementCache cache;
+        for (const auto& c : cases)
+        {
+            const auto area = c.area.toNearestInt();
+            if (area.toFloat() != c.area)
+                continue;
+            for (const auto origin : { juce::Point<int> (0, 0), juce::Point<int> (17, 23) })
+                for (size_t round = 0; round < std::size (colours); ++round)
+                {
+                    const auto colour = colours[round];
+                    const auto expected = picture (
+                        c, origin, [] (juce::Graphics& g, const Case& k) { g.drawText (k.text, k.area, k.justification, k.ellipses); },
+                        colour, scale);
+                    const auto drawn = picture (
+                        c, origin, [&] (juce::Graphics& g, const Case& k)
+                        { cache.drawText (g, colour, k.text, area, k.justification, k.ellipses); }, juce::Colours::transparentBlack,
+                        scale);
+                    EXPECT_TRUE (samePixels (drawn, expected))
+                        << c.text << " round " << round << " origin " << origin.toString() << " scale " << scale;
+                }
+        }
+        if (scale == 1.0f)
+            EXPECT_GT (cache.pictureBytes(), 0u);
+        else
+            EXPECT_EQ (cache.pictureBytes(), 0u);
+    }
 }
