@@ -13,4 +13,8 @@ struct SplitMixMerge
     static juce::MidiFile merge (const std::vector<juce::MidiFile>& files);
     // The same, for files kept elsewhere (none null), without copying them.
     static juce::MidiFile mergeKept (const std::vector<const juce::MidiFile*>& files);
+    // The bytes mergeKept's file writes as a type-1 file, appended to out without
+    // building that file: an event holder for each merged event is what made a mix's
+    // restart slow. False (nothing written) where mergeKept gives an empty file.
+    static bool writeKept (const std::vector<const juce::MidiFile*>& files, juce::MemoryOutputStream& out);
 };

@@ -57,8 +57,8 @@ juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::ve
         }
         parts.push_back (midi);
     }
-    const auto merged = SplitMixMerge::mergeKept (parts);
-    if (merged.getNumTracks() == 0)
+    juce::MemoryOutputStream merged (1 << 16);
+    if (! SplitMixMerge::writeKept (parts, merged))
     {
         QuilloLog::write ("split: mix failed: parts have different time formats");
         return {};
@@ -73,7 +73,7 @@ juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::ve
     quillo::TemporaryFiles::Staged temp (target);
     {
         juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk() || ! merged.writeTo (out, 1) || (out.flush(), out.getStatus().failed()))
+        if (! out.openedOk() || ! out.write (merged.getData(), merged.getDataSize()) || (out.flush(), out.getStatus().failed()))
         {
             QuilloLog::write ("split: mix failed: could not write temp file " + temp.getFile().getFullPathName());
             return {};

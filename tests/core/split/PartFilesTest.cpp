@@ -161,3 +161,85 @@ TEST (SplitMixMerge, MergesNotesIntoTheFirstPartFile)
     ASSERT_EQ (appended.getNumTracks(), 2);
     EXPECT_EQ (kindsOf (*appended.getTrack (1)), (std::vector<int> { 0xb0, 0x90, 0x80 }));
 }
+
+// Writing the merge straight from the parts gives the bytes the merged file writes, for
+// parts that exercise each rule of the merge and of the framework's writer: repeated
+// notes within and across parts (a note off put in before the second), simultaneous
+// events, controllers in a row (running status), sysex, an end of track amid the events,
+// times between ticks, first files of no, one and three tracks, SMPTE timing.
+TEST (SplitMixMerge, WritingTheMergeFromThePartsGivesTheMergedFilesBytes)
+{
+    auto partFile = [] (short format, std::vector<juce::MidiMessageSequence> tracks)
+    {
+        juce::MidiFile file;
+        if (format > 0)
+            file.setTicksPerQuarterNote (format);
+        else
+            file.setSmpteTimeFormat (-format >> 8, format & 0xff);
+        for (auto& track : tracks)
+            file.addTrack (track);
+        return file;
+    };
+    auto sequence = [] (std::vector<std::pair<juce::MidiMessage, double>> events)
+    {
+        juce::MidiMessageSequence s;
+        for (auto& [message, time] : events)
+            s.addEvent (timed (message, time));
+        return s;
+    };
+    const auto conductor = sequence ({ { juce::MidiMessage::tempoMetaEvent (500000), 0 }, { juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0 } });
+    const auto bass = sequence ({ { juce::MidiMessage::textMetaEvent (3, "Bass"), 0 },
+                                  { juce::MidiMessage::noteOn (2, 40, (juce::uint8) 100), 0 },
+                                  { juce::MidiMessage::noteOn (2, 40, (juce::uint8) 90), 240 }, // again, still sounding
+                                  { juce::MidiMessage::noteOff (2, 40), 480 },
+                                  { juce::MidiMessage::controllerEvent (2, 7, 90), 480 },
+                                  { juce::MidiMessage::controllerEvent (2, 10, 64), 480 },
+                                  { juce::MidiMessage::endOfTrack(), 600 },
+                                  { juce::MidiMessage::noteOn (2, 43, (juce::uint8) 80), 960.4 },
+                                  { juce::MidiMessage::noteOn (2, 43, (juce::uint8) 0), 1199.6 } });
+    const juce::uint8 sysexBytes[] { 0x7e, 0x7f, 0x09, 0x01 };
+    const auto lead = sequence ({ { juce::MidiMessage::noteOn (2, 40, (juce::uint8) 70), 240 }, // the bass's key and channel
+                                  { juce::MidiMessage::noteOn (3, 72, (juce::uint8) 100), 480 },
+                                  { juce::MidiMessage::createSysExMessage (sysexBytes, 4), 480 },
+                                  { juce::MidiMessage::pitchWheel (3, 9000), 500 },
+                                  { juce::MidiMessage::noteOff (3, 72, (juce::uint8) 30), 720 },
+                                  { juce::MidiMessage::noteOff (2, 40), 720 } });
+    const auto drums = sequence ({ { juce::MidiMessage::noteOn (10, 36, (juce::uint8) 120), 0 },
+                                   { juce::MidiMessage::noteOn (10, 36, (juce::uint8) 120), 0 },
+                                   { juce::MidiMessage::programChange (10, 5), 0 },
+                                   { juce::MidiMessage::noteOff (10, 36), 120 } });
+
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::MidiFile> parts;
+    };
+    const Case cases[] {
+        { "conductor and part", { partFile (480, { conductor, bass }), partFile (480, { conductor, lead }), partFile (480, { conductor, drums }) } },
+        { "one part", { partFile (480, { conductor, bass }) } },
+        { "first of one track", { partFile (480, { conductor }), partFile (480, { conductor, lead }) } },
+        { "first of three tracks", { partFile (480, { conductor, bass, drums }), partFile (480, { lead }) } },
+        { "first of no tracks", { partFile (480, {}), partFile (480, { conductor, lead }) } },
+        { "SMPTE", { partFile (-(25 << 8 | 40), { conductor, bass }), partFile (-(25 << 8 | 40), { lead }) } },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<const juce::MidiFile*> kept;
+        for (const auto& part : c.parts)
+            kept.push_back (&part);
+        juce::MemoryOutputStream expected, written;
+        ASSERT_TRUE (SplitMixMerge::mergeKept (kept).writeTo (expected, 1)) << c.what;
+        ASSERT_TRUE (SplitMixMerge::writeKept (kept, written)) << c.what;
+        EXPECT_EQ (written.getMemoryBlock(), expected.getMemoryBlock()) << c.what;
+    }
+
+    // Where the merge gives no file, nothing is written.
+    const auto finer = partFile (960, { conductor, lead });
+    const auto coarse = partFile (480, { conductor, bass });
+    for (const auto& kept : { std::vector<const juce::MidiFile*> { &coarse, &finer }, std::vector<const juce::MidiFile*> {} })
+    {
+        juce::MemoryOutputStream written;
+        EXPECT_FALSE (SplitMixMerge::writeKept (kept, written));
+        EXPECT_EQ (written.getDataSize(), 0u);
+    }
+}
