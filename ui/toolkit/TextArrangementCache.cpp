@@ -80,7 +80,16 @@ void TextArrangementCache::drawText (juce::Graphics& g, juce::Colour colour, con
 
 void TextArrangementCache::makePicture (Entry& entry, juce::Colour colour, float fontHeight)
 {
-    if (picturedBytes + entry.picture.bytes() > pictureBudget)
+    // The glyphs' boxes hold their ink but for overhangs and accents above the ascent.
+    const int margin = 2 + (int) std::ceil (fontHeight * 0.3f);
+    const auto bounds = entry.arrangement.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (margin);
+    auto picture = PaintedPicture::paint (bounds, [&] (juce::Graphics& pg)
+                                          {
+                                              pg.setColour (colour);
+                                              entry.arrangement.draw (pg);
+                                          });
+    picturedBytes -= entry.picture.bytes();
+    if (picturedBytes + picture.bytes() > pictureBudget)
     {
         for (auto& [key, each] : entries)
         {
@@ -89,15 +98,7 @@ void TextArrangementCache::makePicture (Entry& entry, juce::Colour colour, float
         }
         picturedBytes = 0;
     }
-    picturedBytes -= entry.picture.bytes();
-    // The glyphs' boxes hold their ink but for overhangs and accents above the ascent.
-    const int margin = 2 + (int) std::ceil (fontHeight * 0.3f);
-    const auto bounds = entry.arrangement.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (margin);
-    entry.picture = PaintedPicture::paint (bounds, [&] (juce::Graphics& pg)
-                                           {
-                                               pg.setColour (colour);
-                                               entry.arrangement.draw (pg);
-                                           });
+    entry.picture = std::move (picture);
     entry.pictureColour = colour;
     entry.pictured = true;
     picturedBytes += entry.picture.bytes();

@@ -68,7 +68,7 @@ private:
                      bool useEllipsesIfTooBig);
     void makePicture (Entry& entry, juce::Colour colour, float fontHeight);
 
-    // Pictures above this many bytes are all let go (a page of cells holds under 2 MB).
+    // Past this many bytes of pictures all are let go (a screen of cells holds far fewer).
     static constexpr std::size_t pictureBudget = 8u << 20;
 
     std::size_t capacity;

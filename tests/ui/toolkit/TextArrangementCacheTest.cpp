@@ -145,3 +145,36 @@ TEST (TextArrangementCache, ATextDrawnInAColourAgainIsCopiedOntoTheFrameworksPix
             EXPECT_EQ (cache.pictureBytes(), 0u);
     }
 }
+
+// Pictures past the cache's budget are let go, and a text pictured again after that still
+// lands on the framework's pixels.
+TEST (TextArrangementCache, PicturesPastTheBudgetAreLetGo)
+{
+    TextArrangementCache cache;
+    const juce::Rectangle<int> area (0, 0, 1900, 60);
+    auto draw = [&] (const juce::String& text, bool viaCache)
+    {
+        juce::Image image (juce::Image::ARGB, 1900, 60, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff202020));
+        g.setFont (quillo::ui::uiFont (40.0f));
+        g.setColour (juce::Colour (0xffe8e8e8));
+        if (viaCache)
+            cache.drawText (g, juce::Colour (0xffe8e8e8), text, area, juce::Justification::centredLeft, false);
+        else
+            g.drawText (text, area.toFloat(), juce::Justification::centredLeft, false);
+        return image;
+    };
+    const juce::String wide ("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    std::size_t most = 0;
+    for (int i = 0; i < 40; ++i)
+        for (int round = 0; round < 2; ++round)
+        {
+            draw (wide + juce::String (i), true);
+            most = std::max (most, cache.pictureBytes());
+        }
+    EXPECT_GT (most, 4u << 20) << "the texts were pictured";
+    EXPECT_LE (most, 8u << 20);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_TRUE (samePixels (draw (wide + "0", true), draw (wide + "0", false))) << round;
+}
