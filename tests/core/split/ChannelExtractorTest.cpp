@@ -19,8 +19,14 @@ juce::StringArray namesOf (const std::vector<ChannelInfo>& parts)
 
 TestEvent metaText (int tick, int type, std::vector<uint8_t> bytes)
 {
-    TestEvent e { tick, { 0xff, (uint8_t) type, (uint8_t) bytes.size() } };
-    e.bytes.insert (e.bytes.end(), bytes.begin(), bytes.end());
+    // Byte by byte: gcc 12 falsely warns of an overrun when an insert follows a three-byte start.
+    TestEvent e { tick, {} };
+    e.bytes.reserve (3 + bytes.size());
+    e.bytes.push_back (0xff);
+    e.bytes.push_back ((uint8_t) type);
+    e.bytes.push_back ((uint8_t) bytes.size());
+    for (const auto b : bytes)
+        e.bytes.push_back (b);
     return e;
 }
 } // namespace
