@@ -63,12 +63,11 @@ void TextArrangementCache::drawText (juce::Graphics& g, juce::Colour colour, con
         entry.arrangement.draw (g);
         return;
     }
-    if (! entry.pictured || entry.pictureColour != colour)
+    if (entry.pictureColour != colour)
     {
-        if (! entry.drawnInColour || entry.lastColour != colour)
+        if (entry.lastColour != colour)
         {
             entry.lastColour = colour;
-            entry.drawnInColour = true;
             entry.arrangement.draw (g);
             return;
         }
@@ -94,13 +93,12 @@ void TextArrangementCache::makePicture (Entry& entry, juce::Colour colour, float
         for (auto& [key, each] : entries)
         {
             each.picture = {};
-            each.pictured = false;
+            each.pictureColour.reset();
         }
         picturedBytes = 0;
     }
     entry.picture = std::move (picture);
     entry.pictureColour = colour;
-    entry.pictured = true;
     picturedBytes += entry.picture.bytes();
 }
 } // namespace quillo::ui

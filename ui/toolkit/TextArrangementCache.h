@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
+#include <optional>
 #include <unordered_map>
 
 namespace quillo::ui
@@ -57,11 +58,9 @@ private:
     struct Entry
     {
         juce::GlyphArrangement arrangement;
-        PaintedPicture picture;
-        juce::Colour pictureColour;
-        juce::Colour lastColour; // the colour of the last draw, pictured when drawn in again
-        bool drawnInColour = false;
-        bool pictured = false; // a text of blanks pictures as nothing
+        PaintedPicture picture; // empty for a text of blanks
+        std::optional<juce::Colour> pictureColour; // none until pictured
+        std::optional<juce::Colour> lastColour;    // the last draw's, pictured when drawn in again
     };
 
     Entry& entryFor (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification,
