@@ -74,6 +74,16 @@ bool isValidUtf8 (const void* data, size_t size)
     const auto* bytes = static_cast<const unsigned char*> (data);
     for (size_t i = 0; i < size;)
     {
+        // Eight plain ASCII bytes at a time: most texts are nothing else.
+        if (std::uint64_t word = 0; i + sizeof (word) <= size)
+        {
+            std::memcpy (&word, bytes + i, sizeof (word));
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                i += sizeof (word);
+                continue;
+            }
+        }
         const auto length = validSequenceLength (bytes, size, i);
         if (length == 0)
             return false;

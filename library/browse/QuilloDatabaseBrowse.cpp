@@ -35,38 +35,46 @@ enum class RowsRead
 };
 
 // The browse rows of the ids in their order, an id without a row left out and a repeated
-// id given each time. One statement of fixed text for any number of ids: the ids come as
-// one bound list, each row with its place in it, so the rows go straight to their places.
-RowsRead readRowsInOrder (sqlite3* db, const std::vector<std::int64_t>& ids, std::vector<QuilloDatabase::BrowseRow>& rows)
+// id given each time. One statement of fixed text for any number of ids, kept by the
+// connection (each page would otherwise prepare it again): the ids come as one bound list,
+// each row with its place in it, so the rows go straight to their places.
+RowsRead readRowsInOrder (const QuilloDatabase& database, const std::vector<std::int64_t>& ids,
+                          std::vector<QuilloDatabase::BrowseRow>& rows)
 {
     static const auto sql = "SELECT " + BrowseRun::browseRowSelectList()
                             + ", j.key FROM json_each(?1) j JOIN midi_files m ON m.id = j.value"
                               " LEFT JOIN watched_folders wf ON wf.id = m.watched_folder_id";
     rows.clear();
-    QuilloDatabase::Statement statement (db, sql.toRawUTF8());
-    if (! statement)
+    auto* statement = database.reusableStatement (sql.toRawUTF8());
+    if (statement == nullptr)
         return RowsRead::prepareFailed;
+    // Reset on every way out: a kept statement must not hold its read open, nor its binding
+    // the list freed below.
+    const auto reset = [statement] (RowsRead read) {
+        statement->resetAndClear();
+        return read;
+    };
     const auto idList = idJsonArray (ids);
-    sqlite3_bind_text (statement.get(), 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
-    const int placeColumn = sqlite3_column_count (statement.get()) - 1;
+    sqlite3_bind_text (statement->get(), 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
+    const int placeColumn = sqlite3_column_count (statement->get()) - 1;
     std::vector<QuilloDatabase::BrowseRow> placed (ids.size());
     std::vector<bool> found (ids.size(), false);
     int rc = SQLITE_OK;
-    while ((rc = statement.step()) == SQLITE_ROW)
+    while ((rc = statement->step()) == SQLITE_ROW)
     {
-        const auto place = statement.columnInt64 (placeColumn);
+        const auto place = statement->columnInt64 (placeColumn);
         if (place < 0 || (std::uint64_t) place >= ids.size())
-            return RowsRead::stepFailed;
-        placed[(size_t) place] = BrowseRun::browseRowFrom (statement);
+            return reset (RowsRead::stepFailed);
+        placed[(size_t) place] = BrowseRun::browseRowFrom (*statement);
         found[(size_t) place] = true;
     }
     if (rc != SQLITE_DONE)
-        return RowsRead::stepFailed;
+        return reset (RowsRead::stepFailed);
     rows.reserve (ids.size());
     for (size_t i = 0; i < placed.size(); ++i)
         if (found[i])
             rows.push_back (std::move (placed[i]));
-    return RowsRead::done;
+    return reset (RowsRead::done);
 }
 
 // The query without its search texts: the conditions a full-text match is narrowed by.
@@ -413,7 +421,7 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
                 const auto first = ids->begin() + (std::ptrdiff_t) juce::jmin ((size_t) offset, ids->size());
                 const auto last = first + (std::ptrdiff_t) juce::jmin ((size_t) pageSize, (size_t) (ids->end() - first));
                 const std::vector<std::int64_t> page (first, last);
-                const auto read = readRowsInOrder (db, page, rows);
+                const auto read = readRowsInOrder (*this, page, rows);
                 if (read == RowsRead::done)
                     return true;
                 logLine ((read == RowsRead::prepareFailed ? "DB browse prepare failed: " : "DB browse step failed: ") + lastError());
@@ -600,7 +608,7 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::getBrowseRowsByIds (const
     std::vector<BrowseRow> result;
     if (db == nullptr || ids.empty())
         return result;
-    switch (readRowsInOrder (db, ids, result))
+    switch (readRowsInOrder (*this, ids, result))
     {
         case RowsRead::prepareFailed: logLine ("DB browse-by-ids prepare failed: " + lastError()); return {};
         case RowsRead::stepFailed:    logLine ("DB browse-by-ids step failed: " + lastError()); return {};

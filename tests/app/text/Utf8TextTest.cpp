@@ -41,6 +41,20 @@ TEST (Utf8Text, StrictValidityTable)
         EXPECT_EQ (isValidUtf8 (bytes.data(), bytes.size()), valid) << juce::String::toHexString (bytes.data(), (int) bytes.size());
 }
 
+// Long texts are checked a word of plain bytes at a time: a sequence, good or bad, at
+// every place of a long plain text, across the words' edges, is told as it is alone.
+TEST (Utf8Text, ValidityHoldsAtEveryPlaceInALongText)
+{
+    const std::string plain (40, 'a');
+    for (const auto& [sequence, valid] : validityCases)
+        for (size_t at = 0; at <= plain.size(); ++at)
+        {
+            auto bytes = plain;
+            bytes.insert (at, sequence);
+            EXPECT_EQ (isValidUtf8 (bytes.data(), bytes.size()), valid) << juce::String::toHexString (sequence.data(), (int) sequence.size()) << " at " << at;
+        }
+}
+
 TEST (Utf8Text, DecodingReplacesEveryBadByteAndKeepsTheRest)
 {
     for (const auto& [bytes, valid] : validityCases)

@@ -352,6 +352,24 @@ TEST_F (BrowseQueries, RowsByIdsFollowTheRequest)
     EXPECT_TRUE (db.getBrowseRowsByIds ({}).empty());
 }
 
+// The statement that reads rows by ids is kept by the connection between reads, the ranked
+// pages' too: kept, it must not hold a read open, or another connection's checkpoint waits
+// on it and the next read sees the library as it was.
+TEST_F (BrowseQueries, RowsByIdsHoldNoReadBetweenReads)
+{
+    const auto id = library.ids[3];
+    const auto before = db.getBrowseRowsByIds ({ id });
+    ASSERT_EQ (before.size(), 1u);
+    ASSERT_FALSE (db.browseMidiFiles (searchFor ("bass")).empty());
+    const int rating = before[0].rating % 5 + 1;
+    quillo::test::RawSqlite other (db.getDatabaseFile());
+    ASSERT_TRUE (other.exec ("UPDATE midi_files SET rating = " + juce::String (rating) + " WHERE id = " + juce::String (id)));
+    EXPECT_EQ (other.queryInt ("PRAGMA wal_checkpoint(TRUNCATE)"), 0); // not busy: no reader left behind
+    const auto after = db.getBrowseRowsByIds ({ id });
+    ASSERT_EQ (after.size(), 1u);
+    EXPECT_EQ (after[0].rating, rating);
+}
+
 TEST_F (BrowseQueries, RowsByIdsAnswerMoreIdsThanOneStatementBinds)
 {
     const int previous = sqlite3_limit (db.connection(), SQLITE_LIMIT_VARIABLE_NUMBER, 5);
