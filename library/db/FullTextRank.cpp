@@ -1,5 +1,6 @@
 #include "library/db/FullTextRank.h"
 
+#include "library/db/FullTextWordHits.h"
 #include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
 #include "library/db/QuilloDatabase.h"
@@ -1123,8 +1124,23 @@ bool readPrefixAsWords (sqlite3* connection, const char* match, const LibraryRea
     if (! words || words->empty())
         return false;
     hits.clear();
+    FullTextWordHits::Reader index (connection);
+    std::vector<FullTextWordHits::Hit> indexHits;
     for (const auto& word : *words)
     {
+        if (index.read (word, indexHits))
+        {
+            std::vector<Hit> wordHits;
+            wordHits.reserve (indexHits.size());
+            for (const auto& hit : indexHits)
+                wordHits.push_back ({ hit.rowid, (double) hit.count });
+            const auto& totals = index.totals();
+            state.rowCount = totals.rows;
+            state.averageLength = (double) totals.tokens / (double) totals.rows;
+            state.columns = totals.columns;
+            addHits (hits, std::move (wordHits));
+            continue;
+        }
         ReadState read;
         read.db = connection;
         read.counts = kept.tokenCounts.get();

@@ -23,9 +23,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double deliveryRate = 48000.0;
 constexpr int deliveryBlock = quillo::test::GridRig::blockSize; // both sides: one Doruvu block, one Receiver block
-constexpr double beatsPerBlock = deliveryBlock / (sampleRate / 2.0); // 120 bpm
+constexpr double beatsPerBlock = deliveryBlock / (deliveryRate / 2.0); // 120 bpm
 constexpr int firstPitch = 40;                                // the row's cell: pitches 40-43 on beats 0-3
 constexpr int cellNotes = 4;
 
@@ -41,9 +41,9 @@ class ReceiverSide
 public:
     ReceiverSide()
     {
-        head.sampleRate = sampleRate;
+        head.sampleRate = deliveryRate;
         receiver.setPlayHead (&head);
-        receiver.prepareToPlay (sampleRate, deliveryBlock);
+        receiver.prepareToPlay (deliveryRate, deliveryBlock);
         midi.ensureSize (65536);
         audioThread = std::make_unique<quillo::test::AudioThreadStandIn> ([this] { renderBlock(); });
     }
@@ -71,7 +71,7 @@ private:
             if (m.isNoteOnOrOff())
                 notes.push_back ({ m.isNoteOn(), m.getNoteNumber() });
         }
-        head.advance (deliveryBlock, sampleRate);
+        head.advance (deliveryBlock, deliveryRate);
     }
 
     juce::AudioBuffer<float> audio { 2, deliveryBlock };
@@ -86,10 +86,10 @@ struct Counts
     std::array<int, cellNotes> offs {};
 };
 
-class Link
+class DeliveryLink
 {
 public:
-    explicit Link (bool doruvuHostPlays) : doruvuOnHost (doruvuHostPlays)
+    explicit DeliveryLink (bool doruvuHostPlays) : doruvuOnHost (doruvuHostPlays)
     {
         rig.putCell (0, 0, cellNotes);
         rig.head.playing = doruvuOnHost;
@@ -98,7 +98,7 @@ public:
         lockStep (4);
     }
 
-    ~Link()
+    ~DeliveryLink()
     {
         rig.processor->getGridPlayback().setStepHook (nullptr, nullptr);
         rig.processor->getRowPublisher().setBroadcastHook (nullptr, nullptr);
@@ -132,8 +132,8 @@ public:
         const auto firstNote = side.notes.size();
         stepsSeen = 0;
         stepToBlock = blockAtStep;
-        rig.processor->getGridPlayback().setStepHook (&Link::atStep, this);
-        rig.processor->getRowPublisher().setBroadcastHook (&Link::atStep, this);
+        rig.processor->getGridPlayback().setStepHook (&DeliveryLink::atStep, this);
+        rig.processor->getRowPublisher().setBroadcastHook (&DeliveryLink::atStep, this);
         rig.processor->playStackCell (0, 0);
         rig.processor->getGridPlayback().setStepHook (nullptr, nullptr);
         rig.processor->getRowPublisher().setBroadcastHook (nullptr, nullptr);
@@ -158,7 +158,7 @@ public:
         stepsSeen = 0;
         stepToBlock = 0;
         blocksPerStep = blocks;
-        rig.processor->getRowPublisher().setBroadcastHook (&Link::atStep, this);
+        rig.processor->getRowPublisher().setBroadcastHook (&DeliveryLink::atStep, this);
         rig.processor->playStackCell (0, 1);
         rig.processor->getRowPublisher().setBroadcastHook (nullptr, nullptr);
         blocksPerStep = 1;
@@ -184,7 +184,7 @@ public:
 private:
     static void atStep (void* context)
     {
-        auto& link = *static_cast<Link*> (context);
+        auto& link = *static_cast<DeliveryLink*> (context);
         if (link.stepToBlock < 0 || link.stepToBlock == link.stepsSeen)
             link.lockStep (link.blocksPerStep);
         ++link.stepsSeen;
@@ -209,7 +209,7 @@ std::string describe (const Counts& c)
 // reaches the Receiver as the Doruvu's stream.
 TEST (ReceiverRowDelivery, AnInternalClockLaunchArrivesWholeWhateverBlocksRunBetweenItsSteps)
 {
-    Link link (false);
+    DeliveryLink link (false);
     Counts counts;
     ASSERT_TRUE (link.launch (-1, false, counts));
     const int steps = link.steps();
@@ -230,7 +230,7 @@ TEST (ReceiverRowDelivery, AnInternalClockLaunchArrivesWholeWhateverBlocksRunBet
 // launch's first rows before the last is published: the first note comes once.
 TEST (ReceiverRowDelivery, ALeftOverRestartDoesNotStartTheLaunchTwice)
 {
-    Link link (false);
+    DeliveryLink link (false);
     Counts counts;
     ASSERT_TRUE (link.launch (-1, false, counts, true));
     for (int i = 0; i < cellNotes; ++i)
@@ -244,7 +244,7 @@ TEST (ReceiverRowDelivery, ALeftOverRestartDoesNotStartTheLaunchTwice)
 // them: no note, and no note-off, falls into the time the copies take.
 TEST (ReceiverRowDelivery, APlayingRowStreamsOnWhileItsReceiversCopyALaunch)
 {
-    Link link (false);
+    DeliveryLink link (false);
     link.rig.processor->setLaunchQuantization (QuilloMasterProcessor::LaunchQuantization::bar);
     link.rig.putCell (0, 1, 1);
     link.rig.putCell (0, 0, cellNotes);
@@ -274,7 +274,7 @@ class ReceiverRowDeliveryTransports : public ::testing::TestWithParam<std::tuple
 TEST_P (ReceiverRowDeliveryTransports, EachNoteOfALaunchPlaysOnceOnOneSide)
 {
     const auto [doruvuPlays, receiverPlays] = GetParam();
-    Link link (doruvuPlays);
+    DeliveryLink link (doruvuPlays);
     link.side.head.playing = receiverPlays;
     // The Receiver's host keeps the Doruvu's position, as one DAW does.
     link.side.head.ppqPosition = link.rig.head.ppqPosition;
@@ -296,7 +296,7 @@ TEST_P (ReceiverRowDeliveryTransports, EachNoteOfALaunchPlaysOnceOnOneSide)
 // snapshot, also while the Doruvu runs its internal clock.
 TEST (ReceiverRowDelivery, ARowBeyondTheGridPlaysFromItsSnapshotOnTheInternalClock)
 {
-    Link link (false);
+    DeliveryLink link (false);
     link.side.head.playing = true;
     ASSERT_TRUE (link.rig.processor->setRowForReceiver (link.side.receiver.getReceiverUuid(), 4));
     Counts counts;
@@ -318,7 +318,7 @@ TEST (ReceiverRowDelivery, ARowBeyondTheGridPlaysFromItsSnapshotOnTheInternalClo
 // carries where the loop's beat 0 now lies.
 TEST (ReceiverRowDelivery, ASeekRestartsTheRowsLoopThereInItsReceiver)
 {
-    Link link (true);
+    DeliveryLink link (true);
     link.side.head.playing = true;
     link.side.head.ppqPosition = link.rig.head.ppqPosition;
     Counts counts;

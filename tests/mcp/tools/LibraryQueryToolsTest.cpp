@@ -16,7 +16,7 @@ namespace
 {
 // The text of the refusal, "rpc " before a JSON-RPC error's; empty when the call passed.
 template <typename Call>
-juce::String refusal (Call&& call)
+juce::String refusalText (Call&& call)
 {
     try
     {
@@ -87,9 +87,9 @@ TEST_F (QueryLibrary, TimeSignaturesAreNormalisedAndBadEntriesRefused)
     EXPECT_EQ (names (toolLibraryQuery (toolArgs ({ { "time_signature", juce::Array<juce::var> { "03/04 " } } }))),
                juce::StringArray ("a.mid", "b.mid"));
     for (const auto& bad : { juce::var ("3/0"), juce::var ("x/4"), juce::var ("3-4"), juce::var (34) })
-        EXPECT_EQ (refusal ([&] { toolLibraryQuery (toolArgs ({ { "time_signature", juce::Array<juce::var> { juce::var ("4/4"), bad } } })); }),
+        EXPECT_EQ (refusalText ([&] { toolLibraryQuery (toolArgs ({ { "time_signature", juce::Array<juce::var> { juce::var ("4/4"), bad } } })); }),
                    "time_signature entries must look like \"3/4\"");
-    EXPECT_EQ (refusal ([&] { toolLibraryQuery (toolArgs ({ { "time_signature", "3/4" } })); }),
+    EXPECT_EQ (refusalText ([&] { toolLibraryQuery (toolArgs ({ { "time_signature", "3/4" } })); }),
                "rpc argument 'time_signature' must be an array of \"n/d\" strings");
 }
 
@@ -108,7 +108,7 @@ TEST_F (QueryLibrary, ArgumentRefusalsSayWhich)
         { toolArgs ({ { "collection", "nope" } }), "unknown collection 'nope' (known: " },
     };
     for (const auto& c : cases)
-        EXPECT_TRUE (refusal ([&] { toolLibraryQuery (c.first); }).startsWith (c.second)) << c.second;
+        EXPECT_TRUE (refusalText ([&] { toolLibraryQuery (c.first); }).startsWith (c.second)) << c.second;
 }
 
 TEST_F (QueryLibrary, FiltersSortAndFolderNarrowTheRows)
@@ -139,18 +139,18 @@ TEST_F (QueryLibrary, StatsWindowIsCheckedBeforeTheLibraryIsOpened)
     EXPECT_EQ (stats["by_key"].getDynamicObject()->getProperties().size(), 12);
     ScopedEnv nowhere ("QUILLO_MCP_DB", "/nonexistent/lib.db");
     for (const int days : { 0, 3651 })
-        EXPECT_EQ (refusal ([&] { toolLibraryStats (toolArgs ({ { "recent_days", days } })); }),
+        EXPECT_EQ (refusalText ([&] { toolLibraryStats (toolArgs ({ { "recent_days", days } })); }),
                    "rpc recent_days out of range (1..3650)");
-    EXPECT_TRUE (refusal ([] { toolLibraryStats ({}); }).startsWith ("cannot open library database (read-only): "));
+    EXPECT_TRUE (refusalText ([] { toolLibraryStats ({}); }).startsWith ("cannot open library database (read-only): "));
 }
 
 TEST_F (QueryLibrary, SimilarNeedsTheStoredPathItself)
 {
-    EXPECT_EQ (refusal ([] { toolLibrarySimilar ({}); }), "source_path is required");
-    EXPECT_EQ (refusal ([] { toolLibrarySimilar (toolArgs ({ { "source_path", "a.mid" } })); }), "source_path must be an absolute path");
-    EXPECT_EQ (refusal ([&] { toolLibrarySimilar (toolArgs ({ { "source_path", base + "/x/a.mid" }, { "mode", "Bass" } })); }),
+    EXPECT_EQ (refusalText ([] { toolLibrarySimilar ({}); }), "source_path is required");
+    EXPECT_EQ (refusalText ([] { toolLibrarySimilar (toolArgs ({ { "source_path", "a.mid" } })); }), "source_path must be an absolute path");
+    EXPECT_EQ (refusalText ([&] { toolLibrarySimilar (toolArgs ({ { "source_path", base + "/x/a.mid" }, { "mode", "Bass" } })); }),
                "unknown mode 'bass' (known: combined, melody, rhythm, chords, arpeggios)");
-    EXPECT_EQ (refusal ([&] { toolLibrarySimilar (toolArgs ({ { "source_path", base + "/x/none.mid" } })); }),
+    EXPECT_EQ (refusalText ([&] { toolLibrarySimilar (toolArgs ({ { "source_path", base + "/x/none.mid" } })); }),
                "source not in library (scan it first): " + base + "/x/none.mid");
     const auto rows = toolLibrarySimilar (toolArgs ({ { "source_path", base + "/x/a.mid/" }, { "mode", "RHYTHM" } }));
     ASSERT_TRUE (rows.isArray());
