@@ -11,6 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <numeric>
+
 namespace
 {
 using BrowseRun::logLine;
@@ -54,7 +57,16 @@ RowsRead readRowsInOrder (const QuilloDatabase& database, const std::vector<std:
         statement->resetAndClear();
         return read;
     };
-    const auto idList = idJsonArray (ids);
+    // Asked for in id order, the rows come from the table's pages in the order they lie in
+    // the file, and in the page cache: a ranked page's rows lie anywhere.
+    std::vector<size_t> byId (ids.size());
+    std::iota (byId.begin(), byId.end(), (size_t) 0);
+    std::stable_sort (byId.begin(), byId.end(), [&ids] (size_t a, size_t b) { return ids[a] < ids[b]; });
+    std::vector<std::int64_t> sorted;
+    sorted.reserve (ids.size());
+    for (const auto at : byId)
+        sorted.push_back (ids[at]);
+    const auto idList = idJsonArray (sorted);
     sqlite3_bind_text (statement->get(), 1, idList.c_str(), (int) idList.size(), SQLITE_STATIC);
     const int placeColumn = sqlite3_column_count (statement->get()) - 1;
     std::vector<QuilloDatabase::BrowseRow> placed (ids.size());
@@ -62,11 +74,12 @@ RowsRead readRowsInOrder (const QuilloDatabase& database, const std::vector<std:
     int rc = SQLITE_OK;
     while ((rc = statement->step()) == SQLITE_ROW)
     {
-        const auto place = statement->columnInt64 (placeColumn);
-        if (place < 0 || (std::uint64_t) place >= ids.size())
+        const auto at = statement->columnInt64 (placeColumn);
+        if (at < 0 || (std::uint64_t) at >= ids.size())
             return reset (RowsRead::stepFailed);
-        placed[(size_t) place] = BrowseRun::browseRowFrom (*statement);
-        found[(size_t) place] = true;
+        const auto place = byId[(size_t) at];
+        placed[place] = BrowseRun::browseRowFrom (*statement);
+        found[place] = true;
     }
     if (rc != SQLITE_DONE)
         return reset (RowsRead::stepFailed);
