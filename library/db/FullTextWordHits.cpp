@@ -147,13 +147,14 @@ bool countPositions (const unsigned char* bytes, std::size_t size, int& count, b
 struct Reader::State
 {
     explicit State (sqlite3* connection)
-        : data (connection, "SELECT block FROM midi_files_fts_data WHERE id = ?1"),
+        : read (connection), data (connection, "SELECT block FROM midi_files_fts_data WHERE id = ?1"),
           pageOfTerm (connection, "SELECT pgno FROM midi_files_fts_idx WHERE segid = ?1 AND term <= ?2 ORDER BY term DESC LIMIT 1")
     {
         // A connection's own writes wait in FTS5's memory until they are committed, where only
         // FTS5 reads them.
-        usable = sqlite3_txn_state (connection, "main") != SQLITE_TXN_WRITE && data && pageOfTerm && indexIsReadable (connection)
-                 && loadStructure() && loadTotals (connection);
+        // One read for all of it: the structure names the pages that its read finds.
+        usable = sqlite3_txn_state (connection, "main") != SQLITE_TXN_WRITE && read.ok() && data && pageOfTerm
+                 && indexIsReadable (connection) && loadStructure() && loadTotals (connection);
     }
 
     static bool indexIsReadable (sqlite3* connection)
@@ -361,6 +362,7 @@ struct Reader::State
         }
     }
 
+    QuilloDatabase::SharedRead read;
     Statement data, pageOfTerm;
     std::vector<Segment> segments;
     Totals totals;

@@ -13,8 +13,9 @@ struct sqlite3;
 // of its cost (FTS5 steps a cursor and builds a position list for every row). Only the
 // record layout of FTS5's index version 4 with full detail is read; anything else, or a
 // record not as that layout has it, is refused and the caller walks the word through
-// FTS5; so is a connection with writes of its own not yet committed. The thread of the
-// connection, inside one read of the library.
+// FTS5; so is a connection with writes of its own not yet committed. A reader reads one
+// state of the library while it lives (the caller's read, or one of its own). The thread
+// of the connection.
 namespace FullTextWordHits
 {
 struct Hit

@@ -154,3 +154,23 @@ TEST_F (FullTextWordHitsTest, RefusesWhatOnlyFts5Reads)
     ASSERT_TRUE (db.execute ("INSERT INTO midi_files_fts (midi_files_fts) VALUES ('rebuild')"));
     EXPECT_FALSE (Reader (db.connection()).usable()) << "column detail";
 }
+
+// A reader reads the library as it was when it began, whatever another connection writes
+// meanwhile: here the index merged whole, its old pages gone from the newest state.
+TEST_F (FullTextWordHitsTest, ReadsOneStateOfTheLibraryWhileItLives)
+{
+    ASSERT_TRUE (setting ("automerge", 0));
+    for (int batch = 0; batch < 3; ++batch)
+        ASSERT_TRUE (addFiles (1 + batch * 100, 100));
+    const auto before = fts5Hits (db, "kick");
+    ASSERT_GT (before.size(), 50u);
+
+    Reader reader (db.connection());
+    ASSERT_TRUE (reader.usable());
+    quillo::test::RawSqlite other (db.getDatabaseFile());
+    ASSERT_TRUE (other.exec ("DELETE FROM midi_files WHERE id % 2 = 0"));
+    ASSERT_TRUE (other.exec ("INSERT INTO midi_files_fts (midi_files_fts) VALUES ('optimize')"));
+    std::vector<Hit> hits;
+    ASSERT_TRUE (reader.read ("kick", hits));
+    EXPECT_EQ (pairsOf (hits), before);
+}
