@@ -1114,10 +1114,11 @@ void addHits (std::vector<Hit>& into, std::vector<Hit> more)
     into = std::move (merged);
 }
 
-// The counted hits of a prefix read as its words, one exact walk of each, which costs
-// a fraction of FTS5's merge of the prefix's lists; the state then holds what ranking
-// them needs, as a read of the prefix leaves it. False when the match is not such a
-// prefix or a read could not count only (the prefix is then read as it is).
+// The counted hits of a prefix read as its words, which costs a fraction of FTS5's merge
+// of the prefix's lists: each word straight from the index's records, or where those
+// cannot be read so, one exact walk of it. The state then holds what ranking them needs,
+// as a read of the prefix leaves it. False when the match is not such a prefix or a walk
+// could not count only (the prefix is then read as it is).
 bool readPrefixAsWords (sqlite3* connection, const char* match, const LibraryReads& kept, ReadState& state, std::vector<Hit>& hits)
 {
     const auto words = prefixWords (*kept.terms, match);
