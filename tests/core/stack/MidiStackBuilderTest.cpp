@@ -356,9 +356,11 @@ TEST (MidiStackBuilder, TakingAFilesEventsMergesAsCopyingThemAndLeavesWhatTheMer
             EXPECT_EQ (left, takenHere ? before - copied.getNumEvents() : before);
             const auto& last = *file.getTrack (file.getNumTracks() - 1);
             if (takenHere)
+            {
                 for (const auto* holder : last)
                     EXPECT_TRUE (holder->message.isMetaEvent() || holder->message.isProgramChange()
                                  || holder->message.isController())
                         << holder->message.getDescription();
+            }
         }
 }
