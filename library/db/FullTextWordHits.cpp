@@ -154,7 +154,7 @@ struct Reader::State
         // FTS5 reads them.
         // One read for all of it: the structure names the pages that its read finds.
         usable = sqlite3_txn_state (connection, "main") != SQLITE_TXN_WRITE && read.ok() && data && pageOfTerm
-                 && indexIsReadable (connection) && loadStructure() && loadTotals (connection);
+                 && indexIsReadable (connection) && loadStructure() && loadTotals();
     }
 
     static bool indexIsReadable (sqlite3* connection)
@@ -188,26 +188,22 @@ struct Reader::State
         return readRecord (structureRecord, record) && decodeStructure (record, segments);
     }
 
-    bool loadTotals (sqlite3* connection)
+    // The averages record: the rows, then each column's tokens, as many as the table has columns.
+    bool loadTotals()
     {
-        Statement table (connection, "SELECT * FROM midi_files_fts LIMIT 0");
         std::vector<unsigned char> record;
-        if (! table || ! readRecord (averagesRecord, record))
-            return false;
-        const int columns = sqlite3_column_count (table.get());
         std::size_t at = 0;
         std::uint64_t value = 0;
-        if (columns < 1 || ! readVarint (record.data(), record.size(), at, value))
+        if (! readRecord (averagesRecord, record) || ! readVarint (record.data(), record.size(), at, value))
             return false;
         totals.rows = (std::int64_t) value;
-        for (int column = 0; column < columns; ++column)
+        for (; at < record.size(); ++totals.columns)
         {
             if (! readVarint (record.data(), record.size(), at, value))
                 return false;
             totals.tokens += (std::int64_t) value;
         }
-        totals.columns = columns;
-        return at == record.size() && totals.rows > 0;
+        return totals.columns > 0 && totals.rows > 0;
     }
 
     bool loadPage (const Segment& segment, std::int64_t number, Page& page)
