@@ -801,7 +801,9 @@ public:
                 auto from = part == 0 ? std::string() : cuts.names[part - 1];
                 auto below = part == cuts.names.size() ? std::string() : cuts.names[part];
                 startPart (namesReaders, names, [this, file, part, from = std::move (from), below = std::move (below)] {
-                    readPart (file, names, [&] (sqlite3* db) { return readNameOrderBetween (db, from, below, names.parts[part]); });
+                    readPart (file, names, part, [&] (sqlite3* db, std::vector<std::int64_t>& ids) {
+                        return readNameOrderBetween (db, from, below, ids);
+                    });
                 });
             }
         }
@@ -814,10 +816,10 @@ public:
                 const auto first = part == 0 ? lowestId : cuts.lastIds[part - 1] + 1;
                 const auto last = part == cuts.lastIds.size() ? highestId : cuts.lastIds[part];
                 startPart (countsReaders, counts, [this, file, part, first, last] {
-                    readPart (file, counts, [&] (sqlite3* db) {
+                    readPart (file, counts, part, [&] (sqlite3* db, std::vector<FullTextRank::TokenCount>& read) {
                         // For the counts' aggregate.
                         const int columns = FullTextRank::install (db) ? fullTextColumns (db) : 0;
-                        return columns > 0 && readTokenCountsBetween (db, columns, first, last, counts.parts[part]);
+                        return columns > 0 && readTokenCountsBetween (db, columns, first, last, read);
                     });
                 });
             }
@@ -895,12 +897,18 @@ private:
         }
     }
 
+    // Each part fills a list of its own and hands it over once: the parts' lists lie side by
+    // side, and filling them in place, the parts' threads would write the same cache lines
+    // with every id.
     template <typename Read, typename ReadPart>
-    void readPart (const std::string& file, Read& read, ReadPart&& readOne)
+    void readPart (const std::string& file, Read& read, size_t part, ReadPart&& readOne)
     {
         bool done = false;
-        readAside (file, [&] (sqlite3* db) { done = readOne (db); });
-        if (! done)
+        typename decltype (read.parts)::value_type own;
+        readAside (file, [&] (sqlite3* db) { done = readOne (db, own); });
+        if (done)
+            read.parts[part] = std::move (own);
+        else
             read.failed.store (true);
         // The last part's release-acquire order makes every other part's list its own to read.
         if (read.left.fetch_sub (1, std::memory_order_acq_rel) == 1 && ! read.failed.load())
