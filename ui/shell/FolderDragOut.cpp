@@ -22,7 +22,10 @@ namespace quillo::ui
 namespace
 {
 constexpr size_t tooManyFiles = 2000;
-constexpr double sliceMs = 8.0;
+// A slice holds the message thread at most 8 ms: its steps stop at 7, which leaves room
+// for a step slower than the slowest so far and for handing the files to the worker
+// after the last one (a quarter of a millisecond).
+constexpr double sliceMs = 7.0;
 
 bool isTrimmed (float start, float end)
 {
