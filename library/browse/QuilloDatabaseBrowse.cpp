@@ -670,7 +670,7 @@ bool QuilloDatabase::warmSearchReads() const
     auto reads = cache.findLibraryReads (sign);
     if (! shared.ok() || ! sign.isKnown())
         return false;
-    const bool read = FullTextRank::readLibraryReads (db, reads);
+    const bool read = FullTextRank::readLibraryReads (db, reads, cancelFlag);
     // What was read whole before a query stopped the warm-up is kept too: the query's
     // ranking then reads only the rest.
     if (reads.tokenCounts != nullptr || reads.nameOrder != nullptr)

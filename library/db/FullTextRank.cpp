@@ -772,16 +772,18 @@ LibraryCuts cutsOf (sqlite3* db, bool cutNames)
 }
 
 // What a common match's first ranked read on a state of the library reads of all of it
-// (the token counts, the name order), read while the ranked read goes on, each in parts
-// side by side (see LibraryCuts), every part on a connection and thread of its own on the
-// same library file: on connections that have read nothing each takes about as long as
+// (the token counts, the name order), read while the ranked read goes on or ahead of it,
+// each in parts side by side (see LibraryCuts), every part on a connection and thread of
+// its own on the same library file: on connections that have read nothing each takes about as long as
 // the rest of the ranked read. A read counts only when all its parts' connections read
 // the same state of the library as the ranked read (equal known signs); else the ranked
 // read reads it itself. Stopped and waited for when it goes. The thread that makes it.
 class LibraryReadsAside
 {
 public:
-    LibraryReadsAside (sqlite3* connection, bool readCounts, bool readNames)
+    // A raised `cancel` stops the parts as their own end does.
+    LibraryReadsAside (sqlite3* connection, bool readCounts, bool readNames, const std::atomic<bool>* cancel = nullptr)
+        : cancelled (cancel)
     {
         const char* path = connection != nullptr ? sqlite3_db_filename (connection, "main") : nullptr;
         if (path == nullptr || *path == '\0')
@@ -930,10 +932,10 @@ private:
         // read with the settings of the library's reads that it needs.
         SqliteProcessSettings::apply();
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2 (file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        if (! stopped() && sqlite3_open_v2 (file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
         {
-            sqlite3_progress_handler (db, 1000, [] (void* flag) { return static_cast<std::atomic<bool>*> (flag)->load() ? 1 : 0; },
-                                      &stop);
+            sqlite3_progress_handler (db, 1000, [] (void* aside) { return static_cast<LibraryReadsAside*> (aside)->stopped() ? 1 : 0; },
+                                      this);
             // The parts open side by side: one that finds the log's shared index being set
             // up by another waits a little for it instead of giving up its part.
             sqlite3_busy_timeout (db, asideBusyTimeoutMs);
@@ -950,8 +952,11 @@ private:
         sqlite3_close_v2 (db);
     }
 
+    bool stopped() const noexcept { return stop.load() || (cancelled != nullptr && cancelled->load()); }
+
     static constexpr int asideBusyTimeoutMs = 20;
 
+    const std::atomic<bool>* const cancelled;
     RankingSign sign;
     std::atomic<bool> stop { false };
     CountsParts counts;
@@ -1015,8 +1020,20 @@ bool install (sqlite3* connection)
                   == SQLITE_OK;
 }
 
-bool readLibraryReads (sqlite3* connection, LibraryReads& reads)
+bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atomic<bool>* cancel)
 {
+    // In parts side by side, as a ranked read reads them; what they could not read (another
+    // state of the library, no thread) is read here.
+    if (reads.tokenCounts == nullptr || reads.nameOrder == nullptr)
+    {
+        LibraryReadsAside aside (connection, reads.tokenCounts == nullptr, reads.nameOrder == nullptr, cancel);
+        if (reads.tokenCounts == nullptr)
+            reads.tokenCounts = aside.takeTokenCounts();
+        if (reads.nameOrder == nullptr)
+            reads.nameOrder = aside.takeNameOrder();
+    }
+    if (cancel != nullptr && cancel->load())
+        return false;
     if (reads.tokenCounts == nullptr)
     {
         reads.tokenCounts = readAllTokenCounts (connection);

@@ -3,6 +3,7 @@
 #include "library/db/IdPositions.h"
 #include "library/db/IndexTerms.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,8 +40,8 @@ bool install (sqlite3* connection);
 
 // Reads what `reads` lacks of what ranking a common match reads whole, so that the next
 // ranked read on this state of the library starts with it; false when a read failed or
-// was interrupted (what was read stays in `reads`).
-bool readLibraryReads (sqlite3* connection, LibraryReads& reads);
+// was interrupted, or `cancel` was raised (what was read stays in `reads`).
+bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atomic<bool>* cancel = nullptr);
 
 // Every word of the full-text index, for `LibraryReads::terms`; none when the read failed
 // or was interrupted.

@@ -105,17 +105,30 @@ TEST_F (FullTextRankTest, RanksACommonMatchReadInPartsAsTheSql)
                              " INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, description)"
                              " SELECT i, CASE i % 3 WHEN 0 THEN 'Kick ' WHEN 1 THEN 'kick ' ELSE 'KICK ' END || (i % 40) || '.mid',"
                              "   '/lib/k' || i || '.mid', 'k' || i || '.mid', 1, substr('kick kick tight', 1, 5 + i % 11) FROM n"));
-    for (const char* match : { "\"kick\"*", "\"kick\"" })
-    {
-        FullTextRank::LibraryReads kept;
-        const auto expected = sqlOrder (db.connection(), match);
-        ASSERT_GT (expected.size(), 2000u) << match;
-        std::vector<std::int64_t> ids;
-        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept)) << match;
-        EXPECT_EQ (ids, expected) << match;
-        ASSERT_NE (kept.tokenCounts, nullptr);
-        EXPECT_EQ (kept.tokenCounts->size(), 2400u);
-    }
+    for (const bool readFirst : { false, true })
+        for (const char* match : { "\"kick\"*", "\"kick\"" })
+        {
+            // Read ahead as the warm-up reads them, or while the ranked read goes on.
+            FullTextRank::LibraryReads kept;
+            if (readFirst)
+            {
+                ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
+            }
+            const auto expected = sqlOrder (db.connection(), match);
+            ASSERT_GT (expected.size(), 2000u) << match;
+            std::vector<std::int64_t> ids;
+            ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept)) << match;
+            EXPECT_EQ (ids, expected) << match << (readFirst ? " (read first)" : "");
+            ASSERT_NE (kept.tokenCounts, nullptr);
+            EXPECT_EQ (kept.tokenCounts->size(), 2400u);
+        }
+
+    // Raised before the reads, the cancel flag stops them all.
+    const std::atomic<bool> cancel { true };
+    FullTextRank::LibraryReads none;
+    EXPECT_FALSE (FullTextRank::readLibraryReads (db.connection(), none, &cancel));
+    EXPECT_EQ (none.tokenCounts, nullptr);
+    EXPECT_EQ (none.nameOrder, nullptr);
 }
 
 // With the whole library's reads and the index's words kept, a prefix that a few words
