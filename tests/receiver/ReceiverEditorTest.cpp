@@ -24,19 +24,11 @@
 
 using namespace std::chrono_literals;
 using quillo::test::ChildTestProcess;
+using quillo::test::presetsFile;
+using quillo::test::savedPresetNames;
 
 namespace
 {
-juce::File presetsFile()
-{
-    return ReceiverNamePresets::getPresetsFile();
-}
-
-juce::StringArray savedNames()
-{
-    return quillo::test::savedPresetNames();
-}
-
 juce::StringArray defaultsAfter (const juce::StringArray& first)
 {
     auto names = first;
@@ -454,7 +446,7 @@ TEST_F (ReceiverEditorWindow, TypedNamesAreCutTrimmedSetAndRememberedFirst)
     commitTyped ("  Lead line  ");
     EXPECT_EQ (receiver->getDisplayName(), "Lead line");
     EXPECT_EQ (editor->getNameLabel().getText(), "Lead line");
-    EXPECT_EQ (savedNames(), defaultsAfter ({ "Lead line" }));
+    EXPECT_EQ (savedPresetNames(), defaultsAfter ({ "Lead line" }));
     EXPECT_EQ (editor->rememberedNames()[0], "Lead line");
     // The chip of the current name is selected: the accent fill.
     const auto* chip = chipNamed (editor->layout().presetChips, "Lead line");
@@ -531,7 +523,7 @@ TEST_F (ReceiverEditorWindow, TheRemoveMarkForgetsANameAndTheRestOfTheChipSelect
     auto expected = ReceiverNamePresets::defaultPresets();
     expected.remove (0);
     EXPECT_EQ (editor->rememberedNames(), expected);
-    EXPECT_EQ (savedNames(), expected);
+    EXPECT_EQ (savedPresetNames(), expected);
     EXPECT_EQ (receiver->getDisplayName(), "Arp");
     EXPECT_EQ (chipNamed (editor->layout().presetChips, "Arp"), nullptr);
     EXPECT_EQ (editor->getHeight(), editor->layout().height());
@@ -539,7 +531,7 @@ TEST_F (ReceiverEditorWindow, TheRemoveMarkForgetsANameAndTheRestOfTheChipSelect
     // Removing every name saves an empty list; the next window shows the defaults.
     while (! editor->layout().presetChips.empty())
         window->click (centre (editor->layout().presetChips.front().removeBounds));
-    EXPECT_TRUE (savedNames().isEmpty());
+    EXPECT_TRUE (savedPresetNames().isEmpty());
     EXPECT_TRUE (presetsFile().loadFileAsString().contains ("\"presets\""));
     EXPECT_EQ (editor->getHeight(), 350);
     reopen();
@@ -554,12 +546,12 @@ TEST_F (ReceiverEditorWindow, NamesRememberedByAnotherReceiverMeanwhileAreKept)
     std::unique_ptr<QuilloReceiverEditor> otherEditor (static_cast<QuilloReceiverEditor*> (other.createEditor()));
     otherEditor->stopTimer();
     otherEditor->getNameLabel().setText ("Strings 2", juce::sendNotification);
-    EXPECT_EQ (savedNames(), defaultsAfter ({ "Strings 2" }));
+    EXPECT_EQ (savedPresetNames(), defaultsAfter ({ "Strings 2" }));
 
     commitTyped ("Lead");
-    EXPECT_EQ (savedNames()[0], "Lead");
-    EXPECT_EQ (savedNames()[1], "Strings 2");
-    EXPECT_EQ (editor->rememberedNames(), savedNames());
+    EXPECT_EQ (savedPresetNames()[0], "Lead");
+    EXPECT_EQ (savedPresetNames()[1], "Strings 2");
+    EXPECT_EQ (editor->rememberedNames(), savedPresetNames());
 }
 
 namespace
@@ -600,7 +592,7 @@ TEST_F (ReceiverEditorWindow, ANameTheSharedListCannotTakeIsToldInPlaceOfTheHint
     holder.waitForExit (10s);
     commitTyped ("Bass line");
     EXPECT_TRUE (editor->presetsNotSavedText().isEmpty());
-    EXPECT_EQ (savedNames()[0], "Bass line");
+    EXPECT_EQ (savedPresetNames()[0], "Bass line");
     EXPECT_FALSE (hintShowsAccent (*window, editor->layout().hintBounds));
 
     // A file that cannot be written: a folder with something in it stands in its place.
@@ -697,7 +689,7 @@ TEST (ReceiverNamePresetsRace, TwoReceiversNamingAtOnceKeepEveryName)
     ASSERT_EQ (first.nextReply (60s), "done");
     ASSERT_EQ (second.nextReply (60s), "done");
 
-    const auto saved = savedNames();
+    const auto saved = savedPresetNames();
     EXPECT_EQ (saved.size(), 9);
     for (const auto* role : { "A", "B" })
         for (int i = 0; i < 4; ++i)

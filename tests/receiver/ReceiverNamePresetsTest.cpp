@@ -9,20 +9,12 @@
 
 using namespace std::chrono_literals;
 using quillo::test::ChildTestProcess;
+using quillo::test::presetsFile;
+using quillo::test::savedPresetNames;
 using Outcome = ReceiverNamePresets::SaveOutcome;
 
 namespace
 {
-juce::File presetsFile()
-{
-    return ReceiverNamePresets::getPresetsFile();
-}
-
-juce::StringArray savedNames()
-{
-    return quillo::test::savedPresetNames();
-}
-
 // Another process holding the name list's lock.
 struct LockHolder
 {
@@ -92,7 +84,7 @@ TEST (ReceiverNamePresets, RecordingMovesToTheFrontKeepsNineAndSaves)
     presets.record ("Bass line");
     juce::StringArray expected { "Bass line" };
     expected.addArray (ReceiverNamePresets::defaultPresets());
-    EXPECT_EQ (savedNames(), expected);
+    EXPECT_EQ (savedPresetNames(), expected);
     EXPECT_TRUE (presetsFile().loadFileAsString().contains ("\r\n"));
 
     presets.record ("Keys");
@@ -107,10 +99,10 @@ TEST (ReceiverNamePresets, RecordingMovesToTheFrontKeepsNineAndSaves)
     EXPECT_FALSE (presets.names().contains ("Synth", false) && presets.names()[8] == "Synth");
 
     presets.remove (42);
-    EXPECT_EQ (savedNames().size(), 9);
+    EXPECT_EQ (savedPresetNames().size(), 9);
     while (! presets.names().isEmpty())
         presets.remove (0);
-    EXPECT_TRUE (savedNames().isEmpty());
+    EXPECT_TRUE (savedPresetNames().isEmpty());
     EXPECT_TRUE (presetsFile().existsAsFile());
     EXPECT_EQ (ReceiverNamePresets().names(), ReceiverNamePresets::defaultPresets());
 }
@@ -141,7 +133,7 @@ TEST (ReceiverNamePresets, AHeldListIsNeverWrittenTriedAgainAndReportedWhenItSta
         ASSERT_TRUE (holder.release (1));
         ReceiverNamePresets presets;
         EXPECT_EQ (presets.record ("Bass line"), Outcome::saved);
-        EXPECT_EQ (savedNames()[0], "Bass line");
+        EXPECT_EQ (savedPresetNames()[0], "Bass line");
         EXPECT_TRUE (holder.finish());
     }
 }

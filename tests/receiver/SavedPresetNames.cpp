@@ -9,10 +9,15 @@
 
 namespace quillo::test
 {
+juce::File presetsFile()
+{
+    return ReceiverNamePresets::getPresetsFile();
+}
+
 juce::StringArray savedPresetNames()
 {
     juce::StringArray names;
-    const auto parsed = juce::JSON::parse (ReceiverNamePresets::getPresetsFile().loadFileAsString());
+    const auto parsed = juce::JSON::parse (presetsFile().loadFileAsString());
     if (const auto* list = parsed["presets"].getArray())
         for (const auto& name : *list)
             names.add (name.toString());

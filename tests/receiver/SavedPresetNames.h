@@ -6,7 +6,10 @@
 
 namespace quillo::test
 {
-// The names "receiver-presets.json" in the test's data folder holds now.
+// The Receivers' name list, "receiver-presets.json" in the test's data folder.
+juce::File presetsFile();
+
+// The names it holds now.
 juce::StringArray savedPresetNames();
 
 // How many times the shared log says a Receiver found the name list's lock held.

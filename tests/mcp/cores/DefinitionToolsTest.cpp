@@ -63,7 +63,7 @@ struct DefinitionToolsTest : ::testing::Test
 };
 
 // Replies from a scripted Doruvu, with the commands it received.
-struct ScriptedDoruvu
+struct QueuedRepliesDoruvu
 {
     juce::Array<juce::var> replies;
     juce::Array<juce::var> received;
@@ -268,7 +268,7 @@ TEST_F (DefinitionToolsTest, CollectionPreviewShowsCreatedWithExamplesAndDeleted
 
 TEST (DefinitionApply, SendsTheChangesAndTurnsTheReplyIntoTheResult)
 {
-    ScriptedDoruvu doruvu;
+    QueuedRepliesDoruvu doruvu;
     doruvu.replies = { quillo::test::parseJson (R"({"ok": true})"), quillo::test::parseJson (R"({"ok": true, "note": "re-assigning 3 files"})"),
                        quillo::test::parseJson (R"({"ok": false, "error": "plan is stale"})"), quillo::test::parseJson (R"({"ok": false})") };
     const auto arguments = quillo::test::parseJson (R"({"changes": [{"operation": "delete", "name": "Rock"}], "plan_id": "00ff00ff00ff00ff"})");
