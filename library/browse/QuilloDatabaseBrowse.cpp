@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/BrowseRunContext.h"
+#include "library/db/CachedReadThrough.h"
 #include "library/db/ConditionIdsCache.h"
 #include "library/db/FullTextRank.h"
 #include "library/db/IdJsonArray.h"
@@ -651,12 +652,11 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::keptRankedMatch
 
 namespace
 {
-// Every file's row, read once, so that this connection's later reads of rows find their
-// pages in memory.
+// The files' rows, read once (as many as the page cache holds beside the index read
+// before them), so that this connection's later reads of rows find their pages in memory.
 bool readFileRowsThrough (sqlite3* db)
 {
-    QuilloDatabase::Statement rows (db, "SELECT count(file_path) FROM midi_files NOT INDEXED");
-    return rows && rows.stepRow();
+    return readThroughIntoCache (db, "SELECT file_path FROM midi_files NOT INDEXED");
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "library/db/FullTextRank.h"
 
+#include "library/db/CachedReadThrough.h"
 #include "library/db/FullTextWordHits.h"
 #include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
@@ -1069,14 +1070,7 @@ std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection)
 
 bool readIndexThrough (sqlite3* connection)
 {
-    Statement records (connection, "SELECT block FROM midi_files_fts_data");
-    if (! records)
-        return false;
-    int rc = SQLITE_OK;
-    // A record's bytes are read only when asked for.
-    while ((rc = records.step()) == SQLITE_ROW)
-        sqlite3_column_blob (records.get(), 0);
-    if (rc != SQLITE_DONE)
+    if (! readThroughIntoCache (connection, "SELECT block FROM midi_files_fts_data"))
         return false;
     // A connection's first match also loads the index's settings and prepares its reads
     // of the index, whatever it matches.

@@ -47,8 +47,9 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atom
 // or was interrupted.
 std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection);
 
-// Reads every record of the full-text index once, so that the connection's next matches
-// find its pages in memory; false when the read failed or was interrupted.
+// Reads the records of the full-text index once, as many as the connection's page cache
+// holds, so that its next matches find those pages in memory; false when the read failed
+// or was interrupted.
 bool readIndexThrough (sqlite3* connection);
 
 // The ids of the files that match, in ranked order; false (ids empty) when this read
