@@ -629,12 +629,17 @@ void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std
     std::array<bool, tableSize> used {};
     std::vector<double> values; // as they first come
     std::vector<std::uint8_t> valueOf (order.size());
+    // Each hit's id with its rank, in one look at the hit: in this order the hits lie
+    // anywhere in a list that a common match makes larger than the processor's caches.
+    std::vector<std::int64_t> idInOrder (order.size());
     ids.clear();
     ids.reserve (order.size());
     for (size_t i = 0; i < order.size(); ++i)
     {
+        const auto& hit = hits[(size_t) order[i]];
+        idInOrder[i] = hit.id;
         // + 0.0: a zero of either sign is one value, as they compare equal.
-        const double rank = hits[(size_t) order[i]].rank + 0.0;
+        const double rank = hit.rank + 0.0;
         std::uint64_t bits = 0;
         std::memcpy (&bits, &rank, sizeof (bits));
         auto at = (size_t) ((bits * 0x9E3779B97F4A7C15ull) >> 56);
@@ -678,7 +683,7 @@ void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std
         start[v] += start[v - 1];
     ids.resize (order.size());
     for (size_t i = 0; i < order.size(); ++i)
-        ids[start[valueOf[i]]++] = hits[(size_t) order[i]].id;
+        ids[start[valueOf[i]]++] = idInOrder[i];
 }
 
 bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
