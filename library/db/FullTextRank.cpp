@@ -780,10 +780,11 @@ LibraryCuts cutsOf (sqlite3* db, bool cutNames)
 // What a common match's first ranked read on a state of the library reads of all of it
 // (the token counts, the name order), read while the ranked read goes on or ahead of it,
 // each in parts side by side (see LibraryCuts), every part on a connection and thread of
-// its own on the same library file: on connections that have read nothing each takes about as long as
-// the rest of the ranked read. A read counts only when all its parts' connections read
-// the same state of the library as the ranked read (equal known signs); else the ranked
-// read reads it itself. Stopped and waited for when it goes. The thread that makes it.
+// its own on the same library file: on connections that have read nothing each takes
+// about as long as the rest of the ranked read. A read counts only when all its parts'
+// connections read the same state of the library as the ranked read (equal known signs);
+// else the ranked read reads it itself. Stopped and waited for when it goes. The thread
+// that makes it.
 class LibraryReadsAside
 {
 public:
