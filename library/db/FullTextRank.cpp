@@ -9,6 +9,8 @@
 #include "library/db/SqliteProcessSettings.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -788,9 +790,17 @@ LibraryCuts cutsOf (sqlite3* db, bool cutNames)
 class LibraryReadsAside
 {
 public:
-    // A raised `cancel` stops the parts as their own end does.
-    LibraryReadsAside (sqlite3* connection, bool readCounts, bool readNames, const std::atomic<bool>* cancel = nullptr)
-        : cancelled (cancel)
+    // A raised `cancel` stops the parts as their own end does. The parts of a read ahead of
+    // any search run at a lower priority: one typed meanwhile reads the same for itself,
+    // and its threads come first.
+    enum class When
+    {
+        now,
+        ahead
+    };
+    LibraryReadsAside (sqlite3* connection, bool readCounts, bool readNames, When when = When::now,
+                       const std::atomic<bool>* cancel = nullptr)
+        : readAhead (when == When::ahead), cancelled (cancel)
     {
         const char* path = connection != nullptr ? sqlite3_db_filename (connection, "main") : nullptr;
         if (path == nullptr || *path == '\0')
@@ -912,6 +922,8 @@ private:
     template <typename Read, typename ReadPart>
     void readPart (const std::string& file, Read& read, size_t part, ReadPart&& readOne)
     {
+        if (readAhead)
+            giveWayToOtherThreads();
         bool done = false;
         typename decltype (read.parts)::value_type own;
         readAside (file, [&] (sqlite3* db) { done = readOne (db, own); });
@@ -963,6 +975,15 @@ private:
 
     static constexpr int asideBusyTimeoutMs = 20;
 
+    // The calling thread's own scheduling priority (Linux sets it per thread), lowered as a
+    // background job's is; left as it was where that is refused.
+    static void giveWayToOtherThreads()
+    {
+        constexpr int backgroundNiceness = 10;
+        ::setpriority (PRIO_PROCESS, (id_t) ::gettid(), backgroundNiceness);
+    }
+
+    const bool readAhead;
     const std::atomic<bool>* const cancelled;
     RankingSign sign;
     std::atomic<bool> stop { false };
@@ -1033,7 +1054,8 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atom
     // state of the library, no thread) is read here.
     if (reads.tokenCounts == nullptr || reads.nameOrder == nullptr)
     {
-        LibraryReadsAside aside (connection, reads.tokenCounts == nullptr, reads.nameOrder == nullptr, cancel);
+        LibraryReadsAside aside (connection, reads.tokenCounts == nullptr, reads.nameOrder == nullptr, LibraryReadsAside::When::ahead,
+                                 cancel);
         if (reads.tokenCounts == nullptr)
             reads.tokenCounts = aside.takeTokenCounts();
         if (reads.nameOrder == nullptr)
