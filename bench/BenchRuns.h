@@ -18,9 +18,10 @@ int smokeSized (int full, int small);
 // Runs the message loop for a time: how the window benchmarks let a window settle.
 void pump (int milliseconds);
 
-// A new folder in the temporary folder, its name starting with the prefix. Every one is
-// removed again as the program ends, after whatever wrote into it after its benchmark
-// removed it (a data folder's log, written as the program closes). Any thread.
+// A new folder in this run's folder in the temporary folder, its name starting with the
+// prefix. Every one is removed again as the program ends, after whatever wrote into it
+// after its benchmark removed it (a data folder's log, written as the program closes);
+// what a killed run left is removed by the next run. Any thread.
 juce::File scratchFolder (const juce::String& prefix);
 
 // Removes every scratch folder: the program's exit handler.
