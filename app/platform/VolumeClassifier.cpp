@@ -75,11 +75,10 @@ bool VolumeClassifier::isExternalByPath (const juce::String& path)
 
 bool VolumeClassifier::isNetworkOrFuseType (const juce::String& fileSystemType)
 {
-    const auto type = fileSystemType.toLowerCase();
     for (const auto* name : { "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse", "fuseblk" })
-        if (type == name)
+        if (fileSystemType.equalsIgnoreCase (name))
             return true;
-    return type.startsWith ("fuse.");
+    return fileSystemType.startsWithIgnoreCase ("fuse.");
 }
 
 const VolumeClassifier::Mount* VolumeClassifier::findMount (const juce::String& path, const std::vector<Mount>& mounts)
@@ -87,8 +86,10 @@ const VolumeClassifier::Mount* VolumeClassifier::findMount (const juce::String& 
     const Mount* best = nullptr;
     for (const auto& mount : mounts)
     {
+        // Asked for every file a scan reads: no string is built here.
         const auto& point = mount.mountPoint;
-        const bool holds = point == "/" ? path.startsWithChar ('/') : (path == point || path.startsWith (point + "/"));
+        const bool holds = point == "/" ? path.startsWithChar ('/')
+                                        : path.startsWith (point) && (path.length() == point.length() || path[point.length()] == '/');
         // A later mount on the same point hides the earlier one.
         if (holds && (best == nullptr || point.length() >= best->mountPoint.length()))
             best = &mount;

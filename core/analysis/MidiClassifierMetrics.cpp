@@ -13,6 +13,38 @@ namespace
 {
 constexpr int drumChannel = 10;
 
+// The notes sounding at a moment, by note number (one data byte), with their note-on times.
+class SoundingNotes
+{
+public:
+    size_t count = 0;
+
+    bool isOn (int note) const { return on[index (note)]; }
+
+    void start (int note, double time)
+    {
+        const auto i = index (note);
+        count += on[i] ? 0 : 1;
+        on[i] = true;
+        onTime[i] = time;
+    }
+
+    // The note-on time of a sounding note, which then ends.
+    double stop (int note)
+    {
+        const auto i = index (note);
+        on[i] = false;
+        --count;
+        return onTime[i];
+    }
+
+private:
+    static size_t index (int note) { return (size_t) (note & 0xff); }
+
+    std::array<double, 256> onTime {};
+    std::array<bool, 256> on {};
+};
+
 template <typename Value>
 double populationStdDev (const std::vector<Value>& values)
 {
@@ -131,7 +163,7 @@ MidiClassifier::AnalysisMetrics MidiClassifier::analyzeMidiSequence (const juce:
     m.tempo = tempo;
     const auto toBeats = tempo / 60.0;
 
-    std::map<int, double> sounding; // pitch -> note-on time, whatever the channel
+    SoundingNotes sounding; // whatever the channel
     double previousTime = 0.0, previousOnTime = 0.0, firstOnTime = -1.0;
     int previousNote = -1;
 
@@ -146,7 +178,7 @@ MidiClassifier::AnalysisMetrics MidiClassifier::analyzeMidiSequence (const juce:
         if (t != previousTime)
         {
             const auto dt = t - previousTime;
-            const auto k = sounding.size();
+            const auto k = sounding.count;
             if (k > 0)
             {
                 m.polyphonyTime += (double) k * dt;
@@ -174,7 +206,7 @@ MidiClassifier::AnalysisMetrics MidiClassifier::analyzeMidiSequence (const juce:
                 m.pitchSteps.push_back (note - previousNote);
             m.lowestPitch = std::min (m.lowestPitch, note);
             m.highestPitch = std::max (m.highestPitch, note);
-            sounding[note] = t;
+            sounding.start (note, t);
             if (firstOnTime < 0.0)
                 firstOnTime = t;
             previousOnTime = t;
@@ -182,12 +214,11 @@ MidiClassifier::AnalysisMetrics MidiClassifier::analyzeMidiSequence (const juce:
         }
         else if (message.isNoteOff (true))
         {
-            if (const auto found = sounding.find (message.getNoteNumber()); found != sounding.end())
+            if (const auto note = message.getNoteNumber(); sounding.isOn (note))
             {
-                const auto beats = (t - found->second) * toBeats;
+                const auto beats = (t - sounding.stop (note)) * toBeats;
                 m.totalNoteBeats += beats;
                 m.longestNoteBeats = std::max (m.longestNoteBeats, beats);
-                sounding.erase (found);
             }
         }
         previousTime = t;
@@ -207,8 +238,11 @@ float MidiClassifier::calculateMelodicScore (const juce::MidiMessageSequence* se
     bool allDrums = true;
     double pitchSum = 0.0, firstTime = 0.0, lastTime = 0.0;
     int previousPitch = -1;
-    std::set<int> steps;
-    std::map<double, int> onsetsPerSlot;
+    // Counted for every track of every file a scan reads: flat sets, no tree nodes.
+    std::array<bool, 512> steps {}; // pitch - previous pitch, offset by 256
+    int distinctSteps = 0;
+    std::vector<double> onsetSlots;
+    onsetSlots.reserve ((size_t) sequence->getNumEvents());
 
     for (int i = 0; i < sequence->getNumEvents(); ++i)
     {
@@ -226,9 +260,13 @@ float MidiClassifier::calculateMelodicScore (const juce::MidiMessageSequence* se
         pitchSum += pitch;
         allDrums = allDrums && message.getChannel() == drumChannel;
         if (previousPitch >= 0)
-            steps.insert (pitch - previousPitch);
+            if (auto& seen = steps[(size_t) (pitch - previousPitch + 256)]; ! seen)
+            {
+                seen = true;
+                ++distinctSteps;
+            }
         previousPitch = pitch;
-        ++onsetsPerSlot[std::floor (t * 4.0) / 4.0];
+        onsetSlots.push_back (std::floor (t * 4.0) / 4.0);
     }
 
     if (count < 2 || allDrums)
@@ -250,7 +288,9 @@ float MidiClassifier::calculateMelodicScore (const juce::MidiMessageSequence* se
     else if (meanPitch >= 36.0 && meanPitch <= 96.0)
         score += 0.3f;
 
-    const auto onsetsPerOccupiedSlot = (double) count / (double) onsetsPerSlot.size();
+    std::sort (onsetSlots.begin(), onsetSlots.end());
+    const auto occupiedSlots = std::unique (onsetSlots.begin(), onsetSlots.end()) - onsetSlots.begin();
+    const auto onsetsPerOccupiedSlot = (double) count / (double) occupiedSlots;
     if (onsetsPerOccupiedSlot <= 1.5)
         score += 1.0f;
     else if (onsetsPerOccupiedSlot > 2.5)
@@ -258,11 +298,11 @@ float MidiClassifier::calculateMelodicScore (const juce::MidiMessageSequence* se
     else
         score += 0.4f;
 
-    if (steps.size() >= 6)
+    if (distinctSteps >= 6)
         score += 1.0f;
-    else if (steps.size() >= 4)
+    else if (distinctSteps >= 4)
         score += 0.6f;
-    else if (steps.size() >= 2)
+    else if (distinctSteps >= 2)
         score += 0.3f;
 
     return score;
