@@ -62,7 +62,7 @@ bool SchemaSetAside::worthSettingIndexesAside (std::int64_t changedRows, std::in
     return changedRows >= minimumRowsForIndexes && changedRows >= otherRows;
 }
 
-bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySchema::Trigger& trigger)
+bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySchema::Trigger& trigger, const juce::StringArray& kept)
 {
     if (active)
         return true;
@@ -80,10 +80,11 @@ bool SchemaSetAside::setAside (QuilloDatabase& db, bool indexes, const LibrarySc
         if (! list)
             return false;
         while (list.stepRow())
-        {
-            names.add (list.columnText (0));
-            indexSql.push_back (list.columnText (1));
-        }
+            if (! kept.contains (list.columnText (0)))
+            {
+                names.add (list.columnText (0));
+                indexSql.push_back (list.columnText (1));
+            }
     }
     {
         QuilloDatabase::Statement stored (db.connection(), "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?1");

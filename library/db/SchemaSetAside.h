@@ -19,10 +19,10 @@ public:
     // keeping it current per row, plus a fixed cost for the schema change.
     static bool worthSettingIndexesAside (std::int64_t changedRows, std::int64_t otherRows);
 
-    // Sets the indexes (when asked) and the trigger aside. The trigger is set aside only
-    // while its stored text is the known one; one of other text keeps running. False,
-    // with nothing changed, when nothing could be set aside.
-    bool setAside (QuilloDatabase& db, bool indexes, const LibrarySchema::Trigger& trigger);
+    // Sets the indexes (when asked; all but those named in kept) and the trigger aside.
+    // The trigger is set aside only while its stored text is the known one; one of other
+    // text keeps running. False, with nothing changed, when nothing could be set aside.
+    bool setAside (QuilloDatabase& db, bool indexes, const LibrarySchema::Trigger& trigger, const juce::StringArray& kept = {});
     // Whether the trigger is set aside, so its work falls to the caller.
     bool triggerIsSetAside() const { return triggerSql.isNotEmpty(); }
     // Creates what was set aside; false on failure (the caller rolls back).

@@ -10,6 +10,17 @@ namespace
 // Below this the fixed cost of the schema change would not pay off.
 constexpr int minimumNewFilesForFullText = 32;
 
+// The indexes a folder's new rows add to at one place, in id order, or not at all: the
+// folder's own, and those on what a scan leaves at its defaults (ratings, plays). Kept
+// current row by row they cost a quarter of building them again at the end, and that
+// while the files are still being analysed.
+const juce::StringArray& indexesNewRowsAppendTo()
+{
+    static const juce::StringArray names { "idx_midi_files_folder",    "idx_midi_files_rating",   "idx_midi_files_last_played",
+                                           "idx_midi_files_play_count", "idx_midi_files_fav_name", "idx_midi_files_recent_name" };
+    return names;
+}
+
 std::int64_t queryInt64 (QuilloDatabase& db, const char* sql)
 {
     QuilloDatabase::Statement query (db.connection(), sql);
@@ -38,7 +49,7 @@ bool FolderBulkLoad::setAside (QuilloDatabase& db, Scope scope)
     lastFedId = queryInt64 (db, "SELECT COALESCE(MAX(id), 0) FROM midi_files");
     if (lastFedId < 0)
         return false;
-    active = setAsideSchema.setAside (db, scope == Scope::indexesAndFullText, LibrarySchema::ftsTriggers[0]);
+    active = setAsideSchema.setAside (db, scope == Scope::indexesAndFullText, LibrarySchema::ftsTriggers[0], indexesNewRowsAppendTo());
     return active;
 }
 

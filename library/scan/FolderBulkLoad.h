@@ -13,7 +13,8 @@ namespace LibraryScan
 // merges) a segment per row.
 // A large folder written into a library of fewer rows also sets aside midi_files' own
 // indexes and creates them again from their stored text: building an index from the
-// finished table is far cheaper than inserting each row into every index. The committed
+// finished table is far cheaper than inserting each row into every index (all but the
+// few the new rows only append to, which stay). The committed
 // file has the same schema text, rows and planner statistics as a row-by-row write; a
 // rollback restores everything.
 // The thread that owns the connection, with its transaction open.

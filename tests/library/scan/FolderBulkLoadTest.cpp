@@ -98,6 +98,13 @@ bool fullTextIntact (const juce::File& libraryFile)
     RawSqlite raw (libraryFile);
     return raw.exec ("INSERT INTO midi_files_fts(midi_files_fts, rank) VALUES ('integrity-check', 1)");
 }
+
+// Every index holds exactly the rows it should.
+juce::StringArray integrityCheck (const juce::File& libraryFile)
+{
+    RawSqlite raw (libraryFile);
+    return raw.queryColumn ("PRAGMA integrity_check");
+}
 } // namespace
 
 // The folder's write after `existing` files already written row by row, against a
@@ -127,6 +134,7 @@ void ScanFolderBulkLoad::expectSameAsRowByRow (int existing, int added, LibraryS
     EXPECT_EQ (schemaText (libraryFile), schemaBefore);
     EXPECT_EQ (schemaText (libraryFile), schemaText (referenceFile));
     EXPECT_TRUE (fullTextIntact (libraryFile));
+    EXPECT_EQ (integrityCheck (libraryFile), juce::StringArray ("ok"));
     for (const auto* term : { "reel", "bass", "fiddle", "hornpipe" })
     {
         EXPECT_EQ (fullTextMatches (libraryFile, term).size(), fullTextMatches (referenceFile, term).size()) << term;
@@ -243,6 +251,44 @@ TEST_F (ScanFolderBulkLoad, ThePlannerStatisticsOfTheIndexesAreKept)
 
     EXPECT_EQ (streamedWrite (folderOf (220)).added, 220);
     EXPECT_EQ (statistics(), before);
+}
+
+// The indexes the new rows only append to (the folder's, ratings and plays) are kept
+// current through the write, the others built again at its end; every index then holds
+// every row it should, a rated and played file's among them.
+TEST_F (ScanFolderBulkLoad, TheIndexesTheNewRowsOnlyAppendToStayThroughTheWrite)
+{
+    const auto played = addFile (db, folderId, root.getChildFile ("old.mid").getFullPathName());
+    ASSERT_TRUE (db.execute (("UPDATE midi_files SET rating = 4, last_played = 5, play_count = 2 WHERE id = " + juce::String (played)).toRawUTF8()));
+    const auto records = folderOf (220);
+    const auto indexes = [this]
+    {
+        QuilloDatabase::Statement list (db.connection(), "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'"
+                                                         " AND sql IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%' ORDER BY name");
+        juce::StringArray names;
+        while (list.stepRow())
+            names.add (list.columnText (0));
+        return names;
+    };
+    const auto all = indexes();
+
+    ASSERT_TRUE (db.execute ("BEGIN IMMEDIATE TRANSACTION"));
+    LibraryScan::FolderBulkLoad load;
+    ASSERT_TRUE (load.setAside (db, LibraryScan::FolderBulkLoad::Scope::indexesAndFullText));
+    EXPECT_EQ (indexes(), juce::StringArray ({ "idx_midi_files_fav_name", "idx_midi_files_folder", "idx_midi_files_last_played",
+                                               "idx_midi_files_play_count", "idx_midi_files_rating", "idx_midi_files_recent_name" }));
+    for (const auto& record : records)
+        ASSERT_TRUE (LibraryScan::upsertAndStoreFingerprint (db, record, true));
+    ASSERT_TRUE (load.rebuild (db));
+    ASSERT_TRUE (db.execute ("COMMIT"));
+
+    EXPECT_EQ (indexes(), all);
+    EXPECT_EQ (integrityCheck (libraryFile), juce::StringArray ("ok"));
+    RawSqlite raw (libraryFile);
+    EXPECT_EQ (raw.queryColumn ("SELECT COUNT(*) FROM midi_files INDEXED BY idx_midi_files_folder WHERE watched_folder_id = "
+                                + juce::String (folderId)), juce::StringArray ("221"));
+    EXPECT_EQ (raw.queryColumn ("SELECT id FROM midi_files INDEXED BY idx_midi_files_fav_name WHERE rating > 0 ORDER BY file_name COLLATE NOCASE, id"),
+               juce::StringArray (juce::String (played)));
 }
 
 // The index builds sort through a temporary file with a smaller page cache and helper
