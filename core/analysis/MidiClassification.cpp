@@ -4,6 +4,8 @@
 #include "core/analysis/FileNameWords.h"
 #include "core/analysis/MidiClassifier.h"
 
+#include <string>
+
 const std::vector<MidiClassification::TypeInfo>& MidiClassification::getAllTypes()
 {
     static const std::vector<TypeInfo> types {
@@ -46,9 +48,12 @@ juce::StringArray MidiClassification::applyFilenameKeywords (const juce::StringA
     const auto lastDot = fileName.lastIndexOfChar ('.');
     const auto name = quillo::text::toLowerCase (lastDot >= 0 ? fileName.substring (0, lastDot) : fileName);
 
-    auto occursIn = [&name] (const juce::StringArray& words) {
+    // Byte search: a UTF-8 word found in UTF-8 text always starts at a character, so it
+    // finds what a search by characters finds, at a fraction of the cost for every file.
+    const std::string nameBytes = name.toStdString();
+    auto occursIn = [&nameBytes] (const juce::StringArray& words) {
         for (const auto& word : words)
-            if (name.contains (word))
+            if (nameBytes.find (word.toRawUTF8()) != std::string::npos)
                 return true;
         return false;
     };

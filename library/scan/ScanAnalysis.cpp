@@ -58,6 +58,18 @@ namespace
         std::chrono::steady_clock::time_point end;
     };
 
+    // The file's path below the scanned folder. The framework's own answer asks the disk
+    // whether the folder is a file, for every file; a path inside the folder needs no disk.
+    juce::String relativePathOf (const juce::File& file, const juce::File& root)
+    {
+        const auto& path = file.getFullPathName();
+        const auto& rootPath = root.getFullPathName();
+        const auto inside = rootPath.length();
+        if (rootPath != "/" && inside > 0 && path.startsWith (rootPath) && path[inside] == '/')
+            return path.substring (inside + 1);
+        return file.getRelativePathFrom (root);
+    }
+
     // Tracks with a sounding note-on among their first events.
     std::set<int> soundingTracksOf (const juce::MidiFile& midi)
     {
@@ -115,7 +127,7 @@ namespace
         MidiFileWrite record;
         record.fileName = file.getFileName();
         record.filePath = file.getFullPathName();
-        record.relativePath = file.getRelativePathFrom (root).replaceCharacter ('\\', '/');
+        record.relativePath = relativePathOf (file, root).replaceCharacter ('\\', '/');
         record.key = key.key;
         record.keyUnsure = key.unsure;
         record.watchedFolderId = watchedFolderId;
