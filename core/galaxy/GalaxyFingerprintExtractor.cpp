@@ -6,10 +6,10 @@
 #include "core/theory/MusicTheoryTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 
 namespace
@@ -84,7 +84,11 @@ std::vector<MidiAlgorithms::NoteEvent> collectNotes (const juce::MidiFile& file,
         const auto* track = file.getTrack (i);
         if (track == nullptr)
             continue;
-        std::map<std::pair<int, int>, size_t> open; // (note number, channel 1-16) -> index in notes
+        // (note number, channel 1-16) -> index in notes; a few at a time, so a flat list.
+        std::vector<std::pair<std::pair<int, int>, size_t>> open;
+        const auto openAt = [&open] (const std::pair<int, int>& slot) {
+            return std::find_if (open.begin(), open.end(), [&slot] (const auto& entry) { return entry.first == slot; });
+        };
         for (const auto* event : *track)
         {
             const auto& message = event->message;
@@ -93,15 +97,19 @@ std::vector<MidiAlgorithms::NoteEvent> collectNotes (const juce::MidiFile& file,
             {
                 notes.push_back ({ message.getNoteNumber(), tickOf (message.getTimeStamp()), ticksPerQuarter,
                                    message.getVelocity(), message.getChannel() - 1 });
-                open[slot] = notes.size() - 1;
+                if (const auto found = openAt (slot); found != open.end())
+                    found->second = notes.size() - 1;
+                else
+                    open.emplace_back (slot, notes.size() - 1);
             }
             else if (message.isNoteOff (true))
             {
-                if (const auto found = open.find (slot); found != open.end())
+                if (const auto found = openAt (slot); found != open.end())
                 {
                     auto& note = notes[found->second];
                     note.durationTicks = tickOf (message.getTimeStamp() - (double) note.startTick);
-                    open.erase (found);
+                    *found = open.back();
+                    open.pop_back();
                 }
             }
         }
@@ -136,13 +144,16 @@ juce::String chordQuality (const std::vector<int>& intervals)
     return "Unknown";
 }
 
-std::optional<int> chordRootOf (const std::set<int>& pitchClasses)
+// Pitch classes as bits (1 << pitch class), read lowest first.
+std::optional<int> chordRootOf (std::uint16_t pitchClasses)
 {
-    for (const auto root : pitchClasses)
+    for (int root = 0; root < 12; ++root)
     {
+        if ((pitchClasses & (1u << root)) == 0)
+            continue;
         std::vector<int> intervals;
-        for (const auto pitchClass : pitchClasses)
-            if (pitchClass != root)
+        for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+            if (pitchClass != root && (pitchClasses & (1u << pitchClass)) != 0)
                 intervals.push_back ((pitchClass - root + 12) % 12);
         std::sort (intervals.begin(), intervals.end());
         if (chordQuality (intervals) != "Unknown")
@@ -155,13 +166,13 @@ std::optional<int> chordRootOf (const std::set<int>& pitchClasses)
 std::vector<int> barChordRoots (const std::vector<MidiAlgorithms::NoteEvent>& notes, int ticksPerQuarter)
 {
     const std::int64_t barTicks = 4LL * ticksPerQuarter;
-    std::map<std::int64_t, std::set<int>> bars;
+    std::map<std::int64_t, std::uint16_t> bars;
     for (const auto& note : notes)
-        bars[note.startTick / barTicks].insert (MidiAlgorithms::pitchClassOf (note.pitch));
+        bars[note.startTick / barTicks] |= (std::uint16_t) (1u << MidiAlgorithms::pitchClassOf (note.pitch));
 
     std::vector<int> roots;
     for (const auto& [bar, pitchClasses] : bars)
-        if (pitchClasses.size() >= 2)
+        if (std::popcount (pitchClasses) >= 2)
             if (const auto root = chordRootOf (pitchClasses))
                 roots.push_back (*root);
     return roots;

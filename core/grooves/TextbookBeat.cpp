@@ -35,31 +35,33 @@ bool TextbookBeat::isTextbookBeat (const std::vector<std::pair<double, int>>& hi
     if (! (stepLength > 0.0) || hits.size() < 2)
         return false;
 
+    // Asked of every track a scan reads, and most are no kit at all: the families first,
+    // before any grid is built.
+    bool familySeen[3] = {};
+    size_t familyEvents = 0;
+    for (const auto& hit : hits)
+        if (const auto family = familyOf (hit.second); family != none)
+        {
+            familySeen[family] = true;
+            ++familyEvents;
+        }
+    const auto all = hits.size();
+    if (! (familySeen[kick] && familySeen[snare] && familySeen[hat]) || 5 * familyEvents < 4 * all)
+        return false;
+
     struct StepContent
     {
         std::set<int> notes;
         std::set<int> families;
     };
     std::map<long long, StepContent> steps;
-    std::set<int> familiesSeen;
-    size_t familyEvents = 0;
-
     for (const auto& [time, note] : hits)
     {
         auto& content = steps[stepOf (time, stepLength)];
         content.notes.insert (note);
-        const auto family = familyOf (note);
-        if (family != none)
-        {
+        if (const auto family = familyOf (note); family != none)
             content.families.insert (family);
-            familiesSeen.insert (family);
-            ++familyEvents;
-        }
     }
-
-    const auto all = hits.size();
-    if (familiesSeen.size() < 3 || 5 * familyEvents < 4 * all)
-        return false;
 
     size_t layered = 0;
     for (const auto& [time, note] : hits)
