@@ -4,7 +4,12 @@
 
 juce::String KeyDisplayHelper::generateKeyDisplayText (const juce::String& storedKey, const juce::String& fileName)
 {
-    const auto nameKey = shortenKey (KeyDetector::getKeyFromFilename (fileName));
+    return keyDisplayText (storedKey, KeyDetector::getKeyFromFilename (fileName));
+}
+
+juce::String KeyDisplayHelper::keyDisplayText (const juce::String& storedKey, const juce::String& nameKeyName)
+{
+    const auto nameKey = shortenKey (nameKeyName);
     const auto stored = shortenKey (storedKey);
 
     if (nameKey.isNotEmpty())

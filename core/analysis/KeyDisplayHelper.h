@@ -9,6 +9,8 @@ struct KeyDisplayHelper
 {
     // "C# min (E min)", "C# min", or "-" when neither key is known.
     static juce::String generateKeyDisplayText (const juce::String& storedKey, const juce::String& fileName);
+    // The same from the key already read from the name (its full name; empty: none).
+    static juce::String keyDisplayText (const juce::String& storedKey, const juce::String& nameKeyName);
 
     // " major" becomes " maj" and " minor" becomes " min".
     static juce::String shortenKey (const juce::String& key);

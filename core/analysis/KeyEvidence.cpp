@@ -57,16 +57,18 @@ bool KeyEvidence::isSure (const Evidence& evidence)
 
 KeyEvidence::Decision KeyEvidence::decide (const Evidence& evidence, const juce::String& fileName)
 {
-    Decision decision { KeyDisplayHelper::generateKeyDisplayText (evidence.key, fileName), false };
-
+    // The name is read once: every scanned file comes here.
     const auto nameKey = KeyDetector::detectKeyFromFilename (fileName);
+    const auto nameKeyName = nameKey.getFullKeyName();
+    Decision decision { KeyDisplayHelper::keyDisplayText (evidence.key, nameKeyName), false };
+
     if (nameKey.found && nameKey.quality.isNotEmpty())
     {
         // A named key with a quality is never unsure; it stands alone when the notes agree with it.
         const auto nameRoot = KeyRootParser::rootNameToSemitone (nameKey.root + nameKey.accidental);
         if (nameRoot && evidence.noteCount > 0 && weightSum (evidence.weights) > 0.0f
             && outsideFraction (evidence.weights, *nameRoot, nameKey.quality == "major") <= maxNameKeyOutside)
-            decision.key = KeyDisplayHelper::generateKeyDisplayText ({}, fileName);
+            decision.key = KeyDisplayHelper::keyDisplayText ({}, nameKeyName);
         return decision;
     }
 
