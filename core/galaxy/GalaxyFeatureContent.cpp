@@ -6,9 +6,8 @@
 #include "core/galaxy/GalaxyNumbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <map>
-#include <set>
 #include <vector>
 
 using GalaxyNumbers::clamp01;
@@ -70,21 +69,22 @@ std::vector<NoteEvent> collectClosedNotes (const juce::MidiFile& file)
     notes.reserve (reservedNotes);
     for (int i = 0; i < file.getNumTracks(); ++i)
     {
-        std::map<int, ActiveNote> open;
+        // By note number (one data byte): every scanned file comes here, so no tree.
+        std::array<ActiveNote, 256> open {};
+        std::array<bool, 256> isOpen {};
         for (const auto* event : *file.getTrack (i))
         {
             const auto& message = event->message;
+            const auto note = (size_t) (message.getNoteNumber() & 0xff);
             if (message.isNoteOn())
             {
-                open[message.getNoteNumber()] = { message.getTimeStamp(), message.getChannel() };
+                open[note] = { message.getTimeStamp(), message.getChannel() };
+                isOpen[note] = true;
             }
-            else if (message.isNoteOff (true))
+            else if (message.isNoteOff (true) && isOpen[note])
             {
-                if (const auto found = open.find (message.getNoteNumber()); found != open.end())
-                {
-                    notes.push_back ({ found->second.start, message.getTimeStamp(), message.getNoteNumber(), found->second.channel });
-                    open.erase (found);
-                }
+                notes.push_back ({ open[note].start, message.getTimeStamp(), message.getNoteNumber(), open[note].channel });
+                isOpen[note] = false;
             }
         }
     }
@@ -201,6 +201,9 @@ void GalaxyFeatureExtractor::computeExtendedFeatures (const juce::MidiFile& file
 
     std::vector<double> onsets, melodicOnsets, drumStarts;
     std::vector<const NoteEvent*> melodic;
+    onsets.reserve (notes.size());
+    melodicOnsets.reserve (notes.size());
+    melodic.reserve (notes.size());
     for (const auto& note : notes)
     {
         const auto onset = (note.start - first) / beat;
@@ -255,10 +258,15 @@ void GalaxyFeatureExtractor::computeExtendedFeatures (const juce::MidiFile& file
     }
     else
     {
-        std::set<int> distinct;
+        std::array<bool, 256> seen {};
+        int distinct = 0;
         for (const auto* note : melodic)
-            distinct.insert (note->noteNumber);
-        slot[56] = clamp01 ((double) distinct.size() / (double) melodic.size());
+            if (auto& known = seen[(size_t) (note->noteNumber & 0xff)]; ! known)
+            {
+                known = true;
+                ++distinct;
+            }
+        slot[56] = clamp01 ((double) distinct / (double) melodic.size());
     }
 
     if (melodic.size() > 1)
