@@ -90,6 +90,9 @@ public:
         }
         void bind (int index, double value);
         void bind (int index, const juce::String& text); // copied by SQLite
+        // Not copied: the caller keeps the text alive and unchanged until the statement is
+        // reset or bound again (a write of many rows, each bound and stepped at once).
+        void bindUncopied (int index, const juce::String& text);
         void bindBlob (int index, const void* data, size_t size); // NULL when size is 0
         void bindNull (int index);
 
@@ -544,8 +547,9 @@ public:
     // Fingerprints and galaxy data
 
     // storedRhythmOnsets: the onsets already in their zlib form (made on the caller's
-    // thread), or null to encode them here.
-    bool storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets = nullptr);
+    // thread), or null to encode them here. likelyNew as for storeGalaxyVector.
+    bool storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets = nullptr,
+                           bool likelyNew = false);
     // likelyNew: the file's row was just added, so a plain insert is tried first (cheaper);
     // the stored vector is the same either way.
     bool storeGalaxyVector (const GalaxyVectorRecord& record, bool likelyNew = false);

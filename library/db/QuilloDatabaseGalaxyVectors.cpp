@@ -11,7 +11,8 @@ constexpr int currentVectorVersion = 2;
 constexpr int anchorVectorBytes = 58 * 4;
 } // namespace
 
-bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets)
+bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets,
+                                       bool likelyNew)
 {
     if (db == nullptr || fingerprint.fileId < 1)
         return false;
@@ -20,24 +21,44 @@ bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, con
     if (storedRhythmOnsets == nullptr)
         encoded = GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
     const auto& onsets = storedRhythmOnsets != nullptr ? *storedRhythmOnsets : encoded;
+    const auto bindFingerprint = [&] (Statement& insert)
+    {
+        insert.bind (1, fingerprint.fileId);
+        insert.bind (2, fingerprint.version);
+        insert.bindBlob (3, fingerprint.melodyIntervals.data(), fingerprint.melodyIntervals.size());
+        insert.bindBlob (4, onsets.getData(), onsets.getSize());
+        insert.bind (5, 1);
+        insert.bindBlob (6, fingerprint.chordDegrees.data(), fingerprint.chordDegrees.size());
+        insert.bind (7, (int) fingerprint.chordCount);
+        insert.bind (8, (int) fingerprint.articulationScore);
+    };
+#define QUILLO_FINGERPRINT_INSERT                                                                             \
+    " INTO midi_fingerprints (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, chord_degrees," \
+    " chord_count, articulation_score) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
     // Kept prepared: the scans store one fingerprint per file.
-    auto* statement = reusableStatement ("INSERT OR REPLACE INTO midi_fingerprints"
-                                         " (file_id, version, melody_intervals, rhythm_onsets, rhythm_codec, chord_degrees,"
-                                         " chord_count, articulation_score)"
-                                         " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    if (likelyNew)
+    {
+        // Without the conflict clause SQLite keeps no statement journal for the row.
+        auto* insert = reusableStatement ("INSERT" QUILLO_FINGERPRINT_INSERT);
+        if (insert == nullptr)
+            return false;
+        bindFingerprint (*insert);
+        const int rc = insert->step();
+        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT)
+        {
+            QuilloLog::write ("DB fingerprint store failed: " + lastError());
+            return false;
+        }
+        insert->resetAndClear();
+        if (rc == SQLITE_DONE)
+            return true;
+    }
+    auto* statement = reusableStatement ("INSERT OR REPLACE" QUILLO_FINGERPRINT_INSERT);
+#undef QUILLO_FINGERPRINT_INSERT
     if (statement == nullptr)
         return false;
-    auto& insert = *statement;
-
-    insert.bind (1, fingerprint.fileId);
-    insert.bind (2, fingerprint.version);
-    insert.bindBlob (3, fingerprint.melodyIntervals.data(), fingerprint.melodyIntervals.size());
-    insert.bindBlob (4, onsets.getData(), onsets.getSize());
-    insert.bind (5, 1);
-    insert.bindBlob (6, fingerprint.chordDegrees.data(), fingerprint.chordDegrees.size());
-    insert.bind (7, (int) fingerprint.chordCount);
-    insert.bind (8, (int) fingerprint.articulationScore);
-    return stepDoneOrLog (insert, "DB fingerprint store failed: ");
+    bindFingerprint (*statement);
+    return stepDoneOrLog (*statement, "DB fingerprint store failed: ");
 }
 
 bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record, bool likelyNew)

@@ -89,6 +89,11 @@ void QuilloDatabase::Statement::bind (int index, const juce::String& text)
     sqlite3_bind_text (handle, index, text.toRawUTF8(), -1, SQLITE_TRANSIENT);
 }
 
+void QuilloDatabase::Statement::bindUncopied (int index, const juce::String& text)
+{
+    sqlite3_bind_text (handle, index, text.toRawUTF8(), -1, SQLITE_STATIC);
+}
+
 void QuilloDatabase::Statement::bindBlob (int index, const void* data, size_t size)
 {
     if (data == nullptr || size == 0)

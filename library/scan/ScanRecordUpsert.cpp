@@ -60,30 +60,31 @@ void logRowWriteFailure (QuilloDatabase& db)
     QuilloLog::write ("DB midi file upsert failed: " + db.lastError());
 }
 
+// The record outlives the row's step: its texts are bound without a copy each.
 void bindRow (QuilloDatabase::Statement& row, const MidiFileWrite& record)
 {
-    row.bind (1, record.fileName);
-    row.bind (2, record.filePath);
+    row.bindUncopied (1, record.fileName);
+    row.bindUncopied (2, record.filePath);
     row.bind (3, record.watchedFolderId);
-    row.bind (4, record.relativePath);
-    row.bind (5, record.key);
+    row.bindUncopied (4, record.relativePath);
+    row.bindUncopied (5, record.key);
     row.bind (6, record.duration);
     row.bind (7, record.tempo);
     row.bind (8, record.noteCount);
     row.bind (9, record.trackCount);
     row.bind (10, record.fileSize);
     row.bind (11, record.lastModified);
-    row.bind (12, record.midiClassification);
-    row.bind (13, record.instrumentsData);
-    row.bind (14, record.genre);
-    row.bind (15, record.genreSource);
+    row.bindUncopied (12, record.midiClassification);
+    row.bindUncopied (13, record.instrumentsData);
+    row.bindUncopied (14, record.genre);
+    row.bindUncopied (15, record.genreSource);
     row.bind (16, wallClockMs());
     if (record.timeSignature.isEmpty())
         row.bindNull (17);
     else
-        row.bind (17, record.timeSignature);
-    row.bind (18, record.keySource);
-    row.bind (19, record.classificationSource);
+        row.bindUncopied (17, record.timeSignature);
+    row.bindUncopied (18, record.keySource);
+    row.bindUncopied (19, record.classificationSource);
     row.bind (20, record.keyUnsure ? 1 : 0);
 }
 
@@ -154,7 +155,8 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record,
     fingerprint.fileId = fileId;
     if (manual)
         fingerprint.version = 0;
-    if (! db.storeFingerprint (fingerprint, record.storedRhythmOnsets ? &*record.storedRhythmOnsets : nullptr))
+    if (! db.storeFingerprint (fingerprint, record.storedRhythmOnsets ? &*record.storedRhythmOnsets : nullptr,
+                               inserted == Inserted::yes))
         return false;
 
     if (! record.hasGalaxyVector)

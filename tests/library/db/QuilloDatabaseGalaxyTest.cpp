@@ -93,6 +93,30 @@ TEST_F (GalaxyLibrary, AVectorStoredAsLikelyNewIsStoredAsTheUpsertStoresIt)
     }
 }
 
+TEST_F (GalaxyLibrary, AFingerprintStoredAsLikelyNewIsStoredAsTheReplaceStoresIt)
+{
+    for (const bool likelyNew : { false, true })
+    {
+        SCOPED_TRACE (likelyNew ? "likely new" : "replace");
+        ASSERT_TRUE (db.execute ("DELETE FROM midi_fingerprints"));
+        ASSERT_TRUE (db.storeFingerprint ({ 1, 1, { 1, 2 }, { 0.5f }, { 3 }, 1, 100 }, nullptr, likelyNew));
+        // A row there already is replaced.
+        ASSERT_TRUE (db.storeFingerprint ({ 1, 2, { -4 }, { 1.5f, 2.0f }, {}, 0, 90 }, nullptr, likelyNew));
+        EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_fingerprints"), 1);
+        const auto stored = db.getFingerprint (1);
+        ASSERT_NE (stored, nullptr);
+        EXPECT_EQ (stored->version, 2);
+        EXPECT_EQ (stored->melodyIntervals, std::vector<std::int8_t> ({ -4 }));
+        EXPECT_EQ (stored->rhythmOnsets, std::vector<float> ({ 1.5f, 2.0f }));
+        EXPECT_TRUE (stored->chordDegrees.empty());
+        EXPECT_EQ ((int) stored->articulationScore, 90);
+        // A file without a row takes no fingerprint.
+        ScopedLogCapture log;
+        EXPECT_FALSE (db.storeFingerprint ({ 9, 2, { 1 }, { 0.5f }, {}, 0, 128 }, nullptr, likelyNew));
+        EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_fingerprints"), 1);
+    }
+}
+
 TEST_F (GalaxyLibrary, VectorReadersSkipCorruptAndStaleRows)
 {
     ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (1.0f), 0.0f, 1 }));
