@@ -9,6 +9,32 @@ namespace
 {
 constexpr int currentVectorVersion = 2;
 constexpr int anchorVectorBytes = 58 * 4;
+
+enum class NewRow
+{
+    inserted,
+    present, // a row for the file was there already
+    failed
+};
+
+// The row of a file just added, by an insert without a conflict clause: SQLite then keeps
+// no statement journal for it.
+template <typename Bind>
+NewRow insertNewRow (QuilloDatabase& db, const char* sql, const Bind& bind, const char* failure)
+{
+    auto* insert = db.reusableStatement (sql);
+    if (insert == nullptr)
+        return NewRow::failed;
+    bind (*insert);
+    const int rc = insert->step();
+    if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT)
+    {
+        QuilloLog::write (failure + db.lastError());
+        return NewRow::failed;
+    }
+    insert->resetAndClear();
+    return rc == SQLITE_DONE ? NewRow::inserted : NewRow::present;
+}
 } // namespace
 
 bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets,
@@ -37,22 +63,9 @@ bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, con
     " chord_count, articulation_score) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
     // Kept prepared: the scans store one fingerprint per file.
     if (likelyNew)
-    {
-        // Without the conflict clause SQLite keeps no statement journal for the row.
-        auto* insert = reusableStatement ("INSERT" QUILLO_FINGERPRINT_INSERT);
-        if (insert == nullptr)
-            return false;
-        bindFingerprint (*insert);
-        const int rc = insert->step();
-        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT)
-        {
-            QuilloLog::write ("DB fingerprint store failed: " + lastError());
-            return false;
-        }
-        insert->resetAndClear();
-        if (rc == SQLITE_DONE)
-            return true;
-    }
+        if (const auto row = insertNewRow (*this, "INSERT" QUILLO_FINGERPRINT_INSERT, bindFingerprint, "DB fingerprint store failed: ");
+            row != NewRow::present)
+            return row == NewRow::inserted;
     auto* statement = reusableStatement ("INSERT OR REPLACE" QUILLO_FINGERPRINT_INSERT);
 #undef QUILLO_FINGERPRINT_INSERT
     if (statement == nullptr)
@@ -76,23 +89,11 @@ bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record, bool l
         row.bind (5, record.quality);
     };
     if (likelyNew)
-    {
-        // Without the conflict clause SQLite keeps no statement journal for the row.
-        auto* insert = reusableStatement ("INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
-                                          " VALUES (?1, ?2, ?3, ?4, ?5)");
-        if (insert == nullptr)
-            return false;
-        bindVector (*insert);
-        const int rc = insert->step();
-        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_CONSTRAINT)
-        {
-            QuilloLog::write ("DB galaxy vector store failed: " + lastError());
-            return false;
-        }
-        insert->resetAndClear();
-        if (rc == SQLITE_DONE)
-            return true;
-    }
+        if (const auto row = insertNewRow (*this, "INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
+                                                  " VALUES (?1, ?2, ?3, ?4, ?5)",
+                                           bindVector, "DB galaxy vector store failed: ");
+            row != NewRow::present)
+            return row == NewRow::inserted;
     // The quality always describes the stored numbers: a failed re-read stores zeroed
     // content slots, which must not keep the grade of a vector read from the file.
     auto* statement = reusableStatement ("INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
