@@ -2,6 +2,7 @@
 #include "core/analysis/MidiClassifier.h"
 
 #include "core/model/NoteEvent.h"
+#include "core/model/NoteNumberSets.h"
 
 #include <algorithm>
 #include <array>
@@ -12,38 +13,6 @@
 namespace
 {
 constexpr int drumChannel = 10;
-
-// The notes sounding at a moment, by note number (one data byte), with their note-on times.
-class SoundingNotes
-{
-public:
-    size_t count = 0;
-
-    bool isOn (int note) const { return on[index (note)]; }
-
-    void start (int note, double time)
-    {
-        const auto i = index (note);
-        count += on[i] ? 0 : 1;
-        on[i] = true;
-        onTime[i] = time;
-    }
-
-    // The note-on time of a sounding note, which then ends.
-    double stop (int note)
-    {
-        const auto i = index (note);
-        on[i] = false;
-        --count;
-        return onTime[i];
-    }
-
-private:
-    static size_t index (int note) { return (size_t) (note & 0xff); }
-
-    std::array<double, 256> onTime {};
-    std::array<bool, 256> on {};
-};
 
 template <typename Value>
 double populationStdDev (const std::vector<Value>& values)
@@ -163,7 +132,7 @@ MidiClassifier::AnalysisMetrics MidiClassifier::analyzeMidiSequence (const juce:
     m.tempo = tempo;
     const auto toBeats = tempo / 60.0;
 
-    SoundingNotes sounding; // whatever the channel
+    MidiAlgorithms::OpenNotes<double> sounding; // note-on times, whatever the channel
     double previousTime = 0.0, previousOnTime = 0.0, firstOnTime = -1.0;
     int previousNote = -1;
 
@@ -178,7 +147,7 @@ MidiClassifier::AnalysisMetrics MidiClassifier::analyzeMidiSequence (const juce:
         if (t != previousTime)
         {
             const auto dt = t - previousTime;
-            const auto k = sounding.count;
+            const auto k = sounding.count();
             if (k > 0)
             {
                 m.polyphonyTime += (double) k * dt;
@@ -214,7 +183,7 @@ MidiClassifier::AnalysisMetrics MidiClassifier::analyzeMidiSequence (const juce:
         }
         else if (message.isNoteOff (true))
         {
-            if (const auto note = message.getNoteNumber(); sounding.isOn (note))
+            if (const auto note = message.getNoteNumber(); sounding.isOpen (note))
             {
                 const auto beats = (t - sounding.stop (note)) * toBeats;
                 m.totalNoteBeats += beats;
@@ -238,9 +207,7 @@ float MidiClassifier::calculateMelodicScore (const juce::MidiMessageSequence* se
     bool allDrums = true;
     double pitchSum = 0.0, firstTime = 0.0, lastTime = 0.0;
     int previousPitch = -1;
-    // Counted for every track of every file a scan reads: flat sets, no tree nodes.
-    std::array<bool, 512> steps {}; // pitch - previous pitch, offset by 256
-    int distinctSteps = 0;
+    MidiAlgorithms::DistinctValues<512> steps; // pitch - previous pitch, offset by 256
     std::vector<double> onsetSlots;
     onsetSlots.reserve ((size_t) sequence->getNumEvents());
 
@@ -260,11 +227,7 @@ float MidiClassifier::calculateMelodicScore (const juce::MidiMessageSequence* se
         pitchSum += pitch;
         allDrums = allDrums && message.getChannel() == drumChannel;
         if (previousPitch >= 0)
-            if (auto& seen = steps[(size_t) (pitch - previousPitch + 256)]; ! seen)
-            {
-                seen = true;
-                ++distinctSteps;
-            }
+            steps.add ((size_t) (pitch - previousPitch + 256));
         previousPitch = pitch;
         onsetSlots.push_back (std::floor (t * 4.0) / 4.0);
     }
@@ -298,11 +261,11 @@ float MidiClassifier::calculateMelodicScore (const juce::MidiMessageSequence* se
     else
         score += 0.4f;
 
-    if (distinctSteps >= 6)
+    if (steps.count() >= 6)
         score += 1.0f;
-    else if (distinctSteps >= 4)
+    else if (steps.count() >= 4)
         score += 0.6f;
-    else if (distinctSteps >= 2)
+    else if (steps.count() >= 2)
         score += 0.3f;
 
     return score;

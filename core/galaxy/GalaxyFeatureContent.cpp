@@ -4,9 +4,9 @@
 #include "core/midi/MidiFileTimeSignature.h"
 
 #include "core/galaxy/GalaxyNumbers.h"
+#include "core/model/NoteNumberSets.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -69,22 +69,17 @@ std::vector<NoteEvent> collectClosedNotes (const juce::MidiFile& file)
     notes.reserve (reservedNotes);
     for (int i = 0; i < file.getNumTracks(); ++i)
     {
-        // By note number (one data byte): every scanned file comes here, so no tree.
-        std::array<ActiveNote, 256> open {};
-        std::array<bool, 256> isOpen {};
+        MidiAlgorithms::OpenNotes<ActiveNote> open;
         for (const auto* event : *file.getTrack (i))
         {
             const auto& message = event->message;
-            const auto note = (size_t) (message.getNoteNumber() & 0xff);
+            const auto note = message.getNoteNumber();
             if (message.isNoteOn())
+                open.start (note, { message.getTimeStamp(), message.getChannel() });
+            else if (message.isNoteOff (true) && open.isOpen (note))
             {
-                open[note] = { message.getTimeStamp(), message.getChannel() };
-                isOpen[note] = true;
-            }
-            else if (message.isNoteOff (true) && isOpen[note])
-            {
-                notes.push_back ({ open[note].start, message.getTimeStamp(), message.getNoteNumber(), open[note].channel });
-                isOpen[note] = false;
+                const auto started = open.stop (note);
+                notes.push_back ({ started.start, message.getTimeStamp(), note, started.channel });
             }
         }
     }
@@ -258,15 +253,10 @@ void GalaxyFeatureExtractor::computeExtendedFeatures (const juce::MidiFile& file
     }
     else
     {
-        std::array<bool, 256> seen {};
-        int distinct = 0;
+        MidiAlgorithms::DistinctValues<256> distinct;
         for (const auto* note : melodic)
-            if (auto& known = seen[(size_t) (note->noteNumber & 0xff)]; ! known)
-            {
-                known = true;
-                ++distinct;
-            }
-        slot[56] = clamp01 ((double) distinct / (double) melodic.size());
+            distinct.add ((size_t) (note->noteNumber & 0xff));
+        slot[56] = clamp01 ((double) distinct.count() / (double) melodic.size());
     }
 
     if (melodic.size() > 1)
