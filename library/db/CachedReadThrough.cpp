@@ -1,5 +1,6 @@
 #include "library/db/CachedReadThrough.h"
 
+#include "library/db/PageCacheBound.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <sqlite3.h>
@@ -8,20 +9,6 @@
 
 namespace
 {
-std::int64_t pragmaValue (sqlite3* db, const char* sql)
-{
-    QuilloDatabase::Statement pragma (db, sql);
-    return pragma && pragma.stepRow() ? pragma.columnInt64 (0) : 0;
-}
-
-// What the connection's page cache may hold, in bytes (a negative size is in KiB); 0 when
-// unknown.
-std::int64_t cacheLimitBytes (sqlite3* db)
-{
-    const auto size = pragmaValue (db, "PRAGMA cache_size");
-    return size < 0 ? -size * 1024 : size * pragmaValue (db, "PRAGMA page_size");
-}
-
 bool nearlyFull (sqlite3* db, std::int64_t limit)
 {
     int used = 0, highest = 0;
@@ -31,7 +18,7 @@ bool nearlyFull (sqlite3* db, std::int64_t limit)
 
 bool readThroughIntoCache (sqlite3* db, const char* sql)
 {
-    const auto limit = cacheLimitBytes (db);
+    const auto limit = pageCacheLimitBytes (db);
     QuilloDatabase::Statement rows (db, sql);
     if (! rows)
         return false;

@@ -1,5 +1,9 @@
 #include "library/db/SchemaSetAside.h"
 
+#include "library/db/PageCacheBound.h"
+
+#include <optional>
+
 namespace
 {
 // Below this the schema change and the index builds cost more than they save.
@@ -26,11 +30,11 @@ class BoundedSorts
 {
 public:
     explicit BoundedSorts (QuilloDatabase& database)
-        : db (database), storeBefore (queryInt64 (db, "PRAGMA temp_store")), cacheBefore (queryInt64 (db, "PRAGMA cache_size")),
-          threadsBefore (queryInt64 (db, "PRAGMA threads"))
+        : db (database), storeBefore (queryInt64 (db, "PRAGMA temp_store")), threadsBefore (queryInt64 (db, "PRAGMA threads"))
     {
         storeChanged = storeBefore == memoryStore && db.execute ("PRAGMA temp_store=FILE");
-        cacheChanged = storeChanged && db.execute ("PRAGMA cache_size=-2000");
+        if (storeChanged)
+            cache.emplace (db.connection(), 2000);
         const int helpers = juce::jlimit (0, 8, juce::SystemStats::getNumCpus() - 1);
         threadsChanged = storeChanged && threadsBefore >= 0 && helpers > threadsBefore
                          && db.execute (("PRAGMA threads=" + juce::String (helpers)).toRawUTF8());
@@ -40,8 +44,7 @@ public:
     {
         if (threadsChanged)
             db.execute (("PRAGMA threads=" + juce::String (threadsBefore)).toRawUTF8());
-        if (cacheChanged)
-            db.execute (("PRAGMA cache_size=" + juce::String (cacheBefore)).toRawUTF8());
+        cache.reset();
         if (storeChanged)
             db.execute ("PRAGMA temp_store=MEMORY");
     }
@@ -52,8 +55,9 @@ public:
 private:
     static constexpr std::int64_t memoryStore = 2;
     QuilloDatabase& db;
-    const std::int64_t storeBefore, cacheBefore, threadsBefore;
-    bool storeChanged = false, cacheChanged = false, threadsChanged = false;
+    const std::int64_t storeBefore, threadsBefore;
+    bool storeChanged = false, threadsChanged = false;
+    std::optional<PageCacheBound> cache;
 };
 } // namespace
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "library/db/PageCacheBound.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/SchemaSetAside.h"
 
-#include <vector>
+#include <optional>
 
 namespace LibraryScan
 {
@@ -14,7 +15,8 @@ namespace LibraryScan
 // A large folder written into a library of fewer rows also sets aside midi_files' own
 // indexes and creates them again from their stored text: building an index from the
 // finished table is far cheaper than inserting each row into every index (all but the
-// few the new rows only append to, which stay). The committed
+// few the new rows only append to, which stay). Until then every write appends, so the
+// page cache is held small: no page written is read again before the index builds. The committed
 // file has the same schema text, rows and planner statistics as a row-by-row write; a
 // rollback restores everything.
 // The thread that owns the connection, with its transaction open.
@@ -41,9 +43,12 @@ public:
     // failure (the caller rolls the transaction back). Does nothing when nothing was set
     // aside.
     bool rebuild (QuilloDatabase& db);
+    // The caller rolled its transaction back: nothing is set aside any more.
+    void abandon();
 
 private:
     SchemaSetAside setAsideSchema;
+    std::optional<PageCacheBound> appendsOnly;
     std::int64_t lastFedId = 0; // the highest id whose full text is in
     bool active = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/platform/FileTimes.h"
 #include "library/db/LibraryChangeStamp.h"
+#include "library/db/PageCacheBound.h"
 #include "library/scan/FolderWalk.h"
 
 #include <atomic>
@@ -16,6 +17,8 @@ namespace LibraryScan
 {
 namespace
 {
+constexpr std::int64_t rowsReadCacheKiB = 2000;
+
 std::string_view utf8Of (const juce::String& text)
 {
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
@@ -190,6 +193,8 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     plan.libraryDataVersion = LibraryChangeStamp::of (db.connection()).dataVersion;
     const auto excluded = db.getExcludedSubfoldersForFolder (folderId);
 
+    // The rows are read in one pass: a full-size cache would only keep a large folder's pages.
+    const PageCacheBound onePass (db.connection(), rowsReadCacheKiB);
     const double loadStart = juce::Time::getMillisecondCounterHiRes();
     StoredRows rows;
     bool loadStopped = false;

@@ -52,6 +52,7 @@ void StreamedFolderWrite::rollBack()
 {
     if (open)
         rollBackFailedWrite (db);
+    bulkLoad.abandon();
     open = false;
 }
 

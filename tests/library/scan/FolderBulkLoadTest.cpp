@@ -310,3 +310,56 @@ TEST_F (ScanFolderBulkLoad, TheConnectionKeepsItsTemporaryStoreAndCacheAfterTheI
     EXPECT_EQ (pragma ("PRAGMA cache_size"), cacheBefore);
     EXPECT_EQ (pragma ("PRAGMA threads"), 0);
 }
+
+// While the indexes are set aside every write appends: the page cache is held small until
+// they are built again, or until the write is abandoned, after which a load sets them
+// aside anew. Only the full text set aside (a library larger than the folder), the writes
+// land all over the indexes and the cache keeps its size.
+TEST_F (ScanFolderBulkLoad, ThePageCacheIsHeldSmallOnlyWhileEveryWriteAppends)
+{
+    const auto cacheSize = [this]
+    {
+        QuilloDatabase::Statement query (db.connection(), "PRAGMA cache_size");
+        return query.stepRow() ? query.columnInt64 (0) : 0;
+    };
+    const auto indexCount = [this]
+    {
+        QuilloDatabase::Statement query (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'");
+        return query.stepRow() ? query.columnInt64 (0) : 0;
+    };
+    const auto fullSize = cacheSize();
+    const auto allIndexes = indexCount();
+    const auto records = folderOf (220);
+
+    {
+        ASSERT_TRUE (db.execute ("BEGIN IMMEDIATE TRANSACTION"));
+        LibraryScan::FolderBulkLoad load;
+        ASSERT_TRUE (load.setAside (db, LibraryScan::FolderBulkLoad::Scope::fullText));
+        EXPECT_EQ (cacheSize(), fullSize);
+        ASSERT_TRUE (load.rebuild (db));
+        ASSERT_TRUE (db.execute ("ROLLBACK"));
+    }
+    {
+        ASSERT_TRUE (db.execute ("BEGIN IMMEDIATE TRANSACTION"));
+        LibraryScan::FolderBulkLoad load;
+        ASSERT_TRUE (load.setAside (db, LibraryScan::FolderBulkLoad::Scope::indexesAndFullText));
+        EXPECT_EQ (cacheSize(), -2000);
+        ASSERT_TRUE (db.execute ("ROLLBACK"));
+        load.abandon();
+        EXPECT_EQ (cacheSize(), fullSize);
+        EXPECT_EQ (indexCount(), allIndexes);
+
+        ASSERT_TRUE (db.execute ("BEGIN IMMEDIATE TRANSACTION"));
+        ASSERT_TRUE (load.setAside (db, LibraryScan::FolderBulkLoad::Scope::indexesAndFullText));
+        EXPECT_LT (indexCount(), allIndexes);
+        EXPECT_EQ (cacheSize(), -2000);
+        for (const auto& record : records)
+            ASSERT_TRUE (LibraryScan::upsertAndStoreFingerprint (db, record, true));
+        EXPECT_EQ (cacheSize(), -2000);
+        ASSERT_TRUE (load.rebuild (db));
+        EXPECT_EQ (cacheSize(), fullSize);
+        ASSERT_TRUE (db.execute ("COMMIT"));
+    }
+    EXPECT_EQ (indexCount(), allIndexes);
+    EXPECT_EQ (integrityCheck (libraryFile), juce::StringArray ("ok"));
+}

@@ -569,3 +569,27 @@ TEST_F (SyncScanLibrary, AFullLibraryStopsTheScanAndCountsWhatItDidNotWrite)
     EXPECT_EQ (result.notWritten, 40);
     EXPECT_EQ (number ("SELECT COUNT(*) FROM midi_files"), 1);
 }
+
+// The plan reads the folder's rows once, through a small page cache, and leaves the
+// connection's cache its size afterwards.
+TEST_F (SyncScanLibrary, ThePlanReadsTheRowsThroughASmallPageCacheAndSetsItsSizeBack)
+{
+    const auto cacheSize = [this]
+    {
+        QuilloDatabase::Statement query (db.connection(), "PRAGMA cache_size");
+        return query.stepRow() ? query.columnInt64 (0) : 0;
+    };
+    for (int i = 0; i < 3; ++i)
+        addFile (db, folderId, root.getChildFile ("gone " + juce::String (i) + ".mid").getFullPathName());
+    const auto fullSize = cacheSize();
+    std::vector<std::int64_t> sizesWhileReading;
+    const auto plan = LibraryScan::computeScanPlan (db, root, folderId, false, [&]
+                                                    {
+                                                        sizesWhileReading.push_back (cacheSize());
+                                                        return false;
+                                                    });
+    EXPECT_EQ (plan.removedPaths.size(), 3);
+    ASSERT_FALSE (sizesWhileReading.empty());
+    EXPECT_EQ (sizesWhileReading, std::vector<std::int64_t> (sizesWhileReading.size(), -2000));
+    EXPECT_EQ (cacheSize(), fullSize);
+}
