@@ -16,7 +16,11 @@ std::int64_t pageCacheLimitBytes (sqlite3* db);
 class PageCacheBound
 {
 public:
-    PageCacheBound (sqlite3* db, std::int64_t boundKiB);
+    // Room for the pages a pass works on at once (a few per table and index it reads or
+    // appends to, a sort's run).
+    static constexpr std::int64_t onePassKiB = 2000;
+
+    PageCacheBound (sqlite3* db, std::int64_t boundKiB = onePassKiB);
     ~PageCacheBound();
     PageCacheBound (const PageCacheBound&) = delete;
     PageCacheBound& operator= (const PageCacheBound&) = delete;

@@ -34,7 +34,7 @@ public:
     {
         storeChanged = storeBefore == memoryStore && db.execute ("PRAGMA temp_store=FILE");
         if (storeChanged)
-            cache.emplace (db.connection(), 2000);
+            cache.emplace (db.connection());
         const int helpers = juce::jlimit (0, 8, juce::SystemStats::getNumCpus() - 1);
         threadsChanged = storeChanged && threadsBefore >= 0 && helpers > threadsBefore
                          && db.execute (("PRAGMA threads=" + juce::String (helpers)).toRawUTF8());

@@ -10,10 +10,6 @@ namespace
 // Below this the fixed cost of the schema change would not pay off.
 constexpr int minimumNewFilesForFullText = 32;
 
-// The page cache while only appends are written: room for the few pages each append
-// touches (the last of the table, of each index kept and of the full-text segments).
-constexpr std::int64_t appendingCacheKiB = 2000;
-
 // The indexes a folder's new rows add to at one place, in id order, or not at all: the
 // folder's own, and those on what a scan leaves at its defaults (ratings, plays). Kept
 // current row by row they cost a quarter of building them again at the end, and that
@@ -56,7 +52,7 @@ bool FolderBulkLoad::setAside (QuilloDatabase& db, Scope scope)
     const bool indexes = scope == Scope::indexesAndFullText;
     active = setAsideSchema.setAside (db, indexes, LibrarySchema::ftsTriggers[0], indexesNewRowsAppendTo());
     if (active && indexes)
-        appendsOnly.emplace (db.connection(), appendingCacheKiB);
+        appendsOnly.emplace (db.connection());
     return active;
 }
 

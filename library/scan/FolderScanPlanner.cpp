@@ -17,8 +17,6 @@ namespace LibraryScan
 {
 namespace
 {
-constexpr std::int64_t rowsReadCacheKiB = 2000;
-
 std::string_view utf8Of (const juce::String& text)
 {
     return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
@@ -194,7 +192,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     const auto excluded = db.getExcludedSubfoldersForFolder (folderId);
 
     // The rows are read in one pass: a full-size cache would only keep a large folder's pages.
-    const PageCacheBound onePass (db.connection(), rowsReadCacheKiB);
+    const PageCacheBound onePass (db.connection());
     const double loadStart = juce::Time::getMillisecondCounterHiRes();
     StoredRows rows;
     bool loadStopped = false;

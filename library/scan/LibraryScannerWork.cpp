@@ -1,6 +1,7 @@
 #include "library/scan/LibraryScanner.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/PageCacheBound.h"
 #include "library/scan/DiskPreflight.h"
 #include "library/scan/ExcludedFolderPurge.h"
 #include "library/galaxy/GalaxyLayoutCoordinator.h"
@@ -149,6 +150,8 @@ std::optional<LibraryScanner::ScanResult> LibraryScanner::checkDiskEstimate (std
     const double now = juce::Time::getMillisecondCounterHiRes();
     if (galaxyCountCache < 0 || now - galaxyCountCachedAt >= 600000.0)
     {
+        // The count reads the whole vector table once.
+        const PageCacheBound onePass (scannerDb.connection());
         galaxyCountCache = scannerDb.getGalaxyVectorCount (0);
         galaxyCountCachedAt = now;
     }

@@ -1,6 +1,7 @@
 #include "library/scan/ScanRecordUpsert.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/PageCacheBound.h"
 
 #include <sqlite3.h>
 
@@ -170,6 +171,8 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record,
 
 bool storeFolderFileCount (QuilloDatabase& db, std::int64_t folderId)
 {
+    // The count reads the folder's index entries once.
+    const PageCacheBound onePass (db.connection());
     return db.updateWatchedFolderAfterScan (folderId, db.getFileCountForFolder (folderId));
 }
 } // namespace LibraryScan
