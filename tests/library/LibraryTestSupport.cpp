@@ -25,6 +25,19 @@ void createUserLibrary()
     ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
 }
 
+bool addBareRows (QuilloDatabase& db, int count)
+{
+    QuilloDatabase::Statement insert (db.connection(),
+                                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1)"
+                                      " INSERT INTO midi_files (file_name, file_path, relative_path, date_added)"
+                                      " SELECT 'f' || (i * 7 % ?1) || '.mid', '/lib/' || hex(randomblob(120)) || i || '.mid',"
+                                      "   i || '.mid', 1 FROM n");
+    if (! insert)
+        return false;
+    insert.bind (1, count);
+    return insert.stepDone();
+}
+
 std::int64_t rowsInFileAlone (const juce::File& library, const juce::String& table)
 {
     const auto alone = library.getParentDirectory().getChildFile ("file-alone").getChildFile ("copy.db");

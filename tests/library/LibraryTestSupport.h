@@ -45,6 +45,10 @@ private:
     QuilloLog::LogTap tap;
 };
 
+// count bare rows (no folder) with long paths and names out of id order: about twelve to
+// a page, so a few thousand fill many times a small page cache.
+bool addBareRows (QuilloDatabase& db, int count);
+
 // The rows of the table in the library file by itself, its log left out (what is not yet
 // copied from the log is not seen): 0 when the file holds no such table.
 std::int64_t rowsInFileAlone (const juce::File& library, const juce::String& table);

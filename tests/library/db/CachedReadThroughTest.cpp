@@ -27,10 +27,7 @@ TEST (CachedReadThroughTest, ReadsNoMoreThanThePageCacheHoldsAndKeepsWhatWasRead
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (file));
-        ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000)"
-                                 " INSERT INTO midi_files (file_name, file_path, relative_path, date_added)"
-                                 " SELECT 'f' || (i * 7 % 8000) || '.mid', '/lib/' || hex(randomblob(120)) || i || '.mid',"
-                                 "   i || '.mid', 1 FROM n"));
+        ASSERT_TRUE (quillo::test::addBareRows (db, 8000));
     }
     quillo::test::RawSqlite raw (file);
     auto* db = raw.handle();

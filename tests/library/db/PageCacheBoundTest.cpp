@@ -30,9 +30,7 @@ TEST (PageCacheBoundTest, HoldsTheCacheToTheBoundWhileItLivesAndSetsBackTheSizeI
     const auto file = quillo::test::freshLibraryFile ("page-cache-bound");
     QuilloDatabase db;
     ASSERT_TRUE (db.open (file));
-    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000)"
-                             " INSERT INTO midi_files (file_name, file_path, relative_path, date_added)"
-                             " SELECT 'f' || i || '.mid', '/lib/' || hex(randomblob(120)) || i || '.mid', i || '.mid', 1 FROM n"));
+    ASSERT_TRUE (quillo::test::addBareRows (db, 8000));
     auto* connection = db.connection();
     const auto readAll = [&]
     {
