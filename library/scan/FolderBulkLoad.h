@@ -16,9 +16,9 @@ namespace LibraryScan
 // indexes and creates them again from their stored text: building an index from the
 // finished table is far cheaper than inserting each row into every index (all but the
 // few the new rows only append to, which stay). Until then every write appends, so the
-// page cache is held small: no page written is read again before the index builds. The committed
-// file has the same schema text, rows and planner statistics as a row-by-row write; a
-// rollback restores everything.
+// page cache is held small: no page written is read again before the index builds. The
+// committed file has the same schema text, rows and planner statistics as a row-by-row
+// write; a rollback restores everything.
 // The thread that owns the connection, with its transaction open.
 class FolderBulkLoad
 {
