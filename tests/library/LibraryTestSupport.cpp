@@ -25,6 +25,12 @@ void createUserLibrary()
     ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
 }
 
+std::int64_t connectionInt (sqlite3* connection, const char* sql)
+{
+    QuilloDatabase::Statement query (connection, sql);
+    return query && query.stepRow() ? query.columnInt64 (0) : -1;
+}
+
 bool addBareRows (QuilloDatabase& db, int count)
 {
     QuilloDatabase::Statement insert (db.connection(),

@@ -45,6 +45,10 @@ private:
     QuilloLog::LogTap tap;
 };
 
+// The first column of the first row the statement gives on this connection (a setting of
+// its own, such as a pragma); -1 when it gives none.
+std::int64_t connectionInt (sqlite3* connection, const char* sql);
+
 // count bare rows (no folder) with long paths and names out of id order: about twelve to
 // a page, so a few thousand fill many times a small page cache.
 bool addBareRows (QuilloDatabase& db, int count);

@@ -10,8 +10,7 @@ namespace
 {
 std::int64_t cacheSize (sqlite3* db)
 {
-    QuilloDatabase::Statement query (db, "PRAGMA cache_size");
-    return query.stepRow() ? query.columnInt64 (0) : 0;
+    return quillo::test::connectionInt (db, "PRAGMA cache_size");
 }
 
 int cacheUsedBytes (sqlite3* db)

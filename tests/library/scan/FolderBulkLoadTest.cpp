@@ -296,11 +296,7 @@ TEST_F (ScanFolderBulkLoad, TheIndexesTheNewRowsOnlyAppendToStayThroughTheWrite)
 // cache size and its single thread afterwards.
 TEST_F (ScanFolderBulkLoad, TheConnectionKeepsItsTemporaryStoreAndCacheAfterTheIndexBuilds)
 {
-    const auto pragma = [this] (const char* sql)
-    {
-        QuilloDatabase::Statement query (db.connection(), sql);
-        return query.stepRow() ? query.columnInt64 (0) : -1;
-    };
+    const auto pragma = [this] (const char* sql) { return connectionInt (db.connection(), sql); };
     const auto storeBefore = pragma ("PRAGMA temp_store"), cacheBefore = pragma ("PRAGMA cache_size");
     ASSERT_EQ (storeBefore, 2); // memory
     ASSERT_EQ (pragma ("PRAGMA threads"), 0);
@@ -317,16 +313,9 @@ TEST_F (ScanFolderBulkLoad, TheConnectionKeepsItsTemporaryStoreAndCacheAfterTheI
 // land all over the indexes and the cache keeps its size.
 TEST_F (ScanFolderBulkLoad, ThePageCacheIsHeldSmallOnlyWhileEveryWriteAppends)
 {
-    const auto cacheSize = [this]
-    {
-        QuilloDatabase::Statement query (db.connection(), "PRAGMA cache_size");
-        return query.stepRow() ? query.columnInt64 (0) : 0;
-    };
+    const auto cacheSize = [this] { return connectionInt (db.connection(), "PRAGMA cache_size"); };
     const auto indexCount = [this]
-    {
-        QuilloDatabase::Statement query (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'");
-        return query.stepRow() ? query.columnInt64 (0) : 0;
-    };
+    { return connectionInt (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'midi_files'"); };
     const auto fullSize = cacheSize();
     const auto allIndexes = indexCount();
     const auto records = folderOf (220);

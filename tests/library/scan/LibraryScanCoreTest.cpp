@@ -574,11 +574,7 @@ TEST_F (SyncScanLibrary, AFullLibraryStopsTheScanAndCountsWhatItDidNotWrite)
 // connection's cache its size afterwards.
 TEST_F (SyncScanLibrary, ThePlanReadsTheRowsThroughASmallPageCacheAndSetsItsSizeBack)
 {
-    const auto cacheSize = [this]
-    {
-        QuilloDatabase::Statement query (db.connection(), "PRAGMA cache_size");
-        return query.stepRow() ? query.columnInt64 (0) : 0;
-    };
+    const auto cacheSize = [this] { return connectionInt (db.connection(), "PRAGMA cache_size"); };
     for (int i = 0; i < 3; ++i)
         addFile (db, folderId, root.getChildFile ("gone " + juce::String (i) + ".mid").getFullPathName());
     const auto fullSize = cacheSize();
