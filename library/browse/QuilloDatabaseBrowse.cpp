@@ -685,7 +685,7 @@ bool QuilloDatabase::warmSearchReads() const
     if (cache.findLibraryReads (sign).terms == nullptr)
     {
         FullTextRank::LibraryReads words;
-        words.terms = FullTextRank::readIndexTerms (db);
+        words.terms = FullTextRank::readIndexTerms (db, cancelFlag);
         if (words.terms == nullptr)
             return false;
         cache.storeLibraryReads (sign, std::move (words));

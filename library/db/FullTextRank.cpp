@@ -779,6 +779,61 @@ LibraryCuts cutsOf (sqlite3* db, bool cutNames)
     return cuts;
 }
 
+// Every word of the full-text index, read on this connection; none when the read failed or
+// was interrupted.
+std::shared_ptr<const IndexTerms> wordsOfIndex (sqlite3* connection)
+{
+    // A table of the connection's own temporary schema: nothing is written to the library.
+    if (sqlite3_exec (connection, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.quillo_index_terms"
+                                  " USING fts5vocab(main, 'midi_files_fts', 'row')",
+                      nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return nullptr;
+    Statement words (connection, "SELECT term FROM temp.quillo_index_terms");
+    if (! words)
+        return nullptr;
+    auto terms = std::make_shared<IndexTerms>();
+    int rc = SQLITE_OK;
+    while ((rc = words.step()) == SQLITE_ROW)
+    {
+        const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (words.get(), 0));
+        if (text == nullptr || ! terms->append ({ text, (size_t) sqlite3_column_bytes (words.get(), 0) }))
+            return nullptr;
+    }
+    return rc == SQLITE_DONE ? terms : nullptr;
+}
+
+// Runs `read` on a read-only connection of its own on the library file, inside one read
+// that finds the state `sign` names; not at all where the file holds another state by
+// then. Nothing it reads passes through another connection's page cache. `stopped`
+// interrupts it. Not the library's read-only open: its schema check and functions add a
+// few milliseconds, for a connection that runs one read with the settings it needs.
+template <typename Stopped, typename Read>
+void readOnOwnConnection (const std::string& file, const RankingSign& sign, const Stopped& stopped, Read&& read)
+{
+    // Reads opened side by side: one that finds the log's shared index being set up by
+    // another waits a little for it instead of giving up its read.
+    constexpr int busyTimeoutMs = 20;
+    SqliteProcessSettings::apply();
+    sqlite3* db = nullptr;
+    if (! stopped() && sqlite3_open_v2 (file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+    {
+        sqlite3_progress_handler (db, 1000, [] (void* test) { return (*static_cast<const Stopped*> (test))() ? 1 : 0; },
+                                  const_cast<Stopped*> (&stopped));
+        sqlite3_busy_timeout (db, busyTimeoutMs);
+        // As the library's read-only connections read it.
+        sqlite3_exec (db, QuilloDatabase::memoryMapPragma, nullptr, nullptr, nullptr);
+        // One read for the sign and what is read.
+        if (sqlite3_exec (db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+        {
+            if (RankingSign::of (db) == sign)
+                read (db);
+            sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+    sqlite3_close_v2 (db);
+}
+
 // What a common match's first ranked read on a state of the library reads of all of it
 // (the token counts, the name order), read while the ranked read goes on or ahead of it,
 // each in parts side by side (see LibraryCuts), every part on a connection and thread of
@@ -926,7 +981,7 @@ private:
             giveWayToOtherThreads();
         bool done = false;
         typename decltype (read.parts)::value_type own;
-        readAside (file, [&] (sqlite3* db) { done = readOne (db, own); });
+        readOnOwnConnection (file, sign, [this] { return stopped(); }, [&] (sqlite3* db) { done = readOne (db, own); });
         if (done)
             read.parts[part] = std::move (own);
         else
@@ -943,37 +998,7 @@ private:
                 reader.join();
     }
 
-    template <typename Read>
-    void readAside (const std::string& file, Read&& read)
-    {
-        // Not the library's read-only open: its schema check and functions add a few
-        // milliseconds to what the ranked read waits for, for a connection that runs one
-        // read with the settings of the library's reads that it needs.
-        SqliteProcessSettings::apply();
-        sqlite3* db = nullptr;
-        if (! stopped() && sqlite3_open_v2 (file.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
-        {
-            sqlite3_progress_handler (db, 1000, [] (void* aside) { return static_cast<LibraryReadsAside*> (aside)->stopped() ? 1 : 0; },
-                                      this);
-            // The parts open side by side: one that finds the log's shared index being set
-            // up by another waits a little for it instead of giving up its part.
-            sqlite3_busy_timeout (db, asideBusyTimeoutMs);
-            // As the library's read-only connections read it.
-            sqlite3_exec (db, QuilloDatabase::memoryMapPragma, nullptr, nullptr, nullptr);
-            // One read for the sign and what is read.
-            if (sqlite3_exec (db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-            {
-                if (RankingSign::of (db) == sign)
-                    read (db);
-                sqlite3_exec (db, "COMMIT", nullptr, nullptr, nullptr);
-            }
-        }
-        sqlite3_close_v2 (db);
-    }
-
     bool stopped() const noexcept { return stop.load() || (cancelled != nullptr && cancelled->load()); }
-
-    static constexpr int asideBusyTimeoutMs = 20;
 
     // The calling thread's own scheduling priority (Linux sets it per thread), lowered as a
     // background job's is; left as it was where that is refused.
@@ -1074,26 +1099,18 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atom
     return reads.nameOrder != nullptr;
 }
 
-std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection)
+std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection, const std::atomic<bool>* cancel)
 {
-    // A table of the connection's own temporary schema: nothing is written to the library.
-    if (sqlite3_exec (connection, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.quillo_index_terms"
-                                  " USING fts5vocab(main, 'midi_files_fts', 'row')",
-                      nullptr, nullptr, nullptr)
-        != SQLITE_OK)
-        return nullptr;
-    Statement words (connection, "SELECT term FROM temp.quillo_index_terms");
-    if (! words)
-        return nullptr;
-    auto terms = std::make_shared<IndexTerms>();
-    int rc = SQLITE_OK;
-    while ((rc = words.step()) == SQLITE_ROW)
-    {
-        const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (words.get(), 0));
-        if (text == nullptr || ! terms->append ({ text, (size_t) sqlite3_column_bytes (words.get(), 0) }))
-            return nullptr;
-    }
-    return rc == SQLITE_DONE ? terms : nullptr;
+    // On a connection of its own: the words are read from every record of the index, which
+    // would push out of this connection's page cache what its searches read.
+    const char* path = connection != nullptr ? sqlite3_db_filename (connection, "main") : nullptr;
+    const auto sign = connection != nullptr ? RankingSign::of (connection) : RankingSign();
+    if (path == nullptr || *path == '\0' || ! sign.isKnown())
+        return wordsOfIndex (connection);
+    std::shared_ptr<const IndexTerms> terms;
+    readOnOwnConnection (path, sign, [cancel] { return cancel != nullptr && cancel->load(); },
+                         [&terms] (sqlite3* db) { terms = wordsOfIndex (db); });
+    return terms;
 }
 
 bool readIndexThrough (sqlite3* connection)

@@ -43,9 +43,12 @@ bool install (sqlite3* connection);
 // was interrupted, or `cancel` was raised (what was read stays in `reads`).
 bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atomic<bool>* cancel = nullptr);
 
-// Every word of the full-text index, for `LibraryReads::terms`; none when the read failed
-// or was interrupted.
-std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection);
+// Every word of the full-text index as this connection's read finds it, for
+// `LibraryReads::terms`, read on a connection of its own (the words are read from every
+// record of the index, which would push out of this connection's page cache what its
+// searches read); none when the read failed, was interrupted or `cancel` was raised, or
+// the file holds another state by then.
+std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection, const std::atomic<bool>* cancel = nullptr);
 
 // Reads the records of the full-text index once, as many as the connection's page cache
 // holds, so that its next matches find those pages in memory; false when the read failed

@@ -925,6 +925,46 @@ TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheSt
     }
 }
 
+// The warm-up reads the index's words on a connection of its own: read on the connection
+// it warms, they would walk every record of the index through that connection's page
+// cache and push out what it read there for searches. The first connection to warm up
+// reads the words, a second finds them kept: the first reads into its own cache only a
+// few dozen pages more than the second (the rows it looks up to cut the read-ahead into
+// parts), not the index again.
+TEST (BrowseRankedLists, TheWarmUpReadsTheIndexWordsOutsideTheConnectionsPageCache)
+{
+    QuilloDatabase library;
+    ASSERT_TRUE (library.open (quillo::test::freshLibraryFile ("warm-up-words")));
+    const auto folder = quillo::test::addFolder (library, "/lib");
+    // Three words of its own in every file: an index of many pages.
+    QuilloDatabase::Statement fill (library.connection(),
+                                    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999)"
+                                    " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added,"
+                                    "   description)"
+                                    " SELECT 'groove ' || i || '.mid', '/lib/' || i || '.mid', ?1, i || '.mid', 1,"
+                                    "   printf ('w%d x%d y%d', i * 7919 % 1000003, i * 104729 % 1000033, i * 15485863 % 999983) FROM n");
+    fill.bind (1, folder);
+    ASSERT_TRUE (fill.stepDone());
+    const auto indexPages = quillo::test::connectionInt (library.connection(), "SELECT COUNT(*) FROM midi_files_fts_data");
+    ASSERT_GE (indexPages, 200);
+
+    const auto pagesReadByWarmUp = [] (QuilloDatabase& reader) {
+        // A page cache far smaller than the index.
+        EXPECT_TRUE (reader.execute ("PRAGMA cache_size=50"));
+        int misses = 0, highest = 0;
+        sqlite3_db_status (reader.connection(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+        EXPECT_TRUE (reader.warmSearchReads());
+        sqlite3_db_status (reader.connection(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+        return misses;
+    };
+    QuilloDatabase first, second;
+    ASSERT_TRUE (first.openReadOnly (library.getDatabaseFile()));
+    ASSERT_TRUE (second.openReadOnly (library.getDatabaseFile()));
+    const int firstPages = pagesReadByWarmUp (first);
+    const int secondPages = pagesReadByWarmUp (second);
+    EXPECT_LT (firstPages - secondPages, indexPages / 2) << firstPages << " against " << secondPages;
+}
+
 // Two library files whose full-text records are byte for byte the same (the same number
 // of files, names and tokens) but whose names sort the other way: each connection ranks
 // its own file's order, never a list kept on the other file.
