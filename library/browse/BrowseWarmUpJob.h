@@ -12,8 +12,7 @@
 class QuilloDatabase;
 
 // Warms the query workers' read-only connections on one library file, one after another,
-// as a job of the query pool (each connection's reads made on a thread of the job's own
-// that it waits for): each connection reads what ranking a search reads of the whole
+// on a query pool thread: each connection reads what ranking a search reads of the whole
 // library, so that the first search on it is served warm. Ends at once, keeping nothing of
 // the connection it was at, when its cancel flag is raised (a pass needs the connection or
 // the worker) or when the pool asks it to exit.

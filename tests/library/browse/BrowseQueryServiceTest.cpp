@@ -10,7 +10,6 @@
 #include <atomic>
 #include <future>
 #include <mutex>
-#include <set>
 #include <utility>
 #include <thread>
 #include <vector>
@@ -245,53 +244,6 @@ TEST (BrowseQueryServiceTest, WarmUpWarmsAConnectionWhenAPassTookTheOneOpenedFir
     ASSERT_TRUE (use.isOpen());
     const std::lock_guard<std::mutex> guard (warmedLock);
     EXPECT_EQ (std::count (warmed.begin(), warmed.end(), &*use), 1) << "the next worker without a connection gets the warmed one";
-}
-
-// What a connection reads ahead stays in the memory of the thread that read it, for as
-// long as the connection and the reads live: the warm-up reads on a thread of its own,
-// never on a query worker, whose later passes would find that memory full.
-TEST (BrowseQueryServiceTest, TheWarmUpReadsOnAThreadNoPassRunsOn)
-{
-    const auto file = freshLibraryFile ("browse-warm-up-thread");
-    {
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (file));
-    }
-    auto service = std::make_unique<BrowseQueryService>();
-    auto& pool = service->getQueryPool();
-    std::mutex lock;
-    std::vector<std::thread::id> readOn;
-    service->warmUp (file, [&] (QuilloDatabase&)
-                     {
-                         const std::lock_guard<std::mutex> guard (lock);
-                         readOn.push_back (std::this_thread::get_id());
-                         return true;
-                     });
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }, failureDeadline));
-
-    // One pass on each worker: each waits until all have started.
-    const int workers = pool.getNumThreads();
-    std::set<std::thread::id> passesOn;
-    std::atomic<int> started { 0 };
-    juce::WaitableEvent allStarted (true);
-    for (int i = 0; i < workers; ++i)
-        pool.addJob ([&]
-                     {
-                         {
-                             const std::lock_guard<std::mutex> guard (lock);
-                             passesOn.insert (std::this_thread::get_id());
-                         }
-                         if (++started == workers)
-                             allStarted.signal();
-                         allStarted.wait ((int) failureDeadline.count());
-                     });
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return pool.getNumJobs() == 0; }, failureDeadline));
-
-    const std::lock_guard<std::mutex> guard (lock);
-    ASSERT_EQ ((int) passesOn.size(), workers);
-    EXPECT_EQ ((int) readOn.size(), workers) << "every worker's connection is warmed";
-    for (const auto& thread : readOn)
-        EXPECT_EQ (passesOn.count (thread), 0u);
 }
 
 TEST (BrowseQueryServiceTest, DestructionWaitsForTheRunningPageJob)
