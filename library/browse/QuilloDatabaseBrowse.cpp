@@ -679,18 +679,7 @@ bool QuilloDatabase::warmSearchReads() const
         return false;
     // Then this connection's own: the pages of the index the match reads and of the rows
     // its page shows.
-    if (! FullTextRank::readIndexThrough (db) || ! readFileRowsThrough (db) || isCancelled())
-        return false;
-    // Last, since a search is ranked without them: the index's words.
-    if (cache.findLibraryReads (sign).terms == nullptr)
-    {
-        FullTextRank::LibraryReads words;
-        words.terms = FullTextRank::readIndexTerms (db, cancelFlag);
-        if (words.terms == nullptr)
-            return false;
-        cache.storeLibraryReads (sign, std::move (words));
-    }
-    return ! isCancelled();
+    return FullTextRank::readIndexThrough (db) && readFileRowsThrough (db) && ! isCancelled();
 }
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,

@@ -779,30 +779,6 @@ LibraryCuts cutsOf (sqlite3* db, bool cutNames)
     return cuts;
 }
 
-// Every word of the full-text index, read on this connection; none when the read failed or
-// was interrupted.
-std::shared_ptr<const IndexTerms> wordsOfIndex (sqlite3* connection)
-{
-    // A table of the connection's own temporary schema: nothing is written to the library.
-    if (sqlite3_exec (connection, "CREATE VIRTUAL TABLE IF NOT EXISTS temp.quillo_index_terms"
-                                  " USING fts5vocab(main, 'midi_files_fts', 'row')",
-                      nullptr, nullptr, nullptr)
-        != SQLITE_OK)
-        return nullptr;
-    Statement words (connection, "SELECT term FROM temp.quillo_index_terms");
-    if (! words)
-        return nullptr;
-    auto terms = std::make_shared<IndexTerms>();
-    int rc = SQLITE_OK;
-    while ((rc = words.step()) == SQLITE_ROW)
-    {
-        const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (words.get(), 0));
-        if (text == nullptr || ! terms->append ({ text, (size_t) sqlite3_column_bytes (words.get(), 0) }))
-            return nullptr;
-    }
-    return rc == SQLITE_DONE ? terms : nullptr;
-}
-
 // Runs `read` on a read-only connection of its own on the library file, inside one read
 // that finds the state `sign` names; not at all where the file holds another state by
 // then. Nothing it reads passes through another connection's page cache. `stopped`
@@ -1099,20 +1075,6 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atom
     return reads.nameOrder != nullptr;
 }
 
-std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection, const std::atomic<bool>* cancel)
-{
-    // On a connection of its own: the words are read from every record of the index, which
-    // would push out of this connection's page cache what its searches read.
-    const char* path = connection != nullptr ? sqlite3_db_filename (connection, "main") : nullptr;
-    const auto sign = connection != nullptr ? RankingSign::of (connection) : RankingSign();
-    if (path == nullptr || *path == '\0' || ! sign.isKnown())
-        return wordsOfIndex (connection);
-    std::shared_ptr<const IndexTerms> terms;
-    readOnOwnConnection (path, sign, [cancel] { return cancel != nullptr && cancel->load(); },
-                         [&terms] (sqlite3* db) { terms = wordsOfIndex (db); });
-    return terms;
-}
-
 bool readIndexThrough (sqlite3* connection)
 {
     if (! readThroughIntoCache (connection, "SELECT block FROM midi_files_fts_data"))
@@ -1131,10 +1093,10 @@ namespace
 // At most this many words stand in for a prefix; a prefix of more is merged by FTS5.
 constexpr std::size_t mostPrefixWords = 16;
 
-// The index's words of a match that is one prefix of one word, `"word"*` (ASCII letters
-// and digits only, which the index's tokenizer keeps as one word and folds to lower
-// case only); none for any other match or a prefix of too many words.
-std::optional<std::vector<std::string>> prefixWords (const IndexTerms& terms, std::string_view match)
+// The prefix of a match that is one prefix of one word, `"word"*`, as the index holds it
+// (ASCII letters and digits only, which the index's tokenizer keeps as one word and folds
+// to lower case only); none for any other match.
+std::optional<std::string> prefixOf (std::string_view match)
 {
     if (match.size() < 4 || match.front() != '"' || match.substr (match.size() - 2) != "\"*")
         return std::nullopt;
@@ -1146,7 +1108,7 @@ std::optional<std::vector<std::string>> prefixWords (const IndexTerms& terms, st
         if (c >= 'A' && c <= 'Z')
             c = (char) (c - 'A' + 'a');
     }
-    return terms.startingWith (prefix, mostPrefixWords);
+    return prefix;
 }
 
 // Adds one word's hits (in id order, each with its count) to `into`: a row's count of a
@@ -1178,18 +1140,23 @@ void addHits (std::vector<Hit>& into, std::vector<Hit> more)
     into = std::move (merged);
 }
 
-// The counted hits of a prefix read as its words, which costs a fraction of FTS5's merge
-// of the prefix's lists: each word straight from the index's records, or where those
-// cannot be read so, one exact walk of it. The state then holds what ranking them needs,
-// as a read of the prefix leaves it. False when the match is not such a prefix or a walk
-// could not count only (the prefix is then read as it is).
-bool readPrefixAsWords (sqlite3* connection, const char* match, const LibraryReads& kept, ReadState& state, std::vector<Hit>& hits)
+// The counted hits of a prefix that few words begin with, read as those words, which costs
+// a fraction of FTS5's merge of the prefix's lists: the words, and each word's hits,
+// straight from the index's records, or where a word's cannot be read so, one exact walk
+// of it (with the token counts, when kept). The state then holds what ranking them needs,
+// as a read of the prefix leaves it. False when the match is not such a prefix, its words
+// cannot be read so, or a walk could not count only (the prefix is then read as it is).
+bool readPrefixAsWords (sqlite3* connection, const char* match, const std::vector<TokenCount>* counts, ReadState& state,
+                        std::vector<Hit>& hits)
 {
-    const auto words = prefixWords (*kept.terms, match);
+    const auto prefix = prefixOf (match);
+    if (! prefix)
+        return false;
+    FullTextWordHits::Reader index (connection);
+    const auto words = index.wordsStartingWith (*prefix, mostPrefixWords);
     if (! words || words->empty())
         return false;
     hits.clear();
-    FullTextWordHits::Reader index (connection);
     std::vector<FullTextWordHits::Hit> indexHits;
     for (const auto& word : *words)
     {
@@ -1208,7 +1175,7 @@ bool readPrefixAsWords (sqlite3* connection, const char* match, const LibraryRea
         }
         ReadState read;
         read.db = connection;
-        read.counts = kept.tokenCounts.get();
+        read.counts = counts;
         read.mayCountOnly = true;
         std::vector<Hit> wordHits;
         if (! readHits (connection, ("\"" + word + "\"").c_str(), read, wordHits) || ! read.countsOnly)
@@ -1246,8 +1213,7 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         counted.counts = ranked.counts = kept->tokenCounts.get();
     counted.aside = ranked.aside = aside.get();
     counted.mayCountOnly = true;
-    const bool allKept = aside == nullptr && kept != nullptr && kept->terms != nullptr;
-    if (! (allKept && readPrefixAsWords (connection, match, *kept, counted, hits)) && ! readHits (connection, match, counted, hits))
+    if (! readPrefixAsWords (connection, match, counted.counts, counted, hits) && ! readHits (connection, match, counted, hits))
         return false;
     auto* state = &counted;
     if (counted.countsOnly && ! rankCounted (counted, hits))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "library/db/IdPositions.h"
-#include "library/db/IndexTerms.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +30,6 @@ struct LibraryReads
 {
     NameOrder nameOrder;                                       // every file's place in name order
     std::shared_ptr<const std::vector<TokenCount>> tokenCounts; // every row's, in id order
-    std::shared_ptr<const IndexTerms> terms;                    // every word of the index
 };
 
 // Installs the rank function and the token counts' read on a connection; false when the
@@ -42,13 +40,6 @@ bool install (sqlite3* connection);
 // ranked read on this state of the library starts with it; false when a read failed or
 // was interrupted, or `cancel` was raised (what was read stays in `reads`).
 bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atomic<bool>* cancel = nullptr);
-
-// Every word of the full-text index as this connection's read finds it, for
-// `LibraryReads::terms`, read on a connection of its own (the words are read from every
-// record of the index, which would push out of this connection's page cache what its
-// searches read); none when the read failed, was interrupted or `cancel` was raised, or
-// the file holds another state by then.
-std::shared_ptr<const IndexTerms> readIndexTerms (sqlite3* connection, const std::atomic<bool>* cancel = nullptr);
 
 // Reads the records of the full-text index once, as many as the connection's page cache
 // holds, so that its next matches find those pages in memory; false when the read failed
@@ -63,7 +54,7 @@ bool readIndexThrough (sqlite3* connection);
 // `kept`, when given, holds what an earlier read on the same state of the library read of
 // all of it; what this read reads whole (for a common match) is added to it. What it lacks
 // of that is read meanwhile on connections of the read's own on the same library file,
-// each on a thread that the read waits for. With all of it kept, the index's words too, a
-// prefix that few words begin with is read as those words.
+// each on a thread that the read waits for. A prefix that few words begin with is read as
+// those words.
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept = nullptr);
 } // namespace FullTextRank

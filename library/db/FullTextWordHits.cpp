@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace FullTextWordHits
@@ -148,12 +149,13 @@ struct Reader::State
 {
     explicit State (sqlite3* connection)
         : read (connection), data (connection, "SELECT block FROM midi_files_fts_data WHERE id = ?1"),
-          pageOfTerm (connection, "SELECT pgno FROM midi_files_fts_idx WHERE segid = ?1 AND term <= ?2 ORDER BY term DESC LIMIT 1")
+          pageOfTerm (connection, "SELECT pgno FROM midi_files_fts_idx WHERE segid = ?1 AND term <= ?2 ORDER BY term DESC LIMIT 1"),
+          nextPageOfTerm (connection, "SELECT pgno FROM midi_files_fts_idx WHERE segid = ?1 AND term > ?2 ORDER BY term LIMIT 1")
     {
         // A connection's own writes wait in FTS5's memory until they are committed, where only
         // FTS5 reads them.
         // One read for all of it: the structure names the pages that its read finds.
-        usable = sqlite3_txn_state (connection, "main") != SQLITE_TXN_WRITE && read.ok() && data && pageOfTerm
+        usable = sqlite3_txn_state (connection, "main") != SQLITE_TXN_WRITE && read.ok() && data && pageOfTerm && nextPageOfTerm
                  && indexIsReadable (connection) && loadStructure() && loadTotals();
     }
 
@@ -246,39 +248,94 @@ struct Reader::State
         return true;
     }
 
+    // Walks the page's terms in order, each whole (the first is whole; each after it keeps
+    // a part of the one before), while `visit (term, end of its text)` asks for the next;
+    // false when a term is not as the layout has it.
+    template <typename Visit>
+    static bool visitTerms (const Page& page, Visit&& visit)
+    {
+        const auto& bytes = page.bytes;
+        std::string term;
+        for (std::size_t i = 0; i < page.terms.size(); ++i)
+        {
+            std::size_t at = page.terms[i];
+            std::uint64_t kept = 0, added = 0;
+            if ((i > 0 && ! readVarint (bytes.data(), page.leafEnd, at, kept)) || ! readVarint (bytes.data(), page.leafEnd, at, added)
+                || kept > term.size() || added > page.leafEnd - at)
+                return false;
+            term.resize ((std::size_t) kept);
+            term.append (reinterpret_cast<const char*> (bytes.data() + at), (std::size_t) added);
+            if (! visit (term, i, at + (std::size_t) added))
+                return true;
+        }
+        return true;
+    }
+
     // Finds the key among the page's terms; the cursor then stands at its doclist. False
     // when it is not there.
     static bool seekTerm (const std::string& key, Cursor& cursor, bool& failed)
     {
-        const auto& bytes = cursor.page.bytes;
         const auto& terms = cursor.page.terms;
-        std::string term;
-        for (std::size_t i = 0; i < terms.size(); ++i)
+        bool found = false;
+        failed = ! visitTerms (cursor.page, [&] (const std::string& term, std::size_t i, std::size_t end) {
+            if (term != key)
+                return term < key;
+            cursor.at = end;
+            cursor.limitIsTerm = i + 1 < terms.size();
+            cursor.limit = cursor.limitIsTerm ? terms[i + 1] : cursor.page.leafEnd;
+            cursor.newPage = false;
+            found = true;
+            return false;
+        });
+        failed = failed || (found && cursor.at > cursor.limit);
+        return found && ! failed;
+    }
+
+    // The next page of the segment after one whose last term is `last` that holds a term:
+    // its first term, as the segment's index of pages keeps it, lies after every term
+    // before it. 0 when none does.
+    std::int64_t nextPageWithTerms (const Segment& segment, const std::string& last)
+    {
+        nextPageOfTerm.resetAndClear();
+        nextPageOfTerm.bind (1, segment.id);
+        sqlite3_bind_blob (nextPageOfTerm.get(), 2, last.data(), (int) last.size(), SQLITE_STATIC);
+        const auto page = nextPageOfTerm.stepRow() ? nextPageOfTerm.columnInt64 (0) >> 1 : 0;
+        nextPageOfTerm.resetAndClear();
+        return page;
+    }
+
+    // Appends the segment's terms that begin with the key (whole, with the index's byte),
+    // in order, until more than `most` have come. False when a record is not as expected.
+    bool termsStartingWith (const Segment& segment, const std::string& key, std::size_t most, std::vector<std::string>& found)
+    {
+        Page page;
+        std::string last;
+        std::size_t count = 0;
+        bool past = false;
+        for (auto number = startPage (segment, key); number <= segment.lastPage && ! past && count <= most;)
         {
-            std::size_t at = terms[i];
-            std::uint64_t kept = 0, added = 0;
-            // The page's first term is whole; each after it keeps a part of the one before.
-            if ((i > 0 && ! readVarint (bytes.data(), cursor.page.leafEnd, at, kept)) || ! readVarint (bytes.data(), cursor.page.leafEnd, at, added)
-                || kept > term.size() || added > cursor.page.leafEnd - at)
-            {
-                failed = true;
+            if (! loadPage (segment, number, page) || ! visitTerms (page, [&] (const std::string& term, std::size_t, std::size_t) {
+                    last = term;
+                    if (term.compare (0, key.size(), key) == 0)
+                    {
+                        found.push_back (term);
+                        ++count;
+                    }
+                    else
+                        past = term > key;
+                    return ! past && count <= most;
+                }))
                 return false;
-            }
-            term.resize ((std::size_t) kept);
-            term.append (reinterpret_cast<const char*> (bytes.data() + at), (std::size_t) added);
-            if (term == key)
-            {
-                cursor.at = at + (std::size_t) added;
-                cursor.limitIsTerm = i + 1 < terms.size();
-                cursor.limit = cursor.limitIsTerm ? terms[i + 1] : cursor.page.leafEnd;
-                cursor.newPage = false;
-                failed = cursor.at > cursor.limit;
-                return ! failed;
-            }
-            if (term > key)
+            // The key's terms may go on on the next page that holds terms, past the pages of a
+            // long doclist.
+            const auto next = page.terms.empty() ? number + 1 : nextPageWithTerms (segment, last);
+            if (next == 0)
+                break;
+            if (next <= number || next > segment.lastPage)
                 return false;
+            number = next;
         }
-        return false;
+        return true;
     }
 
     // Appends the key's entries in the segment, in rowid order: each row with its count of
@@ -359,7 +416,7 @@ struct Reader::State
     }
 
     QuilloDatabase::SharedRead read;
-    Statement data, pageOfTerm;
+    Statement data, pageOfTerm, nextPageOfTerm;
     std::vector<Segment> segments;
     Totals totals;
     bool usable = false;
@@ -377,6 +434,29 @@ bool Reader::usable() const noexcept
 const Totals& Reader::totals() const noexcept
 {
     return state->totals;
+}
+
+std::optional<std::vector<std::string>> Reader::wordsStartingWith (std::string_view prefix, std::size_t most)
+{
+    if (! state->usable)
+        return std::nullopt;
+    const std::string key = mainIndexByte + std::string (prefix);
+    std::vector<std::string> terms;
+    for (const auto& segment : state->segments)
+    {
+        const auto before = terms.size();
+        if (! state->termsStartingWith (segment, key, most, terms) || terms.size() - before > most)
+            return std::nullopt;
+    }
+    std::sort (terms.begin(), terms.end());
+    terms.erase (std::unique (terms.begin(), terms.end()), terms.end());
+    if (terms.size() > most)
+        return std::nullopt;
+    std::vector<std::string> words;
+    words.reserve (terms.size());
+    for (const auto& term : terms)
+        words.push_back (term.substr (1));
+    return words;
 }
 
 bool Reader::read (std::string_view word, std::vector<Hit>& hits)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,12 @@ public:
     // False when the index is not one this reads; read() then refuses every word.
     bool usable() const noexcept;
     const Totals& totals() const noexcept;
+
+    // The words of the index that begin with the prefix (as the index holds them: folded,
+    // without its leading byte), each once, in byte order; none when more than `most` do or
+    // a record is not as expected. A word whose every row was deleted since the index was
+    // last merged may be among them, with no hits.
+    std::optional<std::vector<std::string>> wordsStartingWith (std::string_view prefix, std::size_t most);
 
     // The word's hits (the word as the index holds it: folded, without the index's leading
     // byte); false, hits empty, when the index's records are not as expected.

@@ -91,8 +91,6 @@ void RankedMatchCache::storeLibraryReads (const RankingSign& sign, FullTextRank:
             reads.nameOrder = shared->libraryReads.nameOrder;
         if (reads.tokenCounts == nullptr)
             reads.tokenCounts = shared->libraryReads.tokenCounts;
-        if (reads.terms == nullptr)
-            reads.terms = shared->libraryReads.terms;
     }
     shared->libraryReadsSign = known ? sign : RankingSign();
     shared->libraryReads = known ? std::move (reads) : FullTextRank::LibraryReads();

@@ -925,13 +925,13 @@ TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheSt
     }
 }
 
-// The warm-up reads the index's words on a connection of its own: read on the connection
-// it warms, they would walk every record of the index through that connection's page
-// cache and push out what it read there for searches. The first connection to warm up
-// reads the words, a second finds them kept: the first reads into its own cache only a
-// few dozen pages more than the second (the rows it looks up to cut the read-ahead into
-// parts), not the index again.
-TEST (BrowseRankedLists, TheWarmUpReadsTheIndexWordsOutsideTheConnectionsPageCache)
+// What the warm-up reads of the whole library for every connection (read first, then
+// kept) it reads on connections of its own: read on the connection it warms, a walk of
+// every record of the index would push out of that connection's page cache what it read
+// there for searches. The first connection to warm up reads into its own cache only a few
+// dozen pages more than a second one, which finds the library's reads kept (the rows it
+// looks up to cut the read-ahead into parts), not the index again.
+TEST (BrowseRankedLists, TheWarmUpReadsTheWholeLibraryOutsideTheConnectionsPageCache)
 {
     QuilloDatabase library;
     ASSERT_TRUE (library.open (quillo::test::freshLibraryFile ("warm-up-words")));

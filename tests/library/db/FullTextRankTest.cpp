@@ -1,5 +1,7 @@
 #include "library/db/FullTextRank.h"
 
+#include "library/db/FullTextWordHits.h"
+
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 
@@ -131,10 +133,10 @@ TEST_F (FullTextRankTest, RanksACommonMatchReadInPartsAsTheSql)
     EXPECT_EQ (none.nameOrder, nullptr);
 }
 
-// With the whole library's reads and the index's words kept, a prefix that a few words
-// begin with is read as those words: rows holding several of them, some more than once
-// and in more than one column, and prefixes in upper case, of one word, of many and of
-// none, in the same order as the SQL's prefix match.
+// A prefix that a few words begin with is read as those words, with the whole library's
+// reads kept or read meanwhile: rows holding several of them, some more than once and in
+// more than one column, and prefixes in upper case, of one word, of many and of none, in
+// the same order as the SQL's prefix match.
 TEST_F (FullTextRankTest, RanksAPrefixReadAsTheIndexsWordsAsTheSql)
 {
     ASSERT_TRUE (db.execute (
@@ -143,17 +145,22 @@ TEST_F (FullTextRankTest, RanksAPrefixReadAsTheIndexsWordsAsTheSql)
         " SELECT (CASE i % 4 WHEN 0 THEN 'Kicks' WHEN 1 THEN 'kicker kick' WHEN 2 THEN 'KICKDRUM' ELSE 'snare' END) || ' '"
         "   || (i % 23) || '.mid', '/lib/p' || i || '.mid', 'p' || i || '.mid', 1,"
         "   substr('kick kicks kicking kicked kick', 1, (i * 5) % 31), CASE i % 3 WHEN 0 THEN 'Kicks' ELSE '' END FROM n"));
-    FullTextRank::LibraryReads kept;
-    ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
-    kept.terms = FullTextRank::readIndexTerms (db.connection());
-    ASSERT_NE (kept.terms, nullptr);
-    ASSERT_EQ (kept.terms->startingWith ("kick", 16), (std::vector<std::string> { "kick", "kickdrum", "kicke", "kicked", "kicker", "kicki", "kickin", "kicking", "kicks" }));
-    for (const char* match : { "\"kick\"*", "\"KICK\"*", "\"kicks\"*", "\"kickdrum\"*", "\"k\"*", "\"1\"*", "\"zither\"*", "\"nothing\"*" })
+    ASSERT_EQ (FullTextWordHits::Reader (db.connection()).wordsStartingWith ("kick", 16),
+               (std::vector<std::string> { "kick", "kickdrum", "kicke", "kicked", "kicker", "kicki", "kickin", "kicking", "kicks" }));
+    for (const bool keep : { false, true })
     {
-        const auto expected = sqlOrder (db.connection(), match);
-        std::vector<std::int64_t> ids { 7 };
-        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept)) << match;
-        EXPECT_EQ (ids, expected) << match;
+        FullTextRank::LibraryReads kept;
+        if (keep)
+        {
+            ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
+        }
+        for (const char* match : { "\"kick\"*", "\"KICK\"*", "\"kicks\"*", "\"kickdrum\"*", "\"k\"*", "\"1\"*", "\"zither\"*", "\"nothing\"*" })
+        {
+            const auto expected = sqlOrder (db.connection(), match);
+            std::vector<std::int64_t> ids { 7 };
+            ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, keep ? &kept : nullptr)) << match;
+            EXPECT_EQ (ids, expected) << match << (keep ? " (kept)" : "");
+        }
     }
 }
 

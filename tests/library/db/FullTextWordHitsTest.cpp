@@ -81,21 +81,57 @@ struct FullTextWordHitsTest : ::testing::Test
         EXPECT_EQ (reader.totals().columns, 3);
 
         QuilloDatabase::Statement words (db.connection(), "SELECT term FROM temp.quillo_test_words");
-        int read = 0;
+        std::vector<std::string> all; // in the index's order
         std::vector<Hit> hits;
         while (words.stepRow())
         {
             const auto word = words.columnText (0).toStdString();
             ASSERT_TRUE (reader.read (word, hits)) << word;
             EXPECT_EQ (pairsOf (hits), fts5Hits (db, word)) << word;
-            ++read;
+            all.push_back (word);
         }
-        EXPECT_GT (read, 40);
+        EXPECT_GT (all.size(), 40u);
         for (const char* absent : { "", "a", "kickdrumz", "zzzz" })
         {
             ASSERT_TRUE (reader.read (absent, hits)) << absent;
             EXPECT_TRUE (hits.empty()) << absent;
         }
+        expectEveryPrefixsWordsAsFts5 (reader, all);
+    }
+
+    // Every prefix of every word, and prefixes of none: the words that begin with it, as
+    // FTS5 lists the index's words, up to a limit. A word the reader lists beyond those
+    // has no rows left.
+    void expectEveryPrefixsWordsAsFts5 (Reader& reader, const std::vector<std::string>& all)
+    {
+        std::vector<std::string> prefixes { "", "zz", "kickdrumz", "0" };
+        for (const auto& word : all)
+            for (size_t length = 1; length <= word.size(); ++length)
+                prefixes.push_back (word.substr (0, length));
+        std::vector<Hit> hits;
+        for (const size_t most : { (size_t) 2, (size_t) 16 })
+            for (const auto& prefix : prefixes)
+            {
+                std::vector<std::string> expected;
+                for (const auto& word : all)
+                    if (word.compare (0, prefix.size(), prefix) == 0)
+                        expected.push_back (word);
+                const auto found = reader.wordsStartingWith (prefix, most);
+                if (expected.size() > most)
+                {
+                    EXPECT_FALSE (found.has_value()) << prefix << " of " << most;
+                    continue;
+                }
+                ASSERT_TRUE (found.has_value()) << prefix << " of " << most;
+                std::vector<std::string> withRows;
+                for (const auto& word : *found)
+                {
+                    ASSERT_TRUE (reader.read (word, hits)) << word;
+                    if (! hits.empty())
+                        withRows.push_back (word);
+                }
+                EXPECT_EQ (withRows, expected) << prefix << " of " << most;
+            }
     }
 
     juce::File file = quillo::test::freshLibraryFile ("full-text-word-hits");
@@ -106,7 +142,7 @@ struct FullTextWordHitsTest : ::testing::Test
 // Small pages (doclists and position lists over many of them), segments written one
 // commit after another without merging, rows deleted and changed in later segments, a
 // merge left half done, and the index merged whole: every word of the index gives the
-// rows and counts FTS5 gives.
+// rows and counts FTS5 gives, and every prefix the words FTS5 lists.
 TEST_F (FullTextWordHitsTest, ReadsEveryWordAsFts5DoesThroughTheIndexsLife)
 {
     ASSERT_TRUE (setting ("pgsz", 64));
