@@ -117,18 +117,22 @@ void BrowseQueryJob::run()
 
     const auto t1 = now();
     bool readFailed = false;
+    // The first page, once the list's first ids are known, while the rest is read.
+    bool firstPagePosted = false;
+    const LeadingIds leading { (size_t) BrowseQueryEngine::pageSize + 1, [&] (const std::vector<std::int64_t>& first)
+                               {
+                                   if (! isCurrent())
+                                       return;
+                                   const std::vector<std::int64_t> page (first.begin(), first.begin() + BrowseQueryEngine::pageSize);
+                                   auto rows = reader->getBrowseRowsByIds (db, page);
+                                   if (rows.has_value() && rows->size() == page.size())
+                                   {
+                                       postFirstPage (std::move (*rows));
+                                       firstPagePosted = true;
+                                   }
+                               } };
     if (idListMode)
     {
-        // The first page, once the list's first ids are known, while the rest is read.
-        const LeadingIds leading { (size_t) BrowseQueryEngine::pageSize + 1, [&] (const std::vector<std::int64_t>& first)
-                                   {
-                                       if (! isCurrent())
-                                           return;
-                                       const std::vector<std::int64_t> page (first.begin(), first.begin() + BrowseQueryEngine::pageSize);
-                                       auto rows = reader->getBrowseRowsByIds (db, page);
-                                       if (rows.has_value() && rows->size() == page.size())
-                                           postFirstPage (std::move (*rows));
-                                   } };
         result.ids = hitIds != nullptr ? hitIds
                                        : std::make_shared<const std::vector<std::int64_t>> (reader->browseMidiFileIds (db, q, &leading));
         result.total = (std::int64_t) result.ids->size();
@@ -140,11 +144,11 @@ void BrowseQueryJob::run()
         auto window = q;
         window.limit = BrowseQueryEngine::pageSize + 1;
         window.offset = 0;
-        auto rows = reader->browseMidiFiles (db, window);
+        auto rows = reader->browseMidiFiles (db, window, &leading);
         if ((int) rows.size() > BrowseQueryEngine::pageSize)
         {
             rows.resize ((size_t) BrowseQueryEngine::pageSize);
-            if (isCurrent())
+            if (isCurrent() && ! firstPagePosted)
                 postFirstPage (std::move (rows));
             result.total = reader->getBrowseCount (db, q);
             readFailed = result.total == 0 && lastReadFailed (db);

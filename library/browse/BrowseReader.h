@@ -23,8 +23,10 @@ public:
 
     virtual ~BrowseReader() = default;
 
-    // The rows of the query's row window, in sort order.
-    virtual Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const = 0;
+    // The rows of the query's row window, in sort order; the first ids of a window from the
+    // start may be handed to `leading` before the window is read.
+    virtual Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+                                  const LeadingIds* leading = nullptr) const = 0;
     // Every matching id in sort order, ignoring the row window; the first ones may be handed
     // to `leading` before the rest is read.
     virtual std::vector<std::int64_t> browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,

@@ -408,7 +408,7 @@ QuilloDatabase::ScopedBrowseSlots::~ScopedBrowseSlots()
     owner.activeKeyFilter = previousKeyFilter;
 }
 
-std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const BrowseQuery& query) const
+std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const BrowseQuery& query, const LeadingIds* leading) const
 {
     std::vector<BrowseRow> rows;
     if (db == nullptr)
@@ -418,9 +418,19 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
     const auto roots = rootPathsFor (db, query);
     const int pageSize = juce::jlimit (1, 1000, query.limit);
     const int offset = juce::jmax (0, query.offset);
+    // Once the ranked read has handed its first ids over, no list of other ids follows
+    // them: a failure after it is not answered by the LIKE search.
+    bool handedOver = false;
+    const LeadingIds rankedLeading { leading != nullptr ? leading->count : 0, [&] (const std::vector<std::int64_t>& first) {
+                                        handedOver = true;
+                                        if (leading->take)
+                                            leading->take (first);
+                                    } };
 
     BrowseRun::withLikeFallback (query, "DB browse FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         rows.clear();
+        if (handedOver)
+            return false;
         if (mode == SearchMode::fullText)
         {
             // A ranked search pages the connection's ranked list of the match (within the
@@ -429,7 +439,8 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
             if (idParts.ordersByRank)
             {
                 const auto ids = rankedMatchIds (query, idParts, "DB browse prepare failed: ", "DB browse step failed: ",
-                                                 (size_t) offset + (size_t) pageSize);
+                                                 (size_t) offset + (size_t) pageSize,
+                                                 leading != nullptr && offset == 0 ? &rankedLeading : nullptr);
                 if (ids == nullptr)
                     return false;
                 const auto first = ids->begin() + (std::ptrdiff_t) juce::jmin ((size_t) offset, ids->size());
@@ -684,7 +695,8 @@ bool QuilloDatabase::warmSearchReads() const
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
                                                                                   const char* prepareFailedPrefix,
-                                                                                  const char* stepFailedPrefix, size_t needed) const
+                                                                                  const char* stepFailedPrefix, size_t needed,
+                                                                                  const LeadingIds* leading) const
 {
     auto& cache = rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode);
     const bool bare = BrowseRun::searchIsOnlyCondition (query, idParts);
@@ -703,7 +715,7 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     {
         std::vector<std::int64_t> ids;
         auto kept = cache.findLibraryReads (stamp);
-        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &kept))
+        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &kept, bare ? leading : nullptr))
         {
             cache.storeLibraryReads (stamp, std::move (kept));
             whole = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));

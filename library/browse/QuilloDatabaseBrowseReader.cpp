@@ -5,9 +5,10 @@
 
 #include <sqlite3.h>
 
-BrowseReader::Rows QuilloDatabaseBrowseReader::browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
+BrowseReader::Rows QuilloDatabaseBrowseReader::browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
+                                                             const LeadingIds* leading) const
 {
-    return db.browseMidiFiles (query);
+    return db.browseMidiFiles (query, leading);
 }
 
 std::vector<std::int64_t> QuilloDatabaseBrowseReader::browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,

@@ -7,7 +7,7 @@
 class QuilloDatabaseBrowseReader : public BrowseReader
 {
 public:
-    Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const override;
+    Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, const LeadingIds* leading = nullptr) const override;
     std::vector<std::int64_t> browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
                                                  const LeadingIds* leading = nullptr) const override;
     std::int64_t getBrowseCount (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const override;

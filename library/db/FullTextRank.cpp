@@ -23,6 +23,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <queue>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -739,7 +740,7 @@ struct LibraryCuts
 // A part reads this many ids' span at least: fewer are read as fast as a part's thread
 // and connection are made.
 constexpr sqlite3_int64 leastIdsOfAPart = 256;
-constexpr int mostParts = 4, namesSampledPerPart = 16;
+constexpr int mostParts = 8, namesSampledPerPart = 16;
 
 // The names are sampled only for a read of the name order.
 LibraryCuts cutsOf (sqlite3* db, bool cutNames)
@@ -840,25 +841,14 @@ public:
         if (! sign.isKnown())
             return;
         const std::string file (path);
-        const auto cuts = cutsOf (connection, readNames);
-        // The names first: their walk takes the longest.
+        // The names first: their walk takes the longest. Where they are cut is sampled on the
+        // first part's own connection, so that the ranked read goes on meanwhile and its
+        // connection's cache keeps what its searches read.
         if (readNames)
-        {
-            names.parts.resize (cuts.names.size() + 1);
-            names.left = (int) names.parts.size();
-            for (size_t part = 0; part < names.parts.size(); ++part)
-            {
-                auto from = part == 0 ? std::string() : cuts.names[part - 1];
-                auto below = part == cuts.names.size() ? std::string() : cuts.names[part];
-                startPart (namesReaders, names, [this, file, part, from = std::move (from), below = std::move (below)] {
-                    readPart (file, names, part, [&] (sqlite3* db, std::vector<std::int64_t>& ids) {
-                        return readNameOrderBetween (db, from, below, ids);
-                    });
-                });
-            }
-        }
+            startPart (namesReaders, names, [this, file] { readNamesInParts (file); });
         if (readCounts)
         {
+            const auto cuts = cutsOf (connection, false);
             counts.parts.resize (cuts.lastIds.size() + 1);
             counts.left = (int) counts.parts.size();
             for (size_t part = 0; part < counts.parts.size(); ++part)
@@ -967,6 +957,39 @@ private:
             putTogether (read);
     }
 
+    // The name order's parts: cut where names sampled on a connection of its own fall, the
+    // first read on this thread, the others each on a thread that this one waits for.
+    void readNamesInParts (const std::string& file)
+    {
+        if (readAhead)
+            giveWayToOtherThreads();
+        LibraryCuts cuts;
+        bool sampled = false;
+        readOnOwnConnection (file, sign, [this] { return stopped(); }, [&] (sqlite3* db) {
+            cuts = cutsOf (db, true);
+            sampled = true;
+        });
+        if (! sampled)
+        {
+            names.failed.store (true);
+            return;
+        }
+        names.parts.resize (cuts.names.size() + 1);
+        names.left = (int) names.parts.size();
+        const auto readOne = [this, &file, &cuts] (size_t part) {
+            const auto from = part == 0 ? std::string() : cuts.names[part - 1];
+            const auto below = part == cuts.names.size() ? std::string() : cuts.names[part];
+            readPart (file, names, part, [&] (sqlite3* db, std::vector<std::int64_t>& ids) {
+                return readNameOrderBetween (db, from, below, ids);
+            });
+        };
+        std::vector<std::thread> others;
+        for (size_t part = 1; part < names.parts.size(); ++part)
+            startPart (others, names, [&readOne, part] { readOne (part); });
+        readOne (0);
+        join (others);
+    }
+
     static void join (std::vector<std::thread>& readers)
     {
         for (auto& reader : readers)
@@ -998,32 +1021,26 @@ TokenCounts takeTokenCounts (LibraryReadsAside* aside)
     return aside != nullptr ? aside->takeTokenCounts() : nullptr;
 }
 
-// Where the hits stand in the hits, their files in name order (without case, then id), as
-// the list's ORDER BY puts them; a file the index has no row for is left out, as the
-// list's join leaves it out.
-bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCount, FullTextRank::NameOrder* nameOrder,
-                  LibraryReadsAside* aside, std::vector<int>& ordered)
+// Every file's place in name order, for a match of many hits (one walk of the name index,
+// or the kept one, beats looking each file up): kept, read aside meanwhile or read now,
+// and then kept. None when the walk failed.
+FullTextRank::NameOrder wholeNameOrder (sqlite3* db, sqlite3_int64 rowCount, FullTextRank::LibraryReads* kept, LibraryReadsAside* aside)
 {
-    ordered.clear();
-    // Many hits: one walk of the name index (or of the kept one) beats looking each file up.
-    if ((sqlite3_int64) hits.size() * 10 >= rowCount)
-    {
-        if (nameOrder != nullptr && *nameOrder != nullptr)
-        {
-            placeHits (**nameOrder, hits, ordered);
-            return true;
-        }
-        auto order = aside != nullptr ? aside->takeNameOrder() : nullptr;
-        if (order == nullptr)
-            order = readNameOrder (db, rowCount);
-        if (order == nullptr)
-            return false;
-        placeHits (*order, hits, ordered);
-        if (nameOrder != nullptr)
-            *nameOrder = std::move (order);
-        return true;
-    }
+    if (kept != nullptr && kept->nameOrder != nullptr)
+        return kept->nameOrder;
+    auto order = aside != nullptr ? aside->takeNameOrder() : nullptr;
+    if (order == nullptr)
+        order = readNameOrder (db, rowCount);
+    if (order != nullptr && kept != nullptr)
+        kept->nameOrder = order;
+    return order;
+}
 
+// Where a few hits stand in the hits, their files in name order (without case, then id),
+// as the list's ORDER BY puts them, each file looked up; a file the index has no row for
+// is left out, as the list's join leaves it out.
+bool lookUpNameOrder (sqlite3* db, const std::vector<Hit>& hits, std::vector<int>& ordered)
+{
     std::vector<std::int64_t> order;
     const auto idList = idJsonArray (idsOf (hits));
     Statement lookup (db, "SELECT m.id FROM json_each(?1) j JOIN midi_files m ON m.id = j.value"
@@ -1035,6 +1052,58 @@ bool inNameOrder (sqlite3* db, const std::vector<Hit>& hits, sqlite3_int64 rowCo
         return false;
     collectHits (order, hits, ordered);
     return true;
+}
+
+// Up to `most` of the hits, their files in name order (without case, then id), as the
+// list's ORDER BY puts them; a file without a place is left out.
+void firstInNameOrder (const std::vector<Hit>& hits, const IdPositions& places, std::size_t most, std::vector<Hit>& first)
+{
+    // The `most` first places met so far, the last of them on top.
+    std::priority_queue<std::pair<int, std::size_t>> best; // (place, hit)
+    for (std::size_t i = 0; i < hits.size() && most > 0; ++i)
+        if (const int place = places.find (hits[i].id); place >= 0 && (best.size() < most || place < best.top().first))
+        {
+            if (best.size() == most)
+                best.pop();
+            best.emplace (place, i);
+        }
+    first.resize (best.size());
+    for (auto at = first.size(); at-- > 0; best.pop())
+        first[at] = hits[best.top().second];
+}
+
+// The first ids of the ranked list, worked out from the ranked hits before the whole list
+// is put in order: the hits ranked before the count-th best rank, and the first in name
+// order of those that share it. Handed over only when the list holds that many.
+void offerFirstIds (const std::vector<Hit>& hits, const IdPositions& places, const LeadingIds& leading)
+{
+    const auto count = leading.count;
+    if (count == 0 || hits.size() < count)
+        return;
+    std::vector<double> ranks;
+    ranks.reserve (hits.size());
+    for (const auto& hit : hits)
+        ranks.push_back (hit.rank);
+    std::nth_element (ranks.begin(), ranks.begin() + (std::ptrdiff_t) (count - 1), ranks.end());
+    const double last = ranks[count - 1];
+    std::vector<Hit> before, sharing;
+    for (const auto& hit : hits)
+        if (hit.rank < last)
+            before.push_back (hit);
+        else if (hit.rank == last)
+            sharing.push_back (hit);
+    std::vector<Hit> ordered, tied;
+    firstInNameOrder (before, places, before.size(), ordered);
+    std::stable_sort (ordered.begin(), ordered.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+    firstInNameOrder (sharing, places, count - ordered.size(), tied);
+    if (ordered.size() + tied.size() != count)
+        return;
+    std::vector<std::int64_t> first;
+    first.reserve (count);
+    for (const auto* part : { &ordered, &tied })
+        for (const auto& hit : *part)
+            first.push_back (hit.id);
+    leading.offer (first);
 }
 } // namespace
 
@@ -1190,7 +1259,7 @@ bool readPrefixAsWords (sqlite3* connection, const char* match, const std::vecto
 }
 } // namespace
 
-bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept)
+bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept, const LeadingIds* leading)
 {
     ids.clear();
     if (! ranksByDefault (connection))
@@ -1226,9 +1295,17 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         kept->tokenCounts = std::move (state->readWhole);
     if (hits.empty())
         return true;
-
     std::vector<int> ordered;
-    if (! inNameOrder (connection, hits, state->rowCount, kept != nullptr ? &kept->nameOrder : nullptr, aside.get(), ordered))
+    if ((sqlite3_int64) hits.size() * 10 >= state->rowCount)
+    {
+        const auto order = wholeNameOrder (connection, state->rowCount, kept, aside.get());
+        if (order == nullptr)
+            return false;
+        if (leading != nullptr)
+            offerFirstIds (hits, *order, *leading);
+        placeHits (*order, hits, ordered);
+    }
+    else if (! lookUpNameOrder (connection, hits, ordered))
         return false;
     idsByRank (hits, ordered, ids);
     return true;

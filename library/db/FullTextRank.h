@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/db/IdPositions.h"
+#include "library/records/LeadingIds.h"
 
 #include <atomic>
 #include <cstdint>
@@ -56,5 +57,9 @@ bool readIndexThrough (sqlite3* connection);
 // of that is read meanwhile on connections of the read's own on the same library file,
 // each on a thread that the read waits for. A prefix that few words begin with is read as
 // those words.
-bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept = nullptr);
+//
+// `leading`, when given, gets the list's first ids once the hits are ranked, before the
+// whole list is put in order, where the list holds as many as it asks for.
+bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept = nullptr,
+                const LeadingIds* leading = nullptr);
 } // namespace FullTextRank

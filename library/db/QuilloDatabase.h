@@ -377,7 +377,9 @@ public:
     // and answers a default (empty, 0 or -1) when no database is open or a statement fails.
 
     // One page (limit clamped to 1..1000) in sort order.
-    std::vector<BrowseRow> browseMidiFiles (const BrowseQuery& query) const;
+    // The first ids of a ranked window from the start may be handed to `leading` before
+    // the whole ranked list is in order.
+    std::vector<BrowseRow> browseMidiFiles (const BrowseQuery& query, const LeadingIds* leading = nullptr) const;
     // Every matching id in sort order. complete (when given) is false when the read failed
     // or was interrupted: the list is then empty, not the answer.
     std::vector<std::int64_t> browseMidiFileIds (const BrowseQuery& query, bool* complete = nullptr, const LeadingIds* leading = nullptr) const;
@@ -711,11 +713,12 @@ private:
     // the connection's kept list while the library is unchanged, else read now and kept;
     // with other conditions a kept list of the whole match narrowed to them, else read by
     // the statement. A caller that reads no further than `needed` ids (0: all of them) may
-    // get a list that ends soon after them. None when the read fails; the failure is
-    // logged with the prefixes.
+    // get a list that ends soon after them. A bare match ranked now may hand its first ids
+    // to `leading` before its whole list is in order. None when the read fails; the failure
+    // is logged with the prefixes.
     std::shared_ptr<const std::vector<std::int64_t>> rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
                                                                      const char* prepareFailedPrefix, const char* stepFailedPrefix,
-                                                                     size_t needed = 0) const;
+                                                                     size_t needed = 0, const LeadingIds* leading = nullptr) const;
     // The kept ranked list of this match while the library is unchanged; none otherwise.
     std::shared_ptr<const std::vector<std::int64_t>> keptRankedMatchIds (const juce::String& match) const;
     bool isCancelled() const noexcept { return cancelFlag != nullptr && cancelFlag->load(); }

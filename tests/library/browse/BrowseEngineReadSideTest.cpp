@@ -2,6 +2,7 @@
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseDensityProbe.h"
+#include "library/db/RankedMatchCache.h"
 #include "tests/library/browse/BrowseEngineFixture.h"
 #include "tests/support/MessagePump.h"
 
@@ -103,12 +104,83 @@ TEST_F (BrowseEngineReadSideTest, CollectionDensityHintStartsAtTwentyThousand)
 class FailingRowsReader : public QuilloDatabaseBrowseReader
 {
 public:
-    Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery&) const override
+    Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery&, const LeadingIds*) const override
     {
         QuilloDatabase::Statement failing (db.connection(), "SELECT no_such_column FROM midi_files");
         return {};
     }
 };
+
+// The database's read side, telling whether a page's rows were read by ids while the
+// window's read was still going on.
+class WindowWatchingReader : public QuilloDatabaseBrowseReader
+{
+public:
+    Rows browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, const LeadingIds* leading) const override
+    {
+        inWindow = true;
+        auto rows = QuilloDatabaseBrowseReader::browseMidiFiles (db, query, leading);
+        inWindow = false;
+        return rows;
+    }
+    std::optional<Rows> getBrowseRowsByIds (QuilloDatabase& db, const std::vector<std::int64_t>& ids) const override
+    {
+        if (inWindow)
+            readInWindow.push_back (ids);
+        return QuilloDatabaseBrowseReader::getBrowseRowsByIds (db, ids);
+    }
+
+    mutable bool inWindow = false;
+    mutable std::vector<std::vector<std::int64_t>> readInWindow; // on the pass's thread, read after it ends
+};
+
+// A search's first page comes while its ranked list is still being put in order, once:
+// the list's first page, ranked as the whole list ranks it, on a library's first search
+// and on the next one, which finds the library's reads kept.
+TEST_F (BrowseEngineReadSideTest, SearchShowsItsFirstPageBeforeTheWholeListIsRanked)
+{
+    const auto folder = addFolder (*db, "/midi");
+    ASSERT_TRUE (db->execute ("BEGIN"));
+    for (int i = 0; i < 1503; ++i)
+        addFile (*db, folder, "/midi/" + juce::String (i % 4 == 0 ? "bass" : "lead") + juce::String (i % 37) + " groove "
+                                  + juce::String (i) + (i % 3 == 0 ? " groove" : "") + ".mid");
+    ASSERT_TRUE (db->execute ("COMMIT"));
+    // What this process's connections keep of the library: nothing yet.
+    const auto identity = QuilloDatabase::getFileIdentity (db->getDatabaseFile());
+    ASSERT_TRUE (identity.valid);
+    RankedMatchCache ({ identity.device, identity.inode }).clear();
+
+    for (const char* text : { "groove", "lead" })
+    {
+        SCOPED_TRACE (text);
+        std::vector<std::int64_t> expected;
+        QuilloDatabase::Statement ranked (db->connection(),
+                                          "SELECT m.id FROM midi_files m JOIN midi_files_fts f ON f.rowid = m.id WHERE midi_files_fts MATCH ?1"
+                                          " ORDER BY f.rank, m.file_name COLLATE NOCASE, m.id");
+        ranked.bind (1, "\"" + juce::String (text) + "\"*");
+        while (ranked.stepRow())
+            expected.push_back (ranked.columnInt64 (0));
+        ASSERT_GT (expected.size(), 1000u);
+        const std::vector<std::int64_t> firstPage (expected.begin(), expected.begin() + 500);
+
+        auto reader = std::make_shared<WindowWatchingReader>();
+        BrowseEngineEvents events;
+        auto engine = makeEngine (events, reader);
+        LibraryBrowse::BrowseQuery query;
+        query.text = text;
+        ASSERT_TRUE (runToIdle (*engine, events, query));
+        events.order.removeString ("busy");
+        EXPECT_EQ (events.order, juce::StringArray ({ "started", "firstPage", "result", "idle" }));
+        ASSERT_EQ (events.firstPages.size(), 1u);
+        std::vector<std::int64_t> shown;
+        for (const auto& row : events.firstPages[0].second)
+            shown.push_back (row.id);
+        EXPECT_EQ (shown, firstPage);
+        EXPECT_EQ (reader->readInWindow, std::vector<std::vector<std::int64_t>> { firstPage });
+        ASSERT_EQ (events.results.size(), 1u);
+        EXPECT_EQ (events.results[0].total, (std::int64_t) expected.size());
+    }
+}
 
 // A read that failed is not an empty list: the pass delivers no result and says why.
 TEST_F (BrowseEngineReadSideTest, FailedReadDeliversNoResult)

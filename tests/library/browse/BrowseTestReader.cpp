@@ -44,7 +44,7 @@ void runEndless (QuilloDatabase& db)
 }
 } // namespace
 
-BrowseReader::Rows BrowseTestReader::browseMidiFiles (QuilloDatabase& db, const BrowseQuery& query) const
+BrowseReader::Rows BrowseTestReader::browseMidiFiles (QuilloDatabase& db, const BrowseQuery& query, const LeadingIds*) const
 {
     ++rowWindowReads;
     if (isSlow (query))

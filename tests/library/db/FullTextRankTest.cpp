@@ -164,6 +164,56 @@ TEST_F (FullTextRankTest, RanksAPrefixReadAsTheIndexsWordsAsTheSql)
     }
 }
 
+// A common match's first ids, handed over before the whole list is in order: the same as
+// the SQL's first ones, for counts that end inside a run of equal ranks and between runs,
+// on matches whose ranks mostly tie and mostly differ, of one word and of several, read
+// afresh and with the whole library's reads kept. A list shorter than the count hands
+// nothing over; a rare match's list, whose files are looked up, may come whole.
+TEST_F (FullTextRankTest, HandsOverTheFirstIdsOfTheListAsTheSqlOrdersThem)
+{
+    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 601 UNION ALL SELECT i + 1 FROM n WHERE i < 2400)"
+                             " INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, description)"
+                             " SELECT i, CASE i % 3 WHEN 0 THEN 'Kick ' WHEN 1 THEN 'kick ' ELSE 'KICK ' END || (i % 40) || '.mid',"
+                             "   '/lib/k' || i || '.mid', 'k' || i || '.mid', 1, substr('kick kick tight', 1, 5 + i % 11) FROM n"));
+    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                             " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description)"
+                             " SELECT CASE i % 3 WHEN 0 THEN 'Snare' WHEN 1 THEN 'snare' ELSE 'SNARE' END || '.mid',"
+                             "   '/lib/s' || i || '.mid', 's' || i || '.mid', 1,"
+                             "   CASE WHEN i % 2 = 0 THEN 'brush ' || substr(replace(hex(zeroblob(i)), '00', 'tap '), 1, i * 2)"
+                             "   END FROM n"));
+    const auto files = (size_t) quillo::test::connectionInt (db.connection(), "SELECT COUNT(*) FROM midi_files");
+    for (const bool keep : { false, true })
+        for (const char* match : { "\"kick\"*", "\"tight\"", "\"tap\"", "\"snare\"", "\"bass\"* OR \"lead\"*", "\"zither\"*" })
+        {
+            const auto expected = sqlOrder (db.connection(), match);
+            for (const size_t count : { (size_t) 1, (size_t) 2, (size_t) 7, (size_t) 60, (size_t) 199, expected.size(), expected.size() + 1 })
+            {
+                SCOPED_TRACE (juce::String (match) + " " + juce::String ((int) count) + (keep ? " (kept)" : ""));
+                FullTextRank::LibraryReads kept;
+                if (keep)
+                {
+                    ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
+                }
+                std::vector<std::vector<std::int64_t>> handed;
+                const LeadingIds leading { count, [&handed] (const std::vector<std::int64_t>& first) { handed.push_back (first); } };
+                std::vector<std::int64_t> ids;
+                ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept, &leading));
+                EXPECT_EQ (ids, expected);
+                if (count > expected.size())
+                {
+                    EXPECT_TRUE (handed.empty());
+                    continue;
+                }
+                if (expected.size() * 10 >= files)
+                {
+                    EXPECT_EQ (handed.size(), 1u);
+                }
+                for (const auto& first : handed)
+                    EXPECT_EQ (first, std::vector<std::int64_t> (expected.begin(), expected.begin() + (std::ptrdiff_t) count));
+            }
+        }
+}
+
 // A word in every column of many files, often, and far into long texts (positions past
 // one byte, lists that go on in another column): each file's count of it decides its
 // rank, so the order is the SQL's only where every count is right.
