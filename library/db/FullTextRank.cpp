@@ -619,18 +619,62 @@ void placeHits (const IdPositions& places, const std::vector<Hit>& hits, std::ve
     hitAt.resize (kept);
 }
 
-// The ids of the hits in this order (where each stands in the hits), stably by rank. The
-// ranks of a one-phrase match take few values (they follow the phrase's count in the row
-// and the row's length), so hits are counted into place by their rank's value, at a
-// fraction of a sort's cost; many values are sorted. Each value is found again by its
-// bits in a small table as the hits come, not searched among the values for each hit.
-void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std::vector<std::int64_t>& ids)
+// The distinct values of a match's ranks as they first come, each found again by its bits
+// in a small table, not searched among the values for each hit: the ranks of a one-phrase
+// match take few values (they follow the phrase's count in the row and the row's length).
+class RankValues
 {
-    constexpr size_t mostValues = 64, tableSize = 256; // a power of two, well above mostValues
+public:
+    static constexpr size_t mostValues = 64;
+
+    // The rank's value among those met, added when new; -1 once more than mostValues came.
+    int indexOf (double rank)
+    {
+        // + 0.0: a zero of either sign is one value, as they compare equal.
+        rank += 0.0;
+        std::uint64_t bits = 0;
+        std::memcpy (&bits, &rank, sizeof (bits));
+        auto at = (size_t) ((bits * 0x9E3779B97F4A7C15ull) >> 56);
+        while (used[at] && keys[at] != bits)
+            at = (at + 1) & (tableSize - 1);
+        if (! used[at])
+        {
+            if (values.size() == mostValues)
+                return -1;
+            used[at] = true;
+            keys[at] = bits;
+            valueAt[at] = (std::uint8_t) values.size();
+            values.push_back (rank);
+        }
+        return valueAt[at];
+    }
+
+    // Each value's place among the values, ascending.
+    std::vector<std::uint8_t> placesOfValues() const
+    {
+        std::vector<std::uint8_t> byValue (values.size()), placeOf (values.size());
+        std::iota (byValue.begin(), byValue.end(), (std::uint8_t) 0);
+        std::sort (byValue.begin(), byValue.end(), [this] (std::uint8_t a, std::uint8_t b) { return values[a] < values[b]; });
+        for (size_t place = 0; place < byValue.size(); ++place)
+            placeOf[byValue[place]] = (std::uint8_t) place;
+        return placeOf;
+    }
+
+    std::vector<double> values;
+
+private:
+    static constexpr size_t tableSize = 256; // a power of two, well above mostValues
     std::array<std::uint64_t, tableSize> keys {};
     std::array<std::uint8_t, tableSize> valueAt {};
     std::array<bool, tableSize> used {};
-    std::vector<double> values; // as they first come
+};
+
+// The ids of the hits in this order (where each stands in the hits), stably by rank. Hits
+// of few rank values are counted into place by their value, at a fraction of a sort's
+// cost; many values are sorted.
+void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std::vector<std::int64_t>& ids)
+{
+    RankValues table;
     std::vector<std::uint8_t> valueOf (order.size());
     // Each hit's id with its rank, in one look at the hit: in this order the hits lie
     // anywhere in a list that a common match makes larger than the processor's caches.
@@ -641,42 +685,24 @@ void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std
     {
         const auto& hit = hits[(size_t) order[i]];
         idInOrder[i] = hit.id;
-        // + 0.0: a zero of either sign is one value, as they compare equal.
-        const double rank = hit.rank + 0.0;
-        std::uint64_t bits = 0;
-        std::memcpy (&bits, &rank, sizeof (bits));
-        auto at = (size_t) ((bits * 0x9E3779B97F4A7C15ull) >> 56);
-        while (used[at] && keys[at] != bits)
-            at = (at + 1) & (tableSize - 1);
-        if (! used[at])
+        const int value = table.indexOf (hit.rank);
+        if (value < 0)
         {
-            if (values.size() == mostValues)
-            {
-                // Sorted side by side in this order: a sort that looks each hit up costs
-                // more than the copy.
-                std::vector<Hit> sorted;
-                sorted.reserve (order.size());
-                for (const int hit : order)
-                    sorted.push_back (hits[(size_t) hit]);
-                std::stable_sort (sorted.begin(), sorted.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
-                for (const auto& hit : sorted)
-                    ids.push_back (hit.id);
-                return;
-            }
-            used[at] = true;
-            keys[at] = bits;
-            valueAt[at] = (std::uint8_t) values.size();
-            values.push_back (rank);
+            // Sorted side by side in this order: a sort that looks each hit up costs more
+            // than the copy.
+            std::vector<Hit> sorted;
+            sorted.reserve (order.size());
+            for (const int at : order)
+                sorted.push_back (hits[(size_t) at]);
+            std::stable_sort (sorted.begin(), sorted.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+            for (const auto& sortedHit : sorted)
+                ids.push_back (sortedHit.id);
+            return;
         }
-        valueOf[i] = valueAt[at];
+        valueOf[i] = (std::uint8_t) value;
     }
-    // Each value's place among the values, ascending.
-    std::vector<std::uint8_t> byValue (values.size()), placeOf (values.size());
-    std::iota (byValue.begin(), byValue.end(), (std::uint8_t) 0);
-    std::sort (byValue.begin(), byValue.end(), [&values] (std::uint8_t a, std::uint8_t b) { return values[a] < values[b]; });
-    for (size_t place = 0; place < byValue.size(); ++place)
-        placeOf[byValue[place]] = (std::uint8_t) place;
-    std::vector<size_t> start (values.size() + 1, 0);
+    const auto placeOf = table.placesOfValues();
+    std::vector<size_t> start (table.values.size() + 1, 0);
     for (auto& value : valueOf)
     {
         value = placeOf[value];
@@ -687,6 +713,39 @@ void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std
     ids.resize (order.size());
     for (size_t i = 0; i < order.size(); ++i)
         ids[start[valueOf[i]]++] = idInOrder[i];
+}
+
+// The count-th best rank of the hits (count at most their number): counted by value where
+// they take few, else selected among a copy of them.
+double rankAt (const std::vector<Hit>& hits, size_t count)
+{
+    RankValues table;
+    std::vector<size_t> hitsOf (RankValues::mostValues, 0);
+    bool few = true;
+    for (size_t i = 0; i < hits.size() && few; ++i)
+    {
+        const int value = table.indexOf (hits[i].rank);
+        few = value >= 0;
+        if (few)
+            ++hitsOf[(size_t) value];
+    }
+    if (few)
+    {
+        std::vector<size_t> byPlace (table.values.size());
+        const auto placeOf = table.placesOfValues();
+        for (size_t value = 0; value < byPlace.size(); ++value)
+            byPlace[placeOf[value]] = value;
+        size_t counted = 0;
+        for (const auto value : byPlace)
+            if ((counted += hitsOf[value]) >= count)
+                return table.values[value];
+    }
+    std::vector<double> ranks;
+    ranks.reserve (hits.size());
+    for (const auto& hit : hits)
+        ranks.push_back (hit.rank);
+    std::nth_element (ranks.begin(), ranks.begin() + (std::ptrdiff_t) (count - 1), ranks.end());
+    return ranks[count - 1];
 }
 
 bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
@@ -920,7 +979,7 @@ private:
         read.whole = std::make_shared<std::vector<FullTextRank::TokenCount>> (joined (read.parts));
     }
 
-    static void putTogether (NamesParts& read) { read.whole = std::make_shared<const IdPositions> (joined (read.parts)); }
+    static void putTogether (NamesParts& read) { read.whole = std::make_shared<const IdPositions> (read.parts); }
 
     template <typename Read, typename Run>
     static void startPart (std::vector<std::thread>& readers, Read& read, Run&& run)
@@ -1080,12 +1139,7 @@ void offerFirstIds (const std::vector<Hit>& hits, const IdPositions& places, con
     const auto count = leading.count;
     if (count == 0 || hits.size() < count)
         return;
-    std::vector<double> ranks;
-    ranks.reserve (hits.size());
-    for (const auto& hit : hits)
-        ranks.push_back (hit.rank);
-    std::nth_element (ranks.begin(), ranks.begin() + (std::ptrdiff_t) (count - 1), ranks.end());
-    const double last = ranks[count - 1];
+    const double last = rankAt (hits, count);
     std::vector<Hit> before, sharing;
     for (const auto& hit : hits)
         if (hit.rank < last)

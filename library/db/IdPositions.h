@@ -12,24 +12,9 @@
 class IdPositions
 {
 public:
-    explicit IdPositions (const std::vector<std::int64_t>& ids) : count (ids.size())
-    {
-        if (ids.empty())
-            return;
-        const auto [low, high] = std::minmax_element (ids.begin(), ids.end());
-        lowest = *low;
-        const auto span = (std::uint64_t) (*high - lowest) + 1;
-        if (span <= ids.size() * 16 + 65536)
-        {
-            dense.assign ((size_t) span, -1);
-            for (size_t i = 0; i < ids.size(); ++i)
-                dense[(size_t) (ids[i] - lowest)] = (int) i;
-            return;
-        }
-        sparse.reserve (ids.size());
-        for (size_t i = 0; i < ids.size(); ++i)
-            sparse.emplace (ids[i], (int) i);
-    }
+    explicit IdPositions (const std::vector<std::int64_t>& ids) { fill (&ids, &ids + 1); }
+    // The lists one after another, as one list: no copy of them all is made.
+    explicit IdPositions (const std::vector<std::vector<std::int64_t>>& lists) { fill (lists.data(), lists.data() + lists.size()); }
 
     // The id's position, or -1 when it is not in the list.
     int find (std::int64_t id) const
@@ -44,6 +29,41 @@ public:
     std::size_t size() const noexcept { return count; }
 
 private:
+    void fill (const std::vector<std::int64_t>* first, const std::vector<std::int64_t>* last)
+    {
+        bool any = false;
+        std::int64_t low = 0, high = 0;
+        for (auto* list = first; list != last; ++list)
+        {
+            count += list->size();
+            if (list->empty())
+                continue;
+            const auto [listLow, listHigh] = std::minmax_element (list->begin(), list->end());
+            low = any ? std::min (low, *listLow) : *listLow;
+            high = any ? std::max (high, *listHigh) : *listHigh;
+            any = true;
+        }
+        if (! any)
+            return;
+        lowest = low;
+        const auto span = (std::uint64_t) (high - lowest) + 1;
+        const bool close = span <= count * 16 + 65536;
+        if (close)
+            dense.assign ((size_t) span, -1);
+        else
+            sparse.reserve (count);
+        int at = 0;
+        for (auto* list = first; list != last; ++list)
+            for (const auto id : *list)
+            {
+                if (close)
+                    dense[(size_t) (id - lowest)] = at;
+                else
+                    sparse.emplace (id, at);
+                ++at;
+            }
+    }
+
     std::size_t count = 0;
     std::int64_t lowest = 0;
     std::vector<int> dense;

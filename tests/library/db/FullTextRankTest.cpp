@@ -186,7 +186,7 @@ TEST_F (FullTextRankTest, HandsOverTheFirstIdsOfTheListAsTheSqlOrdersThem)
         for (const char* match : { "\"kick\"*", "\"tight\"", "\"tap\"", "\"snare\"", "\"bass\"* OR \"lead\"*", "\"zither\"*" })
         {
             const auto expected = sqlOrder (db.connection(), match);
-            for (const size_t count : { (size_t) 1, (size_t) 2, (size_t) 7, (size_t) 60, (size_t) 199, expected.size(), expected.size() + 1 })
+            for (const size_t count : { (size_t) 1, (size_t) 2, (size_t) 7, (size_t) 60, (size_t) 199, (size_t) 250, (size_t) 333, expected.size(), expected.size() + 1 })
             {
                 SCOPED_TRACE (juce::String (match) + " " + juce::String ((int) count) + (keep ? " (kept)" : ""));
                 FullTextRank::LibraryReads kept;
