@@ -217,12 +217,18 @@ struct Reader::State
     // whose first term (as the segment's index of pages keeps it) is not after the key.
     std::int64_t startPage (const Segment& segment, const std::string& key)
     {
-        pageOfTerm.resetAndClear();
-        pageOfTerm.bind (1, segment.id);
-        sqlite3_bind_blob (pageOfTerm.get(), 2, key.data(), (int) key.size(), SQLITE_STATIC);
-        const auto page = pageOfTerm.stepRow() ? pageOfTerm.columnInt64 (0) >> 1 : 0;
-        pageOfTerm.resetAndClear();
-        return std::max (page, segment.firstPage);
+        return std::max (pageFound (pageOfTerm, segment, key), segment.firstPage);
+    }
+
+    // The page a lookup in the segment's index of pages finds for the term; 0 for none.
+    static std::int64_t pageFound (Statement& lookup, const Segment& segment, const std::string& term)
+    {
+        lookup.resetAndClear();
+        lookup.bind (1, segment.id);
+        sqlite3_bind_blob (lookup.get(), 2, term.data(), (int) term.size(), SQLITE_STATIC);
+        const auto page = lookup.stepRow() ? lookup.columnInt64 (0) >> 1 : 0;
+        lookup.resetAndClear();
+        return page;
     }
 
     // Where a walk of one doclist stands: the page, the next byte, and where the doclist's
@@ -296,12 +302,7 @@ struct Reader::State
     // before it. 0 when none does.
     std::int64_t nextPageWithTerms (const Segment& segment, const std::string& last)
     {
-        nextPageOfTerm.resetAndClear();
-        nextPageOfTerm.bind (1, segment.id);
-        sqlite3_bind_blob (nextPageOfTerm.get(), 2, last.data(), (int) last.size(), SQLITE_STATIC);
-        const auto page = nextPageOfTerm.stepRow() ? nextPageOfTerm.columnInt64 (0) >> 1 : 0;
-        nextPageOfTerm.resetAndClear();
-        return page;
+        return pageFound (nextPageOfTerm, segment, last);
     }
 
     // Appends the segment's terms that begin with the key (whole, with the index's byte),

@@ -46,6 +46,28 @@ struct FullTextRankTest : ::testing::Test
                                  " VALUES (900000, 'zither.mid', '/lib/z.mid', 'z.mid', 1, 'Zither')"));
     }
 
+    // 1,800 files of ids 601 to 2400 whose names repeat in other cases and whose
+    // descriptions hold a word once or twice and another or not: few ranks, long ties.
+    bool addKicks()
+    {
+        return db.execute ("WITH RECURSIVE n(i) AS (SELECT 601 UNION ALL SELECT i + 1 FROM n WHERE i < 2400)"
+                           " INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, description)"
+                           " SELECT i, CASE i % 3 WHEN 0 THEN 'Kick ' WHEN 1 THEN 'kick ' ELSE 'KICK ' END || (i % 40) || '.mid',"
+                           "   '/lib/k' || i || '.mid', 'k' || i || '.mid', 1, substr('kick kick tight', 1, 5 + i % 11) FROM n");
+    }
+
+    // 400 files of one name in three cases, half with descriptions of every length: ranks
+    // of many values.
+    bool addSnares()
+    {
+        return db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                           " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description)"
+                           " SELECT CASE i % 3 WHEN 0 THEN 'Snare' WHEN 1 THEN 'snare' ELSE 'SNARE' END || '.mid',"
+                           "   '/lib/s' || i || '.mid', 's' || i || '.mid', 1,"
+                           "   CASE WHEN i % 2 = 0 THEN 'brush ' || substr(replace(hex(zeroblob(i)), '00', 'tap '), 1, i * 2)"
+                           "   END FROM n");
+    }
+
     juce::File file = quillo::test::freshLibraryFile ("full-text-rank");
     QuilloDatabase db;
 };
@@ -79,12 +101,7 @@ TEST_F (FullTextRankTest, RanksEveryMatchInTheOrderOfTheSql)
 // with the whole library's reads kept.
 TEST_F (FullTextRankTest, RanksCommonMatchesOfManyRankValuesAsTheSql)
 {
-    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
-                             " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description)"
-                             " SELECT CASE i % 3 WHEN 0 THEN 'Snare' WHEN 1 THEN 'snare' ELSE 'SNARE' END || '.mid',"
-                             "   '/lib/s' || i || '.mid', 's' || i || '.mid', 1,"
-                             "   CASE WHEN i % 2 = 0 THEN 'brush ' || substr(replace(hex(zeroblob(i)), '00', 'tap '), 1, i * 2)"
-                             "   END FROM n"));
+    ASSERT_TRUE (addSnares());
     FullTextRank::LibraryReads kept;
     for (auto* reads : { (FullTextRank::LibraryReads*) nullptr, &kept })
         for (const char* match : { "\"brush\"", "\"snare\"", "\"tap\"" })
@@ -103,10 +120,7 @@ TEST_F (FullTextRankTest, RanksCommonMatchesOfManyRankValuesAsTheSql)
 TEST_F (FullTextRankTest, RanksACommonMatchReadInPartsAsTheSql)
 {
     ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE id = 900000"));
-    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 601 UNION ALL SELECT i + 1 FROM n WHERE i < 2400)"
-                             " INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, description)"
-                             " SELECT i, CASE i % 3 WHEN 0 THEN 'Kick ' WHEN 1 THEN 'kick ' ELSE 'KICK ' END || (i % 40) || '.mid',"
-                             "   '/lib/k' || i || '.mid', 'k' || i || '.mid', 1, substr('kick kick tight', 1, 5 + i % 11) FROM n"));
+    ASSERT_TRUE (addKicks());
     for (const bool readFirst : { false, true })
         for (const char* match : { "\"kick\"*", "\"kick\"" })
         {
@@ -171,16 +185,8 @@ TEST_F (FullTextRankTest, RanksAPrefixReadAsTheIndexsWordsAsTheSql)
 // nothing over; a rare match's list, whose files are looked up, may come whole.
 TEST_F (FullTextRankTest, HandsOverTheFirstIdsOfTheListAsTheSqlOrdersThem)
 {
-    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 601 UNION ALL SELECT i + 1 FROM n WHERE i < 2400)"
-                             " INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, description)"
-                             " SELECT i, CASE i % 3 WHEN 0 THEN 'Kick ' WHEN 1 THEN 'kick ' ELSE 'KICK ' END || (i % 40) || '.mid',"
-                             "   '/lib/k' || i || '.mid', 'k' || i || '.mid', 1, substr('kick kick tight', 1, 5 + i % 11) FROM n"));
-    ASSERT_TRUE (db.execute ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
-                             " INSERT INTO midi_files (file_name, file_path, relative_path, date_added, description)"
-                             " SELECT CASE i % 3 WHEN 0 THEN 'Snare' WHEN 1 THEN 'snare' ELSE 'SNARE' END || '.mid',"
-                             "   '/lib/s' || i || '.mid', 's' || i || '.mid', 1,"
-                             "   CASE WHEN i % 2 = 0 THEN 'brush ' || substr(replace(hex(zeroblob(i)), '00', 'tap '), 1, i * 2)"
-                             "   END FROM n"));
+    ASSERT_TRUE (addKicks());
+    ASSERT_TRUE (addSnares());
     const auto files = (size_t) quillo::test::connectionInt (db.connection(), "SELECT COUNT(*) FROM midi_files");
     for (const bool keep : { false, true })
         for (const char* match : { "\"kick\"*", "\"tight\"", "\"tap\"", "\"snare\"", "\"bass\"* OR \"lead\"*", "\"zither\"*" })
