@@ -794,6 +794,10 @@ struct LibraryCuts
 {
     std::vector<sqlite3_int64> lastIds; // of every part but the last
     std::vector<std::string> names;     // the first name of every part but the first
+    sqlite3_int64 firstId = 0, lastId = -1; // the library's lowest and highest
+
+    // About as many rows as a part of the name order reads, or more.
+    size_t rowsOfANamePart() const { return (size_t) ((lastId - firstId + 1) * 5 / 4 / (sqlite3_int64) (names.size() + 1)); }
 };
 
 // A part reads this many ids' span at least: fewer are read as fast as a part's thread
@@ -809,6 +813,8 @@ LibraryCuts cutsOf (sqlite3* db, bool cutNames)
     if (! span || ! span.stepRow() || span.isNull (0))
         return cuts;
     const auto first = span.columnInt64 (0), last = span.columnInt64 (1);
+    cuts.firstId = first;
+    cuts.lastId = last;
     const int parts = (int) std::clamp<sqlite3_int64> ((last - first) / leastIdsOfAPart, 1, mostParts);
     const auto cut = [first, last] (int part, int of) { return first + (sqlite3_int64) ((double) (last - first) * part / of); };
     if (parts < 2)
@@ -859,6 +865,9 @@ void readOnOwnConnection (const std::string& file, const RankingSign& sign, cons
         sqlite3_busy_timeout (db, busyTimeoutMs);
         // As the library's read-only connections read it.
         sqlite3_exec (db, QuilloDatabase::memoryMapPragma, nullptr, nullptr, nullptr);
+        // Its reads walk each page once: a cache of a few pages, which the walk reuses, spares
+        // mapping and faulting in fresh memory for every page read.
+        sqlite3_exec (db, "PRAGMA cache_size=64", nullptr, nullptr, nullptr);
         // One read for the sign and what is read.
         if (sqlite3_exec (db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
         {
@@ -914,8 +923,12 @@ public:
             {
                 const auto first = part == 0 ? lowestId : cuts.lastIds[part - 1] + 1;
                 const auto last = part == cuts.lastIds.size() ? highestId : cuts.lastIds[part];
-                startPart (countsReaders, counts, [this, file, part, first, last] {
+                // Room for a row of every id of its span: a list grown as the rows come is
+                // mapped afresh again and again, while every other part's thread faults.
+                const auto rows = (size_t) std::max<sqlite3_int64> (0, std::min (last, cuts.lastId) - std::max (first, cuts.firstId) + 1);
+                startPart (countsReaders, counts, [this, file, part, first, last, rows] {
                     readPart (file, counts, part, [&] (sqlite3* db, std::vector<FullTextRank::TokenCount>& read) {
+                        read.reserve (rows);
                         // For the counts' aggregate.
                         const int columns = FullTextRank::install (db) ? fullTextColumns (db) : 0;
                         return columns > 0 && readTokenCountsBetween (db, columns, first, last, read);
@@ -1039,6 +1052,7 @@ private:
             const auto from = part == 0 ? std::string() : cuts.names[part - 1];
             const auto below = part == cuts.names.size() ? std::string() : cuts.names[part];
             readPart (file, names, part, [&] (sqlite3* db, std::vector<std::int64_t>& ids) {
+                ids.reserve (cuts.rowsOfANamePart());
                 return readNameOrderBetween (db, from, below, ids);
             });
         };
