@@ -484,6 +484,27 @@ bool Reader::read (std::string_view word, std::vector<Hit>& hits)
         if (entries.size() > begin)
             slices.push_back ({ begin, entries.size() });
     }
+    // Segments written in turn as files were added, newest first in FTS5's order: their
+    // slices run the other way, and the list is put in row order in place.
+    bool reversed = slices.size() > 1;
+    for (std::size_t i = 1; i < slices.size() && reversed; ++i)
+        reversed = entries[slices[i].end - 1].rowid < entries[slices[i - 1].begin].rowid;
+    bool inOrder = true;
+    for (std::size_t i = 1; i < slices.size() && inOrder; ++i)
+        inOrder = entries[slices[i - 1].end - 1].rowid < entries[slices[i].begin].rowid;
+    if (reversed || inOrder)
+    {
+        if (reversed)
+        {
+            std::reverse (entries.begin(), entries.end());
+            for (const auto& slice : slices)
+                std::reverse (entries.end() - (std::ptrdiff_t) slice.end, entries.end() - (std::ptrdiff_t) slice.begin);
+        }
+        // An entry without positions leaves the row out.
+        entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const Hit& entry) { return entry.count <= 0; }), entries.end());
+        hits.swap (entries);
+        return true;
+    }
     hits.reserve (entries.size());
     const auto addHits = [&] (const Slice& slice) {
         for (auto i = slice.begin; i < slice.end; ++i)

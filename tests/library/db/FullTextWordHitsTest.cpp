@@ -140,7 +140,8 @@ struct FullTextWordHitsTest : ::testing::Test
 } // namespace
 
 // Small pages (doclists and position lists over many of them), segments written one
-// commit after another without merging, rows deleted and changed in later segments, a
+// commit after another without merging, of files added in turn and of rows deleted and
+// changed in later segments, a
 // merge left half done, and the index merged whole: every word of the index gives the
 // rows and counts FTS5 gives, and every prefix the words FTS5 lists.
 TEST_F (FullTextWordHitsTest, ReadsEveryWordAsFts5DoesThroughTheIndexsLife)
@@ -153,6 +154,7 @@ TEST_F (FullTextWordHitsTest, ReadsEveryWordAsFts5DoesThroughTheIndexsLife)
 
     for (int batch = 0; batch < 4; ++batch)
         ASSERT_TRUE (addFiles (1000 + batch * 90, 90));
+    expectEveryWordAsFts5 ("many segments, of files added in turn");
     ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE id % 7 = 0"));
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET description = 'tom kick tom', file_name = 'Tom.mid' WHERE id % 11 = 0"));
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET description = '', instruments_data = '' WHERE id % 13 = 0"));
