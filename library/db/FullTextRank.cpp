@@ -756,24 +756,31 @@ bool readIds (Statement& statement, std::vector<std::int64_t>& ids)
     return rc == SQLITE_DONE;
 }
 
-// The ids of the files whose names (without case) lie from `from` up to before `below`, in
-// name order (without case, then id); an empty bound leaves that end open. False when the
-// walk fails.
-bool readNameOrderBetween (sqlite3* db, const std::string& from, const std::string& below, std::vector<std::int64_t>& ids)
+// The walk of the name index (without case, then id) that the name order and its parts read.
+constexpr const char* nameWalkFrom = "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE >= ?1 ORDER BY file_name COLLATE NOCASE, id";
+
+// The ids of the files in name order (without case, then id) from the first whose name is
+// `from` or after (an empty one: from the start) up to before the file of id `stop` (none:
+// to the end); the walk stops at that file instead of comparing every name with a bound.
+// False when the walk fails, or never meets that file.
+bool readNameOrderFrom (sqlite3* db, const std::string& from, std::optional<std::int64_t> stop, std::vector<std::int64_t>& ids)
 {
-    const char* const walks[] = { "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id",
-                                  "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE >= ?1 ORDER BY file_name COLLATE NOCASE, id",
-                                  "SELECT id FROM midi_files WHERE file_name COLLATE NOCASE < ?2 ORDER BY file_name COLLATE NOCASE, id",
-                                  ("SELECT id FROM midi_files WHERE file_name COLLATE NOCASE >= ?1 AND file_name COLLATE NOCASE < ?2"
-                                   " ORDER BY file_name COLLATE NOCASE, id") };
-    Statement walk (db, walks[(from.empty() ? 0 : 1) + (below.empty() ? 0 : 2)]);
+    Statement walk (db, from.empty() ? "SELECT id FROM midi_files ORDER BY file_name COLLATE NOCASE, id" : nameWalkFrom);
     if (! walk)
         return false;
     if (! from.empty())
         sqlite3_bind_text (walk.get(), 1, from.data(), (int) from.size(), SQLITE_STATIC);
-    if (! below.empty())
-        sqlite3_bind_text (walk.get(), 2, below.data(), (int) below.size(), SQLITE_STATIC);
-    return readIds (walk, ids);
+    if (! stop)
+        return readIds (walk, ids);
+    int rc = SQLITE_OK;
+    while ((rc = walk.step()) == SQLITE_ROW)
+    {
+        const auto id = walk.columnInt64 (0);
+        if (id == *stop)
+            return true;
+        ids.push_back (id);
+    }
+    return false;
 }
 
 // Every file's place in name order (without case, then id); none when the walk fails.
@@ -781,7 +788,7 @@ FullTextRank::NameOrder readNameOrder (sqlite3* db, sqlite3_int64 rowCount)
 {
     std::vector<std::int64_t> order;
     order.reserve ((size_t) std::max<sqlite3_int64> (0, rowCount));
-    if (! readNameOrderBetween (db, {}, {}, order))
+    if (! readNameOrderFrom (db, {}, std::nullopt, order))
         return nullptr;
     return std::make_shared<const IdPositions> (order);
 }
@@ -794,6 +801,7 @@ struct LibraryCuts
 {
     std::vector<sqlite3_int64> lastIds; // of every part but the last
     std::vector<std::string> names;     // the first name of every part but the first
+    std::vector<std::int64_t> firstIds; // and the id of its first file, where the part before it ends
     sqlite3_int64 firstId = 0, lastId = -1; // the library's lowest and highest
 
     // About as many rows as a part of the name order reads, or more.
@@ -842,6 +850,21 @@ LibraryCuts cutsOf (sqlite3* db, bool cutNames)
     for (int part = 1; part < parts && inOrder.size() >= (size_t) parts; ++part)
         if (const auto& name = inOrder[inOrder.size() * (size_t) part / (size_t) parts]; ! name.empty())
             cuts.names.push_back (name);
+    Statement firstFile (db, (std::string (nameWalkFrom) + " LIMIT 1").c_str());
+    for (const auto& name : cuts.names)
+    {
+        firstFile.resetAndClear();
+        if (firstFile)
+            sqlite3_bind_text (firstFile.get(), 1, name.data(), (int) name.size(), SQLITE_STATIC);
+        if (! firstFile || ! firstFile.stepRow())
+        {
+            // Without the file a part ends at, the names are read in one part.
+            cuts.names.clear();
+            cuts.firstIds.clear();
+            break;
+        }
+        cuts.firstIds.push_back (firstFile.columnInt64 (0));
+    }
     return cuts;
 }
 
@@ -1050,10 +1073,10 @@ private:
         names.left = (int) names.parts.size();
         const auto readOne = [this, &file, &cuts] (size_t part) {
             const auto from = part == 0 ? std::string() : cuts.names[part - 1];
-            const auto below = part == cuts.names.size() ? std::string() : cuts.names[part];
+            const auto stop = part == cuts.names.size() ? std::nullopt : std::optional<std::int64_t> (cuts.firstIds[part]);
             readPart (file, names, part, [&] (sqlite3* db, std::vector<std::int64_t>& ids) {
                 ids.reserve (cuts.rowsOfANamePart());
-                return readNameOrderBetween (db, from, below, ids);
+                return readNameOrderFrom (db, from, stop, ids);
             });
         };
         std::vector<std::thread> others;
