@@ -772,8 +772,7 @@ bool readNameOrderFrom (sqlite3* db, const std::string& from, std::optional<std:
         sqlite3_bind_text (walk.get(), 1, from.data(), (int) from.size(), SQLITE_STATIC);
     if (! stop)
         return readIds (walk, ids);
-    int rc = SQLITE_OK;
-    while ((rc = walk.step()) == SQLITE_ROW)
+    while (walk.step() == SQLITE_ROW)
     {
         const auto id = walk.columnInt64 (0);
         if (id == *stop)
@@ -1303,11 +1302,11 @@ void addHits (std::vector<Hit>& into, std::vector<Hit> more)
 // The counted hits of a prefix that few words begin with, read as those words, which costs
 // a fraction of FTS5's merge of the prefix's lists: the words, and each word's hits,
 // straight from the index's records, or where a word's cannot be read so, one exact walk
-// of it (with the token counts, when kept). The state then holds what ranking them needs,
-// as a read of the prefix leaves it. False when the match is not such a prefix, its words
-// cannot be read so, or a walk could not count only (the prefix is then read as it is).
-bool readPrefixAsWords (sqlite3* connection, const char* match, const std::vector<TokenCount>* counts, ReadState& state,
-                        std::vector<Hit>& hits)
+// of it (with the state's token counts, when it holds them). The state then holds what
+// ranking them needs, as a read of the prefix leaves it. False when the match is not such a
+// prefix, its words cannot be read so, or a walk could not count only (the prefix is then
+// read as it is).
+bool readPrefixAsWords (sqlite3* connection, const char* match, ReadState& state, std::vector<Hit>& hits)
 {
     const auto prefix = prefixOf (match);
     if (! prefix)
@@ -1335,7 +1334,7 @@ bool readPrefixAsWords (sqlite3* connection, const char* match, const std::vecto
         }
         ReadState read;
         read.db = connection;
-        read.counts = counts;
+        read.counts = state.counts;
         read.mayCountOnly = true;
         std::vector<Hit> wordHits;
         if (! readHits (connection, ("\"" + word + "\"").c_str(), read, wordHits) || ! read.countsOnly)
@@ -1373,7 +1372,7 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         counted.counts = ranked.counts = kept->tokenCounts.get();
     counted.aside = ranked.aside = aside.get();
     counted.mayCountOnly = true;
-    if (! readPrefixAsWords (connection, match, counted.counts, counted, hits) && ! readHits (connection, match, counted, hits))
+    if (! readPrefixAsWords (connection, match, counted, hits) && ! readHits (connection, match, counted, hits))
         return false;
     auto* state = &counted;
     if (counted.countsOnly && ! rankCounted (counted, hits))

@@ -255,8 +255,8 @@ struct Reader::State
     }
 
     // Walks the page's terms in order, each whole (the first is whole; each after it keeps
-    // a part of the one before), while `visit (term, end of its text)` asks for the next;
-    // false when a term is not as the layout has it.
+    // a part of the one before), while `visit (term, its index, end of its text)` asks for
+    // the next; false when a term is not as the layout has it.
     template <typename Visit>
     static bool visitTerms (const Page& page, Visit&& visit)
     {
