@@ -15,12 +15,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <queue>
@@ -49,7 +51,7 @@ struct Hit
     double rank; // of a read that counts only, the row's count of the phrase until it is ranked
 };
 
-using TokenCounts = std::shared_ptr<std::vector<FullTextRank::TokenCount>>;
+using TokenCounts = std::shared_ptr<FullTextRank::TokenCountParts>;
 
 class LibraryReadsAside;
 // Every row's token count as read aside for this ranked read, when it was; none otherwise.
@@ -65,9 +67,9 @@ struct ReadState
     sqlite3_int64 sizesRowid = 0;
     sqlite3_int64 rowCount = 0; // of the table, as the rank read it
     // Or every row's count, kept from an earlier read or read whole by this one, which a
-    // cursor follows forward with the matches.
-    const std::vector<FullTextRank::TokenCount>* counts = nullptr;
-    std::size_t countsAt = 0;
+    // cursor (a part, a row in it) follows forward with the matches.
+    const FullTextRank::TokenCountParts* counts = nullptr;
+    std::size_t countsPart = 0, countsAt = 0;
     TokenCounts readWhole;
     LibraryReadsAside* aside = nullptr; // what is read of the whole library meanwhile
     bool decided = false;
@@ -267,9 +269,10 @@ bool readTokenCountsBetween (sqlite3* db, int columns, sqlite3_int64 first, sqli
 // Every row's token count, in id order; none when the table cannot be read.
 TokenCounts readAllTokenCounts (sqlite3* db, int columns, sqlite3_int64 rows)
 {
-    auto counts = std::make_shared<std::vector<FullTextRank::TokenCount>>();
-    counts->reserve ((size_t) std::max<sqlite3_int64> (0, rows));
-    return readTokenCountsBetween (db, columns, lowestId, highestId, *counts) ? counts : nullptr;
+    auto counts = std::make_shared<FullTextRank::TokenCountParts>();
+    auto& all = counts->parts.emplace_back();
+    all.reserve ((size_t) std::max<sqlite3_int64> (0, rows));
+    return readTokenCountsBetween (db, columns, lowestId, highestId, all) ? counts : nullptr;
 }
 
 // The full-text table's own columns, as FTS5 counts them for the stored sizes; 0 when the
@@ -292,7 +295,15 @@ bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& to
 {
     if (state.counts != nullptr)
     {
-        const auto& counts = *state.counts;
+        const auto& parts = state.counts->parts;
+        while (state.countsPart < parts.size() && (parts[state.countsPart].empty() || parts[state.countsPart].back().rowid < rowid))
+        {
+            ++state.countsPart;
+            state.countsAt = 0;
+        }
+        if (state.countsPart == parts.size())
+            return false;
+        const auto& counts = parts[state.countsPart];
         // Ids rise by one at least from row to row: a row as far ahead as its id is the
         // row itself where no id between is missing.
         if (state.countsAt < counts.size() && counts[state.countsAt].rowid < rowid)
@@ -983,6 +994,18 @@ public:
         return std::move (names.whole);
     }
 
+    // The name order as its parts read it, one list after another, once all are read: what
+    // the list's first ids need, before every file's place is worked out from it. None
+    // when they were not all read.
+    const std::vector<std::vector<std::int64_t>>* nameLists()
+    {
+        if (namesReaders.empty())
+            return nullptr;
+        std::unique_lock<std::mutex> lock (namesLock);
+        namesSettled.wait (lock, [this] { return namesRead.has_value(); });
+        return *namesRead ? &names.parts : nullptr;
+    }
+
 private:
     // One read's parts; the part that ends last puts them together, when all were read.
     template <typename Part, typename Whole>
@@ -996,25 +1019,31 @@ private:
     using CountsParts = Parts<std::vector<FullTextRank::TokenCount>, TokenCounts>;
     using NamesParts = Parts<std::vector<std::int64_t>, FullTextRank::NameOrder>;
 
-    template <typename Part>
-    static Part joined (const std::vector<Part>& parts)
-    {
-        size_t size = 0;
-        for (const auto& part : parts)
-            size += part.size();
-        Part whole;
-        whole.reserve (size);
-        for (const auto& part : parts)
-            whole.insert (whole.end(), part.begin(), part.end());
-        return whole;
-    }
-
     static void putTogether (CountsParts& read)
     {
-        read.whole = std::make_shared<std::vector<FullTextRank::TokenCount>> (joined (read.parts));
+        read.whole = std::make_shared<FullTextRank::TokenCountParts> (FullTextRank::TokenCountParts { std::move (read.parts) });
     }
 
     static void putTogether (NamesParts& read) { read.whole = std::make_shared<const IdPositions> (read.parts); }
+
+    void allRead (CountsParts& read) { putTogether (read); }
+
+    void allRead (NamesParts& read)
+    {
+        settleNames (true);
+        putTogether (read);
+    }
+
+    // The first call tells whether the name order's parts were all read.
+    void settleNames (bool read)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (namesLock);
+            if (! namesRead)
+                namesRead = read;
+        }
+        namesSettled.notify_all();
+    }
 
     template <typename Read, typename Run>
     static void startPart (std::vector<std::thread>& readers, Read& read, Run&& run)
@@ -1048,7 +1077,7 @@ private:
             read.failed.store (true);
         // The last part's release-acquire order makes every other part's list its own to read.
         if (read.left.fetch_sub (1, std::memory_order_acq_rel) == 1 && ! read.failed.load())
-            putTogether (read);
+            allRead (read);
     }
 
     // The name order's parts: cut where names sampled on a connection of its own fall, the
@@ -1066,6 +1095,7 @@ private:
         if (! sampled)
         {
             names.failed.store (true);
+            settleNames (false);
             return;
         }
         names.parts.resize (cuts.names.size() + 1);
@@ -1083,6 +1113,7 @@ private:
             startPart (others, names, [&readOne, part] { readOne (part); });
         readOne (0);
         join (others);
+        settleNames (false);
     }
 
     static void join (std::vector<std::thread>& readers)
@@ -1108,6 +1139,9 @@ private:
     std::atomic<bool> stop { false };
     CountsParts counts;
     NamesParts names;
+    std::mutex namesLock;
+    std::condition_variable namesSettled;
+    std::optional<bool> namesRead;
     std::vector<std::thread> countsReaders, namesReaders;
 };
 
@@ -1167,6 +1201,32 @@ void firstInNameOrder (const std::vector<Hit>& hits, const IdPositions& places, 
         first[at] = hits[best.top().second];
 }
 
+// The hits that the ranked list's first `count` ids come from (count at most their number):
+// those ranked before the count-th best rank, and those that share it.
+struct FirstHits
+{
+    std::vector<Hit> before, sharing;
+};
+
+FirstHits firstHitsOf (const std::vector<Hit>& hits, size_t count)
+{
+    const double last = rankAt (hits, count);
+    FirstHits first;
+    for (const auto& hit : hits)
+        if (hit.rank < last)
+            first.before.push_back (hit);
+        else if (hit.rank == last)
+            first.sharing.push_back (hit);
+    return first;
+}
+
+// The ids of hits in name order, stably by rank.
+std::vector<std::int64_t> idsByRankOf (std::vector<Hit> inNameOrder)
+{
+    std::stable_sort (inNameOrder.begin(), inNameOrder.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+    return idsOf (inNameOrder);
+}
+
 // The first ids of the ranked list, worked out from the ranked hits before the whole list
 // is put in order: the hits ranked before the count-th best rank, and the first in name
 // order of those that share it. Handed over only when the list holds that many.
@@ -1175,25 +1235,59 @@ void offerFirstIds (const std::vector<Hit>& hits, const IdPositions& places, con
     const auto count = leading.count;
     if (count == 0 || hits.size() < count)
         return;
-    const double last = rankAt (hits, count);
-    std::vector<Hit> before, sharing;
-    for (const auto& hit : hits)
-        if (hit.rank < last)
-            before.push_back (hit);
-        else if (hit.rank == last)
-            sharing.push_back (hit);
+    const auto [before, sharing] = firstHitsOf (hits, count);
     std::vector<Hit> ordered, tied;
     firstInNameOrder (before, places, before.size(), ordered);
-    std::stable_sort (ordered.begin(), ordered.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
-    firstInNameOrder (sharing, places, count - ordered.size(), tied);
-    if (ordered.size() + tied.size() != count)
-        return;
-    std::vector<std::int64_t> first;
-    first.reserve (count);
-    for (const auto* part : { &ordered, &tied })
-        for (const auto& hit : *part)
-            first.push_back (hit.id);
+    auto first = idsByRankOf (std::move (ordered));
+    firstInNameOrder (sharing, places, count - first.size(), tied);
+    for (const auto& hit : tied)
+        first.push_back (hit.id);
     leading.offer (first);
+}
+
+// As offerFirstIds, from the name order as its parts read it, before every file's place is
+// worked out from it: one walk of the lists in turn, until every hit ranked before the
+// count-th best rank and enough of those that share it were met. False when the hits' ids
+// lie too far apart for a flag of each id of their span (the places then answer).
+bool offerFirstIdsInLists (const std::vector<Hit>& hits, const std::vector<std::vector<std::int64_t>>& lists, const LeadingIds& leading)
+{
+    const auto count = leading.count;
+    if (count == 0 || hits.size() < count)
+        return true;
+    // The hits come in id order.
+    const auto lowest = hits.front().id;
+    const auto span = (std::uint64_t) (hits.back().id - lowest) + 1;
+    if (span > hits.size() * 16 + 65536)
+        return false;
+    const auto [before, sharing] = firstHitsOf (hits, count);
+    enum : std::uint8_t { other, ranksBefore, sharesRank };
+    std::vector<std::uint8_t> kind ((size_t) span, other);
+    for (const auto& hit : before)
+        kind[(size_t) (hit.id - lowest)] = ranksBefore;
+    for (const auto& hit : sharing)
+        kind[(size_t) (hit.id - lowest)] = sharesRank;
+
+    std::vector<Hit> ordered;
+    std::vector<std::int64_t> tied;
+    const auto byId = [] (const Hit& hit, std::int64_t id) { return hit.id < id; };
+    for (const auto& list : lists)
+        for (const auto id : list)
+        {
+            if (ordered.size() == before.size() && tied.size() + before.size() >= count)
+                break;
+            const auto at = (std::uint64_t) (id - lowest);
+            if (at >= span || kind[(size_t) at] == other)
+                continue;
+            if (kind[(size_t) at] == ranksBefore)
+                ordered.push_back (*std::lower_bound (before.begin(), before.end(), id, byId));
+            else if (tied.size() < count)
+                tied.push_back (id);
+        }
+    auto first = idsByRankOf (std::move (ordered));
+    tied.resize (std::min (tied.size(), count - first.size()));
+    first.insert (first.end(), tied.begin(), tied.end());
+    leading.offer (first);
+    return true;
 }
 } // namespace
 
@@ -1388,10 +1482,13 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     std::vector<int> ordered;
     if ((sqlite3_int64) hits.size() * 10 >= state->rowCount)
     {
+        // The name order read meanwhile hands its lists over before its places are worked out.
+        const auto* lists = leading != nullptr && ! namesKept ? aside->nameLists() : nullptr;
+        const bool offered = lists != nullptr && offerFirstIdsInLists (hits, *lists, *leading);
         const auto order = wholeNameOrder (connection, state->rowCount, kept, aside.get());
         if (order == nullptr)
             return false;
-        if (leading != nullptr)
+        if (leading != nullptr && ! offered)
             offerFirstIds (hits, *order, *leading);
         placeHits (*order, hits, ordered);
     }

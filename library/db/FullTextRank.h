@@ -4,6 +4,7 @@
 #include "library/records/LeadingIds.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,13 +25,28 @@ struct TokenCount
     int tokens; // -1: left to FTS5
 };
 
+// Every row's token count in id order, as the parts read side by side read them: each
+// part's rows follow the last row of the part before. Kept as read, not copied into one list.
+struct TokenCountParts
+{
+    std::vector<std::vector<TokenCount>> parts;
+
+    std::size_t size() const noexcept
+    {
+        std::size_t rows = 0;
+        for (const auto& part : parts)
+            rows += part.size();
+        return rows;
+    }
+};
+
 // What a ranked read of a common match reads of the whole library, for the next one on an
 // unchanged library to use instead of reading it again.
 using NameOrder = std::shared_ptr<const IdPositions>;
 struct LibraryReads
 {
-    NameOrder nameOrder;                                       // every file's place in name order
-    std::shared_ptr<const std::vector<TokenCount>> tokenCounts; // every row's, in id order
+    NameOrder nameOrder;                                  // every file's place in name order
+    std::shared_ptr<const TokenCountParts> tokenCounts;   // every row's
 };
 
 // Installs the rank function and the token counts' read on a connection; false when the

@@ -181,8 +181,9 @@ TEST_F (FullTextRankTest, RanksAPrefixReadAsTheIndexsWordsAsTheSql)
 // A common match's first ids, handed over before the whole list is in order: the same as
 // the SQL's first ones, for counts that end inside a run of equal ranks and between runs,
 // on matches whose ranks mostly tie and mostly differ, of one word and of several, read
-// afresh and with the whole library's reads kept. A list shorter than the count hands
-// nothing over; a rare match's list, whose files are looked up, may come whole.
+// afresh (then before every file's place in name order is worked out) and with the whole
+// library's reads kept. A list shorter than the count hands nothing over; a rare match's
+// list, whose files are looked up, may come whole.
 TEST_F (FullTextRankTest, HandsOverTheFirstIdsOfTheListAsTheSqlOrdersThem)
 {
     ASSERT_TRUE (addKicks());
@@ -201,7 +202,11 @@ TEST_F (FullTextRankTest, HandsOverTheFirstIdsOfTheListAsTheSqlOrdersThem)
                     ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
                 }
                 std::vector<std::vector<std::int64_t>> handed;
-                const LeadingIds leading { count, [&handed] (const std::vector<std::int64_t>& first) { handed.push_back (first); } };
+                bool placesWorkedOut = false;
+                const LeadingIds leading { count, [&] (const std::vector<std::int64_t>& first) {
+                                              handed.push_back (first);
+                                              placesWorkedOut = kept.nameOrder != nullptr;
+                                          } };
                 std::vector<std::int64_t> ids;
                 ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept, &leading));
                 EXPECT_EQ (ids, expected);
@@ -213,6 +218,7 @@ TEST_F (FullTextRankTest, HandsOverTheFirstIdsOfTheListAsTheSqlOrdersThem)
                 if (expected.size() * 10 >= files)
                 {
                     EXPECT_EQ (handed.size(), 1u);
+                    EXPECT_EQ (placesWorkedOut, keep);
                 }
                 for (const auto& first : handed)
                     EXPECT_EQ (first, std::vector<std::int64_t> (expected.begin(), expected.begin() + (std::ptrdiff_t) count));

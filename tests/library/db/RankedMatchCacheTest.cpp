@@ -59,8 +59,8 @@ TEST (RankedMatchCache, WholeLibraryReadsKeepThePartsAStoreLacks)
 {
     RankedMatchCache cache;
     FullTextRank::LibraryReads counted, named;
-    counted.tokenCounts = std::make_shared<const std::vector<FullTextRank::TokenCount>> (
-        std::vector<FullTextRank::TokenCount> { { 1, 3 }, { 2, 4 } });
+    counted.tokenCounts = std::make_shared<const FullTextRank::TokenCountParts> (
+        FullTextRank::TokenCountParts { { { { 1, 3 }, { 2, 4 } } } });
     named.nameOrder = std::make_shared<const IdPositions> (std::vector<std::int64_t> { 2, 1 });
 
     cache.storeLibraryReads (at (1), counted);
