@@ -1,6 +1,7 @@
 #include "library/db/FullTextRank.h"
 
 #include "library/db/CachedReadThrough.h"
+#include "library/db/FullTextHit.h"
 #include "library/db/FullTextWordHits.h"
 #include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
@@ -45,11 +46,9 @@ constexpr const char* countsReadType = "quillo_token_counts_read";
 constexpr double k1 = 1.2;
 constexpr double b = 0.75;
 
-struct Hit
-{
-    std::int64_t id;
-    double rank; // of a read that counts only, the row's count of the phrase until it is ranked
-};
+// A hit's value is its rank; of a read that counts only, the row's count of the phrase
+// until it is ranked.
+using Hit = FullTextHit;
 
 using TokenCounts = std::shared_ptr<FullTextRank::TokenCountParts>;
 
@@ -576,20 +575,20 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
         int tokens = 0;
         if (! readTokenCount (state, hit.id, state.columns, tokens))
             return false;
-        const auto count = (int) hit.rank;
+        const auto count = (int) hit.value;
         if (count >= 0 && count < keptCounts && tokens >= 0 && tokens < keptLengths)
         {
             const auto at = (size_t) (count * keptLengths + tokens);
             if (rankKept[at] == 0)
             {
-                keptRanks[at] = rankOf (hit.rank, tokens);
+                keptRanks[at] = rankOf (hit.value, tokens);
                 rankKept[at] = 1;
             }
-            hit.rank = keptRanks[at];
+            hit.value = keptRanks[at];
         }
         else
-            hit.rank = rankOf (hit.rank, tokens);
-        if (std::isnan (hit.rank))
+            hit.value = rankOf (hit.value, tokens);
+        if (std::isnan (hit.value))
             return false;
     }
     state.endSizes();
@@ -696,7 +695,7 @@ void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std
     {
         const auto& hit = hits[(size_t) order[i]];
         idInOrder[i] = hit.id;
-        const int value = table.indexOf (hit.rank);
+        const int value = table.indexOf (hit.value);
         if (value < 0)
         {
             // Sorted side by side in this order: a sort that looks each hit up costs more
@@ -705,7 +704,7 @@ void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std
             sorted.reserve (order.size());
             for (const int at : order)
                 sorted.push_back (hits[(size_t) at]);
-            std::stable_sort (sorted.begin(), sorted.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+            std::stable_sort (sorted.begin(), sorted.end(), [] (const Hit& a, const Hit& b) { return a.value < b.value; });
             for (const auto& sortedHit : sorted)
                 ids.push_back (sortedHit.id);
             return;
@@ -735,7 +734,7 @@ double rankAt (const std::vector<Hit>& hits, size_t count)
     bool few = true;
     for (size_t i = 0; i < hits.size() && few; ++i)
     {
-        const int value = table.indexOf (hits[i].rank);
+        const int value = table.indexOf (hits[i].value);
         few = value >= 0;
         if (few)
             ++hitsOf[(size_t) value];
@@ -754,7 +753,7 @@ double rankAt (const std::vector<Hit>& hits, size_t count)
     std::vector<double> ranks;
     ranks.reserve (hits.size());
     for (const auto& hit : hits)
-        ranks.push_back (hit.rank);
+        ranks.push_back (hit.value);
     std::nth_element (ranks.begin(), ranks.begin() + (std::ptrdiff_t) (count - 1), ranks.end());
     return ranks[count - 1];
 }
@@ -1213,9 +1212,9 @@ FirstHits firstHitsOf (const std::vector<Hit>& hits, size_t count)
     const double last = rankAt (hits, count);
     FirstHits first;
     for (const auto& hit : hits)
-        if (hit.rank < last)
+        if (hit.value < last)
             first.before.push_back (hit);
-        else if (hit.rank == last)
+        else if (hit.value == last)
             first.sharing.push_back (hit);
     return first;
 }
@@ -1223,7 +1222,7 @@ FirstHits firstHitsOf (const std::vector<Hit>& hits, size_t count)
 // The ids of hits in name order, stably by rank.
 std::vector<std::int64_t> idsByRankOf (std::vector<Hit> inNameOrder)
 {
-    std::stable_sort (inNameOrder.begin(), inNameOrder.end(), [] (const Hit& a, const Hit& b) { return a.rank < b.rank; });
+    std::stable_sort (inNameOrder.begin(), inNameOrder.end(), [] (const Hit& a, const Hit& b) { return a.value < b.value; });
     return idsOf (inNameOrder);
 }
 
@@ -1385,7 +1384,7 @@ void addHits (std::vector<Hit>& into, std::vector<Hit> more)
             merged.push_back (*b++);
         else
         {
-            merged.push_back ({ a->id, a->rank + b->rank });
+            merged.push_back ({ a->id, a->value + b->value });
             ++a;
             ++b;
         }
@@ -1410,15 +1409,11 @@ bool readPrefixAsWords (sqlite3* connection, const char* match, ReadState& state
     if (! words || words->empty())
         return false;
     hits.clear();
-    std::vector<FullTextWordHits::Hit> indexHits;
     for (const auto& word : *words)
     {
-        if (index.read (word, indexHits))
+        // Read into the list that is then ranked.
+        if (std::vector<Hit> wordHits; index.read (word, wordHits))
         {
-            std::vector<Hit> wordHits;
-            wordHits.reserve (indexHits.size());
-            for (const auto& hit : indexHits)
-                wordHits.push_back ({ hit.rowid, (double) hit.count });
             const auto& totals = index.totals();
             state.rowCount = totals.rows;
             state.averageLength = (double) totals.tokens / (double) totals.rows;

@@ -412,7 +412,7 @@ struct Reader::State
             }
             if (columnNext)
                 return false;
-            entries.push_back ({ rowid, count });
+            entries.push_back ({ rowid, (double) count });
         }
     }
 
@@ -488,10 +488,10 @@ bool Reader::read (std::string_view word, std::vector<Hit>& hits)
     // slices run the other way, and the list is put in row order in place.
     bool reversed = slices.size() > 1;
     for (std::size_t i = 1; i < slices.size() && reversed; ++i)
-        reversed = entries[slices[i].end - 1].rowid < entries[slices[i - 1].begin].rowid;
+        reversed = entries[slices[i].end - 1].id < entries[slices[i - 1].begin].id;
     bool inOrder = true;
     for (std::size_t i = 1; i < slices.size() && inOrder; ++i)
-        inOrder = entries[slices[i - 1].end - 1].rowid < entries[slices[i].begin].rowid;
+        inOrder = entries[slices[i - 1].end - 1].id < entries[slices[i].begin].id;
     if (reversed || inOrder)
     {
         if (reversed)
@@ -501,24 +501,24 @@ bool Reader::read (std::string_view word, std::vector<Hit>& hits)
                 std::reverse (entries.end() - (std::ptrdiff_t) slice.end, entries.end() - (std::ptrdiff_t) slice.begin);
         }
         // An entry without positions leaves the row out.
-        entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const Hit& entry) { return entry.count <= 0; }), entries.end());
+        entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const Hit& entry) { return entry.value <= 0; }), entries.end());
         hits.swap (entries);
         return true;
     }
     hits.reserve (entries.size());
     const auto addHits = [&] (const Slice& slice) {
         for (auto i = slice.begin; i < slice.end; ++i)
-            if (entries[i].count > 0) // an entry without positions leaves the row out
+            if (entries[i].value > 0) // an entry without positions leaves the row out
                 hits.push_back (entries[i]);
     };
     // Segments mostly hold rows of their own (files are added in id order): their entries
     // then go one segment after another. Where segments hold the same row, the first in
     // FTS5's order stands.
     auto inRowOrder = slices;
-    std::sort (inRowOrder.begin(), inRowOrder.end(), [&] (const Slice& a, const Slice& b) { return entries[a.begin].rowid < entries[b.begin].rowid; });
+    std::sort (inRowOrder.begin(), inRowOrder.end(), [&] (const Slice& a, const Slice& b) { return entries[a.begin].id < entries[b.begin].id; });
     bool apart = true;
     for (std::size_t i = 1; i < inRowOrder.size(); ++i)
-        apart = apart && entries[inRowOrder[i - 1].end - 1].rowid < entries[inRowOrder[i].begin].rowid;
+        apart = apart && entries[inRowOrder[i - 1].end - 1].id < entries[inRowOrder[i].begin].id;
     if (apart)
     {
         for (const auto& slice : inRowOrder)
@@ -529,15 +529,15 @@ bool Reader::read (std::string_view word, std::vector<Hit>& hits)
     {
         const Hit* standing = nullptr;
         for (const auto& slice : slices)
-            if (slice.begin < slice.end && (standing == nullptr || entries[slice.begin].rowid < standing->rowid))
+            if (slice.begin < slice.end && (standing == nullptr || entries[slice.begin].id < standing->id))
                 standing = &entries[slice.begin];
         if (standing == nullptr)
             return true;
         const auto entry = *standing;
-        if (entry.count > 0)
+        if (entry.value > 0)
             hits.push_back (entry);
         for (auto& slice : slices)
-            if (slice.begin < slice.end && entries[slice.begin].rowid == entry.rowid)
+            if (slice.begin < slice.end && entries[slice.begin].id == entry.id)
                 ++slice.begin;
     }
 }

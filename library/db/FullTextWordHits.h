@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/db/FullTextHit.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,11 +22,7 @@ struct sqlite3;
 // of the connection.
 namespace FullTextWordHits
 {
-struct Hit
-{
-    std::int64_t rowid;
-    int count;
-};
+using Hit = FullTextHit; // the row, and how many times it holds the word
 
 // What the index's averages record holds, as FTS5 reports it to a rank function.
 struct Totals

@@ -32,7 +32,7 @@ std::vector<std::pair<std::int64_t, int>> pairsOf (const std::vector<Hit>& hits)
 {
     std::vector<std::pair<std::int64_t, int>> pairs;
     for (const auto& hit : hits)
-        pairs.emplace_back (hit.rowid, hit.count);
+        pairs.emplace_back (hit.id, (int) hit.value);
     return pairs;
 }
 
