@@ -686,11 +686,12 @@ bool QuilloDatabase::warmSearchReads() const
     // ranking then reads only the rest.
     if (reads.tokenCounts != nullptr || reads.nameOrder != nullptr)
         cache.storeLibraryReads (sign, std::move (reads));
-    if (! read || isCancelled())
+    if (isCancelled())
         return false;
-    // Then this connection's own: the pages of the index the match reads and of the rows
-    // its page shows.
-    return FullTextRank::readIndexThrough (db) && readFileRowsThrough (db) && ! isCancelled();
+    // Then this connection's own, also where a search read the whole library itself
+    // meanwhile: the pages of the index the match reads and of the rows its page shows.
+    const bool warmed = FullTextRank::readIndexThrough (db) && readFileRowsThrough (db) && ! isCancelled();
+    return read && warmed;
 }
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,

@@ -923,8 +923,8 @@ class LibraryReadsAside
 {
 public:
     // A raised `cancel` stops the parts as their own end does. The parts of a read ahead of
-    // any search run at a lower priority: one typed meanwhile reads the same for itself,
-    // and its threads come first.
+    // any search run at a lower priority, and stop while a search's own read of the whole
+    // library goes on: that search reads the same for itself, and its threads come first.
     enum class When
     {
         now,
@@ -934,6 +934,8 @@ public:
                        const std::atomic<bool>* cancel = nullptr)
         : readAhead (when == When::ahead), cancelled (cancel)
     {
+        if (! readAhead)
+            searchesReading.fetch_add (1);
         const char* path = connection != nullptr ? sqlite3_db_filename (connection, "main") : nullptr;
         if (path == nullptr || *path == '\0')
             return;
@@ -975,7 +977,12 @@ public:
         stop.store (true);
         join (namesReaders);
         join (countsReaders);
+        if (! readAhead)
+            searchesReading.fetch_sub (1);
     }
+
+    // Whether a read ahead stopped for a search's own read.
+    bool gaveWay() const noexcept { return gaveWayToSearch.load(); }
 
     LibraryReadsAside (const LibraryReadsAside&) = delete;
     LibraryReadsAside& operator= (const LibraryReadsAside&) = delete;
@@ -1122,7 +1129,12 @@ private:
                 reader.join();
     }
 
-    bool stopped() const noexcept { return stop.load() || (cancelled != nullptr && cancelled->load()); }
+    bool stopped() const noexcept
+    {
+        if (readAhead && searchesReading.load() > 0)
+            gaveWayToSearch.store (true);
+        return stop.load() || (cancelled != nullptr && cancelled->load()) || gaveWayToSearch.load();
+    }
 
     // The calling thread's own scheduling priority (Linux sets it per thread), lowered as a
     // background job's is; left as it was where that is refused.
@@ -1132,8 +1144,12 @@ private:
         ::setpriority (PRIO_PROCESS, (id_t) ::gettid(), backgroundNiceness);
     }
 
+    // How many searches' own reads of the whole library go on in this process.
+    static inline std::atomic<int> searchesReading { 0 };
+
     const bool readAhead;
     const std::atomic<bool>* const cancelled;
+    mutable std::atomic<bool> gaveWayToSearch { false };
     RankingSign sign;
     std::atomic<bool> stop { false };
     CountsParts counts;
@@ -1313,6 +1329,9 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atom
             reads.tokenCounts = aside.takeTokenCounts();
         if (reads.nameOrder == nullptr)
             reads.nameOrder = aside.takeNameOrder();
+        // The search reads what it stopped, and keeps it: read here, it would be read twice.
+        if (aside.gaveWay())
+            return false;
     }
     if (cancel != nullptr && cancel->load())
         return false;

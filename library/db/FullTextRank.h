@@ -55,7 +55,8 @@ bool install (sqlite3* connection);
 
 // Reads what `reads` lacks of what ranking a common match reads whole, so that the next
 // ranked read on this state of the library starts with it; false when a read failed or
-// was interrupted, or `cancel` was raised (what was read stays in `reads`).
+// was interrupted, or `cancel` was raised, or a ranked read in this process read the whole
+// library meanwhile, which it keeps itself (what was read stays in `reads`).
 bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atomic<bool>* cancel = nullptr);
 
 // Reads the records of the full-text index once, as many as the connection's page cache

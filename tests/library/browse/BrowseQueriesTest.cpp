@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 using quillo::test::BrowseLibrary;
 using quillo::test::ScopedLogCapture;
@@ -931,12 +932,12 @@ TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheSt
 // there for searches. The first connection to warm up reads into its own cache only a few
 // dozen pages more than a second one, which finds the library's reads kept (the rows it
 // looks up to cut the read-ahead into parts), not the index again.
-TEST (BrowseRankedLists, TheWarmUpReadsTheWholeLibraryOutsideTheConnectionsPageCache)
+namespace
 {
-    QuilloDatabase library;
-    ASSERT_TRUE (library.open (quillo::test::freshLibraryFile ("warm-up-words")));
+// 20,000 files named "groove", with three words of their own each: an index of many pages.
+void addFilesOfWordsOfTheirOwn (QuilloDatabase& library)
+{
     const auto folder = quillo::test::addFolder (library, "/lib");
-    // Three words of its own in every file: an index of many pages.
     QuilloDatabase::Statement fill (library.connection(),
                                     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999)"
                                     " INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, date_added,"
@@ -945,17 +946,32 @@ TEST (BrowseRankedLists, TheWarmUpReadsTheWholeLibraryOutsideTheConnectionsPageC
                                     "   printf ('w%d x%d y%d', i * 7919 % 1000003, i * 104729 % 1000033, i * 15485863 % 999983) FROM n");
     fill.bind (1, folder);
     ASSERT_TRUE (fill.stepDone());
+}
+
+// The pages a connection reads into its own cache while `read` runs.
+template <typename Read>
+int pagesReadInto (QuilloDatabase& reader, Read&& read)
+{
+    int misses = 0, highest = 0;
+    sqlite3_db_status (reader.connection(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+    read();
+    sqlite3_db_status (reader.connection(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
+    return misses;
+}
+} // namespace
+
+TEST (BrowseRankedLists, TheWarmUpReadsTheWholeLibraryOutsideTheConnectionsPageCache)
+{
+    QuilloDatabase library;
+    ASSERT_TRUE (library.open (quillo::test::freshLibraryFile ("warm-up-words")));
+    addFilesOfWordsOfTheirOwn (library);
     const auto indexPages = quillo::test::connectionInt (library.connection(), "SELECT COUNT(*) FROM midi_files_fts_data");
     ASSERT_GE (indexPages, 200);
 
     const auto pagesReadByWarmUp = [] (QuilloDatabase& reader) {
         // A page cache far smaller than the index.
         EXPECT_TRUE (reader.execute ("PRAGMA cache_size=50"));
-        int misses = 0, highest = 0;
-        sqlite3_db_status (reader.connection(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
-        EXPECT_TRUE (reader.warmSearchReads());
-        sqlite3_db_status (reader.connection(), SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 0);
-        return misses;
+        return pagesReadInto (reader, [&reader] { EXPECT_TRUE (reader.warmSearchReads()); });
     };
     QuilloDatabase first, second;
     ASSERT_TRUE (first.openReadOnly (library.getDatabaseFile()));
@@ -963,6 +979,32 @@ TEST (BrowseRankedLists, TheWarmUpReadsTheWholeLibraryOutsideTheConnectionsPageC
     const int firstPages = pagesReadByWarmUp (first);
     const int secondPages = pagesReadByWarmUp (second);
     EXPECT_LT (firstPages - secondPages, indexPages / 2) << firstPages << " against " << secondPages;
+}
+
+// A warm-up while a search reads the whole library for itself leaves that read to the
+// search, which keeps it, and still reads the index through its own connection's cache for
+// the searches to come.
+TEST (BrowseRankedLists, AWarmUpDuringASearchsReadOfTheLibraryLeavesItToTheSearchAndWarmsItsConnection)
+{
+    QuilloDatabase library;
+    ASSERT_TRUE (library.open (quillo::test::freshLibraryFile ("warm-up-during-search")));
+    addFilesOfWordsOfTheirOwn (library);
+    const auto indexPages = quillo::test::connectionInt (library.connection(), "SELECT COUNT(*) FROM midi_files_fts_data");
+    QuilloDatabase reader;
+    ASSERT_TRUE (reader.openReadOnly (library.getDatabaseFile()));
+    std::optional<bool> warmed;
+    int pages = 0;
+    // Handed over while the search's read of the library goes on.
+    const LeadingIds leading { 10, [&] (const std::vector<std::int64_t>&) {
+                                  pages = pagesReadInto (reader, [&] { warmed = reader.warmSearchReads(); });
+                              } };
+    BrowseQuery query;
+    query.text = "groove";
+    query.limit = 10;
+    EXPECT_EQ (library.browseMidiFiles (query, &leading).size(), 10u);
+    ASSERT_TRUE (warmed.has_value());
+    EXPECT_FALSE (*warmed);
+    EXPECT_GE (pages, indexPages / 2);
 }
 
 // Two library files whose full-text records are byte for byte the same (the same number

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace
 {
 // The list's own SQL order of a bare match: rank, then name without case, then id.
@@ -224,6 +226,33 @@ TEST_F (FullTextRankTest, HandsOverTheFirstIdsOfTheListAsTheSqlOrdersThem)
                     EXPECT_EQ (first, std::vector<std::int64_t> (expected.begin(), expected.begin() + (std::ptrdiff_t) count));
             }
         }
+}
+
+// A read of the whole library ahead of any search (the warm-up's, on another connection)
+// stops while a ranked read in the process reads it for itself, which keeps what it read;
+// once that read has ended, a read ahead reads it all again.
+TEST_F (FullTextRankTest, AReadAheadGivesWayToARankedReadOfTheWholeLibrary)
+{
+    ASSERT_TRUE (addKicks());
+    QuilloDatabase other;
+    ASSERT_TRUE (other.openReadOnly (file));
+    FullTextRank::LibraryReads ahead;
+    std::optional<bool> readAhead;
+    // Handed over while the ranked read's own read of the library still goes on.
+    const LeadingIds leading { 7, [&] (const std::vector<std::int64_t>&) { readAhead = FullTextRank::readLibraryReads (other.connection(), ahead); } };
+    FullTextRank::LibraryReads kept;
+    std::vector<std::int64_t> ids;
+    ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), "\"kick\"*", ids, &kept, &leading));
+    EXPECT_EQ (ids, sqlOrder (db.connection(), "\"kick\"*"));
+    ASSERT_TRUE (readAhead.has_value());
+    EXPECT_FALSE (*readAhead);
+    ASSERT_NE (kept.tokenCounts, nullptr);
+    EXPECT_NE (kept.nameOrder, nullptr);
+
+    ASSERT_TRUE (FullTextRank::readLibraryReads (other.connection(), ahead));
+    ASSERT_NE (ahead.tokenCounts, nullptr);
+    EXPECT_EQ (ahead.tokenCounts->size(), kept.tokenCounts->size());
+    EXPECT_NE (ahead.nameOrder, nullptr);
 }
 
 // A word in every column of many files, often, and far into long texts (positions past
