@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,12 @@ using TokenCounts = std::shared_ptr<FullTextRank::TokenCountParts>;
 class LibraryReadsAside;
 // Every row's token count as read aside for this ranked read, when it was; none otherwise.
 TokenCounts takeTokenCounts (LibraryReadsAside* aside);
+// Whether the token counts are read aside in parts; takeEachTokenCountsPart hands each to
+// `take` as it is read (its lowest and highest id, its counts), and is false once `take`
+// refuses one or a part was not read.
+bool readsTokenCountsAside (const LibraryReadsAside* aside);
+bool takeEachTokenCountsPart (LibraryReadsAside& aside,
+                              const std::function<bool (sqlite3_int64, sqlite3_int64, const std::vector<FullTextRank::TokenCount>&)>& take);
 
 // What one ranked read shares with the rank function through a bound pointer.
 struct ReadState
@@ -288,6 +295,23 @@ TokenCounts readAllTokenCounts (sqlite3* db)
     return columns > 0 ? readAllTokenCounts (db, columns, 0) : nullptr;
 }
 
+// The row's count in a list of counts in id order, from a cursor that the rows asked for
+// in id order move forward; false when the list holds none for it.
+bool findTokenCount (const std::vector<FullTextRank::TokenCount>& counts, std::size_t& at, sqlite3_int64 rowid, int& tokens)
+{
+    // Ids rise by one at least from row to row: a row as far ahead as its id is the row
+    // itself where no id between is missing.
+    if (at < counts.size() && counts[at].rowid < rowid)
+        if (const auto ahead = at + (size_t) (rowid - counts[at].rowid); ahead < counts.size() && counts[ahead].rowid == rowid)
+            at = ahead;
+    while (at < counts.size() && counts[at].rowid < rowid)
+        ++at;
+    if (at >= counts.size() || counts[at].rowid != rowid || counts[at].tokens < 0)
+        return false;
+    tokens = counts[at].tokens;
+    return true;
+}
+
 // The row's token count, from the counts held or from the walk of their table; false
 // when it cannot be read this way.
 bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& tokens)
@@ -300,21 +324,7 @@ bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& to
             ++state.countsPart;
             state.countsAt = 0;
         }
-        if (state.countsPart == parts.size())
-            return false;
-        const auto& counts = parts[state.countsPart];
-        // Ids rise by one at least from row to row: a row as far ahead as its id is the
-        // row itself where no id between is missing.
-        if (state.countsAt < counts.size() && counts[state.countsAt].rowid < rowid)
-            if (const auto ahead = state.countsAt + (size_t) (rowid - counts[state.countsAt].rowid);
-                ahead < counts.size() && counts[ahead].rowid == rowid)
-                state.countsAt = ahead;
-        while (state.countsAt < counts.size() && counts[state.countsAt].rowid < rowid)
-            ++state.countsAt;
-        if (state.countsAt >= counts.size() || counts[state.countsAt].rowid != rowid || counts[state.countsAt].tokens < 0)
-            return false;
-        tokens = counts[state.countsAt].tokens;
-        return true;
+        return state.countsPart < parts.size() && findTokenCount (parts[state.countsPart], state.countsAt, rowid, tokens);
     }
     if (! moveSizesTo (state, rowid))
         return false;
@@ -555,11 +565,6 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
     double idf = std::log ((rows - found + 0.5) / (found + 0.5));
     if (idf <= 0.0)
         idf = 1e-6;
-    // As chooseTokenCounts decides at the first row.
-    if (state.counts == nullptr && found * 10 >= rows)
-    {
-        readWholeTokenCounts (state, state.columns, rows);
-    }
     // A rank follows the row's count of the phrase and its length alone, and most rows
     // share a few of those pairs: each small pair's rank is worked out once.
     constexpr int keptCounts = 8, keptLengths = 512;
@@ -570,11 +575,7 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
         score += phraseScore (idf, count, (double) tokens, state.averageLength);
         return -1.0 * score;
     };
-    for (auto& hit : hits)
-    {
-        int tokens = 0;
-        if (! readTokenCount (state, hit.id, state.columns, tokens))
-            return false;
+    const auto rank = [&] (Hit& hit, int tokens) {
         const auto count = (int) hit.value;
         if (count >= 0 && count < keptCounts && tokens >= 0 && tokens < keptLengths)
         {
@@ -588,7 +589,41 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
         }
         else
             hit.value = rankOf (hit.value, tokens);
-        if (std::isnan (hit.value))
+        return ! std::isnan (hit.value);
+    };
+
+    // As chooseTokenCounts decides at the first row. The counts read aside in parts are
+    // ranked by part as each is read, while the others are still read.
+    bool rankedAny = false;
+    if (state.counts == nullptr && found * 10 >= rows && readsTokenCountsAside (state.aside))
+    {
+        const auto ranked = takeEachTokenCountsPart (*state.aside, [&] (sqlite3_int64 first, sqlite3_int64 last,
+                                                                        const std::vector<FullTextRank::TokenCount>& counts) {
+            auto hit = std::lower_bound (hits.begin(), hits.end(), first, [] (const Hit& h, sqlite3_int64 id) { return h.id < id; });
+            rankedAny = true;
+            std::size_t at = 0;
+            for (int tokens = 0; hit != hits.end() && hit->id <= last; ++hit)
+                if (! findTokenCount (counts, at, hit->id, tokens) || ! rank (*hit, tokens))
+                    return false;
+            return true;
+        });
+        if (ranked)
+        {
+            state.readWhole = takeTokenCounts (state.aside);
+            state.counts = state.readWhole.get();
+            return true;
+        }
+        // A hit ranked already cannot be ranked again: the read with ranks answers. With none
+        // ranked, the counts are read here, as where none were read aside.
+        if (rankedAny)
+            return false;
+    }
+    if (state.counts == nullptr && found * 10 >= rows)
+        readWholeTokenCounts (state, state.columns, rows);
+    for (auto& hit : hits)
+    {
+        int tokens = 0;
+        if (! readTokenCount (state, hit.id, state.columns, tokens) || ! rank (hit, tokens))
             return false;
     }
     state.endSizes();
@@ -951,16 +986,18 @@ public:
         if (readCounts)
         {
             const auto cuts = cutsOf (connection, false);
-            counts.parts.resize (cuts.lastIds.size() + 1);
-            counts.left = (int) counts.parts.size();
-            for (size_t part = 0; part < counts.parts.size(); ++part)
+            const auto parts = cuts.lastIds.size() + 1;
+            counts.parts.resize (parts);
+            counts.left = (int) parts;
+            for (size_t part = 0; part < parts; ++part)
             {
                 const auto first = part == 0 ? lowestId : cuts.lastIds[part - 1] + 1;
                 const auto last = part == cuts.lastIds.size() ? highestId : cuts.lastIds[part];
+                countsSpans.emplace_back (first, last);
                 // Room for a row of every id of its span: a list grown as the rows come is
                 // mapped afresh again and again, while every other part's thread faults.
                 const auto rows = (size_t) std::max<sqlite3_int64> (0, std::min (last, cuts.lastId) - std::max (first, cuts.firstId) + 1);
-                startPart (countsReaders, counts, [this, file, part, first, last, rows] {
+                const bool started = startPart (countsReaders, counts, [this, file, part, first, last, rows] {
                     readPart (file, counts, part, [&] (sqlite3* db, std::vector<FullTextRank::TokenCount>& read) {
                         read.reserve (rows);
                         // For the counts' aggregate.
@@ -968,6 +1005,8 @@ public:
                         return columns > 0 && readTokenCountsBetween (db, columns, first, last, read);
                     });
                 });
+                if (! started)
+                    countArrived (part, false);
             }
         }
     }
@@ -991,7 +1030,34 @@ public:
     TokenCounts takeTokenCounts()
     {
         join (countsReaders);
+        // Put together here, not by the part that ends last: the parts are read as they end.
+        if (countsWhole)
+            counts.whole = std::make_shared<FullTextRank::TokenCountParts> (FullTextRank::TokenCountParts { std::move (counts.parts) });
+        countsWhole = false;
         return std::move (counts.whole);
+    }
+
+    bool readsTokenCounts() const noexcept { return ! countsReaders.empty(); }
+
+    // Each part of the token counts as soon as it is read, in the order the parts end, on
+    // the calling thread: (its lowest and highest id, its counts); false as soon as `take`
+    // refuses one, or a part was not read.
+    template <typename Take>
+    bool takeEachTokenCountsPart (Take&& take)
+    {
+        for (std::size_t taken = 0; taken < counts.parts.size(); ++taken)
+        {
+            std::pair<std::size_t, bool> next;
+            {
+                std::unique_lock<std::mutex> lock (countsLock);
+                countsArrival.wait (lock, [&] { return countsArrived.size() > taken; });
+                next = countsArrived[taken];
+            }
+            const auto& [first, last] = countsSpans[next.first];
+            if (! next.second || ! take (first, last, counts.parts[next.first]))
+                return false;
+        }
+        return true;
     }
 
     FullTextRank::NameOrder takeNameOrder()
@@ -1013,7 +1079,8 @@ public:
     }
 
 private:
-    // One read's parts; the part that ends last puts them together, when all were read.
+    // One read's parts; the part that ends last puts them together (or, for the counts,
+    // marks them whole), when all were read.
     template <typename Part, typename Whole>
     struct Parts
     {
@@ -1025,14 +1092,9 @@ private:
     using CountsParts = Parts<std::vector<FullTextRank::TokenCount>, TokenCounts>;
     using NamesParts = Parts<std::vector<std::int64_t>, FullTextRank::NameOrder>;
 
-    static void putTogether (CountsParts& read)
-    {
-        read.whole = std::make_shared<FullTextRank::TokenCountParts> (FullTextRank::TokenCountParts { std::move (read.parts) });
-    }
-
     static void putTogether (NamesParts& read) { read.whole = std::make_shared<const IdPositions> (read.parts); }
 
-    void allRead (CountsParts& read) { putTogether (read); }
+    void allRead (CountsParts&) { countsWhole = true; }
 
     void allRead (NamesParts& read)
     {
@@ -1051,20 +1113,34 @@ private:
         namesSettled.notify_all();
     }
 
+    // False when the part gets no thread: the read is not whole, and the ranked read reads it.
     template <typename Read, typename Run>
-    static void startPart (std::vector<std::thread>& readers, Read& read, Run&& run)
+    static bool startPart (std::vector<std::thread>& readers, Read& read, Run&& run)
     {
         try
         {
             readers.emplace_back (std::forward<Run> (run));
+            return true;
         }
         catch (const std::system_error&)
         {
-            // A part without a thread: the read is not whole, and the ranked read reads it.
             read.failed.store (true);
             read.left.fetch_sub (1, std::memory_order_acq_rel);
+            return false;
         }
     }
+
+    void countArrived (std::size_t part, bool read)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (countsLock);
+            countsArrived.emplace_back (part, read);
+        }
+        countsArrival.notify_all();
+    }
+
+    void arrived (CountsParts&, std::size_t part, bool read) { countArrived (part, read); }
+    void arrived (NamesParts&, std::size_t, bool) {}
 
     // Each part fills a list of its own and hands it over once: the parts' lists lie side by
     // side, and filling them in place, the parts' threads would write the same cache lines
@@ -1084,6 +1160,7 @@ private:
         // The last part's release-acquire order makes every other part's list its own to read.
         if (read.left.fetch_sub (1, std::memory_order_acq_rel) == 1 && ! read.failed.load())
             allRead (read);
+        arrived (read, part, done);
     }
 
     // The name order's parts: cut where names sampled on a connection of its own fall, the
@@ -1157,12 +1234,29 @@ private:
     std::mutex namesLock;
     std::condition_variable namesSettled;
     std::optional<bool> namesRead;
+    // The counts' parts: the span of ids of each, and each as it ends (whether it was read).
+    std::vector<std::pair<sqlite3_int64, sqlite3_int64>> countsSpans;
+    std::mutex countsLock;
+    std::condition_variable countsArrival;
+    std::vector<std::pair<std::size_t, bool>> countsArrived;
+    bool countsWhole = false;
     std::vector<std::thread> countsReaders, namesReaders;
 };
 
 TokenCounts takeTokenCounts (LibraryReadsAside* aside)
 {
     return aside != nullptr ? aside->takeTokenCounts() : nullptr;
+}
+
+bool readsTokenCountsAside (const LibraryReadsAside* aside)
+{
+    return aside != nullptr && aside->readsTokenCounts();
+}
+
+bool takeEachTokenCountsPart (LibraryReadsAside& aside,
+                              const std::function<bool (sqlite3_int64, sqlite3_int64, const std::vector<FullTextRank::TokenCount>&)>& take)
+{
+    return aside.takeEachTokenCountsPart (take);
 }
 
 // Every file's place in name order, for a match of many hits (one walk of the name index,
