@@ -609,8 +609,7 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
         });
         if (ranked)
         {
-            state.readWhole = takeTokenCounts (state.aside);
-            state.counts = state.readWhole.get();
+            readWholeTokenCounts (state, state.columns, rows);
             return true;
         }
         // A hit ranked already cannot be ranked again: the read with ranks answers. With none
@@ -1031,10 +1030,9 @@ public:
     {
         join (countsReaders);
         // Put together here, not by the part that ends last: the parts are read as they end.
-        if (countsWhole)
-            counts.whole = std::make_shared<FullTextRank::TokenCountParts> (FullTextRank::TokenCountParts { std::move (counts.parts) });
-        countsWhole = false;
-        return std::move (counts.whole);
+        if (! std::exchange (countsAllRead, false))
+            return nullptr;
+        return std::make_shared<FullTextRank::TokenCountParts> (FullTextRank::TokenCountParts { std::move (counts.parts) });
     }
 
     bool readsTokenCounts() const noexcept { return ! countsReaders.empty(); }
@@ -1063,7 +1061,7 @@ public:
     FullTextRank::NameOrder takeNameOrder()
     {
         join (namesReaders);
-        return std::move (names.whole);
+        return std::move (nameOrder);
     }
 
     // The name order as its parts read it, one list after another, once all are read: what
@@ -1079,27 +1077,23 @@ public:
     }
 
 private:
-    // One read's parts; the part that ends last puts them together (or, for the counts,
-    // marks them whole), when all were read.
-    template <typename Part, typename Whole>
+    // One read's parts; the part that ends last tells when all were read (allRead).
+    template <typename Part>
     struct Parts
     {
         std::vector<Part> parts;
         std::atomic<int> left { 0 };
         std::atomic<bool> failed { false };
-        Whole whole;
     };
-    using CountsParts = Parts<std::vector<FullTextRank::TokenCount>, TokenCounts>;
-    using NamesParts = Parts<std::vector<std::int64_t>, FullTextRank::NameOrder>;
+    using CountsParts = Parts<std::vector<FullTextRank::TokenCount>>;
+    using NamesParts = Parts<std::vector<std::int64_t>>;
 
-    static void putTogether (NamesParts& read) { read.whole = std::make_shared<const IdPositions> (read.parts); }
-
-    void allRead (CountsParts&) { countsWhole = true; }
+    void allRead (CountsParts&) { countsAllRead = true; }
 
     void allRead (NamesParts& read)
     {
         settleNames (true);
-        putTogether (read);
+        nameOrder = std::make_shared<const IdPositions> (read.parts);
     }
 
     // The first call tells whether the name order's parts were all read.
@@ -1239,7 +1233,8 @@ private:
     std::mutex countsLock;
     std::condition_variable countsArrival;
     std::vector<std::pair<std::size_t, bool>> countsArrived;
-    bool countsWhole = false;
+    bool countsAllRead = false;
+    FullTextRank::NameOrder nameOrder;
     std::vector<std::thread> countsReaders, namesReaders;
 };
 
