@@ -5,6 +5,7 @@
 #include "core/model/RandomGenerator.h"
 
 #include "app/log/QuilloLog.h"
+#include "core/theory/MusicTheoryTables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,8 +13,8 @@
 
 namespace
 {
-constexpr std::array<int, 7> majorScale { 0, 2, 4, 5, 7, 9, 11 };
-constexpr std::array<int, 7> minorScale { 0, 2, 3, 5, 7, 8, 10 };
+constexpr const auto& majorScale = MidiAlgorithms::ScaleSteps::major;
+constexpr const auto& minorScale = MidiAlgorithms::ScaleSteps::naturalMinor;
 constexpr uint64_t goldenRatio64 = 0x9E3779B97F4A7C15ull;
 constexpr uint64_t goldenRatio32 = 0x9E3779B9ull;
 

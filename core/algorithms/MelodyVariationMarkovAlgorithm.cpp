@@ -6,6 +6,7 @@
 #include "core/theory/MusicTheory.h"
 
 #include "app/log/QuilloLog.h"
+#include "core/theory/MusicTheoryTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,8 +118,8 @@ Markov::TransitionTable Markov::buildTransitionTable (const Notes& notes, int q)
 
 Markov::KeyInfo Markov::detectKey (const Notes& notes) const
 {
-    static const int majorSteps[] { 0, 2, 4, 5, 7, 9, 11 };
-    static const int minorSteps[] { 0, 2, 3, 5, 7, 8, 10 };
+    const auto& majorSteps = MidiAlgorithms::ScaleSteps::major;
+    const auto& minorSteps = MidiAlgorithms::ScaleSteps::naturalMinor;
 
     double bins[12] = {};
     double total = 0.0;
@@ -132,7 +133,7 @@ Markov::KeyInfo Markov::detectKey (const Notes& notes) const
         for (auto& bin : bins)
             bin /= total;
 
-    const auto scoreOf = [&] (int root, const int (&steps)[7])
+    const auto scoreOf = [&] (int root, const std::array<int, 7>& steps)
     {
         double score = 0.0;
         for (const auto step : steps)

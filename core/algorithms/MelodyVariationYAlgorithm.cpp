@@ -21,7 +21,7 @@ using Notes = VariationY::Notes;
 
 namespace
 {
-const std::vector<int> majorScale { 0, 2, 4, 5, 7, 9, 11 };
+const std::vector<int> majorScale = MidiAlgorithms::ScaleSteps::asList (MidiAlgorithms::ScaleSteps::major);
 
 int truncated (double value)
 {

@@ -3,6 +3,7 @@
 #include "core/theory/KeyProfiles.h"
 
 #include "core/model/NoteEvent.h"
+#include "core/theory/MusicTheoryTables.h"
 
 #include <algorithm>
 #include <chrono>
@@ -216,9 +217,7 @@ KeyNoteScore::Result KeyNoteScore::pick (const Stats& stats)
 
 const std::array<int, 7>& KeyNoteScore::scaleIntervals (bool major)
 {
-    static constexpr std::array<int, 7> majorScale { 0, 2, 4, 5, 7, 9, 11 };
-    static constexpr std::array<int, 7> minorScale { 0, 2, 3, 5, 7, 8, 10 };
-    return major ? majorScale : minorScale;
+    return major ? MidiAlgorithms::ScaleSteps::major : MidiAlgorithms::ScaleSteps::naturalMinor;
 }
 
 bool KeyNoteScore::isInScale (int pitchClass, int root, bool major)

@@ -3,6 +3,7 @@
 
 #include "core/model/NoteEvent.h"
 #include "core/model/NoteNumberSets.h"
+#include "core/theory/MusicTheoryTables.h"
 
 #include <algorithm>
 #include <array>
@@ -92,12 +93,11 @@ bool MidiClassifier::AnalysisMetrics::hasDrumKitPitchProfile() const
         return false;
 
     // Notes that nearly all fit one major scale are a tune in the drum range, not a kit.
-    static constexpr std::array<int, 7> majorScale { 0, 2, 4, 5, 7, 9, 11 };
     double largestShare = 0.0;
     for (int root = 0; root < 12; ++root)
     {
         int inScale = 0;
-        for (auto degree : majorScale)
+        for (auto degree : MidiAlgorithms::ScaleSteps::major)
             inScale += pitchClassCounts[(size_t) ((root + degree) % 12)];
         largestShare = std::max (largestShare, (double) inScale / total);
     }

@@ -8,6 +8,7 @@
 #include "core/theory/PitchClassName.h"
 
 #include "app/log/QuilloLog.h"
+#include "core/theory/MusicTheoryTables.h"
 
 #include <algorithm>
 #include <set>
@@ -150,14 +151,14 @@ std::vector<int> ChordFitProcessor::deriveScaleFromChordType (const juce::String
 {
     const auto type = chordType.toLowerCase();
     if (type.contains ("minor") || type == "m" || type.contains ("m7") || type.contains ("min"))
-        return { 0, 2, 3, 5, 7, 8, 10 };
+        return ScaleSteps::asList (ScaleSteps::naturalMinor);
     if (type.contains ("dim"))
-        return { 0, 1, 3, 5, 6, 8, 10 };
+        return ScaleSteps::asList (ScaleSteps::locrian);
     if (type.contains ("dom") || type == "7")
-        return { 0, 2, 4, 5, 7, 9, 10 };
+        return ScaleSteps::asList (ScaleSteps::mixolydian);
     if (type.contains ("sus4") || type.contains ("sus2"))
         return { 0, 2, 5, 7, 9, 11 };
-    return { 0, 2, 4, 5, 7, 9, 11 };
+    return ScaleSteps::asList (ScaleSteps::major);
 }
 
 bool ChordFitProcessor::validateTimeSignature (const juce::MidiFile& file)

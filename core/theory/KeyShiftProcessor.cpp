@@ -3,6 +3,7 @@
 #include "app/text/CaseMapping.h"
 #include "core/theory/SnapToNearestPitchClass.h"
 #include "core/model/NoteEvent.h"
+#include "core/theory/MusicTheoryTables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -177,21 +178,22 @@ bool KeyShiftProcessor::isKnownScaleType (const juce::String& scaleId)
 
 const std::map<juce::String, std::vector<int>>& KeyShiftProcessor::scaleDefinitions()
 {
+    using namespace MidiAlgorithms;
     static const std::map<juce::String, std::vector<int>> scales {
-        { "major", { 0, 2, 4, 5, 7, 9, 11 } },
-        { "minor", { 0, 2, 3, 5, 7, 8, 10 } },
-        { "dorian", { 0, 2, 3, 5, 7, 9, 10 } },
-        { "phrygian", { 0, 1, 3, 5, 7, 8, 10 } },
-        { "lydian", { 0, 2, 4, 6, 7, 9, 11 } },
-        { "mixolydian", { 0, 2, 4, 5, 7, 9, 10 } },
-        { "locrian", { 0, 1, 3, 5, 6, 8, 10 } },
-        { "harm_minor", { 0, 2, 3, 5, 7, 8, 11 } },
-        { "mel_minor", { 0, 2, 3, 5, 7, 9, 11 } },
-        { "maj_penta", { 0, 2, 4, 7, 9 } },
-        { "min_penta", { 0, 3, 5, 7, 10 } },
-        { "blues", { 0, 3, 5, 6, 7, 10 } },
-        { "phryg_dom", { 0, 1, 4, 5, 7, 8, 10 } },
-        { "whole_tone", { 0, 2, 4, 6, 8, 10 } },
+        { "major", ScaleSteps::asList (ScaleSteps::major) },
+        { "minor", ScaleSteps::asList (ScaleSteps::naturalMinor) },
+        { "dorian", ScaleSteps::asList (ScaleSteps::dorian) },
+        { "phrygian", ScaleSteps::asList (ScaleSteps::phrygian) },
+        { "lydian", ScaleSteps::asList (ScaleSteps::lydian) },
+        { "mixolydian", ScaleSteps::asList (ScaleSteps::mixolydian) },
+        { "locrian", ScaleSteps::asList (ScaleSteps::locrian) },
+        { "harm_minor", ScaleSteps::asList (ScaleSteps::harmonicMinor) },
+        { "mel_minor", ScaleSteps::asList (ScaleSteps::melodicMinor) },
+        { "maj_penta", ScaleSteps::asList (ScaleSteps::majorPentatonic) },
+        { "min_penta", ScaleSteps::asList (ScaleSteps::minorPentatonic) },
+        { "blues", ScaleSteps::asList (ScaleSteps::blues) },
+        { "phryg_dom", ScaleSteps::asList (ScaleSteps::phrygianDominant) },
+        { "whole_tone", ScaleSteps::asList (ScaleSteps::wholeTone) },
     };
     return scales;
 }

@@ -27,14 +27,14 @@ const std::map<juce::String, std::vector<int>> CHORD_TEMPLATES {
 };
 
 const std::map<juce::String, std::vector<int>> SCALE_INTERVALS {
-    { "Dorian", { 0, 2, 3, 5, 7, 9, 10 } },
-    { "Harmonic Minor", { 0, 2, 3, 5, 7, 8, 11 } },
-    { "Lydian", { 0, 2, 4, 6, 7, 9, 11 } },
-    { "Major", { 0, 2, 4, 5, 7, 9, 11 } },
-    { "Melodic Minor", { 0, 2, 3, 5, 7, 9, 11 } },
-    { "Minor", { 0, 2, 3, 5, 7, 8, 10 } },
-    { "Mixolydian", { 0, 2, 4, 5, 7, 9, 10 } },
-    { "Phrygian", { 0, 1, 3, 5, 7, 8, 10 } },
+    { "Dorian", ScaleSteps::asList (ScaleSteps::dorian) },
+    { "Harmonic Minor", ScaleSteps::asList (ScaleSteps::harmonicMinor) },
+    { "Lydian", ScaleSteps::asList (ScaleSteps::lydian) },
+    { "Major", ScaleSteps::asList (ScaleSteps::major) },
+    { "Melodic Minor", ScaleSteps::asList (ScaleSteps::melodicMinor) },
+    { "Minor", ScaleSteps::asList (ScaleSteps::naturalMinor) },
+    { "Mixolydian", ScaleSteps::asList (ScaleSteps::mixolydian) },
+    { "Phrygian", ScaleSteps::asList (ScaleSteps::phrygian) },
 };
 
 const std::map<juce::String, ProgressionSet> INTELLIGENT_PROGRESSIONS {

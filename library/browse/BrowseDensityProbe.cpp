@@ -122,7 +122,7 @@ std::optional<bool> run (QuilloDatabase& db, const BrowseReader& reader, const B
     const char* name = keyProbeApplies (query) ? "key" : folderProbeApplies (query) ? "folder" : nullptr;
     if (name == nullptr)
         return std::nullopt;
-    const auto count = reader.probeKeyFilterDensity (db, query, denseCount);
+    const auto count = reader.probeKeyFilterDensity (db, query);
     const auto hint = hintFor (count);
     logProbe (name, count, hint);
     return hint;

@@ -36,8 +36,8 @@ public:
     virtual std::int64_t getBrowseRank (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, std::int64_t fileId) const = 0;
     // The rows in the order of the ids, missing ids left out; none when the statement fails.
     virtual std::optional<Rows> getBrowseRowsByIds (QuilloDatabase& db, const std::vector<std::int64_t>& ids) const = 0;
-    // Matches counted up to the limit; -1 on failure.
-    virtual std::int64_t probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, int limit) const = 0;
+    // Matches counted up to 20000; -1 on failure.
+    virtual std::int64_t probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const = 0;
     // -1 on failure.
     virtual std::int64_t internCollectionKey (QuilloDatabase& db, const juce::String& collectionId) const = 0;
     // Empty when none is stored or on failure.

@@ -606,7 +606,7 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::idsMeetingCondi
     return ids;
 }
 
-std::int64_t QuilloDatabase::probeKeyFilterDensity (const BrowseQuery& query, int) const
+std::int64_t QuilloDatabase::probeKeyFilterDensity (const BrowseQuery& query) const
 {
     if (db == nullptr)
         return -1;

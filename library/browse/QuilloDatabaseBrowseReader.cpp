@@ -43,10 +43,9 @@ std::optional<BrowseReader::Rows> QuilloDatabaseBrowseReader::getBrowseRowsByIds
     return rows;
 }
 
-std::int64_t QuilloDatabaseBrowseReader::probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
-                                                                int limit) const
+std::int64_t QuilloDatabaseBrowseReader::probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
 {
-    return db.probeKeyFilterDensity (query, limit);
+    return db.probeKeyFilterDensity (query);
 }
 
 std::int64_t QuilloDatabaseBrowseReader::internCollectionKey (QuilloDatabase& db, const juce::String& collectionId) const

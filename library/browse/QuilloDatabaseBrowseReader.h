@@ -13,7 +13,7 @@ public:
     std::int64_t getBrowseCount (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const override;
     std::int64_t getBrowseRank (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, std::int64_t fileId) const override;
     std::optional<Rows> getBrowseRowsByIds (QuilloDatabase& db, const std::vector<std::int64_t>& ids) const override;
-    std::int64_t probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query, int limit) const override;
+    std::int64_t probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const override;
     std::int64_t internCollectionKey (QuilloDatabase& db, const juce::String& collectionId) const override;
     juce::String getCollectionMembershipToken (QuilloDatabase& db, std::int64_t collectionRef) const override;
     juce::String flexibleCollectionFtsTermString (const FlexibleCollection& collection) const override;

@@ -397,8 +397,8 @@ public:
     // `readWhenNotKept` is false. None when not read or the read fails.
     std::shared_ptr<const std::vector<std::int64_t>> idsMeetingConditions (const BrowseQuery& query, const BrowseSqlParts& parts,
                                                                            bool readWhenNotKept) const;
-    // Matches counted up to 20000; -1 on failure. The second argument has no effect.
-    std::int64_t probeKeyFilterDensity (const BrowseQuery& query, int unusedLimit = 0) const;
+    // Matches counted up to 20000; -1 on failure.
+    std::int64_t probeKeyFilterDensity (const BrowseQuery& query) const;
     // The file's zero-based position in sort order; -1 when it does not match.
     std::int64_t getBrowseRank (const BrowseQuery& query, std::int64_t fileId) const;
     // The rows in the order of the ids (repeats kept, missing ids skipped).

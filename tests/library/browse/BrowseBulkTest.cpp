@@ -151,7 +151,7 @@ TEST_F (BrowseBulk, DensityProbeStopsAtTheCap)
     EXPECT_EQ (db.probeKeyFilterDensity ({}), 20000);
     BrowseQuery query;
     query.keyRoot = "F#";
-    EXPECT_EQ (db.probeKeyFilterDensity (query, 5), 2); // F# minor and Gb major
+    EXPECT_EQ (db.probeKeyFilterDensity (query), 2); // F# minor and Gb major
 }
 
 TEST_F (BrowseBulk, CancelStopsALongCountFromAnotherThread)

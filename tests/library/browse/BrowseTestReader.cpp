@@ -114,7 +114,7 @@ std::optional<BrowseReader::Rows> BrowseTestReader::getBrowseRowsByIds (QuilloDa
     return rows;
 }
 
-std::int64_t BrowseTestReader::probeKeyFilterDensity (QuilloDatabase&, const BrowseQuery&, int) const
+std::int64_t BrowseTestReader::probeKeyFilterDensity (QuilloDatabase&, const BrowseQuery&) const
 {
     return -1;
 }
