@@ -157,11 +157,11 @@ void QuilloAnalysisPanel::acceptResult (AnalysisOutcome outcome)
     hasNoteList = true;
     thumbnail.beatsPerBar = outcome.barBeats > 0.0 ? outcome.barBeats : 4.0;
     chordSegments = std::move (outcome.chordSegments);
+    // The pattern brings the file's own metre: its bar lines follow the time signature.
     if (pattern.notes.empty())
         thumbnail.setPattern (std::nullopt);
     else
         thumbnail.setPattern (pattern);
-    thumbnail.beatsPerBar = outcome.barBeats > 0.0 ? outcome.barBeats : 4.0;
     applyChips();
     applyStoredLoopRegion();
     updateGutter();

@@ -701,7 +701,8 @@ void DrumMapPanel::refreshPreview()
     mappedPattern.reset();
 
     const auto summary = DrumMapProcessor::Parser::validateRows (rows);
-    statusLabel.setText (summary.summary, juce::dontSendNotification);
+    // A table without rows maps nothing: there is nothing to call valid.
+    statusLabel.setText (rows.empty() ? juce::String() : summary.summary, juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, juce::Colour (summary.hasErrors ? 0xffe04040
                                                                    : summary.warningCount > 0 ? 0xffd9b94a
                                                                                               : 0xff4caf50));

@@ -146,7 +146,7 @@ void drawFiltersButton (GalaxyRenderer& r, juce::Graphics& g)
         g.setFont (badgeFont);
         g.drawText (badgeText, t + 62, 13, b + 12, 16, juce::Justification::centred, true);
     }
-    r.filterToggleArea = { 10, 8, width, 26 };
+    r.filterToggleArea = { 10, 8, width, filtersButtonBottom - 8 };
 }
 
 float categoryFontSize (int available)

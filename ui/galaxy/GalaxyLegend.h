@@ -60,4 +60,6 @@ PanelLayout panelLayout (int width, int genreRows);
 int panelHeight (const GalaxyRenderer& renderer);
 // The bar along the bottom edge.
 inline constexpr int bottomBarHeight = 36;
+// The lower edge of the "Filters" button in the top-left corner.
+inline constexpr int filtersButtonBottom = 8 + 26;
 } // namespace GalaxyLegend

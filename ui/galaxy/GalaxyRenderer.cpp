@@ -18,6 +18,8 @@
 namespace
 {
 constexpr float pickRadius = 10.0f;
+// The zoom controls stand in one column this far in from the right edge.
+constexpr int zoomColumnInset = 38;
 
 } // namespace
 
@@ -85,12 +87,17 @@ GalaxyRenderer::~GalaxyRenderer()
 GalaxyViewTransform GalaxyRenderer::viewTransform() const
 {
     GalaxyViewTransform view { getWidth(), getHeight(), zoom, pan };
-    // The points keep clear of the bottom bar and of the filter panel, as far as a
-    // 40-pixel band is left for them.
-    constexpr float band = 40.0f;
+    // The points keep clear of the bottom bar, of the filter panel or the "Filters"
+    // button, and of the zoom column, as far as a 40-pixel band is left for them; a dot
+    // stays a clearance away from a control's edge.
+    constexpr float band = 40.0f, clearance = 8.0f;
     const float room = view.innerHeight() - band;
     view.bottomInset = room >= (float) GalaxyLegend::bottomBarHeight ? (float) GalaxyLegend::bottomBarHeight : 0.0f;
-    view.topInset = juce::jlimit (0.0f, juce::jmax (0.0f, room - view.bottomInset), (float) GalaxyLegend::panelHeight (*this));
+    const float top = juce::jmax ((float) GalaxyLegend::panelHeight (*this),
+                                  (float) GalaxyLegend::filtersButtonBottom + clearance - GalaxyViewTransform::margin);
+    view.topInset = juce::jlimit (0.0f, juce::jmax (0.0f, room - view.bottomInset), top);
+    const float right = (float) zoomColumnInset + clearance - GalaxyViewTransform::margin;
+    view.rightInset = view.innerWidth() - band >= right ? right : 0.0f;
     return view;
 }
 
@@ -632,10 +639,11 @@ void GalaxyRenderer::visibilityChanged()
 void GalaxyRenderer::resized()
 {
     const int W = getWidth(), H = getHeight();
-    zoomInButton.setBounds (W - 38, H - 238, 28, 28);
-    zoomSlider.setBounds (W - 38, H - 206, 28, 100);
-    zoomOutButton.setBounds (W - 38, H - 102, 28, 28);
-    resetViewButton.setBounds (W - 38, H - 64, 28, 28);
+    const int x = W - zoomColumnInset;
+    zoomInButton.setBounds (x, H - 238, 28, 28);
+    zoomSlider.setBounds (x, H - 206, 28, 100);
+    zoomOutButton.setBounds (x, H - 102, 28, 28);
+    resetViewButton.setBounds (x, H - 64, 28, 28);
     viewModeButton.setBounds (W - 106, H - 30, 96, 26);
 }
 

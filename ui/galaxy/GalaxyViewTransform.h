@@ -17,11 +17,12 @@ struct GalaxyViewTransform
     int height = 0;
     float zoom = 1.0f;
     juce::Point<float> pan;
-    // Pixels above and below the margins that panels over the view cover.
+    // Pixels inside the margins that panels and controls over the view cover.
     float topInset = 0.0f;
     float bottomInset = 0.0f;
+    float rightInset = 0.0f;
 
-    float innerWidth() const { return (float) width - 2.0f * margin; }
+    float innerWidth() const { return (float) width - 2.0f * margin - rightInset; }
     float innerHeight() const { return (float) height - 2.0f * margin - topInset - bottomInset; }
     float innerTop() const { return margin + topInset; }
     bool innerUsable() const { return innerWidth() > 0.0f && innerHeight() > 0.0f; }

@@ -409,6 +409,9 @@ void Row::resized()
     const int t = columns.name.getY() + (columns.name.getHeight() - 48) / 2;
     nameLine = { columns.name.getX(), t, columns.name.getWidth(), 26 };
     secondLine = { columns.name.getX(), t + 30, wide ? columns.name.getWidth() : columns.stack.getRight() - columns.name.getX(), 18 };
+    // Without an amount strip the reason a row was declined takes the second line.
+    if (declined() && ! hasAmount())
+        declineArea = secondLine;
 
     thumbnail.setBounds (columns.preview);
     playButton.setBounds (juce::Rectangle<int> (28, 28).withCentre (columns.play.getCentre()));
@@ -466,7 +469,7 @@ void Row::paint (juce::Graphics& g)
     g.setFont (small);
     g.setColour (dimText);
     const bool chipsShown = selected && ! declined();
-    if (! wide && keptValue >= 0.0 && ! chipsShown)
+    if (! wide && keptValue >= 0.0 && ! chipsShown && declineArea != secondLine)
         g.drawText (measurementText + " " + TRANS ("kept") + ", " + juce::String (data.removedCount) + " " + TRANS ("removed"),
                     secondLine, juce::Justification::centredLeft, true);
     if (wide && ! keptArea.isEmpty())
@@ -476,16 +479,13 @@ void Row::paint (juce::Graphics& g)
         g.drawText (juce::String (data.removedCount) + " " + TRANS ("removed"), area, juce::Justification::centredLeft, true);
     }
 
-    if (hasAmount())
+    if (declined())
+        g.drawText (rhythmDeclineTextFor (data.status).first, declineArea, juce::Justification::centredLeft, true);
+    else if (hasAmount())
     {
-        if (declined())
-            g.drawText (rhythmDeclineTextFor (data.status).first, declineArea, juce::Justification::centredLeft, true);
-        else
-        {
-            g.drawText (TRANS (data.parameter->label), amountLabelArea, juce::Justification::centredLeft, true);
-            g.setColour (textColour);
-            g.drawText (juce::String (data.amount), amountValueArea, juce::Justification::centredRight, false);
-        }
+        g.drawText (TRANS (data.parameter->label), amountLabelArea, juce::Justification::centredLeft, true);
+        g.setColour (textColour);
+        g.drawText (juce::String (data.amount), amountValueArea, juce::Justification::centredRight, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/toolkit/CountText.h"
 
 namespace VariationRequest
 {
@@ -60,11 +61,10 @@ juce::String infoLine (const Selection& s)
 {
     const int m = methodCountOf (s);
     const int t = s.on[mirror] ? (int) mirrorTypesOf (s).size() : 0;
-    const auto mirrorPart = juce::translate ("Mirror") + ": " + juce::String (t) + " " + juce::translate ("files");
+    const auto mirrorPart = juce::translate ("Mirror") + ": " + quillo::ui::countText (t, "%d file", "%d files");
     if (s.on[mirror] && m == 1)
         return mirrorPart;
-    auto line = juce::String (m) + " " + juce::translate ("method(s)") + " -> " + juce::String (expectedFileCount (s)) + " "
-                + juce::translate ("files");
+    auto line = quillo::ui::countText (m, "%d method", "%d methods") + " -> " + quillo::ui::countText (expectedFileCount (s), "%d file", "%d files");
     if (t > 0)
         line << " - " << mirrorPart;
     return line;

@@ -1036,8 +1036,13 @@ void VariationsPanel::setMethodsBodyVisible (bool visible)
     updateConditionalControlVisibility();
 }
 
-int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place)
+int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place, std::vector<int>* rowBottoms)
 {
+    const auto rowEnds = [rowBottoms] (int bottom)
+    {
+        if (rowBottoms != nullptr)
+            rowBottoms->push_back (bottom);
+    };
     const bool compact = isCompact();
     const int w = std::max (0, area.getWidth());
     const int chipHeight = compact ? 22 : 28, gap = compact ? 4 : 6, pitch = compact ? 25 : 33;
@@ -1051,6 +1056,7 @@ int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place)
             x += gap;
             if (x + cw > w)
             {
+                rowEnds (y + chipHeight);
                 x = 0;
                 y += pitch;
             }
@@ -1061,6 +1067,7 @@ int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place)
         x += cw;
     }
     const int chipsBottom = y + chipHeight;
+    rowEnds (chipsBottom);
 
     const bool shrink = shrinkExpandToggle.getToggleState(), motif = motifExtractorToggle.getToggleState();
     const bool mirror = mirrorToggle.getToggleState(), pitchRows = mirrorUsesPitch(), chord = chordGeneratorToggle.getToggleState();
@@ -1077,6 +1084,9 @@ int VariationsPanel::layoutMethodsFlow (juce::Rectangle<int> area, bool place)
     const int rh = compact ? 19 : 22, rowGap = compact ? 2 : 5, p = compact ? 4 : 6;
     const int s = chipsBottom + (compact ? 3 : 6);
     const int stripHeight = rows * rh + (rows - 1) * rowGap + 2 * p;
+    for (int row = 0; row + 1 < rows; ++row)
+        rowEnds (s + p + row * (rh + rowGap) + rh);
+    rowEnds (s + stripHeight);
     if (! place)
         return s + stripHeight;
 
@@ -1198,14 +1208,23 @@ void VariationsPanel::resized()
     {
         setMethodsBodyVisible (true);
         const int budget = std::max (0, r - reserve - (compact ? 79 : 104));
+        std::vector<int> rowBottoms;
         int need = layoutMethodsFlow ({ 0, 0, cw, 0 }, false);
         int inner = cw;
         if (budget < need)
         {
             inner = std::max (0, cw - methodsViewport.getScrollBarThickness());
-            need = layoutMethodsFlow ({ 0, 0, inner, 0 }, false);
+            need = layoutMethodsFlow ({ 0, 0, inner, 0 }, false, &rowBottoms);
         }
         h = std::min ({ r, need, budget });
+        // A methods area shorter than its content ends under a whole row, not through one;
+        // the rest is scrolled to. Too short for one whole row, it stays as it is.
+        int whole = 0;
+        for (const int bottom : rowBottoms)
+            if (bottom <= h)
+                whole = std::max (whole, bottom);
+        if (h < need && whole > 0)
+            h = whole;
         methodsViewport.setBounds (m, y, cw, h);
         y += h;
         r -= h;

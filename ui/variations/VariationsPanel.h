@@ -107,7 +107,9 @@ public:
 
     //==== Layout ================================================================
     void setMethodsBodyVisible (bool visible);
-    int layoutMethodsFlow (juce::Rectangle<int> area, bool place);
+    // Places (or only measures) the chips and parameter rows; returns the height they need
+    // and, when asked, the bottom of every chip row and parameter row from the top down.
+    int layoutMethodsFlow (juce::Rectangle<int> area, bool place, std::vector<int>* rowBottoms = nullptr);
     bool isCompact() const { return getHeight() < 151; }
 
     quillo::ui::AuditionPort& audition;

@@ -4,6 +4,7 @@
 #include "tests/app/net/TestEndpoints.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,24 @@ TEST (AboutKeys, EscapeAloneClosesOnlyWhenModal)
     EXPECT_TRUE (box.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (box.getVersionLine().getText(), "Version V");
     EXPECT_TRUE (box.getBuildLine().getText().startsWith ("Built: "));
+}
+
+TEST_F (AboutCheck, TheStatusDotShowsOnlyBesideItsStatusLine)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    quillo::test::pointEndpointsAt (LocalHttpServer::unreachableUrl (""));
+    AboutOverlay box ("V2.3.1-test");
+    quillo::test::TestWindow window (box, 800, 600);
+    quillo::test::TestWindow::pump();
+    // The card is centred; the dot's 8 x 8 square sits 24 px in and 320 px down.
+    const juce::Point<int> dot ((800 - 480) / 2 + 24 + 4, (600 - 456) / 2 + 320 + 4);
+    const juce::Colour card (0xff2a2a2a);
+    ASSERT_TRUE (box.getStatusLine().getText().isEmpty());
+    EXPECT_EQ (window.colourAt (dot), card) << "no dot before a check";
+
+    window.click (box.getCheckButton().getBounds().getCentre());
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&box] { return box.getCheckButton().isEnabled(); }, 15000ms));
+    quillo::test::TestWindow::pump();
+    EXPECT_EQ (box.getStatusLine().getText(), "Could not connect to update server");
+    EXPECT_EQ (window.colourAt (dot), juce::Colour (0xffe06060)) << "the red dot beside the error";
 }

@@ -227,3 +227,33 @@ TEST_F (AnalysisPanelWindow, TheGrooveSubTabDrawsTheFilesGrooveProfile)
     window->click (panel->tabAreas[0].getCentre());
     EXPECT_FALSE (panel->grooveStrip.isVisible());
 }
+
+TEST_F (AnalysisPanelWindow, AThreeFourFileDrawsABarLineEveryThreeBeats)
+{
+    // Four bars of 3/4, one short note in each beat, none on a beat line itself.
+    std::vector<quillo::test::TestNote> notes;
+    for (int beat = 0; beat < 12; ++beat)
+        notes.push_back ({ 67 + (beat % 3) * 2, beat * 480 + 120, 240, 90 });
+    const auto file = quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).timeSignature (3, 4).notes (0, notes)
+                          .writeTo (quillo::test::TestHome::folder().getChildFile ("analysis").getChildFile ("waltz.mid"));
+    panel->setActiveTab (true);
+    panel->setFile (recordFor (file, 5));
+    ASSERT_TRUE (waitForResult());
+    TestWindow::pump();
+    ASSERT_TRUE (panel->chordSegments.empty()) << "no chord bands over the bar lines";
+
+    // The thumbnail's note area (right of its keyboard, left of its gutter) spans the
+    // file's 12 beats; a bar line is a column lighter than the tile beside it.
+    const auto image = window->snapshot();
+    const auto thumb = panel->thumbnail.getBounds();
+    const int noteX = thumb.getX() + 26, noteW = thumb.getWidth() - 40 - 28, y = thumb.getY() + 20;
+    const auto lineAt = [&] (double beat)
+    {
+        const int x = noteX + (int) (beat / 12.0 * noteW);
+        return image.getPixelAt (x, y).getBrightness() > image.getPixelAt (x + 3, y).getBrightness() + 0.02f;
+    };
+    for (const double beat : { 3.0, 6.0, 9.0 })
+        EXPECT_TRUE (lineAt (beat)) << "a bar starts at beat " << beat;
+    for (const double beat : { 4.0, 8.0 })
+        EXPECT_FALSE (lineAt (beat)) << "no 4/4 bar line at beat " << beat;
+}

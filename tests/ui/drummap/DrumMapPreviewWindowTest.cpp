@@ -316,3 +316,34 @@ TEST_F (DrumMapPreviewWindow, BothThumbnailsShowTheInspectedFilesLoop)
     EXPECT_DOUBLE_EQ (panel->mappedThumbnail.loopStart, 0.25);
 }
 } // namespace
+
+TEST_F (DrumMapPreviewWindow, AnEmptyTableIsNotCalledValid)
+{
+    // The status label's green text, as a person sees it beside the labels row.
+    const auto greenInLabel = [this]
+    {
+        TestWindow::pump();
+        const auto image = window->snapshot();
+        const auto area = panel->statusLabel.getBounds();
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                count += p.getGreen() > p.getRed() + 40 && p.getGreen() > p.getBlue() + 40 ? 1 : 0;
+            }
+        return count;
+    };
+    inspect (writeHighDrums (temp), 7);
+    EXPECT_EQ (panel->statusLabel.getText(), "Valid");
+    EXPECT_GT (greenInLabel(), 5);
+
+    panel->rows.clear();
+    panel->commit (false);
+    EXPECT_EQ (panel->statusLabel.getText(), "");
+    EXPECT_EQ (greenInLabel(), 0) << "no \"Valid\" over no rows";
+
+    panel->rows.push_back ({ 36, "Kick", 35, "Kick 2", "" });
+    panel->commit (false);
+    EXPECT_EQ (panel->statusLabel.getText(), "Valid");
+}

@@ -100,3 +100,93 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     EXPECT_FALSE (galaxy->dimmingActive || galaxy->scopeActive);
     EXPECT_EQ (galaxy->visiblePointCount, 4);
 }
+
+namespace
+{
+// The galaxy tab of a window opened at a saved size.
+class GalaxyControlsWindow : public EditorWindowTest
+{
+protected:
+    GalaxyRenderer* openAt (int width, int height)
+    {
+        window.reset();
+        editor.reset();
+        settings.setValue ("browseWindowW", width);
+        settings.setValue ("browseWindowH", height);
+        settings.setValue ("browseCenterTab", 1);
+        openWindow();
+        auto found = childrenOf<GalaxyRenderer> (*editor);
+        if (found.size() != 1)
+            return nullptr;
+        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded; }, quillo::test::failureDeadline));
+        return found.front();
+    }
+};
+
+// Pixels of a melody point's green within the area, in window coordinates.
+int greenPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            count += p.getGreen() > p.getRed() + 40 && p.getGreen() > p.getBlue() + 30 ? 1 : 0;
+        }
+    return count;
+}
+} // namespace
+
+TEST_F (GalaxyControlsWindow, NoPointIsDrawnUnderTheZoomColumnOrTheFiltersButton)
+{
+    if (! ready())
+        return;
+    struct Size
+    {
+        int width, height;
+    };
+    for (const auto size : { Size { 1180, 720 }, Size { 1400, 860 }, Size { 880, 620 } })
+    {
+        SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
+        auto* galaxy = openAt (size.width, size.height);
+        ASSERT_NE (galaxy, nullptr);
+        ASSERT_TRUE (galaxy->isShowing());
+
+        // A library spread over the whole layout square, every file a melody.
+        std::vector<GalaxyPointData> points;
+        constexpr int side = 61;
+        for (int i = 0; i < side * side; ++i)
+        {
+            GalaxyPointData p;
+            p.fileId = i + 1;
+            p.x = p.gridX = (float) (i % side) / (side - 1);
+            p.y = p.gridY = (float) (i / side) / (side - 1);
+            p.category = 2;
+            p.colour = 0xff2ecc71;
+            points.push_back (p);
+        }
+        galaxy->setPoints (points);
+
+        for (const bool panelOpen : { true, false })
+        {
+            SCOPED_TRACE (panelOpen ? "filter panel open" : "filter panel closed");
+            if (galaxy->filterPanelVisible != panelOpen)
+                window->click (editor->getLocalPoint (galaxy, galaxy->filterToggleArea.getCentre()));
+            TestWindow::pump();
+            ASSERT_EQ (galaxy->filterPanelVisible, panelOpen);
+
+            const auto image = window->snapshot();
+            const auto inWindow = [&] (juce::Rectangle<int> r) { return editor->getLocalArea (galaxy, r); };
+            EXPECT_GT (greenPixels (image, inWindow (galaxy->getLocalBounds())), 1000) << "the points are drawn";
+            const auto filters = inWindow (galaxy->filterToggleArea);
+            ASSERT_FALSE (filters.isEmpty());
+            EXPECT_EQ (greenPixels (image, filters), 0) << "under Filters " << filters.toString();
+            for (juce::Component* control : { (juce::Component*) &galaxy->zoomInButton, (juce::Component*) &galaxy->zoomSlider,
+                                              (juce::Component*) &galaxy->zoomOutButton, (juce::Component*) &galaxy->resetViewButton })
+            {
+                const auto area = inWindow (control->getBounds());
+                EXPECT_EQ (greenPixels (image, area), 0) << "under " << control->getName() << " " << area.toString();
+            }
+        }
+    }
+}

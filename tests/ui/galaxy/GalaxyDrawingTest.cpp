@@ -57,7 +57,9 @@ TEST (GalaxyDrawing, HoverCardFlipsNearTheRightEdge)
     GalaxyRenderer r;
     r.setSize (1200, 800);
     r.setFilterPanelVisible (false);
-    r.setPoints ({ point (1, 0.5f, 0.5f), point (2, (1100.0f - 20.0f) / 1160.0f, 0.5f) });
+    // Two files drawn at x 600 and 1100, on the line y 400.
+    const auto middle = r.screenToWorld ({ 600.0f, 400.0f }), right = r.screenToWorld ({ 1100.0f, 400.0f });
+    r.setPoints ({ point (1, middle.x, middle.y), point (2, right.x, right.y) });
     const auto background = paintInto (r).getPixelAt (300, 400);
 
     r.tooltipVisible = true;

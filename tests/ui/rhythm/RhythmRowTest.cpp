@@ -1,5 +1,8 @@
 #include "ui/rhythm/RhythmRow.h"
 
+#include "tests/support/TestWindow.h"
+#include "ui/toolkit/QuilloFonts.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -62,5 +65,46 @@ TEST (RhythmRow, ADeclinedRowIsLockedAndExplainsItself)
         EXPECT_FALSE (control->isEnabled());
     EXPECT_EQ (row.getTooltip(), texts.second);
     EXPECT_FALSE (row.declineArea.isEmpty());
+}
+
+TEST (RhythmRowWindow, ADeclinedRowWithoutAnAmountGivesItsReasonOnTheSecondLine)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    Row::Data data;
+    data.group = "rework";
+    data.id = "half_time";
+    data.name = "Half-Time";
+    data.status = SkeletonTransform::TransformOutcome::Status::NoKickOrSnare;
+    for (const int width : { 600, 400 })
+    {
+        SCOPED_TRACE (width);
+        Row row (data);
+        quillo::test::TestWindow window (row, width, 72);
+        quillo::test::TestWindow::pump();
+        ASSERT_FALSE (row.hasAmount());
+        const auto line = row.secondLine;
+        ASSERT_FALSE (line.isEmpty());
+
+        // The short reason as the row's second line draws it: dim, 11 pt, from the left.
+        juce::Image expected (juce::Image::RGB, line.getWidth(), line.getHeight(), false);
+        {
+            juce::Graphics g (expected);
+            g.fillAll (juce::Colour (0xff141414));
+            g.setColour (juce::Colour (0xff8a8a8a));
+            g.setFont (quillo::ui::uiFont (11.0f));
+            g.drawText ("No kick or snare - nothing to rebuild", expected.getBounds(), juce::Justification::centredLeft, true);
+        }
+        const auto shown = window.snapshot();
+        int differing = 0, inked = 0;
+        for (int y = 0; y < line.getHeight(); ++y)
+            for (int x = 0; x < line.getWidth(); ++x)
+            {
+                const auto want = expected.getPixelAt (x, y), got = shown.getPixelAt (line.getX() + x, line.getY() + y);
+                differing += std::abs (want.getBrightness() - got.getBrightness()) > 0.1f ? 1 : 0;
+                inked += want.getBrightness() > 0.2f ? 1 : 0;
+            }
+        EXPECT_GT (inked, 50);
+        EXPECT_EQ (differing, 0) << "the reason is drawn on the second line";
+    }
 }
 } // namespace

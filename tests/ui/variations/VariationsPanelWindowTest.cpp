@@ -373,3 +373,44 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
     EXPECT_EQ (opened, 1) << "in Cards only the gutter's expand button opens it";
 }
 } // namespace
+
+TEST_F (VariationsPanelWindow, TheMethodsAreaEndsUnderAWholeRowInEitherView)
+{
+    // Sizes where the Cards view's room for one card row leaves the methods area short of
+    // the Mirror rows.
+    for (const auto size : { juce::Point<int> (700, 600), juce::Point<int> (586, 640), juce::Point<int> (420, 700) })
+        for (const auto mode : { VariationsPanel::ViewMode::Cards, VariationsPanel::ViewMode::List })
+        {
+            SCOPED_TRACE (size.toString() + (mode == VariationsPanel::ViewMode::Cards ? " cards" : " list"));
+            window.reset();
+            open (size.x, size.y);
+            panel->setFile (record (chords ("source.mid"), 7), "melody");
+            panel->mirrorToggle.setOn (true, false);
+            panel->updateControlState();
+            std::vector<VariationsPanel::GeneratedCardData> made;
+            for (const char* label : { "pitch", "time" })
+                made.push_back ({ chords (juce::String ("out_") + label + ".mid"), "mirror", label, {} });
+            panel->setCards (made);
+            panel->setViewMode (mode);
+            TestWindow::pump();
+
+            const auto shown = panel->methodsViewport.getViewArea();
+            for (juce::Component* c : { (juce::Component*) &panel->mirrorLabel, (juce::Component*) &panel->flipPitchesToggle,
+                                        (juce::Component*) &panel->pitchAxisLabel, (juce::Component*) &panel->pitchAxisBox,
+                                        (juce::Component*) &panel->pitchScaleBox, (juce::Component*) &panel->drumPitchNoteLabel })
+                EXPECT_TRUE (shown.contains (c->getBounds()) || ! shown.intersects (c->getBounds()))
+                    << c->getBounds().toString() << " half shown in " << shown.toString();
+
+            // No sliver of an orange row label just above the area's lower edge.
+            const auto image = window->snapshot();
+            const auto area = panel->methodsViewport.getBounds();
+            int orange = 0;
+            for (int y = area.getBottom() - 4; y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getX() + 140; ++x)
+                {
+                    const auto p = image.getPixelAt (x, y);
+                    orange += p.getRed() > 180 && p.getGreen() > 70 && p.getGreen() < 170 && p.getBlue() < 60 ? 1 : 0;
+                }
+            EXPECT_EQ (orange, 0) << "a label cut at " << area.getBottom();
+        }
+}
