@@ -166,6 +166,43 @@ TEST (ShrinkExpand, FilesKeepTracksAndTempo)
     EXPECT_TRUE (a == b);
 }
 
+// A scaled tempo change keeps its tempo value to the microsecond: every whole bpm
+// from 20 to 300 as a file writes it, and the ends of the tempo field. Through bpm
+// and back, 46 of those whole tempos came out 1 microsecond short.
+TEST (ShrinkExpand, ScaledTempoChangesKeepTheirMicroseconds)
+{
+    std::vector<int> microseconds { 1, 333333, 16777215 };
+    for (int bpm = 20; bpm <= 300; ++bpm)
+        microseconds.push_back ((int) std::lround (60000000.0 / bpm));
+
+    TestTrack conductor;
+    for (size_t i = 0; i < microseconds.size(); ++i)
+    {
+        const auto us = microseconds[i];
+        conductor.events.push_back ({ (int) i * 480, { 0xff, 0x51, 0x03, (uint8_t) (us >> 16), (uint8_t) (us >> 8), (uint8_t) us } });
+    }
+    MidiFileBuilder builder;
+    builder.track (conductor).notes (0, { { 60, 0, 480, 100 } });
+    const auto source = builder.writeTo (quillo::test::fixtureFile ("shrink/tempo/Tempo.mid"));
+    const auto folder = quillo::test::freshFixtureFolder ("shrink/tempo/out");
+
+    for (const auto factor : { 0.5, 2.0, 0.75 })
+    {
+        const auto result = ShrinkExpandAlgorithm().processWithFactor (source, folder, factor);
+        ASSERT_TRUE (result.success) << result.error;
+        juce::MidiMessageSequence tempos;
+        readTicks (result.outputPath).findAllTempoEvents (tempos);
+        ASSERT_EQ (tempos.getNumEvents(), (int) microseconds.size()) << factor;
+        for (int i = 0; i < tempos.getNumEvents(); ++i)
+        {
+            const auto& message = tempos.getEventPointer (i)->message;
+            const auto* d = message.getMetaEventData();
+            EXPECT_EQ ((d[0] << 16) | (d[1] << 8) | d[2], microseconds[(size_t) i]) << "factor " << factor << ", event " << i;
+            EXPECT_EQ (message.getTimeStamp(), std::round (i * 480 * factor)) << "factor " << factor << ", event " << i;
+        }
+    }
+}
+
 TEST (ShrinkExpand, FailuresKeepTheirLabels)
 {
     const auto missing = quillo::test::fixtureFile ("shrink/src/none.mid");
