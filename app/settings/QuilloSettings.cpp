@@ -1,5 +1,6 @@
 #include "app/settings/QuilloSettings.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DirectoryReader.h"
@@ -174,9 +175,9 @@ void QuilloSettings::readFolderSelection (const juce::DynamicObject& tab, Folder
 {
     if (const auto* ids = tab.getProperty ("folderIds").getArray())
         for (const auto& id : *ids)
-            selection.addRoot ((juce::int64) id);
+            selection.addRoot (quillo::json::wholeNumberOr (id, (juce::int64) 0));
     else
-        selection.addRoot ((juce::int64) tab.getProperty ("folderId"));
+        selection.addRoot (quillo::json::wholeNumberOr (tab.getProperty ("folderId"), (juce::int64) 0));
 
     auto addPrefix = [&selection] (const juce::String& prefix)
     {
