@@ -77,7 +77,16 @@ void QuilloSettings::migrateFromLegacyIfNeeded()
     {
         if (! needed())
             return;
-        store.write (quillo::SettingsXmlMigration::convert (legacySettingsFile));
+        juce::var converted;
+        if (const auto read = quillo::SettingsXmlMigration::convert (legacySettingsFile, converted); read.failed())
+        {
+            // Kept aside for a person to look at; nothing of it is carried over.
+            const auto target = quillo::SettingsFileStore::moveAside (legacySettingsFile);
+            QuilloLog::write (target != juce::File()
+                                  ? "QuilloSettings: quarantined unreadable settings.xml to " + target.getFileName() + " - " + read.getErrorMessage()
+                                  : "QuilloSettings: failed to quarantine unreadable settings.xml - " + read.getErrorMessage());
+        }
+        store.write (converted);
         QuilloLog::write ("QuilloSettings: migrated settings.xml -> settings.json");
     });
 }
