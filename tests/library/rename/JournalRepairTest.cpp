@@ -148,6 +148,8 @@ TEST (JournalRepairTest, NumbersPastTheIntegerRangeInAJournalCountForNothing)
     const juce::String damaged[] {
         "{\"committed\":1e999}",
         "{\"committed\":1e300}",
+        // 2^32 + 1, which an int conversion wrapped to 1: the block looked committed.
+        "{\"committed\":4294967297}",
         "{\"final\":-1e300}",
         "{\"final\":3000000000}",
         "{\"id\":1e308," + other + ",\"block\":1}",
