@@ -69,6 +69,9 @@ TEST (ShrinkExpand, FactorChoice)
         { object ({ { "count", std::numeric_limits<int>::max() } }), { 0.1, 0.25, 0.5, 0.75, 1.25, 1.5, 2, 3, 4 } },
         { object ({ { "count", 0 } }), {} },
         { object ({ { "count", -3 } }), {} },
+        // A count no int holds is the default count.
+        { object ({ { "count", 1.0e300 } }), { 0.75, 1.25, 1.5 } },
+        { object ({ { "count", (juce::int64) 4294967298 } }), { 0.75, 1.25, 1.5 } },
         { juce::var ("0.5x"), { 0.25, 0.5, 0.75 } },
         { juce::var (3), { 2, 3, 4 } },
         { juce::var (nan), { 0.75, 1.25, 1.5 } },
