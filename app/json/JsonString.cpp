@@ -1,5 +1,7 @@
 #include "app/json/JsonString.h"
 
+#include <cmath>
+
 namespace quillo::json
 {
 namespace
@@ -48,51 +50,132 @@ void writeQuotedString (juce::MemoryOutputStream& out, const juce::String& text,
 
 namespace
 {
-    void writeCompact (juce::MemoryOutputStream& out, const juce::var& value)
+    // A double as the text gives it: whole ones with ".0", NaN and infinities as null.
+    juce::String numberText (double value)
     {
-        if (auto* object = value.getDynamicObject())
+        if (! std::isfinite (value))
+            return "null";
+
+        // The framework gives up to 20 decimals below 1; cap those at 15 and drop
+        // trailing zeros. Every other magnitude already has at most 15.
+        const auto magnitude = std::abs (value);
+        if (magnitude >= 1.0 || magnitude <= 1.0e-5)
+            return juce::JSON::toString (juce::var (value));
+
+        auto text = juce::String (value, 15);
+        auto end = text.length();
+        while (end > 1 && text[end - 1] == '0' && text[end - 2] != '.')
+            --end;
+        return text.substring (0, end);
+    }
+
+    const char* const newLine = "\r\n";
+    constexpr int indentSize = 2;
+
+    class Writer
+    {
+    public:
+        Writer (Layout l, NonAscii n) : layout (l), nonAscii (n) {}
+
+        void value (const juce::var& v, int indent)
         {
-            out << '{';
-            bool first = true;
-            for (const auto& member : object->getProperties())
-            {
-                if (! first)
-                    out << ',';
-                first = false;
-                writeQuotedString (out, member.name.toString(), NonAscii::plain);
-                out << ':';
-                writeCompact (out, member.value);
-            }
-            out << '}';
+            if (v.isString())
+                writeQuotedString (out, v.toString(), nonAscii);
+            else if (v.isBool())
+                out << ((bool) v ? "true" : "false");
+            else if (v.isInt() || v.isInt64())
+                out << juce::String ((juce::int64) v);
+            else if (v.isDouble())
+                out << numberText ((double) v);
+            else if (const auto* items = v.getArray())
+                array (*items, indent);
+            else if (auto* object = v.getDynamicObject())
+                members (*object, indent);
+            else
+                out << "null";
         }
-        else if (auto* items = value.getArray())
+
+        juce::String text() const { return out.toUTF8(); }
+
+    private:
+        void array (const juce::Array<juce::var>& items, int indent)
         {
             out << '[';
-            for (int i = 0; i < items->size(); ++i)
+            if (! items.isEmpty())
             {
-                if (i > 0)
-                    out << ',';
-                writeCompact (out, items->getReference (i));
+                lineBreak();
+                for (int i = 0; i < items.size(); ++i)
+                {
+                    spaces (indent + indentSize);
+                    value (items.getReference (i), indent + indentSize);
+                    separator (i < items.size() - 1);
+                }
+                spaces (indent);
             }
             out << ']';
         }
-        else if (value.isString())
-            writeQuotedString (out, value.toString(), NonAscii::plain);
-        else if (value.isBool())
-            out << ((bool) value ? "true" : "false");
-        else if (value.isInt() || value.isInt64())
-            out << juce::String ((juce::int64) value);
-        else if (value.isDouble())
-            out << juce::String ((double) value, 15);
-        else
-            out << "null";
-    }
+
+        void members (juce::DynamicObject& object, int indent)
+        {
+            const auto& properties = object.getProperties();
+            out << '{';
+            // The framework breaks the line after the brace of an empty object too.
+            lineBreak();
+            for (int i = 0; i < properties.size(); ++i)
+            {
+                spaces (indent + indentSize);
+                writeQuotedString (out, properties.getName (i).toString(), nonAscii);
+                out << (layout == Layout::compact ? ":" : ": ");
+                value (properties.getValueAt (i), indent + indentSize);
+                separator (i < properties.size() - 1);
+            }
+            spaces (indent);
+            out << '}';
+        }
+
+        void lineBreak()
+        {
+            if (layout == Layout::multiLine)
+                out << newLine;
+        }
+
+        void spaces (int count)
+        {
+            if (layout == Layout::multiLine)
+                out.writeRepeatedByte (' ', (size_t) count);
+        }
+
+        // After an item or member: a comma unless it was the last, then the layout's gap.
+        void separator (bool more)
+        {
+            if (more)
+                out << ',';
+            if (layout == Layout::multiLine)
+                out << newLine;
+            else if (more && layout == Layout::oneLine)
+                out << ' ';
+        }
+
+        const Layout layout;
+        const NonAscii nonAscii;
+        juce::MemoryOutputStream out { 1024 };
+    };
 } // namespace
+
+juce::String toText (const juce::var& value, Layout layout, NonAscii nonAscii)
+{
+    Writer writer (layout, nonAscii);
+    writer.value (value, 0);
+    return writer.text();
+}
 
 juce::String toCompactText (const juce::var& value)
 {
-    juce::MemoryOutputStream out;
-    writeCompact (out, value);
-    return out.toUTF8();
+    return toText (value, Layout::compact, NonAscii::plain);
+}
+
+juce::String toOneLineText (const juce::var& value)
+{
+    return toText (value, Layout::oneLine, NonAscii::escape);
 }
 } // namespace quillo::json

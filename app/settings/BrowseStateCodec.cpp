@@ -1,5 +1,6 @@
 #include "app/settings/BrowseStateCodec.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/settings/SettingsValues.h"
 
 namespace quillo::BrowseStateCodec
@@ -46,27 +47,28 @@ QuilloSettings::BrowseTabPersisted tabFromObject (const juce::DynamicObject& obj
     QuilloSettings::BrowseTabPersisted tab;
     tab.kind = object.getProperty ("kind").toString();
     tab.param = object.getProperty ("param").toString();
-    tab.tempoIdx = (int) object.getProperty ("tempoIdx");
+    // A number no field can hold (1e300 in a hand-edited file) reads as the field's default.
+    tab.tempoIdx = json::wholeNumberOr (object.getProperty ("tempoIdx"), 0);
     QuilloSettings::readFolderSelection (object, tab.folderSelection);
     tab.search = object.getProperty ("search").toString();
-    tab.sortColumnId = (int) object.getProperty ("sortColumnId");
+    tab.sortColumnId = json::wholeNumberOr (object.getProperty ("sortColumnId"), 0);
     tab.sortForwards = (bool) object.getProperty ("sortForwards");
     tab.columnFilters = object.getProperty ("columnFilters");
     tab.similarityActive = (bool) object.getProperty ("similarityActive");
     tab.similarityIsRandomSet = (bool) object.getProperty ("similarityIsRandomSet");
     tab.similarityPreserveOrder = (bool) object.getProperty ("similarityPreserveOrder");
     tab.similaritySourceName = object.getProperty ("similaritySourceName").toString();
-    tab.randomSetDrums = (int) object.getProperty ("randomSetDrums");
-    tab.randomSetBass = (int) object.getProperty ("randomSetBass");
-    tab.randomSetChords = (int) object.getProperty ("randomSetChords");
-    tab.randomSetMelodies = (int) object.getProperty ("randomSetMelodies");
+    tab.randomSetDrums = json::wholeNumberOr (object.getProperty ("randomSetDrums"), 0);
+    tab.randomSetBass = json::wholeNumberOr (object.getProperty ("randomSetBass"), 0);
+    tab.randomSetChords = json::wholeNumberOr (object.getProperty ("randomSetChords"), 0);
+    tab.randomSetMelodies = json::wholeNumberOr (object.getProperty ("randomSetMelodies"), 0);
     tab.randomSetKey = object.getProperty ("randomSetKey").toString();
     tab.randomSetActive = (bool) object.getProperty ("randomSetActive");
-    tab.randomSetReferenceId = (juce::int64) object.getProperty ("randomSetReferenceId");
+    tab.randomSetReferenceId = json::wholeNumberOr (object.getProperty ("randomSetReferenceId"), (juce::int64) 0);
 
     if (const auto* ids = object.getProperty ("similarityResultIds").getArray())
         for (const auto& id : *ids)
-            tab.similarityResultIds.push_back ((juce::int64) id);
+            tab.similarityResultIds.push_back (json::wholeNumberOr (id, (juce::int64) 0));
 
     if (auto* scores = object.getProperty ("similarityScores").getDynamicObject())
     {

@@ -1,5 +1,6 @@
 #include "app/settings/QuilloSettings.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DirectoryReader.h"
@@ -76,7 +77,16 @@ void QuilloSettings::migrateFromLegacyIfNeeded()
     {
         if (! needed())
             return;
-        store.write (quillo::SettingsXmlMigration::convert (legacySettingsFile));
+        juce::var converted;
+        if (const auto read = quillo::SettingsXmlMigration::convert (legacySettingsFile, converted); read.failed())
+        {
+            // Kept aside for a person to look at; nothing of it is carried over.
+            const auto target = quillo::SettingsFileStore::moveAside (legacySettingsFile);
+            QuilloLog::write (target != juce::File()
+                                  ? "QuilloSettings: quarantined unreadable settings.xml to " + target.getFileName() + " - " + read.getErrorMessage()
+                                  : "QuilloSettings: failed to quarantine unreadable settings.xml - " + read.getErrorMessage());
+        }
+        store.write (converted);
         QuilloLog::write ("QuilloSettings: migrated settings.xml -> settings.json");
     });
 }
@@ -174,9 +184,9 @@ void QuilloSettings::readFolderSelection (const juce::DynamicObject& tab, Folder
 {
     if (const auto* ids = tab.getProperty ("folderIds").getArray())
         for (const auto& id : *ids)
-            selection.addRoot ((juce::int64) id);
+            selection.addRoot (quillo::json::wholeNumberOr (id, (juce::int64) 0));
     else
-        selection.addRoot ((juce::int64) tab.getProperty ("folderId"));
+        selection.addRoot (quillo::json::wholeNumberOr (tab.getProperty ("folderId"), (juce::int64) 0));
 
     auto addPrefix = [&selection] (const juce::String& prefix)
     {

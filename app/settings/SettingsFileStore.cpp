@@ -52,18 +52,22 @@ juce::var SettingsFileStore::load() const
     return result;
 }
 
+juce::File SettingsFileStore::moveAside (const juce::File& unreadable)
+{
+    // Never over an earlier quarantined file, even one that appears meanwhile.
+    for (int attempt = 0; attempt < 3 && unreadable.existsAsFile(); ++attempt)
+    {
+        const auto target = quarantineNameFor (unreadable, juce::Time::currentTimeMillis());
+        if (platform::renameWithoutReplacing (unreadable, target))
+            return target;
+    }
+    return {};
+}
+
 void SettingsFileStore::quarantine (const juce::String& parserError) const
 {
-    bool moved = false;
-    juce::File target;
-    // Never over an earlier quarantined file, even one that appears meanwhile.
-    for (int attempt = 0; attempt < 3 && ! moved && file.existsAsFile(); ++attempt)
-    {
-        target = quarantineNameFor (file, juce::Time::currentTimeMillis());
-        moved = platform::renameWithoutReplacing (file, target);
-    }
-
-    if (moved)
+    const auto target = moveAside (file);
+    if (target != juce::File())
     {
         QuilloLog::write ("QuilloSettings: quarantined unreadable settings.json to " + target.getFileName() + " - " + parserError);
         if (! JsonFile::replaceWithText (file, "{}"))

@@ -29,6 +29,10 @@ public:
     // or the next free sibling ("settings.json (2).corrupt-<ms>", ...).
     static juce::File quarantineNameFor (const juce::File& settingsFile, juce::int64 nowMs);
 
+    // Moves an unreadable file to its quarantine name, never over another file; the
+    // file it now is, or none when it could not be moved. Call it under the lock.
+    static juce::File moveAside (const juce::File& unreadable);
+
     static constexpr int lockTimeoutMs = 5000;
 
 private:

@@ -1,5 +1,6 @@
 #include "app/settings/SettingsXmlMigration.h"
 
+#include "app/settings/SettingsXmlCheck.h"
 #include "app/text/Utf8Text.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -23,10 +24,10 @@ namespace
     // The framework's properties file in its XML form, read as the framework reads
     // that form but from checked text: its own reader tries a binary form first and
     // takes every text of either form into juce::String unchecked.
-    juce::PropertySet readXmlProperties (const juce::File& file)
+    juce::PropertySet readXmlProperties (const juce::String& text)
     {
         juce::PropertySet properties;
-        if (const auto document = juce::parseXMLIfTagMatches (quillo::text::loadTextFile (file), "PROPERTIES"))
+        if (const auto document = juce::parseXMLIfTagMatches (text, "PROPERTIES"))
         {
             for (auto* element : document->getChildWithTagNameIterator ("VALUE"))
             {
@@ -42,12 +43,17 @@ namespace
     }
 } // namespace
 
-juce::var convert (const juce::File& settingsXml)
+juce::Result convert (const juce::File& settingsXml, juce::var& result)
 {
-    const auto old = readXmlProperties (settingsXml);
-
     auto* converted = new juce::DynamicObject();
-    juce::var result (converted);
+    result = juce::var (converted);
+
+    if (settingsXml.getSize() > maxFileSize)
+        return juce::Result::fail ("larger than " + juce::String (maxFileSize) + " bytes");
+    const auto text = quillo::text::loadTextFile (settingsXml);
+    if (const auto checked = SettingsXmlCheck::check (text); checked.failed())
+        return checked;
+    const auto old = readXmlProperties (text);
 
     if (old.containsKey ("uiScaleFactor"))
         converted->setProperty ("uiScaleFactor", juce::jlimit (0.5, 2.0, numberOr (old.getValue ("uiScaleFactor"), 1.0)));
@@ -57,6 +63,6 @@ juce::var convert (const juce::File& settingsXml)
     if (old.containsKey ("drawerCollapsed"))
         converted->setProperty ("drawerCollapsed", old.getBoolValue ("drawerCollapsed", false));
 
-    return result;
+    return juce::Result::ok();
 }
 } // namespace quillo::SettingsXmlMigration

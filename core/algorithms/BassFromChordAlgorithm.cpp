@@ -1,5 +1,6 @@
 #include "core/algorithms/BassFromChordAlgorithm.h"
 
+#include "app/json/FiniteNumber.h"
 #include "core/algorithms/TrackRewrite.h"
 #include "core/algorithms/VariantSource.h"
 #include "core/chords/ChordDetector.h"
@@ -38,7 +39,7 @@ int variantsAsked (const juce::var& params)
 {
     if (params.getDynamicObject() == nullptr || ! params.hasProperty ("count"))
         return variantCount;
-    return std::clamp ((int) params["count"], 1, variantCount);
+    return std::clamp (quillo::json::wholeNumberOr (params["count"], variantCount), 1, variantCount);
 }
 
 // The bass line replaces the chord track; drum and chordless tracks pass as they are.

@@ -1,5 +1,6 @@
 #include "core/algorithms/ChordMelodyShuffleAlgorithm.h"
 
+#include "app/json/FiniteNumber.h"
 #include "core/algorithms/VariantFile.h"
 #include "core/algorithms/VariantSource.h"
 #include "core/chords/ChordDetector.h"
@@ -174,7 +175,8 @@ int variantCountOf (const juce::var& params)
 {
     if (! params.hasProperty ("count"))
         return 3;
-    const auto asked = (int) params["count"];
+    // A count no int holds (1e300 from a client) is the default's.
+    const auto asked = quillo::json::wholeNumberOr (params["count"], 3);
     return asked < 2 ? 1 : std::min (asked, maxVariants);
 }
 } // namespace

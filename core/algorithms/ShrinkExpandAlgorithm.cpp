@@ -1,5 +1,6 @@
 #include "core/algorithms/ShrinkExpandAlgorithm.h"
 
+#include "app/json/FiniteNumber.h"
 #include "core/algorithms/TrackRewrite.h"
 #include "core/algorithms/VariantSource.h"
 #include "core/midi/MidiConverter.h"
@@ -68,7 +69,7 @@ std::vector<double> ShrinkExpandAlgorithm::chooseFactors (const juce::var& param
         if (object->hasProperty ("expansionFactor"))
             requested = parseFactor (object->getProperty ("expansionFactor").toString());
         if (object->hasProperty ("count"))
-            count = (int) object->getProperty ("count");
+            count = quillo::json::wholeNumberOr (object->getProperty ("count"), defaultCount);
     }
 
     int nearest = -1;

@@ -1,6 +1,7 @@
 #include "core/analysis/KeyRootParser.h"
 
 #include "app/text/CaseMapping.h"
+#include "app/text/Utf8Text.h"
 #include "core/analysis/UnicodeText.h"
 
 #include <array>
@@ -26,9 +27,12 @@ juce::String rootNameOf (const juce::String& text)
 }
 } // namespace
 
+// Key texts come from files and the library: each function walks its text character by
+// character, and a bad sequence would carry the walk past the text's end.
+
 std::optional<int> KeyRootParser::parseKeyRoot (const juce::String& text)
 {
-    const auto trimmed = text.trim();
+    const auto trimmed = quillo::text::withValidUtf8 (text).trim();
     if (trimmed.isEmpty())
         return std::nullopt;
     return parseSingleKeyRoot (firstKeyPart (trimmed));
@@ -36,7 +40,7 @@ std::optional<int> KeyRootParser::parseKeyRoot (const juce::String& text)
 
 std::optional<int> KeyRootParser::parseSingleKeyRoot (const juce::String& text)
 {
-    const auto trimmed = text.trim();
+    const auto trimmed = quillo::text::withValidUtf8 (text).trim();
     if (trimmed.isEmpty())
         return std::nullopt;
 
@@ -53,7 +57,7 @@ std::optional<int> KeyRootParser::parseSingleKeyRoot (const juce::String& text)
 
 std::optional<int> KeyRootParser::parseKeyRootLegacy (const juce::String& text)
 {
-    const auto trimmed = text.trim();
+    const auto trimmed = quillo::text::withValidUtf8 (text).trim();
     if (trimmed.isEmpty())
         return std::nullopt;
     return rootNameToSemitone (rootNameOf (firstKeyPart (trimmed)));
@@ -67,7 +71,7 @@ std::optional<int> KeyRootParser::rootNameToSemitone (const juce::String& name)
         { "G#", 8 }, { "AB", 8 }, { "A", 9 }, { "A#", 10 }, { "BB", 10 }, { "B", 11 }, { "CB", 11 },
     } };
 
-    const auto upper = UnicodeText::toUpperAscii (name.trim());
+    const auto upper = UnicodeText::toUpperAscii (quillo::text::withValidUtf8 (name).trim());
 
     for (const auto& [text, pitchClass] : names)
         if (upper == text)

@@ -5,7 +5,8 @@
 #include <optional>
 
 // The root pitch class (0 = C) of a key text such as "Bb minor", "C# min (E min)"
-// or "F#". Static functions without state; any thread.
+// or "F#". Safe on any string: bad UTF-8 sequences read as U+FFFD. Static functions
+// without state; any thread.
 struct KeyRootParser
 {
     // A display text's first key: the part before a "(" that follows the first

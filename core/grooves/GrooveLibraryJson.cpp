@@ -1,6 +1,7 @@
 // The groove preset file format of GrooveLibrary.
 #include "core/grooves/GrooveLibrary.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/json/JsonFile.h"
 #include "app/json/JsonReader.h"
 
@@ -15,7 +16,9 @@ int clampedSetting (const juce::var& config, const char* key, int fallback, int 
     const auto* object = config.getDynamicObject();
     if (object == nullptr || ! object->hasProperty (key))
         return fallback;
-    return (int) std::clamp<juce::int64> ((juce::int64) config[key], lo, hi);
+    // A number no 64-bit integer holds (1e300) is no setting: the default stays.
+    const auto number = quillo::json::wholeNumber<juce::int64> (config[key]);
+    return number ? (int) std::clamp<juce::int64> (*number, lo, hi) : fallback;
 }
 
 // Lane keys are note numbers in decimal: "0".."127".
@@ -98,10 +101,8 @@ GrooveTemplate GrooveLibrary::templateFromVar (const juce::var& json)
     if (object == nullptr)
         return grooveTemplate;
 
-    grooveTemplate.base = (GrooveBase) (object->hasProperty ("base") ? (int) std::clamp<juce::int64> ((juce::int64) json["base"], 0, 4) : 1);
-    grooveTemplate.lengthSteps = object->hasProperty ("lengthSteps")
-                                     ? (int) std::clamp<juce::int64> ((juce::int64) json["lengthSteps"], 0, std::numeric_limits<int>::max())
-                                     : 0;
+    grooveTemplate.base = (GrooveBase) clampedSetting (json, "base", 1, 0, 4);
+    grooveTemplate.lengthSteps = clampedSetting (json, "lengthSteps", 0, 0, std::numeric_limits<int>::max());
 
     if (const auto* steps = json["steps"].getArray())
     {
@@ -135,7 +136,7 @@ GrooveSettings GrooveLibrary::settingsFromVar (const juce::var& config)
     settings.quantize = clampedSetting (config, "quantize", settings.quantize, 0, 100);
     settings.base = clampedSetting (config, "base", settings.base, 0, 4);
     if (object->hasProperty ("seed") && ! config["seed"].isVoid())
-        settings.seed = (int64_t) (juce::int64) config["seed"];
+        settings.seed = (int64_t) quillo::json::wholeNumberOr (config["seed"], (juce::int64) settings.seed);
 
     if (auto* lanes = config["laneStrength"].getDynamicObject())
     {

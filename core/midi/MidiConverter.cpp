@@ -8,6 +8,7 @@
 #include "core/model/TickTime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace MidiAlgorithms
@@ -102,7 +103,10 @@ MidiPattern MidiConverter::fromJuce (const juce::MidiMessageSequence& sequence, 
         else if (m.isTempoMetaEvent())
         {
             const auto secondsPerQuarter = m.getTempoSecondsPerQuarterNote();
-            pattern.tempoEvents.push_back ({ tick, secondsPerQuarter > 0.0 ? 60.0 / secondsPerQuarter : 120.0 });
+            if (secondsPerQuarter > 0.0)
+                pattern.tempoEvents.push_back ({ tick, 60.0 / secondsPerQuarter, (int) std::lround (secondsPerQuarter * 1000000.0) });
+            else
+                pattern.tempoEvents.push_back ({ tick, 120.0 });
         }
         else if (m.isTimeSignatureMetaEvent())
         {
@@ -150,7 +154,9 @@ juce::MidiMessageSequence MidiConverter::toJuce (const MidiPattern& pattern)
     }
     for (const auto& tempo : pattern.tempoEvents)
     {
-        sequence.addEvent (juce::MidiMessage::tempoMetaEvent (MidiTempoMap::microsecondsPerQuarter (tempo.bpm, MidiTempoMap::Rounding::truncate)), tempo.tick);
+        const auto microseconds = tempo.microsecondsPerQuarter > 0 ? tempo.microsecondsPerQuarter
+                                                                     : MidiTempoMap::microsecondsPerQuarter (tempo.bpm, MidiTempoMap::Rounding::truncate);
+        sequence.addEvent (juce::MidiMessage::tempoMetaEvent (microseconds), tempo.tick);
         end = std::max<int64_t> (end, tempo.tick);
     }
     for (const auto& ts : pattern.timeSignatures)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -100,13 +99,39 @@ struct TrackRead
     bool stopped = false;
 };
 
-// Splices the data of an F7 continuation packet onto the open sysex message.
-void continueSysex (juce::MidiMessage& sysex, const uint8_t* data, size_t size)
+// A sysex still waiting for its F7 packets. Its bytes are gathered here and the
+// message is made once, when it ends: the framework's move assignment (JUCE 7.0.5)
+// drops the heap data of the message it overwrites, so a message joined in place
+// would lose each earlier copy, and every copy would grow with the packets.
+class OpenSysex
 {
-    std::vector<uint8_t> joined (sysex.getRawData(), sysex.getRawData() + sysex.getRawDataSize());
-    joined.insert (joined.end(), data, data + size);
-    sysex = juce::MidiMessage (joined.data(), (int) joined.size(), sysex.getTimeStamp());
-}
+public:
+    bool isOpen() const { return ! bytes.empty(); }
+
+    void open (const uint8_t* body, size_t size, double timeStamp)
+    {
+        bytes.assign ({ 0xf0 });
+        bytes.insert (bytes.end(), body, body + size);
+        time = timeStamp;
+    }
+
+    void append (const uint8_t* data, size_t size) { bytes.insert (bytes.end(), data, data + size); }
+
+    bool endsMessage() const { return bytes.size() > 1 && bytes.back() == 0xf7; }
+
+    // Adds the message, if one is open, in its place: nothing else was added since it opened.
+    void closeInto (std::vector<juce::MidiMessage>& events)
+    {
+        if (! isOpen())
+            return;
+        events.emplace_back (bytes.data(), (int) bytes.size(), time);
+        bytes.clear();
+    }
+
+private:
+    std::vector<uint8_t> bytes;
+    double time = 0.0;
+};
 
 // What an F7 escape carries, kept when it is one channel message or a whole
 // sysex; anything else (real-time or common bytes) has no place in a track.
@@ -127,10 +152,7 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
     track.events.reserve (size / 3);
     double time = 0.0;
     uint8_t runningStatus = 0;
-    // Index of a sysex still waiting for its F7 packets. A sentinel, not an optional: gcc's
-    // ThreadSanitizer build warns that an optional's value may be read uninitialised.
-    constexpr size_t noOpenSysex = std::numeric_limits<size_t>::max();
-    size_t openSysex = noOpenSysex;
+    OpenSysex openSysex;
     size_t pos = 0;
     int sinceStopQuery = 0;
 
@@ -192,25 +214,24 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
             const auto* body = data + pos + length->bytesUsed;
             pos += length->bytesUsed + length->value;
 
+            if (status == 0xf7 && openSysex.isOpen())
+            {
+                openSysex.append (body, length->value);
+                if (length->value > 0 && body[length->value - 1] == 0xf7)
+                    openSysex.closeInto (track.events);
+                continue;
+            }
+
+            openSysex.closeInto (track.events);
             if (status == 0xff)
             {
-                openSysex = noOpenSysex;
                 track.events.emplace_back (data + statusAt, (int) (pos - statusAt), time);
             }
             else if (status == 0xf0)
             {
-                std::vector<uint8_t> bytes { 0xf0 };
-                bytes.insert (bytes.end(), body, body + length->value);
-                track.events.emplace_back (bytes.data(), (int) bytes.size(), time);
-                openSysex = noOpenSysex;
-                if (bytes.back() != 0xf7)
-                    openSysex = track.events.size() - 1;
-            }
-            else if (openSysex != noOpenSysex)
-            {
-                continueSysex (track.events[openSysex], body, length->value);
-                if (length->value > 0 && body[length->value - 1] == 0xf7)
-                    openSysex = noOpenSysex;
+                openSysex.open (body, length->value, time);
+                if (openSysex.endsMessage())
+                    openSysex.closeInto (track.events);
             }
             else if (auto escaped = escapedMessage (body, length->value, time))
             {
@@ -219,7 +240,7 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
             continue;
         }
 
-        openSysex = noOpenSysex;
+        openSysex.closeInto (track.events);
         const auto messageSize = (size_t) juce::MidiMessage::getMessageLengthFromFirstByte (status);
         const auto dataBytes = messageSize - 1;
         if (dataBytes > size - pos)
@@ -235,6 +256,8 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
         if (status < 0xf0)
             runningStatus = status;
     }
+    // A track that ends (or breaks off) inside a sysex keeps what the sysex holds so far.
+    openSysex.closeInto (track.events);
     return track;
 }
 

@@ -10,6 +10,9 @@ struct TempoEvent
 {
     int tick = 0;
     double bpm = 120.0; // quarter notes per minute
+    // The tempo event's own value, written back unchanged: bpm and back again would
+    // lose a microsecond to rounding. 0 for a tempo given by bpm alone.
+    int microsecondsPerQuarter = 0;
 };
 
 struct TimeSignatureEvent

@@ -64,6 +64,10 @@ private:
             const auto propertyName = name();
             if (! damaged && propertyName.isEmpty())
                 fail(); // the framework skips it without its value and reads on out of step
+            // The framework's writer never repeats a name in a node, and setting one again
+            // compares the two values, null binary data included.
+            if (! damaged && tree.hasProperty (propertyName))
+                fail();
             const auto stored = value (depth);
             if (! damaged)
                 tree.setProperty (propertyName, stored, nullptr);

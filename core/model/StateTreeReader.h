@@ -24,7 +24,7 @@ inline constexpr int maxTreeEntries = 1 << 14;
 // cut short between two entries gives the tree read up to the cut. Damaged: a
 // count (properties, children, a value's size, array items) that is negative or
 // larger than the bytes left, a number or name cut short, a name or text that is
-// not valid UTF-8, an empty property name, nesting deeper than maxTreeDepth, or
-// more than maxTreeEntries entries announced.
+// not valid UTF-8, an empty property name, a property name repeated in one node,
+// nesting deeper than maxTreeDepth, or more than maxTreeEntries entries announced.
 juce::ValueTree readTree (const void* data, size_t size);
 } // namespace QuilloState

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 using MidiStack::Cell;
 
@@ -59,13 +60,21 @@ void readRowArray (const juce::var& json, const char* key, std::array<T, 4>& tar
     const auto* items = json[key].getArray();
     if (items == nullptr)
         return;
+    // Each entry converted with the row's default at hand, for a value it cannot take.
     for (int row = 0; row < std::min (items->size(), 4); ++row)
-        target[(size_t) row] = convert (items->getReference (row));
+        target[(size_t) row] = convert (items->getReference (row), target[(size_t) row]);
 }
 
-int32_t clampedInt (const juce::var& value, int lo, int hi)
+// A whole number from the file; one no 64-bit integer holds (1e300) is the field's default.
+juce::int64 wholeOr (const juce::var& value, juce::int64 fallback)
 {
-    return (int32_t) std::clamp<juce::int64> ((juce::int64) value, lo, hi);
+    return quillo::json::wholeNumberOr (value, fallback);
+}
+
+int32_t clampedInt (const juce::var& value, int lo, int hi, int32_t fallback)
+{
+    const auto number = quillo::json::wholeNumber<juce::int64> (value);
+    return number ? (int32_t) std::clamp<juce::int64> (*number, lo, hi) : fallback;
 }
 
 void readCell (const juce::var& json, Cell& cell, int channel, int instrument)
@@ -74,27 +83,27 @@ void readCell (const juce::var& json, Cell& cell, int channel, int instrument)
     if (object == nullptr)
         return;
 
-    const auto state = object->hasProperty ("state") ? (juce::int64) json["state"] : 0;
+    const auto state = object->hasProperty ("state") ? wholeOr (json["state"], 0) : 0;
     cell.state = (state == Cell::Filled || state == Cell::FilledAlt) ? (int32_t) state : Cell::Empty;
     if (object->hasProperty ("filePath"))
         cell.filePath = json["filePath"].toString();
-    cell.dbId = object->hasProperty ("dbId") ? (int64_t) (juce::int64) json["dbId"] : -1;
+    cell.dbId = object->hasProperty ("dbId") ? (int64_t) wholeOr (json["dbId"], -1) : -1;
     cell.assignedChannel = channel;
     cell.systemSynthInstrument = instrument;
-    cell.octaveOffset = object->hasProperty ("octaveOffset") ? clampedInt (json["octaveOffset"], -3, 3) : 0;
+    cell.octaveOffset = object->hasProperty ("octaveOffset") ? clampedInt (json["octaveOffset"], -3, 3, 0) : 0;
     cell.loopStartBeats = quillo::json::finiteNumber (json["loopStartBeats"], 0.0);
     cell.loopLenBeats = quillo::json::finiteNumber (json["loopLenBeats"], 0.0);
     cell.keyShiftEnabled = object->hasProperty ("keyShiftEnabled") ? (bool) json["keyShiftEnabled"] : true;
     cell.fileMissing = object->hasProperty ("fileMissing") && (bool) json["fileMissing"];
-    cell.totalNotes = object->hasProperty ("totalNotes") ? clampedInt (json["totalNotes"], 0, std::numeric_limits<int32_t>::max()) : 0;
+    cell.totalNotes = object->hasProperty ("totalNotes") ? clampedInt (json["totalNotes"], 0, std::numeric_limits<int32_t>::max(), 0) : 0;
 
     const auto& metadata = json["metadata"];
     if (const auto* meta = metadata.getDynamicObject())
     {
-        cell.tempo = meta->hasProperty ("tempo") ? (int32_t) (int) metadata["tempo"] : 0;
+        cell.tempo = meta->hasProperty ("tempo") ? quillo::json::wholeNumberOr (metadata["tempo"], 0) : 0;
         cell.key = meta->hasProperty ("key") ? metadata["key"].toString() : juce::String();
         cell.type = meta->hasProperty ("type") ? metadata["type"].toString() : juce::String();
-        cell.bars = meta->hasProperty ("bars") ? (int32_t) (int) metadata["bars"] : 0;
+        cell.bars = meta->hasProperty ("bars") ? quillo::json::wholeNumberOr (metadata["bars"], 0) : 0;
     }
 }
 } // namespace
@@ -137,10 +146,12 @@ bool MidiStackModel::fromJson (const juce::var& json)
         return false;
     }
 
-    const auto version = root->hasProperty ("schemaVersion") ? (int) json["schemaVersion"] : 0;
+    // A version no int holds (1e300) is no version this reader knows.
+    const auto version = root->hasProperty ("schemaVersion") ? quillo::json::wholeNumber<int> (json["schemaVersion"]) : std::optional<int> (0);
     if (version != schemaVersion)
     {
-        QuilloLog::write ("MidiStackModel::fromJson - unsupported schema version: " + juce::String (version));
+        QuilloLog::write ("MidiStackModel::fromJson - unsupported schema version: "
+                          + (version ? juce::String (*version) : json["schemaVersion"].toString()));
         return false;
     }
 
@@ -156,32 +167,33 @@ bool MidiStackModel::fromJson (const juce::var& json)
         fresh.masterTempo = std::clamp (quillo::json::finiteNumber (json["masterTempo"], fresh.masterTempo), 20.0, 999.0);
     if (root->hasProperty ("keyFitAnchorRow"))
     {
-        const auto anchor = (juce::int64) json["keyFitAnchorRow"];
+        const auto anchor = wholeOr (json["keyFitAnchorRow"], -1);
         fresh.keyFitAnchorRow = anchor >= 1 && anchor <= 3 ? (int32_t) anchor : -1;
     }
 
     fresh.followEnabled = (bool) json["followEnabled"];
-    fresh.followMode = (juce::int64) json["followMode"] == 1 ? StackFollow::Mode::Random : StackFollow::Mode::RoundRobin;
+    fresh.followMode = wholeOr (json["followMode"], 0) == 1 ? StackFollow::Mode::Random : StackFollow::Mode::RoundRobin;
     if (root->hasProperty ("followPeriodBars"))
     {
-        const auto bars = (juce::int64) json["followPeriodBars"];
+        const auto bars = wholeOr (json["followPeriodBars"], -1);
         if (bars >= 0 && bars <= 16 && StackFollow::isValidPeriod ((int) bars))
             fresh.followPeriodBars = (int32_t) bars;
     }
 
-    readRowArray (json, "channelMap", fresh.channelMap, [] (const juce::var& v) { return clampedInt (v, 1, 16); });
+    readRowArray (json, "channelMap", fresh.channelMap, [] (const juce::var& v, int32_t row) { return clampedInt (v, 1, 16, row); });
     readRowArray (json, "systemSynthInstrumentMap", fresh.systemSynthInstrumentMap,
-                  [] (const juce::var& v) { return (juce::int64) v == -2 ? -2 : clampedInt (v, 0, 127); });
-    readRowArray (json, "systemSynthInstrumentManual", fresh.systemSynthInstrumentManual, [] (const juce::var& v) { return (bool) v; });
-    readRowArray (json, "rowMuted", fresh.rowMuted, [] (const juce::var& v) { return (bool) v; });
-    readRowArray (json, "rowSoloed", fresh.rowSoloed, [] (const juce::var& v) { return (bool) v; });
+                  [] (const juce::var& v, int32_t row) { return wholeOr (v, row) == -2 ? -2 : clampedInt (v, 0, 127, row); });
+    const auto flag = [] (const juce::var& v, bool) { return (bool) v; };
+    readRowArray (json, "systemSynthInstrumentManual", fresh.systemSynthInstrumentManual, flag);
+    readRowArray (json, "rowMuted", fresh.rowMuted, flag);
+    readRowArray (json, "rowSoloed", fresh.rowSoloed, flag);
     for (size_t row = 0; row < 4; ++row)
         if (fresh.rowMuted[row] && fresh.rowSoloed[row])
             fresh.rowMuted[row] = false;
-    readRowArray (json, "rowLabels", fresh.rowLabels, [] (const juce::var& v) { return v.toString(); });
+    readRowArray (json, "rowLabels", fresh.rowLabels, [] (const juce::var& v, const juce::String&) { return v.toString(); });
     for (int row = 0; row < numRows; ++row)
         fresh.rowLabels[(size_t) row] = sanitizeRowLabel (fresh.rowLabels[(size_t) row], row);
-    readRowArray (json, "activeVariation", fresh.activeVariation, [] (const juce::var& v) { return clampedInt (v, 0, 3); });
+    readRowArray (json, "activeVariation", fresh.activeVariation, [] (const juce::var& v, int32_t row) { return clampedInt (v, 0, 3, row); });
 
     if (const auto* rows = json["grid"].getArray())
     {

@@ -1,5 +1,6 @@
 #include "library/rename/BatchRenameRunner.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/json/JsonReader.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/TemporaryFiles.h"
@@ -245,13 +246,13 @@ std::vector<RenameJournal::Entry> pendingEntries (const juce::File& journalFolde
             if (object->hasProperty ("done"))
                 done = (bool) object->getProperty ("done");
             else if (object->hasProperty ("committed"))
-                committed = std::max (committed, (int) object->getProperty ("committed"));
+                committed = std::max (committed, quillo::json::wholeNumberOr (object->getProperty ("committed"), 0));
             else if (object->hasProperty ("final"))
-                final = std::max (final, (int) object->getProperty ("final"));
+                final = std::max (final, quillo::json::wholeNumberOr (object->getProperty ("final"), 0));
             else if (object->hasProperty ("id"))
-                entries.push_back ({ (juce::int64) object->getProperty ("id"), object->getProperty ("old").toString(),
+                entries.push_back ({ quillo::json::wholeNumberOr (object->getProperty ("id"), (juce::int64) 0), object->getProperty ("old").toString(),
                                      object->getProperty ("new").toString(), object->getProperty ("temp").toString(),
-                                     (int) object->getProperty ("block"), false });
+                                     quillo::json::wholeNumberOr (object->getProperty ("block"), 0), false });
         }
         if (done)
             continue;

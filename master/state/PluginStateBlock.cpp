@@ -1,5 +1,6 @@
 #include "master/state/PluginStateBlock.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/json/JsonReader.h"
 #include "core/grooves/GrooveLibrary.h"
 #include "core/model/StateTreeReader.h"
@@ -20,6 +21,17 @@ juce::var numberProperty (const juce::ValueTree& tree, const juce::Identifier& i
 {
     const auto& stored = tree.getProperty (id, fallback);
     return std::isfinite ((double) stored) ? stored : fallback;
+}
+
+// A whole-number field: a number its type cannot hold (1e300 for an int) reads as missing too.
+int intProperty (const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
+{
+    return quillo::json::wholeNumberOr (numberProperty (tree, id, fallback), fallback);
+}
+
+juce::int64 int64Property (const juce::ValueTree& tree, const juce::Identifier& id, juce::int64 fallback)
+{
+    return quillo::json::wholeNumberOr (numberProperty (tree, id, fallback), fallback);
 }
 
 int legacyAuditionOutputCode (int mode)
@@ -71,25 +83,25 @@ void appendCellTree (juce::ValueTree& cells, int row, int column, const MidiStac
 MidiStack::Cell readCellTree (const juce::ValueTree& c, int row)
 {
     MidiStack::Cell cell;
-    const int state = numberProperty (c, kCellStateProp, 1);
+    const int state = intProperty (c, kCellStateProp, 1);
     cell.state = state == 1 || state == 2 ? state : MidiStack::Cell::Empty;
     cell.filePath = c.getProperty (kCellPathProp).toString();
-    cell.assignedChannel = juce::jlimit (1, 16, (int) numberProperty (c, kCellChannelProp, row + 1));
-    cell.systemSynthInstrument = numberProperty (c, kCellInstrumentProp, MidiStackModel::getDefaultSystemSynthInstrumentForRow (row));
-    cell.octaveOffset = juce::jlimit (-3, 3, (int) numberProperty (c, kCellOctaveProp, 0));
+    cell.assignedChannel = juce::jlimit (1, 16, intProperty (c, kCellChannelProp, row + 1));
+    cell.systemSynthInstrument = intProperty (c, kCellInstrumentProp, MidiStackModel::getDefaultSystemSynthInstrumentForRow (row));
+    cell.octaveOffset = juce::jlimit (-3, 3, intProperty (c, kCellOctaveProp, 0));
     cell.loopStartBeats = numberProperty (c, kCellLoopStartBeatsProp, 0.0);
     cell.loopLenBeats = numberProperty (c, kCellLoopLenBeatsProp, 0.0);
     cell.keyShiftEnabled = c.getProperty (kCellKeyShiftProp, true);
-    cell.tempo = numberProperty (c, kCellTempoProp, 0);
+    cell.tempo = intProperty (c, kCellTempoProp, 0);
     cell.key = c.getProperty (kCellKeyProp).toString();
     cell.type = c.getProperty (kCellTypeProp).toString();
-    cell.bars = numberProperty (c, kCellBarsProp, 0);
-    cell.dbId = (juce::int64) numberProperty (c, kCellDbIdProp, (juce::int64) -1);
+    cell.bars = intProperty (c, kCellBarsProp, 0);
+    cell.dbId = int64Property (c, kCellDbIdProp, -1);
     cell.fileMissing = c.getProperty (kCellMissingProp, false);
-    cell.totalNotes = std::max (0, (int) numberProperty (c, kCellTotalNotesProp, 0));
+    cell.totalNotes = std::max (0, intProperty (c, kCellTotalNotesProp, 0));
     cell.rawTicks = numberProperty (c, kCellRawTicksProp, 0.0);
     cell.snappedTicks = numberProperty (c, kCellSnappedTicksProp, 0.0);
-    cell.snappedBars = numberProperty (c, kCellSnappedBarsProp, 0);
+    cell.snappedBars = intProperty (c, kCellSnappedBarsProp, 0);
     cell.wasSnapped = c.getProperty (kCellWasSnappedProp, false);
     return cell;
 }
@@ -124,7 +136,7 @@ void readKeyShift (const juce::ValueTree& tree, KeyShiftConfig& keyShift)
     keyShift.enabled = tree.getProperty (kKeyShiftEnabledProp, false);
     // ToolConfigurations::restore turns any text it does not know into the default.
     keyShift.algorithm = tree.getProperty (kKeyShiftAlgorithmProp, "quantize").toString();
-    keyShift.targetRoot = juce::jlimit (0, 11, (int) numberProperty (tree, kKeyShiftTargetRootProp, 0));
+    keyShift.targetRoot = juce::jlimit (0, 11, intProperty (tree, kKeyShiftTargetRootProp, 0));
     keyShift.targetRootChosen = tree.getProperty (kKeyShiftTargetRootChosenProp, false);
     keyShift.scaleType = tree.getProperty (kKeyShiftScaleProp, "major").toString();
     keyShift.foreignNotesMode = oneOfModes (tree.getProperty (kKeyShiftForeignProp, "constrain").toString(), "constrain");
@@ -134,13 +146,13 @@ void readKeyShift (const juce::ValueTree& tree, KeyShiftConfig& keyShift)
 void readGroove (const juce::ValueTree& tree, GrooveConfig& groove)
 {
     groove.enabled = tree.getProperty (kGrooveEnabledProp, false);
-    groove.swing = juce::jlimit (0, 100, (int) numberProperty (tree, kGrooveSwingProp, 0));
-    groove.base = juce::jlimit (0, 4, (int) numberProperty (tree, kGrooveBaseProp, 1));
-    groove.timing = juce::jlimit (0, 130, (int) numberProperty (tree, kGrooveTimingProp, 100));
-    groove.velocity = juce::jlimit (0, 100, (int) numberProperty (tree, kGrooveVelocityProp, 0));
-    groove.random = juce::jlimit (0, 100, (int) numberProperty (tree, kGrooveRandomProp, 0));
-    groove.quantize = juce::jlimit (0, 100, (int) numberProperty (tree, kGrooveQuantizeProp, 0));
-    groove.seed = (juce::int64) numberProperty (tree, kGrooveSeedProp, (juce::int64) 0);
+    groove.swing = juce::jlimit (0, 100, intProperty (tree, kGrooveSwingProp, 0));
+    groove.base = juce::jlimit (0, 4, intProperty (tree, kGrooveBaseProp, 1));
+    groove.timing = juce::jlimit (0, 130, intProperty (tree, kGrooveTimingProp, 100));
+    groove.velocity = juce::jlimit (0, 100, intProperty (tree, kGrooveVelocityProp, 0));
+    groove.random = juce::jlimit (0, 100, intProperty (tree, kGrooveRandomProp, 0));
+    groove.quantize = juce::jlimit (0, 100, intProperty (tree, kGrooveQuantizeProp, 0));
+    groove.seed = int64Property (tree, kGrooveSeedProp, 0);
     groove.laneStrength = parseGrooveLaneText (tree.getProperty (kGrooveLaneStrengthProp).toString());
     groove.grooveTemplate = {};
     const auto text = tree.getProperty (kGrooveTemplateProp).toString();
@@ -154,22 +166,22 @@ void readModel (const juce::ValueTree& tree, const juce::ValueTree& rows, MidiSt
     model.setSetName (tree.getProperty (kSetNameProp, model.getSetName()).toString());
     model.setMasterTempo (numberProperty (tree, kMasterTempoProp, model.getMasterTempo()));
     model.setMasterKey (tree.getProperty (kMasterKeyProp, model.getMasterKey()).toString());
-    model.setKeyFitAnchorRow (numberProperty (tree, kKeyFitAnchorRowProp, -1));
+    model.setKeyFitAnchorRow (intProperty (tree, kKeyFitAnchorRowProp, -1));
     model.setFollowEnabled (tree.getProperty (kFollowEnabledProp, false));
-    if ((int) numberProperty (tree, kFollowModeProp, 0) == 1)
+    if (intProperty (tree, kFollowModeProp, 0) == 1)
         model.setFollowMode (StackFollow::Mode::Random);
-    model.setFollowPeriodBars (numberProperty (tree, kFollowPeriodBarsProp, 4));
+    model.setFollowPeriodBars (intProperty (tree, kFollowPeriodBarsProp, 4));
 
     for (const auto& r : rows)
     {
-        const int row = numberProperty (r, kRowIdProp, -1);
+        const int row = intProperty (r, kRowIdProp, -1);
         if (! r.hasType (kRowTag) || row < 0 || row > 3)
             continue;
-        model.setChannelForRow (row, juce::jlimit (1, 16, (int) numberProperty (r, kRowChannelProp, model.getChannelForRow (row))));
-        model.setSystemSynthInstrumentForRow (row, numberProperty (r, kRowInstrumentProp, model.getSystemSynthInstrumentForRow (row)));
+        model.setChannelForRow (row, juce::jlimit (1, 16, intProperty (r, kRowChannelProp, model.getChannelForRow (row))));
+        model.setSystemSynthInstrumentForRow (row, intProperty (r, kRowInstrumentProp, model.getSystemSynthInstrumentForRow (row)));
         model.setSystemSynthInstrumentManual (row, r.getProperty (kRowInstrumentManualProp, false));
         model.setRowLabel (row, r.getProperty (kRowLabelProp, model.getRowLabel (row)).toString());
-        model.setActiveVariation (row, juce::jlimit (0, 3, (int) numberProperty (r, kRowActiveProp, 0)));
+        model.setActiveVariation (row, juce::jlimit (0, 3, intProperty (r, kRowActiveProp, 0)));
         // Muted before soloed: each clears the other, so both set comes back soloed.
         model.setRowMuted (row, r.getProperty (kRowMutedProp, false));
         model.setRowSoloed (row, r.getProperty (kRowSoloedProp, false));
@@ -179,10 +191,10 @@ void readModel (const juce::ValueTree& tree, const juce::ValueTree& rows, MidiSt
 int readOutputMode (const juce::ValueTree& tree, int version)
 {
     if (version >= 9)
-        return juce::jlimit (0, 2, (int) numberProperty (tree, kUnifiedOutputModeProp, 0));
+        return juce::jlimit (0, 2, intProperty (tree, kUnifiedOutputModeProp, 0));
     if (version >= 4)
     {
-        const int code = numberProperty (tree, kAuditionOutputProp, 0);
+        const int code = intProperty (tree, kAuditionOutputProp, 0);
         return code == 1 ? 1 : (code == 0 ? 2 : 0);
     }
     return 2;
@@ -327,7 +339,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 
     ParsedPluginState parsed;
     parsed.tree = tree;
-    const int version = numberProperty (tree, QuilloState::formatVersionProp, 0);
+    const int version = intProperty (tree, QuilloState::formatVersionProp, 0);
     parsed.formatVersion = version;
     auto& v = parsed.values;
     v.sessionId = tree.getProperty (kSessionIdProp).toString().trim();
@@ -339,13 +351,13 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 
     for (const auto& c : cells)
     {
-        const int row = numberProperty (c, kCellRowProp, -1);
+        const int row = intProperty (c, kCellRowProp, -1);
         if (! c.hasType (kCellTag) || row < 0 || row > 3)
             continue;
         const auto cell = readCellTree (c, row);
         if (version >= 6)
         {
-            const int column = numberProperty (c, kCellColProp, -1);
+            const int column = intProperty (c, kCellColProp, -1);
             if (column >= 0 && column <= 3)
                 v.model.setCell (row, column, cell);
         }
@@ -358,7 +370,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 
     for (const auto& r : rows)
     {
-        const int row = numberProperty (r, kRowIdProp, -1);
+        const int row = intProperty (r, kRowIdProp, -1);
         if (! r.hasType (kRowTag) || row < 0 || row > 3)
             continue;
         auto& target = v.rowTargets[(size_t) row];
@@ -370,7 +382,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
     if (version >= 2)
         for (const auto& c : cells)
         {
-            const int row = numberProperty (c, kCellRowProp, -1);
+            const int row = intProperty (c, kCellRowProp, -1);
             if (c.hasType (kCellTag) && row >= 4 && row <= 15 && c.getProperty (kCellPathProp).toString().isNotEmpty())
                 v.restoredHeadroom.push_back ({ row, readCellTree (c, row) });
         }
@@ -379,7 +391,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
         v.auditionReceiverUuid = tree.getProperty (kAuditionReceiverProp).toString().trim();
     v.auditionReceiverName = tree.getProperty (kAuditionReceiverNameProp).toString().trim();
     v.unifiedOutputMode = readOutputMode (tree, version);
-    const int program = numberProperty (tree, kAuditionGmInstrumentProp, -1);
+    const int program = intProperty (tree, kAuditionGmInstrumentProp, -1);
     v.auditionGmInstrument = program < 0 ? -1 : std::min (program, 127);
     v.auditionGmDrums = tree.getProperty (kAuditionGmDrumsProp, false);
     v.auditionLoop = tree.getProperty (kAuditionLoopProp, true);
@@ -414,7 +426,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
         const auto uuid = r.getProperty (kRouteUuidProp).toString().trim();
         if (! r.hasType (kRouteTag) || uuid.isEmpty())
             continue;
-        const int row = juce::jlimit (-1, 15, (int) numberProperty (r, kRouteRowProp, -1));
+        const int row = juce::jlimit (-1, 15, intProperty (r, kRouteRowProp, -1));
         v.routes[uuid] = Route { row, r.getProperty (kRouteNameProp).toString().trim() };
         // A Receiver on a grid row takes the row off the built-in synthesiser.
         if (row >= 0 && row <= 3)

@@ -1,5 +1,6 @@
 #include "mcp/server/LoopbackClient.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/json/JsonReader.h"
 #include "app/net/LoopbackFrame.h"
 #include "app/paths/PathProvider.h"
@@ -89,7 +90,7 @@ std::vector<MasterRec> discoverMasters()
 
         MasterRec master { (juce::int64) pid, ownerToken.toString(), parsed.getProperty ("authToken", {}).toString(),
                            wrapper.toString(), (int) (juce::int64) port };
-        const bool wellFormed = (int) parsed.getProperty ("schemaVersion", {}) == 2
+        const bool wellFormed = json::wholeNumber<int> (parsed.getProperty ("schemaVersion", {})) == 2
                                 && isHexToken (parsed.getProperty ("authToken", {}));
         // A sandboxed host's processes may be invisible to us: a pid that seems
         // gone only condemns the file when its port is silent too.

@@ -1,6 +1,7 @@
 #include "mcp/server/McpServer.h"
 
 #include "app/json/JsonReader.h"
+#include "app/json/JsonString.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/BrokenPipe.h"
@@ -104,7 +105,7 @@ juce::var errorReply (const juce::var& id, int code, const juce::String& message
 
 void emitLine (const juce::var& value)
 {
-    std::cout << juce::JSON::toString (value, true, 15).toStdString() << '\n';
+    std::cout << json::toOneLineText (value).toStdString() << '\n';
     std::cout.flush();
 }
 
@@ -248,7 +249,7 @@ juce::var McpServer::handleToolsCall (const juce::var& params, const juce::Strin
             const auto result = dispatchTool (name, arguments);
             if (! isReadOnlyTool (name))
                 call.setWrite();
-            text = juce::JSON::toString (result, true, 15);
+            text = json::toOneLineText (result);
         }
         catch (const ToolError& error)
         {

@@ -85,6 +85,34 @@ test("a line is one JSON text: anything else is a parse error, and U+0000 is JSO
     }
 });
 
+// Every control character (and DEL) a client sends comes back in the reply and in
+// the tool's text as an escape of the JSON standard: JSON.parse reads each line.
+test("replies and tool texts holding control characters are JSON", async () => {
+    const child = spawn(program, [], { env: environment, stdio: ["pipe", "pipe", "ignore"] });
+    const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();
+    const codes = [...Array(31).keys()].map((i) => i + 1).concat([0x7f]);
+    try {
+        for (const code of codes) {
+            const text = `a${String.fromCharCode(code)}b`;
+            const escaped = `a\\u${code.toString(16).padStart(4, "0")}b`;
+            child.stdin.write(`{"jsonrpc":"2.0","id":"${escaped}","method":"${escaped}"}\n`);
+            const unknown = (await lines.next()).value;
+            assert.deepEqual(JSON.parse(unknown), { jsonrpc: "2.0", id: text, error: { code: -32601, message: `method not found: ${text}` } },
+                `U+${code.toString(16)}: ${unknown}`);
+
+            child.stdin.write(`{"jsonrpc":"2.0","id":${code},"method":"tools/call","params":{"name":"variation_export",` +
+                `"arguments":{"seed_path":"/x.mid","out_dir":"/tmp/x","algorithm_id":"${escaped}"}}}\n`);
+            const reply = JSON.parse((await lines.next()).value);
+            assert.equal(reply.id, code);
+            const answer = JSON.parse(reply.result.content[0].text);
+            assert.ok(answer.error.includes(`'${text}'`), `U+${code.toString(16)}: ${reply.result.content[0].text}`);
+        }
+    } finally {
+        child.stdin.end();
+        await new Promise((resolve) => child.once("exit", resolve));
+    }
+});
+
 test("U+0000 in any argument of a tool is refused with -32602 and the request's id", async () => {
     const nul = (argument) => ({ code: -32602, message: `argument '${argument}' must not contain a NUL character (\\u0000)` });
     const beat = join(music, "beat.mid");

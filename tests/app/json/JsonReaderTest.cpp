@@ -1,10 +1,14 @@
 #include "app/json/JsonReader.h"
 
+#include "app/json/JsonFile.h"
 #include "app/json/JsonString.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace
@@ -219,4 +223,98 @@ TEST (JsonReader, StandardTextsOnlyAndEveryOne)
         EXPECT_TRUE (value.isVoid()) << text;
         EXPECT_TRUE (nulStrings.empty()) << text;
     }
+}
+
+namespace
+{
+juce::var frameworkParsed (const char* json)
+{
+    return juce::JSON::parse (juce::String::fromUTF8 (json));
+}
+
+// The text as the standard's grammar reads it, or void when it is no JSON.
+juce::var strictlyRead (const juce::String& text)
+{
+    juce::var value;
+    return quillo::json::parseStandard (text, value).wasOk() ? value : juce::var();
+}
+
+juce::var objectHolding (const juce::String& name, const juce::var& value)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty (name, value);
+    return juce::var (object);
+}
+} // namespace
+
+TEST (JsonWriter, OneLineFormIsTheFrameworksOneLineForm)
+{
+    // Within 15 decimals and without U+0007 the framework's own writer is the reference.
+    const char* documents[] = {
+        R"({"a": 1, "b": [true, false, null], "c": {}, "d": [], "e": {"f": [1.5, -2, 1e7, 12345678901]}})",
+        R"({"text": "quote \" backslash \\ tab \t line \n slash / del \u007f bell-less \u0001", "unicode": "é 日本 \ud83c\udfb9"})",
+        R"({"numbers": [0.5, 1.0, 3.25, 123456.789, 0.000001, -0.75, 9999999.5, 7.7e46]})",
+        R"([{"nested": [[1], [2, [3]]], "empty": [{}, []]}])",
+        R"("just text")",
+    };
+    for (const auto* document : documents)
+    {
+        const auto value = frameworkParsed (document);
+        EXPECT_EQ (quillo::json::toOneLineText (value), juce::JSON::toString (value, true, 15)) << document;
+    }
+}
+
+// Every control character, and DEL, in a text and in a member name comes out as
+// an escape the standard has, in each layout, and reads back as itself.
+TEST (JsonWriter, EveryControlCharacterIsWrittenAsStandardJson)
+{
+    const std::pair<const char*, juce::String (*) (const juce::var&)> writers[] {
+        { "one line", quillo::json::toOneLineText },
+        { "compact", quillo::json::toCompactText },
+        { "file", quillo::JsonFile::toText },
+    };
+    for (juce::juce_wchar c = 1; c < 0x80; c = c == 0x1f ? 0x7f : c + 1)
+    {
+        const auto text = "a" + juce::String::charToString (c) + "b";
+        const auto value = objectHolding (text, juce::Array<juce::var> { text });
+        for (const auto& [layout, write] : writers)
+        {
+            const auto written = write (value);
+            const auto read = strictlyRead (written);
+            ASSERT_TRUE (read.isObject()) << layout << " U+" << juce::String::toHexString ((int) c) << ": " << written;
+            const auto& members = read.getDynamicObject()->getProperties();
+            ASSERT_EQ (members.size(), 1) << layout;
+            EXPECT_EQ (members.getName (0).toString(), text) << layout << " U+" << juce::String::toHexString ((int) c);
+            EXPECT_EQ (members.getValueAt (0)[0].toString(), text) << layout << " U+" << juce::String::toHexString ((int) c);
+        }
+    }
+    EXPECT_EQ (quillo::json::toOneLineText ("\a"), "\"\\u0007\"");
+    EXPECT_EQ (quillo::json::toCompactText ("\a\x1f\x7f"), "\"\\u0007\\u001f\\u007f\"");
+}
+
+// Whatever double reaches the writer, the text is a JSON number that reads back
+// as that double to 15 significant digits, or null for what JSON cannot hold.
+TEST (JsonWriter, DoublesAreJsonNumbersOrNull)
+{
+    const double values[] = { 7.7e46, -7.7e46, 1e300, 1.7e308, std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::denorm_min(), 1e-300, 0.1, 0.3, 2.0, -0.0, 123456.789, 9999999.5,
+                              0.000123456789012, -1.5e-7, 4294967296.5 };
+    for (const auto value : values)
+    {
+        const auto written = quillo::json::toCompactText (value);
+        const auto read = strictlyRead (written);
+        ASSERT_TRUE (read.isDouble() || read.isInt() || read.isInt64()) << value << " -> " << written;
+        EXPECT_LE (written.length(), 24) << value;
+        const auto tolerance = std::max (std::abs (value) * 1e-14, std::numeric_limits<double>::denorm_min());
+        EXPECT_NEAR ((double) read, value, tolerance) << value << " -> " << written;
+    }
+    for (const auto value : { std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN() })
+        EXPECT_EQ (quillo::json::toCompactText (value), "null") << value;
+
+    EXPECT_EQ (quillo::json::toCompactText (2.0), "2.0");
+    EXPECT_EQ (quillo::json::toCompactText (juce::var ((juce::int64) 12345678901)), "12345678901");
+    EXPECT_EQ (quillo::json::toCompactText (frameworkParsed (R"({"a": [0.5, true], "b": {}})")), "{\"a\":[0.5,true],\"b\":{}}");
+    // The largest doubles round up past the range at 15 decimals: still a JSON number.
+    EXPECT_TRUE (strictlyRead (quillo::json::toCompactText (std::numeric_limits<double>::max())).isDouble());
 }

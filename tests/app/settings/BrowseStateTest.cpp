@@ -128,6 +128,27 @@ TEST (BrowseState, StoredTabsReadWithTheFrameworksConversions)
     EXPECT_TRUE (tabs[3].similarityResultIds.empty());
 }
 
+// A hand-edited file's numbers past the range of their fields read as the defaults.
+TEST (BrowseState, StoredNumbersPastTheIntegerRangeReadAsDefaults)
+{
+    for (const std::string huge : { "1e300", "-1e300", "1e19", "3000000000" })
+    {
+        SCOPED_TRACE (huge);
+        const bool fitsInt64 = huge == "3000000000";
+        const auto settings = settingsWith ("browse-tabs-huge", R"({"browseTabs": [{"kind": "all", "tempoIdx": )" + huge + R"(, "sortColumnId": )" + huge
+                                                                    + R"(, "randomSetDrums": )" + huge + R"(, "randomSetReferenceId": )" + huge
+                                                                    + R"(, "folderIds": [)" + huge + R"(], "similarityResultIds": [)" + huge + "]}]}");
+        const auto tabs = settings.getBrowseTabs();
+        ASSERT_EQ (tabs.size(), 1u);
+        EXPECT_EQ (tabs[0].tempoIdx, 0);
+        EXPECT_EQ (tabs[0].sortColumnId, 0);
+        EXPECT_EQ (tabs[0].randomSetDrums, 0);
+        EXPECT_EQ (tabs[0].randomSetReferenceId, fitsInt64 ? 3000000000 : 0);
+        EXPECT_EQ (tabs[0].similarityResultIds, (std::vector<juce::int64> { fitsInt64 ? 3000000000 : 0 }));
+        EXPECT_EQ (tabs[0].folderSelection.folderIds, fitsInt64 ? std::vector<juce::int64> { 3000000000 } : std::vector<juce::int64> {});
+    }
+}
+
 TEST (BrowseState, FolderSelectionAlwaysWritesBothArrays)
 {
     juce::DynamicObject object;

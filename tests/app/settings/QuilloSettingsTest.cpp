@@ -211,6 +211,99 @@ TEST (QuilloSettings, SettingsXmlIsReadInItsXmlFormFromCheckedText)
     }
 }
 
+// Damaged legacy files, a few bytes each: none reaches the framework's XML reader,
+// which loops for ever on the first (a processing instruction among the text) and
+// recurses once per level. Each is moved aside whole, nothing of it is carried
+// over, and the start goes on with the defaults.
+TEST (QuilloSettings, ADamagedSettingsXmlIsQuarantinedAndTheDefaultsKept)
+{
+    std::string deep = "<PROPERTIES>";
+    for (int i = 0; i < 20000; ++i)
+        deep += "<a>";
+    // The root, a value and 63 elements inside it: one level past the limit.
+    std::string pastTheLimit = "<PROPERTIES><VALUE name=\"t\">";
+    for (int i = 0; i < 63; ++i)
+        pastTheLimit += "<a>";
+    for (int i = 0; i < 63; ++i)
+        pastTheLimit += "</a>";
+    pastTheLimit += "</VALUE></PROPERTIES>";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] {
+        { "a partly written file that hung every start", std::string ("<PROPERTIES><P\x02<?" "?>ff") },
+        { "a processing instruction among the text",
+          "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5\"/>x<?p?>y</PROPERTIES>" },
+        { "nesting far past the limit", deep },
+        { "nesting one level past the limit", pastTheLimit },
+        { "cut off before its end", "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"uiScaleFactor\" val=\"1.5\"/>\n  <VAL" },
+        { "empty", "" },
+        { "a document type declaration", "<!DOCTYPE p [<!ENTITY e \"1.5\">]><PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"&e;\"/></PROPERTIES>" },
+        { "a control character in a value", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5\x01\"/></PROPERTIES>" },
+        { "a closing tag of another element", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5\"></VALUX></PROPERTIES>" },
+        { "text after the root element", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5\"/></PROPERTIES>junk" },
+        { "an unknown entity", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"&one;\"/></PROPERTIES>" },
+        { "larger than a settings file", "<PROPERTIES><!--" + std::string (1 << 20, 'x') + "--></PROPERTIES>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = freshFolder ("settings-xml-damaged");
+        writeBytes (folder.getChildFile ("settings.xml"), c.bytes);
+        const auto before = logLinesContaining ("QuilloSettings: quarantined unreadable settings.xml to settings.xml.corrupt-").size();
+
+        QuilloSettings settings (folder);
+        EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 1.0), 1.0);
+        EXPECT_EQ (readBytes (settings.getSettingsFile()), "{\r\n}");
+        EXPECT_FALSE (folder.getChildFile ("settings.xml").exists());
+        const auto aside = folder.findChildFiles (juce::File::findFiles, false, "settings.xml.corrupt-*");
+        ASSERT_EQ (aside.size(), 1);
+        EXPECT_EQ (readBytes (aside[0]), c.bytes);
+        EXPECT_EQ (logLinesContaining ("QuilloSettings: quarantined unreadable settings.xml to settings.xml.corrupt-").size(), before + 1);
+        EXPECT_TRUE (quarantined (folder).isEmpty()) << "the new settings file is sound";
+    }
+}
+
+// Well-formed files in every form the check lets through read as the framework reads them.
+TEST (QuilloSettings, AWellFormedSettingsXmlIsConvertedAsTheFrameworkReadsIt)
+{
+    // The root, a value and 62 elements inside it: as deep as the check goes.
+    std::string atTheLimit = "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5\"/><VALUE name=\"t\">";
+    for (int i = 0; i < 62; ++i)
+        atTheLimit += "<a>";
+    for (int i = 0; i < 62; ++i)
+        atTheLimit += "</a>";
+    atTheLimit += "</VALUE></PROPERTIES>";
+    const struct
+    {
+        const char* name;
+        const char* bytes;
+        const char* expected;
+    } cases[] {
+        { "comments, instructions and blanks around the root",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- saved --><?app x?>\n<PROPERTIES>\n<!-- c --> <VALUE name=\"uiScaleFactor\" val=\"1.25\" />"
+          "</PROPERTIES>\n<!-- end -->\n",
+          "{\r\n  \"uiScaleFactor\": 1.25\r\n}" },
+        { "a value holding its own tree, and text and CDATA around it",
+          "<PROPERTIES><VALUE name=\"tree\"><T a='1'><B/>t&amp;x&#x41;&#66;<![CDATA[<raw>]]></T></VALUE>"
+          "<VALUE name=\"drawerCollapsed\" val=\"1\"/><VALUE name=\"uiScaleFactor\">0.75</VALUE></PROPERTIES>",
+          "{\r\n  \"uiScaleFactor\": 0.75,\r\n  \"drawerCollapsed\": true\r\n}" },
+        { "another root element", "<SETTINGS><VALUE name=\"uiScaleFactor\" val=\"1.5\"/></SETTINGS>", "{\r\n}" },
+        { "nesting as deep as the check goes", atTheLimit.c_str(), "{\r\n  \"uiScaleFactor\": 1.5\r\n}" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folder = freshFolder ("settings-xml-well-formed");
+        writeBytes (folder.getChildFile ("settings.xml"), c.bytes);
+        QuilloSettings settings (folder);
+        EXPECT_EQ (readBytes (settings.getSettingsFile()), c.expected);
+        EXPECT_TRUE (folder.getChildFile ("settings.xml").existsAsFile());
+        EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "settings.xml.corrupt-*").isEmpty());
+    }
+}
+
 TEST (QuilloSettings, GenresAndCollectionsFallBackToTheEarlierGenerationsConfig)
 {
     writeBytes (PathProvider::legacyChild ("config.json"),

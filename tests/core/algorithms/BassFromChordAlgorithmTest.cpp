@@ -148,6 +148,10 @@ TEST (BassFromChordAlgorithm, CountParameterBounds)
         ASSERT_EQ (results.size(), c.expected) << c.count;
         EXPECT_EQ (results.back().variantLabel, juce::String (allNames[c.expected - 1]).fromFirstOccurrenceOf ("BassFromChord_", false, false).upToLastOccurrenceOf (".", false, false));
     }
+    // A count no int holds counts as none given: all eight.
+    auto* huge = new juce::DynamicObject();
+    huge->setProperty ("count", 1.0e300);
+    EXPECT_EQ (Bass().process (source, quillo::test::freshFixtureFolder ("bass/count"), { juce::var (huge), 5 }).size(), 8u);
 }
 
 TEST (BassFromChordAlgorithm, FailureTexts)

@@ -260,7 +260,8 @@ TEST (ChordMelodyShuffleAlgorithm, VariantCounts)
         juce::var count;
         size_t variants;
     };
-    const Case cases[] { { juce::var(), 3 }, { 1, 1 }, { 0, 1 }, { -3, 1 }, { 20, 8 }, { 2, 2 } };
+    // A count no int holds counts as none given.
+    const Case cases[] { { juce::var(), 3 }, { 1, 1 }, { 0, 1 }, { -3, 1 }, { 20, 8 }, { 2, 2 }, { 1.0e300, 3 }, { (juce::int64) 4294967298, 3 } };
     Shuffle shuffle;
     for (const auto& c : cases)
     {

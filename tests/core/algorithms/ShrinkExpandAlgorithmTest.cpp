@@ -69,6 +69,9 @@ TEST (ShrinkExpand, FactorChoice)
         { object ({ { "count", std::numeric_limits<int>::max() } }), { 0.1, 0.25, 0.5, 0.75, 1.25, 1.5, 2, 3, 4 } },
         { object ({ { "count", 0 } }), {} },
         { object ({ { "count", -3 } }), {} },
+        // A count no int holds is the default count.
+        { object ({ { "count", 1.0e300 } }), { 0.75, 1.25, 1.5 } },
+        { object ({ { "count", (juce::int64) 4294967298 } }), { 0.75, 1.25, 1.5 } },
         { juce::var ("0.5x"), { 0.25, 0.5, 0.75 } },
         { juce::var (3), { 2, 3, 4 } },
         { juce::var (nan), { 0.75, 1.25, 1.5 } },
@@ -164,6 +167,43 @@ TEST (ShrinkExpand, FilesKeepTracksAndTempo)
     source.loadFileAsData (a);
     juce::File (copy.outputPath).loadFileAsData (b);
     EXPECT_TRUE (a == b);
+}
+
+// A scaled tempo change keeps its tempo value to the microsecond: every whole bpm
+// from 20 to 300 as a file writes it, and the ends of the tempo field. Through bpm
+// and back, 46 of those whole tempos came out 1 microsecond short.
+TEST (ShrinkExpand, ScaledTempoChangesKeepTheirMicroseconds)
+{
+    std::vector<int> microseconds { 1, 333333, 16777215 };
+    for (int bpm = 20; bpm <= 300; ++bpm)
+        microseconds.push_back ((int) std::lround (60000000.0 / bpm));
+
+    TestTrack conductor;
+    for (size_t i = 0; i < microseconds.size(); ++i)
+    {
+        const auto us = microseconds[i];
+        conductor.events.push_back ({ (int) i * 480, { 0xff, 0x51, 0x03, (uint8_t) (us >> 16), (uint8_t) (us >> 8), (uint8_t) us } });
+    }
+    MidiFileBuilder builder;
+    builder.track (conductor).notes (0, { { 60, 0, 480, 100 } });
+    const auto source = builder.writeTo (quillo::test::fixtureFile ("shrink/tempo/Tempo.mid"));
+    const auto folder = quillo::test::freshFixtureFolder ("shrink/tempo/out");
+
+    for (const auto factor : { 0.5, 2.0, 0.75 })
+    {
+        const auto result = ShrinkExpandAlgorithm().processWithFactor (source, folder, factor);
+        ASSERT_TRUE (result.success) << result.error;
+        juce::MidiMessageSequence tempos;
+        readTicks (result.outputPath).findAllTempoEvents (tempos);
+        ASSERT_EQ (tempos.getNumEvents(), (int) microseconds.size()) << factor;
+        for (int i = 0; i < tempos.getNumEvents(); ++i)
+        {
+            const auto& message = tempos.getEventPointer (i)->message;
+            const auto* d = message.getMetaEventData();
+            EXPECT_EQ ((d[0] << 16) | (d[1] << 8) | d[2], microseconds[(size_t) i]) << "factor " << factor << ", event " << i;
+            EXPECT_EQ (message.getTimeStamp(), std::round (i * 480 * factor)) << "factor " << factor << ", event " << i;
+        }
+    }
 }
 
 TEST (ShrinkExpand, FailuresKeepTheirLabels)

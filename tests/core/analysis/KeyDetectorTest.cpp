@@ -2,9 +2,12 @@
 #include "core/analysis/KeyDisplayHelper.h"
 #include "core/analysis/KeyRootParser.h"
 
+#include "tests/support/RawText.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 
 TEST (KeyDetector, FileNameKeyTable)
 {
@@ -161,4 +164,37 @@ TEST (KeyRootParser, RootNames)
         EXPECT_EQ (KeyRootParser::rootNameToSemitone (name), pc) << name;
     for (const auto* bad : { "", "H", "C##", "Cx", "Ｃ" })
         EXPECT_EQ (KeyRootParser::rootNameToSemitone (juce::String::fromUTF8 (bad)), std::nullopt) << bad;
+}
+
+// Texts from files may hold any bytes: a bad sequence reads as one U+FFFD and the
+// walk stays inside the text (a lone lead byte used to carry it past the end).
+TEST (KeyRootParser, TextsThatAreNotUtf8)
+{
+    using namespace std::string_view_literals;
+    struct Case
+    {
+        std::string_view text;
+        std::optional<int> root;
+        std::optional<int> legacy;
+    };
+    const Case cases[] {
+        { "\xF0"sv, std::nullopt, std::nullopt },
+        { "E\xF0"sv, std::nullopt, 4 },
+        { "C# min (\xF4"sv, 1, 1 },
+        { "Bb\xC3 (x)"sv, std::nullopt, 10 },
+        { "A (\xE0\x60)"sv, 9, 9 },
+        { "\xC3\0C minor"sv, std::nullopt, std::nullopt },
+        { "\xFF\xFE"sv, std::nullopt, std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = quillo::test::rawText (c.text);
+        const auto hex = juce::String::toHexString (c.text.data(), (int) c.text.size());
+        EXPECT_EQ (KeyRootParser::parseKeyRoot (text), c.root) << hex;
+        EXPECT_EQ (KeyRootParser::parseKeyRootLegacy (text), c.legacy) << hex;
+    }
+    EXPECT_EQ (KeyRootParser::parseSingleKeyRoot (quillo::test::rawText ("D min\xF0"sv)), 2);
+    EXPECT_EQ (KeyRootParser::parseSingleKeyRoot (quillo::test::rawText ("D\xF0"sv)), std::nullopt);
+    EXPECT_EQ (KeyRootParser::rootNameToSemitone (quillo::test::rawText ("G\xF0"sv)), std::nullopt);
+    EXPECT_EQ (KeyRootParser::rootNameToSemitone (quillo::test::rawText ("\xE2\x82"sv)), std::nullopt);
 }

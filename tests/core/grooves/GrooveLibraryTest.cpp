@@ -204,6 +204,22 @@ TEST (GrooveLibrary, DamagedPresetsAreClampedOrSkipped)
               EXPECT_EQ (e.grooveTemplate.steps[0].offset, 0.0);
               EXPECT_EQ (e.grooveTemplate.steps[0].vel, 1.0f);
           } },
+        // Numbers no 64-bit integer holds, whose conversion was undefined, keep the defaults.
+        { "past the integer range", "{\"base\": 1e300, \"steps\": [{}], \"lengthSteps\": -1e300, \"config\": {\"swing\": 1e300, \"seed\": 1e19}}",
+          [] (const GrooveEntry& e)
+          {
+              EXPECT_EQ (e.grooveTemplate.base, GrooveBase::Sixteenth);
+              EXPECT_EQ (e.grooveTemplate.lengthSteps, 0);
+              EXPECT_EQ (e.settings.swing, GrooveSettings().swing);
+              EXPECT_EQ (e.settings.seed, 0);
+          } },
+        { "a 64-bit integer is clamped", "{\"base\": 3000000000, %s, \"config\": {\"swing\": 3000000000, \"seed\": 3000000000}}",
+          [] (const GrooveEntry& e)
+          {
+              EXPECT_EQ (e.grooveTemplate.base, GrooveBase::SixteenthTriplet);
+              EXPECT_EQ (e.settings.swing, 100);
+              EXPECT_EQ (e.settings.seed, 3000000000);
+          } },
     };
     for (const auto& c : cases)
     {

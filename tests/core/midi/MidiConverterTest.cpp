@@ -110,6 +110,28 @@ TEST (MidiConverter, FromJuceReadsEventsAndDrums)
     EXPECT_FALSE (melodic.hasDrums);
 }
 
+// A tempo event comes back with its own microseconds, not those of its bpm
+// truncated (105 bpm is 571,429 us; through bpm it came back as 571,428).
+TEST (MidiConverter, TempoEventsKeepTheirMicroseconds)
+{
+    for (const int us : { 571429, 521739, 465116, 434783, 1, 333333, 500000, 16777215 })
+    {
+        const auto pattern = MidiConverter::fromJuce (sequenceOf ({ at (juce::MidiMessage::tempoMetaEvent (us), 96) }), 96);
+        ASSERT_EQ (pattern.tempoEvents.size(), 1u) << us;
+        EXPECT_DOUBLE_EQ (pattern.tempoEvents[0].bpm, 60.0 / (us / 1000000.0)) << us;
+        const auto back = MidiConverter::toJuce (pattern);
+        ASSERT_TRUE (back.getEventPointer (0)->message.isTempoMetaEvent()) << us;
+        EXPECT_EQ (juce::roundToInt (back.getEventPointer (0)->message.getTempoSecondsPerQuarterNote() * 1000000.0), us);
+        EXPECT_EQ (back.getEventPointer (0)->message.getTimeStamp(), 96.0) << us;
+    }
+    // A tempo given by bpm alone is written from it, and a tempo of 0 us reads as 120 bpm.
+    MidiPattern byBpm;
+    byBpm.tempoEvents = { { 0, 105.0 } };
+    EXPECT_EQ (juce::roundToInt (MidiConverter::toJuce (byBpm).getEventPointer (0)->message.getTempoSecondsPerQuarterNote() * 1000000.0), 571428);
+    const auto zero = MidiConverter::fromJuce (sequenceOf ({ at (juce::MidiMessage::tempoMetaEvent (0), 0) }), 96);
+    EXPECT_EQ (juce::roundToInt (MidiConverter::toJuce (zero).getEventPointer (0)->message.getTempoSecondsPerQuarterNote() * 1000000.0), 500000);
+}
+
 TEST (MidiConverter, EmptyInputs)
 {
     const auto pattern = MidiConverter::fromJuce ({}, 480);

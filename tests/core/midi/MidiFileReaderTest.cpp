@@ -1,5 +1,6 @@
 #include "core/midi/MidiFileReader.h"
 
+#include "tests/support/AllocationGuard.h"
 #include "tests/support/MidiFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,86 @@ TEST (MidiFileReader, ReadsSysexAndEscapesByTheirDeclaredLengths)
         EXPECT_EQ (result.fileType, 0) << c.name;
         ASSERT_EQ (midi.getNumTracks(), 1) << c.name;
         EXPECT_EQ (describe (*midi.getTrack (0)), c.expected) << c.name;
+    }
+}
+
+// Divided sysex messages of hardware dumps, long enough that the framework keeps
+// them on the heap: each is joined into one message, made once and freed with the
+// file. Joined in place, every packet lost the message built so far.
+TEST (MidiFileReader, JoinsADividedSysexWithoutLosingOrCopyingIt)
+{
+    const Bytes opening { 0x00, 0xf0, 0x08, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7f, 0x00 };
+    Bytes manyPackets = opening;
+    Bytes manyJoined { 0xf0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7f, 0x00 };
+    for (int i = 0; i < 16000; ++i)
+    {
+        manyPackets = manyPackets + Bytes { 0x00, 0xf7, 0x01, (uint8_t) (i & 0x7f) };
+        manyJoined.push_back ((uint8_t) (i & 0x7f));
+    }
+
+    struct JoinCase
+    {
+        const char* name;
+        Bytes track;
+        Bytes joined;
+        int events; // in the track, the joined sysex included
+    };
+    const std::vector<JoinCase> cases {
+        { "closed by its last packet", opening + Bytes { 0x00, 0xf7, 0x02, 0x01, 0x02, 0x00, 0xf7, 0x02, 0x03, 0xf7 } + noteAt0 + noteOffAt96 + endOfTrack,
+          { 0xf0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7f, 0x00, 0x01, 0x02, 0x03, 0xf7 }, 4 },
+        { "ended by a note", opening + Bytes { 0x00, 0xf7, 0x01, 0x05 } + noteAt0 + noteOffAt96 + endOfTrack,
+          { 0xf0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7f, 0x00, 0x05 }, 4 },
+        { "ended by a meta event", opening + Bytes { 0x00, 0xf7, 0x01, 0x05 } + endOfTrack,
+          { 0xf0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7f, 0x00, 0x05 }, 2 },
+        { "cut by the end of the track", opening + Bytes { 0x00, 0xf7, 0x02, 0x05, 0x06 },
+          { 0xf0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7f, 0x00, 0x05, 0x06 }, 1 },
+        { "16,000 one-byte packets", manyPackets + endOfTrack, manyJoined, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = smf (0, 1, { c.track });
+        const quillo::test::ScopedAllocationGuard guard;
+        {
+            juce::MidiFile midi;
+            ASSERT_TRUE (readBytes (file, midi).ok) << c.name;
+            ASSERT_EQ (midi.getNumTracks(), 1) << c.name;
+            const auto& track = *midi.getTrack (0);
+            ASSERT_EQ (track.getNumEvents(), c.events) << c.name;
+            const auto& sysex = track.getEventPointer (0)->message;
+            EXPECT_EQ (Bytes (sysex.getRawData(), sysex.getRawData() + sysex.getRawDataSize()), c.joined) << c.name;
+            EXPECT_EQ (sysex.getTimeStamp(), 0.0) << c.name;
+        }
+        // Every packet used to cost two allocations, one of them never freed.
+        EXPECT_LT (guard.allocations(), 100) << c.name;
+        if (quillo::test::ScopedAllocationGuard::seesMalloc())
+        {
+            EXPECT_EQ (guard.allocations(), guard.frees()) << c.name;
+        }
+    }
+}
+
+// Long meta events and a sysex that the sort must move past a note-off: the
+// sort moves messages, and none may be lost or left behind on the heap.
+TEST (MidiFileReader, SortsHeapHeldEventsWithoutLosingThem)
+{
+    const Bytes text { 0x00, 0xff, 0x01, 0x0c, 'a', 'l', 'o', 'n', 'g', ' ', 'l', 'y', 'r', 'i', 'c', '!' };
+    const Bytes sysex { 0x00, 0xf0, 0x0a, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xf7 };
+    // A note-off right after a note-on of its tick goes before it: the two runs around
+    // it are merged, which moves the long events.
+    const auto track = text + sysex + Bytes { 0x00, 0x90, 0x3c, 0x64, 0x00, 0x80, 0x3c, 0x00 } + text + sysex + endOfTrack;
+    const auto file = smf (0, 1, { track });
+
+    const quillo::test::ScopedAllocationGuard guard;
+    {
+        juce::MidiFile midi;
+        ASSERT_TRUE (readBytes (file, midi, false).ok);
+        const juce::String longEvents = "0 ff 01 0c 61 6c 6f 6e 67 20 6c 79 72 69 63 21 | 0 f0 01 02 03 04 05 06 07 08 09 f7";
+        EXPECT_EQ (describe (*midi.getTrack (0)), longEvents + " | 0 80 3c 00 | 0 90 3c 64 | " + longEvents + " | 0 ff 2f 00");
+    }
+    if (quillo::test::ScopedAllocationGuard::seesMalloc())
+    {
+        EXPECT_EQ (guard.allocations(), guard.frees());
     }
 }
 

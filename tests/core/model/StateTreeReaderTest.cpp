@@ -137,13 +137,13 @@ TEST (StateTreeReader, DamagedBlocksGiveNoTree)
         b.count (0).count (0);
         return b.block();
     };
-    // Entries that each take a few bytes: the property "a" again and again, or empty children.
+    // Entries that each take a few bytes: void properties "a0", "a1", ..., or empty children.
     const auto manyProperties = [] (int count)
     {
         Bytes b;
         b.name ("Q").count (count);
         for (int i = 0; i < count; ++i)
-            b.name ("a").count (0);
+            b.name (("a" + juce::String (i)).toRawUTF8()).count (0);
         return b.count (0).block();
     };
     const auto manyChildren = [] (int count)
@@ -176,6 +176,12 @@ TEST (StateTreeReader, DamagedBlocksGiveNoTree)
         { "a text that is not UTF-8", Bytes().name ("Q").count (1).name ("a").count (3).raw ({ 5, 0xE0, 0 }).count (0).block() },
         { "a text with a bad byte before its terminator", Bytes().name ("Q").count (1).name ("a").count (4).raw ({ 5, 'x', 0xFF, 0 }).block() },
         { "an empty property name", Bytes().name ("Q").count (2).name ("").count (1).raw ({ 2 }).name ("b").count (0).block() },
+        // Setting a name again compares the values: two empty binary values compare null data.
+        { "a property name repeated", Bytes().name ("Q").count (2).name ("p").count (1).raw ({ 8 }).name ("p").count (1).raw ({ 8 }).count (0).block() },
+        { "a property name repeated after another",
+          Bytes().name ("Q").count (3).name ("p").count (1).raw ({ 2 }).name ("q").count (0).name ("p").count (0).count (0).block() },
+        { "a property name repeated in a child",
+          Bytes().name ("Q").count (1).name ("p").count (0).count (1).name ("C").count (2).name ("r").count (0).name ("r").count (0).count (0).block() },
         { "a name without its terminator", Bytes().name ("Q").count (1).raw ({ 'a', 'b' }).block() },
         { "a type name without its terminator", Bytes().raw ({ 'Q', 'u' }).block() },
         { "an integer cut short", Bytes().name ("Q").count (1).name ("a").count (1).raw ({ 1, 0x10, 0x20 }).block() },

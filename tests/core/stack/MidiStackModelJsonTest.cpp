@@ -1,12 +1,15 @@
 #include "core/stack/MidiStackModel.h"
 #include "core/stack/MidiStackSetFiles.h"
 
+#include "app/json/JsonReader.h"
+
 #include "tests/core/LogLines.h"
 #include "tests/core/MidiFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using MidiStack::Cell;
 
@@ -189,6 +192,59 @@ TEST (MidiStackModelJson, DamagedValuesAreClampedOrDefaulted)
         MidiStackModel model;
         ASSERT_TRUE (model.fromJson (parse (c.json))) << c.name;
         c.check (model);
+    }
+}
+
+// Whole numbers no int or 64-bit int holds, as the system's JSON reader gives them
+// (doubles, or 64-bit integers for an int): a field takes its default, and a
+// schema version of that kind is none this reader knows.
+TEST (MidiStackModelJson, NumbersPastTheIntegerRangeTakeTheirDefaults)
+{
+    for (const juce::String huge : { "1e300", "-1e300", "1e19", "3000000000", "-9.3e18" })
+    {
+        SCOPED_TRACE (huge);
+        const bool fitsInt64 = huge == "3000000000";
+        const auto json = document (", \"keyFitAnchorRow\": " + huge + ", \"followMode\": " + huge + ", \"followPeriodBars\": " + huge
+                                        + ", \"channelMap\": [" + huge + "], \"systemSynthInstrumentMap\": [" + huge + "], \"activeVariation\": [" + huge + "]",
+                                    "{\"state\": " + huge + ", \"dbId\": " + huge + ", \"octaveOffset\": " + huge + ", \"totalNotes\": " + huge
+                                        + ", \"metadata\": {\"tempo\": " + huge + ", \"bars\": " + huge + "}}");
+        MidiStackModel model;
+        ASSERT_TRUE (model.fromJson (quillo::json::parse (json)));
+        EXPECT_EQ (model.getKeyFitAnchorRow(), -1);
+        EXPECT_EQ (model.followMode, StackFollow::Mode::RoundRobin);
+        EXPECT_EQ (model.followPeriodBars, 4);
+        const auto& cell = model.getCell (0, 0);
+        EXPECT_EQ (cell.state, Cell::Empty);
+        EXPECT_EQ (cell.dbId, fitsInt64 ? 3000000000 : -1);
+        EXPECT_EQ (cell.tempo, 0);
+        EXPECT_EQ (cell.bars, 0);
+        if (fitsInt64)
+        {
+            // A 64-bit integer is clamped as the format says.
+            EXPECT_EQ (model.channelMap[0], 16);
+            EXPECT_EQ (model.systemSynthInstrumentMap[0], 127);
+            EXPECT_EQ (model.activeVariation[0], 3);
+            EXPECT_EQ (cell.octaveOffset, 3);
+            EXPECT_EQ (cell.totalNotes, std::numeric_limits<int32_t>::max());
+        }
+        else
+        {
+            EXPECT_EQ (model.channelMap[0], 10);
+            EXPECT_EQ (model.systemSynthInstrumentMap[0], -2);
+            EXPECT_EQ (model.activeVariation[0], 0);
+            EXPECT_EQ (cell.octaveOffset, 0);
+            EXPECT_EQ (cell.totalNotes, 0);
+        }
+
+        // A set file whose schema version no int holds is refused and logged.
+        const auto file = quillo::test::fixtureFile ("stack/huge-version.json");
+        ASSERT_TRUE (file.replaceWithText ("{\"schemaVersion\": " + huge + ", \"setName\": \"x\"}"));
+        MidiStackModel refused;
+        refused.setSetName ("Keep");
+        const auto mark = quillo::test::logLineCount();
+        EXPECT_FALSE (refused.loadFromFile (file));
+        EXPECT_EQ (refused.getSetName(), "Keep");
+        EXPECT_EQ (quillo::test::logMessagesSince (mark, "unsupported schema version: ").size(), 1);
     }
 }
 

@@ -136,6 +136,35 @@ TEST (JournalRepairTest, ABlockCutBeforeItsFinalMarkerReturnsToItsOldNames)
     EXPECT_TRUE (RenameJournal::isFinished (journal.loadFileAsString())) << "the marker after the cut text counts";
 }
 
+// Numbers no field of a journal line can hold (a crash can leave any bytes, and the
+// reader takes 1e999 as a number): each reads as its field's default, so the
+// markers count for nothing and the entries name no file.
+TEST (JournalRepairTest, NumbersPastTheIntegerRangeInAJournalCountForNothing)
+{
+    RepairFixture fixture ("huge-numbers", 1);
+    fixture.place (0, fixture.tempFile (0));
+    const auto other = "\"old\":\"" + fixture.oldFile (0).getFullPathName() + "\",\"new\":\"" + fixture.newFile (0).getFullPathName()
+                       + "\",\"temp\":\"" + fixture.tempFile (0).getFullPathName() + "\"";
+    const juce::String damaged[] {
+        "{\"committed\":1e999}",
+        "{\"committed\":1e300}",
+        // 2^32 + 1, which an int conversion wrapped to 1: the block looked committed.
+        "{\"committed\":4294967297}",
+        "{\"final\":-1e300}",
+        "{\"final\":3000000000}",
+        "{\"id\":1e308," + other + ",\"block\":1}",
+        "{\"id\":" + juce::String (fixture.ids[0]) + "," + other + ",\"block\":1e300}",
+    };
+    fixture.writeJournal ("1700000000000", fixture.records (1) + juce::StringArray (damaged, (int) std::size (damaged)).joinIntoString ("\n") + "\n");
+
+    quillo::test::ScopedLogCapture log;
+    BatchRenameRunner::repairFromJournal (fixture.db, fixture.journals);
+    // Only the whole record is a candidate: its block is neither committed nor final.
+    EXPECT_TRUE (log.contains ("BatchRename: journal repair checked 1, repaired 0"));
+    EXPECT_EQ (fixture.whereIs (0), "old");
+    EXPECT_EQ (fixture.storedName (0), "f0.mid");
+}
+
 TEST (JournalRepairTest, FinishedJournalsAndCommittedBlocksAreLeftAlone)
 {
     RepairFixture fixture ("left-alone", 2);

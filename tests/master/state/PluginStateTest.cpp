@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string_view>
 
@@ -358,6 +359,47 @@ TEST (PluginStateTest, NumbersThatAreNotFiniteTakeTheirDefaults)
         const auto again = treeOf (saved (processor));
         EXPECT_EQ ((double) again[kCustomInternalGmBpmProp], 0.0);
         EXPECT_EQ ((double) again[kMasterTempoProp], 120.0);
+    }
+}
+
+// Whole-number fields holding numbers no int (or 64-bit int) can hold, as the
+// tree's doubles or the JSON reader's 64-bit integers bring them: each reads as
+// missing and takes its default, where converting it was undefined.
+TEST (PluginStateTest, NumbersPastTheIntegerRangeTakeTheirDefaults)
+{
+    for (const auto& huge : { juce::var (1e300), juce::var (-1e300), juce::var (3.0e9), juce::var ((juce::int64) 3000000000),
+                              juce::var (1e19), juce::var (-9.3e18) })
+    {
+        SCOPED_TRACE (huge.toString());
+        const bool fitsInt64 = huge.isInt64() || std::abs ((double) huge) < 9.2e18;
+        auto t = rootOf (12);
+        t.setProperty (kGrooveSwingProp, huge, nullptr).setProperty (kGrooveSeedProp, huge, nullptr).setProperty (kFollowModeProp, huge, nullptr);
+        juce::ValueTree cells (kCellsTag);
+        cells.appendChild (cellTree (1, 2, "/a.mid").setProperty (kCellOctaveProp, huge, nullptr).setProperty (kCellDbIdProp, huge, nullptr)
+                                                    .setProperty (kCellTempoProp, huge, nullptr).setProperty (kCellBarsProp, huge, nullptr),
+                           nullptr);
+        cells.appendChild (cellTree (0, 0, "/b.mid").setProperty (kCellRowProp, huge, nullptr), nullptr);
+        t.appendChild (cells, nullptr);
+
+        const auto block = blockOf (t);
+        const auto parsed = quillo::master::readPluginState (block.getData(), (int) block.getSize());
+        ASSERT_TRUE (parsed.has_value());
+        EXPECT_EQ (parsed->formatVersion, 12);
+        EXPECT_EQ (parsed->values.tools.groove.swing, 0);
+        EXPECT_EQ (parsed->values.tools.groove.seed, fitsInt64 ? (juce::int64) huge : 0);
+        const auto& cell = parsed->values.model.getCell (1, 2);
+        EXPECT_EQ (cell.filePath, "/a.mid");
+        EXPECT_EQ (cell.octaveOffset, 0);
+        EXPECT_EQ (cell.dbId, fitsInt64 ? (juce::int64) huge : -1);
+        EXPECT_EQ (cell.tempo, 0);
+        EXPECT_EQ (cell.bars, 0);
+        EXPECT_TRUE (parsed->values.model.getCell (0, 0).filePath.isEmpty()) << "a cell of no row is skipped";
+
+        // A format version no int holds reads as missing: version 0, whose cells go to column 0.
+        const auto unversioned = blockOf (rootOf (12).setProperty (QuilloState::formatVersionProp, huge, nullptr));
+        const auto old = quillo::master::readPluginState (unversioned.getData(), (int) unversioned.getSize());
+        ASSERT_TRUE (old.has_value());
+        EXPECT_EQ (old->formatVersion, 0);
     }
 }
 

@@ -178,6 +178,26 @@ TEST_F (LoopbackClientTest, DiscoveryKeepsListsAndPrunesFiles)
     EXPECT_FALSE (QuilloLog::getLogFile().loadFileAsString().contains (quillo::test::loopbackTestToken()));
 }
 
+// A schema version no int holds, which the JSON reader gives as a double or a
+// 64-bit integer, is no version 2 (2^32 + 2 used to wrap to 2): the file of a live
+// Doruvu is skipped and kept.
+TEST_F (LoopbackClientTest, ASchemaVersionPastTheIntRangeIsNotTwo)
+{
+    const auto ourPid = (juce::int64) quillo::platform::currentProcessId();
+    const juce::String owner = "11111111aaaaaaaa11111111aaaaaaaa";
+    auto live = quillo::test::startLoopbackServer ({}, owner, ourPid, runtime.getChildFile ("other"));
+    const auto file = runtime.getChildFile ("loopback-huge.json");
+    for (const auto* version : { "1e300", "-1e300", "4294967298", "1e19", "2" })
+    {
+        SCOPED_TRACE (version);
+        ASSERT_TRUE (file.replaceWithText ("{\"pid\": " + juce::String (ourPid) + ", \"ownerToken\": \"" + owner + "\", \"authToken\": \""
+                                           + quillo::test::loopbackTestToken() + "\", \"port\": " + juce::String (live->getPort())
+                                           + ", \"wrapper\": \"AU\", \"schemaVersion\": " + version + "}"));
+        EXPECT_EQ (quillo::mcp::discoverMasters().size(), juce::String (version) == "2" ? 1u : 0u);
+        EXPECT_TRUE (file.existsAsFile());
+    }
+}
+
 TEST_F (LoopbackClientTest, NoMastersListsAnEmptyArray)
 {
     EXPECT_EQ (juce::JSON::toString (quillo::mcp::toolListMasters(), true), R"({"ok": true, "masters": []})");

@@ -4,6 +4,9 @@
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/McpActivitySignal.h"
 
+#include "app/json/JsonReader.h"
+#include "app/json/JsonString.h"
+
 #include "tests/support/JsonMembers.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +159,42 @@ TEST_F (ServerFixture, ToolsListServesTheWholeTableInOrder)
                R"(genre_list={"readOnlyHint": true} genre_suggest={"readOnlyHint": true} )"
                R"(collection_list={"readOnlyHint": true} genre_edit={"destructiveHint": true} )"
                R"(browse_show={"readOnlyHint": false} collection_edit={"destructiveHint": true})");
+}
+
+// Texts a client sent come back in the replies and in the tool texts, written as
+// standard JSON: each control character an escape that any JSON reader takes (the
+// framework's writer gave U+0007 as "\a").
+TEST_F (ServerFixture, RepliesHoldingControlCharactersAreStandardJson)
+{
+    const auto strictly = [] (const juce::String& text)
+    {
+        juce::var value;
+        return quillo::json::parseStandard (text, value).wasOk() ? value : juce::var();
+    };
+    for (juce::juce_wchar c = 1; c < 0x80; c = c == 0x1f ? 0x7f : c + 1)
+    {
+        const auto escape = "\\u" + juce::String::toHexString ((int) c).paddedLeft ('0', 4);
+        const auto text = "a" + juce::String::charToString (c) + "b";
+        const auto label = "U+" + juce::String::toHexString ((int) c);
+
+        const auto unknown = server.handleLine (("{\"jsonrpc\":\"2.0\",\"id\":\"a" + escape + "b\",\"method\":\"a" + escape + "b\"}").toStdString());
+        ASSERT_TRUE (unknown.has_value()) << label;
+        // What emitLine writes.
+        const auto line = strictly (quillo::json::toOneLineText (*unknown));
+        ASSERT_TRUE (line.isObject()) << label << ": " << quillo::json::toOneLineText (*unknown);
+        EXPECT_EQ (line["id"].toString(), text) << label;
+        EXPECT_EQ (line["error"]["message"].toString(), "method not found: " + text) << label;
+
+        const auto call = server.handleLine (("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"variation_export\","
+                                              "\"arguments\":{\"seed_path\":\"/x.mid\",\"out_dir\":\"/tmp/x\",\"algorithm_id\":\"a" + escape + "b\"}}}")
+                                                 .toStdString());
+        ASSERT_TRUE (call.has_value()) << label;
+        const auto toolText = (*call)["result"]["content"][0]["text"].toString();
+        const auto answer = strictly (toolText);
+        ASSERT_TRUE (answer.isObject()) << label << ": " << toolText;
+        EXPECT_TRUE (answer["error"].toString().contains ("'" + text + "'")) << label << ": " << toolText;
+        EXPECT_TRUE (strictly (quillo::json::toOneLineText (*call)).isObject()) << label;
+    }
 }
 
 TEST_F (ServerFixture, ToolsCallWrapsResultsAndToolErrors)
