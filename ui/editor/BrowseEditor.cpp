@@ -141,6 +141,7 @@
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
 #include "ui/shell/StartupSetup.h"
+#include "ui/toolkit/ClickFocusTraverser.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -951,6 +952,11 @@ void QuilloBrowseEditor::buildStartupSetup()
 }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
+
+std::unique_ptr<juce::ComponentTraverser> QuilloBrowseEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<quillo::ui::ClickFocusTraverser>();
+}
 
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
 
