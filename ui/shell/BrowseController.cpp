@@ -6,6 +6,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
 #include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/BrowseSqlBuilder.h"
 #include "library/browse/ColumnFilterEngine.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileDragOut.h"
@@ -44,6 +45,7 @@
 #include "ui/shell/GalaxyScope.h"
 #include "ui/shell/SearchRowController.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <algorithm>
 #include <climits>
@@ -364,6 +366,7 @@ void BrowseController::applyTabStateToUi()
     searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
+    showListOrder();
     if (liveModel != nullptr)
         liveModel->showSimilarityColumn = live.similarityActive;
     FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
@@ -387,6 +390,19 @@ void BrowseController::applyTabStateToUi()
     loadingLabel.setVisible (false);
     searchRow->updateNoHitsOffer();
     window.refreshPinnedChips();
+}
+
+void BrowseController::showListOrder()
+{
+    auto& header = fileTable->getHeader();
+    auto* look = dynamic_cast<QuilloLookAndFeel*> (&header.getLookAndFeel());
+    if (look == nullptr)
+        return;
+    const int column = ! live.similarityActive && ranksByRelevance (buildListSortedQuery()) ? live.sortColumnId : 0;
+    if (column == look->relevanceColumnId)
+        return;
+    look->relevanceColumnId = column;
+    header.repaint();
 }
 
 juce::String BrowseController::displayNameForActiveSet() const
@@ -1184,6 +1200,7 @@ void BrowseController::refreshFiles()
     // The rows are about to go: a comment being typed is stored first.
     if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
         cell->saveNotes();
+    showListOrder();
 
     if (live.similarityActive)
     {

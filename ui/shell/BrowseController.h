@@ -202,6 +202,9 @@ public:
     int getCenterTab() const noexcept { return centerTab; }
     // The sidebar, the search row and the table show the active tab's state.
     void applyTabStateToUi();
+    // The header shows the order the list has: the relevance mark on the sorted column
+    // while a search ranks the hits.
+    void showListOrder();
     // The list view on the file's folder, the search and collections cleared, the file selected.
     void revealFileInList (juce::int64 fileId);
     juce::String displayNameForActiveSet() const;
