@@ -675,12 +675,12 @@ void QuilloBrowseEditor::buildBrowseController()
             sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
     window.watchedFolderRead = [this] { return watchedFolderRead(); };
-    window.showTabSourceInSidebar = [this]
+    // The sidebar shows the live source, not the one left behind, with this collections row.
+    auto showSourceInSidebar = [this] (int collectionsRow)
     {
         {
-            // The sidebar shows this tab's source, not the one left behind.
             const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-            sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
+            sidebar->selectCollectionsRow (collectionsRow);
             sidebar->getFolderTree().clearSelectedItems();
         }
         sidebar->refreshFolders (false);
@@ -689,6 +689,8 @@ void QuilloBrowseEditor::buildBrowseController()
         updateLeftSelectionHighlights();
         updateLeftButtons();
     };
+    window.showTabSourceInSidebar = [this, showSourceInSidebar] { showSourceInSidebar (sidebar->primaryCollectionRow()); };
+    window.showAllFilesInSidebar = [showSourceInSidebar] { showSourceInSidebar (0); };
     window.showFolderInSidebar = [this] (const juce::String& folder)
     {
         {

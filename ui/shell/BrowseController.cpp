@@ -1301,6 +1301,7 @@ void BrowseController::showAllFilesScope()
     live.selectedFileId = 0;
     live.selectionFromGalaxy = false;
     persistActiveBrowseSource();
+    window.showAllFilesInSidebar();
     ActivityEvent event;
     event.category = ActivityCategory::Browse;
     event.name = "search.fallback_all";

@@ -161,6 +161,8 @@ public:
         std::function<void()> fileListActivity;
         // The sidebar shows the active tab's source without reporting a new one; its highlights and buttons follow.
         std::function<void()> showTabSourceInSidebar;
+        // The whole library as the sidebar shows it: no folder, the all-files row.
+        std::function<void()> showAllFilesInSidebar;
         // The sidebar shows the folder as the one selected, without reporting a new source.
         std::function<void (const juce::String&)> showFolderInSidebar;
         std::function<void()> refreshPinnedChips;
