@@ -1163,7 +1163,9 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
     auto& leftRail = sidebar->getLeftRail();
     auto& inspectorToggle = inspectorArea->getToggle();
     const bool inspectorCollapsed = inspectorArea->isCollapsed();
-    inspectorToggle.setBounds (inspectorArea->getInspector().getX() + 8, inspectorArea->getInspector().getY() + 6, 18, 18);
+    auto& inspector = inspectorArea->getInspector();
+    const auto slot = inspectorCollapsed ? inspector.computeCollapsedSummaryRects().chevronSlot : inspector.computeExpandedLayout().chevronSlot;
+    inspectorToggle.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + inspector.getPosition()));
     if (panels.leftCollapsed)
     {
         leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
