@@ -1105,6 +1105,9 @@ void BrowseController::updateStatusBanner()
     auto& b = *statusBanner;
     const auto* liveModel = window.listModel();
     const auto& live = window.liveState();
+    // Until the new list answers, the banner keeps the line it had rather than a count of 0.
+    if (liveModel != nullptr && liveModel->awaitingAnswer)
+        return;
     const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
     const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
 
@@ -1259,6 +1262,7 @@ void BrowseController::refreshFiles()
     window.galaxy()->cancelScopePass();
 
     liveModel->clearVirtualRows();
+    liveModel->awaitingAnswer = true;
     liveModel->showSimilarityColumn = false;
     live.pendingSelectionRow = -1;
     fileTable.updateContent();
