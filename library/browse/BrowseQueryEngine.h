@@ -98,6 +98,8 @@ public:
     const PendingFileQuery& getPending() const noexcept { return pending; }
     int getGeneration() const noexcept { return generation->load(); }
     bool isRunning() const noexcept { return running.load(); }
+    // A newer query waits for the running pass to end (asked during onIdle, before it starts).
+    bool hasRerunPending() const noexcept { return rerunPending.load(); }
     const IdList& getCachedIds() const noexcept { return cachedIds; }
     int getCachedIdsGeneration() const noexcept { return cachedIdsGeneration; }
 

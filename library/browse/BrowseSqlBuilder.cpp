@@ -183,7 +183,7 @@ BrowseSqlParts buildBrowseSql (const BrowseQuery& query, const juce::String& sel
     BrowseSql::prepareFilters (query, keyRootKeys, genreValues, keyValues, typeValues, parts);
     BrowseSql::prepareGenreList (genreListValues, parts);
     // Without an ORDER BY nothing orders by rank, so the rank need not be computed.
-    parts.ordersByRank = mode == SearchMode::fullText && parts.searchTextInUse && query.sort == 0 && ! withoutOrderBy;
+    parts.ordersByRank = mode == SearchMode::fullText && ! withoutOrderBy && ranksByRelevance (query);
     parts.unionPlan = allowUnionPlan && chooseUnionPlan (query, selectedRootPaths, parts);
 
     const auto order = orderExpression (query, parts);

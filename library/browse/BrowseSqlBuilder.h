@@ -26,6 +26,10 @@ BrowseSqlParts buildBrowseSql (const LibraryBrowse::BrowseQuery& query, const ju
                                bool withoutOrderBy, bool allowUnionPlan, const juce::StringArray& selectedRootPaths,
                                const std::optional<juce::StringArray>& genreListValues = std::nullopt);
 
+// A full-text read of the query lists its hits by their search rank, best first: it
+// searches free words, has no search alternatives and sorts by name (either direction).
+bool ranksByRelevance (const LibraryBrowse::BrowseQuery& query);
+
 // Binds every parameter except the paging pair, from firstIndex on, and returns the next
 // free index.
 int bindBrowseSql (sqlite3_stmt* statement, const LibraryBrowse::BrowseQuery& query, const BrowseSqlParts& parts, int firstIndex = 1);

@@ -1,4 +1,5 @@
 #include "library/browse/BrowseSearchParser.h"
+#include "library/browse/BrowseSqlBuilder.h"
 #include "library/browse/BrowseSqlConditions.h"
 
 namespace
@@ -103,6 +104,14 @@ void addAlternative (const ParsedSearch::SearchTerm& term, BrowseSqlParts& parts
     }
 }
 } // namespace
+
+bool ranksByRelevance (const BrowseQuery& query)
+{
+    if (query.sort != 0 || ! query.searchAlt.empty())
+        return false;
+    const auto words = searchWordsOf (query);
+    return ! words.any.empty() || ! words.fileName.empty() || ! words.description.empty();
+}
 
 namespace BrowseSql
 {

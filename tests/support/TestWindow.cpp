@@ -71,10 +71,9 @@ void TestWindow::takeFocusBack()
     pump();
 }
 
-void TestWindow::send (juce::Point<int> position, juce::ModifierKeys mods)
+void TestWindow::send (juce::Point<int> position, juce::ModifierKeys mods, int afterMs)
 {
-    // Events far apart in time, so two clicks never read as a double-click.
-    eventTime += 1000;
+    eventTime += afterMs;
     peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              eventTime);
@@ -100,7 +99,9 @@ void TestWindow::mouseDrag (juce::Point<int> position, juce::ModifierKeys button
 
 void TestWindow::mouseUp (juce::Point<int> position)
 {
-    send (position, juce::ModifierKeys());
+    // Released as a hand does: a press held longer than the framework's 300 ms counts as
+    // a drag, and a header, for one, then takes no click.
+    send (position, juce::ModifierKeys(), 50);
     pump();
 }
 

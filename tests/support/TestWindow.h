@@ -54,7 +54,8 @@ public:
     static void pump();
 
 private:
-    void send (juce::Point<int> position, juce::ModifierKeys mods);
+    // Events far apart in time by default, so two clicks never read as a double-click.
+    void send (juce::Point<int> position, juce::ModifierKeys mods, int afterMs = 1000);
     void takeFocusBack();
 
     juce::Component& content;

@@ -115,6 +115,7 @@ void FileTableModel::clearVirtualRows()
     pageUseClock = 0;
     totalRows = 0;
     totalIsLowerBound = false;
+    awaitingAnswer = false;
 }
 
 std::vector<int> FileTableModel::viewportRowsForFileId (std::int64_t fileId) const

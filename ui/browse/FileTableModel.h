@@ -82,6 +82,8 @@ public:
     std::vector<BrowseRow> virtualRows;
     std::int64_t totalRows = 0;
     bool totalIsLowerBound = false;
+    // Emptied for a query that has not answered yet: totalRows is not the list's count.
+    bool awaitingAnswer = false;
     std::map<int, std::vector<BrowseRow>> pages;
     std::set<int> pendingPages;
     std::set<int> protectedPages;

@@ -1,5 +1,7 @@
 #include "ui/browse/FilterableBrowseHeader.h"
 
+#include "ui/toolkit/QuilloLookAndFeel.h"
+
 namespace quillo::ui
 {
 FilterableBrowseHeader::FilterableBrowseHeader() = default;
@@ -62,6 +64,15 @@ void FilterableBrowseHeader::mouseUp (const juce::MouseEvent& e)
     if (std::exchange (suppressNextDragAndUp, false))
         return;
     juce::TableHeaderComponent::mouseUp (e);
+}
+
+juce::String FilterableBrowseHeader::getTooltip()
+{
+    const auto* look = dynamic_cast<const QuilloLookAndFeel*> (&getLookAndFeel());
+    const int column = columnAtX (getMouseXYRelative().x);
+    if (look != nullptr && column != 0 && column == look->relevanceColumnId && column == getSortColumnId())
+        return TRANS ("Sorted by relevance");
+    return {};
 }
 
 void FilterableBrowseHeader::addMenuItems (juce::PopupMenu& menu, int columnIdClicked)

@@ -8,8 +8,9 @@ namespace quillo::ui
 {
 // The file table's header: a funnel hit zone at the right end of each filterable column
 // that opens that column's filter instead of sorting or dragging, and the two auto-size
-// items ahead of the column menu. Message thread only.
-class FilterableBrowseHeader : public juce::TableHeaderComponent
+// items ahead of the column menu; its look-and-feel, when the window's, says which
+// column shows the relevance mark. Message thread only.
+class FilterableBrowseHeader : public juce::TableHeaderComponent, public juce::TooltipClient
 {
 public:
     static constexpr int autoSizeColumnItem = 260269891;
@@ -29,6 +30,8 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void addMenuItems (juce::PopupMenu& menu, int columnIdClicked) override;
     void reactToMenuItem (int menuReturnId, int columnIdClicked) override;
+    // Names the relevance mark over the column it stands on.
+    juce::String getTooltip() override;
 
     std::function<void (int columnId, juce::Rectangle<int> screenArea)> onFilterClick;
     std::function<void (int columnId)> onAutoSizeColumn;

@@ -16,6 +16,7 @@ void takeQueryResult (FileTableModel& model, std::int64_t total, Rows rows, cons
 {
     model.totalRows = juce::jmax<std::int64_t> (0, total);
     model.totalIsLowerBound = false;
+    model.awaitingAnswer = false;
     if (rows.empty())
         return;
     overlayAll (rows, overlay);
@@ -26,6 +27,7 @@ void takeFirstPage (FileTableModel& model, std::int64_t totalAtLeast, Rows rows,
 {
     model.totalRows = juce::jmax<std::int64_t> (0, totalAtLeast);
     model.totalIsLowerBound = true;
+    model.awaitingAnswer = false;
     overlayAll (rows, overlay);
     model.insertPage (0, std::move (rows));
 }

@@ -141,6 +141,7 @@
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
 #include "ui/shell/StartupSetup.h"
+#include "ui/toolkit/ClickFocusTraverser.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -674,12 +675,12 @@ void QuilloBrowseEditor::buildBrowseController()
             sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
     };
     window.watchedFolderRead = [this] { return watchedFolderRead(); };
-    window.showTabSourceInSidebar = [this]
+    // The sidebar shows the live source, not the one left behind, with this collections row.
+    auto showSourceInSidebar = [this] (int collectionsRow)
     {
         {
-            // The sidebar shows this tab's source, not the one left behind.
             const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-            sidebar->selectCollectionsRow (sidebar->primaryCollectionRow());
+            sidebar->selectCollectionsRow (collectionsRow);
             sidebar->getFolderTree().clearSelectedItems();
         }
         sidebar->refreshFolders (false);
@@ -688,6 +689,8 @@ void QuilloBrowseEditor::buildBrowseController()
         updateLeftSelectionHighlights();
         updateLeftButtons();
     };
+    window.showTabSourceInSidebar = [this, showSourceInSidebar] { showSourceInSidebar (sidebar->primaryCollectionRow()); };
+    window.showAllFilesInSidebar = [showSourceInSidebar] { showSourceInSidebar (0); };
     window.showFolderInSidebar = [this] (const juce::String& folder)
     {
         {
@@ -952,6 +955,11 @@ void QuilloBrowseEditor::buildStartupSetup()
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
 
+std::unique_ptr<juce::ComponentTraverser> QuilloBrowseEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<quillo::ui::ClickFocusTraverser>();
+}
+
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
 
 juce::Component& QuilloBrowseEditor::getContent() const noexcept
@@ -1155,7 +1163,9 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
     auto& leftRail = sidebar->getLeftRail();
     auto& inspectorToggle = inspectorArea->getToggle();
     const bool inspectorCollapsed = inspectorArea->isCollapsed();
-    inspectorToggle.setBounds (inspectorArea->getInspector().getX() + 8, inspectorArea->getInspector().getY() + 6, 18, 18);
+    auto& inspector = inspectorArea->getInspector();
+    const auto slot = inspectorCollapsed ? inspector.computeCollapsedSummaryRects().chevronSlot : inspector.computeExpandedLayout().chevronSlot;
+    inspectorToggle.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + inspector.getPosition()));
     if (panels.leftCollapsed)
     {
         leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());

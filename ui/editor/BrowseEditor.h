@@ -66,6 +66,8 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    // Clicks on what takes no focus never hand the keys to a text field.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     // Folders dragged from the file manager become watched folders (WindowFolderDrop.cpp).
     bool isInterestedInFileDrag (const juce::StringArray& paths) override;
     void fileDragEnter (const juce::StringArray& paths, int x, int y) override;

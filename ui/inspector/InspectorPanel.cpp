@@ -214,7 +214,11 @@ void InspectorPanel::mouseUp (const juce::MouseEvent& e)
     auto rate = [this, &p] (juce::Rectangle<int> stars)
     {
         const int newRating = InspectorLayout::ratingForStarClick (stars, p.x, rating);
-        if (newRating >= 0 && onRatingChanged)
+        if (newRating < 0)
+            return;
+        clickedStar = InspectorLayout::starIndexAt (stars, p);
+        repaint();
+        if (onRatingChanged)
             onRatingChanged (record.id, newRating);
     };
     if (collapsed)
@@ -338,7 +342,7 @@ void InspectorPanel::paint (juce::Graphics& g)
             drawLabel (g, buildCollapsedMetaString(), summary.metaText, 11.0f, false, 0xffe8e8e8,
                        juce::Justification::centredLeft, false);
         paintPills (summary.pills, false);
-        FileTableCells::paintRatingStars (g, summary.stars, rating, juce::Colour (0xff5a5a5a), 0.30f, hoveredStar);
+        FileTableCells::paintRatingStars (g, summary.stars, rating, juce::Colour (0xff5a5a5a), 0.30f, starHoverShown());
         return;
     }
 
@@ -362,7 +366,7 @@ void InspectorPanel::paint (juce::Graphics& g)
     if (! layout.folderRow.isEmpty() && record.filePath.isNotEmpty())
         InspectorPainting::paintBreadcrumb (g, layout.folderRow, record.filePath, revealRowHover);
     InspectorPainting::paintMetaLine (g, layout.metaRow, InspectorPainting::buildMetaChips (record, rangeText), layout.metaAsList);
-    FileTableCells::paintRatingStars (g, layout.stars, rating, juce::Colour (0xff5a5a5a), 0.42f, hoveredStar);
+    FileTableCells::paintRatingStars (g, layout.stars, rating, juce::Colour (0xff5a5a5a), 0.42f, starHoverShown());
     drawLabel (g, juce::translate ("Comments").toUpperCase(), layout.commentsLabel, 8.0f, false, 0xff8a8a8a,
                juce::Justification::centredLeft, false);
     if (layout.labelsShown)
@@ -545,6 +549,7 @@ void InspectorPanel::resetHover()
     collapsedPlayHover = false;
     hoveredPill = -1;
     hoveredStar = -1;
+    clickedStar = -1;
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
@@ -566,6 +571,8 @@ void InspectorPanel::updateHover (juce::Point<int> position)
         star = InspectorLayout::starIndexAt (summary.stars, position);
         pill = InspectorLayout::pillIndexAt (summary.pills, position);
     }
+    if (star != clickedStar)
+        clickedStar = -1;
     if (pill == hoveredPill && star == hoveredStar && reveal == revealRowHover && disc == collapsedPlayHover)
         return;
     hoveredPill = pill;
@@ -724,6 +731,7 @@ void InspectorPanel::setCollapsed (bool shouldCollapse)
     collapsedPlayHover = false;
     hoveredPill = -1;
     hoveredStar = -1;
+    clickedStar = -1;
     if (collapsed)
     {
         revealRowHover = false;

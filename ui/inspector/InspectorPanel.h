@@ -131,6 +131,10 @@ public:
     int tempoHintSource = 0;
     bool tempoHintKnown = false;
     int hoveredPill = -1, hoveredStar = -1;
+    // The star just clicked: while the pointer stays on it the stars show the rating the
+    // click gave, not what another click there would give.
+    int clickedStar = -1;
+    int starHoverShown() const noexcept { return hoveredStar == clickedStar ? -1 : hoveredStar; }
     bool revealRowHover = false;
     std::function<void (double)> onBpmEdited;
     double effectiveBpm = 120.0;

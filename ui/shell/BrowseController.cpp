@@ -6,6 +6,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/analysis/MidiClassification.h"
 #include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/BrowseSqlBuilder.h"
 #include "library/browse/ColumnFilterEngine.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileDragOut.h"
@@ -44,6 +45,7 @@
 #include "ui/shell/GalaxyScope.h"
 #include "ui/shell/SearchRowController.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <algorithm>
 #include <climits>
@@ -364,6 +366,7 @@ void BrowseController::applyTabStateToUi()
     searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
+    showListOrder();
     if (liveModel != nullptr)
         liveModel->showSimilarityColumn = live.similarityActive;
     FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
@@ -387,6 +390,19 @@ void BrowseController::applyTabStateToUi()
     loadingLabel.setVisible (false);
     searchRow->updateNoHitsOffer();
     window.refreshPinnedChips();
+}
+
+void BrowseController::showListOrder()
+{
+    auto& header = fileTable->getHeader();
+    auto* look = dynamic_cast<QuilloLookAndFeel*> (&header.getLookAndFeel());
+    if (look == nullptr)
+        return;
+    const int column = ! live.similarityActive && ranksByRelevance (buildListSortedQuery()) ? live.sortColumnId : 0;
+    if (column == look->relevanceColumnId)
+        return;
+    look->relevanceColumnId = column;
+    header.repaint();
 }
 
 juce::String BrowseController::displayNameForActiveSet() const
@@ -1089,6 +1105,9 @@ void BrowseController::updateStatusBanner()
     auto& b = *statusBanner;
     const auto* liveModel = window.listModel();
     const auto& live = window.liveState();
+    // Until the new list answers, the banner keeps the line it had rather than a count of 0.
+    if (liveModel != nullptr && liveModel->awaitingAnswer)
+        return;
     const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
     const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
 
@@ -1184,6 +1203,7 @@ void BrowseController::refreshFiles()
     // The rows are about to go: a comment being typed is stored first.
     if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
         cell->saveNotes();
+    showListOrder();
 
     if (live.similarityActive)
     {
@@ -1242,6 +1262,7 @@ void BrowseController::refreshFiles()
     window.galaxy()->cancelScopePass();
 
     liveModel->clearVirtualRows();
+    liveModel->awaitingAnswer = true;
     liveModel->showSimilarityColumn = false;
     live.pendingSelectionRow = -1;
     fileTable.updateContent();
@@ -1284,6 +1305,7 @@ void BrowseController::showAllFilesScope()
     live.selectedFileId = 0;
     live.selectionFromGalaxy = false;
     persistActiveBrowseSource();
+    window.showAllFilesInSidebar();
     ActivityEvent event;
     event.category = ActivityCategory::Browse;
     event.name = "search.fallback_all";

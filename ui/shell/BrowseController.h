@@ -161,6 +161,8 @@ public:
         std::function<void()> fileListActivity;
         // The sidebar shows the active tab's source without reporting a new one; its highlights and buttons follow.
         std::function<void()> showTabSourceInSidebar;
+        // The whole library as the sidebar shows it: no folder, the all-files row.
+        std::function<void()> showAllFilesInSidebar;
         // The sidebar shows the folder as the one selected, without reporting a new source.
         std::function<void (const juce::String&)> showFolderInSidebar;
         std::function<void()> refreshPinnedChips;
@@ -202,6 +204,9 @@ public:
     int getCenterTab() const noexcept { return centerTab; }
     // The sidebar, the search row and the table show the active tab's state.
     void applyTabStateToUi();
+    // The header shows the order the list has: the relevance mark on the sorted column
+    // while a search ranks the hits.
+    void showListOrder();
     // The list view on the file's folder, the search and collections cleared, the file selected.
     void revealFileInList (juce::int64 fileId);
     juce::String displayNameForActiveSet() const;

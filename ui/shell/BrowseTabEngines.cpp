@@ -100,13 +100,20 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
             window.updateNoHitsOffer();
         }
     };
-    engine.onIdle = [this, weak]
+    engine.onIdle = [this, weak, &engine]
     {
         FileTableModel* model = nullptr;
         bool active = false;
         if (liveTabFor (weak, model, active) == nullptr || ! active)
             return;
         window.fileListActivity();
+        // A pass that ended without an answer (cancelled, failed), with no newer one to
+        // follow, leaves the list empty.
+        if (model != nullptr && model->awaitingAnswer && ! engine.hasRerunPending())
+        {
+            model->awaitingAnswer = false;
+            browse.updateStatusBanner();
+        }
         // The offer waits for loading to end; a pass that ends without a result ends it here.
         if (window.loadingLabel().isVisible())
         {

@@ -97,7 +97,13 @@ void QuilloLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHea
         const auto top = static_cast<float> (2 + (band - 8) / 2);
         const auto left = static_cast<float> (tw + 6);
         juce::Path arrow;
-        if (sortedForwards)
+        if (columnId == relevanceColumnId)
+        {
+            // Best matches first: three bars, longest at the top, where the arrow would be.
+            for (int i = 0; i < 3; ++i)
+                arrow.addRectangle (left, top + 3.0f * (float) i, 12.0f - 4.0f * (float) i, 2.0f);
+        }
+        else if (sortedForwards)
             arrow.addTriangle (left + 6.0f, top, left, top + 8.0f, left + 12.0f, top + 8.0f);
         else
             arrow.addTriangle (left, top, left + 12.0f, top, left + 6.0f, top + 8.0f);

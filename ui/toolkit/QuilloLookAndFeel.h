@@ -26,6 +26,11 @@ public:
     // whole and repaints the header.
     std::set<int> filteredColumnIds;
 
+    // The sorted column whose order a search's relevance rank stands in for (0 none): its
+    // title shows the relevance mark instead of a direction arrow. The owner sets it and
+    // repaints the header.
+    int relevanceColumnId = 0;
+
     // Header options of a table that owns its own instance: the filter markers
     // (off for tables without filters), a band at the bottom that titles leave
     // free for an overlay, and the columns whose titles are centred.

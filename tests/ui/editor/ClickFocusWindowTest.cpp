@@ -1,0 +1,73 @@
+// A click on something that takes no keyboard focus (the inspector's painted buttons)
+// leaves the keys where they were: Space still plays from the list and no comment
+// changes, as a person sees it in the real window over a real library.
+#include "library/db/QuilloDatabase.h"
+#include "tests/ui/editor/LibraryEditorFixture.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/InspectorArea.h"
+#include "ui/shell/LibraryAudition.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+class ClickFocusWindow : public LibraryEditorFixture
+{
+protected:
+    juce::Point<int> rowPoint (int row) const
+    {
+        auto& table = editor->getBrowse().getFileTable();
+        const auto r = table.getRowPosition (row, true);
+        return editor->getLocalPoint (&table, r.getCentre().withX (r.getX() + 200));
+    }
+
+    // The stored comment, read from the library file on a connection of the test's own.
+    juce::String storedDescription (std::int64_t id) const
+    {
+        QuilloDatabase db;
+        EXPECT_TRUE (db.open (processor->getDatabaseFile()));
+        return db.getMidiFileById (id).description;
+    }
+
+    // The audition's file once the audio thread took the latest start or stop.
+    juce::int64 soundingAfterBlocks()
+    {
+        render (8);
+        return sounding();
+    }
+};
+} // namespace
+
+TEST_F (ClickFocusWindow, SpaceAfterTheInspectorsPlayButtonPlaysAndStopsAndTypesNoComment)
+{
+    auto& e = *editor;
+    ASSERT_TRUE (settleList());
+    window->click (rowPoint (0));
+    ASSERT_TRUE (e.getBrowse().getFileTable().isRowSelected (0));
+    auto& inspector = e.getInspectorArea().getInspector();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && ! inspector.thumbnail.gutter.buttons.empty(); }, failureDeadline));
+    ASSERT_TRUE (inspector.notesEditor.isShowing()) << "the comment field is there to take the keys";
+
+    const auto& play = inspector.thumbnail.gutter.buttons.front();
+    ASSERT_EQ (play.id, "play");
+    const auto playPoint = e.getLocalPoint (&inspector.thumbnail.gutter, play.bounds.getCentre());
+    window->click (playPoint);
+    EXPECT_EQ (soundingAfterBlocks(), ids[0]) << "the button plays the selected file";
+    EXPECT_FALSE (inspector.notesEditor.hasKeyboardFocus (true)) << "a button click moved the keys into the comment";
+
+    window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' '));
+    EXPECT_EQ (soundingAfterBlocks(), -1) << "Space stops what the button started";
+    window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' '));
+    EXPECT_EQ (soundingAfterBlocks(), ids[0]) << "and plays it again";
+    EXPECT_EQ (inspector.notesEditor.getText(), "");
+
+    // Leaving the row is what would store a typed comment.
+    window->click (rowPoint (1));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[1]; }, failureDeadline));
+    TestWindow::pump();
+    EXPECT_EQ (storedDescription (ids[0]), "");
+}
