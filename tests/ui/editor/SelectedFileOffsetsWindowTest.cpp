@@ -1,6 +1,7 @@
 // A stored octave or semitone edit of the selected file reaches the inspector's note
 // range and the detail roll's drag file at once, without a new selection.
 #include "core/split/ChannelExtractor.h"
+#include "tests/support/TestWindow.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
@@ -80,12 +81,27 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
         { "the table's semitone chevron", [&] (DetailPianoRollOverlay&) { model().onSemitoneChanged (ids[0], -2); }, 10 },
         { "the roll's own transpose keys", [&] (DetailPianoRollOverlay& overlay) { overlay.storeTransposeDelta (-1, 5); }, 3 },
     };
+    int shown = 0; // the stored shift before each edit
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.path);
         auto& overlay = openRollWithDragFile();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return overlay.pattern.lowestPitch == 60 + shown && overlay.bakedSemitones == shown; },
+                                        failureDeadline));
+        const auto before = paintedImage (*overlay.canvas);
         c.edit (overlay);
         EXPECT_TRUE (rangeBecomes (60 + c.shift, 64 + c.shift)) << "shown: " << inspector().rangeText;
+        // The roll draws the notes where they now sound.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.pattern.lowestPitch == 60 + c.shift; }, failureDeadline))
+            << "the roll still draws " << overlay.pattern.lowestPitch;
+        EXPECT_EQ (overlay.pattern.highestPitch, 64 + c.shift);
+        const auto after = paintedImage (*overlay.canvas);
+        bool repainted = false;
+        for (int y = 0; y < after.getHeight() && ! repainted; ++y)
+            for (int x = 0; x < after.getWidth() && ! repainted; ++x)
+                repainted = before.getPixelAt (x, y) != after.getPixelAt (x, y);
+        EXPECT_TRUE (repainted) << "the roll's notes are drawn at their new pitches";
+        shown = c.shift;
         // A drag takes the file built for what the roll shows now, as the drag start chooses it.
         const auto now = overlay.currentDragSignature();
         const bool cached = overlay.cachedDragValid && overlay.cachedDragSignature.sameAs (now);
