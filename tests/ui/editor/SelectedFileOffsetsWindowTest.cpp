@@ -95,12 +95,15 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
         EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.pattern.lowestPitch == 60 + c.shift; }, failureDeadline))
             << "the roll still draws " << overlay.pattern.lowestPitch;
         EXPECT_EQ (overlay.pattern.highestPitch, 64 + c.shift);
+        // The canvas has one row per pitch, 127 at the top: the new lowest note's row was empty before.
         const auto after = paintedImage (*overlay.canvas);
-        bool repainted = false;
-        for (int y = 0; y < after.getHeight() && ! repainted; ++y)
-            for (int x = 0; x < after.getWidth() && ! repainted; ++x)
-                repainted = before.getPixelAt (x, y) != after.getPixelAt (x, y);
-        EXPECT_TRUE (repainted) << "the roll's notes are drawn at their new pitches";
+        const float rowHeight = (float) after.getHeight() / 128.0f;
+        const int rowTop = (int) std::ceil (after.getHeight() - (60 + c.shift + 1) * rowHeight);
+        bool drawnThere = false;
+        for (int y = rowTop; y < (int) (rowTop + rowHeight) - 1 && ! drawnThere; ++y)
+            for (int x = overlay.canvas->keyboardWidth; x < after.getWidth() && ! drawnThere; ++x)
+                drawnThere = before.getPixelAt (x, y) != after.getPixelAt (x, y);
+        EXPECT_TRUE (drawnThere) << "a note is drawn in the row of pitch " << 60 + c.shift;
         shown = c.shift;
         // A drag takes the file built for what the roll shows now, as the drag start chooses it.
         const auto now = overlay.currentDragSignature();
