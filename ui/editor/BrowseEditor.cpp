@@ -587,10 +587,14 @@ void QuilloBrowseEditor::buildBrowseController()
 {
     quillo::ui::BrowseController::Window window;
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
     window.selectedFileOffsetsChanged = [this]
     {
         if (auto* model = selectedFileOf (inspectorArea))
+        {
             ++model->selectedFileRevision;
+            ++model->previewRevision;
+        }
     };
     window.activeTransform = [this] { return libraryAudition->activeTransform(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
