@@ -1452,6 +1452,7 @@ void QuilloBrowseEditor::buildStatusFooter()
     window.statusHint = [this] { return browse->getBrowserNoticeText(); };
     window.transientNotice = [this] { return receipt.getText(); };
     window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
+    window.standalone = [this] { return session->output().getWrapperType() == (int) juce::AudioProcessor::wrapperType_Standalone; };
     statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
 }
 
