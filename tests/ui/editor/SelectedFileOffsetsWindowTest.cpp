@@ -8,6 +8,8 @@
 #include "ui/notes/NotePatternCache.h"
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/InspectorArea.h"
+#include "ui/shell/ToolDrawer.h"
+#include "ui/groove/GroovePanel.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@ protected:
 
     quillo::ui::InspectorPanel& inspector() const { return editor->getInspectorArea().getInspector(); }
     quillo::ui::FileTableModel& model() const { return *editor->getBrowse().getLiveModel(); }
+    QuilloGroovePanel& groove() const { return *editor->getToolDrawer().groove(); }
 
     bool rangeBecomes (int low, int high) const
     {
@@ -91,6 +94,10 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
         const auto before = paintedImage (*overlay.canvas);
         c.edit (overlay);
         EXPECT_TRUE (rangeBecomes (60 + c.shift, 64 + c.shift)) << "shown: " << inspector().rangeText;
+        // The groove panel's preview of the selected file follows the same revision.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return groove().previewPattern && groove().previewPattern->lowestPitch == 60 + c.shift; },
+                                        failureDeadline))
+            << "the groove preview still starts at " << (groove().previewPattern ? groove().previewPattern->lowestPitch : -1);
         // The roll draws the notes where they now sound.
         EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.pattern.lowestPitch == 60 + c.shift; }, failureDeadline))
             << "the roll still draws " << overlay.pattern.lowestPitch;
