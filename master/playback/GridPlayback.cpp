@@ -446,10 +446,12 @@ bool GridPlayback::restartCellAt (int row, int column, double fraction, const Ro
     context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column) || ! std::isfinite (fraction))
         return false;
-    const auto host = context.clock.newestHostTransport();
+    // The clock the grid plays against: the host's timeline while it plays, else the
+    // internal clock (the Standalone's, and a stopped host's).
+    const auto clock = context.clock.newestTimeline();
     const double length = playhead.playheadLoopLengthBeats;
-    if (! host.playing || ! host.hasPpq || ! playhead.playing || ! (length > 0.0) || playhead.playheadStartPpq > host.ppq
-        || playhead.playheadInternalClock != host.internalClock)
+    if (! clock.playing || ! clock.hasPpq || ! playhead.playing || ! (length > 0.0) || playhead.playheadStartPpq > clock.ppq
+        || playhead.playheadInternalClock != clock.internalClock)
         return false;
     auto copy = std::make_unique<CellSnapshot>();
     {
@@ -462,7 +464,7 @@ bool GridPlayback::restartCellAt (int row, int column, double fraction, const Ro
             return false;
         *copy = running;
     }
-    const double start = host.ppq - std::clamp (fraction, 0.0, 1.0) * length;
+    const double start = clock.ppq - std::clamp (fraction, 0.0, 1.0) * length;
     copy->snapshotId = context.nextSnapshotId();
     copy->launchPosition = 0.0;
     copy->transportStart = 0;

@@ -45,10 +45,11 @@ public:
     void stopStack();
     void stopRow (int row);
     void stopStackColumn (int column);
-    // The row's running clip of this cell starts again so that the host's beat falls
-    // on `fraction` of its loop (a seek), here and in the row's Receivers. Nothing
-    // while the host stands, the row plays another cell or its clip runs on the other
-    // clock. `playhead` is the row's entry of the grid's playback info.
+    // The row's running clip of this cell starts again so that the current beat of the
+    // clock the grid plays on (the host's, else the internal one) falls on `fraction`
+    // of its loop (a seek), here and in the row's Receivers. Nothing while the row plays
+    // another cell or its clip runs on the other clock. `playhead` is the row's entry
+    // of the grid's playback info.
     bool restartCellAt (int row, int column, double fraction, const RowPlayhead& playhead);
     void commitStackAllPlaybackStateNoPublish();
     void publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,

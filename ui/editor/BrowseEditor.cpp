@@ -588,10 +588,14 @@ void QuilloBrowseEditor::buildBrowseController()
 {
     quillo::ui::BrowseController::Window window;
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
     window.selectedFileOffsetsChanged = [this]
     {
         if (auto* model = selectedFileOf (inspectorArea))
+        {
             ++model->selectedFileRevision;
+            ++model->previewRevision;
+        }
     };
     window.activeTransform = [this] { return libraryAudition->activeTransform(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
@@ -1458,6 +1462,7 @@ void QuilloBrowseEditor::buildStatusFooter()
     window.statusHint = [this] { return browse->getBrowserNoticeText(); };
     window.transientNotice = [this] { return receipt.getText(); };
     window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
+    window.standalone = [this] { return session->output().getWrapperType() == (int) juce::AudioProcessor::wrapperType_Standalone; };
     statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
 }
 

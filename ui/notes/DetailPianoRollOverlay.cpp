@@ -999,6 +999,18 @@ void DetailPianoRollOverlay::applyTransposeDelta (int dO, int dS)
     rebuildDragFileAsync();
 }
 
+void DetailPianoRollOverlay::takeStoredTransposition (int octave, int semitone)
+{
+    octave = juce::jlimit (-4, 4, octave);
+    semitone = juce::jlimit (-11, 11, semitone);
+    if (! transpositionPersisted() || (octave == octaveOffset && semitone == semitoneOffset))
+        return;
+    octaveOffset = octave;
+    semitoneOffset = semitone;
+    updateTransposeDisplay();
+    rebuildDragFileAsync();
+}
+
 void DetailPianoRollOverlay::updateTransposeDisplay()
 {
     octaveLabel.setText (formatOctaveLabelText (octaveOffset), juce::dontSendNotification);

@@ -232,6 +232,9 @@ public:
 
     //==== Transpose, Key Shift, reload and drag file =================================
     void applyTransposeDelta (int octaveDelta, int semitoneDelta);
+    // The file's stored offsets, changed outside the roll (the list, the Transpose menu):
+    // a roll that stores its transposition shows them as its own.
+    void takeStoredTransposition (int octave, int semitone);
     void updateTransposeDisplay();
     void setKeyShift (bool active, juce::String keyName);
     void reload (NotePattern newPattern, juce::File newFile, juce::String newDisplayName, juce::int64 newLibraryFileId,

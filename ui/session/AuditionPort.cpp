@@ -137,6 +137,12 @@ bool AuditionPort::hasHostTimeline() const
     return processor.getBlockClock().hostPositionSeen.load();
 }
 
+std::uint32_t AuditionPort::audioBlocksRendered() const
+{
+    messageThread.assertCurrentThread();
+    return (std::uint32_t) processor.getBlockClock().processBlockCount.load (std::memory_order_relaxed);
+}
+
 bool AuditionPort::isHostPlaying() const
 {
     messageThread.assertCurrentThread();

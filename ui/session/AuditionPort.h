@@ -83,6 +83,8 @@ public:
     bool isHostPlaying() const;
     // Whether the audition engine's clip sounds now.
     bool isClipSounding() const;
+    // How many blocks the audio callback has rendered: it stands still while no audio device runs.
+    std::uint32_t audioBlocksRendered() const;
     double getAuditionSpeed() const;
     // The inspector's speed (which clears the typed tempo) and typed tempo (0 for none),
     // and the tempo the audition plays at by the processor's rule.

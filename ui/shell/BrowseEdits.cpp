@@ -49,6 +49,7 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
     window.refreshTable();
     window.updateAuditionUi();
     window.updatePlayhead();
+    window.refreshDetailRoll();
 }
 
 void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)

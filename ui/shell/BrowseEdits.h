@@ -39,7 +39,7 @@ public:
     // The library's answers to the writes below.
     void wireLibraryEditCallbacks();
 
-    // A cell's octave or semitone step: the loaded rows show it at once, a playing file restarts with it.
+    // A cell's octave or semitone step: the loaded rows and the open roll show it at once, a playing file restarts with it.
     void onOffsetChanged (bool octave, juce::int64 fileId, int value);
     // A refused offset write: the rows show the stored value again.
     void restoreStoredOffset (bool octave, juce::int64 fileId);

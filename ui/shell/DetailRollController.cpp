@@ -655,6 +655,7 @@ void DetailRollController::refreshDetailOverlayPattern()
     const auto id = overlay->libraryFileId;
     const int octaves = model->octaveOffsetFor (id);
     const int semitones = model->semitoneOffsetFor (id);
+    overlay->takeStoredTransposition (octaves, semitones);
     if (! needsChainRender (octaves, semitones))
         if (const auto* cached = patternCache.getReady (id))
         {

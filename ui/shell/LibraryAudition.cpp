@@ -166,6 +166,7 @@ void LibraryAudition::pickFromGalaxy (juce::int64 fileId)
     }
     window.selectGalaxyPick (fileId);
     currentAuditionFileId = fileId;
+    window.refreshTransportStartArm();
     if (! (fileId > 0 && state.active && state.dbId == fileId))
     {
         ports.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,

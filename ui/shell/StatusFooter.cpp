@@ -69,6 +69,12 @@ void StatusFooter::expireNotices()
         truncationNotes = -1;
     if (auto* selected = window.selectedFile())
         selected->expireMissingNotice (now);
+    const auto blocks = audition.audioBlocksRendered();
+    if (blocks != lastAudioBlocks || audioBlocksMovedMs == 0)
+    {
+        lastAudioBlocks = blocks;
+        audioBlocksMovedMs = now;
+    }
 }
 
 StatusFooterInputs StatusFooter::inputs() const
@@ -121,6 +127,9 @@ StatusFooterInputs StatusFooter::inputs() const
         in.missingFilePath = selected->missingFileName;
     in.cellTruncationNotes = truncationNotes;
     in.transientNotice = window.transientNotice();
+    // A second and a half without a block: nothing the window plays can sound.
+    in.noAudioOutput = window.standalone && window.standalone() && audioBlocksMovedMs != 0
+                       && juce::Time::getMillisecondCounter() - audioBlocksMovedMs > 1500;
 
     if (window.pointerOverWindow() && juce::Process::isForegroundProcess())
     {

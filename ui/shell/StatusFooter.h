@@ -44,6 +44,8 @@ public:
         std::function<juce::String()> transientNotice;
         // The pointer is over the window or drags from it.
         std::function<bool()> pointerOverWindow;
+        // The Doruvu runs as the Standalone, whose own window chooses the audio device.
+        std::function<bool()> standalone;
     };
 
     StatusFooter (AuditionPort& audition, LibraryPort& library, WindowEvents& events, Window window);
@@ -74,6 +76,9 @@ private:
     ScanPhaseTiming scanPhaseTiming;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;
+    // The audio callback's last block count and when it last moved (0: not looked at yet).
+    std::uint32_t lastAudioBlocks = 0;
+    juce::uint32 audioBlocksMovedMs = 0;
     std::unique_ptr<StatusPanel> panel;
     juce::TextButton cancelButton;
     std::vector<WindowEventSubscription> subscriptions;

@@ -209,8 +209,10 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
         out.right = juce::translate ("Cell shortened: it has {total} notes, only the first {max} play.")
                         .replace ("{total}", juce::String (in.cellTruncationNotes))
                         .replace ("{max}", "4096");
-    else
+    else if (in.transientNotice.isNotEmpty() || ! in.noAudioOutput)
         out.right = in.transientNotice;
+    else
+        out.right = juce::translate ("No audio output device is open: choose one under Options > Audio/MIDI Settings");
 
     // Modifier tips.
     juce::StringArray tips;

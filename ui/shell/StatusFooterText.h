@@ -45,6 +45,7 @@ struct StatusFooterInputs
     juce::String missingFilePath;
     int cellTruncationNotes = -1;
     juce::String transientNotice;
+    bool noAudioOutput = false; // the Standalone's audio device is not running
 
     bool shiftHeld = false, commandHeld = false; // read only while the mouse is over the window
     std::uint32_t nowMs = 0;                     // the millisecond counter

@@ -28,6 +28,7 @@
 #include "ui/session/SessionPoll.h"
 #include "ui/shell/TransportStartArm.h"
 #include "ui/shell/BrowseController.h"
+#include "ui/galaxy/GalaxyRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +268,62 @@ TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds
         e.timerCallback();
     EXPECT_FALSE (e.getInspectorArea().getSelectedFile()->missingNoticeActive);
     EXPECT_TRUE (e.getFooter().rightText.isEmpty());
+}
+
+TEST_F (AuditionArmWindow, AStoredOctaveEditOfTheStagedFileIsRestagedAndStartsAtTheNewPitch)
+{
+    auto& e = open();
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    followTheBrowser();
+    e.getBrowse().getLiveState().selectedFileId = ids[0];
+    e.getTransportStart().refreshAuditionTransportStartArm();
+    ASSERT_EQ (processorArm(), ids[0]);
+
+    // The table's octave chevron of the staged file, as a person clicks it.
+    const auto mark = logMark();
+    e.getBrowse().getLiveModel()->onOctaveChanged (ids[0], 1);
+    e.getTransportStart().refreshAuditionTransportStartArm();
+    e.getTransportStart().refreshAuditionTransportStartArm();
+    EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] restageStale dbId=" + juce::String (ids[0])));
+    ASSERT_EQ (processorArm(), ids[0]);
+
+    // The host starts: the staged clip sounds an octave up (the files play 60..64).
+    head.playing = true;
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    int lowest = 128;
+    for (int block = 0; block < 200 && lowest == 128; ++block)
+    {
+        midi.clear();
+        processor->processBlock (audio, midi);
+        head.advance (512, 44100.0);
+        for (const auto meta : midi)
+            if (meta.getMessage().isNoteOn())
+                lowest = std::min (lowest, meta.getMessage().getNoteNumber());
+    }
+    EXPECT_EQ (lowest, 72);
+}
+
+TEST_F (AuditionArmWindow, AGalaxyPickMovesTheArmToThePickedFileBeforeItsAudition)
+{
+    auto& e = open();
+    followTheBrowser();
+    e.getBrowse().getLiveState().selectedFileId = ids[0];
+    e.getTransportStart().refreshAuditionTransportStartArm();
+    ASSERT_EQ (processorArm(), ids[0]);
+
+    e.getBrowse().setActiveCenterTab (1);
+    auto* galaxy = dynamic_cast<GalaxyRenderer*> (e.findArea ("Galaxy"));
+    ASSERT_NE (galaxy, nullptr);
+    ASSERT_TRUE (galaxy->onFileActivated);
+    const auto mark = logMark();
+    galaxy->onFileActivated (ids[1]);
+    const auto log = logSince (mark);
+    // The silent clip of the old selection goes, the pick is staged, then it plays at once.
+    EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] clearSilent dbId=" + juce::String (ids[0])));
+    EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[1])));
+    EXPECT_EQ (e.getTransportStart().getArm().armDbId, ids[1]);
+    render (4);
+    const auto state = processor->getAuditionState();
+    EXPECT_TRUE (state.playing && state.dbId == ids[1]);
 }

@@ -273,4 +273,81 @@ TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
     EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.playheadNorm < 0.0f; }, 20s))
         << "no playhead once the row stops";
 }
+// What a person does in the Standalone: the grid plays a 32-bar cell on the Doruvu's
+// own clock (a play head that never plays), the roll is opened from the cell, and a
+// click in its note area at a bar goes on from that bar.
+TEST_F (DetailRollWiringWindow, AClickInAGridCellsRollOnTheInternalClockGoesOnFromTheClickedBar)
+{
+    // One note at the start of each bar: bar n (from 1) plays pitch 40 + n.
+    const auto bars = dir.getChildFile ("bars.mid");
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 32; ++bar)
+        notes.push_back ({ 41 + bar, bar * 1920, 240 });
+    quillo::test::MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (bars);
+    processor->prepareToPlay (44100.0, 512);
+    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    quillo::test::ScriptedPlayHead head; // the Standalone's player: a position, never playing
+    processor->setPlayHead (&head);
+    const auto nextNoteOver = [&] (int blocks)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < blocks; ++i)
+        {
+            midi.clear();
+            processor->processBlock (audio, midi);
+            head.advance (512, 44100.0);
+            for (const auto meta : midi)
+                if (meta.getMessage().isNoteOn())
+                    return meta.getMessage().getNoteNumber();
+        }
+        return -1;
+    };
+    nextNoteOver (2);
+    ASSERT_EQ (processor->loadFileIntoGridCell (0, 0, bars, -1, 120, "C", 0.0, 0.0), QuilloMasterProcessor::CellLoadResult::Loaded);
+    auto* grid = editor->getToolDrawer().getMidiStackGrid();
+    ASSERT_NE (grid, nullptr);
+    grid->refresh();
+    grid->toggleCellPlayback (0, 0);
+    ASSERT_EQ (nextNoteOver (200), 41) << "the cell starts from its first bar on the internal clock";
+
+    // The magnifier asks for the cell's picture first; a person clicks it again once it is drawn.
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil (
+        [&]
+        {
+            if (editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr)
+                grid->openCellInLargePreview (0, 0);
+            return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() != nullptr;
+        },
+        20s));
+    auto& overlay = *editor->getInspectorArea().getDetailRoll()->getDetailOverlay();
+    ASSERT_DOUBLE_EQ (overlay.overlayAxis(), 128.0);
+
+    // A blocks' worth of time at 120 BPM, in beats.
+    const double blockBeats = 512.0 / 44100.0 * 2.0;
+    for (const int bar : { 5, 16, 25 })
+    {
+        nextNoteOver (3); // the poll's timeline is fresh
+        editor->getLibraryAudition().updatePlayhead();
+        const auto l = overlay.layout();
+        const double beat = (bar - 1) * 4.0 + 2.0; // the middle of the bar
+        const int x = l.noteX() + (int) std::lround (l.NW * beat / overlay.overlayAxis());
+        const auto at = editor->getLocalPoint (&overlay, juce::Point<int> (x, l.T + l.RH + l.RRH / 2));
+        window->click (at);
+        EXPECT_EQ (nextNoteOver (200), 41 + bar) << "after a click in bar " << bar << " the next bar sounds next";
+
+        // The row's position, as the window reads it, stays in the bar after the one clicked.
+        const auto info = processor->getGridPlaybackInfo()[0];
+        EXPECT_DOUBLE_EQ (info.playheadLoopLengthBeats, 128.0);
+        for (int step = 0; step < 4; ++step)
+        {
+            editor->getLibraryAudition().updatePlayhead();
+            const double shownBeats = overlay.playheadNorm * overlay.overlayAxis();
+            EXPECT_GE (shownBeats, bar * 4.0 - blockBeats) << "bar " << bar << ", step " << step;
+            EXPECT_LT (shownBeats, bar * 4.0 + 1.0) << "bar " << bar << ", step " << step;
+            nextNoteOver (4);
+        }
+    }
+    processor->stopStack();
+}
 } // namespace

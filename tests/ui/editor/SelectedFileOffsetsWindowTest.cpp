@@ -1,12 +1,15 @@
 // A stored octave or semitone edit of the selected file reaches the inspector's note
 // range and the detail roll's drag file at once, without a new selection.
 #include "core/split/ChannelExtractor.h"
+#include "tests/support/TestWindow.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/shell/DetailRollController.h"
 #include "ui/shell/InspectorArea.h"
+#include "ui/shell/ToolDrawer.h"
+#include "ui/groove/GroovePanel.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@ protected:
 
     quillo::ui::InspectorPanel& inspector() const { return editor->getInspectorArea().getInspector(); }
     quillo::ui::FileTableModel& model() const { return *editor->getBrowse().getLiveModel(); }
+    QuilloGroovePanel& groove() const { return *editor->getToolDrawer().groove(); }
 
     bool rangeBecomes (int low, int high) const
     {
@@ -80,12 +84,34 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
         { "the table's semitone chevron", [&] (DetailPianoRollOverlay&) { model().onSemitoneChanged (ids[0], -2); }, 10 },
         { "the roll's own transpose keys", [&] (DetailPianoRollOverlay& overlay) { overlay.storeTransposeDelta (-1, 5); }, 3 },
     };
+    int shown = 0; // the stored shift before each edit
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.path);
         auto& overlay = openRollWithDragFile();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return overlay.pattern.lowestPitch == 60 + shown && overlay.bakedSemitones == shown; },
+                                        failureDeadline));
+        const auto before = paintedImage (*overlay.canvas);
         c.edit (overlay);
         EXPECT_TRUE (rangeBecomes (60 + c.shift, 64 + c.shift)) << "shown: " << inspector().rangeText;
+        // The groove panel's preview of the selected file follows the same revision.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return groove().previewPattern && groove().previewPattern->lowestPitch == 60 + c.shift; },
+                                        failureDeadline))
+            << "the groove preview still starts at " << (groove().previewPattern ? groove().previewPattern->lowestPitch : -1);
+        // The roll draws the notes where they now sound.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.pattern.lowestPitch == 60 + c.shift; }, failureDeadline))
+            << "the roll still draws " << overlay.pattern.lowestPitch;
+        EXPECT_EQ (overlay.pattern.highestPitch, 64 + c.shift);
+        // The canvas has one row per pitch, 127 at the top: the new lowest note's row was empty before.
+        const auto after = paintedImage (*overlay.canvas);
+        const float rowHeight = (float) after.getHeight() / 128.0f;
+        const int rowTop = (int) std::ceil (after.getHeight() - (60 + c.shift + 1) * rowHeight);
+        bool drawnThere = false;
+        for (int y = rowTop; y < (int) (rowTop + rowHeight) - 1 && ! drawnThere; ++y)
+            for (int x = overlay.canvas->keyboardWidth; x < after.getWidth() && ! drawnThere; ++x)
+                drawnThere = before.getPixelAt (x, y) != after.getPixelAt (x, y);
+        EXPECT_TRUE (drawnThere) << "a note is drawn in the row of pitch " << 60 + c.shift;
+        shown = c.shift;
         // A drag takes the file built for what the roll shows now, as the drag start chooses it.
         const auto now = overlay.currentDragSignature();
         const bool cached = overlay.cachedDragValid && overlay.cachedDragSignature.sameAs (now);

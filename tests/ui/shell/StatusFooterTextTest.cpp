@@ -172,11 +172,15 @@ TEST (StatusFooterText, CompactCountsAndRemainingTimes)
     EXPECT_EQ (StatusFooterText::remainingText (0), "");
 }
 
-TEST (StatusFooterText, TheNoticePrefersTheMissingFileThenTheShortenedCell)
+TEST (StatusFooterText, TheNoticePrefersTheMissingFileThenTheShortenedCellThenTheReceiptThenTheAudioDevice)
 {
     StatusFooterInputs in;
-    in.transientNotice = "Copied 3 files";
     ScanPhaseTiming timing;
+    EXPECT_EQ (StatusFooterText::compose (in, timing).right, "");
+    in.noAudioOutput = true;
+    EXPECT_EQ (StatusFooterText::compose (in, timing).right,
+               "No audio output device is open: choose one under Options > Audio/MIDI Settings");
+    in.transientNotice = "Copied 3 files";
     EXPECT_EQ (StatusFooterText::compose (in, timing).right, "Copied 3 files");
     in.cellTruncationNotes = 5000;
     EXPECT_EQ (StatusFooterText::compose (in, timing).right, "Cell shortened: it has 5000 notes, only the first 4096 play.");
