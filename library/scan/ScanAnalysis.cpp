@@ -1,5 +1,6 @@
 #include "library/scan/ScanAnalysis.h"
 
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileTimes.h"
 #include "core/analysis/InstrumentMetadata.h"
 #include "core/analysis/KeyEvidence.h"
@@ -184,8 +185,8 @@ std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const ju
 
     if (rejects.context.isSkipped (path))
         return std::nullopt;
-    if (! isValidMidiFile (file))
-        return rejects.skipAndReject (reasonInvalidFormat);
+    if (const auto problem = midiFileFormatProblem (file); problem.isNotEmpty())
+        return rejects.skipAndReject (quillo::platform::withCause (reasonInvalidFormat, problem));
     juce::String headerCause;
     if (! checkMagicBytes (file, &headerCause))
         return rejects.skipAndReject (invalidHeaderReason (headerCause));
