@@ -29,6 +29,8 @@ namespace
     constexpr int soundingScanEvents = 10000;
 
     // Rejects are recorded for the user; those marked "skip" are not analysed again in the run.
+    // A file that is gone by now (moved or deleted since the walk found it, its folder
+    // with it) is no corrupted file: it is only skipped.
     struct Rejects
     {
         ScanRejectContext& context;
@@ -36,7 +38,10 @@ namespace
 
         std::optional<MidiFileWrite> reject (const juce::String& reason) const
         {
-            context.recordCorrupted (path, reason);
+            if (const juce::File file (path); ! file.exists() && ! file.isSymbolicLink())
+                context.addSkip (path);
+            else
+                context.recordCorrupted (path, reason);
             return std::nullopt;
         }
 

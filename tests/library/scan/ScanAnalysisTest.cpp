@@ -420,17 +420,22 @@ TEST (ScanAnalysis, ValidationTable)
 
 TEST (ScanAnalysis, ExceptionsBecomeSkippedRejects)
 {
+    // Files that are there: a file gone by the time of its reject is no corrupted one.
+    const auto root = freshFolder ("scan-exceptions");
+    const auto a = root.getChildFile ("a.mid").getFullPathName(), b = root.getChildFile ("b.mid").getFullPathName();
+    writeBytes (juce::File (a), twoNoteFile());
+    writeBytes (juce::File (b), twoNoteFile());
     LibraryScan::ScanRejectContext context;
-    EXPECT_FALSE (LibraryScan::rejectOnException (context, "/m/a.mid", []() -> std::optional<MidiFileWrite> {
+    EXPECT_FALSE (LibraryScan::rejectOnException (context, a, []() -> std::optional<MidiFileWrite> {
                       throw std::runtime_error ("broken chunk");
                   }).has_value());
-    EXPECT_FALSE (LibraryScan::rejectOnException (context, "/m/b.mid", []() -> std::optional<MidiFileWrite> { throw 42; }).has_value());
+    EXPECT_FALSE (LibraryScan::rejectOnException (context, b, []() -> std::optional<MidiFileWrite> { throw 42; }).has_value());
     const auto files = context.getCorruptedFiles();
     ASSERT_EQ (files.size(), 2u);
     EXPECT_EQ (files[0].reason, "Exception: broken chunk");
     EXPECT_EQ (files[1].reason, "Unknown exception during analysis");
-    EXPECT_TRUE (context.isSkipped ("/m/a.mid"));
-    EXPECT_TRUE (context.isSkipped ("/m/b.mid"));
+    EXPECT_TRUE (context.isSkipped (a));
+    EXPECT_TRUE (context.isSkipped (b));
 
     MidiFileWrite record;
     record.fileName = "c.mid";
