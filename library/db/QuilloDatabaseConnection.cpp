@@ -165,7 +165,7 @@ juce::String QuilloDatabase::lastError() const
     // "disk I/O error" says nothing of why; the system call that failed does (a full disk).
     if ((sqlite3_errcode (db) & 0xff) == SQLITE_IOERR)
         if (const int error = sqlite3_system_errno (db); error != 0)
-            text << " (" << quillo::platform::describeFileError (error) << ")";
+            text = quillo::platform::withCause (text, quillo::platform::describeFileError (error));
     return text;
 }
 

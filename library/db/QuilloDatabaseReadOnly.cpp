@@ -55,9 +55,9 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
     // folder that cannot be written refuses; SQLite says only "unable to open database file".
     if (! execute ("PRAGMA schema_version") && (sqlite3_errcode (db) & 0xff) == SQLITE_CANTOPEN)
     {
-        openError = file.getFullPathName() + ": " + lastError();
-        if (const auto cause = quillo::platform::writeFailureCause (file.getParentDirectory()); cause.isNotEmpty())
-            openError << " (its folder cannot be written: " << cause << ")";
+        const auto unwritable = quillo::platform::writeFailureCause (file.getParentDirectory());
+        openError = quillo::platform::withCause (file.getFullPathName() + ": " + lastError(),
+                                                 unwritable.isNotEmpty() ? "its folder cannot be written: " + unwritable : juce::String());
         fail (openError);
         closeAfterFailure();
         return false;
