@@ -68,7 +68,7 @@ platform::FileLock::Result NamedLock::pollUntil (platform::FileLock& lock, std::
     }
 }
 
-bool NamedLock::enter (int timeoutMs, const juce::String& holder)
+bool NamedLock::enter (int timeoutMs, const juce::String& holder, juce::String* unavailable)
 {
     const auto self = std::this_thread::get_id();
     if (owner.load() == self)
@@ -95,6 +95,8 @@ bool NamedLock::enter (int timeoutMs, const juce::String& holder)
     turnLock.unlock();
     if (result != platform::FileLock::Result::locked)
     {
+        if (result == platform::FileLock::Result::unavailable && unavailable != nullptr)
+            *unavailable = fileLock.unavailableCause();
         fileLock.unlock();
         mutex.unlock();
         return false;

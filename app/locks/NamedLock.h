@@ -30,7 +30,9 @@ public:
     // next); false ("not entered") on time-out or when the lock file cannot be opened. `holder`, when given, says what
     // takes it ("a library scan"); with the program and process it is what describeHolder
     // tells waiters, here and in other processes, while this entry holds the lock.
-    bool enter (int timeoutMs, const juce::String& holder = {});
+    // When the lock file cannot be opened, `unavailable` (when given) says why, naming
+    // the folder that cannot be written when that is the reason.
+    bool enter (int timeoutMs, const juce::String& holder = {}, juce::String* unavailable = nullptr);
     // Only after a successful enter, on the same thread.
     void exit();
 

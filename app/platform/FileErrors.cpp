@@ -32,6 +32,22 @@ juce::String describeFileError (int error)
     return described.substring (0, 1).toLowerCase() + described.substring (1);
 }
 
+juce::String withCause (const juce::String& text, const juce::String& cause)
+{
+    return cause.isEmpty() ? text : text + " (" + cause + ")";
+}
+
+juce::String writeFailureCause (const juce::File& folder)
+{
+    auto existing = folder;
+    while (! existing.isDirectory() && existing.getParentDirectory() != existing)
+        existing = existing.getParentDirectory();
+    // A read-only volume refuses root too: access(2) asks the mount as well as the bits.
+    if (::access (existing.getFullPathName().toRawUTF8(), W_OK | X_OK) == 0)
+        return {};
+    return describeFileError (errno);
+}
+
 juce::String readFailureCause (const juce::File& file)
 {
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);

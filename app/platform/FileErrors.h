@@ -12,7 +12,16 @@ namespace quillo::platform
 // letter in lower case) for the rarer ones.
 juce::String describeFileError (int error);
 
+// The text followed by " (cause)", or the text alone when the cause is empty: how an
+// error text names its cause while keeping the start callers may match.
+juce::String withCause (const juce::String& text, const juce::String& cause);
+
 // Why the file cannot be read ("permission denied", "file not found", ...), or
 // empty when it opens and its first byte reads.
 juce::String readFailureCause (const juce::File& file);
+
+// Why nothing can be created in the folder ("read-only volume", "permission
+// denied"), asked of the folder or, while it does not exist, of its nearest
+// existing parent; empty when it can be written.
+juce::String writeFailureCause (const juce::File& folder);
 } // namespace quillo::platform

@@ -1,5 +1,6 @@
 #include "app/platform/FileLock.h"
 
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
 
 #include <cerrno>
@@ -24,7 +25,10 @@ FileLock::Result FileLock::tryLock()
 
         fd = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
+        {
+            openError = errno;
             return Result::unavailable;
+        }
     }
 
     struct flock region {};
@@ -39,6 +43,7 @@ FileLock::Result FileLock::tryLock()
     const bool busy = errno == EAGAIN || errno == EACCES;
     if (! busy)
     {
+        openError = errno;
         ::close (fd);
         fd = -1;
         return Result::unavailable;
@@ -56,6 +61,14 @@ void FileLock::unlock()
     if (fd >= 0)
         ::close (fd);
     fd = -1;
+}
+
+juce::String FileLock::unavailableCause() const
+{
+    const auto folder = file.getParentDirectory();
+    if (const auto unwritable = writeFailureCause (folder); unwritable.isNotEmpty())
+        return folder.getFullPathName() + ": " + unwritable;
+    return file.getFullPathName() + ": " + describeFileError (openError);
 }
 
 void FileLock::writeNote (const juce::String& text)

@@ -27,6 +27,9 @@ public:
     Result tryLock();
     // Releases the lock (emptying its note first) or, after a busy attempt, the file.
     void unlock();
+    // After an unavailable attempt: why the lock file could not be opened, with the
+    // folder that could not be written when that is the reason ("<folder>: read-only volume").
+    juce::String unavailableCause() const;
 
     // A short note of who holds the lock, written into the lock file while it is held, so a
     // process that waits in vain can say what it waited for. The holder only.
@@ -40,5 +43,6 @@ private:
     int fd = -1;
     bool locked = false;
     bool noted = false; // a note was written while locked
+    int openError = 0;  // errno of the last failed open
 };
 } // namespace quillo::platform

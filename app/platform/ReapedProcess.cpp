@@ -1,17 +1,116 @@
 #include "app/platform/ReapedProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
 namespace quillo::platform
 {
+namespace
+{
+constexpr auto reapPollInterval = std::chrono::milliseconds (50);
+
+// The children left running by spawnReaped, and the one thread that reaps them. The
+// thread waits with WNOHANG between pauses rather than blocking in waitpid, so that the
+// module's unload can stop and join it: a thread of this module that outlives the
+// unload returns into unmapped code.
+struct Reaper
+{
+    std::mutex lock;
+    std::condition_variable wake;
+    std::vector<pid_t> children; // guarded by lock
+    std::thread thread;          // guarded by lock
+    bool running = false;        // the thread's loop is on; guarded by lock
+    bool stopping = false;       // guarded by lock
+
+    ~Reaper() { stop(); }
+
+    // Under lock: reaps the children that have ended.
+    void reapEnded()
+    {
+        children.erase (std::remove_if (children.begin(), children.end(),
+                                        [] (pid_t pid)
+                                        {
+                                            int status = 0;
+                                            pid_t reaped = 0;
+                                            do
+                                                reaped = waitpid (pid, &status, WNOHANG);
+                                            while (reaped < 0 && errno == EINTR);
+                                            // Ended, or reaped by someone else.
+                                            return reaped == pid || (reaped < 0 && errno == ECHILD);
+                                        }),
+                        children.end());
+    }
+
+    void loop()
+    {
+        std::unique_lock<std::mutex> held (lock);
+        for (;;)
+        {
+            reapEnded();
+            if (stopping || children.empty())
+                break;
+            wake.wait_for (held, reapPollInterval, [this] { return stopping; });
+        }
+        running = false;
+    }
+
+    void add (pid_t pid)
+    {
+        const std::lock_guard<std::mutex> held (lock);
+        children.push_back (pid);
+        if (running)
+            return;
+        // A loop that ended by itself has let go of the lock for good: only its exit is left.
+        if (thread.joinable())
+            thread.join();
+        stopping = false;
+        try
+        {
+            thread = std::thread ([this] { loop(); });
+            running = true;
+        }
+        catch (const std::system_error&)
+        {
+            // No thread now: the child is reaped when the next one starts.
+        }
+    }
+
+    int stop()
+    {
+        std::thread finished;
+        {
+            const std::lock_guard<std::mutex> held (lock);
+            stopping = true;
+            finished = std::move (thread);
+        }
+        wake.notify_all();
+        if (finished.joinable())
+            finished.join();
+        const std::lock_guard<std::mutex> held (lock);
+        reapEnded();
+        return (int) children.size();
+    }
+};
+
+Reaper& reaper()
+{
+    static Reaper instance;
+    return instance;
+}
+} // namespace
+
 SpawnOutcome spawnReaped (const std::vector<std::string>& arguments, bool searchPath, bool discardOutput, int waitForExitMs)
 {
     if (arguments.empty())
@@ -46,10 +145,12 @@ SpawnOutcome spawnReaped (const std::vector<std::string>& arguments, bool search
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
 
-    std::thread ([pid] {
-        int status = 0;
-        while (waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
-    }).detach();
+    reaper().add (pid);
     return SpawnOutcome::running;
+}
+
+int stopBackgroundReaping()
+{
+    return reaper().stop();
 }
 } // namespace quillo::platform

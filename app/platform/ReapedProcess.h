@@ -14,9 +14,14 @@ enum class SpawnOutcome
 };
 
 // Starts a program directly (no shell, so no character of an argument is interpreted),
-// waits up to waitForExitMs for it to end, and otherwise leaves a detached waiter that
-// reaps it, so the caller never blocks for long and no zombie stays behind. searchPath
-// looks the program up in PATH; discardOutput sends its standard output and error to
-// /dev/null. Any thread.
+// waits up to waitForExitMs for it to end, and otherwise hands it to the background
+// reaper (one thread while children are left), so the caller never blocks for long and
+// no zombie stays behind. searchPath looks the program up in PATH; discardOutput sends
+// its standard output and error to /dev/null. Any thread.
 SpawnOutcome spawnReaped (const std::vector<std::string>& argv, bool searchPath, bool discardOutput, int waitForExitMs = 0);
+
+// Stops and joins the background reaper, for the module's unload: no thread of the
+// module may run after it. Children still running are kept and reaped once a later
+// spawn starts the reaper again; returns how many were left. Any thread.
+int stopBackgroundReaping();
 } // namespace quillo::platform

@@ -28,4 +28,7 @@ FileNameProblem fileNameProblem (const juce::String& name);
 // The problem as a sentence about the name, naming the character by its code
 // ("name holds a character that cannot be shown (U+000A)"); empty when there is none.
 juce::String fileNameProblemText (const juce::String& name);
+
+// The window's sentence for a name refused as hidden.
+inline constexpr const char* hiddenNameSentence = "A name must not start with \".\" (that makes a hidden file).";
 } // namespace quillo::text

@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileIdentity.h"
 #include "app/text/Utf8Text.h"
 #include "library/db/SchemaReloadRetry.h"
@@ -160,7 +161,12 @@ juce::String QuilloDatabase::lastError() const
 {
     if (db == nullptr)
         return "database not open";
-    return quillo::text::decodeUtf8Replacing (sqlite3_errmsg (db));
+    auto text = quillo::text::decodeUtf8Replacing (sqlite3_errmsg (db));
+    // "disk I/O error" says nothing of why; the system call that failed does (a full disk).
+    if ((sqlite3_errcode (db) & 0xff) == SQLITE_IOERR)
+        if (const int error = sqlite3_system_errno (db); error != 0)
+            text = quillo::platform::withCause (text, quillo::platform::describeFileError (error));
+    return text;
 }
 
 bool QuilloDatabase::configureConnection()

@@ -1,6 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileErrors.h"
 #include "app/text/Utf8Text.h"
 
 #include <sqlite3.h>
@@ -49,6 +50,18 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
     // Before the first read: the pragmas read the schema, and a writer's exclusive phase
     // (another connection's last close checkpointing, say) must be waited for, not fail.
     sqlite3_busy_timeout (db, readOnlyBusyTimeoutMs);
+
+    // Reading a WAL library opens (or makes) the shared-memory file beside it, which a
+    // folder that cannot be written refuses; SQLite says only "unable to open database file".
+    if (! execute ("PRAGMA schema_version") && (sqlite3_errcode (db) & 0xff) == SQLITE_CANTOPEN)
+    {
+        const auto unwritable = quillo::platform::writeFailureCause (file.getParentDirectory());
+        openError = quillo::platform::withCause (file.getFullPathName() + ": " + lastError(),
+                                                 unwritable.isNotEmpty() ? "its folder cannot be written: " + unwritable : juce::String());
+        fail (openError);
+        closeAfterFailure();
+        return false;
+    }
 
     static const char* const pragmas[] = { "PRAGMA cache_size=-64000", "PRAGMA temp_store=MEMORY", memoryMapPragma };
     for (auto* pragma : pragmas)

@@ -208,6 +208,7 @@ bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& update
         ~FullSync() { owner.execute ("PRAGMA synchronous=NORMAL"); }
         QuilloDatabase& owner;
     } fullSync (*this);
+    beginWriteSteps();
     if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
         return false;
 
@@ -245,6 +246,9 @@ bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& update
 
     if (! ok)
     {
+        // Before the rollback, which resets the connection's error text.
+        if (sqlite3_errcode (db) != SQLITE_OK)
+            noteWriteFailure (lastError());
         execute ("ROLLBACK");
         return false;
     }

@@ -37,12 +37,17 @@ ScopedLibraryDbLock::ScopedLibraryDbLock (const juce::File& databaseFile, int ti
 
     // At least one attempt, also when the local part used up a short time-out: a
     // millisecond tick in between must not fail a free lock.
-    held = processLock->enter (juce::jmax (0, timeoutMs - elapsed()), holder);
+    held = processLock->enter (juce::jmax (0, timeoutMs - elapsed()), holder, &unavailableCause);
 
     if (! held)
     {
         pair->localLock.exit();
         localHeld = false;
+        if (unavailableCause.isNotEmpty())
+        {
+            QuilloLog::write ("Library DB lock " + lockName + " unavailable: " + unavailableCause);
+            return;
+        }
         blockingHolder = processLock->describeHolder();
         logTimeout();
     }

@@ -39,6 +39,9 @@ public:
     // When not held: what held the lock at the time-out, as its holder described itself
     // ("a library scan (QuilloMCP, pid 812)"); empty when that could not be told.
     const juce::String& getBlockingHolder() const noexcept { return blockingHolder; }
+    // When not held because the lock file cannot be made: why, naming the folder that
+    // cannot be written ("/data/locks: read-only volume"); empty otherwise.
+    const juce::String& getUnavailableCause() const noexcept { return unavailableCause; }
 
     // The database file's full path after following at most 16 symbolic links.
     static juce::String canonicalKeyFor (const juce::File& databaseFile);
@@ -54,6 +57,7 @@ private:
     quillo::NamedLock* processLock = nullptr;
     juce::String lockName;
     juce::String blockingHolder;
+    juce::String unavailableCause;
     int timeoutMs = 0;
     bool localHeld = false;
     bool held = false;

@@ -4,17 +4,21 @@
 #include "app/json/JsonReader.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/TemporaryFiles.h"
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/RenameJournal.h"
 
+#include <cerrno>
 #include <map>
 #include <numeric>
 #include <set>
 
 namespace
 {
+using quillo::platform::withCause;
+
 std::function<bool (BatchRenameRunner::Step)>& stepHook()
 {
     static std::function<bool (BatchRenameRunner::Step)> hook;
@@ -48,7 +52,9 @@ juce::String exactNameOnDisk (const juce::File& file)
     return {};
 }
 
-bool moveWithoutOverwrite (const juce::File& source, const juce::File& target, bool* targetExisted = nullptr)
+// On a failed move, cause (when given) says why the system refused it.
+bool moveWithoutOverwrite (const juce::File& source, const juce::File& target, bool* targetExisted = nullptr,
+                           juce::String* cause = nullptr)
 {
     bool occupied = false;
     const auto targetPath = target.getFullPathName();
@@ -71,7 +77,11 @@ bool moveWithoutOverwrite (const juce::File& source, const juce::File& target, b
         return true;
     if (! stepAllowed (BatchRenameRunner::Step::move))
         return false;
-    return quillo::platform::renameWithoutReplacing (source, target);
+    if (quillo::platform::renameWithoutReplacing (source, target))
+        return true;
+    if (cause != nullptr)
+        *cause = quillo::platform::describeFileError (errno);
+    return false;
 }
 
 bool writeRecord (RenameJournal& journal, std::initializer_list<std::pair<const char*, juce::var>> members)
@@ -186,26 +196,28 @@ juce::String runBlock (const std::vector<BatchRenameRunner::Item>& items, const 
                                       { "new", target.getFullPathName() },
                                       { "temp", temp.getFullPathName() },
                                       { "block", number } }))
-            return "could not flush rename journal";
+            return withCause ("could not flush rename journal", journal.failureCause());
         states.push_back ({ index, old, temp, target });
     }
 
     for (auto& state : states)
     {
-        if (! moveWithoutOverwrite (state.current, state.temp))
-            return "temporary file move failed";
+        juce::String cause;
+        if (! moveWithoutOverwrite (state.current, state.temp, nullptr, &cause))
+            return withCause ("temporary file move failed", cause);
         state.current = state.temp;
     }
 
     if (! writeRecord (journal, { { "final", number } }))
-        return "could not flush rename journal";
+        return withCause ("could not flush rename journal", journal.failureCause());
 
     std::set<juce::String> folders;
     for (auto& state : states)
     {
         bool targetExisted = false;
-        if (! moveWithoutOverwrite (state.current, state.target, &targetExisted))
-            return targetExisted ? "target exists" : "file move failed";
+        juce::String cause;
+        if (! moveWithoutOverwrite (state.current, state.target, &targetExisted, &cause))
+            return targetExisted ? juce::String ("target exists") : withCause ("file move failed", cause);
         state.current = state.target;
         folders.insert (state.target.getParentDirectory().getFullPathName());
     }
@@ -217,8 +229,10 @@ juce::String runBlock (const std::vector<BatchRenameRunner::Item>& items, const 
     updates.reserve (block.size());
     for (const auto& state : states)
         updates.push_back ({ items[state.index].id, state.target.getFullPathName(), items[state.index].newName });
-    if (! stepAllowed (BatchRenameRunner::Step::commit) || ! db.updateFilePathsBatch (updates))
+    if (! stepAllowed (BatchRenameRunner::Step::commit))
         return "database batch update failed";
+    if (! db.updateFilePathsBatch (updates))
+        return withCause ("database batch update failed", db.lastWriteError());
     return {};
 }
 } // namespace

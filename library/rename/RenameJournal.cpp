@@ -1,9 +1,11 @@
 #include "library/rename/RenameJournal.h"
 
 #include "app/json/JsonString.h"
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <string_view>
 
@@ -61,11 +63,21 @@ bool RenameJournal::writeLine (const juce::var& record)
     if (stream == nullptr || stream->getStatus().failed())
         return false;
     const auto line = quillo::json::toCompactText (record) + "\n";
-    if (! stream->write (line.toRawUTF8(), line.getNumBytesAsUTF8()))
+    // The framework's flush also syncs the file on this platform. Its status keeps only
+    // a text; errno still holds the failed call's number right after it.
+    errno = 0;
+    if (! stream->write (line.toRawUTF8(), line.getNumBytesAsUTF8()) || (stream->flush(), stream->getStatus().failed()))
+    {
+        if (writeErrno == 0)
+            writeErrno = errno;
         return false;
-    // The framework's flush also syncs the file on this platform.
-    stream->flush();
-    return stream->getStatus().wasOk();
+    }
+    return true;
+}
+
+juce::String RenameJournal::failureCause() const
+{
+    return writeErrno != 0 ? quillo::platform::describeFileError (writeErrno) : juce::String();
 }
 
 bool RenameJournal::isFinishedFile (const juce::File& journal)

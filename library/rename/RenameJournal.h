@@ -28,6 +28,8 @@ public:
     bool open (const juce::File& journalFolder);
     // One compact JSON line, flushed and synced; false once any write failed.
     bool writeLine (const juce::var& record);
+    // After a failed write: why it failed ("disk full"), or empty when that is not known.
+    juce::String failureCause() const;
     void close() { stream.reset(); }
     bool isOpen() const noexcept { return stream != nullptr; }
 
@@ -44,4 +46,7 @@ public:
     juce::File folder;
     juce::File file;
     std::unique_ptr<juce::FileOutputStream> stream;
+
+private:
+    int writeErrno = 0; // of the first failed write
 };

@@ -78,6 +78,58 @@ SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::
 }
 } // namespace
 
+namespace
+{
+// A scan's cancel test that also stops once the scanned folder is gone (moved, renamed or
+// unplugged under the scan): the files left would all read as missing, and the ones
+// still to be analysed would be written under a path that no longer holds them.
+class VanishWatch
+{
+public:
+    VanishWatch (const juce::File& watchedFolder, const std::function<bool()>& callerCancel)
+        : folder (watchedFolder), cancel (callerCancel)
+    {
+    }
+
+    std::function<bool()> test()
+    {
+        return [this]
+        {
+            if (cancel && cancel())
+                return true;
+            if (! vanished)
+                vanished = ! folder.isDirectory();
+            return vanished;
+        };
+    }
+
+    // Whether the folder went during the scan, asked once more at its end: a folder gone
+    // after the last test still leaves rows under a path that holds nothing.
+    bool folderVanished()
+    {
+        if (! vanished)
+            vanished = ! folder.isDirectory();
+        return vanished;
+    }
+
+private:
+    const juce::File& folder;
+    const std::function<bool()>& cancel;
+    bool vanished = false;
+};
+
+// The watched folder is offline now: the Doruvu shows it missing, and a scan once it is
+// back (or its relocation) brings its rows up to date.
+SyncScanResult vanishedResult (QuilloDatabase& db, SyncScanResult result, const juce::File& folder, std::int64_t folderId)
+{
+    db.setWatchedFolderOnline (folderId, false);
+    QuilloLog::write ("scan: folder vanished during the scan, marked offline: " + folder.getFullPathName());
+    result.folderOffline = true;
+    result.folderVanished = true;
+    return result;
+}
+} // namespace
+
 int recordUnnamable (const ScanPlan& plan, ScanRejectContext& rejects)
 {
     for (const auto& file : plan.unnamable)
@@ -101,7 +153,12 @@ SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std
         offline.folderOffline = true;
         return offline;
     }
-    return applyPlan (db, plan, folder, folderId, shouldCancel, drumPathPrefixes, genreSnapshot, rejects, gate);
+    VanishWatch watch (folder, shouldCancel);
+    // A walk cut short by the move found too little: nothing of its plan is written.
+    if (watch.folderVanished())
+        return vanishedResult (db, {}, folder, folderId);
+    const auto result = applyPlan (db, plan, folder, folderId, watch.test(), drumPathPrefixes, genreSnapshot, rejects, gate);
+    return watch.folderVanished() ? vanishedResult (db, result, folder, folderId) : result;
 }
 
 SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& subFolder, const juce::File& watchedFolder,
@@ -117,6 +174,17 @@ SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& sub
         return offline;
     }
     plan.removedPaths.clear(); // an add-only scan never removes rows
-    return applyPlan (db, plan, watchedFolder, folderId, {}, drumPathPrefixes, genreSnapshot, rejects, gate);
+    const std::function<bool()> noCancel;
+    VanishWatch watch (subFolder, noCancel);
+    auto result = watch.folderVanished()
+                      ? SyncScanResult {}
+                      : applyPlan (db, plan, watchedFolder, folderId, watch.test(), drumPathPrefixes, genreSnapshot, rejects, gate);
+    if (! watch.folderVanished())
+        return result;
+    // Only the watched folder's own going makes it offline.
+    if (! watchedFolder.isDirectory())
+        return vanishedResult (db, result, watchedFolder, folderId);
+    result.folderOffline = result.folderVanished = true;
+    return result;
 }
 } // namespace LibraryScan

@@ -29,13 +29,16 @@ struct SyncScanResult
     int corrupted = 0; // entries the reject context gained during the scan
     bool changed = false;
     bool folderOffline = false;
+    bool folderVanished = false; // the folder went during the scan (it is offline now): the scan stopped there
     int notWritten = 0;       // files meant to be written that were not (a failed write, a full library, a refusal)
     bool libraryFull = false; // the library's disk was full: the scan stopped there
     bool refused = false;     // the write gate refused a batch: the scan stopped there
     std::vector<RefusedLink> refusedLinks; // links out of the folder that were not followed, in walk order
 };
 
-// A missing folder is marked offline and logged; a cancelled plan writes nothing.
+// A missing folder is marked offline and logged; a cancelled plan writes nothing. A
+// folder that goes during the scan stops it where it is: marked offline and logged, with
+// what was written by then kept and counted.
 SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,
                                const std::function<bool()>& shouldCancel, const juce::StringArray& drumPathPrefixes,
                                const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,

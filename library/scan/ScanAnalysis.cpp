@@ -1,5 +1,6 @@
 #include "library/scan/ScanAnalysis.h"
 
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileTimes.h"
 #include "core/analysis/InstrumentMetadata.h"
 #include "core/analysis/KeyEvidence.h"
@@ -28,6 +29,8 @@ namespace
     constexpr int soundingScanEvents = 10000;
 
     // Rejects are recorded for the user; those marked "skip" are not analysed again in the run.
+    // A file that is gone by now (moved or deleted since the walk found it, its folder
+    // with it) is no corrupted file: it is only skipped.
     struct Rejects
     {
         ScanRejectContext& context;
@@ -35,7 +38,10 @@ namespace
 
         std::optional<MidiFileWrite> reject (const juce::String& reason) const
         {
-            context.recordCorrupted (path, reason);
+            if (const juce::File file (path); ! file.exists() && ! file.isSymbolicLink())
+                context.addSkip (path);
+            else
+                context.recordCorrupted (path, reason);
             return std::nullopt;
         }
 
@@ -184,8 +190,8 @@ std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const ju
 
     if (rejects.context.isSkipped (path))
         return std::nullopt;
-    if (! isValidMidiFile (file))
-        return rejects.skipAndReject (reasonInvalidFormat);
+    if (const auto problem = midiFileFormatProblem (file); problem.isNotEmpty())
+        return rejects.skipAndReject (quillo::platform::withCause (reasonInvalidFormat, problem));
     juce::String headerCause;
     if (! checkMagicBytes (file, &headerCause))
         return rejects.skipAndReject (invalidHeaderReason (headerCause));

@@ -18,6 +18,9 @@ bool hasMidiExtension (const juce::File& file);
 
 // A MIDI extension, and an existing file of 14 bytes to 50 MiB.
 bool isValidMidiFile (const juce::File& file);
+// What keeps the file from that ("no MIDI file extension", "13 bytes, under the 14 of a
+// MIDI header"); empty when it passes.
+juce::String midiFileFormatProblem (const juce::File& file);
 
 // "MThd" with header length 6, then a chunk walk: the first chunk (when there
 // is one) is "MTrk", and no "MTrk" chunk runs past the end of the file. On

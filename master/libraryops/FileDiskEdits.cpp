@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileIdentity.h"
 #include "app/platform/FileSystem.h"
+#include "app/text/TypedName.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryJobContext.h"
 
@@ -78,6 +79,8 @@ EditOutcome renameOnDisk (QuilloDatabase& db, std::int64_t id, const juce::Strin
     const auto cleaned = FileDiskEdits::cleanedFileName (typed);
     if (cleaned.isEmpty())
         return { false, "Please enter a file name." };
+    if (quillo::text::fileNameProblem (cleaned) == quillo::text::FileNameProblem::hidden)
+        return { false, quillo::text::hiddenNameSentence };
 
     const auto oldFile = fileAt (oldPath);
     if (cleaned == oldFile.getFileNameWithoutExtension())

@@ -1,6 +1,7 @@
 #include "master/libraryops/LibraryWorkers.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/ReapedProcess.h"
 
 #include <juce_core/juce_core.h>
 
@@ -187,7 +188,12 @@ LibraryWorkers::ModuleUse::ModuleUse() noexcept
 
 LibraryWorkers::ModuleUse::~ModuleUse()
 {
-    if (--census().users == 0 && ! waitForAll (unloadWaitMs))
+    if (--census().users != 0)
+        return;
+    if (! waitForAll (unloadWaitMs))
         QuilloLog::write ("Library workers still running at unload: " + juce::String (live()));
+    // The reaper of the window's helper programs runs this module's code too.
+    if (const auto left = platform::stopBackgroundReaping(); left > 0)
+        QuilloLog::write ("Background reaper stopped at unload; child processes still running: " + juce::String (left));
 }
 } // namespace quillo::master

@@ -52,7 +52,8 @@ public:
     };
 
     // Held by every library operations object: the last one to go waits (bounded) for
-    // the workers, since nothing of this module may run once the host unloads it.
+    // the workers and stops the background reaper of helper programs, since nothing of
+    // this module may run once the host unloads it.
     class ModuleUse
     {
     public:

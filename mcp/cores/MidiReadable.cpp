@@ -31,7 +31,7 @@ bool validateMidiContent (const juce::File& file, juce::String& reason)
     if (! result.opened)
     {
         const auto cause = platform::readFailureCause (file);
-        return (reason = "file unreadable" + (cause.isNotEmpty() ? " (" + cause + ")" : juce::String())), false;
+        return (reason = platform::withCause ("file unreadable", cause)), false;
     }
     if (! result.ok)
         return (reason = "not parseable as MIDI"), false;

@@ -1,5 +1,6 @@
 #include "mcp/cores/StackGenerateCore.h"
 
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
 #include "app/platform/FileTimes.h"
 #include "core/algorithms/AlgorithmManager.h"
@@ -40,7 +41,7 @@ bool finalizeOutput (const juce::File& output, const juce::File& finalFile)
     if (output == finalFile)
         return true;
     finalFile.deleteFile();
-    return output.moveFileTo (finalFile) || output.copyFileTo (finalFile);
+    return output.moveFileTo (finalFile) || platform::copyToNewFile (output, finalFile);
 }
 } // namespace
 
@@ -138,8 +139,9 @@ CommandFolder makeCommandFolder (const juce::File& workRoot, const juce::File& s
     work.folder = folder;
 
     const auto snapshot = folder.getChildFile ("seed_snapshot" + seedFile.getFileExtension());
-    if (! seedFile.copyFileTo (snapshot))
-        return (work.error = "could not snapshot seed into work dir"), work;
+    juce::String cause;
+    if (! platform::copyToNewFile (seedFile, snapshot, &cause))
+        return (work.error = platform::withCause ("could not snapshot seed into work dir", cause)), work;
     work.snapshot = snapshot;
     return work;
 }

@@ -118,6 +118,9 @@ juce::var toolMidiTrigger (const std::function<MidiNoteSink&()>& output, const j
     // Each goes out as one data byte: past 127 it would read as a status byte.
     if (note < 0 || note > 127 || velocity < 0 || velocity > 127)
         return refusal ("note and velocity must be integers 0-127");
+    // The wait holds the request thread: no longer than a forwarded call may hold it.
+    if (durationMs > maxTriggerDurationMs)
+        return refusal ("duration_ms must be at most " + juce::String (maxTriggerDurationMs));
 
     auto& sink = output();
     const int statusChannel = juce::jlimit (1, 16, channel) - 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mcp/server/LoopbackClient.h"
 #include "mcp/tools/DefinitionToolHandlers.h"
 #include "mcp/tools/VirtualMidiOut.h"
 
@@ -26,6 +27,10 @@ juce::var toolStackLoad (const juce::var& arguments);
 juce::var toolBrowseShow (const juce::var& arguments);
 juce::var toolAuditionStop (const juce::var& arguments);
 juce::var toolAuditionSeek (const juce::var& arguments);
+
+// The longest note midi_trigger holds: the deadline of a forwarded call, since the wait
+// blocks every later request of the client.
+inline constexpr int maxTriggerDurationMs = commandTimeoutMs;
 
 // The output is asked for only once the arguments passed (it may not exist).
 juce::var toolMidiTrigger (const std::function<MidiNoteSink&()>& output, const juce::var& arguments);

@@ -171,6 +171,9 @@ void loadConfiguredGenres (GenreManager& genres)
 
 juce::String libraryLockedText (const ScopedLibraryDbLock& lock)
 {
+    // No other process is in the way then: retrying cannot help.
+    if (lock.getUnavailableCause().isNotEmpty())
+        return "the library's folder cannot be written (" + lock.getUnavailableCause() + ")";
     const auto& holder = lock.getBlockingHolder();
     return "library is temporarily locked by " + (holder.isNotEmpty() ? holder : juce::String ("another Quillo process"))
            + ", please retry";

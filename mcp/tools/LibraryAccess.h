@@ -66,7 +66,8 @@ juce::String escapeLike (const juce::String& text);
 
 juce::var makeLibraryEditError (const juce::String& text);
 
-// "library is temporarily locked by <what held it>, please retry" for a lock not obtained.
+// "library is temporarily locked by <what held it>, please retry" for a lock not obtained;
+// "the library's folder cannot be written (<folder>: <cause>)" when its lock file cannot be made.
 juce::String libraryLockedText (const ScopedLibraryDbLock& lock);
 void setLibraryEditCounts (juce::DynamicObject& result, int matched, int updated, const juce::StringArray& missing);
 

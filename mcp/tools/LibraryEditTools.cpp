@@ -22,6 +22,8 @@ namespace
 constexpr int editLockTimeoutMs = 10000;
 constexpr int scanLockTimeoutMs = 1000;
 constexpr int maxCorruptedListed = 50;
+constexpr const char* folderWentOfflineText = "the folder went offline during the scan (moved, renamed or unplugged), "
+                                              "so its library rows wait for it to come back: ";
 
 void requireLibraryLock (const ScopedLibraryDbLock& lock)
 {
@@ -278,6 +280,15 @@ juce::var toolLibraryScan (const juce::var& arguments)
         signalLibraryChange (db);
     if (counts.refused)
         throw ToolError (batches.refusal());
+
+    // It was a folder when the call began: it went while the scan read it.
+    if (counts.folderOffline)
+    {
+        auto error = makeLibraryEditError (folderWentOfflineText + path);
+        error.getDynamicObject()->setProperty ("folder", path);
+        error.getDynamicObject()->setProperty ("counts", scanCountsObject (counts));
+        return error;
+    }
 
     if (auto problem = scanWriteProblem (counts); problem.isNotEmpty())
     {

@@ -265,6 +265,28 @@ SmallVolume::~SmallVolume()
         ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
 }
 
+ReadOnlyBind::ReadOnlyBind (const juce::File& target)
+{
+    if (std::getenv (ownMountsVariable) == nullptr || ! target.isDirectory())
+        return;
+    const auto* path = target.getFullPathName().toRawUTF8();
+    if (::mount (path, path, nullptr, MS_BIND, nullptr) != 0)
+        return;
+    // A bind mount takes the read-only flag only from a remount of itself.
+    if (::mount (nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    {
+        ::umount2 (path, MNT_DETACH);
+        return;
+    }
+    folder = target;
+}
+
+ReadOnlyBind::~ReadOnlyBind()
+{
+    if (mounted())
+        ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+}
+
 void SmallVolume::fill()
 {
     const int fd = ::open (folder.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);

@@ -61,6 +61,24 @@ public:
     juce::File folder;
 };
 
+// The folder made read-only in place (a read-only bind mount over itself), as a
+// read-only volume is, for root too; undone with this object. Only a child run by
+// runWithOwnMounts may make one; elsewhere, or without the right to mount,
+// mounted() is false.
+class ReadOnlyBind
+{
+public:
+    explicit ReadOnlyBind (const juce::File& folder);
+    ~ReadOnlyBind();
+
+    ReadOnlyBind (const ReadOnlyBind&) = delete;
+    ReadOnlyBind& operator= (const ReadOnlyBind&) = delete;
+
+    bool mounted() const { return folder != juce::File(); }
+
+    juce::File folder;
+};
+
 // Makes the no-replace rename's link(2) and renameat2(2) fail with these
 // errors for one scope (0: the real call).
 class ScopedNoReplaceErrors

@@ -4,6 +4,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
+#include "app/text/TypedName.h"
 #include "core/drummaps/DrumMapFileOps.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/OutputPort.h"
@@ -397,6 +398,11 @@ juce::String DrumMapPanel::saveFileNameFor (const juce::String& typed)
     return name;
 }
 
+bool DrumMapPanel::savesHiddenFile (const juce::String& typed)
+{
+    return quillo::text::fileNameProblem (saveFileNameFor (typed)) == quillo::text::FileNameProblem::hidden;
+}
+
 bool DrumMapPanel::writeMappingToFile (juce::String fileName)
 {
     const auto folder = DrumMapFiles::mappingFolder();
@@ -404,7 +410,7 @@ bool DrumMapPanel::writeMappingToFile (juce::String fileName)
     const auto file = DrumMapFileOps::resolveMappingFile (folder, name);
     juce::String error;
     // A failed write keeps the name and rows: the mapping stays what it was.
-    if (name == ".csv" || file == juce::File() || ! folder.createDirectory()
+    if (savesHiddenFile (name) || file == juce::File() || ! folder.createDirectory()
         || ! DrumMapFileOps::writeMappingFile (file, rows, &error))
     {
         QuilloLog::write ("DrumMap: could not write " + name + (error.isNotEmpty() ? ": " + error : juce::String()));

@@ -138,6 +138,8 @@ public:
     bool writeMappingToFile (juce::String fileName);
     // "<legal name>.csv" for a Save As or Save name (".csv" kept in any case).
     static juce::String saveFileNameFor (const juce::String& typed);
+    // Whether that name would make a hidden file (a leading ".").
+    static bool savesHiddenFile (const juce::String& typed);
     void showMappingMenu();
     void askRenameMapping();
     void askDeleteMapping();

@@ -1,6 +1,7 @@
 #include "ui/notes/NoteThumbnailComponent.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/platform/FileSystem.h"
 #include "core/audition/AuditionEngine.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "ui/notes/MidiDragExport.h"
@@ -400,7 +401,8 @@ void NoteThumbnailComponent::exportSourceFile()
         const auto shared = MidiDragExport::privateTemporaryDragFolder();
         const auto folder = shared.getChildFile (juce::Uuid().toString());
         const auto copy = folder.getChildFile (name);
-        if (name.isNotEmpty() && shared != juce::File() && folder.createDirectory() && file.copyFileTo (copy))
+        if (name.isNotEmpty() && shared != juce::File() && folder.createDirectory()
+            && quillo::platform::copyToNewFile (file, copy))
             dragged = copy;
     }
 

@@ -3,6 +3,8 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
+#include "app/platform/FileErrors.h"
+#include "app/platform/FileSystem.h"
 #include "app/platform/NewFolder.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/session/WindowWorkers.h"
@@ -51,8 +53,10 @@ namespace DiagnosticReport
 
         void copyIn (const juce::File& source, const juce::File& staging, const juce::String& name)
         {
-            if (source.existsAsFile())
-                source.copyFileTo (freeEntry (staging, name));
+            // A cut copy would pass for the whole file in the report.
+            juce::String cause;
+            if (source.existsAsFile() && ! platform::copyToNewFile (source, freeEntry (staging, name), &cause))
+                QuilloLog::write (platform::withCause ("Diagnostic report: could not copy " + source.getFullPathName(), cause));
         }
 
         std::atomic<bool> building { false };
@@ -124,7 +128,10 @@ namespace DiagnosticReport
                 copyIn (file, staging, source.prefix + file.getFileName());
             }
         }
-        freeEntry (staging, "Quillo_Diagnostic.txt").replaceWithText (summary, false, false, nullptr);
+        const auto summaryFile = freeEntry (staging, "Quillo_Diagnostic.txt");
+        const auto summaryBytes = summary.toStdString();
+        if (! platform::createFileExclusively (summaryFile, summaryBytes.data(), summaryBytes.size(), 0644))
+            summaryFile.deleteFile(); // a cut summary would pass for the whole one
 
         const auto archive = sources.downloads.getChildFile ("Quillo_Diagnostic_" + now.formatted ("%Y-%m-%d_%H-%M-%S") + ".zip");
         bool written = false;

@@ -5,6 +5,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
+#include "app/text/TypedName.h"
 #include "core/grooves/GrooveBase.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/chordfit/ChordFitPanel.h"
@@ -509,7 +510,12 @@ void ToolDrawer::showDrumMapSaveAsInput (juce::String initialName, std::function
     auto overlay = std::make_unique<FileTextInputOverlay> (
         juce::translate ("Save Mapping As"), juce::translate ("Enter a name for the drum mapping."), initialName,
         juce::translate ("Save"),
-        [] (const juce::String& text) { return text.trim().isEmpty() ? juce::translate ("Please enter a name.") : juce::String(); },
+        [] (const juce::String& text)
+        {
+            if (text.trim().isEmpty())
+                return juce::translate ("Please enter a name.");
+            return DrumMapPanel::savesHiddenFile (text) ? juce::translate (quillo::text::hiddenNameSentence) : juce::String();
+        },
         false, juce::String());
     window.openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
     {

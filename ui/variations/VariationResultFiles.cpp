@@ -1,5 +1,6 @@
 #include "ui/variations/VariationResultFiles.h"
 
+#include "app/platform/FileSystem.h"
 #include "ui/notes/MidiDragExport.h"
 
 #include <set>
@@ -55,7 +56,7 @@ juce::StringArray copyForDrag (const std::vector<DragItem>& items)
         taken.insert (target.getFileName().toLowerCase());
         if (target.existsAsFile())
             target.deleteFile();
-        if (! target.isDirectory() && item.file.copyFileTo (target))
+        if (! target.isDirectory() && quillo::platform::copyToNewFile (item.file, target))
             paths.add (target.getFullPathName());
     }
     return paths;

@@ -3,6 +3,7 @@
 #include "library/rename/BatchRenameRunner.h"
 
 #include "library/db/QuilloDatabase.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 
@@ -208,7 +209,7 @@ TEST (BatchRenameRunnerTest, AFailedBlockIsRolledBackAndEarlierBlocksKept)
         { "could not flush rename journal", StepFailure { S::journalWrite, 205 } },
         { "file move failed", StepFailure { S::move, 404 } },
         { "target exists", std::nullopt, true },
-        { "database batch update failed", std::nullopt, false, true },
+        { "database batch update failed (refused)", std::nullopt, false, true }, // with the library's reason
         { "database batch update failed", StepFailure { S::commit, 2 } },
         { "could not mark rename block committed", StepFailure { S::journalWrite, 206 } },
     };
@@ -295,4 +296,57 @@ TEST (BatchRenameRunnerTest, AJournalFolderThatIsAFileRenamesNothing)
     EXPECT_EQ (result.entries[0].reason, "");
     EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { "a.mid", "bytes of a.mid" } }));
     EXPECT_EQ (library.storedName (id), "a.mid");
+}
+
+// Child side, in a mount namespace of its own: each failure names its cause, and the
+// block is rolled back whole.
+TEST (BatchRenameRunnerChild, FailuresOnAFullOrReadOnlyVolumeNameTheirCause)
+{
+    quillo::test::SmallVolume probe ("rename-probe", 64);
+    if (! probe.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    const std::atomic<bool> stop { false };
+
+    {
+        SCOPED_TRACE ("the journal's disk is full");
+        RenameLibrary library ("full-journal");
+        const auto id = library.add ("a.mid");
+        quillo::test::SmallVolume volume ("rename-journal-full", 256);
+        volume.fill();
+        const auto result = Runner::run ({ library.item ("a.mid", "b.mid") }, library.db, volume.folder, stop, {});
+        EXPECT_EQ (result.error, "could not flush rename journal (disk full)");
+        EXPECT_EQ (library.storedName (id), "a.mid");
+    }
+    {
+        SCOPED_TRACE ("the library's disk is full");
+        RenameLibrary library ("full-library");
+        quillo::test::SmallVolume volume ("rename-library-full", 1024);
+        library.db.close();
+        ASSERT_TRUE (library.db.open (volume.folder.getChildFile ("library.db"))) << library.db.getOpenError();
+        const auto id = library.add ("a.mid");
+        volume.fill();
+        const auto result = Runner::run ({ library.item ("a.mid", "b.mid") }, library.db, library.journals, stop, {});
+        EXPECT_EQ (result.error, "database batch update failed (database or disk is full)");
+        EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { "a.mid", "bytes of a.mid" } }));
+        EXPECT_EQ (library.storedName (id), "a.mid");
+    }
+    {
+        SCOPED_TRACE ("the files' folder is read-only");
+        RenameLibrary library ("read-only-folder");
+        const auto id = library.add ("a.mid");
+        const quillo::test::ReadOnlyBind readOnly (library.folder);
+        ASSERT_TRUE (readOnly.mounted());
+        const auto result = Runner::run ({ library.item ("a.mid", "b.mid") }, library.db, library.journals, stop, {});
+        EXPECT_EQ (result.error, "temporary file move failed (read-only volume)");
+        EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { "a.mid", "bytes of a.mid" } }));
+        EXPECT_EQ (library.storedName (id), "a.mid");
+    }
+}
+
+TEST (BatchRenameRunnerTest, FailuresOnAFullOrReadOnlyVolumeNameTheirCause)
+{
+    const auto passed = quillo::test::runWithOwnMounts ("BatchRenameRunnerChild.FailuresOnAFullOrReadOnlyVolumeNameTheirCause");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount";
+    EXPECT_TRUE (*passed);
 }

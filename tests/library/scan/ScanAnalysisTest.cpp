@@ -145,9 +145,10 @@ TEST (ScanAnalysis, RejectionTable)
         bool skipped;
     };
     const Case cases[] {
-        { "wrong.mdi", good, "Invalid MIDI file format", true },
-        { "noextension", good, "Invalid MIDI file format", true },
-        { "thirteen.mid", good.substr (0, 13), "Invalid MIDI file format", true },
+        // The format reject says what is wrong with the file.
+        { "wrong.mdi", good, "Invalid MIDI file format (no MIDI file extension)", true },
+        { "noextension", good, "Invalid MIDI file format (no MIDI file extension)", true },
+        { "thirteen.mid", good.substr (0, 13), "Invalid MIDI file format (13 bytes, under the 14 of a MIDI header)", true },
         { "riff.mid", "RIFF" + good.substr (4), "Invalid MIDI header (no MThd)", true },
         { "length7.mid", withByte (good, 7, 7), "Invalid MIDI header (no MThd)", true },
         { "first-chunk.mid", withByte (good, 14, 'X'), "Invalid MIDI header (no MThd)", true },
@@ -191,10 +192,11 @@ TEST (ScanAnalysis, RejectionTable)
     ASSERT_TRUE (root.getChildFile ("gone.mid").createSymbolicLink (dangling, true));
     const auto folder = root.getChildFile ("folder.mid");
     folder.createDirectory();
-    for (const auto& file : { dangling, folder })
+    for (const auto& [file, reason] : { std::pair { dangling, "Invalid MIDI file format (a link to nothing)" },
+                                        std::pair { folder, "Invalid MIDI file format (a folder)" } })
     {
         EXPECT_FALSE (analyse (file, root, &context).has_value());
-        EXPECT_EQ (context.getCorruptedFiles().back().reason, "Invalid MIDI file format");
+        EXPECT_EQ (context.getCorruptedFiles().back().reason, reason);
         EXPECT_TRUE (context.isSkipped (file.getFullPathName()));
     }
 }
@@ -284,6 +286,7 @@ TEST (ScanAnalysis, SizeLimits)
     EXPECT_TRUE (LibraryScan::isValidMidiFile (file));
     resizeFile (file, LibraryScan::maxMidiFileBytes + 1);
     EXPECT_FALSE (LibraryScan::isValidMidiFile (file));
+    EXPECT_EQ (LibraryScan::midiFileFormatProblem (file), "52428801 bytes, over the 52428800 a scan reads");
     resizeFile (file, 14);
     EXPECT_TRUE (LibraryScan::isValidMidiFile (file));
     EXPECT_FALSE (LibraryScan::checkMagicBytes (root.getChildFile ("absent.mid")));
@@ -417,17 +420,22 @@ TEST (ScanAnalysis, ValidationTable)
 
 TEST (ScanAnalysis, ExceptionsBecomeSkippedRejects)
 {
+    // Files that are there: a file gone by the time of its reject is no corrupted one.
+    const auto root = freshFolder ("scan-exceptions");
+    const auto a = root.getChildFile ("a.mid").getFullPathName(), b = root.getChildFile ("b.mid").getFullPathName();
+    writeBytes (juce::File (a), twoNoteFile());
+    writeBytes (juce::File (b), twoNoteFile());
     LibraryScan::ScanRejectContext context;
-    EXPECT_FALSE (LibraryScan::rejectOnException (context, "/m/a.mid", []() -> std::optional<MidiFileWrite> {
+    EXPECT_FALSE (LibraryScan::rejectOnException (context, a, []() -> std::optional<MidiFileWrite> {
                       throw std::runtime_error ("broken chunk");
                   }).has_value());
-    EXPECT_FALSE (LibraryScan::rejectOnException (context, "/m/b.mid", []() -> std::optional<MidiFileWrite> { throw 42; }).has_value());
+    EXPECT_FALSE (LibraryScan::rejectOnException (context, b, []() -> std::optional<MidiFileWrite> { throw 42; }).has_value());
     const auto files = context.getCorruptedFiles();
     ASSERT_EQ (files.size(), 2u);
     EXPECT_EQ (files[0].reason, "Exception: broken chunk");
     EXPECT_EQ (files[1].reason, "Unknown exception during analysis");
-    EXPECT_TRUE (context.isSkipped ("/m/a.mid"));
-    EXPECT_TRUE (context.isSkipped ("/m/b.mid"));
+    EXPECT_TRUE (context.isSkipped (a));
+    EXPECT_TRUE (context.isSkipped (b));
 
     MidiFileWrite record;
     record.fileName = "c.mid";
@@ -443,7 +451,7 @@ TEST (ScanAnalysis, WithoutAContextTheLogStillHearsOfRejects)
     const auto file = root.getChildFile ("short.mid");
     writeBytes (file, "MThd");
     EXPECT_FALSE (analyse (file, root, nullptr).has_value());
-    EXPECT_EQ (corruptedLogMessages()[corruptedLogMessages().size() - 1], corruptedLine (file.getFullPathName(), "Invalid MIDI file format"));
+    EXPECT_EQ (corruptedLogMessages()[corruptedLogMessages().size() - 1], corruptedLine (file.getFullPathName(), "Invalid MIDI file format (4 bytes, under the 14 of a MIDI header)"));
 }
 
 TEST (ScanAnalysis, UnreadableFeaturesStillGiveAVector)

@@ -4,6 +4,8 @@
 // while its start still holds the worker's lock).
 #include "master/libraryops/LibraryWorkers.h"
 
+#include "app/platform/ReapedProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,13 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -110,3 +119,58 @@ TEST (LibraryWorkers, JobsThatEndAtOnceEndAfterTheirLaunch)
     EXPECT_EQ (ran.load(), launchers * jobsEach);
 }
 } // namespace
+
+namespace
+{
+int threadsOfThisProcess()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+// A file of /proc, which reports no size, so the framework's whole-file read gives nothing.
+std::string procText (const juce::File& file)
+{
+    std::ifstream in (file.getFullPathName().toStdString(), std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+}
+
+// This process's children running `program`, by their pids.
+std::vector<pid_t> childrenRunning (const std::string& program)
+{
+    std::vector<pid_t> pids;
+    for (const auto& thread : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false, "*"))
+        for (const auto& child : juce::StringArray::fromTokens (juce::String (procText (thread.getChildFile ("children"))), " \n", ""))
+            if (child.isNotEmpty() && procText (juce::File ("/proc/" + child + "/cmdline")).rfind (program, 0) == 0)
+                pids.push_back ((pid_t) child.getIntValue());
+    return pids;
+}
+} // namespace
+
+TEST (LibraryWorkers, TheUnloadWaitLeavesNoReaperOfAHelperProgramRunning)
+{
+    const auto before = threadsOfThisProcess();
+    ASSERT_EQ (quillo::platform::spawnReaped ({ "/bin/sleep", "300" }, false, true, 0), quillo::platform::SpawnOutcome::running);
+    // Once the child has become the program.
+    auto helpers = childrenRunning ("/bin/sleep");
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s; helpers.empty() && std::chrono::steady_clock::now() < deadline;)
+    {
+        std::this_thread::sleep_for (10ms);
+        helpers = childrenRunning ("/bin/sleep");
+    }
+    ASSERT_EQ (helpers.size(), 1u);
+
+    {
+        const LibraryWorkers::ModuleUse lastUse; // the module's last user goes: the unload wait
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (threadsOfThisProcess() > before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (10ms);
+    EXPECT_LE (threadsOfThisProcess(), before) << "a thread of the module still waits for the helper";
+
+    for (const auto pid : helpers)
+    {
+        ::kill (pid, SIGKILL);
+        int status = 0;
+        ::waitpid (pid, &status, 0);
+    }
+}

@@ -296,3 +296,26 @@ TEST_F (StackGenerate, RemovingTheCommandFolderFollowsNoLinks)
     EXPECT_EQ (outcome.status, StackGenerateOutcome::Generated) << outcome.error;
     EXPECT_TRUE (outside.getChildFile ("keep.txt").existsAsFile());
 }
+
+// Child side, in a mount namespace of its own: the seed's snapshot on a full volume.
+TEST (McpCoresChild, SnapshotASeedOntoAFullVolume)
+{
+    quillo::test::SmallVolume volume ("stack-seed-full", 256);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    const auto seed = writeMelody (freshFolder ("stack-seed-full-src").getChildFile ("seed.mid"));
+    volume.fill();
+
+    const auto work = makeCommandFolder (volume.folder, seed);
+    EXPECT_EQ (work.error, "could not snapshot seed into work dir (disk full)");
+    EXPECT_EQ (work.snapshot, juce::File());
+    EXPECT_FALSE (work.folder.getChildFile ("seed_snapshot.mid").exists()) << "no cut snapshot is left for the algorithms";
+}
+
+TEST (StackGenerateFullDisk, ASeedSnapshotCutByAFullDiskIsAnError)
+{
+    const auto passed = quillo::test::runWithOwnMounts ("McpCoresChild.SnapshotASeedOntoAFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
+}

@@ -5,6 +5,7 @@
 #include "app/platform/ProcessInfo.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/ForwardingTools.h"
+#include "mcp/tools/ToolTable.h"
 #include "tests/master/loopback/LoopbackServerFixture.h"
 #include "tests/mcp/tools/ToolCallSupport.h"
 #include "tests/support/JsonMembers.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <limits>
 
 namespace
 {
@@ -258,5 +260,29 @@ TEST (MidiTriggerTool, NotesAndVelocitiesOutsideOneDataByteAreRefusedBeforeTheOu
     EXPECT_EQ (sink.sent[0].getRawData()[1], 127);
     EXPECT_EQ (sink.sent[1].getRawData()[0], 0x8F);
     EXPECT_EQ (sink.sent[1].getRawData()[2], 0);
+}
+
+TEST (MidiTriggerTool, ANoteHeldLongerThanAForwardedCallMayTakeIsRefusedAndTheSchemaSaysSo)
+{
+    using namespace quillo::mcp;
+    RecordingSink sink;
+    const auto output = [&]() -> MidiNoteSink& { return sink; };
+    for (const int duration : { maxTriggerDurationMs + 1, std::numeric_limits<int>::max() })
+    {
+        const auto result = toolMidiTrigger (output, toolArgs ({ { "note", 60 }, { "duration_ms", duration } }));
+        EXPECT_EQ (quillo::test::jsonLine (result),
+                   quillo::test::jsonLine (toolArgs ({ { "ok", false }, { "error", "duration_ms must be at most 6000" } })))
+            << duration;
+    }
+    EXPECT_TRUE (sink.sent.empty()) << "nothing is played, so the request thread is not held";
+    EXPECT_EQ (maxTriggerDurationMs, commandTimeoutMs);
+
+    juce::var schema;
+    const auto tools = buildToolList();
+    for (const auto& tool : *tools.getArray())
+        if (tool["name"] == juce::var ("midi_trigger"))
+            schema = tool["inputSchema"]["properties"]["duration_ms"];
+    EXPECT_EQ ((int) schema["maximum"], maxTriggerDurationMs);
+    EXPECT_TRUE (schema["description"].toString().contains ("at most 6000"));
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "mcp/tools/ScanBatchLock.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/LibraryAccess.h"
+#include "mcp/tools/ToolDispatcher.h"
 #include "registry/SessionRegistry.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -228,4 +229,57 @@ TEST_F (EditLibrary, ALockedLibraryIsNamedByWhatHoldsIt)
                "library is temporarily locked by a library scan (QuilloMCP, pid 4242), please retry");
     other.unlock();
     EXPECT_EQ (quillo::platform::FileLock::readNote (lockFile), "") << "a released lock names no holder";
+}
+
+namespace
+{
+juce::String toolErrorText (const std::function<juce::var()>& call)
+{
+    try
+    {
+        const auto result = call();
+        return "no ToolError: " + juce::JSON::toString (result, true);
+    }
+    catch (const ToolError& error)
+    {
+        return error.message;
+    }
+}
+} // namespace
+
+// Child side, in a mount namespace of its own: the whole data folder on a read-only mount.
+TEST (McpToolsChild, ToolsOnAReadOnlyDataFolder)
+{
+    const auto dataFolder = PathProvider::defaultDataFolder();
+    const auto libraryFile = PathProvider::forUser().getDatabaseFile();
+    const ScopedEnv defaultLibrary ("QUILLO_MCP_DB", std::nullopt);
+    const auto music = freshFolder ("read-only-music");
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (libraryFile)) << db.getOpenError();
+        addFile (db, addFolder (db, music.getFullPathName()), music.getFullPathName() + "/a.mid");
+    }
+    const ReadOnlyBind readOnly (dataFolder);
+    if (! readOnly.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+
+    const auto paths = juce::var (juce::Array<juce::var> { music.getFullPathName() + "/a.mid" });
+    const auto unwritable = "the library's folder cannot be written (" + dataFolder.getChildFile ("locks").getFullPathName()
+                            + ": read-only volume)";
+    EXPECT_EQ (toolErrorText ([&] { return toolLibraryRate (toolArgs ({ { "paths", paths }, { "rating", 3 } })); }), unwritable);
+    EXPECT_EQ (toolErrorText ([&] { return toolLibraryGenre (toolArgs ({ { "paths", paths }, { "operation", "clear" } })); }),
+               unwritable);
+    EXPECT_EQ (toolErrorText ([&] { return toolLibraryScan (toolArgs ({ { "folder", music.getFullPathName() } })); }), unwritable);
+
+    EXPECT_EQ (toolErrorText ([] { return dispatchTool ("library_stats", juce::var (new juce::DynamicObject())); }),
+               "cannot open library database (read-only): " + libraryFile.getFullPathName()
+                   + ": unable to open database file (its folder cannot be written: read-only volume)");
+}
+
+TEST (LibraryToolsReadOnly, AReadOnlyDataFolderIsNamedNotTakenForAnotherProcessHoldingTheLock)
+{
+    const auto passed = runWithOwnMounts ("McpToolsChild.ToolsOnAReadOnlyDataFolder");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount";
+    EXPECT_TRUE (*passed);
 }

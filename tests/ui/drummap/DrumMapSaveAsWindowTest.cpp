@@ -35,6 +35,16 @@ TEST_F (DrumMapSaveAsWindow, BlankNamesStayOpenAndTheNameIsWritten)
     EXPECT_EQ (overlay->errorLabel.getText(), "Please enter a name.");
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), overlay);
 
+    for (const auto* hidden : { ".Rock", " .csv", "\".Kit" })
+    {
+        overlay->textEditor.setText (hidden);
+        overlay->submit();
+        EXPECT_EQ (overlay->errorLabel.getText(), "A name must not start with \".\" (that makes a hidden file).") << hidden;
+        EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), overlay);
+    }
+    EXPECT_EQ (quillo::ui::DrumMapFiles::mappingFolder().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0)
+        << "no hidden mapping is written";
+
     overlay->textEditor.setText ("Rock Kit");
     overlay->submit();
     TestWindow::pump();

@@ -295,6 +295,7 @@ TEST_F (FileRenameWindow, TypedNamesOnARealFolder)
         { "  a/b: c ", "a_b_ c.mid", nullptr },
         { "   ", "a_b_ c.mid", "Please enter a file name." },
         { "Taken", "a_b_ c.mid", "A file named \"Taken.mid\" already exists in this folder." },
+        { " .Groove", "a_b_ c.mid", "A name must not start with \".\" (that makes a hidden file)." },
     };
     for (const auto& c : cases)
     {

@@ -3,6 +3,7 @@
 #include "ui/notes/ExternalFileDrag.h"
 #include "ui/notes/MidiDragExport.h"
 
+#include "tests/app/AppTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/MouseEvents.h"
 
@@ -197,6 +198,28 @@ TEST_F (NoteThumbnailExportTest, CopiesUnderALegalDisplayName)
     EXPECT_EQ (copy.getParentDirectory().getFileName().length(), 32);
     EXPECT_EQ (copy.getSize(), source.getSize());
     copy.getParentDirectory().deleteRecursively();
+}
+
+// Child side, in a mount namespace of its own: the named copy on a full volume.
+TEST_F (NoteThumbnailExportTest, ChildCopiesUnderTheDisplayNameOntoAFullVolume)
+{
+    quillo::test::SmallVolume volume ("tile-drag-full", 256);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    const quillo::test::ScopedEnv temporary ("TMPDIR", volume.folder.getFullPathName().toStdString());
+    ASSERT_TRUE (MidiDragExport::privateTemporaryDragFolder().isDirectory());
+    volume.fill();
+    tile.displayName = "Kit.mid";
+    const auto dragged = exported();
+    EXPECT_EQ (dragged, source) << "handed over a copy of " << dragged.getSize() << " bytes";
+}
+
+TEST (NoteThumbnailExportFullDisk, ACopyCutByAFullDiskIsNotDraggedOut)
+{
+    const auto passed = quillo::test::runWithOwnMounts ("NoteThumbnailExportTest.ChildCopiesUnderTheDisplayNameOntoAFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
 }
 
 TEST_F (NoteThumbnailExportTest, ProviderFileWinsAndMissingSourceDragsNothing)

@@ -1,5 +1,6 @@
 #include "ui/settings/DiagnosticReport.h"
 
+#include "tests/app/AppTestSupport.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -108,5 +109,31 @@ TEST (DiagnosticSummaryWindow, LinesEndInCarriageReturnAndLineFeed)
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
     EXPECT_TRUE (text.contains ("\r\nJUCE: "));
     EXPECT_TRUE (text.contains ("\r\nScreens (logical pixels):\r\n"));
+}
+// Child side, in a mount namespace of its own: the staging folder on a full volume.
+TEST_F (DiagnosticReportTest, ChildStagesOntoAFullVolume)
+{
+    quillo::test::SmallVolume volume ("diagnostic-full", 256);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    write (sources.logFile, 64 * 1024);
+    sources.tempFolder = volume.folder;
+    volume.fill();
+
+    const auto archive = DiagnosticReport::build (sources, "summary\r\n", now);
+    if (archive.existsAsFile())
+    {
+        juce::ZipFile zip (archive);
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+            EXPECT_GT (zip.getEntry (i)->uncompressedSize, 0) << "a cut copy went in: " << zip.getEntry (i)->filename;
+    }
+}
+
+TEST (DiagnosticReportFullDisk, AStagingCopyCutByAFullDiskIsLeftOut)
+{
+    const auto passed = quillo::test::runWithOwnMounts ("DiagnosticReportTest.ChildStagesOntoAFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/variations/ThumbnailLoopWiring.h"
 #include "ui/variations/VariationResultFiles.h"
 #include "master/playback/BlockStatus.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -350,6 +351,29 @@ TEST_F (VariationsPanelTest, DragCopiesNeverGoThroughALink)
     ::unsetenv ("TMPDIR");
     EXPECT_TRUE (files.isEmpty());
     EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles), 0);
+}
+
+// Child side, in a mount namespace of its own: the drag copies on a full volume.
+TEST_F (VariationsPanelTest, ChildCopiesForADragOntoAFullVolume)
+{
+    quillo::test::SmallVolume volume ("drag-full", 256);
+    if (! volume.mounted())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    const auto source = midi ("a.mid");
+    const quillo::test::ScopedEnv temporary ("TMPDIR", volume.folder.getFullPathName().toStdString());
+    ASSERT_TRUE (VariationResultFiles::copyForDrag ({ { source, "first.mid" } }).size() == 1);
+    volume.fill();
+    const auto files = VariationResultFiles::copyForDrag ({ { source, "a.mid" } });
+    EXPECT_TRUE (files.isEmpty()) << "handed over: " << files.joinIntoString (", ") << " of "
+                                  << juce::File (files[0]).getSize() << " bytes";
+}
+
+TEST (VariationDragCopiesFullDisk, ACopyCutByAFullDiskIsNotHandedToTheDrag)
+{
+    const auto passed = quillo::test::runWithOwnMounts ("VariationsPanelTest.ChildCopiesForADragOntoAFullVolume");
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount a small volume";
+    EXPECT_TRUE (*passed);
 }
 
 TEST_F (VariationsPanelTest, PositionsSnapToWholeBeatsOfTheAxis)
