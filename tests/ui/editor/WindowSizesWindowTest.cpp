@@ -5,6 +5,7 @@
 // outside the window.
 #include "core/stack/MidiStackModel.h"
 #include "tests/support/ComponentTree.h"
+#include "tests/support/NativeWindowInput.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/browse/FileTableBox.h"
@@ -378,4 +379,51 @@ TEST_F (WindowSizesWindow, ABiggerScaleKeepsTheWindowOnTheScreenWithinReachOfIts
     const auto boxArea = e.getLocalArea (&box, box.getLocalBounds());
     EXPECT_TRUE (e.getLocalBounds().contains (boxArea) && screen.getWidth() >= boxArea.getRight()) << boxArea.toString();
     EXPECT_TRUE (faults().isEmpty()) << faults().joinIntoString ("\n");
+}
+
+TEST_F (WindowSizesWindow, EveryScaleKeepsTheWholeWindowOnItsScreenAndBringsBackTheUsersSize)
+{
+    settings.setValue ("browseWindowW", 1400);
+    settings.setValue ("browseWindowH", 860);
+    editor = std::make_unique<QuilloBrowseEditor> (*processor);
+    // The Standalone's kind of window: a titled desktop window around the editor,
+    // left where a person had put it.
+    juce::DocumentWindow frame ("Quillo Doruvu", juce::Colours::black, juce::DocumentWindow::closeButton);
+    frame.setContentNonOwned (editor.get(), true);
+    frame.setTopLeftPosition (99, 56);
+    frame.setVisible (true);
+    frame.addToDesktop();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->wasShownOnce(); }, quillo::test::failureDeadline));
+    auto* peer = frame.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto screen = nativeScreenArea();
+    ASSERT_FALSE (screen.isEmpty());
+    const juce::Point<int> usersSize (editor->getWidth(), editor->getHeight());
+    ASSERT_EQ (usersSize, juce::Point<int> (1400, 860));
+
+    auto& box = editor->getHeader().getScaleBox();
+    // Every step the box lists, up and down again, as a person picks them.
+    for (const int id : { 3, 2, 4, 6, 1, 5, 2 })
+    {
+        const float step = quillo::ui::Ui::kUiScaleSteps[(size_t) id - 1];
+        SCOPED_TRACE (juce::String (juce::roundToInt (step * 100.0f)) + " %");
+        if (box.indexOfItemId (id) < 0)
+            continue; // not offered on this screen
+        box.setSelectedId (id, juce::sendNotificationSync);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getUiScale() == step && nativeScreenBounds (*peer) == peer->getBounds(); },
+                                        quillo::test::failureDeadline))
+            << "the X server shows " << nativeScreenBounds (*peer).toString() << ", the window is at " << peer->getBounds().toString();
+
+        // Where the X server shows the window and the controls a person reaches for.
+        const auto shown = nativeScreenBounds (*peer);
+        EXPECT_TRUE (screen.contains (shown)) << shown.toString() << " on a screen of " << screen.toString();
+        const auto onScreen = [&] (juce::Component& c) { return c.localAreaToGlobal (c.getLocalBounds()); };
+        EXPECT_TRUE (screen.contains (onScreen (box))) << "scale box at " << onScreen (box).toString();
+        ASSERT_NE (editor->resizableCorner, nullptr);
+        EXPECT_TRUE (screen.contains (onScreen (*editor->resizableCorner))) << "resize corner at " << onScreen (*editor->resizableCorner).toString();
+        if (step == 1.0f)
+            EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), usersSize);
+    }
+    frame.clearContentComponent();
+    frame.removeFromDesktop();
 }
