@@ -1,15 +1,23 @@
 #include "ui/shell/EditorLayout.h"
 
+#include "ui/midistack/GridGeometry.h"
 #include "ui/shell/UiScale.h"
 
 namespace quillo::ui::EditorLayout
 {
+int drawerReserve (int W)
+{
+    constexpr int least = 260, roomy = GridGeometry::roomyWidth();
+    const int grown = least + (W - Ui::kMinLogicalW) * (roomy - least) / (Ui::kComfortableLogicalW - Ui::kMinLogicalW);
+    return juce::jlimit (least, roomy, grown);
+}
+
 Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed)
 {
     Columns c;
     int left = sidebarCollapsed ? 30 : sidebarWidth;
     int mid = middleWidth;
-    const int overflow = (left + mid) - (juce::jmax (W, 260) - 260);
+    const int overflow = (left + mid) - juce::jmax (0, W - drawerReserve (W));
     if (overflow > 0)
     {
         const int spareL = juce::jmax (0, left - (sidebarCollapsed ? 30 : 120));
@@ -64,8 +72,9 @@ SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxW
 {
     SidebarWidths out;
     const int wanted = startLeft + Ui::roundHalfAway (dxWindow / (double) scale);
-    out.left = wanted < 120 ? 120 : juce::jmin (wanted, juce::jmax (W, 540) - 420);
-    const int E = W - out.left - 260;
+    const int rest = 160 + drawerReserve (W);
+    out.left = wanted < 120 ? 120 : juce::jmin (wanted, juce::jmax (W, 120 + rest) - rest);
+    const int E = W - out.left - drawerReserve (W);
     out.inspector = E >= 160 ? juce::jmin (startInspector, E) : 160;
     return out;
 }

@@ -15,9 +15,14 @@ struct Columns
     int effectiveLeft = -1; // the sidebar width after the shrink rule; -1 while it is collapsed
 };
 
+// The width the sidebar and middle column leave to the tool drawer: 260 in the smallest
+// window, growing with the width to a grid whose cells are not compact at the
+// comfortable width, where a cell can be read and aimed at.
+int drawerReserve (int W);
+
 // Left sidebar (30 when collapsed), middle column and the tool drawer for a content
 // width W: both shrink in proportion to their spare widths when they do not leave
-// 260 for the drawer; a collapsed drawer keeps an 18-pixel strip.
+// the drawer its reserve; a collapsed drawer keeps an 18-pixel strip.
 Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed);
 
 struct SidebarSections
@@ -41,8 +46,9 @@ struct SidebarWidths
     int left = 0;
     int inspector = 0;
 };
-// The sidebar's width bar dragged by dx window pixels: at least 120, leaving 420 to
-// the rest; the inspector gives way while the sidebar grows, never below 160.
+// The sidebar's width bar dragged by dx window pixels: at least 120, leaving 160 and
+// the drawer's reserve to the rest; the inspector gives way while the sidebar grows,
+// never below 160.
 SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxWindow, float scale, int logicalWidth);
 
 // The panels' widths, split and collapsed states as the user left them (read from the

@@ -31,6 +31,9 @@
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/SettingsHost.h"
+#include "ui/shell/SidebarController.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderTree.h"
 
 #include <gtest/gtest.h>
 
@@ -426,4 +429,50 @@ TEST_F (WindowSizesWindow, EveryScaleKeepsTheWholeWindowOnItsScreenAndBringsBack
     }
     frame.clearContentComponent();
     frame.removeFromDesktop();
+}
+
+TEST_F (WindowSizesWindow, AtTheComfortableSizeAGridCellCanBeReadAndAimedAt)
+{
+    auto& e = openWindow(); // 880 x 620, the suite's size
+    ASSERT_EQ (juce::Point<int> (e.getWidth(), e.getHeight()), juce::Point<int> (880, 620));
+    e.getToolDrawer().getTabs().onSelect (0);
+    auto* grid = e.getToolDrawer().getMidiStackGrid();
+    ASSERT_TRUE (grid != nullptr && grid->isShowing());
+    const auto geometry = grid->geometry();
+    // A cell that shows all its controls: its play button, drag handle, magnifier and remove button apart.
+    EXPECT_FALSE (geometry.compact()) << "cells " << geometry.colW() << " x " << geometry.rowH() << " px";
+
+    // Each empty cell shows its row's name (drawn only where it fits whole), inside the window.
+    const auto shot = window->snapshot();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            SCOPED_TRACE (MidiStackModel::rowName (row) + " " + juce::String (column));
+            const auto cell = e.getLocalArea (grid, geometry.cell (row, column));
+            ASSERT_TRUE (e.getLocalBounds().contains (cell)) << cell.toString();
+            const auto background = shot.getPixelAt (cell.getX() + 3, cell.getCentreY());
+            int ink = 0;
+            for (int y = cell.getCentreY() - 5; y <= cell.getCentreY() + 5; ++y)
+                for (int x = cell.getX() + 3; x < cell.getRight() - 3; ++x)
+                    ink += std::abs (shot.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.05f ? 1 : 0;
+            EXPECT_GE (ink, 20) << "no name in the cell at " << cell.toString();
+        }
+
+    // The areas side by side: inside the window, none over another.
+    auto& sidebar = e.getSidebar();
+    const std::pair<const char*, juce::Component*> areas[] = {
+        { "folder tree", &sidebar.getFolderTree() }, { "collections", &sidebar.getCollectionsList() }, { "inspector", e.findArea ("Inspector") },
+        { "file table", &e.getBrowse().getFileTable() }, { "drawer tabs", &e.getToolDrawer().getTabs() }, { "grid", grid }
+    };
+    for (size_t i = 0; i < std::size (areas); ++i)
+    {
+        ASSERT_NE (areas[i].second, nullptr) << areas[i].first;
+        const auto a = e.getLocalArea (areas[i].second, areas[i].second->getLocalBounds());
+        EXPECT_TRUE (areas[i].second->isShowing() && e.getLocalBounds().contains (a)) << areas[i].first << " at " << a.toString();
+        for (size_t j = i + 1; j < std::size (areas); ++j)
+        {
+            const auto b = e.getLocalArea (areas[j].second, areas[j].second->getLocalBounds());
+            EXPECT_FALSE (a.intersects (b)) << areas[i].first << " " << a.toString() << " over " << areas[j].first << " " << b.toString();
+        }
+    }
 }

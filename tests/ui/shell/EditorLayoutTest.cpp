@@ -23,6 +23,25 @@ TEST (EditorLayout, ColumnsShrinkInProportion)
     EXPECT_EQ (collapsedSidebar.mid, 400);
 }
 
+TEST (EditorLayout, TheDrawerKeepsAGridOfRoomyCellsFromTheComfortableWidth)
+{
+    // 260 in the smallest window, growing with the width to a grid whose cells show all their controls.
+    const struct
+    {
+        int width, reserve;
+    } reserves[] = { { 500, 260 }, { 720, 260 }, { 800, 342 }, { 880, 424 }, { 1400, 424 } };
+    for (const auto& r : reserves)
+        EXPECT_EQ (EditorLayout::drawerReserve (r.width), r.reserve) << r.width;
+
+    // The sidebar and the middle column give the width in proportion to their spare widths.
+    const auto c = EditorLayout::columns (880, 184, false, 400, false);
+    EXPECT_EQ (c.left, 157);
+    EXPECT_EQ (c.mid, 299);
+    EXPECT_EQ (c.right, 424);
+    const auto wide = EditorLayout::columns (1180, 184, false, 400, false);
+    EXPECT_EQ (wide.right, 596) << "a window with room keeps the stored widths";
+}
+
 TEST (EditorLayout, CollapsedDrawerKeepsAStrip)
 {
     const auto c = EditorLayout::columns (1200, 184, false, 400, true);
@@ -74,9 +93,9 @@ TEST (EditorLayout, SidebarDragsKeepTheirRanges)
     {
         int left, inspector, dx, width, newLeft, newInspector;
     } widths[] = {
-        { 184, 400, 0, 1200, 184, 400 },  { 184, 400, -500, 1200, 120, 400 }, { 184, 400, 2000, 1200, 780, 160 },
-        { 184, 400, 300, 1200, 484, 400 }, { 184, 400, 400, 1200, 584, 356 }, { 300, 400, 100, 540, 120, 160 },
-        { 300, 400, -100, 500, 120, 160 },
+        { 184, 400, 0, 1200, 184, 400 },  { 184, 400, -500, 1200, 120, 400 }, { 184, 400, 2000, 1200, 616, 160 },
+        { 184, 400, 300, 1200, 484, 292 }, { 184, 400, 400, 1200, 584, 192 }, { 300, 400, 100, 540, 120, 160 },
+        { 300, 400, -100, 500, 120, 160 }, { 184, 400, 150, 720, 300, 160 }, { 184, 400, 50, 720, 234, 226 },
     };
     for (const auto& c : widths)
     {
