@@ -1,5 +1,6 @@
 #include "ui/shell/EditorLayout.h"
 
+#include "ui/inspector/InspectorLayout.h"
 #include "ui/midistack/GridGeometry.h"
 #include "ui/shell/UiScale.h"
 
@@ -12,24 +13,35 @@ int drawerReserve (int W)
     return juce::jlimit (least, roomy, grown);
 }
 
+namespace
+{
+// Takes overflow from the two columns in proportion to their widths above the floors.
+void shrinkInProportion (int& left, int& mid, int overflow, int leastLeft, int leastMid)
+{
+    if (overflow <= 0)
+        return;
+    const int spareL = juce::jmax (0, left - leastLeft);
+    const int spareM = juce::jmax (leastMid, mid) - leastMid;
+    if (spareL + spareM <= 0)
+        return;
+    const int cutL = juce::jmin (spareL, Ui::roundHalfAway ((double) spareL * overflow / (spareL + spareM)));
+    const int cutM = juce::jmin (spareM, overflow - cutL);
+    left -= cutL;
+    mid -= cutM;
+}
+} // namespace
+
 Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed)
 {
     Columns c;
     int left = sidebarCollapsed ? 30 : sidebarWidth;
     int mid = middleWidth;
-    const int overflow = (left + mid) - juce::jmax (0, W - drawerReserve (W));
-    if (overflow > 0)
-    {
-        const int spareL = juce::jmax (0, left - (sidebarCollapsed ? 30 : 120));
-        const int spareM = juce::jmax (160, mid) - 160;
-        if (spareL + spareM > 0)
-        {
-            const int cutL = juce::jmin (spareL, Ui::roundHalfAway ((double) spareL * overflow / (spareL + spareM)));
-            const int cutM = juce::jmin (spareM, overflow - cutL);
-            left -= cutL;
-            mid -= cutM;
-        }
-    }
+    const int leastLeft = sidebarCollapsed ? 30 : 120;
+    shrinkInProportion (left, mid, (left + mid) - (juce::jmax (W, 260) - 260), leastLeft, 160);
+    // The rest of the drawer's reserve comes from the widths above the sidebar's default,
+    // where its titles read whole, and above the inspector's width with its thumbnail.
+    shrinkInProportion (left, mid, (left + mid) - juce::jmax (0, W - drawerReserve (W)), juce::jmax (leastLeft, juce::jmin (left, kDefaultSidebarWidth)),
+                        juce::jmin (mid, InspectorLayout::kNarrowBelowWidth));
     c.effectiveMid = mid;
     c.effectiveLeft = sidebarCollapsed ? -1 : left;
     if (drawerCollapsed)

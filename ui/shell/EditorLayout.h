@@ -6,6 +6,9 @@
 // each rule can be checked on its own. Logical pixels; pure functions, any thread.
 namespace quillo::ui::EditorLayout
 {
+// The sidebar's width until the user drags it; its section titles read whole at it.
+inline constexpr int kDefaultSidebarWidth = 184;
+
 struct Columns
 {
     int left = 0;
@@ -16,13 +19,15 @@ struct Columns
 };
 
 // The width the sidebar and middle column leave to the tool drawer: 260 in the smallest
-// window, growing with the width to a grid whose cells are not compact at the
-// comfortable width, where a cell can be read and aimed at.
+// window, growing with the width to a grid whose cells are not compact, where they
+// can spare it (see columns).
 int drawerReserve (int W);
 
 // Left sidebar (30 when collapsed), middle column and the tool drawer for a content
 // width W: both shrink in proportion to their spare widths when they do not leave
-// the drawer its reserve; a collapsed drawer keeps an 18-pixel strip.
+// 260 for the drawer; the rest of the drawer's reserve comes from their widths above
+// the sidebar's default and the inspector's width with its thumbnail, in the same
+// proportion. A collapsed drawer keeps an 18-pixel strip.
 Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed);
 
 struct SidebarSections
@@ -56,7 +61,7 @@ SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxW
 // the press of a width or split drag.
 struct PanelSizes
 {
-    int leftPanelWidth = 184, inspectorWidth = 400, collectionsSplitPermille = 400;
+    int leftPanelWidth = kDefaultSidebarWidth, inspectorWidth = 400, collectionsSplitPermille = 400;
     bool leftCollapsed = false, collectionsCollapsed = false, foldersCollapsed = false;
     int leftPanelLaidOutWidth = 0, inspectorLaidOutWidth = 0;
     int dragStartValue = 0, dragStartInspectorWidth = 0;

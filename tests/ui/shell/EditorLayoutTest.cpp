@@ -33,11 +33,20 @@ TEST (EditorLayout, TheDrawerKeepsAGridOfRoomyCellsFromTheComfortableWidth)
     for (const auto& r : reserves)
         EXPECT_EQ (EditorLayout::drawerReserve (r.width), r.reserve) << r.width;
 
-    // The sidebar and the middle column give the width in proportion to their spare widths.
+    // The sidebar at its default keeps it; the middle column gives the drawer what it
+    // has above the inspector's width with a thumbnail.
     const auto c = EditorLayout::columns (880, 184, false, 400, false);
-    EXPECT_EQ (c.left, 157);
-    EXPECT_EQ (c.mid, 299);
-    EXPECT_EQ (c.right, 424);
+    EXPECT_EQ (c.left, 184);
+    EXPECT_EQ (c.mid, 330);
+    EXPECT_EQ (c.right, 366);
+    // A wider sidebar first gives in proportion (to 266 and 354), then what lies above its default.
+    const auto wideSidebar = EditorLayout::columns (880, 300, false, 400, false);
+    EXPECT_EQ (wideSidebar.left, 184);
+    EXPECT_EQ (wideSidebar.mid, 330);
+    EXPECT_EQ (wideSidebar.right, 366);
+    // With room, the drawer gets a grid of roomy cells.
+    EXPECT_EQ (EditorLayout::columns (1000, 184, false, 400, false).right, 424);
+    EXPECT_EQ (EditorLayout::columns (1000, 184, false, 400, false).mid, 392);
     const auto wide = EditorLayout::columns (1180, 184, false, 400, false);
     EXPECT_EQ (wide.right, 596) << "a window with room keeps the stored widths";
 }
