@@ -13,35 +13,27 @@ int drawerReserve (int W)
     return juce::jlimit (least, roomy, grown);
 }
 
-namespace
-{
-// Takes overflow from the two columns in proportion to their widths above the floors.
-void shrinkInProportion (int& left, int& mid, int overflow, int leastLeft, int leastMid)
-{
-    if (overflow <= 0)
-        return;
-    const int spareL = juce::jmax (0, left - leastLeft);
-    const int spareM = juce::jmax (leastMid, mid) - leastMid;
-    if (spareL + spareM <= 0)
-        return;
-    const int cutL = juce::jmin (spareL, Ui::roundHalfAway ((double) spareL * overflow / (spareL + spareM)));
-    const int cutM = juce::jmin (spareM, overflow - cutL);
-    left -= cutL;
-    mid -= cutM;
-}
-} // namespace
-
 Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed)
 {
     Columns c;
     int left = sidebarCollapsed ? 30 : sidebarWidth;
     int mid = middleWidth;
-    const int leastLeft = sidebarCollapsed ? 30 : 120;
-    shrinkInProportion (left, mid, (left + mid) - (juce::jmax (W, 260) - 260), leastLeft, 160);
-    // The rest of the drawer's reserve comes from the widths above the sidebar's default,
-    // where its titles read whole, and above the inspector's width with its thumbnail.
-    shrinkInProportion (left, mid, (left + mid) - juce::jmax (0, W - drawerReserve (W)), juce::jmax (leastLeft, juce::jmin (left, kDefaultSidebarWidth)),
-                        juce::jmin (mid, InspectorLayout::kNarrowBelowWidth));
+    const int overflow = (left + mid) - (juce::jmax (W, 260) - 260);
+    if (overflow > 0)
+    {
+        const int spareL = juce::jmax (0, left - (sidebarCollapsed ? 30 : 120));
+        const int spareM = juce::jmax (160, mid) - 160;
+        if (spareL + spareM > 0)
+        {
+            const int cutL = juce::jmin (spareL, Ui::roundHalfAway ((double) spareL * overflow / (spareL + spareM)));
+            const int cutM = juce::jmin (spareM, overflow - cutL);
+            left -= cutL;
+            mid -= cutM;
+        }
+    }
+    // Beyond those 260 the list gives the drawer the rest of its reserve, as far as the
+    // inspector keeps its thumbnail; the sidebar keeps the width the user gave it.
+    mid -= juce::jlimit (0, juce::jmax (0, mid - InspectorLayout::kNarrowBelowWidth), left + mid - (W - drawerReserve (W)));
     c.effectiveMid = mid;
     c.effectiveLeft = sidebarCollapsed ? -1 : left;
     if (drawerCollapsed)
@@ -84,9 +76,8 @@ SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxW
 {
     SidebarWidths out;
     const int wanted = startLeft + Ui::roundHalfAway (dxWindow / (double) scale);
-    const int rest = 160 + drawerReserve (W);
-    out.left = wanted < 120 ? 120 : juce::jmin (wanted, juce::jmax (W, 120 + rest) - rest);
-    const int E = W - out.left - drawerReserve (W);
+    out.left = wanted < 120 ? 120 : juce::jmin (wanted, juce::jmax (W, 540) - 420);
+    const int E = W - out.left - 260;
     out.inspector = E >= 160 ? juce::jmin (startInspector, E) : 160;
     return out;
 }

@@ -6,9 +6,6 @@
 // each rule can be checked on its own. Logical pixels; pure functions, any thread.
 namespace quillo::ui::EditorLayout
 {
-// The sidebar's width until the user drags it; its section titles read whole at it.
-inline constexpr int kDefaultSidebarWidth = 184;
-
 struct Columns
 {
     int left = 0;
@@ -18,16 +15,15 @@ struct Columns
     int effectiveLeft = -1; // the sidebar width after the shrink rule; -1 while it is collapsed
 };
 
-// The width the sidebar and middle column leave to the tool drawer: 260 in the smallest
-// window, growing with the width to a grid whose cells are not compact, where they
-// can spare it (see columns).
+// The width the tool drawer asks of the middle column: 260 in the smallest window,
+// growing with the width to a grid whose cells are not compact at the comfortable width.
 int drawerReserve (int W);
 
 // Left sidebar (30 when collapsed), middle column and the tool drawer for a content
 // width W: both shrink in proportion to their spare widths when they do not leave
-// 260 for the drawer; the rest of the drawer's reserve comes from their widths above
-// the sidebar's default and the inspector's width with its thumbnail, in the same
-// proportion. A collapsed drawer keeps an 18-pixel strip.
+// 260 for the drawer; then the middle column, down to the width at which the
+// inspector keeps its thumbnail, gives the drawer the rest of its reserve. A
+// collapsed drawer keeps an 18-pixel strip.
 Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed);
 
 struct SidebarSections
@@ -51,9 +47,8 @@ struct SidebarWidths
     int left = 0;
     int inspector = 0;
 };
-// The sidebar's width bar dragged by dx window pixels: at least 120, leaving 160 and
-// the drawer's reserve to the rest; the inspector gives way while the sidebar grows,
-// never below 160.
+// The sidebar's width bar dragged by dx window pixels: at least 120, leaving 420 to
+// the rest; the inspector gives way while the sidebar grows, never below 160.
 SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxWindow, float scale, int logicalWidth);
 
 // The panels' widths, split and collapsed states as the user left them (read from the
@@ -61,7 +56,7 @@ SidebarWidths sidebarWidthsAfterDrag (int startLeft, int startInspector, int dxW
 // the press of a width or split drag.
 struct PanelSizes
 {
-    int leftPanelWidth = kDefaultSidebarWidth, inspectorWidth = 400, collectionsSplitPermille = 400;
+    int leftPanelWidth = 184, inspectorWidth = 400, collectionsSplitPermille = 400;
     bool leftCollapsed = false, collectionsCollapsed = false, foldersCollapsed = false;
     int leftPanelLaidOutWidth = 0, inspectorLaidOutWidth = 0;
     int dragStartValue = 0, dragStartInspectorWidth = 0;

@@ -21,8 +21,6 @@ protected:
     void openWithSidebar (int width)
     {
         settings.setValue ("browseLeftPanelWidth", width);
-        // Wide enough that the layout leaves the sidebar the width asked for.
-        settings.setValue ("browseWindowW", 1200);
         openWindow();
     }
 

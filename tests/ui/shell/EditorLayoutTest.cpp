@@ -23,9 +23,9 @@ TEST (EditorLayout, ColumnsShrinkInProportion)
     EXPECT_EQ (collapsedSidebar.mid, 400);
 }
 
-TEST (EditorLayout, TheDrawerKeepsAGridOfRoomyCellsFromTheComfortableWidth)
+TEST (EditorLayout, TheListGivesTheDrawerRoomForRoomyGridCells)
 {
-    // 260 in the smallest window, growing with the width to a grid whose cells show all their controls.
+    // 260 in the smallest window, growing to a grid of roomy cells at the comfortable width.
     const struct
     {
         int width, reserve;
@@ -33,22 +33,23 @@ TEST (EditorLayout, TheDrawerKeepsAGridOfRoomyCellsFromTheComfortableWidth)
     for (const auto& r : reserves)
         EXPECT_EQ (EditorLayout::drawerReserve (r.width), r.reserve) << r.width;
 
-    // The sidebar at its default keeps it; the middle column gives the drawer what it
-    // has above the inspector's width with a thumbnail.
-    const auto c = EditorLayout::columns (880, 184, false, 400, false);
-    EXPECT_EQ (c.left, 184);
-    EXPECT_EQ (c.mid, 330);
-    EXPECT_EQ (c.right, 366);
-    // A wider sidebar first gives in proportion (to 266 and 354), then what lies above its default.
-    const auto wideSidebar = EditorLayout::columns (880, 300, false, 400, false);
-    EXPECT_EQ (wideSidebar.left, 184);
-    EXPECT_EQ (wideSidebar.mid, 330);
-    EXPECT_EQ (wideSidebar.right, 366);
-    // With room, the drawer gets a grid of roomy cells.
-    EXPECT_EQ (EditorLayout::columns (1000, 184, false, 400, false).right, 424);
-    EXPECT_EQ (EditorLayout::columns (1000, 184, false, 400, false).mid, 392);
-    const auto wide = EditorLayout::columns (1180, 184, false, 400, false);
-    EXPECT_EQ (wide.right, 596) << "a window with room keeps the stored widths";
+    // The list gives what it has above the inspector's width with a thumbnail (330)
+    // until the drawer has its reserve; the sidebar keeps its width.
+    const struct
+    {
+        int width, sidebar, middle;
+        int left, mid, right;
+    } cases[] = {
+        { 880, 184, 400, 184, 330, 366 },  { 1000, 184, 400, 184, 392, 424 }, { 1180, 184, 400, 184, 400, 596 },
+        { 880, 300, 400, 266, 330, 284 },  { 880, 184, 300, 184, 300, 396 },  { 720, 184, 400, 158, 302, 260 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto columns = EditorLayout::columns (c.width, c.sidebar, false, c.middle, false);
+        EXPECT_EQ (juce::String (columns.left) + " " + juce::String (columns.mid) + " " + juce::String (columns.right),
+                   juce::String (c.left) + " " + juce::String (c.mid) + " " + juce::String (c.right))
+            << c.width << ": " << c.sidebar << ", " << c.middle;
+    }
 }
 
 TEST (EditorLayout, CollapsedDrawerKeepsAStrip)
@@ -102,9 +103,9 @@ TEST (EditorLayout, SidebarDragsKeepTheirRanges)
     {
         int left, inspector, dx, width, newLeft, newInspector;
     } widths[] = {
-        { 184, 400, 0, 1200, 184, 400 },  { 184, 400, -500, 1200, 120, 400 }, { 184, 400, 2000, 1200, 616, 160 },
-        { 184, 400, 300, 1200, 484, 292 }, { 184, 400, 400, 1200, 584, 192 }, { 300, 400, 100, 540, 120, 160 },
-        { 300, 400, -100, 500, 120, 160 }, { 184, 400, 150, 720, 300, 160 }, { 184, 400, 50, 720, 234, 226 },
+        { 184, 400, 0, 1200, 184, 400 },  { 184, 400, -500, 1200, 120, 400 }, { 184, 400, 2000, 1200, 780, 160 },
+        { 184, 400, 300, 1200, 484, 400 }, { 184, 400, 400, 1200, 584, 356 }, { 300, 400, 100, 540, 120, 160 },
+        { 300, 400, -100, 500, 120, 160 },
     };
     for (const auto& c : widths)
     {

@@ -99,7 +99,6 @@ TEST_F (SidebarWindow, SectionHeadersCollapseOneSectionAtATime)
 {
     // Wide enough for the Genres button beside the whole title.
     settings.setValue ("browseLeftPanelWidth", 300);
-    settings.setValue ("browseWindowW", 1200);
     auto& e = open();
     auto& collections = e.getSidebar().getCollectionsHeader();
     auto& folders = e.getSidebar().getFoldersHeader();
