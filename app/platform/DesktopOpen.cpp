@@ -48,6 +48,15 @@ bool revealInFileManager (const juce::File& file)
     return folder.isDirectory() && openWithDesktop (folder.getFullPathName());
 }
 
+juce::String inFileManagerText (const juce::String& verb)
+{
+#if JUCE_MAC
+    return verb + " in Finder";
+#else
+    return verb + " in File Manager";
+#endif
+}
+
 void setDesktopOpenerForTesting (std::function<bool (const juce::String&)> function)
 {
     const std::lock_guard<std::mutex> guard (hookLock);

@@ -17,6 +17,11 @@ bool openWithDesktop (const juce::String& target);
 // else its containing folder (when that exists). Same result as openWithDesktop.
 bool revealInFileManager (const juce::File& file);
 
+// A menu item's or button's words for revealInFileManager, as this desktop says them
+// ("Open in Finder" on macOS, "Open in File Manager" here); verb is "Open" or "Show".
+// Untranslated, for the caller's translate.
+juce::String inFileManagerText (const juce::String& verb);
+
 // Tests replace the opener: every later call goes to the hook instead; an empty
 // function restores xdg-open.
 void setDesktopOpenerForTesting (std::function<bool (const juce::String&)> hook);

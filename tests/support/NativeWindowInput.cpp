@@ -40,6 +40,30 @@ juce::Colour nativePixel (juce::ComponentPeer& peer, juce::Point<int> position)
     return juce::Colour ((uint8_t) ((value >> 16) & 0xff), (uint8_t) ((value >> 8) & 0xff), (uint8_t) (value & 0xff));
 }
 
+juce::Rectangle<int> nativeScreenBounds (juce::ComponentPeer& peer)
+{
+    auto display = openDisplay();
+    if (display == nullptr)
+        return {};
+    XSync (display.get(), False);
+    XWindowAttributes attributes {};
+    if (! XGetWindowAttributes (display.get(), windowOf (peer), &attributes))
+        return {};
+    int x = 0, y = 0;
+    ::Window ignored = 0;
+    XTranslateCoordinates (display.get(), windowOf (peer), attributes.root, 0, 0, &x, &y, &ignored);
+    return { x, y, attributes.width, attributes.height };
+}
+
+juce::Rectangle<int> nativeScreenArea()
+{
+    auto display = openDisplay();
+    if (display == nullptr)
+        return {};
+    const int screen = DefaultScreen (display.get());
+    return { 0, 0, DisplayWidth (display.get(), screen), DisplayHeight (display.get(), screen) };
+}
+
 bool nativeClick (juce::ComponentPeer& peer, juce::Point<int> position)
 {
     auto display = openDisplay();

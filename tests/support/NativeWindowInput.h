@@ -12,6 +12,11 @@ namespace quillo::test
 // The pixel on screen at a position of the peer's window (its child windows included).
 juce::Colour nativePixel (juce::ComponentPeer& peer, juce::Point<int> position);
 
+// Where the X server shows the peer's window on its screen (the root window), and
+// the screen's size at the origin.
+juce::Rectangle<int> nativeScreenBounds (juce::ComponentPeer& peer);
+juce::Rectangle<int> nativeScreenArea();
+
 // A left-button press and release sent to the deepest child window under the
 // position, as the X server would deliver them; false when there is no window.
 bool nativeClick (juce::ComponentPeer& peer, juce::Point<int> position);

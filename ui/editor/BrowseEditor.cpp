@@ -1035,6 +1035,7 @@ void QuilloBrowseEditor::applyScale (float scale)
 {
     const int index = Ui::scaleStepIndex (scale);
     const float step = Ui::kUiScaleSteps[(size_t) index];
+    const juce::ScopedValueSetter<bool> scalesOwnSize (geometry->scaling, true);
     uiScale = step;
     content->setTransform (juce::AffineTransform::scale (step));
 
@@ -1043,18 +1044,28 @@ void QuilloBrowseEditor::applyScale (float scale)
     setResizeLimits (Ui::scaledCeil (Ui::kMinLogicalW, step), Ui::scaledCeil (Ui::kMinLogicalH, step), Ui::kMaxWindowSize, Ui::kMaxWindowSize);
     setResizable (true, true);
 
-    // A bigger step must not push the window past the screen, out of reach of this menu.
+    // Each step starts from the size the user gave the window, shrunk where the step
+    // would push the window past its screen, out of reach of this menu.
+    auto logical = geometry->getUserSize();
+    std::optional<juce::Rectangle<int>> screen;
+    if (const auto* display = quillo::ui::ScaleMenu::displayUnderWindow (*this))
+        screen = display->userArea;
     if (const auto room = quillo::ui::ScaleMenu::windowRoomOnDisplay (*this))
-    {
-        const auto fitted = Ui::logicalSizeFitting ({ geometry->logicalW, geometry->logicalH }, *room, step);
-        geometry->logicalW = fitted.x;
-        geometry->logicalH = fitted.y;
-    }
-    setSize (Ui::scaledCeil (geometry->logicalW, step), Ui::scaledCeil (geometry->logicalH, step));
+        logical = Ui::logicalSizeFitting (logical, *room, step);
+    geometry->logicalW = logical.x;
+    geometry->logicalH = logical.y;
+    const juce::Point<int> windowSize (Ui::scaledCeil (logical.x, step), Ui::scaledCeil (logical.y, step));
+    // Two steps can give the same window pixels; the content still takes the new logical size.
+    if (getWidth() == windowSize.x && getHeight() == windowSize.y)
+        resized();
+    else
+        setSize (windowSize.x, windowSize.y);
+    if (screen.has_value())
+        quillo::ui::ScaleMenu::keepTopLevelWindowIn (*this, *screen);
     if (header != nullptr)
         header->showScaleStep (index);
 
-    const juce::Point<int> expected (Ui::scaledCeil (geometry->logicalW, step), Ui::scaledCeil (geometry->logicalH, step));
+    const auto expected = windowSize;
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, expected]
     {
         if (closed->load() || safe == nullptr)

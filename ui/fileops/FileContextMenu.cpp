@@ -1,5 +1,6 @@
 #include "ui/fileops/FileContextMenu.h"
 
+#include "app/platform/DesktopOpen.h"
 #include "core/genres/GenreUtils.h"
 
 namespace quillo::ui
@@ -68,7 +69,7 @@ juce::PopupMenu singleItemMenu (const FileMenuInput& input)
     }
 
     const juce::File file (item.path);
-    addItem (menu, input, FileMenuId::openInFinder, TRANS ("Open in Finder"),
+    addItem (menu, input, FileMenuId::openInFinder, juce::translate (quillo::platform::inFileManagerText ("Open")),
              item.path.isNotEmpty() && file.existsAsFile());
     addItem (menu, input, FileMenuId::copyPath, TRANS ("Copy path to clipboard"));
     if (input.fromGalaxy)

@@ -1,5 +1,7 @@
 #include "ui/fileops/FolderContextMenu.h"
 
+#include "app/platform/DesktopOpen.h"
+
 namespace quillo::ui
 {
 namespace
@@ -51,7 +53,7 @@ juce::PopupMenu buildFolderContextMenu (const FolderMenuSnapshot& s, const std::
     menu.addItem (pinToTop, TRANS ("Pin to top"));
     menu.addSeparator();
     menu.addItem (scan, TRANS ("Scan This Folder"));
-    menu.addItem (reveal, TRANS ("Open in Finder"));
+    menu.addItem (reveal, juce::translate (quillo::platform::inFileManagerText ("Open")));
     menu.addItem (copyPath, TRANS ("Copy path to clipboard"));
     if (s.isSubfolder)
         menu.addItem (subfolderRemove, removeText (s));

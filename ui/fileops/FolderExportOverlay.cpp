@@ -1,5 +1,6 @@
 #include "ui/fileops/FolderExportOverlay.h"
 
+#include "app/platform/DesktopOpen.h"
 #include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -24,7 +25,7 @@ FolderExportOverlay::FolderExportOverlay (int count, juce::String summary) : fil
     choose.setButtonText (TRANS ("Choose..."));
     cancel.setButtonText (TRANS ("Cancel"));
     start.setButtonText (fileCount >= 1000 ? TRANS ("Export %d files").replace ("%d", juce::String (fileCount)) : TRANS ("Export"));
-    show.setButtonText (TRANS ("Show in Finder"));
+    show.setButtonText (juce::translate (quillo::platform::inFileManagerText ("Show")));
     close.setButtonText (TRANS ("Close"));
     start.setEnabled (false);
     for (auto* b : { &choose, &cancel, &start, &show, &close })

@@ -3,6 +3,9 @@
 #include "ui/groove/GrooveViewports.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
+#include "ui/toolkit/TextWrap.h"
+
+#include <cmath>
 
 namespace
 {
@@ -326,8 +329,16 @@ void QuilloGroovePanel::GrooveLaneList::paint (juce::Graphics& g)
         g.drawText (TRANS ("None"), noneBounds, juce::Justification::centred, false);
 
         const int fh = juce::jmin (h, footerHeight);
-        g.setFont (uiFont (10.5f));
+        const auto font = uiFont (10.5f);
+        const juce::Rectangle<int> area (8, h - fh + 5, w - 16, fh - 10);
+        g.setFont (font);
         g.setColour (dimGrey);
-        g.drawFittedText (footerText(), juce::Rectangle<int> (8, h - fh + 5, w - 16, fh - 10), juce::Justification::centredLeft, 2, 0.9f);
+        // As many whole lines as the footer holds; shortened only where even they are too few.
+        const auto text = footerText();
+        const auto lines = quillo::ui::wrapWhole (text, font, area.getWidth(), juce::jmax (1, area.getHeight() / (int) std::ceil (font.getHeight())));
+        if (lines.isEmpty())
+            g.drawFittedText (text, area, juce::Justification::centredLeft, 2, 0.9f);
+        else
+            quillo::ui::drawLines (g, lines, area, juce::Justification::centredLeft);
     }
 }

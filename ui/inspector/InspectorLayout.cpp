@@ -93,7 +93,7 @@ Expanded computeExpanded (const Inputs& in)
     e.bottomBar = { 0, B, W, bh };
     const int cw = juce::jmax (W - 16, 0), ch = juce::jmax (B - 16, 0);
     e.content = { 8, 8, cw, ch };
-    e.narrow = W < 330;
+    e.narrow = W < kNarrowBelowWidth;
 
     int tw = e.narrow ? 0 : (W - 16 < 380 ? 160 : juce::jmin (cw, 510) - 220);
     tw = juce::jmin (tw, cw);

@@ -10,6 +10,9 @@ namespace quillo::ui::InspectorLayout
 {
 using Rect = juce::Rectangle<int>;
 
+// Narrower than this the expanded inspector drops its thumbnail for one column.
+inline constexpr int kNarrowBelowWidth = 330;
+
 struct Expanded
 {
     Rect content, bottomBar, chevronSlot, headerLabel, thumbnail, title, stars, folderRow, metaRow, commentsLabel, notes;

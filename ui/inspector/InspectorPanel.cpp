@@ -1,5 +1,6 @@
 #include "ui/inspector/InspectorPanel.h"
 
+#include "app/platform/DesktopOpen.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/inspector/ChainedFilePattern.h"
@@ -290,7 +291,7 @@ juce::String InspectorPanel::tooltipAt (juce::Point<int> p) const
     if (InspectorLayout::contains (layout.title, p))
         return file.getFileNameWithoutExtension();
     if (InspectorLayout::contains (layout.folderRow, p) && record.filePath.isNotEmpty())
-        return file.getParentDirectory().getFullPathName() + "\n" + juce::translate ("Show in Finder");
+        return file.getParentDirectory().getFullPathName() + "\n" + juce::translate (quillo::platform::inFileManagerText ("Show"));
     if (const int k = InspectorLayout::pillIndexAt (layout.pills, p); k >= 0)
         return transformPillTooltip (k);
     return {};

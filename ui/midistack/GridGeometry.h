@@ -48,6 +48,9 @@ struct GridGeometry
 
     bool cellDrawable() const noexcept;
     bool compact() const noexcept;
+    // The narrowest grid whose cells are not compact: the row headers, the margins and
+    // four columns of 56 with their gaps.
+    static constexpr int roomyWidth() noexcept { return 16 + 178 + 6 + 4 * 56; }
     bool roomy() const noexcept { return ! compact(); }
     bool large() const noexcept;
     int iconSize() const noexcept;

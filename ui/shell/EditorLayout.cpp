@@ -1,9 +1,18 @@
 #include "ui/shell/EditorLayout.h"
 
+#include "ui/inspector/InspectorLayout.h"
+#include "ui/midistack/GridGeometry.h"
 #include "ui/shell/UiScale.h"
 
 namespace quillo::ui::EditorLayout
 {
+int drawerReserve (int W)
+{
+    constexpr int least = 260, roomy = GridGeometry::roomyWidth();
+    const int grown = least + (W - Ui::kMinLogicalW) * (roomy - least) / (Ui::kComfortableLogicalW - Ui::kMinLogicalW);
+    return juce::jlimit (least, roomy, grown);
+}
+
 Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed)
 {
     Columns c;
@@ -22,6 +31,9 @@ Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth
             mid -= cutM;
         }
     }
+    // Beyond those 260 the list gives the drawer the rest of its reserve, as far as the
+    // inspector keeps its thumbnail; the sidebar keeps the width the user gave it.
+    mid -= juce::jlimit (0, juce::jmax (0, mid - InspectorLayout::kNarrowBelowWidth), left + mid - (W - drawerReserve (W)));
     c.effectiveMid = mid;
     c.effectiveLeft = sidebarCollapsed ? -1 : left;
     if (drawerCollapsed)

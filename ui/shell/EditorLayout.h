@@ -15,9 +15,15 @@ struct Columns
     int effectiveLeft = -1; // the sidebar width after the shrink rule; -1 while it is collapsed
 };
 
+// The width the tool drawer asks of the middle column: 260 in the smallest window,
+// growing with the width to a grid whose cells are not compact at the comfortable width.
+int drawerReserve (int W);
+
 // Left sidebar (30 when collapsed), middle column and the tool drawer for a content
 // width W: both shrink in proportion to their spare widths when they do not leave
-// 260 for the drawer; a collapsed drawer keeps an 18-pixel strip.
+// 260 for the drawer; then the middle column, down to the width at which the
+// inspector keeps its thumbnail, gives the drawer the rest of its reserve. A
+// collapsed drawer keeps an 18-pixel strip.
 Columns columns (int W, int sidebarWidth, bool sidebarCollapsed, int middleWidth, bool drawerCollapsed);
 
 struct SidebarSections

@@ -50,6 +50,23 @@ std::pair<juce::Point<int>, juce::Point<int>> frameAndChrome (const juce::Compon
     return { frame, chrome };
 }
 
+void keepTopLevelWindowIn (juce::Component& window, juce::Rectangle<int> userArea)
+{
+    auto* top = window.getTopLevelComponent();
+    if (top == &window || ! top->isOnDesktop())
+        return;
+    juce::BorderSize<int> frame;
+    if (auto* peer = top->getPeer())
+        if (const auto border = peer->getFrameSizeIfPresent())
+            frame = *border;
+    const auto outer = frame.addedTo (top->getBounds());
+    const auto place = [] (int at, int size, int from, int to) { return juce::jmax (from, juce::jmin (at, to - size)); };
+    const juce::Point<int> shift (place (outer.getX(), outer.getWidth(), userArea.getX(), userArea.getRight()) - outer.getX(),
+                                  place (outer.getY(), outer.getHeight(), userArea.getY(), userArea.getBottom()) - outer.getY());
+    if (! shift.isOrigin())
+        top->setTopLeftPosition (top->getPosition() + shift);
+}
+
 std::optional<juce::Point<int>> windowRoomOnDisplay (const juce::Component& window)
 {
     const auto* display = displayUnderWindow (window);

@@ -10,8 +10,8 @@ WindowGeometry::WindowGeometry (juce::Component& w, QuilloSettings& s) : window 
 
 void WindowGeometry::openAt (juce::Point<int> logicalSize)
 {
-    logicalW = savedLogicalW = logicalSize.x;
-    logicalH = savedLogicalH = logicalSize.y;
+    logicalW = savedLogicalW = userLogicalW = logicalSize.x;
+    logicalH = savedLogicalH = userLogicalH = logicalSize.y;
 }
 
 void WindowGeometry::followHostSize (juce::Point<int> logicalSize)
@@ -22,6 +22,11 @@ void WindowGeometry::followHostSize (juce::Point<int> logicalSize)
     {
         savedLogicalW = logicalW;
         savedLogicalH = logicalH;
+        if (! scaling)
+        {
+            userLogicalW = logicalW;
+            userLogicalH = logicalH;
+        }
     }
 }
 

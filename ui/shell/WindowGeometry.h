@@ -20,6 +20,11 @@ public:
     juce::Point<int> getLogicalSize() const noexcept { return { logicalW, logicalH }; }
     // The host's new size: the logical size, and the normal size too unless in full screen.
     void followHostSize (juce::Point<int> logicalSize);
+    // The size the user gave the window outside full screen. A scale that shrinks the
+    // window to fit its screen leaves it, so that the next scale starts from it again.
+    juce::Point<int> getUserSize() const noexcept { return { userLogicalW, userLogicalH }; }
+    // Set while a scale resizes the window: that size is the scale's, not the user's.
+    bool scaling = false;
     bool hostIsFullScreen() const;
     // The size and position as stored for the next window: the normal size and place
     // while in full screen; nothing for a window that never showed.
@@ -34,6 +39,7 @@ private:
     juce::Component& window;
     QuilloSettings& settings;
     int savedLogicalW = 880, savedLogicalH = 620;
+    int userLogicalW = 880, userLogicalH = 620;
 
     JUCE_DECLARE_NON_COPYABLE (WindowGeometry)
 };

@@ -1,6 +1,7 @@
 #include "ui/sidebar/CollectionsListModel.h"
 
 #include "ui/browse/BrowseQueryBuilding.h"
+#include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/SourceTitles.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -346,9 +347,9 @@ void CollectionsListModel::paintListBoxItem (int row, juce::Graphics& g, int w, 
     const bool bold = active || rowIsSelected;
     if (state.collectionCountsOn)
     {
-        const int K = juce::jmin (W, 46);
         const auto found = state.collectionCountCache.find (SourceTitles::collectionCacheKey (e.collection));
         const auto text = found != state.collectionCountCache.end() ? juce::String (found->second) : juce::String ("...");
+        const int K = countSlotWidth (text, juce::jmin (W, 46));
         // The counts are library-wide, so they dim while folders narrow the list.
         const double F = state.activeFolderSelection.isEmpty() ? 1.0 : 0.45;
         const int base = bold ? 255 : 199;

@@ -4,6 +4,7 @@
 #include "app/platform/DirectoryReader.h"
 #include "app/text/Utf8Text.h"
 #include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/SidebarWidgets.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <algorithm>
@@ -490,7 +491,16 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
     }
     else
     {
-        const int r = juce::jmin (rest, 56);
+        juce::String count;
+        if (! dropTarget && editor.subfolderCountsOn)
+        {
+            if (const auto it = editor.folderCountCache.find (pathText); it != editor.folderCountCache.end())
+                count = juce::String (it->second);
+            else if (editor.pendingFolderCounts.count (pathText) > 0)
+                count = "...";
+        }
+        // The drop badge keeps its slot; a count takes what its text needs, the name the rest.
+        const int r = dropTarget ? juce::jmin (rest, 56) : countSlotWidth (count, rest);
         const juce::Rectangle<int> right (inner - r + 9, 0, juce::jmax (0, r), H);
         nameWidth = rest - r;
         if (dropTarget)
@@ -503,19 +513,11 @@ void FolderTreeNode::paintItem (juce::Graphics& g, int width, int height)
             g.drawText (dropMove ? TRANS ("Move") : TRANS ("Copy"), right.getX() + 3, 0, juce::jmax (0, right.getWidth() - 6), H,
                         juce::Justification::centredRight, false);
         }
-        else if (editor.subfolderCountsOn)
+        else if (count.isNotEmpty())
         {
-            juce::String text;
-            if (const auto it = editor.folderCountCache.find (pathText); it != editor.folderCountCache.end())
-                text = juce::String (it->second);
-            else if (editor.pendingFolderCounts.count (pathText) > 0)
-                text = "...";
-            if (text.isNotEmpty())
-            {
-                g.setFont (leftMonoFont (10.5f));
-                g.setColour (juce::Colour (selected ? 0xffffb45a : 0xc78a8a8a));
-                g.drawText (text, right, juce::Justification::centredRight, false);
-            }
+            g.setFont (leftMonoFont (10.5f));
+            g.setColour (juce::Colour (selected ? 0xffffb45a : 0xc78a8a8a));
+            g.drawText (count, right, juce::Justification::centredRight, false);
         }
     }
 

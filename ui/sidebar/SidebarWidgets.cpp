@@ -6,6 +6,14 @@
 
 namespace quillo::ui
 {
+int countSlotWidth (const juce::String& count, int room)
+{
+    if (count.isEmpty())
+        return 0;
+    const int text = (int) std::ceil (leftMonoFont (10.5f).getStringWidthFloat (count));
+    return juce::jlimit (0, juce::jmax (0, room), text + 8);
+}
+
 SlidingSelectionHighlight::SlidingSelectionHighlight()
 {
     setInterceptsMouseClicks (false, false);

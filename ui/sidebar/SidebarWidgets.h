@@ -11,6 +11,11 @@ namespace quillo::ui
 {
 // Small components of the sidebar that the layout pass places. Message thread.
 
+// The width a list row's right-aligned count takes out of room: its text in the
+// sidebar's count font and a gap before the name, none without a count. The row's
+// name keeps the rest, so a short count never cuts a name that has room.
+int countSlotWidth (const juce::String& count, int room);
+
 // The orange band that slides to the selected row of a sidebar list.
 class SlidingSelectionHighlight : public juce::Component
 {

@@ -72,7 +72,9 @@ int QuilloLookAndFeel::titleMargins (bool funnel, bool sorted)
 
 int QuilloLookAndFeel::widthForWholeTitle (const juce::String& title, int columnId, bool sorted)
 {
-    return (int) std::ceil (tableHeaderFont().getStringWidthFloat (title)) + titleMargins (showsFilterFunnel (columnId), sorted);
+    // A few pixels more than the title's area, so that its last letter stays clear of the marks.
+    const bool funnel = showsFilterFunnel (columnId);
+    return (int) std::ceil (tableHeaderFont().getStringWidthFloat (title)) + titleMargins (funnel, sorted) + (funnel || sorted ? 4 : 0);
 }
 
 void QuilloLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&,

@@ -42,7 +42,7 @@ public:
     static bool showsFilterFunnel (int columnId);
     // The part of a column its title leaves to the margin, the funnel and the sort arrow.
     static int titleMargins (bool funnel, bool sorted);
-    // The narrowest column of the file table that shows the whole title beside its marks.
+    // The narrowest column of the file table that shows the whole title clear of its marks.
     static int widthForWholeTitle (const juce::String& title, int columnId, bool sorted);
 };
 } // namespace quillo::ui

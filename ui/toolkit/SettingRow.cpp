@@ -71,7 +71,8 @@ int SettingRow::heightFor (int width) const
         return kHeight;
     const int lineHeight = juce::roundToInt (std::ceil (uiFont (14.0f).getHeight()));
     const int lines = juce::jmax (1, wrapWhole (description, uiFont (14.0f), descriptionWidth (width), 100).size());
-    return juce::jmax (kHeight, 22 + 8 + lines * lineHeight + 2);
+    // Each further line adds its height, so the last keeps a one-line row's room below it.
+    return kHeight + (lines - 1) * lineHeight;
 }
 
 void SettingRow::resized()

@@ -2,6 +2,7 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/shell/BrowseController.h"
+#include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -93,5 +94,34 @@ TEST_F (FileTableLookWindow, TheRatingColumnShowsFiveStarsLargeEnoughToCount)
             for (int x = 8 + star * band / 5; x < 8 + (star + 1) * band / 5; ++x)
                 pixels += gold (cell.getPixelAt (x, y)) ? 1 : 0;
         EXPECT_GE (pixels, 12) << "star " << star << " in a " << width << "-pixel column";
+    }
+}
+
+TEST_F (FileTableLookWindow, AColumnTitleKeepsItsDistanceFromTheFunnelAndTheSortArrow)
+{
+    auto& e = openWindow();
+    auto& header = e.getBrowse().getFileTable().getHeader();
+    // Sorted by name, then by "Time Sig": each title beside a funnel, and one beside the arrow too.
+    for (const int sortId : { 2, 18 })
+    {
+        header.setSortColumnId (sortId, true);
+        const auto shot = header.createComponentSnapshot (header.getLocalBounds(), true, 1.0f);
+        for (int i = 0; i < header.getNumColumns (true); ++i)
+        {
+            const int id = header.getColumnIdOfIndex (i, true);
+            if (! quillo::ui::QuilloLookAndFeel::showsFilterFunnel (id))
+                continue;
+            SCOPED_TRACE (header.getColumnName (id) + (sortId == id ? " sorted" : ""));
+            const auto column = header.getColumnPosition (i);
+            // The marks start at the arrow (sorted) or at the funnel; the title's letters are the bright pixels.
+            const int marks = column.getRight() - (sortId == id ? 34 : 18);
+            int lastLetter = -1;
+            for (int x = column.getX(); x < marks; ++x)
+                for (int y = 2; y < header.getHeight() - 4; ++y)
+                    if (shot.getPixelAt (x, y).getBrightness() > 0.7f)
+                        lastLetter = x;
+            ASSERT_GE (lastLetter, column.getX()) << "no title drawn";
+            EXPECT_GE (marks - 1 - lastLetter, 5) << "the title touches its marks in a column of " << column.getWidth() << " px";
+        }
     }
 }

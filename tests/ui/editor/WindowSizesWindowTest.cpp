@@ -5,6 +5,7 @@
 // outside the window.
 #include "core/stack/MidiStackModel.h"
 #include "tests/support/ComponentTree.h"
+#include "tests/support/NativeWindowInput.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/browse/FileTableBox.h"
@@ -30,6 +31,11 @@
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/SettingsHost.h"
+#include "ui/shell/InspectorArea.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/shell/SidebarController.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderTree.h"
 
 #include <gtest/gtest.h>
 
@@ -378,4 +384,108 @@ TEST_F (WindowSizesWindow, ABiggerScaleKeepsTheWindowOnTheScreenWithinReachOfIts
     const auto boxArea = e.getLocalArea (&box, box.getLocalBounds());
     EXPECT_TRUE (e.getLocalBounds().contains (boxArea) && screen.getWidth() >= boxArea.getRight()) << boxArea.toString();
     EXPECT_TRUE (faults().isEmpty()) << faults().joinIntoString ("\n");
+}
+
+TEST_F (WindowSizesWindow, EveryScaleKeepsTheWholeWindowOnItsScreenAndBringsBackTheUsersSize)
+{
+    settings.setValue ("browseWindowW", 1400);
+    settings.setValue ("browseWindowH", 860);
+    editor = std::make_unique<QuilloBrowseEditor> (*processor);
+    // The Standalone's kind of window: a titled desktop window around the editor,
+    // left where a person had put it.
+    juce::DocumentWindow frame ("Quillo Doruvu", juce::Colours::black, juce::DocumentWindow::closeButton);
+    frame.setContentNonOwned (editor.get(), true);
+    frame.setTopLeftPosition (99, 56);
+    frame.setVisible (true);
+    frame.addToDesktop();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->wasShownOnce(); }, quillo::test::failureDeadline));
+    auto* peer = frame.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto screen = nativeScreenArea();
+    ASSERT_FALSE (screen.isEmpty());
+    const juce::Point<int> usersSize (editor->getWidth(), editor->getHeight());
+    ASSERT_EQ (usersSize, juce::Point<int> (1400, 860));
+
+    auto& box = editor->getHeader().getScaleBox();
+    // Every step the box lists, up and down again, as a person picks them.
+    for (const int id : { 3, 2, 4, 6, 1, 5, 2 })
+    {
+        const float step = quillo::ui::Ui::kUiScaleSteps[(size_t) id - 1];
+        SCOPED_TRACE (juce::String (juce::roundToInt (step * 100.0f)) + " %");
+        if (box.indexOfItemId (id) < 0)
+            continue; // not offered on this screen
+        box.setSelectedId (id, juce::sendNotificationSync);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getUiScale() == step && nativeScreenBounds (*peer) == peer->getBounds(); },
+                                        quillo::test::failureDeadline))
+            << "the X server shows " << nativeScreenBounds (*peer).toString() << ", the window is at " << peer->getBounds().toString();
+
+        // Where the X server shows the window and the controls a person reaches for.
+        const auto shown = nativeScreenBounds (*peer);
+        EXPECT_TRUE (screen.contains (shown)) << shown.toString() << " on a screen of " << screen.toString();
+        const auto onScreen = [&] (juce::Component& c) { return c.localAreaToGlobal (c.getLocalBounds()); };
+        EXPECT_TRUE (screen.contains (onScreen (box))) << "scale box at " << onScreen (box).toString();
+        ASSERT_NE (editor->resizableCorner, nullptr);
+        EXPECT_TRUE (screen.contains (onScreen (*editor->resizableCorner))) << "resize corner at " << onScreen (*editor->resizableCorner).toString();
+        if (step == 1.0f)
+        {
+            EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), usersSize);
+        }
+    }
+    frame.clearContentComponent();
+    frame.removeFromDesktop();
+}
+
+TEST_F (WindowSizesWindow, AtTheComfortableSizeAGridCellCanBeReadAndAimedAt)
+{
+    auto& e = openWindow(); // 880 x 620, the suite's size
+    ASSERT_EQ (juce::Point<int> (e.getWidth(), e.getHeight()), juce::Point<int> (880, 620));
+    e.getToolDrawer().getTabs().onSelect (0);
+    auto* grid = e.getToolDrawer().getMidiStackGrid();
+    ASSERT_TRUE (grid != nullptr && grid->isShowing());
+    const auto geometry = grid->geometry();
+    auto& inspector = e.getInspectorArea().getInspector();
+    EXPECT_FALSE (inspector.computeExpandedLayout().narrow) << "the inspector keeps its thumbnail at " << inspector.getWidth() << " px";
+
+    // Each cell holds its play button and its magnifier apart; each empty cell shows its
+    // row's name where it fits whole (Drums and Bass at least), inside the window.
+    const auto shot = window->snapshot();
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            SCOPED_TRACE (MidiStackModel::rowName (row) + " " + juce::String (column));
+            const auto local = geometry.cell (row, column);
+            const auto play = geometry.cellPlayButtonBounds (row, column), magnifier = geometry.cellMagnifierBounds (row, column);
+            EXPECT_GE (local.getWidth(), 40);
+            EXPECT_TRUE (local.contains (play) && local.contains (magnifier) && ! play.intersects (magnifier))
+                << "play " << play.toString() << ", magnifier " << magnifier.toString() << " in " << local.toString();
+            const auto cell = e.getLocalArea (grid, local);
+            ASSERT_TRUE (e.getLocalBounds().contains (cell)) << cell.toString();
+            const auto background = shot.getPixelAt (cell.getX() + 3, cell.getCentreY());
+            int ink = 0;
+            for (int y = cell.getCentreY() - 5; y <= cell.getCentreY() + 5; ++y)
+                for (int x = cell.getX() + 3; x < cell.getRight() - 3; ++x)
+                    ink += std::abs (shot.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.05f ? 1 : 0;
+            if (row < 2)
+            {
+                EXPECT_GE (ink, 20) << "no name in the cell at " << cell.toString();
+            }
+        }
+
+    // The areas side by side: inside the window, none over another.
+    auto& sidebar = e.getSidebar();
+    const std::pair<const char*, juce::Component*> areas[] = {
+        { "folder tree", &sidebar.getFolderTree() }, { "collections", &sidebar.getCollectionsList() }, { "inspector", e.findArea ("Inspector") },
+        { "file table", &e.getBrowse().getFileTable() }, { "drawer tabs", &e.getToolDrawer().getTabs() }, { "grid", grid }
+    };
+    for (size_t i = 0; i < std::size (areas); ++i)
+    {
+        ASSERT_NE (areas[i].second, nullptr) << areas[i].first;
+        const auto a = e.getLocalArea (areas[i].second, areas[i].second->getLocalBounds());
+        EXPECT_TRUE (areas[i].second->isShowing() && e.getLocalBounds().contains (a)) << areas[i].first << " at " << a.toString();
+        for (size_t j = i + 1; j < std::size (areas); ++j)
+        {
+            const auto b = e.getLocalArea (areas[j].second, areas[j].second->getLocalBounds());
+            EXPECT_FALSE (a.intersects (b)) << areas[i].first << " " << a.toString() << " over " << areas[j].first << " " << b.toString();
+        }
+    }
 }

@@ -88,7 +88,7 @@ TEST (FileContextMenu, ALibraryFileFromTheList)
         "Find Similar/By Melody", "Find Similar/By Rhythm", "Find Similar/By Chords", "Find Similar/By Arpeggios",
         "Find Similar/Combined", "Create Random Set", "Send to MidiStack/Split tracks automatically",
         "Send to MidiStack/Drums", "Send to MidiStack/Bass", "Send to MidiStack/Chords", "Send to MidiStack/Lead",
-        "Send Random Set to MidiStack", "Use as ChordFit reference", "Open in Finder", "Copy path to clipboard",
+        "Send Random Set to MidiStack", "Use as ChordFit reference", "Open in File Manager", "Copy path to clipboard",
         "Go to Folder", "Change BPM...", "Change key...", "Rename File...", "Rename with rules...", "Delete File...",
         "Set Type...", "Set Genre/House", "Set Genre/Jazz", "Set Genre/Techno", "Set Genre/Clear Genre"
     };
@@ -113,7 +113,7 @@ TEST (FileContextMenu, AFileOutsideTheLibraryOffersRevealAndCopyOnly)
 {
     const auto missing = quillo::test::TestHome::folder().getChildFile ("gone.mid").getFullPathName();
     const auto list = entries (oneFile (0, missing));
-    EXPECT_EQ (texts (list), juce::StringArray ({ "Open in Finder", "Copy path to clipboard" }));
+    EXPECT_EQ (texts (list), juce::StringArray ({ "Open in File Manager", "Copy path to clipboard" }));
     EXPECT_FALSE (list[0].enabled) << "a missing file cannot be revealed";
     const auto folder = entries (oneFile (0, quillo::test::TestHome::folder().getFullPathName()));
     EXPECT_FALSE (folder[0].enabled) << "nor a folder";

@@ -110,7 +110,7 @@ TEST (FolderContextMenu, ARootOffersEveryEntryInOrder)
     s.genres = { "House", "Techno" };
     s.isDrum = true;
     EXPECT_EQ (texts (entries (s)).joinIntoString ("\n"),
-               juce::StringArray ({ "51:Open in new tab", "50:Pin to top", "1:Scan This Folder", "2:Open in Finder",
+               juce::StringArray ({ "51:Open in new tab", "50:Pin to top", "1:Scan This Folder", "2:Open in File Manager",
                                     "3:Copy path to clipboard", "6:Change Location...", "4:Remove Folder", "5:Unmark as Drums",
                                     "300:Set Type...", "301:Rename files in folder...", "302:Export Folder with Transformations...",
                                     "200000:Set Genre/House", "200001:Set Genre/Techno", "199:Set Genre/Clear Genre",

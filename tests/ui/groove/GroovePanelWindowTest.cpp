@@ -15,9 +15,11 @@
 #include "ui/groove/GrooveLibraryList.h"
 #include "ui/groove/GrooveViewports.h"
 #include "ui/notes/ExternalFileDrag.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -645,3 +647,26 @@ TEST_F (GroovePanelWindow, TheDropSignIsDrawnNotLeftToTheFont)
     EXPECT_LT (boxEdge, 6) << "no tall box edges of a missing glyph";
 }
 } // namespace
+
+// In the drawer at the comfortable window size the Moves hint reads whole on the lines
+// its footer holds.
+TEST_F (GroovePanelWindow, TheMovesHintReadsWholeInTheDrawerAtTheComfortableSize)
+{
+    open (366, 620);
+    auto& lanes = *panel->laneList;
+    ASSERT_TRUE (lanes.isShowing() && ! lanes.collapsed);
+    const auto shot = lanes.createComponentSnapshot (lanes.getLocalBounds(), true, 1.0f);
+    const int footerTop = lanes.getHeight() - 52;
+    const auto background = shot.getPixelAt (4, footerTop + 4);
+    int first = -1, last = -1;
+    for (int y = footerTop; y < lanes.getHeight(); ++y)
+        for (int x = 8; x < lanes.getWidth() - 8; ++x)
+            if (std::abs (shot.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.1f)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    const int lineHeight = (int) std::ceil (quillo::ui::uiFont (10.5f).getHeight());
+    // Three lines of it, not two ending in an ellipsis.
+    EXPECT_GE (last - first, 2 * lineHeight + lineHeight / 2) << "ink from " << first << " to " << last;
+}

@@ -81,7 +81,7 @@ TEST_F (InspectorPanelWindow, TooltipsAndHoverFollowTheRealMouse)
     EXPECT_EQ (panel.tooltipAt (layout.title.getCentre()), "groove one");
     window->moveMouse (layout.folderRow.getCentre());
     EXPECT_TRUE (panel.revealRowHover);
-    EXPECT_EQ (panel.tooltipAt (layout.folderRow.getCentre()), folder.getFullPathName() + "\nShow in Finder");
+    EXPECT_EQ (panel.tooltipAt (layout.folderRow.getCentre()), folder.getFullPathName() + "\nShow in File Manager");
     window->moveMouse (layout.pills[2].getCentre());
     EXPECT_EQ (panel.hoveredPill, 2);
     EXPECT_TRUE (panel.tooltipAt (layout.pills[2].getCentre()).startsWith ("Groove\n"));

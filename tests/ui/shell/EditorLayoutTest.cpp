@@ -23,6 +23,35 @@ TEST (EditorLayout, ColumnsShrinkInProportion)
     EXPECT_EQ (collapsedSidebar.mid, 400);
 }
 
+TEST (EditorLayout, TheListGivesTheDrawerRoomForRoomyGridCells)
+{
+    // 260 in the smallest window, growing to a grid of roomy cells at the comfortable width.
+    const struct
+    {
+        int width, reserve;
+    } reserves[] = { { 500, 260 }, { 720, 260 }, { 800, 342 }, { 880, 424 }, { 1400, 424 } };
+    for (const auto& r : reserves)
+        EXPECT_EQ (EditorLayout::drawerReserve (r.width), r.reserve) << r.width;
+
+    // The list gives what it has above the inspector's width with a thumbnail (330)
+    // until the drawer has its reserve; the sidebar keeps its width.
+    const struct
+    {
+        int width, sidebar, middle;
+        int left, mid, right;
+    } cases[] = {
+        { 880, 184, 400, 184, 330, 366 },  { 1000, 184, 400, 184, 392, 424 }, { 1180, 184, 400, 184, 400, 596 },
+        { 880, 300, 400, 266, 330, 284 },  { 880, 184, 300, 184, 300, 396 },  { 720, 184, 400, 158, 302, 260 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto columns = EditorLayout::columns (c.width, c.sidebar, false, c.middle, false);
+        EXPECT_EQ (juce::String (columns.left) + " " + juce::String (columns.mid) + " " + juce::String (columns.right),
+                   juce::String (c.left) + " " + juce::String (c.mid) + " " + juce::String (c.right))
+            << c.width << ": " << c.sidebar << ", " << c.middle;
+    }
+}
+
 TEST (EditorLayout, CollapsedDrawerKeepsAStrip)
 {
     const auto c = EditorLayout::columns (1200, 184, false, 400, true);

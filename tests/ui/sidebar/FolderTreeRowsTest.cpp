@@ -2,8 +2,11 @@
 #include "ui/sidebar/FolderTreeNode.h"
 
 #include "tests/app/AppTestSupport.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using quillo::ui::FolderTreeContext;
 using quillo::ui::FolderTreeNode;
@@ -227,4 +230,23 @@ TEST (FolderTreeRows, DoubleClickProbesOnlyNetworkWatchedFolders)
     f.watched->isSubfolder = 1;
     f.watched->itemDoubleClicked (e);
     EXPECT_EQ (probes.size(), 1u) << "a subfolder is not probed";
+}
+
+TEST (FolderTreeRows, AShortCountLeavesTheNameItsRoom)
+{
+    // A subfolder row of a narrow sidebar: the name fits beside its count and is drawn
+    // as it is in a wide row, pixel for pixel, with no ellipsis.
+    RowsFixture f;
+    f.watched->displayName = "Folk Lieder";
+    f.context.folderCountCache[f.folder.getFullPathName()] = 3;
+    const int nameX = 32;
+    const int nameWidth = (int) std::ceil (quillo::ui::leftMonoFont (12.0f).getStringWidthFloat ("Folk Lieder"));
+    const auto narrow = f.paint (*f.watched, 140);
+    const auto wide = f.paint (*f.watched, 400);
+    int differing = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = nameX; x < nameX + nameWidth + 2; ++x)
+            differing += narrow.getPixelAt (x, y) != wide.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the name is cut in a row of 140 pixels";
+    EXPECT_TRUE (RowsFixture::anyInkIn (narrow, { nameX + nameWidth + 2, 0, 140 - 9 - nameX - nameWidth - 2, 21 })) << "the count";
 }

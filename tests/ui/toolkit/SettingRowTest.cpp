@@ -52,3 +52,37 @@ TEST (SettingRow, ALongDescriptionWrapsAndTheRowGrowsToHoldIt)
     // Squeezed into the plain row it cannot show whole.
     EXPECT_TRUE (row.descriptionLines (narrow, SettingRow::kHeight).isEmpty());
 }
+
+// However many lines a description wraps to, its last line keeps the distance to the
+// divider below that a one-line description has.
+TEST (SettingRow, AWrappedDescriptionKeepsClearOfTheDividerBelow)
+{
+    SettingRow row;
+    row.title = "Open matching tool tab";
+    row.description = "Turning on KeyShift, ChordFit, Groove or DrumMap in the Inspector opens its tab on the right.";
+    juce::Component control;
+    control.setSize (42, 24);
+    row.addAndMakeVisible (control);
+    row.control = &control;
+
+    // Blank rows between the description's last ink and the divider, as painted.
+    const auto clearance = [&row] (int width)
+    {
+        row.setSize (width, row.heightFor (width));
+        const auto shot = row.createComponentSnapshot (row.getLocalBounds(), true, 1.0f);
+        int last = -1;
+        for (int y = 24; y < row.getHeight() - 1; ++y)
+            for (int x = 0; x < width; ++x)
+                if (shot.getPixelAt (x, y).getAlpha() > 0x40)
+                    last = y;
+        return row.getHeight() - 1 - last - 1;
+    };
+    const int oneLine = clearance (2000);
+    ASSERT_GE (oneLine, 8);
+    for (const int width : { 500, 360, 260 })
+    {
+        SCOPED_TRACE (width);
+        ASSERT_GT (row.descriptionLines (width, row.heightFor (width)).size(), 1);
+        EXPECT_GE (clearance (width), oneLine - 1);
+    }
+}
