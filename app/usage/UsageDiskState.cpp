@@ -1,5 +1,7 @@
 #include "app/usage/UsageDiskState.h"
 
+#include "app/json/FiniteNumber.h"
+
 #include <climits>
 
 namespace
@@ -7,6 +9,12 @@ namespace
 int saturated (juce::int64 value)
 {
     return (int) juce::jlimit ((juce::int64) INT_MIN, (juce::int64) INT_MAX, value);
+}
+
+// A member no 64-bit integer holds (1e300 in a damaged file) reads as missing: 0.
+juce::int64 whole (const juce::var& value)
+{
+    return quillo::json::wholeNumberOr<juce::int64> (value, 0);
 }
 
 // An older tool program counted any name a client sent: such a key is a client's
@@ -23,7 +31,7 @@ UsageDiskState::Counts countsFromJson (const juce::var& json)
     if (auto* object = json.getDynamicObject())
         for (const auto& property : object->getProperties())
             if (const auto key = property.name.toString(); key.isNotEmpty() && ! isForeignToolKey (key))
-                counts[key] = saturated ((juce::int64) property.value);
+                counts[key] = saturated (whole (property.value));
     return counts;
 }
 } // namespace
@@ -35,21 +43,21 @@ UsageDiskState UsageDiskState::fromJson (const juce::var& json)
     if (object == nullptr)
         return state;
 
-    state.periodStart = (juce::int64) object->getProperty ("periodStart");
-    state.sessions = saturated ((juce::int64) object->getProperty ("sessions"));
-    state.lastSendMs = (juce::int64) object->getProperty ("lastSendMs");
+    state.periodStart = whole (object->getProperty ("periodStart"));
+    state.sessions = saturated (whole (object->getProperty ("sessions")));
+    state.lastSendMs = whole (object->getProperty ("lastSendMs"));
     state.counts = countsFromJson (object->getProperty ("counts"));
 
     if (const auto* claim = object->getProperty ("claim").getDynamicObject())
     {
         state.hasClaim = true;
-        state.claimedAt = (juce::int64) claim->getProperty ("claimedAt");
-        state.attempt = saturated ((juce::int64) claim->getProperty ("attempt"));
-        state.ownerPid = saturated ((juce::int64) claim->getProperty ("ownerPid"));
+        state.claimedAt = whole (claim->getProperty ("claimedAt"));
+        state.attempt = saturated (whole (claim->getProperty ("attempt")));
+        state.ownerPid = saturated (whole (claim->getProperty ("ownerPid")));
         state.batchId = claim->getProperty ("batchId").toString();
-        state.claimSessions = saturated ((juce::int64) claim->getProperty ("sessions"));
-        state.claimPeriodStart = (juce::int64) claim->getProperty ("periodStart");
-        state.claimPeriodEnd = (juce::int64) claim->getProperty ("periodEnd");
+        state.claimSessions = saturated (whole (claim->getProperty ("sessions")));
+        state.claimPeriodStart = whole (claim->getProperty ("periodStart"));
+        state.claimPeriodEnd = whole (claim->getProperty ("periodEnd"));
         state.claimEvents = countsFromJson (claim->getProperty ("events"));
     }
     return state;

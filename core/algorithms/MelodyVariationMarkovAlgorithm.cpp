@@ -1,5 +1,6 @@
 #include "core/algorithms/MelodyVariationMarkovAlgorithm.h"
 
+#include "app/json/FiniteNumber.h"
 #include "core/algorithms/TrackRewrite.h"
 #include "core/algorithms/VariantSource.h"
 #include "core/midi/MidiConverter.h"
@@ -72,7 +73,7 @@ int interOnsetAt (const Markov::Notes& notes, size_t i)
 int variantCountOf (const juce::var& params)
 {
     if (auto* object = params.getDynamicObject(); object != nullptr && object->hasProperty ("count"))
-        return std::min ((int) object->getProperty ("count"), Markov::maxVariants);
+        return std::min (quillo::json::wholeNumberOr (object->getProperty ("count"), 3), Markov::maxVariants);
     return 3;
 }
 } // namespace

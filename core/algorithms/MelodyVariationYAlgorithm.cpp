@@ -1,5 +1,6 @@
 #include "core/algorithms/MelodyVariationYAlgorithm.h"
 
+#include "app/json/FiniteNumber.h"
 #include "core/algorithms/TrackRewrite.h"
 #include "core/algorithms/VariantSource.h"
 #include "core/chords/ChordDetector.h"
@@ -81,7 +82,7 @@ int octaveMoved (int pitch, RandomGenerator& random)
 int variantCountOf (const juce::var& params)
 {
     if (auto* object = params.getDynamicObject(); object != nullptr && object->hasProperty ("count"))
-        return std::clamp ((int) object->getProperty ("count"), 1, VariationY::maxVariants);
+        return std::clamp (quillo::json::wholeNumberOr (object->getProperty ("count"), 3), 1, VariationY::maxVariants);
     return 3;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/algorithms/NeuralRun.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/log/QuilloLog.h"
 
 namespace NeuralRun
@@ -7,7 +8,7 @@ namespace NeuralRun
 int variantCount (const juce::var& params)
 {
     if (auto* object = params.getDynamicObject(); object != nullptr && object->hasProperty ("count"))
-        return juce::jlimit (1, 8, (int) object->getProperty ("count"));
+        return juce::jlimit (1, 8, quillo::json::wholeNumberOr (object->getProperty ("count"), 3));
     return 3;
 }
 

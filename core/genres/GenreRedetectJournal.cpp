@@ -1,5 +1,6 @@
 #include "core/genres/GenreRedetectJournal.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/json/JsonFile.h"
 #include "app/json/JsonReader.h"
 #include "app/platform/FileSystem.h"
@@ -22,9 +23,10 @@ std::optional<GenreRedetectJournal> GenreRedetectJournalFile::read() const
     if (object == nullptr)
         return journal;
 
-    journal.revision = (juce::int64) object->getProperty ("revision");
-    journal.processed = (int) object->getProperty ("processed");
-    journal.total = (int) object->getProperty ("total");
+    // A number the member's type cannot hold (1e300) reads as a missing member: 0.
+    journal.revision = quillo::json::wholeNumberOr<juce::int64> (object->getProperty ("revision"), 0);
+    journal.processed = quillo::json::wholeNumberOr (object->getProperty ("processed"), 0);
+    journal.total = quillo::json::wholeNumberOr (object->getProperty ("total"), 0);
     if (const auto* steps = object->getProperty ("steps").getArray())
         for (const auto& step : *steps)
             journal.steps.push_back ({ step.getProperty ("from", {}).toString(), step.getProperty ("to", {}).toString() });

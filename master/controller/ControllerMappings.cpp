@@ -1,8 +1,10 @@
 #include "master/controller/ControllerMappings.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/text/CaseMapping.h"
 
 #include <array>
+#include <optional>
 
 namespace quillo::master::controller
 {
@@ -55,17 +57,16 @@ constexpr std::array<BuiltInLayout, 5> builtInLayouts { {
 const char* const reservedNames[] = { "generic", "apc_mini_mk2", "launchpad", "quneo", "mpd218",
                                       "Generic C1", "APC mini mk2", "Launchpad X", "QuNeo", "MPD218" };
 
-// Text members are converted ("12" reads as 12); a missing member gives the fallback.
-int intMember (const juce::var& object, const char* name, int fallback)
+// Text members are converted ("12" reads as 12); a missing member gives the
+// fallback, a number no int holds (1e300) nothing.
+std::optional<int> intMember (const juce::var& object, const char* name, int fallback)
 {
     const auto& v = object[name];
     if (v.isVoid() || v.isUndefined())
         return fallback;
     if (v.isString())
         return v.toString().trim().getIntValue();
-    if (v.isDouble())
-        return (int) (double) v;
-    return (int) v;
+    return quillo::json::wholeNumber<int> (v);
 }
 
 int kindFromName (const juce::var& v)
@@ -199,10 +200,10 @@ bool parseMappingsArray (const juce::var& value, MappingMap& out)
         if (! entry.isObject())
             continue;
         const int kind = kindFromName (entry["kind"]);
-        const int number = intMember (entry, "noteOrCc", 0);
-        const int channel = intMember (entry, "channel", 0);
+        const auto number = intMember (entry, "noteOrCc", 0);
+        const auto channel = intMember (entry, "channel", 0);
         const int action = actionFromName (entry["action"]);
-        if (kind < 0 || action < 0 || number < 0 || number > 127 || channel < 0 || channel > 16)
+        if (kind < 0 || action < 0 || ! number || ! channel || *number < 0 || *number > 127 || *channel < 0 || *channel > 16)
             continue;
         int direction = 0;
         if (kind == MappingKey::ccDirection)
@@ -212,10 +213,13 @@ bool parseMappingsArray (const juce::var& value, MappingMap& out)
             if (direction == 0)
                 continue;
         }
-        Mapping mapping { (ActionType) action, intMember (entry, "row", 0), intMember (entry, "col", 0) };
+        const auto row = intMember (entry, "row", 0), col = intMember (entry, "col", 0);
+        if (! row || ! col)
+            continue;
+        Mapping mapping { (ActionType) action, *row, *col };
         if (! settleTarget (mapping))
             continue;
-        parsed[{ kind, number, channel, direction }] = mapping;
+        parsed[{ kind, *number, *channel, direction }] = mapping;
     }
     out = std::move (parsed);
     return true;

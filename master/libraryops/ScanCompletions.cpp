@@ -5,6 +5,8 @@
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryOpen.h"
 
+#include <algorithm>
+#include <climits>
 #include <sstream>
 
 namespace quillo::master
@@ -73,7 +75,8 @@ void ScanCompletions::handle (const LibraryScanner::Completion& c)
     if (c.origin == LibraryScan::ScanOrigin::Background && c.outcome != Outcome::Cancelled)
     {
         QuilloSettings settings;
-        settings.setValue ("backgroundScanFolderCursor", (int) settings.getValue ("backgroundScanFolderCursor", 0) + 1);
+        // A cursor at the int limit is past any folder list already: it stays there.
+        settings.setBackgroundScanFolderCursor (std::min (settings.getBackgroundScanFolderCursor(), INT_MAX - 1) + 1);
     }
     open.backgroundRequestId = 0;
     open.lastCancelledRequestId = 0;

@@ -4,6 +4,7 @@
 #include "master/processor/EditorFactory.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/json/FiniteNumber.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/ProcessInfo.h"
@@ -259,7 +260,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     systemSynth->masterVolume = synthMasterVolume;
     midiOutputSink->restoreRememberedDevice();
 
-    applyUnifiedOutputMode ((UnifiedOutputMode) normalisedUnifiedOutputMode ((int) settings.getValue ("unifiedOutputMode", 2)),
+    applyUnifiedOutputMode ((UnifiedOutputMode) normalisedUnifiedOutputMode (quillo::json::wholeNumberOr (settings.getValue ("unifiedOutputMode", 2), 2)),
                             false);
 
     loadFlexibleCollectionsFromConfig();

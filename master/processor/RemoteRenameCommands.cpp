@@ -1,5 +1,6 @@
 #include "master/processor/RemoteRenameCommands.h"
 
+#include "app/json/FiniteNumber.h"
 #include "master/processor/MasterProcessor.h"
 #include "master/rename/McpRenameJobs.h"
 
@@ -29,8 +30,9 @@ juce::var renameApply (McpRenameJobs& jobs, const juce::var& request)
             rows.push_back ({ row["path"].toString(), row["new_name"].toString() });
     juce::String error;
     std::int64_t jobId = 0;
-    const bool accepted = jobs.startMcpRename (std::move (rows), request["plan_id"].toString(),
-                                               (std::int32_t) (juce::int64) request["expected_count"], error, jobId);
+    // A count no int holds matches no list of rows: the plan check refuses it.
+    const auto expectedCount = quillo::json::wholeNumberOr (request["expected_count"], -1);
+    const bool accepted = jobs.startMcpRename (std::move (rows), request["plan_id"].toString(), expectedCount, error, jobId);
     return reply (accepted, error, jobId);
 }
 

@@ -1,5 +1,6 @@
 #include "mcp/cores/RenameApplyTool.h"
 
+#include "app/json/FiniteNumber.h"
 #include "mcp/cores/ToolResultObject.h"
 #include "mcp/server/ToolArguments.h"
 
@@ -40,8 +41,9 @@ juce::var unknown (juce::int64 jobId)
 
 juce::var outcomeOf (const juce::var& status)
 {
-    const int renamed = status["renamed"];
-    const int notRun = status["not_run"];
+    // A count no int holds reads as a missing one.
+    const int renamed = quillo::json::wholeNumberOr (status["renamed"], 0);
+    const int notRun = quillo::json::wholeNumberOr (status["not_run"], 0);
     const auto failed = arrayOrEmpty (status["failed"]);
     const auto changed = arrayOrEmpty (status["changed"]);
     const auto jobError = status["error"].isVoid() ? juce::String() : status["error"].toString();
@@ -72,7 +74,7 @@ juce::var sendAndPoll (const juce::var& command, const SendCommand& send, const 
     }
 
     const auto& jobValue = reply["job_id"];
-    const auto jobId = (jobValue.isInt() || jobValue.isInt64() || jobValue.isDouble()) ? (juce::int64) jobValue : 0;
+    const auto jobId = (jobValue.isInt() || jobValue.isInt64() || jobValue.isDouble()) ? quillo::json::wholeNumberOr<juce::int64> (jobValue, 0) : 0;
     if (jobId < 1)
         return error ("rename did not return a job_id");
 

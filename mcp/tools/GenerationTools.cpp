@@ -1,6 +1,7 @@
 #include "mcp/tools/GenerationTools.h"
 #include "mcp/tools/MasterForwarding.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/platform/McpWorkRoot.h"
 #include "app/version/BuildInfo.h"
 #include "mcp/cores/FileExportUtil.h"
@@ -187,10 +188,11 @@ PlacementOutcome placeOnDoruvu (const MasterRec& master, const QuilloDatabase::F
     const auto reply = sendAuthedCommand (load, master);
     placed.ok = reply["ok"].isBool() && (bool) reply["ok"];
     placed.statusText = reply["status"].isString() ? reply["status"].toString() : juce::String (placed.ok ? "loaded" : "error");
+    // A cell number no int holds leaves the cell unknown instead of wrapping onto another.
     if (isIntegerLiteral (reply["row"]))
-        placed.placedRow = (int32_t) (juce::int64) reply["row"];
+        placed.placedRow = quillo::json::wholeNumberOr (reply["row"], placed.placedRow);
     if (isIntegerLiteral (reply["col"]))
-        placed.placedColumn = (int32_t) (juce::int64) reply["col"];
+        placed.placedColumn = quillo::json::wholeNumberOr (reply["col"], placed.placedColumn);
     if (placed.ok && placed.statusText == "stack_full")
     {
         placed.ok = false;

@@ -1,6 +1,7 @@
 #include "ui/analysis/AnalysisPanel.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/json/FiniteNumber.h"
 #include "app/threads/CallAfterAtLeast.h"
 #include "ui/analysis/ToolPanelParts.h"
 #include "app/log/QuilloLog.h"
@@ -51,8 +52,8 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, Quill
 
     wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Analysis, focusBeforeHelp);
 
-    activeSubtab = juce::jlimit (0, 2, (int) settings.getValue ("analysisSubtab", 0));
-    similarityMode = juce::jlimit (0, 4, (int) settings.getValue ("analysisSimilarityMode", 0));
+    activeSubtab = juce::jlimit (0, 2, quillo::json::wholeNumberOr (settings.getValue ("analysisSubtab", 0), 0));
+    similarityMode = juce::jlimit (0, 4, quillo::json::wholeNumberOr (settings.getValue ("analysisSimilarityMode", 0), 0));
     similarContent = std::make_unique<SimilarContent> (*this);
     similarViewport = std::make_unique<SimilarViewport> (*this);
     similarViewport->setViewedComponent (similarContent.get(), false);

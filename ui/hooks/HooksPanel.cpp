@@ -42,10 +42,10 @@ QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s) : auditi
     emptyLabel.setJustificationType (juce::Justification::centred);
     addChildComponent (emptyLabel);
 
-    knobs.minLen = juce::jlimit (2, 6, (int) settings.getValue ("hooksMinLen", 3));
-    knobs.maxLen = juce::jlimit (6, 12, (int) settings.getValue ("hooksMaxLen", 12));
-    knobs.tolerance = juce::jlimit (0, 3, (int) settings.getValue ("hooksTolerance", 2));
-    knobs.minFrequency = juce::jlimit (2, 4, (int) settings.getValue ("hooksMinFrequency", 2));
+    knobs.minLen = settings.getHooksMinLen();
+    knobs.maxLen = settings.getHooksMaxLen();
+    knobs.tolerance = settings.getHooksTolerance();
+    knobs.minFrequency = settings.getHooksMinFrequency();
     configureKnobs();
 
     cardsViewport.setScrollBarsShown (true, false);

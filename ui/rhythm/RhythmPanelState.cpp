@@ -1,5 +1,6 @@
 #include "ui/rhythm/RhythmPanelState.h"
 
+#include "app/json/FiniteNumber.h"
 #include "core/rhythm/ReworkTransforms.h"
 
 int clampRhythmOutputChannel (int channel)
@@ -42,16 +43,18 @@ RhythmPanelState RhythmPanelState::fromSettings (const juce::var& settingsObject
     state.keepSource = readBool (settingsObject, "rhythmKeepSource", true);
     state.withCompanions = readBool (settingsObject, "rhythmWithCompanions", true);
 
-    const auto channel = property (settingsObject, "rhythmOutputChannel");
-    state.outputChannel = channel.isVoid() ? 0 : clampRhythmOutputChannel ((int) channel);
+    // A number no int holds reads as a missing member.
+    const auto channel = quillo::json::wholeNumber<int> (property (settingsObject, "rhythmOutputChannel"));
+    state.outputChannel = channel ? clampRhythmOutputChannel (*channel) : 0;
 
     if (const auto* stored = property (settingsObject, "rhythmAmounts").getDynamicObject())
         for (const auto& rework : ReworkTransforms::allReworks())
             if (rework.parameter.has_value() && stored->hasProperty (rework.id))
             {
                 const auto value = stored->getProperty (rework.id);
-                if (value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
-                    state.amounts[rework.id] = juce::jlimit (rework.parameter->min, rework.parameter->max, (int) value);
+                const auto amount = quillo::json::wholeNumber<int> (value);
+                if ((value.isInt() || value.isInt64() || value.isDouble() || value.isBool()) && amount)
+                    state.amounts[rework.id] = juce::jlimit (rework.parameter->min, rework.parameter->max, *amount);
             }
 
     return state;

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsOverlay.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/settings/SettingsAiTab.h"
 #include "ui/settings/SettingsAudioTab.h"
@@ -91,7 +92,7 @@ SettingsOverlay::Body::Body (WindowSession& session, std::function<void()> close
         page->load();
 
     const auto stored = QuilloSettings().loadObject().getProperty ("settingsActiveTab", 0);
-    showTab (clampedTab ((int) stored));
+    showTab (clampedTab (quillo::json::wholeNumberOr (stored, 0)));
 }
 
 SettingsOverlay::Body::~Body()

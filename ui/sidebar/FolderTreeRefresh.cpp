@@ -1,5 +1,6 @@
 #include "ui/sidebar/FolderTreeRefresh.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/paths/PathProvider.h"
 #include "ui/sidebar/SourceTitles.h"
 
@@ -244,9 +245,10 @@ void FolderTreeRefresh::restoreLastCollection()
     auto* object = stored.getDynamicObject();
     if (object == nullptr || ! object->hasProperty ("kind"))
         return;
-    const int kind = (int) object->getProperty ("kind");
+    // A number no int holds is no kind or tempo: such a collection is dropped.
+    const int kind = quillo::json::wholeNumberOr (object->getProperty ("kind"), 0);
     const auto param = object->getProperty ("param").toString();
-    const int tempoIdx = (int) object->getProperty ("tempoIdx");
+    const int tempoIdx = quillo::json::wholeNumberOr (object->getProperty ("tempoIdx"), -1);
     const bool valid = [&]
     {
         switch (kind)

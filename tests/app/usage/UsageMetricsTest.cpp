@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <thread>
 
@@ -201,6 +202,36 @@ TEST (UsageMetrics, ABrokenCountsFileIsReplacedAndAMissingInstallIdIsMade)
     auto again = fixture.makeMetrics();
     UsageFixture::start (*again);
     EXPECT_EQ (juce::JSON::parse (fixture.folder.getChildFile ("usage_install.json").loadFileAsString())["installId"].toString(), id);
+}
+
+TEST (UsageMetrics, ANumberNoMemberHoldsReadsAsMissing)
+{
+    // 1e300 as a member's number leaves the member at 0; a 64-bit integer past the
+    // int range still saturates an int member.
+    struct Case
+    {
+        const char* number;
+        juce::int64 asInt64;
+        int asInt;
+    };
+    const Case cases[] { { "1e300", 0, 0 }, { "-1e300", 0, 0 }, { "4294967297", 4294967297, INT_MAX }, { "12.7", 12, 12 } };
+    const UsageFixture fixture ("huge");
+    for (const auto& c : cases)
+    {
+        const juce::String n (c.number);
+        quillo::test::writeBytes (fixture.countsFile(),
+                                  ("{\"periodStart\": " + n + ", \"sessions\": " + n + ", \"lastSendMs\": " + n
+                                   + ", \"counts\": {\"Browse|x\": " + n + "}, \"claim\": {\"claimedAt\": " + n + ", \"attempt\": " + n
+                                   + ", \"ownerPid\": " + n + ", \"batchId\": \"\", \"sessions\": " + n + ", \"periodStart\": " + n
+                                   + ", \"periodEnd\": " + n + ", \"events\": {\"Browse|y\": " + n + "}}}")
+                                      .toStdString());
+        const auto state = fixture.readState();
+        for (const auto value : { state.periodStart, state.lastSendMs, state.claimedAt, state.claimPeriodStart, state.claimPeriodEnd })
+            EXPECT_EQ (value, c.asInt64) << c.number;
+        for (const auto value : { state.sessions, state.attempt, state.ownerPid, state.claimSessions, count (state.counts, "Browse|x"),
+                                  count (state.claimEvents, "Browse|y") })
+            EXPECT_EQ (value, c.asInt) << c.number;
+    }
 }
 
 TEST (UsageMetrics, ToolCallsCountStraightIntoTheFileUnlessDenied)

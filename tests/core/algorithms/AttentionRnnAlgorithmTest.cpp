@@ -97,6 +97,8 @@ TEST (AttentionRnnAlgorithm, CountAndTemperatureAreClamped)
         { params ({ { "count", 0 } }), 1, 0.8 },
         { params ({ { "count", -3 } }), 1, 0.8 },
         { params ({ { "count", 12 } }), 8, 0.8 },
+        { params ({ { "count", 1.0e300 } }), 3, 0.8 }, // no int holds it: the default
+        { params ({ { "count", (juce::int64) 4294967297 } }), 3, 0.8 },
         { params ({ { "count", 1 }, { "temperature", 2.0 } }), 1, 1.5 },
         { params ({ { "count", 1 }, { "temperature", 0.1 } }), 1, 0.5 },
         { juce::var (juce::Array<juce::var> { 1 }), 3, 0.8 }, // not an object: the defaults

@@ -326,6 +326,15 @@ TEST (MarkovProcess, CountIsCapped)
     const auto results = Markov().process (source, folder, { juce::var (object), 3 });
     EXPECT_EQ (results.size(), (size_t) Markov::maxVariants);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), Markov::maxVariants);
+
+    // A count no int holds is the default's three, not a wrapped one.
+    for (const auto& huge : { juce::var (1.0e300), juce::var ((juce::int64) 4294967297) })
+    {
+        auto* asked = new juce::DynamicObject();
+        asked->setProperty ("count", huge);
+        EXPECT_EQ (Markov().process (source, quillo::test::freshFixtureFolder ("markov/huge"), { juce::var (asked), 3 }).size(), 3u)
+            << huge.toString();
+    }
 }
 
 TEST (MarkovProcess, TempoTrackAndKeySignaturesSurvive)

@@ -317,6 +317,8 @@ TEST (MelodyVariationYProcess, StrengthsLabelsAndNames)
     for (const auto& one : { juce::var (1), juce::var (0), juce::var (-5), juce::var ("lots") })
         EXPECT_EQ (labelsOf (one), juce::StringArray ({ "v1_moderate" }));
     EXPECT_EQ (labelsOf (20).size(), 8);
+    for (const auto& huge : { juce::var (1.0e300), juce::var ((juce::int64) 4294967297) })
+        EXPECT_EQ (labelsOf (huge).size(), 3) << "no int holds it: the default";
     EXPECT_DOUBLE_EQ (VariationY::strengthOf (2, 3), 0.3 + 1.2 / 2);
 }
 

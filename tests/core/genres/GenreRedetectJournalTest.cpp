@@ -87,6 +87,30 @@ TEST (GenreRedetectJournal, ReadsGarbageAsTheZeroRecord)
     EXPECT_TRUE (partial->steps[0].to.isEmpty());
 }
 
+TEST (GenreRedetectJournal, ReadsANumberItsMemberCannotHoldAsMissing)
+{
+    struct Case
+    {
+        const char* number;
+        juce::int64 revision;
+        int count;
+    };
+    const Case cases[] { { "1e300", 0, 0 }, { "-1e300", 0, 0 }, { "4294967297", 4294967297, 0 }, { "9.5", 9, 9 } };
+    const auto folder = redetectJournalFolder ("huge");
+    ASSERT_TRUE (folder.createDirectory());
+    const GenreRedetectJournalFile file (folder);
+    for (const auto& c : cases)
+    {
+        const juce::String n (c.number);
+        ASSERT_TRUE (file.getFile().replaceWithText ("{\"revision\": " + n + ", \"processed\": " + n + ", \"total\": " + n + "}"));
+        const auto journal = file.read();
+        ASSERT_TRUE (journal.has_value()) << c.number;
+        EXPECT_EQ (journal->revision, c.revision) << c.number;
+        EXPECT_EQ (journal->processed, c.count) << c.number;
+        EXPECT_EQ (journal->total, c.count) << c.number;
+    }
+}
+
 TEST (GenreRedetectJournal, FailsWhenItsFolderCannotBeMade)
 {
     const auto blocker = redetectJournalFolder ("blocked");

@@ -84,6 +84,11 @@ TEST_F (ControllerMappingsFileTest, EntriesFollowTheReadRules)
         { R"({"kind":"cc_direction","noteOrCc":12,"direction":"down","action":"next_file"})", true, { 2, 12, 0, 2 }, -1, -1 },
         { R"({"kind":"cc_button","noteOrCc":13,"direction":"down","action":"stop"})", true, { 1, 13, 0, 0 }, 0, 0 },
         { R"("not an object")", false, {}, 0, 0 },
+        // A number no int holds is refused, not wrapped onto another note, channel or cell.
+        { R"({"kind":"note","noteOrCc":4294967297,"action":"stop"})", false, {}, 0, 0 },
+        { R"({"kind":"note","noteOrCc":14,"channel":1e300,"action":"stop"})", false, {}, 0, 0 },
+        { R"({"kind":"note","noteOrCc":15,"action":"column","row":4294967299,"col":2})", false, {}, 0, 0 },
+        { R"({"kind":"note","noteOrCc":16,"action":"column","row":2,"col":-1e300})", false, {}, 0, 0 },
     };
     for (const auto& c : cases)
     {

@@ -8,6 +8,7 @@
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 
 #include <atomic>
+#include <climits>
 
 namespace
 {
@@ -110,6 +111,14 @@ TEST_F (ScanCompletionsTest, TheBackgroundCursorMovesExceptOnCancellation)
         const int before = cursor();
         handle (completionOf (Kind::FolderScan, outcome, origin));
         EXPECT_EQ (cursor() - before, advance) << (int) outcome << " origin " << (int) origin;
+    }
+
+    // A stored cursor no int holds moves on from the start, not from a wrapped or cut value.
+    for (const auto& [stored, after] : { std::pair<juce::var, int> { 1.0e300, 1 }, { (juce::int64) 4294967297, 1 }, { INT_MAX, INT_MAX } })
+    {
+        QuilloSettings().setValue ("backgroundScanFolderCursor", stored);
+        handle (completionOf (Kind::FolderScan, Outcome::Done, ScanOrigin::Background));
+        EXPECT_EQ (QuilloSettings().getBackgroundScanFolderCursor(), after) << stored.toString();
     }
     EXPECT_TRUE (dialogs.empty()) << "a background refusal only logs";
     EXPECT_EQ (log.countStartingWith ("DiskGuard: background scan refused (insufficient disk) need=0 free=0"), 1);

@@ -68,7 +68,7 @@ TEST (MasterProcessorTest, ConstructionReadsAndNormalisesTheSettings)
 {
     struct Case
     {
-        int storedMode;
+        juce::var storedMode;
         double storedVolume;
         QuilloMasterProcessor::UnifiedOutputMode mode;
         float volume;
@@ -77,6 +77,9 @@ TEST (MasterProcessorTest, ConstructionReadsAndNormalisesTheSettings)
         { 7, 1.7, QuilloMasterProcessor::UnifiedOutputMode::direct, 1.0f },
         { -3, -0.5, QuilloMasterProcessor::UnifiedOutputMode::systemSynth, 0.0f },
         { 1, 0.25, QuilloMasterProcessor::UnifiedOutputMode::receiver, 0.25f },
+        // A mode no int holds is the default's, not a wrapped or cut one.
+        { 1.0e300, 0.25, QuilloMasterProcessor::UnifiedOutputMode::direct, 0.25f },
+        { (juce::int64) 4294967297, 0.25, QuilloMasterProcessor::UnifiedOutputMode::direct, 0.25f },
     };
     for (const auto& c : cases)
     {
@@ -84,10 +87,10 @@ TEST (MasterProcessorTest, ConstructionReadsAndNormalisesTheSettings)
         settings.setValue ("unifiedOutputMode", c.storedMode);
         settings.setValue ("synthMasterVolume", c.storedVolume);
         const QuilloMasterProcessor processor;
-        EXPECT_EQ (processor.getUnifiedOutputMode(), c.mode) << c.storedMode;
+        EXPECT_EQ (processor.getUnifiedOutputMode(), c.mode) << c.storedMode.toString();
         EXPECT_FLOAT_EQ (processor.getSynthMasterVolume(), c.volume);
         // Applied, not stored back.
-        EXPECT_EQ ((int) storedSetting ("unifiedOutputMode"), c.storedMode);
+        EXPECT_TRUE (storedSetting ("unifiedOutputMode") == c.storedMode) << c.storedMode.toString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
+#include "master/processor/RemoteRenameCommands.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/loopback/RemoteDoruvuFixture.h"
 #include "tests/support/JsonMembers.h"
@@ -60,5 +61,33 @@ TEST_F (RemoteRenameCommandsTest, AStalePlanStartsAJobThatEndsDoneWithTheCheckTe
     // get_state shows the finished job.
     EXPECT_EQ (request ("get_state")["state"]["rename"]["state"].toString(), "done");
     EXPECT_EQ (request ("rename_undo")["error"].toString(), "nothing to undo");
+}
+
+TEST_F (RemoteRenameCommandsTest, ACountNoIntHoldsMatchesNoRows)
+{
+    // The handler itself, past the server's own check: such a count is no count of one row.
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil (
+        [&] {
+            auto* db = rig.processor->getLibraryOperations().getConnection();
+            return db != nullptr && db->isOpen();
+        },
+        20s));
+    LoopbackCommandServer::Dispatches d;
+    quillo::loopback::installRemoteRenameCommands (d, *rig.processor);
+    for (const auto& count : { juce::var (1.0e300), juce::var ((juce::int64) 4294967297) })
+    {
+        const auto started = d.renameApply (quillo::test::parseJson (
+            R"({"rows":[{"path":"/nowhere/a.mid","new_name":"b.mid"}],"plan_id":"0000000000000000","expected_count":)" + count.toString() + "}"));
+        const auto jobId = (juce::int64) started["job_id"];
+        ASSERT_GT (jobId, 0) << juce::JSON::toString (started, true);
+        juce::var status;
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil (
+            [&] {
+                status = d.renameStatus (jobId);
+                return status["state"] == juce::var ("done");
+            },
+            30s));
+        EXPECT_EQ (status["error"].toString(), "expected_count does not match rows") << count.toString();
+    }
 }
 } // namespace

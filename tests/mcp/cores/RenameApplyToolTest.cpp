@@ -103,6 +103,11 @@ TEST (RenameApplyTool, SendsTheRowsThenPollsTheJobToItsOutcome)
         { R"({"ok": true, "state": "done", "renamed": 0, "failed": [{"path": "/lib/f1.mid", "reason": "gone"}], "error": "disk full"})",
           R"({"ok": false, "status": "error", "renamed": 0, "not_run": 0, "failed": [{"path": "/lib/f1.mid", "reason": "gone"}], "changed": [], "error": "disk full"})" },
         { R"({"ok": true, "state": "done"})", R"({"ok": true, "status": "renamed", "renamed": 0, "not_run": 0, "failed": [], "changed": []})" },
+        // A count no int holds reads as a missing one, not a cut or wrapped one.
+        { R"({"ok": true, "state": "done", "renamed": 1e300, "not_run": 0})",
+          R"({"ok": true, "status": "renamed", "renamed": 0, "not_run": 0, "failed": [], "changed": []})" },
+        { R"({"ok": true, "state": "done", "renamed": 2, "not_run": 4294967297})",
+          R"({"ok": true, "status": "renamed", "renamed": 2, "not_run": 0, "failed": [], "changed": []})" },
     };
     for (const auto& c : cases)
     {
@@ -134,6 +139,7 @@ TEST (RenameApplyTool, RefusalsAndMissingJobIds)
         { R"({"ok": true, "state": "running"})", "rename did not return a job_id" },
         { R"({"ok": true, "job_id": 0})", "rename did not return a job_id" },
         { R"({"ok": true, "job_id": "7"})", "rename did not return a job_id" },
+        { R"({"ok": true, "job_id": 1e300})", "rename did not return a job_id" },
     };
     for (const auto& c : cases)
     {

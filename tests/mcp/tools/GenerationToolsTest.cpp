@@ -1,8 +1,9 @@
 // The generation tools against real Doruvu servers in this process: refusals
 // come before any Doruvu is looked for, a local export needs none and finds its
 // own files again on a rerun, an occupied exact cell is left alone, a neural
-// index beyond the eight variants the Doruvu made is refused, and a neural run
-// that takes longer than the ordinary command time-out is still waited for.
+// index beyond the eight variants the Doruvu made is refused, a cell number in the
+// reply that no int holds is no cell, and a neural run that takes longer than the
+// ordinary command time-out is still waited for.
 #include "mcp/tools/GenerationTools.h"
 
 #include "app/paths/PathProvider.h"
@@ -241,6 +242,25 @@ TEST_F (GenerationTools, AnOccupiedExactCellIsRejectedUnlessOverwriteIsGiven)
     EXPECT_EQ ((int) replaced["col"], 1);
     EXPECT_EQ (stateReads.load(), 2); // overwrite asks for no state
     EXPECT_EQ (loads, (std::vector<std::pair<int, int>> { { 0, 0 }, { 0, 1 } }));
+}
+
+TEST_F (GenerationTools, ACellNumberNoIntHoldsIsNotWrappedOntoAnother)
+{
+    Server::Dispatches dispatches;
+    dispatches.stackLoad = [] (const juce::File&, int, const juce::String&, Server::StackLoadPlacement)
+    {
+        RemoteAuditionResult r;
+        r.ok = true;
+        r.state = quillo::test::parseJson (R"({"status":"loaded","row":4294967296,"col":4294967297})");
+        return r;
+    };
+    const auto doruvu = startDoruvu (dispatches);
+    const auto placed = callPumping (quillo::mcp::toolStackGenerate,
+                                     toolArgs ({ { "seed_path", seedArg() }, { "algorithm_id", "drum_mutation" }, { "variant_index", 2 },
+                                                 { "rng_seed", 9 } }));
+    EXPECT_EQ (placed["status"].toString(), "generated") << juce::JSON::toString (placed);
+    EXPECT_EQ ((int) placed["row"], -1) << "a cell the reply does not name";
+    EXPECT_EQ ((int) placed["col"], -1);
 }
 
 TEST_F (GenerationTools, ANeuralIndexBeyondTheEightVariantsIsRefused)

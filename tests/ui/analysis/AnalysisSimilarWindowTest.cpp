@@ -168,6 +168,20 @@ TEST_F (AnalysisSimilarWindow, TheSubTabSearchesOnceAndKeepsItsRows)
     ASSERT_TRUE (waitForSimilar());
 }
 
+TEST_F (AnalysisSimilarWindow, AStoredSubTabOrModeNoIntHoldsIsTheFirst)
+{
+    for (const auto& stored : { juce::var ((juce::int64) 4294967298), juce::var (1.0e300) })
+    {
+        window.reset();
+        panel.reset();
+        settings.setValue ("analysisSubtab", stored);
+        settings.setValue ("analysisSimilarityMode", stored);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
+        EXPECT_EQ (panel->activeSubtab, 0) << stored.toString();
+        EXPECT_EQ (panel->similarityMode, 0) << stored.toString();
+    }
+}
+
 TEST_F (AnalysisSimilarWindow, RowsNarrowerThan312HaveNoPreviewOrMatchBar)
 {
     for (const bool duplicate : { false, true })

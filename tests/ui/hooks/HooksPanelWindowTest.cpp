@@ -102,6 +102,19 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
     EXPECT_EQ (panel->generation, before + 1);
     EXPECT_TRUE (panel->requestKey.endsWith ("|5,12,0,2"));
     EXPECT_EQ ((int) settings.getValue ("hooksMinLen", 0), 5);
+
+    // A knob no int holds starts at its default, not at a wrapped or cut value.
+    window.reset();
+    panel.reset();
+    settings.setValue ("hooksMinLen", (juce::int64) 4294967300);
+    settings.setValue ("hooksMaxLen", 1.0e300);
+    settings.setValue ("hooksTolerance", 1.0e300);
+    settings.setValue ("hooksMinFrequency", (juce::int64) 4294967299);
+    panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings);
+    EXPECT_EQ (panel->knobs.minLen, 3);
+    EXPECT_EQ (panel->knobs.maxLen, 12);
+    EXPECT_EQ (panel->knobs.tolerance, 2);
+    EXPECT_EQ (panel->knobs.minFrequency, 2);
 }
 
 TEST_F (HooksPanelWindow, LeavingTheTabAndComingBackToTheSameFileFindsItsHooksAgain)

@@ -26,6 +26,9 @@ TEST (RhythmPanelState, ChannelsAreClampedToAutoAndSixteen)
         { R"({"rhythmOutputChannel": 0})", 0 },
         { R"({"rhythmOutputChannel": 7})", 7 },
         { R"({"rhythmOutputChannel": 40})", 16 },
+        // A number no int holds is a missing channel: Auto.
+        { R"({"rhythmOutputChannel": 1e300})", 0 },
+        { R"({"rhythmOutputChannel": 4294967303})", 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (fromJson (c.json).outputChannel, c.channel) << c.json;
@@ -44,5 +47,7 @@ TEST (RhythmPanelState, UnknownIdsAreDroppedAndAmountsClamped)
     EXPECT_TRUE (state.protectAccents);
     EXPECT_EQ (fromJson (R"({"rhythmFilterFamily": "cuban_pop"})").filterFamily, "cuban_pop");
     EXPECT_TRUE (fromJson (R"({"rhythmCollapsedGroups": "rework"})").collapsedGroups.empty());
+    EXPECT_TRUE (fromJson (R"({"rhythmAmounts": {"simplify": 4294967346, "polymeter": 1e300}})").amounts.empty())
+        << "an amount no int holds is none";
 }
 } // namespace

@@ -34,7 +34,9 @@ protected:
 
 TEST_F (SettingsOverlayWindow, StoredPageIsClampedAndMissingOpensGeneral)
 {
-    const std::pair<juce::var, int> cases[] = { { juce::var(), 0 }, { 7, 7 }, { 12, 7 }, { -3, 0 }, { "5", 5 } };
+    const std::pair<juce::var, int> cases[] = { { juce::var(), 0 }, { 7, 7 }, { 12, 7 }, { -3, 0 }, { "5", 5 },
+                                                 // A page no int holds is the first, not a wrapped one.
+                                                 { 1.0e300, 0 }, { (juce::int64) 4294967303, 0 } };
     for (const auto& [stored, shown] : cases)
     {
         QuilloSettings settings;

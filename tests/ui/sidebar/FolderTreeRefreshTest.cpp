@@ -128,6 +128,10 @@ TEST (FolderTreeRefresh, RemembersTheLastCollectionOnlyWhenItIsValid)
         { R"({"kind":0,"param":"","tempoIdx":0})", false, false },
         { R"({"kind":2})", true, true },
         { R"({"param":"x"})", false, true },
+        // A kind or tempo no int holds is no collection, not a wrapped one.
+        { R"({"kind":4294967297})", false, false },
+        { R"({"kind":1e300})", false, false },
+        { R"({"kind":5,"param":"","tempoIdx":4294967297})", false, false },
     };
     for (const auto& c : cases)
     {
