@@ -68,8 +68,15 @@ TEST_F (InspectorMarksWindow, AStarJustClickedShowsTheRatingItGaveWhileThePointe
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.rating == 3; }, failureDeadline));
     TestWindow::pump();
     // The pointer rests on the third star: three stars stay filled, none looks cleared.
+    for (int star = 0; star < 5; ++star)
+    {
+        const auto one = stars.withX (stars.getX() + stars.getWidth() * star / 5).withWidth (stars.getWidth() / 5);
+        if (star < 3)
+            EXPECT_GT (goldPixels (one), 8) << "star " << star + 1 << " shows the rating the click gave";
+        else
+            EXPECT_EQ (goldPixels (one), 0) << "star " << star + 1 << " stays empty";
+    }
     const auto filled = goldPixels (stars);
-    EXPECT_GT (filled, 60) << "the rating the click gave is shown";
 
     // On to the fourth star and back: now the third shows what a click there does (clear).
     window->moveMouse ({ stars.getX() + stars.getWidth() * 7 / 10, stars.getCentreY() });
