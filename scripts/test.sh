@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test build (warnings on, AddressSanitizer and
+# Installs what is missing, builds the test build (warnings as errors, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test through ctest; then builds the
 # tests with ThreadSanitizer and runs the threaded ones (ctest label "threads") there.
 # Extra arguments go to both ctest runs (for example -R PluginLoad).
@@ -11,9 +11,11 @@ quillo_install_neural_runtime "$QUILLO_TEST_BUILD_DIR"
 # The tests that run real models fail here, rather than skip, without the runtime.
 export QUILLO_REQUIRE_NEURAL_RUNTIME=1
 quillo_install_node_packages
-# -g1 keeps file and line in sanitizer reports while the build stays a few GB smaller.
+# -g1 keeps file and line in sanitizer reports while the build stays a few GB smaller. Our
+# own code builds without a warning here as in the clang build (scripts/build-clang.sh).
 quillo_build "$QUILLO_TEST_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" \
-    "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON
+    "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" -DQUILLO_SANITIZE=ON -DQUILLO_TESTS=ON -DQUILLO_BENCH=ON \
+    -DQUILLO_WARNINGS_AS_ERRORS=ON
 
 skip_log=$(mktemp)
 trap 'rm -f "$skip_log"' EXIT

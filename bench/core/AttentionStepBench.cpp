@@ -4,7 +4,6 @@
 // runtime or the model writer.
 #include "bench/core/NeuralBenchModels.h"
 #include "core/algorithms/AttentionRnnAlgorithm.h"
-#include "core/neural/OrtRuntime.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -41,16 +40,12 @@ juce::File source()
 
 void BM_AttentionThreeVariants (benchmark::State& state)
 {
-    std::string reason;
-    if (quillo::neural::runtimeTable (reason) == nullptr)
-    {
-        state.SkipWithError (reason.c_str());
+    if (quillo::bench::skipWithoutNeuralRuntime (state))
         return;
-    }
     const auto model = peakedModel();
     if (model == juce::File())
     {
-        state.SkipWithError ("the model writer (python3-onnx) is missing");
+        state.SkipWithError ("writing the attention model failed");
         return;
     }
     AttentionRnnAlgorithm algorithm (model);

@@ -1,7 +1,7 @@
 #include "bench/core/NeuralBenchModels.h"
 
 #include "bench/BenchRuns.h"
-#include "core/neural/OrtRuntime.h"
+#include "tests/support/NeuralRuntimeCheck.h"
 
 namespace quillo::bench
 {
@@ -14,16 +14,18 @@ juce::File writeBenchModel (const juce::String& kind, const juce::File& file)
 {
     const auto script = juce::File (QUILLO_BENCH_SOURCE_DIR).getSiblingFile ("tests/support/attention_models.py");
     juce::ChildProcess child;
-    if (! child.start (juce::StringArray { "/usr/bin/python3", script.getFullPathName(), kind, file.getFullPathName() })
+    if (! child.start (juce::StringArray { test::modelWriterPython, script.getFullPathName(), kind, file.getFullPathName() })
         || ! child.waitForProcessToFinish (120000) || child.getExitCode() != 0)
         return {};
     return file;
 }
 
-const char* neuralBenchMissing (std::string& reason)
+bool skipWithoutNeuralRuntime (benchmark::State& state)
 {
-    if (neural::runtimeTable (reason) == nullptr)
-        return reason.c_str();
-    return nullptr;
+    std::string reason;
+    if (test::neuralRuntimeReady (reason))
+        return false;
+    state.SkipWithError ((neuralSkipMark + reason).c_str());
+    return true;
 }
 } // namespace quillo::bench

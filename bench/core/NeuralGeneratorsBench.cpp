@@ -61,9 +61,8 @@ double timeRuns (benchmark::State& state, BaseAlgorithm& algorithm, const juce::
 
 void BM_TrioOneVariant (benchmark::State& state)
 {
-    std::string reason;
-    if (const auto* missing = quillo::bench::neuralBenchMissing (reason))
-        return state.SkipWithError (missing);
+    if (quillo::bench::skipWithoutNeuralRuntime (state))
+        return;
     const auto folder = quillo::bench::neuralBenchFolder ("quillo_trio_bench");
     const auto models = folder.getChildFile ("models");
     models.createDirectory();
@@ -71,7 +70,7 @@ void BM_TrioOneVariant (benchmark::State& state)
     {
         const auto role = juce::String (name).upToLastOccurrenceOf (".onnx", false, false);
         if (quillo::bench::writeBenchModel ("trio:" + role + "/", models.getChildFile (name)) == juce::File())
-            return state.SkipWithError ("the model writer (python3-onnx) is missing");
+            return state.SkipWithError ("writing the trio models failed");
     }
     TrioVaeAlgorithm algorithm (models);
     const auto milliseconds = timeRuns (state, algorithm, writeSource (folder), folder, 1);
@@ -80,13 +79,12 @@ void BM_TrioOneVariant (benchmark::State& state)
 
 void BM_DrumPrimerAnd64Steps (benchmark::State& state)
 {
-    std::string reason;
-    if (const auto* missing = quillo::bench::neuralBenchMissing (reason))
-        return state.SkipWithError (missing);
+    if (quillo::bench::skipWithoutNeuralRuntime (state))
+        return;
     const auto folder = quillo::bench::neuralBenchFolder ("quillo_drum_bench");
     const auto model = quillo::bench::writeBenchModel ("drum_kit_rnn:peaked", folder.getChildFile ("drum_kit_rnn.onnx"));
     if (model == juce::File())
-        return state.SkipWithError ("the model writer (python3-onnx) is missing");
+        return state.SkipWithError ("writing the drum model failed");
     DrumKitRnnAlgorithm algorithm (model);
     const auto milliseconds = timeRuns (state, algorithm, writeSource (folder), folder, 1);
     const auto stepsPerRun = 16 + 64; // the source's 16 steps, then 64

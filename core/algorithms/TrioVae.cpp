@@ -79,7 +79,7 @@ void TrioVae::assertIoContract() const
         std::vector<TensorSpec> states;
         for (const auto* name : kCoreInitOutputNames)
             states.push_back ({ name, kStateShape });
-        const auto index = "[" + std::to_string (t) + "] ";
+        const auto index = std::string ("[").append (std::to_string (t)).append ("] ");
         assertContract (coreInit[(size_t) t]->inputInfo(), coreInit[(size_t) t]->outputInfo(), { { "emb", kEmbShape } }, states,
                         "core_init" + index);
 

@@ -181,6 +181,15 @@ void GenreManager::insert (const GenreDefinition& genre)
 
 void GenreManager::notify()
 {
-    // The framework's list stays safe when a listener removes itself or another.
+    // The framework's list stays safe when a listener removes itself or another. It keeps the
+    // address of its local iterator while the call runs and drops it before returning, which
+    // gcc 12 at -O2 and above takes for a dangling pointer.
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC diagnostic push
+    #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     listeners.call ([] (Listener& listener) { listener.genresChanged(); });
+#if defined(__GNUC__) && ! defined(__clang__)
+    #pragma GCC diagnostic pop
+#endif
 }

@@ -35,7 +35,11 @@ std::string shapeText (const std::vector<int64_t>& shape)
 {
     std::string text = "[";
     for (size_t i = 0; i < shape.size(); ++i)
-        text += (i > 0 ? "," : "") + std::to_string (shape[i]);
+    {
+        if (i > 0)
+            text += ',';
+        text += std::to_string (shape[i]);
+    }
     return text + "]";
 }
 } // namespace quillo::neural

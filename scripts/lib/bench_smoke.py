@@ -8,18 +8,25 @@ bench_smoke.py filter          prints a --benchmark_filter value that picks each
                                smallest; instances named apart by text (captures,
                                templates) each run
 bench_smoke.py check RESULTS   exits 1 when a chosen benchmark reported an error or is
-                               missing from RESULTS (the program's JSON output)
+                               missing from RESULTS (the program's JSON output). One that
+                               skipped for want of the neural runtime (its error starts with
+                               NEURAL_SKIP) is skipped as the tests skip theirs: its reason
+                               goes to QUILLO_TEST_SKIP_LOG when set, and it fails only where
+                               QUILLO_REQUIRE_NEURAL_RUNTIME=1
 
 Either takes PART COUNT after it (1 <= PART <= COUNT): only every COUNT-th of the chosen
 benchmarks, from the PART-th on, so COUNT runs share the work.
 """
 import json
+import os
 import re
 import sys
 
 from bench_goals import RUN_PARTS
 
 NUMBER = re.compile(r"^(?:[A-Za-z_]\w*:)?(-?\d+)$")
+# As bench/core/NeuralBenchModels.h writes it.
+NEURAL_SKIP = "skipped without the neural runtime: "
 
 
 def split(name):
@@ -58,16 +65,34 @@ def check(names, results_path):
     with open(results_path, encoding="utf-8") as results:
         entries = json.load(results).get("benchmarks", [])
     ran = {e.get("run_name", e.get("name")) for e in entries}
-    failed = 0
+    required = os.environ.get("QUILLO_REQUIRE_NEURAL_RUNTIME") == "1"
+    failed = skipped = 0
     for entry in entries:
-        if entry.get("error_occurred"):
+        if not entry.get("error_occurred"):
+            continue
+        message = entry.get("error_message", "")
+        if message.startswith(NEURAL_SKIP) and not required:
+            skipped += 1
+            reason = message[len(NEURAL_SKIP):].replace("\n", " ")
+            print(f"SKIPPED {entry.get('name')}: {reason}")
+            log_skip(entry.get("name"), reason)
+        else:
             failed += 1
-            print(f"FAILED  {entry.get('name')}: {entry.get('error_message', '')}")
+            print(f"FAILED  {entry.get('name')}: {message}")
     missing = [name for name in names if name not in ran]
     for name in missing:
         print(f"MISSING {name}")
-    print(f"Benchmarks run once: {len(names) - len(missing) - failed} passed, {failed} failed, {len(missing)} missing")
+    passed = len(names) - len(missing) - failed - skipped
+    print(f"Benchmarks run once: {passed} passed, {failed} failed, {len(missing)} missing, {skipped} skipped")
     return 1 if failed or missing else 0
+
+
+def log_skip(name, reason):
+    """One line in the tests' skip log (tests/support/SkipLog.cpp), so the run sums it up with theirs."""
+    path = os.environ.get("QUILLO_TEST_SKIP_LOG")
+    if path:
+        with open(path, "a", encoding="utf-8") as log:
+            log.write(f"BenchSmoke.{name}\t{reason}\n")
 
 
 def part_of(names, argv):

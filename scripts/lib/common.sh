@@ -8,7 +8,7 @@ QUILLO_TSAN_BUILD_DIR="$QUILLO_ROOT/build-tsan"
 QUILLO_CLANG_BUILD_DIR="$QUILLO_ROOT/build-clang"
 
 QUILLO_PACKAGES=(
-    g++ cmake ninja-build pkg-config lld
+    g++ cmake make ninja-build pkg-config lld
     libgtest-dev libgmock-dev libbenchmark-dev
     juce-modules-source
     libsqlite3-dev libeigen3-dev zlib1g-dev libicu-dev

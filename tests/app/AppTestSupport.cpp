@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -169,15 +170,21 @@ enum class ChildOutcome
     notRun // the launcher refused (no right to switch user or to unshare)
 };
 
-// This test program run again through a launcher (setpriv, unshare) on one test.
-ChildOutcome runSelfThrough (const std::string& launcher, std::vector<std::string> arguments, const std::string& gtestFilter,
-                             const std::vector<std::string>& environment)
+// This test program's file; empty when unreadable.
+std::string selfPath()
 {
     char self[4096] = {};
     const auto length = ::readlink ("/proc/self/exe", self, sizeof (self) - 1);
-    if (length <= 0)
+    return length > 0 ? std::string (self, (size_t) length) : std::string();
+}
+
+// This test program, or a stand-in for it, run again through a launcher (setpriv, unshare) on one test.
+ChildOutcome runSelfThrough (const std::string& launcher, std::vector<std::string> arguments, const std::string& program,
+                             const std::string& gtestFilter, const std::vector<std::string>& environment)
+{
+    if (program.empty())
         return ChildOutcome::failed;
-    arguments.push_back (std::string (self, (size_t) length));
+    arguments.push_back (program);
     arguments.push_back ("--gtest_filter=" + gtestFilter);
     ChildProcessPipe child;
     if (! child.start (launcher, arguments, environment))
@@ -199,14 +206,86 @@ ChildOutcome runSelfThrough (const std::string& launcher, std::vector<std::strin
 }
 
 constexpr const char* ownMountsVariable = "QUILLO_TEST_OWN_MOUNTS";
+
+// Whether a user of no group of the file's may read it: the file readable, every folder above it
+// searchable by others.
+bool othersMayRead (const std::string& path)
+{
+    std::error_code error;
+    const auto real = std::filesystem::canonical (path, error);
+    struct stat info {};
+    if (error || ::stat (real.c_str(), &info) != 0 || (info.st_mode & S_IROTH) == 0)
+        return false;
+    for (auto folder = real.parent_path();; folder = folder.parent_path())
+    {
+        if (::stat (folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0)
+            return false;
+        if (folder == folder.root_path())
+            return true;
+    }
+}
+
+// What the unprivileged child runs and reads of this build: the program and the sanitizers'
+// suppressions. Where the user cannot reach them (a checkout under a folder only root may enter,
+// such as a clone in `mktemp -d`), they are linked, else copied, into a folder of /tmp that
+// everyone may read, removed with this object.
+class UnprivilegedRun
+{
+public:
+    UnprivilegedRun()
+    {
+        const std::filesystem::path suppressions = QUILLO_TEST_SOURCE_DIR "/tests/sanitizers";
+        program = selfPath();
+        if (program.empty() || (othersMayRead (program) && othersMayRead (suppressions / "asan.supp")))
+            return;
+        char pattern[] = "/tmp/quillo-unprivileged-XXXXXX";
+        if (::mkdtemp (pattern) == nullptr)
+            return;
+        folder = pattern;
+        std::error_code error;
+        std::filesystem::permissions (folder, std::filesystem::perms (0755), error);
+        const auto standIn = folder / std::filesystem::path (program).filename();
+        if (::link (program.c_str(), standIn.c_str()) != 0)
+            std::filesystem::copy_file (program, standIn, error);
+        program = standIn.string();
+        for (const auto* name : { "asan.supp", "ubsan.supp", "lsan.supp" })
+            std::filesystem::copy_file (suppressions / name, folder / name, error);
+        // The last "suppressions" of a sanitizer's options wins over the program's own.
+        for (const auto& [variable, file] : { std::pair { "ASAN_OPTIONS", "asan.supp" }, std::pair { "UBSAN_OPTIONS", "ubsan.supp" },
+                                              std::pair { "LSAN_OPTIONS", "lsan.supp" } })
+        {
+            const char* value = std::getenv (variable);
+            environment.push_back (std::string (variable) + "=" + (value != nullptr ? value : "") + ":suppressions="
+                                   + (folder / file).string());
+        }
+    }
+
+    ~UnprivilegedRun()
+    {
+        std::error_code ignored;
+        if (! folder.empty())
+            std::filesystem::remove_all (folder, ignored);
+    }
+
+    UnprivilegedRun (const UnprivilegedRun&) = delete;
+    UnprivilegedRun& operator= (const UnprivilegedRun&) = delete;
+
+    std::string program;
+    std::vector<std::string> environment;
+
+private:
+    std::filesystem::path folder;
+};
 } // namespace
 
 bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<std::string>& environment)
 {
-    auto childEnvironment = environment;
+    const UnprivilegedRun run;
+    auto childEnvironment = run.environment;
+    childEnvironment.insert (childEnvironment.end(), environment.begin(), environment.end());
     childEnvironment.push_back ("TMPDIR=/tmp");
-    return runSelfThrough ("/usr/bin/setpriv", { "--reuid=65534", "--regid=65534", "--clear-groups" }, gtestFilter,
-                           childEnvironment)
+    return runSelfThrough ("/usr/bin/setpriv", { "--reuid=65534", "--regid=65534", "--clear-groups" }, run.program,
+                           gtestFilter, childEnvironment)
            == ChildOutcome::passed;
 }
 
@@ -242,8 +321,8 @@ std::optional<bool> runWithOwnMounts (const std::string& gtestFilter, const std:
         return std::nullopt;
     auto childEnvironment = environment;
     childEnvironment.push_back (std::string (ownMountsVariable) + "=1");
-    const auto outcome = runSelfThrough ("/usr/bin/unshare", { "--mount", "--propagation", "private" }, gtestFilter,
-                                         childEnvironment);
+    const auto outcome = runSelfThrough ("/usr/bin/unshare", { "--mount", "--propagation", "private" }, selfPath(),
+                                         gtestFilter, childEnvironment);
     if (outcome == ChildOutcome::skipped || outcome == ChildOutcome::notRun)
         return std::nullopt;
     return outcome == ChildOutcome::passed;
@@ -303,9 +382,8 @@ void SmallVolume::fill()
 
 std::optional<int> runChildTest (const std::string& gtestFilter, const std::vector<std::string>& environment)
 {
-    char self[4096] = {};
-    const auto length = ::readlink ("/proc/self/exe", self, sizeof (self) - 1);
-    if (length <= 0)
+    const auto self = selfPath();
+    if (self.empty())
         return std::nullopt;
 
     const auto dataHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
@@ -313,7 +391,7 @@ std::optional<int> runChildTest (const std::string& gtestFilter, const std::vect
     childEnvironment.push_back ("QUILLO_TEST_DATA_HOME=" + dataHome.getFullPathName().toStdString());
 
     ChildProcessPipe child;
-    if (! child.start (std::string (self, (size_t) length), { "--gtest_filter=" + gtestFilter }, childEnvironment))
+    if (! child.start (self, { "--gtest_filter=" + gtestFilter }, childEnvironment))
         return std::nullopt;
     child.closeStdin();
     // Drain the child's output (so it never blocks on a full pipe) and make sure

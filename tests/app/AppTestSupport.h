@@ -122,7 +122,8 @@ std::optional<int> runChildTest (const std::string& gtestFilter, const std::vect
 
 // Runs this test program again as the unprivileged user 65534 (through setpriv, with
 // TMPDIR /tmp), running only `gtestFilter`: true when that test passed and the child
-// exited with 0.
+// exited with 0. Where the user cannot reach the program (a checkout under a folder only
+// root may enter), a copy of it in /tmp runs instead.
 bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<std::string>& environment);
 
 // Runs this test program again in a mount namespace of its own (through unshare,

@@ -150,6 +150,36 @@ class SmokeFilter(unittest.TestCase):
                 self.assertEqual(done.returncode, status, done.stdout)
                 self.assertIn(expected, done.stdout)
 
+    def test_a_benchmark_without_the_neural_runtime_skips_unless_the_run_requires_it(self):
+        listed = "Paint\nBM_TrioOneVariant\n"
+        reason = "neural runtime not available: libonnxruntime.so.1.17.3 not found"
+        benchmarks = [run("Paint", 1.0),
+                      run("BM_TrioOneVariant", 0.0, error_occurred=True,
+                          error_message="skipped without the neural runtime: " + reason)]
+        cases = [
+            # (QUILLO_REQUIRE_NEURAL_RUNTIME, exit code, printed, skip log)
+            (None, 0, "1 passed, 0 failed, 0 missing, 1 skipped", f"BenchSmoke.BM_TrioOneVariant\t{reason}\n"),
+            ("1", 1, "1 passed, 1 failed, 0 missing, 0 skipped", ""),
+        ]
+        for required, status, expected, logged in cases:
+            with self.subTest(required=required), tempfile.TemporaryDirectory() as folder:
+                results = os.path.join(folder, "results.json")
+                with open(results, "w", encoding="utf-8") as f:
+                    json.dump({"benchmarks": benchmarks}, f)
+                skip_log = os.path.join(folder, "skips")
+                environment = {k: v for k, v in os.environ.items() if k != "QUILLO_REQUIRE_NEURAL_RUNTIME"}
+                environment["QUILLO_TEST_SKIP_LOG"] = skip_log
+                if required:
+                    environment["QUILLO_REQUIRE_NEURAL_RUNTIME"] = required
+                done = subprocess.run([sys.executable, os.path.join(SCRIPTS, "bench_smoke.py"), "check", results],
+                                      input=listed, text=True, capture_output=True, env=environment)
+                self.assertEqual(done.returncode, status, done.stdout)
+                self.assertIn(expected, done.stdout)
+                self.assertIn(reason, done.stdout)
+                with open(skip_log, "a+", encoding="utf-8") as f:
+                    f.seek(0)
+                    self.assertEqual(f.read(), logged)
+
     def test_the_check_of_a_part_asks_only_for_its_own_benchmarks(self):
         listed = "Paint\nScan/3000/iterations:1\n"
         with tempfile.TemporaryDirectory() as folder:

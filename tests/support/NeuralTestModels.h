@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/NeuralRuntimeCheck.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -7,14 +9,6 @@
 
 namespace quillo::test
 {
-// Whether the real neural runtime and the model writer (Debian's python3-onnx)
-// are here; the reason when not.
-bool neuralRuntimeReady (std::string& reason);
-
-// Whether this run must have them (scripts/test.sh, CI): then a missing runtime
-// fails the test instead of skipping it.
-bool neuralRuntimeRequired();
-
 // A small model of the attention contract, or one broken on purpose, written at
 // test time by tests/support/attention_models.py: "peaked", "silent", "state",
 // "extra_input", "renamed", "dynamic", "int64", "short_logits".

@@ -1,10 +1,16 @@
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/ChildTestProcess.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace
@@ -54,4 +60,56 @@ TEST (OwnDisplayWindow, TheServerIsThisProcesssOwn)
     ASSERT_TRUE (stat >> pid >> name >> state >> parent);
     EXPECT_EQ (parent, (long) getpid()) << name;
     EXPECT_EQ (std::getenv ("QUILLO_TEST_OWN_DISPLAY"), nullptr);
+}
+
+// The unprivileged child runs also where the checkout sits under a folder only root may
+// enter (a clone in `mktemp -d`), out of the user's reach with the test program in it.
+
+// Grandchild side: runs as the user.
+TEST (UnprivilegedRunChild, RunsAsTheUser)
+{
+    if (quillo::test::ChildTestProcess::variable ("QUILLO_TEST_UNPRIVILEGED_PROBE").empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    EXPECT_EQ (::geteuid(), 65534u);
+}
+
+// Child side, in a mount namespace of its own: the checkout's folder becomes a 0700 one
+// holding only the checkout, bound back in.
+TEST (UnprivilegedRunChild, FromACheckoutOutOfTheUsersReach)
+{
+    if (quillo::test::ChildTestProcess::variable ("QUILLO_TEST_HIDE_CHECKOUT").empty())
+        GTEST_SKIP() << "runs only as the child of a test that may mount";
+    namespace fs = std::filesystem;
+    const auto checkout = fs::canonical (QUILLO_TEST_SOURCE_DIR);
+    const auto parent = checkout.parent_path();
+    const auto tmp = fs::canonical ("/tmp");
+    const bool holdsTmp = std::mismatch (parent.begin(), parent.end(), tmp.begin(), tmp.end()).first == parent.end();
+    if (parent == parent.root_path() || holdsTmp)
+        GTEST_SKIP() << "the checkout's folder holds /tmp";
+
+    char keep[] = "/tmp/quillo-checkout-XXXXXX";
+    ASSERT_NE (::mkdtemp (keep), nullptr);
+    ASSERT_EQ (::mount (checkout.c_str(), keep, nullptr, MS_BIND | MS_REC, nullptr), 0);
+    ASSERT_EQ (::mount ("tmpfs", parent.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0700"), 0);
+    fs::create_directories (checkout);
+    ASSERT_EQ (::mount (keep, checkout.c_str(), nullptr, MS_BIND | MS_REC, nullptr), 0);
+    ASSERT_EQ (::access (QUILLO_TEST_SOURCE_DIR "/tests/sanitizers/asan.supp", R_OK), 0) << "root still reaches the checkout";
+
+    EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("UnprivilegedRunChild.RunsAsTheUser", { "QUILLO_TEST_UNPRIVILEGED_PROBE=1" }));
+
+    ::umount2 (checkout.c_str(), MNT_DETACH);
+    ::umount2 (parent.c_str(), MNT_DETACH);
+    ::umount2 (keep, MNT_DETACH);
+    ::rmdir (keep);
+}
+
+TEST (UnprivilegedRun, RunsFromACheckoutOutOfTheUsersReach)
+{
+    if (! quillo::test::canRunAsUnprivilegedUser())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const auto passed = quillo::test::runWithOwnMounts ("UnprivilegedRunChild.FromACheckoutOutOfTheUsersReach",
+                                                        { "QUILLO_TEST_HIDE_CHECKOUT=1" });
+    if (! passed)
+        GTEST_SKIP() << "needs root with the right to mount, and a checkout whose folder does not hold /tmp";
+    EXPECT_TRUE (*passed);
 }

@@ -45,8 +45,9 @@ TEST (ReaderPool, StopsWhenTheLastUserGoesAndComesBackOnDemand)
             }));
             EXPECT_TRUE (started.wait (10000));
         }
-        EXPECT_FALSE (first.expired()); // one user is left
-        EXPECT_FALSE (first.lock()->isStopping());
+        const auto left = first.lock(); // one user is left
+        ASSERT_NE (left, nullptr);
+        EXPECT_FALSE (left->isStopping());
     }
     // The last user joined the threads: the running job has ended and the pool is gone.
     EXPECT_TRUE (finished);

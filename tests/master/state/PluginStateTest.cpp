@@ -6,6 +6,7 @@
 #include "master/state/PluginStateBlock.h"
 #include "master/state/PluginStateIds.h"
 #include "registry/SessionRegistry.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -603,10 +604,22 @@ TEST (PluginStateTest, AnotherSessionIdMovesTheMasterSlotToIt)
 
 TEST (PluginStateTest, DestroyingTheProcessorBeforeTheFollowUpRunsIsSafe)
 {
+    // The follow-up's own log line, so its absence below means it did not run.
+    const juce::String republished ("[StateRestore] republished");
+    {
+        QuilloMasterProcessor processor;
+        const quillo::test::LogSince log;
+        restoreAndSettle (processor, blockOf (rootOf (12)));
+        ASSERT_TRUE (log.text().contains (republished)) << log.text();
+    }
+
+    const quillo::test::LogSince log;
     {
         QuilloMasterProcessor processor;
         restore (processor, blockOf (rootOf (12)));
+        ASSERT_TRUE (processor.isRestorePublishPending());
     }
     quillo::test::drainQueuedMessages();
+    EXPECT_FALSE (log.text().contains (republished)) << log.text();
 }
 } // namespace

@@ -89,14 +89,73 @@ TEST (RotaryValueKnob, DoubleClickResetsOnceAndNonInteractiveIgnoresTheMouse)
     EXPECT_EQ (recorder.dragEnds, 0);
 }
 
+namespace
+{
+int pixelsIn (const juce::Image& image, juce::Rectangle<int> area, bool (*is) (juce::Colour))
+{
+    int found = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            found += is (image.getPixelAt (x, y)) ? 1 : 0;
+    return found;
+}
+
+bool isPainted (juce::Colour c)
+{
+    return c.getAlpha() > 0;
+}
+
+// The label's and the caption's grey (8a8a8a), against the pointer's ffe8e8e8.
+bool isText (juce::Colour c)
+{
+    return c.getAlpha() > 0x20 && c.getBrightness() < 0.7f;
+}
+
+bool isPointer (juce::Colour c)
+{
+    return c.getAlpha() > 0x80 && c.getBrightness() > 0.8f;
+}
+} // namespace
+
 TEST (RotaryValueKnob, TinySizesPaintWithoutFault)
 {
-    for (auto size : { juce::Point<int> (1, 1), juce::Point<int> (5, 30), juce::Point<int> (40, 10) })
+    // Too small for a dial: the text bands take what they can and the pointer is drawn without
+    // its disc (around the dial's centre, 9 px in from the dial square's corner).
+    struct Case
     {
+        juce::Point<int> size;
+        juce::Rectangle<int> blank, label, caption, pointer;
+    };
+    const Case cases[] = {
+        // The pointer's centre (9, 9) lies outside: at most a label pixel.
+        { { 1, 1 }, {}, {}, {}, {} },
+        // Label band 4..18, caption band 18..30, nothing above; the pointer right of the knob.
+        { { 5, 30 }, { 0, 0, 5, 4 }, { 0, 4, 5, 14 }, { 0, 18, 5, 12 }, {} },
+        // All of it the label band, the pointer about (29, 9) over it.
+        { { 40, 10 }, {}, { 0, 0, 40, 10 }, {}, { 26, 0, 12, 10 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.size.toString());
         RotaryValueKnob knob;
         knob.caption = "swing";
         knob.label = "Amount";
-        knob.setSize (size.x, size.y);
-        knob.createComponentSnapshot (knob.getLocalBounds());
+        knob.setSize (c.size.x, c.size.y);
+        const auto image = knob.createComponentSnapshot (knob.getLocalBounds());
+        ASSERT_EQ (image.getBounds(), knob.getLocalBounds());
+        EXPECT_EQ (pixelsIn (image, c.blank, isPainted), 0);
+        if (! c.label.isEmpty())
+        {
+            EXPECT_GT (pixelsIn (image, c.label, isText), 0) << "the label";
+        }
+        if (! c.caption.isEmpty())
+        {
+            EXPECT_GT (pixelsIn (image, c.caption, isText), 0) << "the caption";
+        }
+        // The pointer there and nowhere else.
+        const auto pointerPixels = pixelsIn (image, c.pointer, isPointer);
+        EXPECT_EQ (pixelsIn (image, image.getBounds(), isPointer), pointerPixels);
+        EXPECT_EQ (pointerPixels > 0, ! c.pointer.isEmpty());
     }
 }
