@@ -72,6 +72,23 @@ protected:
         editor->getBrowse().getFileTable().updateContent();
         editor->getBrowse().getLiveState().selectedFileId = 7;
     }
+    // The pitch of the first note-on the processor sends within so many 512-sample
+    // blocks of the play head's time, or -1.
+    int firstNoteOnWithin (quillo::test::ScriptedPlayHead& head, int blocks)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < blocks; ++i)
+        {
+            midi.clear();
+            processor->processBlock (audio, midi);
+            head.advance (512, 44100.0);
+            for (const auto meta : midi)
+                if (meta.getMessage().isNoteOn())
+                    return meta.getMessage().getNoteNumber();
+        }
+        return -1;
+    }
     void TearDown() override
     {
         if (editor != nullptr && editor->getInspectorArea().getDetailRoll()->getDetailOverlay() != nullptr)
@@ -232,21 +249,7 @@ TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
     quillo::test::ScriptedPlayHead head;
     processor->setPlayHead (&head);
     head.playing = true;
-    const auto firstNoteOver = [&] (int blocks)
-    {
-        juce::AudioBuffer<float> audio (2, 512);
-        juce::MidiBuffer midi;
-        for (int i = 0; i < blocks; ++i)
-        {
-            midi.clear();
-            processor->processBlock (audio, midi);
-            head.advance (512, 44100.0);
-            for (const auto meta : midi)
-                if (meta.getMessage().isNoteOn())
-                    return meta.getMessage().getNoteNumber();
-        }
-        return -1;
-    };
+    const auto firstNoteOver = [&] (int blocks) { return firstNoteOnWithin (head, blocks); };
     firstNoteOver (4);
     ASSERT_EQ (processor->loadFileIntoGridCell (0, 0, steps, -1, 120, "C", 0.0, 0.0), QuilloMasterProcessor::CellLoadResult::Loaded);
     editor->getToolDrawer().getMidiStackGrid()->refresh();
@@ -288,21 +291,7 @@ TEST_F (DetailRollWiringWindow, AClickInAGridCellsRollOnTheInternalClockGoesOnFr
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     quillo::test::ScriptedPlayHead head; // the Standalone's player: a position, never playing
     processor->setPlayHead (&head);
-    const auto nextNoteOver = [&] (int blocks)
-    {
-        juce::AudioBuffer<float> audio (2, 512);
-        juce::MidiBuffer midi;
-        for (int i = 0; i < blocks; ++i)
-        {
-            midi.clear();
-            processor->processBlock (audio, midi);
-            head.advance (512, 44100.0);
-            for (const auto meta : midi)
-                if (meta.getMessage().isNoteOn())
-                    return meta.getMessage().getNoteNumber();
-        }
-        return -1;
-    };
+    const auto nextNoteOver = [&] (int blocks) { return firstNoteOnWithin (head, blocks); };
     nextNoteOver (2);
     ASSERT_EQ (processor->loadFileIntoGridCell (0, 0, bars, -1, 120, "C", 0.0, 0.0), QuilloMasterProcessor::CellLoadResult::Loaded);
     auto* grid = editor->getToolDrawer().getMidiStackGrid();
