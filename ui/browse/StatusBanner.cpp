@@ -151,7 +151,11 @@ void StatusBanner::paint (juce::Graphics& g)
 
     if (mode == 1)
     {
-        clearButtonArea = { rightX, 2, juce::jmin (Q, 82), H };
+        // The right area holds only the Clear button here, so the rest of it goes to the
+        // reference's name instead of standing empty while the name is cut short.
+        const int clearW = juce::jmin (Q, 82);
+        const int L = O - clearW - juce::jmin (O - clearW, 8);
+        clearButtonArea = { D - clearW - 6, 2, clearW, H };
         if (clearButtonArea.getWidth() > 0 && clearButtonArea.getHeight() > 0)
             paintButton (g, clearButtonArea, clearText, hoveredButton == 1);
         auto count = quillo::ui::countText (total, countText(), "%d result", "%d results") + " " + juce::String::fromUTF8 ("\xc2\xb7") + " "

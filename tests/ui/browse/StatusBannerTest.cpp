@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using quillo::ui::StatusBanner;
 
 TEST (StatusBanner, FormatThousands)
@@ -34,6 +36,36 @@ TEST (StatusBanner, NeutralSentence)
     EXPECT_EQ (b.getCombinedWidth(), -1);
 }
 
+// A similarity list's reference name is drawn whole where the row has room for it, at
+// the banner widths of the window's smallest and default sizes.
+TEST (StatusBanner, TheSimilarityReferenceIsNotCutWhileTheRowHasRoom)
+{
+    struct Case
+    {
+        int width;
+        const char* reference;
+    };
+    for (const auto c : { Case { 330, "waltzes 3-4" }, Case { 420, "waltzes in three" }, Case { 600, "waltzes in three" } })
+    {
+        const int width = c.width;
+        SCOPED_TRACE (width);
+        StatusBanner b;
+        b.setBounds (0, 0, width, 26);
+        b.mode = 1;
+        b.total = 12;
+        b.referenceTitle = c.reference;
+        juce::Image image (juce::Image::ARGB, width, 26, true);
+        {
+            juce::Graphics g (image);
+            b.paint (g);
+        }
+        const auto title = juce::String::fromUTF8 ("\xe2\x89\x88") + " " + TRANS ("Similar to:") + " " + b.referenceTitle;
+        const int titleRoom = b.countTextArea.getX() - 10;
+        EXPECT_GE (titleRoom, (int) std::ceil (quillo::ui::uiFont (11.0f).getStringWidthFloat (title))) << "the name is drawn whole";
+        EXPECT_GT (b.clearButtonArea.getX(), b.countTextArea.getX()) << "the Clear button stays right of the text";
+    }
+}
+
 TEST (StatusBanner, ButtonsAreHitWherePainted)
 {
     StatusBanner b;
@@ -54,11 +86,11 @@ TEST (StatusBanner, ButtonsAreHitWherePainted)
 
     b.mode = 1;
     paint();
-    // O = 580, Q = 230: the right area starts at 596 - 230 - 6 = 360.
-    EXPECT_EQ (b.clearButtonArea, juce::Rectangle<int> (360, 2, 82, 22));
+    // O = 580: the Clear button alone ends the row, 596 - 82 - 6 = 508.
+    EXPECT_EQ (b.clearButtonArea, juce::Rectangle<int> (508, 2, 82, 22));
     EXPECT_TRUE (b.rerollButtonArea.isEmpty());
-    EXPECT_EQ (b.buttonAt ({ 360, 2 }), 1);
-    EXPECT_EQ (b.buttonAt ({ 442, 2 }), 0);
+    EXPECT_EQ (b.buttonAt ({ 508, 2 }), 1);
+    EXPECT_EQ (b.buttonAt ({ 507, 2 }), 0);
 
     b.mode = 2;
     b.chips = { { "REF", 1, 0xff8b6914 } };
