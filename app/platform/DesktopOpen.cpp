@@ -48,13 +48,18 @@ bool revealInFileManager (const juce::File& file)
     return folder.isDirectory() && openWithDesktop (folder.getFullPathName());
 }
 
-juce::String inFileManagerText (const juce::String& verb)
+juce::String fileManagerName()
 {
 #if JUCE_MAC
-    return verb + " in Finder";
+    return "Finder";
 #else
-    return verb + " in File Manager";
+    return "File Manager";
 #endif
+}
+
+juce::String inFileManagerText (const juce::String& verb)
+{
+    return verb + " in " + fileManagerName();
 }
 
 void setDesktopOpenerForTesting (std::function<bool (const juce::String&)> function)

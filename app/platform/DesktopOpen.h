@@ -21,6 +21,8 @@ bool revealInFileManager (const juce::File& file);
 // ("Open in Finder" on macOS, "Open in File Manager" here); verb is "Open" or "Show".
 // Untranslated, for the caller's translate.
 juce::String inFileManagerText (const juce::String& verb);
+// The file manager's own name, for a button that says only where a file is shown.
+juce::String fileManagerName();
 
 // Tests replace the opener: every later call goes to the hook instead; an empty
 // function restores xdg-open.

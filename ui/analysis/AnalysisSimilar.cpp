@@ -244,7 +244,7 @@ QuilloAnalysisPanel::SimilarColumns QuilloAnalysisPanel::similarRowColumns (juce
         return r;
     };
     if (isDuplicate)
-        c.finder = takeRight (textWidth (font, juce::translate ("Finder")) + 28);
+        c.finder = takeRight (textWidth (font, juce::translate (quillo::platform::fileManagerName())) + 28);
     c.showInBrowser = takeRight (textWidth (font, juce::translate ("Show in browser")) + 28);
     c.keyBpm = takeRight (100);
     if (! isDuplicate && inner >= 300)

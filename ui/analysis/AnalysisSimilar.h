@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/DesktopOpen.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/toolkit/StyledButton.h"
@@ -51,7 +52,7 @@ public:
     NoteThumbnailComponent preview;
     juce::Label nameLabel, scoreLabel;
     StyledButton showButton { juce::translate ("Show in browser"), StyledButton::Secondary };
-    StyledButton finderButton { juce::translate ("Finder"), StyledButton::Secondary };
+    StyledButton finderButton { juce::translate (quillo::platform::fileManagerName()), StyledButton::Secondary };
     juce::Rectangle<int> matchArea, keyBpmArea;
 };
 

@@ -434,7 +434,7 @@ juce::PopupMenu DrumMapPanel::buildMappingMenu() const
     menu.addItem (1, juce::translate ("Rename..."), hasFile);
     menu.addItem (2, juce::translate ("Delete..."), hasFile);
     menu.addSeparator();
-    menu.addItem (3, juce::translate ("Show Mapping Folder in Finder"));
+    menu.addItem (3, juce::translate (quillo::platform::inFileManagerText ("Show Mapping Folder")));
     return menu;
 }
 

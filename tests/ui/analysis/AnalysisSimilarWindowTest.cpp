@@ -147,6 +147,7 @@ TEST_F (AnalysisSimilarWindow, TheSubTabSearchesOnceAndKeepsItsRows)
     ASSERT_EQ (panel->similarRows.size(), panel->duplicateRecords.size() + panel->similarRecords.size());
     EXPECT_TRUE (panel->similarRows[0]->isDuplicate);
     EXPECT_TRUE (panel->similarRows[0]->finderButton.isVisible());
+    EXPECT_EQ (panel->similarRows[0]->finderButton.getButtonText(), "File Manager") << "the file manager as this desktop names it";
     const int needed = 86 + 45 * (int) panel->similarRows.size();
     EXPECT_EQ (panel->similarContent->getHeight(), juce::jmax (needed, panel->similarViewport->getMaximumVisibleHeight()));
 

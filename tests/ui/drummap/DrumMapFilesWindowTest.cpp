@@ -88,6 +88,15 @@ protected:
 TEST_F (DrumMapFilesWindow, MenuRenameAndSaveAs)
 {
     EXPECT_EQ (menuEnabled(), (std::vector<bool> { true, true, true }));
+    {
+        auto menu = panel->buildMappingMenu();
+        juce::StringArray texts;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                texts.add (it.getItem().text);
+        menu.setLookAndFeel (nullptr);
+        EXPECT_EQ (texts, juce::StringArray ({ "Rename...", "Delete...", "Show Mapping Folder in File Manager" })) << "as this desktop says it";
+    }
     panel->currentMappingName = "Held.csv"; // only the processor knows it
     EXPECT_EQ (menuEnabled(), (std::vector<bool> { false, false, true }));
     panel->currentMappingName = "Rock.csv";
