@@ -83,7 +83,8 @@ CollectionCountWorker::CollectionCountWorker (WindowWorkers::Lane& workerLane)
 
 CollectionCountWorker::~CollectionCountWorker()
 {
-    stop (-1);
+    // The lane's going waits for the worker (or drops it unstarted).
+    stop (0);
 }
 
 bool CollectionCountWorker::start (CollectionCountPass::Input input, CollectionCountPass::Sink sink)

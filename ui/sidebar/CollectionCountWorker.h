@@ -11,13 +11,12 @@ namespace quillo::ui
 // it is given, whose worker keeps its library connection open from one pass to the next:
 // a cancel ends the pass, not the connection, whose close would cost the cancel the
 // unmapping of its memory map. The worker opens the connection and closes it itself:
-// when this object stops or goes, or before a pass on another file. The lane must outlive
-// this object. Any thread.
+// when this object stops or goes, or before a pass on another file. Any thread.
 class CollectionCountWorker
 {
 public:
     explicit CollectionCountWorker (WindowWorkers::Lane& lane);
-    // Stops, waiting for the running pass however long it takes.
+    // Stops without waiting: the lane waits for its worker when it goes.
     ~CollectionCountWorker();
 
     CollectionCountWorker (const CollectionCountWorker&) = delete;

@@ -104,7 +104,8 @@ public:
     double flexibleExpandClickMs = 0.0;
     std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
     quillo::ui::WindowWorkers::Lane countPool { 1 };
-    // Serves the passes on countPool; goes first, closing its connection.
+    // Serves the passes as one job of countPool; its worker closes the connection when the
+    // counts go.
     CollectionCountWorker countWorker { countPool };
 
 private:
