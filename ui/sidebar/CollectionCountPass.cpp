@@ -2,7 +2,6 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/CollectionMembershipTokens.h"
-#include "library/db/LibraryConnectionSlot.h"
 
 namespace quillo::ui
 {
@@ -43,7 +42,7 @@ juce::String ms (double from)
 }
 } // namespace
 
-void run (const Input& input, const Sink& sink)
+void run (LibraryConnectionSlot& connection, const Input& input, const Sink& sink)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto& needs = input.needs;
@@ -52,9 +51,7 @@ void run (const Input& input, const Sink& sink)
 
     if (! input.databaseFile.existsAsFile())
         return done();
-    // Registered, so a library swap closes it should the pass outlive its cancel.
-    LibraryConnectionSlot slot (input.databaseFile);
-    const LibraryConnectionSlot::Use use (slot, input.cancel.get());
+    const LibraryConnectionSlot::Use use (connection, input.cancel.get());
     if (! use.isOpen())
         return done();
     auto& db = *use;
