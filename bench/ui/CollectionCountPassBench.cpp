@@ -1,18 +1,15 @@
 // The sidebar's collection count pass on the 100,000-file synthetic library: a full pass
 // over every domain (with the seven default smart collections), and the time from raising
-// the cancel flag to the pass having stopped, both on the count worker, whose connection
-// stays open from pass to pass.
+// the cancel flag to the pass having stopped.
 #include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/sidebar/CollectionCountPass.h"
-#include "ui/sidebar/CollectionCountWorker.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <thread>
 
 namespace
@@ -39,15 +36,12 @@ void BM_CollectionCountPassFull (benchmark::State& state)
     const auto& library = SyntheticLibrary::get();
     if (! library.ready)
         return state.SkipWithError ("could not build the library");
-    std::atomic<int> results { 0 };
-    quillo::ui::WindowWorkers::Lane lane { 1 };
-    quillo::ui::CollectionCountWorker worker { lane };
+    int results = 0;
     for (auto _ : state)
     {
         Pass::Sink sink;
         sink.staticKeyGenre = [&results] (Pass::StaticKeyGenreResult r) { results += r.staticCountsOk && r.keyCountsOk; };
-        worker.start (fullPass (library.file), sink);
-        worker.waitUntilIdle (-1);
+        Pass::run (fullPass (library.file), sink);
     }
     if (results != (int) state.iterations())
         state.SkipWithError ("a count failed");
@@ -68,17 +62,18 @@ void BM_CollectionCountPassCancel (benchmark::State& state)
     QuilloDatabase window;
     if (! library.ready || ! SyntheticLibrary::openConnection (window))
         return state.SkipWithError ("could not build the library");
-    quillo::ui::WindowWorkers::Lane lane { 1 };
-    quillo::ui::CollectionCountWorker worker { lane };
     for (auto _ : state)
     {
         auto input = fullPass (library.file);
-        worker.start (input, {});
+        std::atomic<bool> ended { false };
+        std::thread pass ([&] { Pass::run (input, {}); ended = true; });
         std::this_thread::sleep_for (std::chrono::milliseconds (30));
         const auto start = std::chrono::steady_clock::now();
         input.cancel->store (true);
-        worker.waitUntilIdle (-1);
+        while (! ended.load())
+            std::this_thread::yield();
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        pass.join();
     }
 }
 BENCHMARK (BM_CollectionCountPassCancel)

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/CollectionMembershipTokens.h"
+#include "library/db/LibraryConnectionSlot.h"
 
 namespace quillo::ui
 {
@@ -42,7 +43,7 @@ juce::String ms (double from)
 }
 } // namespace
 
-void run (LibraryConnectionSlot& connection, const Input& input, const Sink& sink)
+void run (const Input& input, const Sink& sink)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto& needs = input.needs;
@@ -51,7 +52,9 @@ void run (LibraryConnectionSlot& connection, const Input& input, const Sink& sin
 
     if (! input.databaseFile.existsAsFile())
         return done();
-    const LibraryConnectionSlot::Use use (connection, input.cancel.get());
+    // Registered, so a library swap closes it should the pass outlive its cancel.
+    LibraryConnectionSlot slot (input.databaseFile);
+    const LibraryConnectionSlot::Use use (slot, input.cancel.get());
     if (! use.isOpen())
         return done();
     auto& db = *use;

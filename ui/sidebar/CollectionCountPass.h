@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/collections/FlexibleCollection.h"
-#include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/sidebar/MembershipBuilds.h"
 
@@ -36,9 +35,8 @@ struct CountRefreshNeeds
 juce::String flexibleDefinitionSignature (const std::vector<FlexibleCollection>& collections);
 void appendSignatureArray (juce::String& text, const juce::StringArray& values);
 
-// The background count job: one pass on the count worker's connection, only the domains
-// asked for, stopping at the cancel flag, its answers handed to the sink in their fixed
-// order.
+// The background count job: one pass on its own connection, only the domains asked for,
+// stopping at the cancel flag, its answers handed to the sink in their fixed order.
 namespace CollectionCountPass
 {
 struct StaticKeyGenreResult
@@ -104,8 +102,6 @@ struct Sink
     std::function<void()> done;
 };
 
-// On the thread that owns the connection, which is on the input's database file; the
-// pass leaves it open however it ends.
-void run (LibraryConnectionSlot& connection, const Input& input, const Sink& sink);
+void run (const Input& input, const Sink& sink);
 } // namespace CollectionCountPass
 } // namespace quillo::ui

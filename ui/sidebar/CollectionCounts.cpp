@@ -26,7 +26,7 @@ CollectionCounts::~CollectionCounts()
 {
     alive->store (false);
     countCancelFlag->store (true);
-    countWorker.stop (10000);
+    countPool.stop (10000);
 }
 
 std::vector<FlexibleCollection> CollectionCounts::enabledCollections() const
@@ -146,14 +146,17 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
     pass.needs = needs;
     pass.cancel = countCancelFlag;
 
-    using namespace CollectionCountPass;
-    Sink sink;
-    sink.smartCount = [this] (SmartCount r) { deliver ([r] (CollectionCounts& c) { c.applySmartCount (r); }); };
-    sink.staticKeyGenre = [this] (StaticKeyGenreResult r) { deliver ([r] (CollectionCounts& c) { c.applyStaticKeyGenre (r); }); };
-    sink.smartResult = [this] (SmartResult r) { deliver ([r] (CollectionCounts& c) { c.applySmartResult (r); }); };
-    sink.builds = [this] (BuildsRecord r) { deliver ([r] (CollectionCounts& c) { c.applyBuilds (r); }); };
-    sink.done = [this] { deliver ([] (CollectionCounts& c) { c.passDone(); }); };
-    countWorker.start (std::move (pass), std::move (sink));
+    countPool.addJob ([this, pass]
+    {
+        using namespace CollectionCountPass;
+        Sink sink;
+        sink.smartCount = [this] (SmartCount r) { deliver ([r] (CollectionCounts& c) { c.applySmartCount (r); }); };
+        sink.staticKeyGenre = [this] (StaticKeyGenreResult r) { deliver ([r] (CollectionCounts& c) { c.applyStaticKeyGenre (r); }); };
+        sink.smartResult = [this] (SmartResult r) { deliver ([r] (CollectionCounts& c) { c.applySmartResult (r); }); };
+        sink.builds = [this] (BuildsRecord r) { deliver ([r] (CollectionCounts& c) { c.applyBuilds (r); }); };
+        sink.done = [this] { deliver ([] (CollectionCounts& c) { c.passDone(); }); };
+        run (pass, sink);
+    });
 }
 
 void CollectionCounts::deliver (std::function<void (CollectionCounts&)> apply)
@@ -374,8 +377,7 @@ void CollectionCounts::yieldToForeground()
 void CollectionCounts::cancelForImport()
 {
     countCancelFlag->store (true);
-    // The connection closes too, before the file is swapped.
-    countWorker.stop (2000);
+    countPool.stop (2000);
 }
 
 void CollectionCounts::importEnded()

@@ -3,7 +3,6 @@
 #include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/sidebar/CollectionCountPass.h"
-#include "ui/sidebar/CollectionCountWorker.h"
 #include "ui/sidebar/SidebarState.h"
 
 #include <juce_events/juce_events.h>
@@ -17,8 +16,7 @@ namespace quillo::ui
 {
 // The collection rows' counts: the count cache with the stamps of its three domains,
 // what invalidates them, and the count pass that refills them, one at a time on a
-// one-thread pool whose connection stays open between passes, never while the library
-// or the file list in view is busy.
+// one-thread pool, never while the library or the file list in view is busy.
 // Message thread except the pass itself.
 class CollectionCounts
 {
@@ -104,9 +102,6 @@ public:
     double flexibleExpandClickMs = 0.0;
     std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
     quillo::ui::WindowWorkers::Lane countPool { 1 };
-    // Serves the passes as one job of countPool; its worker closes the connection when the
-    // counts go.
-    CollectionCountWorker countWorker { countPool };
 
 private:
     using Pass = CollectionCountPass::Input;
