@@ -1,13 +1,12 @@
-#include "library/db/FullTextRank.h"
+#include "library/search/FullTextRank.h"
 
-#include "library/db/CachedReadThrough.h"
-#include "library/db/FullTextHit.h"
-#include "library/db/FullTextWordHits.h"
 #include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/RankingSign.h"
 #include "library/db/SqliteProcessSettings.h"
+#include "library/search/FullTextHit.h"
+#include "library/search/FullTextWordHits.h"
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -1433,19 +1432,6 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atom
     if (reads.nameOrder == nullptr)
         reads.nameOrder = readNameOrder (connection, (sqlite3_int64) reads.tokenCounts->size());
     return reads.nameOrder != nullptr;
-}
-
-bool readIndexThrough (sqlite3* connection)
-{
-    if (! readThroughIntoCache (connection, "SELECT block FROM midi_files_fts_data"))
-        return false;
-    // A connection's first match also loads the index's settings and prepares its reads
-    // of the index, whatever it matches.
-    Statement match (connection, "SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'a' LIMIT 1");
-    if (! match)
-        return false;
-    const int found = match.step();
-    return found == SQLITE_ROW || found == SQLITE_DONE;
 }
 
 namespace
