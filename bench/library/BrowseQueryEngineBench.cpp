@@ -8,7 +8,7 @@
 #include "library/browse/BrowseQueryService.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 #include "library/db/QuilloDatabase.h"
-#include "library/db/RankedMatchCache.h"
+#include "library/search/RankedMatchCache.h"
 
 #include "library/records/ColumnFilterState.h"
 

@@ -1,14 +1,14 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/BrowseRunContext.h"
-#include "library/db/CachedReadThrough.h"
 #include "library/db/ConditionIdsCache.h"
-#include "library/db/FullTextRank.h"
 #include "library/db/IdJsonArray.h"
 #include "library/db/IdPositions.h"
 #include "library/db/IdSetFunction.h"
-#include "library/db/RankedMatchCache.h"
 #include "library/records/ColumnFilterState.h"
+#include "library/search/FullTextRank.h"
+#include "library/search/RankedMatchCache.h"
+#include "library/search/SearchWarmUp.h"
 
 #include <sqlite3.h>
 
@@ -646,12 +646,12 @@ namespace
 {
 // The connection's ranked lists, shared with this process's other connections on the file
 // it opened when that file could be told apart.
-RankedMatchCache& rankedMatchesOf (std::unique_ptr<RankedMatchCache>& cache, bool identityKnown, std::int64_t device,
+RankedMatchCache& rankedMatchesOf (std::shared_ptr<RankedMatchCache>& cache, bool identityKnown, std::int64_t device,
                                    std::uint64_t inode)
 {
     if (cache == nullptr)
-        cache = identityKnown ? std::make_unique<RankedMatchCache> (RankedMatchCache::FileKey { device, inode })
-                              : std::make_unique<RankedMatchCache>();
+        cache = identityKnown ? std::make_shared<RankedMatchCache> (RankedMatchCache::FileKey { device, inode })
+                              : std::make_shared<RankedMatchCache>();
     return *cache;
 }
 } // namespace
@@ -661,37 +661,11 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::keptRankedMatch
     return rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode).find (match, RankingSign::of (db));
 }
 
-namespace
-{
-// The files' rows, read once (as many as the page cache holds beside the index read
-// before them), so that this connection's later reads of rows find their pages in memory.
-bool readFileRowsThrough (sqlite3* db)
-{
-    return readThroughIntoCache (db, "SELECT file_path FROM midi_files NOT INDEXED");
-}
-} // namespace
-
 bool QuilloDatabase::warmSearchReads() const
 {
     if (db == nullptr || isCancelled())
         return false;
-    const SharedRead shared (db);
-    const auto sign = RankingSign::of (db);
-    auto& cache = rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode);
-    auto reads = cache.findLibraryReads (sign);
-    if (! shared.ok() || ! sign.isKnown())
-        return false;
-    const bool read = FullTextRank::readLibraryReads (db, reads, cancelFlag);
-    // What was read whole before a query stopped the warm-up is kept too: the query's
-    // ranking then reads only the rest.
-    if (reads.tokenCounts != nullptr || reads.nameOrder != nullptr)
-        cache.storeLibraryReads (sign, std::move (reads));
-    if (isCancelled())
-        return false;
-    // Then this connection's own, also where a search read the whole library itself
-    // meanwhile: the pages of the index the match reads and of the rows its page shows.
-    const bool warmed = FullTextRank::readIndexThrough (db) && readFileRowsThrough (db) && ! isCancelled();
-    return read && warmed;
+    return SearchWarmUp::warm (db, rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode), cancelFlag);
 }
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,

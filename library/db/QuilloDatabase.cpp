@@ -3,12 +3,11 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
 #include "app/text/Utf8Text.h"
-#include "library/db/LibrarySchema.h"
 #include "library/db/ConditionIdsCache.h"
 #include "library/db/DistinctValueCache.h"
 #include "library/db/EmptyIndexStatistics.h"
+#include "library/db/LibrarySchema.h"
 #include "library/db/MetadataNearness.h"
-#include "library/db/RankedMatchCache.h"
 #include "library/db/PreparedStatementCache.h"
 #include "library/db/SqliteProcessSettings.h"
 

@@ -356,6 +356,9 @@ public:
     // Reads the connection settings back; records and logs the first that did not take.
     bool verifyRuntimePragmas();
     bool registerCustomFunctions();
+    // The full-text search's rank function and token-count read; logs when the connection
+    // has none (ranked searches are then ranked in SQL, more slowly).
+    void installFullTextRank();
     // Every expected table, trigger, index and column exists; records and logs the first
     // missing one.
     bool schemaSanityCheck() const;
@@ -814,7 +817,8 @@ private:
     // Browse reads are const yet keep the distinct column values they list here.
     mutable std::unique_ptr<DistinctValueCache> distinctValueCache;
     mutable std::unique_ptr<ConditionIdsCache> conditionIdsCache;
-    mutable std::unique_ptr<RankedMatchCache> rankedMatchCache;
+    // Shared so that this folder need not see the type: its deleter comes with it.
+    mutable std::shared_ptr<RankedMatchCache> rankedMatchCache;
     // Similar-file reads are const yet keep the columns the metadata distance reads here.
     mutable std::unique_ptr<MetadataNearness> metadataNearness;
 };

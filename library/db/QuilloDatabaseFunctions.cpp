@@ -3,7 +3,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/text/Utf8Text.h"
 #include "core/collections/FlexibleCollection.h"
-#include "library/db/FullTextRank.h"
 #include "library/db/IdSetFunction.h"
 #include "library/records/ColumnFilterKeyMatcher.h"
 #include "library/records/KeyRootMatch.h"
@@ -108,8 +107,6 @@ bool QuilloDatabase::registerCustomFunctions()
             }
         }
     }
-    // Without it ranked searches are ranked in SQL, more slowly.
-    if (! FullTextRank::install (db))
-        QuilloLog::write ("DB rank function registration failed: " + lastError());
+    installFullTextRank();
     return true;
 }

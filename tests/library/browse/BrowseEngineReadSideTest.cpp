@@ -2,7 +2,7 @@
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseDensityProbe.h"
-#include "library/db/RankedMatchCache.h"
+#include "library/search/RankedMatchCache.h"
 #include "tests/library/browse/BrowseEngineFixture.h"
 #include "tests/support/MessagePump.h"
 

@@ -1,4 +1,4 @@
-#include "library/db/FullTextWordHits.h"
+#include "library/search/FullTextWordHits.h"
 
 #include "library/db/QuilloDatabase.h"
 

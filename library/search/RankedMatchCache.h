@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/db/FullTextRank.h"
 #include "library/db/RankingSign.h"
+#include "library/search/FullTextRank.h"
 
 #include <juce_core/juce_core.h>
 

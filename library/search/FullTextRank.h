@@ -59,11 +59,6 @@ bool install (sqlite3* connection);
 // library meanwhile, which it keeps itself (what was read stays in `reads`).
 bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atomic<bool>* cancel = nullptr);
 
-// Reads the records of the full-text index once, as many as the connection's page cache
-// holds, so that its next matches find those pages in memory; false when the read failed
-// or was interrupted.
-bool readIndexThrough (sqlite3* connection);
-
 // The ids of the files that match, in ranked order; false (ids empty) when this read
 // cannot tell that order: the table ranks by a setting of its own, the rank function is
 // not installed, a statement failed (a malformed match, for one) or a rank is not a

@@ -1,6 +1,6 @@
-#include "library/db/FullTextRank.h"
+#include "library/search/FullTextRank.h"
 
-#include "library/db/FullTextWordHits.h"
+#include "library/search/FullTextWordHits.h"
 
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/FullTextHit.h"
+#include "library/search/FullTextHit.h"
 
 #include <cstdint>
 #include <memory>

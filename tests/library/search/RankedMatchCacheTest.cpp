@@ -1,4 +1,4 @@
-#include "library/db/RankedMatchCache.h"
+#include "library/search/RankedMatchCache.h"
 
 #include <gtest/gtest.h>
 
