@@ -16,14 +16,14 @@ using Kind = SkeletonTransform::HitOrigin::Kind;
 
 namespace
 {
-constexpr int ppq = 480;
-constexpr int sixteenth = ppq / 4;
+constexpr int skeletonPpq = 480;
+constexpr int skeletonSixteenth = skeletonPpq / 4;
 
 using Written = quillo::test::WrittenNote;
 
 SequenceNote drum (int note, int step, int velocity, int channel = 10)
 {
-    return { note, step * sixteenth, 60, channel, velocity };
+    return { note, step * skeletonSixteenth, 60, channel, velocity };
 }
 
 const RhythmStyleFamily& family (int index)
@@ -70,14 +70,14 @@ TEST (SkeletonTransform, RefusalsComeBackEmpty)
     const Case cases[] {
         { "SMPTE", loop, -480, cuban, tresillo, Status::SmpteTimeFormat },
         { "ppq 0", loop, 0, cuban, tresillo, Status::InvalidPattern },
-        { "broken family", loop, ppq, invalid, tresillo, Status::InvalidPattern },
-        { "pattern of another family", loop, ppq, cuban, family (0).patterns[0], Status::InvalidPattern },
-        { "3/4 source", withMeters ({ { 3, 4 } }), ppq, cuban, tresillo, Status::UnsupportedMeter },
-        { "4/4 then 7/8", withMeters ({ { 4, 4 }, { 7, 8 } }), ppq, cuban, tresillo, Status::UnsupportedMeter },
-        { "3/4 pattern", loop, ppq, cuban, threeFour, Status::UnsupportedMeter },
-        { "controllers only", controllersOnly, ppq, cuban, tresillo, Status::NotDrums },
-        { "repeated 4/4 runs", withMeters ({ { 4, 4 }, { 4, 4 } }), ppq, cuban, tresillo, Status::Ok },
-        { "no meter runs", loop, ppq, cuban, tresillo, Status::Ok },
+        { "broken family", loop, skeletonPpq, invalid, tresillo, Status::InvalidPattern },
+        { "pattern of another family", loop, skeletonPpq, cuban, family (0).patterns[0], Status::InvalidPattern },
+        { "3/4 source", withMeters ({ { 3, 4 } }), skeletonPpq, cuban, tresillo, Status::UnsupportedMeter },
+        { "4/4 then 7/8", withMeters ({ { 4, 4 }, { 7, 8 } }), skeletonPpq, cuban, tresillo, Status::UnsupportedMeter },
+        { "3/4 pattern", loop, skeletonPpq, cuban, threeFour, Status::UnsupportedMeter },
+        { "controllers only", controllersOnly, skeletonPpq, cuban, tresillo, Status::NotDrums },
+        { "repeated 4/4 runs", withMeters ({ { 4, 4 }, { 4, 4 } }), skeletonPpq, cuban, tresillo, Status::Ok },
+        { "no meter runs", loop, skeletonPpq, cuban, tresillo, Status::Ok },
     };
     for (const auto& c : cases)
     {
@@ -97,14 +97,14 @@ TEST (SkeletonTransform, ReplaceModeTresilloOverKickAndSnare)
     // Kicks on every beat (the second loud, the third soft), snares on 2 and 4.
     const auto source = noteSequence ({ drum (36, 0, 100), drum (36, 4, 120), drum (36, 8, 40), drum (36, 12, 100),
                                         drum (38, 4, 90), drum (38, 12, 90) });
-    const auto outcome = SkeletonTransform::apply (source, ppq, family (1), family (1).patterns[0], replaceMode());
+    const auto outcome = SkeletonTransform::apply (source, skeletonPpq, family (1), family (1).patterns[0], replaceMode());
     ASSERT_EQ (outcome.status, Status::Ok);
     const std::vector<Written> expected {
         { 0, 37, 104, 10, 100 },
-        { 4 * sixteenth, 37, 55, 10, 100 },  // ghost: half of 120, limited to 55
-        { 6 * sixteenth, 37, 94, 10, 100 },
-        { 8 * sixteenth, 37, 25, 10, 100 },  // ghost: half of 40, raised to 25
-        { 12 * sixteenth, 37, 90, 10, 100 }, // the snare's velocity
+        { 4 * skeletonSixteenth, 37, 55, 10, 100 },  // ghost: half of 120, limited to 55
+        { 6 * skeletonSixteenth, 37, 94, 10, 100 },
+        { 8 * skeletonSixteenth, 37, 25, 10, 100 },  // ghost: half of 40, raised to 25
+        { 12 * skeletonSixteenth, 37, 90, 10, 100 }, // the snare's velocity
     };
     EXPECT_EQ (writtenNotes (outcome.events), expected);
 
@@ -114,12 +114,12 @@ TEST (SkeletonTransform, ReplaceModeTresilloOverKickAndSnare)
     EXPECT_EQ (kinds, (std::vector<Kind> { Kind::Added, Kind::Ghost, Kind::Added, Kind::Ghost, Kind::Kept }));
     EXPECT_EQ (outcome.origins[1].label, "ghost");
     EXPECT_EQ (outcome.origins[4].label, "high");
-    EXPECT_EQ (outcome.origins[2].tickKey, 6 * sixteenth * 4);
+    EXPECT_EQ (outcome.origins[2].tickKey, 6 * skeletonSixteenth * 4);
     EXPECT_EQ (outcome.stats.kept, 1);
     EXPECT_EQ (outcome.stats.added, 4);
     EXPECT_EQ (outcome.stats.removed, 3);
 
-    const auto noGhosts = SkeletonTransform::apply (source, ppq, family (1), family (1).patterns[0], replaceMode (false));
+    const auto noGhosts = SkeletonTransform::apply (source, skeletonPpq, family (1), family (1).patterns[0], replaceMode (false));
     EXPECT_EQ (writtenNotes (noGhosts.events).size(), 3u);
 }
 
@@ -133,22 +133,22 @@ TEST (SkeletonTransform, AccentsAndCompanions)
     };
     for (const auto& c : { Case { true, 104 }, Case { false, 60 } })
     {
-        const auto outcome = SkeletonTransform::apply (source, ppq, family (1), family (1).patterns[0], { true, c.protect, false, false });
+        const auto outcome = SkeletonTransform::apply (source, skeletonPpq, family (1), family (1).patterns[0], { true, c.protect, false, false });
         EXPECT_EQ (std::get<2> (writtenNotes (outcome.events).front()), c.expected) << c.protect;
     }
 
     // "ka" sits in lane Ignored: no loud source note under it changes its velocity.
     const auto& baladi = family (0).patterns[4];
-    const auto withKa = SkeletonTransform::apply (noteSequence ({ drum (37, 11, 120), drum (30, 11, 120) }), ppq, family (0),
+    const auto withKa = SkeletonTransform::apply (noteSequence ({ drum (37, 11, 120), drum (30, 11, 120) }), skeletonPpq, family (0),
                                                   baladi, { false, true, false, false });
     const auto notes = writtenNotes (withKa.events);
-    const auto ka = std::find_if (notes.begin(), notes.end(), [] (const Written& n) { return std::get<0> (n) == 11 * sixteenth; });
+    const auto ka = std::find_if (notes.begin(), notes.end(), [] (const Written& n) { return std::get<0> (n) == 11 * skeletonSixteenth; });
     ASSERT_NE (ka, notes.end());
-    EXPECT_EQ (*ka, (Written { 11 * sixteenth, 37, 85, 10, 100 }));
+    EXPECT_EQ (*ka, (Written { 11 * skeletonSixteenth, 37, 85, 10, 100 }));
 
     // Every dum doubles as bass 36 on channel 1, every tek as guitar 60 on channel 2.
     const auto& arabic = family (0);
-    const auto outcome = SkeletonTransform::apply (noteSequence ({ drum (36, 0, 110), drum (38, 2, 70) }), ppq, arabic,
+    const auto outcome = SkeletonTransform::apply (noteSequence ({ drum (36, 0, 110), drum (38, 2, 70) }), skeletonPpq, arabic,
                                                    arabic.patterns[0], { false, false, true, false });
     std::vector<Written> companions;
     for (const auto& note : writtenNotes (outcome.events))
@@ -156,10 +156,10 @@ TEST (SkeletonTransform, AccentsAndCompanions)
             companions.push_back (note);
     const std::vector<Written> expected {
         { 0, 36, 110, 1, 100 },
-        { 2 * sixteenth, 60, 70, 2, 100 },
-        { 6 * sixteenth, 60, 100, 2, 100 },
-        { 8 * sixteenth, 36, 100, 1, 100 },
-        { 12 * sixteenth, 60, 100, 2, 100 },
+        { 2 * skeletonSixteenth, 60, 70, 2, 100 },
+        { 6 * skeletonSixteenth, 60, 100, 2, 100 },
+        { 8 * skeletonSixteenth, 36, 100, 1, 100 },
+        { 12 * skeletonSixteenth, 60, 100, 2, 100 },
     };
     EXPECT_EQ (companions, expected);
     const auto bass = std::find_if (outcome.origins.begin(), outcome.origins.end(),
@@ -175,7 +175,7 @@ TEST (SkeletonTransform, KeepSourceMaqsum)
     for (int step = 0; step < 16; step += 2)
         notes.push_back (drum (42, step, 60));
     const auto& arabic = family (0);
-    const auto outcome = SkeletonTransform::apply (noteSequence (notes), ppq, arabic, arabic.patterns[0], { false, false, false, true });
+    const auto outcome = SkeletonTransform::apply (noteSequence (notes), skeletonPpq, arabic, arabic.patterns[0], { false, false, false, true });
     ASSERT_EQ (outcome.status, Status::Ok);
 
     std::vector<Written> drums, hats;
@@ -184,10 +184,10 @@ TEST (SkeletonTransform, KeepSourceMaqsum)
     EXPECT_EQ (hats.size(), 8u); // the source's hats stay; the pattern's hats are skipped
     const std::vector<Written> expected {
         { 0, 36, 110, 10, 100 },                // the removed kick's velocity
-        { 2 * sixteenth, 38, 100, 10, 100 },    // nothing there: the pattern's own
-        { 6 * sixteenth, 38, 100, 10, 100 },
-        { 8 * sixteenth, 36, 70, 10, 100 },
-        { 12 * sixteenth, 38, 85, 10, 100 },
+        { 2 * skeletonSixteenth, 38, 100, 10, 100 },    // nothing there: the pattern's own
+        { 6 * skeletonSixteenth, 38, 100, 10, 100 },
+        { 8 * skeletonSixteenth, 36, 70, 10, 100 },
+        { 12 * skeletonSixteenth, 38, 85, 10, 100 },
     };
     EXPECT_EQ (drums, expected);
     EXPECT_EQ (outcome.stats.kept, 8);
@@ -201,10 +201,10 @@ TEST (SkeletonTransform, KeepSourceDuplicatesAndOtherChannels)
     // second of two identical hats goes (the first, ended by it at once, gets
     // the default length).
     const auto source = noteSequence ({ drum (42, 0, 60), drum (42, 0, 60), drum (36, 3, 90, 2), drum (38, 4, 80) });
-    const auto outcome = SkeletonTransform::apply (source, ppq, family (1), family (1).patterns[0], { false, false, false, true });
+    const auto outcome = SkeletonTransform::apply (source, skeletonPpq, family (1), family (1).patterns[0], { false, false, false, true });
     const std::vector<Written> expected {
-        { 0, 37, 104, 10, 100 }, { 0, 42, 60, 10, 100 }, { 3 * sixteenth, 36, 90, 10, 60 },
-        { 6 * sixteenth, 37, 94, 10, 100 }, { 12 * sixteenth, 37, 94, 10, 100 },
+        { 0, 37, 104, 10, 100 }, { 0, 42, 60, 10, 100 }, { 3 * skeletonSixteenth, 36, 90, 10, 60 },
+        { 6 * skeletonSixteenth, 37, 94, 10, 100 }, { 12 * skeletonSixteenth, 37, 94, 10, 100 },
     };
     EXPECT_EQ (writtenNotes (outcome.events), expected);
     EXPECT_EQ (outcome.stats.kept, 2);
@@ -222,21 +222,21 @@ TEST (SkeletonTransform, BarsAndGrid)
     {
         juce::MidiMessageSequence sequence;
         sequence.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (c.lastTick));
-        EXPECT_EQ (SkeletonTransform::sourceBars (sequence, ppq), c.bars) << c.lastTick;
+        EXPECT_EQ (SkeletonTransform::sourceBars (sequence, skeletonPpq), c.bars) << c.lastTick;
     }
 
     // A two-bar pattern over three bars plays its bars 1, 2, 1.
     const auto& brazil = family (2);
     auto source = noteSequence ({ drum (42, 0, 70) });
     source.addEvent (juce::MidiMessage::endOfTrack().withTimeStamp (3 * 1920));
-    const auto outcome = SkeletonTransform::apply (source, ppq, brazil, brazil.patterns[0], replaceMode (false));
+    const auto outcome = SkeletonTransform::apply (source, skeletonPpq, brazil, brazil.patterns[0], replaceMode (false));
     std::vector<int> claves;
     for (const auto& note : writtenNotes (outcome.events))
         if (std::get<1> (note) == 37)
-            claves.push_back (std::get<0> (note) / sixteenth);
+            claves.push_back (std::get<0> (note) / skeletonSixteenth);
     EXPECT_EQ (claves, (std::vector<int> { 0, 6, 12, 20, 26, 32, 38, 44 }));
 
-    const auto grid = SkeletonTransform::analyzeSource (noteSequence ({ drum (36, 0, 90) }), ppq, 2, { { 36, SourceLane::Kick } });
+    const auto grid = SkeletonTransform::analyzeSource (noteSequence ({ drum (36, 0, 90) }), skeletonPpq, 2, { { 36, SourceLane::Kick } });
     EXPECT_EQ (grid.cell (0, 0)->velocity (SourceLane::Kick), 90);
     EXPECT_EQ (grid.cell (-1, 0), nullptr);
     EXPECT_EQ (grid.cell (2, 0), nullptr);

@@ -17,7 +17,7 @@ namespace
 {
 constexpr int drums = 9; // the builder's 0-based channel 10
 
-const ReworkTransforms::ReworkSpec& rework (const char* id)
+const ReworkTransforms::ReworkSpec& reworkSpec (const char* id)
 {
     for (const auto& spec : ReworkTransforms::allReworks())
         if (spec.id == id)
@@ -47,7 +47,7 @@ RhythmTransformRun::PreparedSource prepared (const MidiFileBuilder& builder, con
 RhythmTransformRun::Request reworkRequest (const char* id, int outputChannel = 10)
 {
     RhythmTransformRun::Request request;
-    request.rework = &rework (id);
+    request.rework = &reworkSpec (id);
     request.outputChannel = outputChannel;
     return request;
 }
