@@ -5,6 +5,7 @@
 #include "master/libraryops/LibraryWorkers.h"
 
 #include "app/platform/ReapedProcess.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -151,21 +152,16 @@ TEST (LibraryWorkers, TheUnloadWaitLeavesNoReaperOfAHelperProgramRunning)
     const auto before = threadsOfThisProcess();
     ASSERT_EQ (quillo::platform::spawnReaped ({ "/bin/sleep", "300" }, false, true, 0), quillo::platform::SpawnOutcome::running);
     // Once the child has become the program.
-    auto helpers = childrenRunning ("/bin/sleep");
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s; helpers.empty() && std::chrono::steady_clock::now() < deadline;)
-    {
-        std::this_thread::sleep_for (10ms);
-        helpers = childrenRunning ("/bin/sleep");
-    }
+    std::vector<pid_t> helpers;
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! (helpers = childrenRunning ("/bin/sleep")).empty(); },
+                                                  quillo::test::failureDeadline));
     ASSERT_EQ (helpers.size(), 1u);
 
     {
         const LibraryWorkers::ModuleUse lastUse; // the module's last user goes: the unload wait
     }
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (threadsOfThisProcess() > before && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (10ms);
-    EXPECT_LE (threadsOfThisProcess(), before) << "a thread of the module still waits for the helper";
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return threadsOfThisProcess() <= before; }, quillo::test::failureDeadline))
+        << "a thread of the module still waits for the helper";
 
     for (const auto pid : helpers)
     {

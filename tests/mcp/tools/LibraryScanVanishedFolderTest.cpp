@@ -10,10 +10,9 @@
 #include "tests/mcp/cores/CoreTestSupport.h"
 #include "tests/mcp/tools/ToolCallSupport.h"
 #include "tests/support/ChildTestProcess.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 using namespace quillo::test;
 using namespace quillo::mcp;
@@ -45,17 +44,12 @@ TEST (McpToolsChild, MoveTheFolderUnderTheScan)
     const juce::File moved (ChildTestProcess::variable ("QUILLO_TEST_MOVED"));
     ChildTestProcess::reply ("ready");
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     const auto registered = [&]
     {
         QuilloDatabase db;
         return db.openReadOnly (library) && ! db.getWatchedFolders (false).empty();
     };
-    while (! registered())
-    {
-        ASSERT_LT (std::chrono::steady_clock::now(), deadline) << "the scan never registered its folder";
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
+    ASSERT_TRUE (pumpMessagesUntil (registered, failureDeadline)) << "the scan never registered its folder";
     {
         const ScopedLibraryDbLock writesHeld (library, 30000, "a test moving the scanned folder");
         ASSERT_TRUE (writesHeld.isHeld());
