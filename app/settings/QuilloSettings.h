@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/json/FiniteNumber.h"
 #include "app/settings/FolderSelection.h"
 
 #include <juce_core/juce_core.h>
@@ -77,6 +78,13 @@ public:
 
     // The value of a key when present (whatever its type), else the fallback.
     juce::var getValue (const juce::Identifier& key, const juce::var& fallback) const;
+    // A whole-number key (int or juce::int64), the fallback when it is missing or holds a
+    // number the type cannot (1e300).
+    template <typename Integer>
+    Integer getWholeValue (const juce::Identifier& key, Integer fallback) const
+    {
+        return quillo::json::wholeNumberOr (getValue (key, fallback), fallback);
+    }
     void setValue (const juce::Identifier& key, const juce::var& value) const;
 
     juce::String sanitiseUiLanguage (const juce::String& language) const;

@@ -62,7 +62,7 @@ void QuilloSettings::setBackgroundScanEnabled (bool enabled) { setValue ("backgr
 
 int QuilloSettings::getBackgroundScanFolderCursor() const
 {
-    return juce::jmax (0, quillo::json::wholeNumberOr (getValue ("backgroundScanFolderCursor", 0), 0));
+    return juce::jmax (0, getWholeValue ("backgroundScanFolderCursor", 0));
 }
 
 void QuilloSettings::setBackgroundScanFolderCursor (int cursor)
@@ -82,7 +82,7 @@ void QuilloSettings::setBackgroundScanCycleFolderIds (const std::vector<juce::in
 
 juce::int64 QuilloSettings::getBackgroundScanCycleCompleteMs() const
 {
-    return quillo::json::wholeNumberOr (getValue ("backgroundScanCycleCompleteMs", (juce::int64) 0), (juce::int64) 0);
+    return getWholeValue ("backgroundScanCycleCompleteMs", (juce::int64) 0);
 }
 
 void QuilloSettings::setBackgroundScanCycleCompleteMs (juce::int64 epochMs)
@@ -184,15 +184,15 @@ bool QuilloSettings::getBrowseShowCollectionCounts() const { return (bool) getVa
 void QuilloSettings::setBrowseShowCollectionCounts (bool show) { setValue ("browseShowCollectionCounts", show); }
 bool QuilloSettings::getShowEmptyFolders() const { return (bool) getValue ("showEmptyFolders", true); }
 void QuilloSettings::setShowEmptyFolders (bool show) { setValue ("showEmptyFolders", show); }
-juce::int64 QuilloSettings::getLastBrowseFileId() const { return quillo::json::wholeNumberOr (getValue ("lastBrowseFileId", (juce::int64) 0), (juce::int64) 0); }
+juce::int64 QuilloSettings::getLastBrowseFileId() const { return getWholeValue ("lastBrowseFileId", (juce::int64) 0); }
 void QuilloSettings::setLastBrowseFileId (juce::int64 fileId) { setValue ("lastBrowseFileId", fileId); }
 bool QuilloSettings::getSearchLiveTyping() const { return (bool) getValue ("searchLiveTyping", false); }
 void QuilloSettings::setSearchLiveTyping (bool live) { setValue ("searchLiveTyping", live); }
 bool QuilloSettings::getTooltipsEnabled() const { return (bool) getValue ("tooltipsEnabled", true); }
 void QuilloSettings::setTooltipsEnabled (bool enabled) { setValue ("tooltipsEnabled", enabled); }
 void QuilloSettings::setBrowseLeftCollapsed (bool collapsed) { setValue ("browseLeftCollapsed", collapsed); }
-int QuilloSettings::getBrowseWindowW() const { return juce::jlimit (720, 10000, quillo::json::wholeNumberOr (getValue ("browseWindowW", 880), 880)); }
-int QuilloSettings::getBrowseWindowH() const { return juce::jlimit (460, 10000, quillo::json::wholeNumberOr (getValue ("browseWindowH", 620), 620)); }
+int QuilloSettings::getBrowseWindowW() const { return juce::jlimit (720, 10000, getWholeValue ("browseWindowW", 880)); }
+int QuilloSettings::getBrowseWindowH() const { return juce::jlimit (460, 10000, getWholeValue ("browseWindowH", 620)); }
 
 juce::String QuilloSettings::getUiLanguage() const
 {
@@ -261,7 +261,7 @@ juce::var QuilloSettings::getBatchRename() const { return getValue ("batchRename
 
 int QuilloSettings::getAnalysisDuplicateStrictness() const
 {
-    return juce::jlimit (0, 2, quillo::json::wholeNumberOr (getValue ("analysisDuplicateStrictness", 0), 0));
+    return juce::jlimit (0, 2, getWholeValue ("analysisDuplicateStrictness", 0));
 }
 
 void QuilloSettings::setAnalysisDuplicateStrictness (int strictness)
@@ -272,10 +272,10 @@ void QuilloSettings::setAnalysisDuplicateStrictness (int strictness)
 void QuilloSettings::setBrowseTableHeader (const juce::String& headerState) { setValue ("browseTableHeaderV3", headerState); }
 void QuilloSettings::setRhythmFilterFamily (const juce::String& family) { setValue ("rhythmFilterFamily", family); }
 void QuilloSettings::setLastSmartCollectionId (const juce::String& collectionId) { setValue ("lastSmartCollectionId", collectionId); }
-int QuilloSettings::getHooksMinLen() const { return juce::jlimit (2, 6, quillo::json::wholeNumberOr (getValue ("hooksMinLen", 3), 3)); }
-int QuilloSettings::getHooksMaxLen() const { return juce::jlimit (6, 12, quillo::json::wholeNumberOr (getValue ("hooksMaxLen", 12), 12)); }
-int QuilloSettings::getHooksTolerance() const { return juce::jlimit (0, 3, quillo::json::wholeNumberOr (getValue ("hooksTolerance", 2), 2)); }
-int QuilloSettings::getHooksMinFrequency() const { return juce::jlimit (2, 4, quillo::json::wholeNumberOr (getValue ("hooksMinFrequency", 2), 2)); }
+int QuilloSettings::getHooksMinLen() const { return juce::jlimit (2, 6, getWholeValue ("hooksMinLen", 3)); }
+int QuilloSettings::getHooksMaxLen() const { return juce::jlimit (6, 12, getWholeValue ("hooksMaxLen", 12)); }
+int QuilloSettings::getHooksTolerance() const { return juce::jlimit (0, 3, getWholeValue ("hooksTolerance", 2)); }
+int QuilloSettings::getHooksMinFrequency() const { return juce::jlimit (2, 4, getWholeValue ("hooksMinFrequency", 2)); }
 
 juce::String QuilloSettings::getUpdateCheckUrl() const
 {

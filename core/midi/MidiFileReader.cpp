@@ -217,7 +217,7 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
             if (status == 0xf7 && openSysex.isOpen())
             {
                 openSysex.append (body, length->value);
-                if (length->value > 0 && body[length->value - 1] == 0xf7)
+                if (openSysex.endsMessage())
                     openSysex.closeInto (track.events);
                 continue;
             }

@@ -208,8 +208,7 @@ bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& update
         ~FullSync() { owner.execute ("PRAGMA synchronous=NORMAL"); }
         QuilloDatabase& owner;
     } fullSync (*this);
-    beginWriteSteps();
-    if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
+    if (! beginTransaction())
         return false;
 
     bool ok = true;

@@ -125,7 +125,6 @@ SyncScanResult vanishedResult (QuilloDatabase& db, SyncScanResult result, const 
     db.setWatchedFolderOnline (folderId, false);
     QuilloLog::write ("scan: folder vanished during the scan, marked offline: " + folder.getFullPathName());
     result.folderOffline = true;
-    result.folderVanished = true;
     return result;
 }
 } // namespace
@@ -184,7 +183,7 @@ SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& sub
     // Only the watched folder's own going makes it offline.
     if (! watchedFolder.isDirectory())
         return vanishedResult (db, result, watchedFolder, folderId);
-    result.folderOffline = result.folderVanished = true;
+    result.folderOffline = true;
     return result;
 }
 } // namespace LibraryScan

@@ -29,7 +29,6 @@ struct SyncScanResult
     int corrupted = 0; // entries the reject context gained during the scan
     bool changed = false;
     bool folderOffline = false;
-    bool folderVanished = false; // the folder went during the scan (it is offline now): the scan stopped there
     int notWritten = 0;       // files meant to be written that were not (a failed write, a full library, a refusal)
     bool libraryFull = false; // the library's disk was full: the scan stopped there
     bool refused = false;     // the write gate refused a batch: the scan stopped there

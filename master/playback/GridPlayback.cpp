@@ -448,7 +448,7 @@ bool GridPlayback::restartCellAt (int row, int column, double fraction, const Ro
         return false;
     // The clock the grid plays against: the host's timeline while it plays, else the
     // internal clock (the Standalone's, and a stopped host's).
-    const auto clock = context.clock.newestTimeline();
+    const auto clock = context.newestTimeline();
     const double length = playhead.playheadLoopLengthBeats;
     if (! clock.playing || ! clock.hasPpq || ! playhead.playing || ! (length > 0.0) || playhead.playheadStartPpq > clock.ppq
         || playhead.playheadInternalClock != clock.internalClock)

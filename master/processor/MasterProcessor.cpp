@@ -260,7 +260,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     systemSynth->masterVolume = synthMasterVolume;
     midiOutputSink->restoreRememberedDevice();
 
-    applyUnifiedOutputMode ((UnifiedOutputMode) normalisedUnifiedOutputMode (quillo::json::wholeNumberOr (settings.getValue ("unifiedOutputMode", 2), 2)),
+    applyUnifiedOutputMode ((UnifiedOutputMode) normalisedUnifiedOutputMode (settings.getWholeValue ("unifiedOutputMode", 2)),
                             false);
 
     loadFlexibleCollectionsFromConfig();

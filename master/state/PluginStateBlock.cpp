@@ -24,12 +24,8 @@ juce::var numberProperty (const juce::ValueTree& tree, const juce::Identifier& i
 }
 
 // A whole-number field: a number its type cannot hold (1e300 for an int) reads as missing too.
-int intProperty (const juce::ValueTree& tree, const juce::Identifier& id, int fallback)
-{
-    return quillo::json::wholeNumberOr (numberProperty (tree, id, fallback), fallback);
-}
-
-juce::int64 int64Property (const juce::ValueTree& tree, const juce::Identifier& id, juce::int64 fallback)
+template <typename Integer>
+Integer wholeProperty (const juce::ValueTree& tree, const juce::Identifier& id, Integer fallback)
 {
     return quillo::json::wholeNumberOr (numberProperty (tree, id, fallback), fallback);
 }
@@ -83,25 +79,25 @@ void appendCellTree (juce::ValueTree& cells, int row, int column, const MidiStac
 MidiStack::Cell readCellTree (const juce::ValueTree& c, int row)
 {
     MidiStack::Cell cell;
-    const int state = intProperty (c, kCellStateProp, 1);
+    const int state = wholeProperty<int> (c, kCellStateProp, 1);
     cell.state = state == 1 || state == 2 ? state : MidiStack::Cell::Empty;
     cell.filePath = c.getProperty (kCellPathProp).toString();
-    cell.assignedChannel = juce::jlimit (1, 16, intProperty (c, kCellChannelProp, row + 1));
-    cell.systemSynthInstrument = intProperty (c, kCellInstrumentProp, MidiStackModel::getDefaultSystemSynthInstrumentForRow (row));
-    cell.octaveOffset = juce::jlimit (-3, 3, intProperty (c, kCellOctaveProp, 0));
+    cell.assignedChannel = juce::jlimit (1, 16, wholeProperty<int> (c, kCellChannelProp, row + 1));
+    cell.systemSynthInstrument = wholeProperty<int> (c, kCellInstrumentProp, MidiStackModel::getDefaultSystemSynthInstrumentForRow (row));
+    cell.octaveOffset = juce::jlimit (-3, 3, wholeProperty<int> (c, kCellOctaveProp, 0));
     cell.loopStartBeats = numberProperty (c, kCellLoopStartBeatsProp, 0.0);
     cell.loopLenBeats = numberProperty (c, kCellLoopLenBeatsProp, 0.0);
     cell.keyShiftEnabled = c.getProperty (kCellKeyShiftProp, true);
-    cell.tempo = intProperty (c, kCellTempoProp, 0);
+    cell.tempo = wholeProperty<int> (c, kCellTempoProp, 0);
     cell.key = c.getProperty (kCellKeyProp).toString();
     cell.type = c.getProperty (kCellTypeProp).toString();
-    cell.bars = intProperty (c, kCellBarsProp, 0);
-    cell.dbId = int64Property (c, kCellDbIdProp, -1);
+    cell.bars = wholeProperty<int> (c, kCellBarsProp, 0);
+    cell.dbId = wholeProperty<juce::int64> (c, kCellDbIdProp, -1);
     cell.fileMissing = c.getProperty (kCellMissingProp, false);
-    cell.totalNotes = std::max (0, intProperty (c, kCellTotalNotesProp, 0));
+    cell.totalNotes = std::max (0, wholeProperty<int> (c, kCellTotalNotesProp, 0));
     cell.rawTicks = numberProperty (c, kCellRawTicksProp, 0.0);
     cell.snappedTicks = numberProperty (c, kCellSnappedTicksProp, 0.0);
-    cell.snappedBars = intProperty (c, kCellSnappedBarsProp, 0);
+    cell.snappedBars = wholeProperty<int> (c, kCellSnappedBarsProp, 0);
     cell.wasSnapped = c.getProperty (kCellWasSnappedProp, false);
     return cell;
 }
@@ -136,7 +132,7 @@ void readKeyShift (const juce::ValueTree& tree, KeyShiftConfig& keyShift)
     keyShift.enabled = tree.getProperty (kKeyShiftEnabledProp, false);
     // ToolConfigurations::restore turns any text it does not know into the default.
     keyShift.algorithm = tree.getProperty (kKeyShiftAlgorithmProp, "quantize").toString();
-    keyShift.targetRoot = juce::jlimit (0, 11, intProperty (tree, kKeyShiftTargetRootProp, 0));
+    keyShift.targetRoot = juce::jlimit (0, 11, wholeProperty<int> (tree, kKeyShiftTargetRootProp, 0));
     keyShift.targetRootChosen = tree.getProperty (kKeyShiftTargetRootChosenProp, false);
     keyShift.scaleType = tree.getProperty (kKeyShiftScaleProp, "major").toString();
     keyShift.foreignNotesMode = oneOfModes (tree.getProperty (kKeyShiftForeignProp, "constrain").toString(), "constrain");
@@ -146,13 +142,13 @@ void readKeyShift (const juce::ValueTree& tree, KeyShiftConfig& keyShift)
 void readGroove (const juce::ValueTree& tree, GrooveConfig& groove)
 {
     groove.enabled = tree.getProperty (kGrooveEnabledProp, false);
-    groove.swing = juce::jlimit (0, 100, intProperty (tree, kGrooveSwingProp, 0));
-    groove.base = juce::jlimit (0, 4, intProperty (tree, kGrooveBaseProp, 1));
-    groove.timing = juce::jlimit (0, 130, intProperty (tree, kGrooveTimingProp, 100));
-    groove.velocity = juce::jlimit (0, 100, intProperty (tree, kGrooveVelocityProp, 0));
-    groove.random = juce::jlimit (0, 100, intProperty (tree, kGrooveRandomProp, 0));
-    groove.quantize = juce::jlimit (0, 100, intProperty (tree, kGrooveQuantizeProp, 0));
-    groove.seed = int64Property (tree, kGrooveSeedProp, 0);
+    groove.swing = juce::jlimit (0, 100, wholeProperty<int> (tree, kGrooveSwingProp, 0));
+    groove.base = juce::jlimit (0, 4, wholeProperty<int> (tree, kGrooveBaseProp, 1));
+    groove.timing = juce::jlimit (0, 130, wholeProperty<int> (tree, kGrooveTimingProp, 100));
+    groove.velocity = juce::jlimit (0, 100, wholeProperty<int> (tree, kGrooveVelocityProp, 0));
+    groove.random = juce::jlimit (0, 100, wholeProperty<int> (tree, kGrooveRandomProp, 0));
+    groove.quantize = juce::jlimit (0, 100, wholeProperty<int> (tree, kGrooveQuantizeProp, 0));
+    groove.seed = wholeProperty<juce::int64> (tree, kGrooveSeedProp, 0);
     groove.laneStrength = parseGrooveLaneText (tree.getProperty (kGrooveLaneStrengthProp).toString());
     groove.grooveTemplate = {};
     const auto text = tree.getProperty (kGrooveTemplateProp).toString();
@@ -166,22 +162,22 @@ void readModel (const juce::ValueTree& tree, const juce::ValueTree& rows, MidiSt
     model.setSetName (tree.getProperty (kSetNameProp, model.getSetName()).toString());
     model.setMasterTempo (numberProperty (tree, kMasterTempoProp, model.getMasterTempo()));
     model.setMasterKey (tree.getProperty (kMasterKeyProp, model.getMasterKey()).toString());
-    model.setKeyFitAnchorRow (intProperty (tree, kKeyFitAnchorRowProp, -1));
+    model.setKeyFitAnchorRow (wholeProperty<int> (tree, kKeyFitAnchorRowProp, -1));
     model.setFollowEnabled (tree.getProperty (kFollowEnabledProp, false));
-    if (intProperty (tree, kFollowModeProp, 0) == 1)
+    if (wholeProperty<int> (tree, kFollowModeProp, 0) == 1)
         model.setFollowMode (StackFollow::Mode::Random);
-    model.setFollowPeriodBars (intProperty (tree, kFollowPeriodBarsProp, 4));
+    model.setFollowPeriodBars (wholeProperty<int> (tree, kFollowPeriodBarsProp, 4));
 
     for (const auto& r : rows)
     {
-        const int row = intProperty (r, kRowIdProp, -1);
+        const int row = wholeProperty<int> (r, kRowIdProp, -1);
         if (! r.hasType (kRowTag) || row < 0 || row > 3)
             continue;
-        model.setChannelForRow (row, juce::jlimit (1, 16, intProperty (r, kRowChannelProp, model.getChannelForRow (row))));
-        model.setSystemSynthInstrumentForRow (row, intProperty (r, kRowInstrumentProp, model.getSystemSynthInstrumentForRow (row)));
+        model.setChannelForRow (row, juce::jlimit (1, 16, wholeProperty<int> (r, kRowChannelProp, model.getChannelForRow (row))));
+        model.setSystemSynthInstrumentForRow (row, wholeProperty<int> (r, kRowInstrumentProp, model.getSystemSynthInstrumentForRow (row)));
         model.setSystemSynthInstrumentManual (row, r.getProperty (kRowInstrumentManualProp, false));
         model.setRowLabel (row, r.getProperty (kRowLabelProp, model.getRowLabel (row)).toString());
-        model.setActiveVariation (row, juce::jlimit (0, 3, intProperty (r, kRowActiveProp, 0)));
+        model.setActiveVariation (row, juce::jlimit (0, 3, wholeProperty<int> (r, kRowActiveProp, 0)));
         // Muted before soloed: each clears the other, so both set comes back soloed.
         model.setRowMuted (row, r.getProperty (kRowMutedProp, false));
         model.setRowSoloed (row, r.getProperty (kRowSoloedProp, false));
@@ -191,10 +187,10 @@ void readModel (const juce::ValueTree& tree, const juce::ValueTree& rows, MidiSt
 int readOutputMode (const juce::ValueTree& tree, int version)
 {
     if (version >= 9)
-        return juce::jlimit (0, 2, intProperty (tree, kUnifiedOutputModeProp, 0));
+        return juce::jlimit (0, 2, wholeProperty<int> (tree, kUnifiedOutputModeProp, 0));
     if (version >= 4)
     {
-        const int code = intProperty (tree, kAuditionOutputProp, 0);
+        const int code = wholeProperty<int> (tree, kAuditionOutputProp, 0);
         return code == 1 ? 1 : (code == 0 ? 2 : 0);
     }
     return 2;
@@ -339,7 +335,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 
     ParsedPluginState parsed;
     parsed.tree = tree;
-    const int version = intProperty (tree, QuilloState::formatVersionProp, 0);
+    const int version = wholeProperty<int> (tree, QuilloState::formatVersionProp, 0);
     parsed.formatVersion = version;
     auto& v = parsed.values;
     v.sessionId = tree.getProperty (kSessionIdProp).toString().trim();
@@ -351,13 +347,13 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 
     for (const auto& c : cells)
     {
-        const int row = intProperty (c, kCellRowProp, -1);
+        const int row = wholeProperty<int> (c, kCellRowProp, -1);
         if (! c.hasType (kCellTag) || row < 0 || row > 3)
             continue;
         const auto cell = readCellTree (c, row);
         if (version >= 6)
         {
-            const int column = intProperty (c, kCellColProp, -1);
+            const int column = wholeProperty<int> (c, kCellColProp, -1);
             if (column >= 0 && column <= 3)
                 v.model.setCell (row, column, cell);
         }
@@ -370,7 +366,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
 
     for (const auto& r : rows)
     {
-        const int row = intProperty (r, kRowIdProp, -1);
+        const int row = wholeProperty<int> (r, kRowIdProp, -1);
         if (! r.hasType (kRowTag) || row < 0 || row > 3)
             continue;
         auto& target = v.rowTargets[(size_t) row];
@@ -382,7 +378,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
     if (version >= 2)
         for (const auto& c : cells)
         {
-            const int row = intProperty (c, kCellRowProp, -1);
+            const int row = wholeProperty<int> (c, kCellRowProp, -1);
             if (c.hasType (kCellTag) && row >= 4 && row <= 15 && c.getProperty (kCellPathProp).toString().isNotEmpty())
                 v.restoredHeadroom.push_back ({ row, readCellTree (c, row) });
         }
@@ -391,7 +387,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
         v.auditionReceiverUuid = tree.getProperty (kAuditionReceiverProp).toString().trim();
     v.auditionReceiverName = tree.getProperty (kAuditionReceiverNameProp).toString().trim();
     v.unifiedOutputMode = readOutputMode (tree, version);
-    const int program = intProperty (tree, kAuditionGmInstrumentProp, -1);
+    const int program = wholeProperty<int> (tree, kAuditionGmInstrumentProp, -1);
     v.auditionGmInstrument = program < 0 ? -1 : std::min (program, 127);
     v.auditionGmDrums = tree.getProperty (kAuditionGmDrumsProp, false);
     v.auditionLoop = tree.getProperty (kAuditionLoopProp, true);
@@ -426,7 +422,7 @@ std::optional<ParsedPluginState> readPluginState (const void* data, int sizeInBy
         const auto uuid = r.getProperty (kRouteUuidProp).toString().trim();
         if (! r.hasType (kRouteTag) || uuid.isEmpty())
             continue;
-        const int row = juce::jlimit (-1, 15, intProperty (r, kRouteRowProp, -1));
+        const int row = juce::jlimit (-1, 15, wholeProperty<int> (r, kRouteRowProp, -1));
         v.routes[uuid] = Route { row, r.getProperty (kRouteNameProp).toString().trim() };
         // A Receiver on a grid row takes the row off the built-in synthesiser.
         if (row >= 0 && row <= 3)

@@ -281,16 +281,8 @@ juce::var toolLibraryScan (const juce::var& arguments)
     if (counts.refused)
         throw ToolError (batches.refusal());
 
-    // It was a folder when the call began: it went while the scan read it.
-    if (counts.folderOffline)
-    {
-        auto error = makeLibraryEditError (folderWentOfflineText + path);
-        error.getDynamicObject()->setProperty ("folder", path);
-        error.getDynamicObject()->setProperty ("counts", scanCountsObject (counts));
-        return error;
-    }
-
-    if (auto problem = scanWriteProblem (counts); problem.isNotEmpty())
+    // An offline folder was a folder when the call began: it went while the scan read it.
+    if (auto problem = counts.folderOffline ? folderWentOfflineText + path : scanWriteProblem (counts); problem.isNotEmpty())
     {
         auto error = makeLibraryEditError (problem);
         error.getDynamicObject()->setProperty ("folder", path);

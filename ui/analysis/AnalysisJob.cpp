@@ -25,7 +25,6 @@ AnalysisOutcome runFileAnalysis (const juce::File& file)
         out.pattern = NotePatternExtractor::extract (midi, file);
         chords = MidiAlgorithms::ChordFitData::fromMidiFile (midi, file);
     }
-    out.barBeats = chords.ticksPerBar > 0 && chords.ppq >= 1 ? (double) chords.ticksPerBar / chords.ppq : 4.0;
     const double loopBeats = chords.ppq > 0 ? (double) chords.loopLengthTicks / chords.ppq : 0.0;
     out.chordSegments = MidiAlgorithms::ChordFitData::buildChordSegments (chords, juce::jmax (loopBeats, out.pattern.lastNoteEndBeats));
     return out;

@@ -36,7 +36,6 @@ struct AnalysisOutcome
     FileAnalysis::AnalysisReport report;
     NotePattern pattern;
     std::vector<ChordSegment> chordSegments;
-    double barBeats = 4.0;
 };
 
 // Reads and analyses the file; an unreadable file gives the empty values. Any thread.

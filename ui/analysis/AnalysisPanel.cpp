@@ -52,8 +52,8 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, Quill
 
     wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Analysis, focusBeforeHelp);
 
-    activeSubtab = juce::jlimit (0, 2, quillo::json::wholeNumberOr (settings.getValue ("analysisSubtab", 0), 0));
-    similarityMode = juce::jlimit (0, 4, quillo::json::wholeNumberOr (settings.getValue ("analysisSimilarityMode", 0), 0));
+    activeSubtab = juce::jlimit (0, 2, settings.getWholeValue ("analysisSubtab", 0));
+    similarityMode = juce::jlimit (0, 4, settings.getWholeValue ("analysisSimilarityMode", 0));
     similarContent = std::make_unique<SimilarContent> (*this);
     similarViewport = std::make_unique<SimilarViewport> (*this);
     similarViewport->setViewedComponent (similarContent.get(), false);
@@ -156,7 +156,6 @@ void QuilloAnalysisPanel::acceptResult (AnalysisOutcome outcome)
     analysisAttempted = true;
     pattern = std::move (outcome.pattern);
     hasNoteList = true;
-    thumbnail.beatsPerBar = outcome.barBeats > 0.0 ? outcome.barBeats : 4.0;
     chordSegments = std::move (outcome.chordSegments);
     // The pattern brings the file's own metre: its bar lines follow the time signature.
     if (pattern.notes.empty())

@@ -138,7 +138,9 @@ void StatusBanner::paint (juce::Graphics& g)
 
     const int Q = juce::jmin (O / 2, 230);
     const int rightX = D - Q - 6;
-    const int L = O - Q - juce::jmin (O - Q, 8);
+    // The text's room left of a right area of the given width.
+    const auto textRoom = [O] (int rightWidth) { return O - rightWidth - juce::jmin (O - rightWidth, 8); };
+    const int L = textRoom (Q);
 
     if (mode == 0)
     {
@@ -154,7 +156,7 @@ void StatusBanner::paint (juce::Graphics& g)
         // The right area holds only the Clear button here, so the rest of it goes to the
         // reference's name instead of standing empty while the name is cut short.
         const int clearW = juce::jmin (Q, 82);
-        const int L = O - clearW - juce::jmin (O - clearW, 8);
+        const int nameRoom = textRoom (clearW);
         clearButtonArea = { D - clearW - 6, 2, clearW, H };
         if (clearButtonArea.getWidth() > 0 && clearButtonArea.getHeight() > 0)
             paintButton (g, clearButtonArea, clearText, hoveredButton == 1);
@@ -163,9 +165,9 @@ void StatusBanner::paint (juce::Graphics& g)
         if (counting)
             count << " " << TRANS ("(counting...)");
         // The count keeps its width; the reference name, which shortens well, gives way.
-        const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 260, juce::jmax (0, L - textWidth (count) - 10));
+        const int titleW = juce::jmin (juce::jmax (nameRoom - 40, 0), nameRoom, 260, juce::jmax (0, nameRoom - textWidth (count) - 10));
         drawLine (g, juce::String::fromUTF8 ("\xe2\x89\x88") + " " + TRANS ("Similar to:") + " " + referenceTitle, accent, { 10, 2, titleW, H });
-        countTextArea = { titleW + 10, 2, L - titleW, H };
+        countTextArea = { titleW + 10, 2, nameRoom - titleW, H };
         drawLine (g, count, grey, countTextArea);
         return;
     }

@@ -410,7 +410,7 @@ bool DrumMapPanel::writeMappingToFile (juce::String fileName)
     const auto file = DrumMapFileOps::resolveMappingFile (folder, name);
     juce::String error;
     // A failed write keeps the name and rows: the mapping stays what it was.
-    if (savesHiddenFile (name) || file == juce::File() || ! folder.createDirectory()
+    if (quillo::text::fileNameProblem (name) == quillo::text::FileNameProblem::hidden || file == juce::File() || ! folder.createDirectory()
         || ! DrumMapFileOps::writeMappingFile (file, rows, &error))
     {
         QuilloLog::write ("DrumMap: could not write " + name + (error.isNotEmpty() ? ": " + error : juce::String()));

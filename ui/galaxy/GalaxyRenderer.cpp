@@ -1096,11 +1096,11 @@ void GalaxyRenderer::paint (juce::Graphics& g)
         const bool due = pointLayerDirty || zoom != layerZoom || pan.x != layerPan.x || pan.y != layerPan.y || W != layerWidth || H != layerHeight;
         if (W > 0 && H > 0 && due)
             rebuildPointLayer();
-        // The layout keeps clear of the controls over the map, but a large mark or a
-        // category label at its edge would still reach under them.
+        // The layout keeps clear of the zoom column, but a large mark or a category label
+        // at its edge would still reach under it. (The Filters button paints opaque.)
         juce::Graphics::ScopedSaveState keep (g);
         for (const auto& control : { zoomInButton.getBounds(), zoomSlider.getBounds(), zoomOutButton.getBounds(),
-                                     resetViewButton.getBounds(), filterToggleArea })
+                                     resetViewButton.getBounds() })
             g.excludeClipRegion (control);
 
         if (pointLayer.isValid())

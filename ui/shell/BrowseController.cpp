@@ -366,7 +366,7 @@ void BrowseController::applyTabStateToUi()
     searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
-    showListOrder();
+    showListOrder (! live.similarityActive && ranksByRelevance (buildListSortedQuery()));
     if (liveModel != nullptr)
         liveModel->showSimilarityColumn = live.similarityActive;
     FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
@@ -392,13 +392,13 @@ void BrowseController::applyTabStateToUi()
     window.refreshPinnedChips();
 }
 
-void BrowseController::showListOrder()
+void BrowseController::showListOrder (bool rankedByRelevance)
 {
     auto& header = fileTable->getHeader();
     auto* look = dynamic_cast<QuilloLookAndFeel*> (&header.getLookAndFeel());
     if (look == nullptr)
         return;
-    const int column = ! live.similarityActive && ranksByRelevance (buildListSortedQuery()) ? live.sortColumnId : 0;
+    const int column = rankedByRelevance ? live.sortColumnId : 0;
     if (column == look->relevanceColumnId)
         return;
     look->relevanceColumnId = column;
@@ -1105,8 +1105,9 @@ void BrowseController::updateStatusBanner()
     auto& b = *statusBanner;
     const auto* liveModel = window.listModel();
     const auto& live = window.liveState();
-    // Until the new list answers, the banner keeps the line it had rather than a count of 0.
-    if (liveModel != nullptr && liveModel->awaitingAnswer)
+    // Until the new list answers, a list's line keeps its count rather than showing 0; a
+    // similarity or random-set banner still gives way at once.
+    if (liveModel != nullptr && liveModel->awaitingAnswer && b.mode == 0)
         return;
     const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
     const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
@@ -1203,10 +1204,10 @@ void BrowseController::refreshFiles()
     // The rows are about to go: a comment being typed is stored first.
     if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
         cell->saveNotes();
-    showListOrder();
 
     if (live.similarityActive)
     {
+        showListOrder (false);
         liveEngine->cancelInFlight();
         edits().clearPendingTypes();
         window.galaxy()->cancelScopePass();
@@ -1258,6 +1259,7 @@ void BrowseController::refreshFiles()
     }
 
     const auto query = buildListSortedQuery();
+    showListOrder (ranksByRelevance (query));
     edits().clearPendingTypes();
     window.galaxy()->cancelScopePass();
 

@@ -206,7 +206,7 @@ public:
     void applyTabStateToUi();
     // The header shows the order the list has: the relevance mark on the sorted column
     // while a search ranks the hits.
-    void showListOrder();
+    void showListOrder (bool rankedByRelevance);
     // The list view on the file's folder, the search and collections cleared, the file selected.
     void revealFileInList (juce::int64 fileId);
     juce::String displayNameForActiveSet() const;

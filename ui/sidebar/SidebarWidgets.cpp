@@ -1,6 +1,7 @@
 #include "ui/sidebar/SidebarWidgets.h"
 
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/SharedPainters.h"
 
 #include <cmath>
 
@@ -10,8 +11,7 @@ int countSlotWidth (const juce::String& count, int room)
 {
     if (count.isEmpty())
         return 0;
-    const int text = (int) std::ceil (leftMonoFont (10.5f).getStringWidthFloat (count));
-    return juce::jlimit (0, juce::jmax (0, room), text + 8);
+    return juce::jlimit (0, juce::jmax (0, room), textWidth (leftMonoFont (10.5f), count) + 8);
 }
 
 SlidingSelectionHighlight::SlidingSelectionHighlight()

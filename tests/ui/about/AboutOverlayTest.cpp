@@ -49,7 +49,7 @@ struct AboutCheck : public ::testing::Test
         box->getCheckButton().onClick();
         EXPECT_EQ (box->getStatusLine().getText(), "Checking for updates...");
         EXPECT_FALSE (box->getCheckButton().isEnabled());
-        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&box] { return box->getCheckButton().isEnabled(); }, 15000ms));
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&box] { return box->getCheckButton().isEnabled(); }, quillo::test::failureDeadline));
         return box;
     }
 
@@ -153,7 +153,7 @@ TEST_F (AboutCheck, TheStatusDotShowsOnlyBesideItsStatusLine)
     EXPECT_EQ (window.colourAt (dot), card) << "no dot before a check";
 
     window.click (box.getCheckButton().getBounds().getCentre());
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&box] { return box.getCheckButton().isEnabled(); }, 15000ms));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&box] { return box.getCheckButton().isEnabled(); }, quillo::test::failureDeadline));
     quillo::test::TestWindow::pump();
     EXPECT_EQ (box.getStatusLine().getText(), "Could not connect to update server");
     EXPECT_EQ (window.colourAt (dot), juce::Colour (0xffe06060)) << "the red dot beside the error";

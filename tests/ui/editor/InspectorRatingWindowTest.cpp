@@ -1,4 +1,5 @@
-// A rating given with the inspector's stars in a real window stays shown there.
+// A rating given with the inspector's stars in a real window stays shown there, and a
+// star just clicked shows the rating it gave while the pointer stays on it.
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
@@ -54,4 +55,37 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     EXPECT_EQ (inspector.rating, 4);
     const auto stored = [&] { return processor->getLibraryOperations().getLibraryFileRating (ids[0]); };
     EXPECT_TRUE (pumpMessagesUntil ([&] { return stored() == 4; }, quillo::test::failureDeadline)) << stored();
+}
+
+TEST_F (InspectorRatingWindow, AStarJustClickedShowsTheRatingItGaveWhileThePointerStaysOnIt)
+{
+    auto& e = openWindow();
+    e.getBrowse().refreshFiles();
+    ASSERT_TRUE (settleList());
+    e.getBrowse().getFileTable().selectRow (0);
+    auto& panel = e.getInspectorArea().getInspector();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.hasFile && panel.thumbnail.hasPattern; }, failureDeadline));
+    TestWindow::pump();
+    const auto stars = e.getLocalArea (&panel, panel.computeExpandedLayout().stars);
+    ASSERT_GT (stars.getWidth(), 20);
+    const juce::Point<int> third { stars.getX() + stars.getWidth() / 2, stars.getCentreY() };
+
+    window->click (third);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.rating == 3; }, failureDeadline));
+    TestWindow::pump();
+    // The pointer rests on the third star: three stars stay filled, none looks cleared.
+    for (int star = 0; star < 5; ++star)
+    {
+        const auto one = stars.withX (stars.getX() + stars.getWidth() * star / 5).withWidth (stars.getWidth() / 5);
+        if (star < 3)
+            EXPECT_GT (goldPixels (one), 8) << "star " << star + 1 << " shows the rating the click gave";
+        else
+            EXPECT_EQ (goldPixels (one), 0) << "star " << star + 1 << " stays empty";
+    }
+    const auto filled = goldPixels (stars);
+
+    // On to the fourth star and back: now the third shows what a click there does (clear).
+    window->moveMouse ({ stars.getX() + stars.getWidth() * 7 / 10, stars.getCentreY() });
+    window->moveMouse (third);
+    EXPECT_LT (goldPixels (stars), filled / 2) << "back on the rated star the clear preview shows";
 }
