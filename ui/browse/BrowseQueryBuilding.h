@@ -3,7 +3,7 @@
 #include "app/settings/FolderSelection.h"
 #include "library/records/BrowseQuery.h"
 #include "library/records/ParsedSearch.h"
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,7 @@
 #include "ui/editor/BrowseEditor.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowModel.h"
 
 #include "ui/controller/LearnPillsOverlay.h"
 #include "ui/controller/MidiControllerPopup.h"
@@ -198,6 +201,10 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     { showMessageOverlay (std::move (title), std::move (text)); });
     buildStartupSetup();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
+    commands = std::make_unique<quillo::ui::WindowCommands>();
+    context.reset (new quillo::ui::WindowContext { *this, lookAndFeel, settings, session->audition(), session->library(), session->grid(),
+                                                   session->toolSettings(), session->output(), *overlays, *windowEvents, session->model(),
+                                                   *commands, closedFlag });
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                    [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
@@ -240,6 +247,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     session->library().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
     { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
+    handleWindowCommands();
     buildStatusFooter();
     startupSetup->getUpdateNotice().showUpdateNotification (session->getAvailableUpdateVersion());
     finishStartup();
@@ -1319,6 +1327,7 @@ void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::Sour
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
+    commandHandlers.clear();
     session->audition().setBrowsedCollectionId ({});
     if (filesInOut != nullptr)
         filesInOut->getFolderExport().cancel();
@@ -1577,4 +1586,27 @@ void QuilloBrowseEditor::wireSelectedFile()
                 return;
             safe->inspectorArea->getSelectedFile()->loopKeysMoved (moves);
         });
+}
+
+// The verbs whose areas do not yet register their own handlers.
+void QuilloBrowseEditor::handleWindowCommands()
+{
+    namespace command = quillo::ui::command;
+    auto& c = *commands;
+    commandHandlers.push_back (c.handle<command::RevealInLibrary> ([this] (const auto& v) { browse->revealFileInList (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const auto& v) { galaxy->findSimilarInGalaxy (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::UseAsChordFitReference> ([this] (const auto& v)
+    {
+        if (auto* chordFit = drawer->chordFit())
+            chordFit->loadReference (v.path, true);
+    }));
+    commandHandlers.push_back (c.handle<command::OpenBatchRename> ([this] (const auto& v) { drawer->getBatchRename().showBatchRenameDialog (v.items); }));
+    commandHandlers.push_back (c.handle<command::SendRandomSet> ([this] (const auto&) { drawer->getMidiStack().getActions().sendRandomSetToStack(); }));
+    commandHandlers.push_back (c.handle<command::AutoSplit> ([this] (const auto& v) { drawer->getAutoSplit().autoSplitToStack (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::OpenFileTypeCard> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, true); }));
+    commandHandlers.push_back (c.handle<command::ShowMessage> ([this] (const auto& v) { showMessageOverlay (v.title, v.text); }));
+    commandHandlers.push_back (c.handle<command::AskConfirmation> ([this] (const auto& v)
+    { return showConfirmation (v.name, v.title, v.message, v.confirmText, v.onConfirm); }));
+    commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
+    commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
 }

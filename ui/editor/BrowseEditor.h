@@ -30,6 +30,8 @@ class StatusFooter;
 class OverlayHost;
 class SessionPoll;
 class WindowSession;
+class WindowCommands;
+struct WindowContext;
 struct WindowEvents;
 class WindowEventSubscription;
 class GalaxyController;
@@ -170,6 +172,11 @@ private:
     std::unique_ptr<quillo::ui::WindowEvents> windowEvents;
     std::unique_ptr<quillo::ui::SessionPoll> sessionPoll;
     std::vector<quillo::ui::WindowEventSubscription> pollSubscriptions;
+    // The verbs the areas ask of each other and what every area takes: made before any area.
+    std::unique_ptr<quillo::ui::WindowCommands> commands;
+    std::unique_ptr<quillo::ui::WindowContext> context;
+    std::vector<quillo::ui::WindowEventSubscription> commandHandlers;
+    void handleWindowCommands();
 
     // Look and settings.
     quillo::ui::QuilloLookAndFeel lookAndFeel;

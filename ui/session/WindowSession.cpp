@@ -6,6 +6,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
+#include "ui/session/WindowModel.h"
 
 namespace quillo::ui
 {
@@ -15,7 +16,8 @@ WindowSession::WindowSession (QuilloMasterProcessor& p)
       libraryPort (std::make_unique<LibraryPort> (processor, messageThread)),
       gridPort (std::make_unique<GridPort> (processor, messageThread)),
       toolSettingsPort (std::make_unique<ToolSettingsPort> (processor, messageThread)),
-      outputPort (std::make_unique<OutputPort> (processor, messageThread))
+      outputPort (std::make_unique<OutputPort> (processor, messageThread)),
+      windowModel (std::make_unique<WindowModel>())
 {
 }
 

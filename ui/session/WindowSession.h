@@ -22,6 +22,7 @@ class GridPort;
 class LibraryPort;
 class OutputPort;
 class ToolSettingsPort;
+class WindowModel;
 
 // The window's one hold on the Doruvu's processor: every other part of the window
 // reaches the processor through the narrow ports handed out here.
@@ -51,6 +52,8 @@ public:
     GridPort& grid() noexcept { return *gridPort; }
     ToolSettingsPort& toolSettings() noexcept { return *toolSettingsPort; }
     OutputPort& output() noexcept { return *outputPort; }
+    // The state the window's areas share and observe.
+    WindowModel& model() noexcept { return *windowModel; }
 
     // The processor as the editor's base class takes it, before any session exists.
     static juce::AudioProcessor& audioProcessorOf (QuilloMasterProcessor& processor) noexcept;
@@ -72,5 +75,6 @@ private:
     std::unique_ptr<GridPort> gridPort;
     std::unique_ptr<ToolSettingsPort> toolSettingsPort;
     std::unique_ptr<OutputPort> outputPort;
+    std::unique_ptr<WindowModel> windowModel;
 };
 } // namespace quillo::ui

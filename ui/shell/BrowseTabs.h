@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/settings/FolderSelection.h"
+#include "ui/session/BrowseSource.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/records/ColumnFilterState.h"
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 #include "ui/sidebar/SourceTitles.h"
 
 #include <juce_core/juce_core.h>
@@ -22,34 +23,6 @@ class FlexibleCollectionManager;
 namespace quillo::ui
 {
 class FileTableModel;
-
-// The browse fields the window works on for the active tab (its live state) and that
-// every tab keeps while it is in the background.
-struct BrowseLiveState
-{
-    std::vector<ActiveCollection> activeCollections;
-    FolderSelection folderSelection;
-    juce::String search;
-    int sortColumnId = 2;
-    bool sortForwards = true;
-    ColumnFilterState columnFilters;
-    bool similarityActive = false;
-    bool similarityPreserveOrder = false;
-    bool similarityIsRandomSet = false;
-    std::vector<juce::int64> similarityResultIds;
-    std::map<juce::int64, float> similarityScores;
-    juce::String similaritySourceName;
-    int randomSetDrums = 0;
-    int randomSetBass = 0;
-    int randomSetChords = 0;
-    int randomSetMelodies = 0;
-    juce::String randomSetKey;
-    juce::int64 selectedFileId = 0;
-    juce::int64 pendingRevealFileId = 0;
-    bool selectionFromGalaxy = false;
-    int pendingSelectionRow = -1;
-    bool searchRefreshPending = false;
-};
 
 // One browse tab. Held by shared pointer in the window's tab list; query callbacks keep
 // only weak references, so a closed tab's late results find nothing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,7 +4,7 @@
 #include "library/browse/BrowseQuerySnapshot.h"
 #include "library/records/BrowseQuery.h"
 #include "library/records/ColumnFilterState.h"
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -2,7 +2,7 @@
 
 #include "app/settings/FolderSelection.h"
 #include "app/settings/QuilloSettings.h"
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
 #include "ui/fileops/FileContextItem.h"
 #include "ui/fileops/FolderContextMenu.h"

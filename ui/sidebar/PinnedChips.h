@@ -2,7 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/FolderSelection.h"
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 
 #include <juce_core/juce_core.h>
 

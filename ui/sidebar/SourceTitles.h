@@ -2,7 +2,7 @@
 
 #include "app/settings/FolderSelection.h"
 #include "library/db/QuilloDatabase.h"
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/browse/ActiveCollection.h"
+#include "ui/session/ActiveCollection.h"
 
 #include <juce_core/juce_core.h>
 
