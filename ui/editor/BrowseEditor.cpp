@@ -728,7 +728,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->getState().legacyImportRunning; };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, settings, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
-                                                             std::move (window));
+                                                             session->model().browseSource(), std::move (window));
     browse->restoreBrowseTabs();
 }
 

@@ -56,6 +56,9 @@ public:
 
     WindowEvent<BrowseSourceChange> changed;
 
+    // The browse area's hold while its writes move onto setters; no other area writes.
+    BrowseLiveState& writableByBrowseArea() noexcept { return state; }
+
 private:
     BrowseLiveState state;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/session/BrowseSource.h"
 #include "ui/session/WindowEvents.h"
 
 #include <juce_core/juce_core.h>
@@ -17,11 +18,14 @@ struct FileSelectionChange
 class FileSelection
 {
 public:
-    juce::int64 fileId() const noexcept { return selectedId; }
+    explicit FileSelection (const BrowseSource& sourceToRead) : source (sourceToRead) {}
+
+    // The active tab's selected row is the window's selected file.
+    juce::int64 fileId() const noexcept { return source.get().selectedFileId; }
 
     WindowEvent<FileSelectionChange> changed;
 
 private:
-    juce::int64 selectedId = 0;
+    const BrowseSource& source;
 };
 } // namespace quillo::ui

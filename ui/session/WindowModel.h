@@ -18,7 +18,7 @@ public:
 
 private:
     BrowseSource source;
-    FileSelection selected;
+    FileSelection selected { source };
     AuditionView auditionShown;
 };
 } // namespace quillo::ui

@@ -1,6 +1,7 @@
 // The browse list's controller: its wiring to the window's session, the Type menu of
 // a shift-click on a Type cell and the file menu of the list and the galaxy.
 #include "ui/shell/BrowseController.h"
+#include "ui/session/BrowseSource.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
@@ -64,7 +65,7 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
 BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, QuilloSettings& settingsToUse,
                                     AuditionPort& auditionToUse,
                                     LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, GridPort& gridToUse,
-                                    std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+                                    std::shared_ptr<std::atomic<bool>> closed, BrowseSource& source, Window windowToUse)
     : editor (editorToUse),
       lookAndFeel (lookAndFeelToUse),
       settings (settingsToUse),
@@ -77,6 +78,7 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
       window (std::move (windowToUse)),
       queryService (std::make_unique<BrowseQueryService>()),
       smartCollections (std::make_unique<FlexibleCollectionManager>()),
+      live (source.writableByBrowseArea()),
       pendingEdits (std::make_unique<BrowseEdits> (library, audition, closedFlag, window)),
       fileMenuEdits (std::make_unique<FileMenuEdits> (library, closedFlag, window))
 {

@@ -29,6 +29,7 @@ namespace quillo::ui
 {
 class AuditionPort;
 class BrowseEdits;
+class BrowseSource;
 class BrowseTabEngines;
 class BrowseTabStrip;
 class CenterTabStrip;
@@ -181,7 +182,7 @@ public:
     // Questions are asked over the editor; submenus take its look.
     BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, QuilloSettings& settings, AuditionPort& audition, LibraryPort& library,
                       ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
-                      Window window);
+                      BrowseSource& source, Window window);
     ~BrowseController();
 
     // Set by a type edit: the next library change does not reload the list; taken once.
@@ -407,7 +408,8 @@ private:
     // The tabs and the active one's state, model and engine; declared first so they outlive the parts that read them.
     TabList tabs;
     int activeTab = 0;
-    BrowseLiveState live;
+    // The active tab's state lives in the window model, where every area reads it.
+    BrowseLiveState& live;
     std::unique_ptr<FileTableModel> liveModel;
     std::unique_ptr<BrowseQueryEngine> liveEngine;
     bool tabsFromSaved = false;

@@ -12,8 +12,8 @@ namespace quillo::ui
 {
 // The verbs one area of the window asks of another, each done by the one area named
 // above its group. An area performs them through WindowContext::commands and never
-// holds the area that does them. A verb that only reads state belongs in the window
-// model instead; what stays here changes something or opens something.
+// holds the area that does them. State that several areas read belongs in the window
+// model; a command with a Result is for the rare question only one area can answer.
 namespace command
 {
 //==== Done by the browse area ===========================================================
