@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Checks the shape of the window's code over the source tree, one rule a row:
+the editor stays a short builder, no callback struct carries more than a handful of
+callbacks, and no lambda of the editor reaches into two of the window's areas.
+
+    python3 scripts/lib/window_shape.py <repository>
+
+Prints each fault and exits 1 when any rule is broken."""
+
+import os
+import re
+import sys
+
+EDITOR = "ui/editor/BrowseEditor.cpp"
+EDITOR_MOST_LINES = 499
+CALLBACKS_MOST = 8
+# The editor's members that hold one area each.
+AREAS = ("browse", "sidebar", "galaxy", "drawer", "inspectorArea", "header", "libraryAudition", "keys",
+         "filesInOut", "statusFooter", "processorCallbacks", "startupSetup", "settingsHost", "fileEditCards")
+
+
+def without_comments(text):
+    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
+    text = re.sub(r'"(?:\\.|[^"\\\n])*"', '""', text)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+def block_after(text, open_brace):
+    """The text between the brace at open_brace and its match."""
+    depth, i = 1, open_brace + 1
+    while i < len(text) and depth:
+        depth += {"{": 1, "}": -1}.get(text[i], 0)
+        i += 1
+    return text[open_brace + 1:i - 1]
+
+
+def top_level(body):
+    depth, out = 0, []
+    for ch in body:
+        if ch == "{":
+            depth += 1
+        elif ch == "}":
+            depth -= 1
+        elif depth == 0:
+            out.append(ch)
+    return "".join(out)
+
+
+def callback_members(body):
+    """How many std::function data members a struct's own body declares."""
+    count = 0
+    for m in re.finditer(r"std::function\s*<", body):
+        i, depth = m.end(), 1
+        while i < len(body) and depth:
+            depth += {"<": 1, ">": -1}.get(body[i], 0)
+            i += 1
+        if re.match(r"\s*\w+\s*(=[^;]*|\{[^;]*)?;", body[i:i + 300]):
+            count += 1
+    return count
+
+
+def source_files(root, folder):
+    for base, _, names in os.walk(os.path.join(root, folder)):
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp")):
+                path = os.path.join(base, name)
+                yield os.path.relpath(path, root), path
+
+
+def editor_is_short(root):
+    path = os.path.join(root, EDITOR)
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().count("\n")
+    if lines > EDITOR_MOST_LINES:
+        yield f"{EDITOR} has {lines} lines, more than {EDITOR_MOST_LINES}"
+
+
+def callback_structs_are_small(root):
+    for rel, path in source_files(root, "ui"):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = without_comments(f.read())
+        for m in re.finditer(r"\bstruct\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{", text):
+            n = callback_members(top_level(block_after(text, m.end() - 1)))
+            if n > CALLBACKS_MOST:
+                yield f"{rel}: struct {m.group(1)} holds {n} callbacks, more than {CALLBACKS_MOST}"
+
+
+def editor_lambdas_keep_to_one_area(root):
+    path = os.path.join(root, EDITOR)
+    with open(path, encoding="utf-8") as f:
+        text = without_comments(f.read())
+    for m in re.finditer(r"\[[^\[\]]*\]\s*(?:\([^()]*(?:\([^()]*\)[^()]*)*\))?\s*(?:mutable\s*)?(?:->\s*[\w:<>*& ]+)?\{", text):
+        body = block_after(text, m.end() - 1)
+        reached = sorted({a for a in AREAS if re.search(rf"(?<![\w.>]){a}\s*(->|\.|\))", body)})
+        if len(reached) > 1:
+            line = text.count("\n", 0, m.start()) + 1
+            yield f"{EDITOR}:{line}: a lambda reaches into {len(reached)} areas ({', '.join(reached)})"
+
+
+RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area)
+
+
+def faults(root):
+    for rule in RULES:
+        yield from rule(root)
+
+
+def main(argv):
+    root = argv[1] if len(argv) > 1 else os.getcwd()
+    found = list(faults(root))
+    for fault in found:
+        print(fault)
+    if found:
+        return 1
+    print("the window's shape holds: a short editor, small callback structs, one area a lambda")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""The window-shape rules over the repository, and over small trees of their own that
+break each rule once."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "lib"))
+import window_shape  # noqa: E402
+
+REPOSITORY = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+SHORT_EDITOR = """
+void QuilloBrowseEditor::buildSidebar()
+{
+    handlers.push_back ([this] { sidebar->refresh(); });   // one area: allowed
+    // browse->x(); galaxy->y(); in a comment names no area
+}
+"""
+
+SMALL_STRUCT = "struct Window\n{\n" + "".join(f"    std::function<void()> f{i};\n" for i in range(8)) + "};\n"
+
+
+def tree(files):
+    root = tempfile.mkdtemp()
+    for rel, text in files.items():
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    return root
+
+
+class WindowShape(unittest.TestCase):
+    def test_the_repository_keeps_the_shape(self):
+        self.assertEqual(list(window_shape.faults(REPOSITORY)), [])
+
+    def test_a_tree_within_the_rules_passes(self):
+        root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT})
+        self.assertEqual(list(window_shape.faults(root)), [])
+
+    def test_each_rule_names_its_fault(self):
+        cases = [
+            ("a long editor", {window_shape.EDITOR: SHORT_EDITOR + "\n" * 500}, "lines, more than 499"),
+            ("a callback struct of nine", {window_shape.EDITOR: SHORT_EDITOR,
+                                           "ui/shell/Area.h": SMALL_STRUCT.replace("};", "    std::function<bool (int)> ninth { nullptr };\n};")},
+             "ui/shell/Area.h: struct Window holds 9 callbacks"),
+            ("a lambda into two areas", {window_shape.EDITOR: SHORT_EDITOR + "auto f = [this] (int v) { browse->show (v); sidebar->show (v); };\n"},
+             "a lambda reaches into 2 areas (browse, sidebar)"),
+        ]
+        for name, files, expected in cases:
+            with self.subTest(name):
+                found = list(window_shape.faults(tree(files)))
+                self.assertEqual(len(found), 1, found)
+                self.assertIn(expected, found[0])
+
+    def test_parameters_and_methods_are_not_members(self):
+        # A method taking callbacks and a class's own callbacks are not a callback struct.
+        text = SMALL_STRUCT.replace("};", "    void run (std::function<void()> a, std::function<void()> b);\n};")
+        text += "class Panel\n{\n" + "".join(f"    std::function<void()> on{i};\n" for i in range(12)) + "};\n"
+        root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": text})
+        self.assertEqual(list(window_shape.faults(root)), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
