@@ -118,7 +118,6 @@ MidiStackGridComponent* ToolDrawer::getMidiStackGrid() const noexcept
 void ToolDrawer::buildFileTools()
 {
     AutoSplitActions::Window split;
-    split.showReceipt = [this] (const juce::String& text, bool wide) { context.commands.perform (command::ShowReceipt { text, wide }); };
     split.refreshGridAfterSetChange = [this] { midiStack->getActions().refreshMidiStackAfterSetChange(); };
     split.grid = [this] { return getMidiStackGrid(); };
     split.stopSplitAudition = [this]
@@ -126,15 +125,8 @@ void ToolDrawer::buildFileTools()
         if (splitPanel != nullptr)
             splitPanel->stopAudition();
     };
-    autoSplit = std::make_unique<AutoSplitActions> (context.grid, context.library, context.audition, context.overlays, context.lifetime,
-                                                    std::move (split));
-    batchRename = std::make_unique<BatchRenameHost> (context.library, context.audition, context.overlays, context.lifetime,
-                                                     BatchRenameHost::Window { context.editor, window.uiScale,
-                                                                               [this] (juce::String title, juce::String text)
-                                                                               {
-                                                                                   context.commands.perform (command::ShowMessage { std::move (title),
-                                                                                                                                    std::move (text) });
-                                                                               } });
+    autoSplit = std::make_unique<AutoSplitActions> (context, std::move (split));
+    batchRename = std::make_unique<BatchRenameHost> (context, window.uiScale);
 }
 
 juce::int64 ToolDrawer::selectedId() const { return selection.fileId(); }
@@ -589,12 +581,13 @@ void ToolDrawer::showDrumMapSaveAsInput (juce::String initialName, std::function
             },
             false, juce::String());
     };
-    context.commands.perform (command::OpenTextInput { card, [completion = std::move (completion)] (FileTextInputOverlay& shown, const juce::String& text)
+    const auto submitted = [completion = std::move (completion)] (FileTextInputOverlay& shown, const juce::String& text)
     {
         shown.exitModalState (1);
         if (completion)
             completion (text);
-    } });
+    };
+    context.commands.perform (command::OpenTextInput { card, submitted });
 }
 
 void ToolDrawer::wireGroove()
@@ -621,7 +614,8 @@ void ToolDrawer::wireGroove()
     {
         // The preview was drawn through the panel's chain: it holds the file's stored shift
         // unless the drum mapping alone plays.
-        const bool shifted = context.commands.perform (command::MappedPreviewTransform {}).semitones == context.commands.perform (command::ActiveTransform {}).semitones;
+        const auto& commands = context.commands;
+        const bool shifted = commands.perform (command::MappedPreviewTransform {}).semitones == commands.perform (command::ActiveTransform {}).semitones;
         openDetail (pattern, file, name, selectedId() > 0, loop, shifted, std::nullopt);
     };
 }
@@ -900,8 +894,8 @@ void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::Audi
     updateGroovePlayhead (state);
     hooksPanel->updateAudition (state);
     const auto selected = selectedId();
-    drumMapPanel->updateAudition (state.playing && selected > 0 && state.dbId == selected, context.commands.perform (command::DrumMapPreviewPlays {}), state.progress,
-                                  state.lengthBeats);
+    const bool mappedPlays = context.commands.perform (command::DrumMapPreviewPlays {});
+    drumMapPanel->updateAudition (state.playing && selected > 0 && state.dbId == selected, mappedPlays, state.progress, state.lengthBeats);
     auto& analysis = *analysisPanel;
     const auto id = analysis.fileRecord.id;
     const bool playing = state.playing && id > 0 && state.dbId == id;

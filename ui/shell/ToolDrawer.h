@@ -136,7 +136,9 @@ public:
     // browser selection stays.
     void openCellInTool (const MidiStack::Cell& cell, int tool);
 
-    // The groove and drum-map stages on or off, with their panels, tabs and pills.
+    // The four stages on or off, with their panels, tabs and pills; the running audition follows.
+    void setKeyShiftEnabled (bool on);
+    void setChordFitEnabled (bool on);
     void setGrooveEnabled (bool on);
     void applyDrumMapEnabled (bool on);
     // The drum map's Save As name over the window (dropped while a text input is open).
@@ -171,8 +173,6 @@ private:
     void wireHooks();
     void followToolSettingChanges();
     void updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
-    void setKeyShiftEnabled (bool on);
-    void setChordFitEnabled (bool on);
     // A panel's pattern in the detail roll.
     void openDetail (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile, ThumbLoopAccessor loop,
                      bool patternIncludesStoredShift, std::optional<TransformChain> chain);
