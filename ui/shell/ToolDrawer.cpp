@@ -87,7 +87,7 @@ void ToolDrawer::handleCommands()
     }));
     commandHandlers.push_back (c.handle<command::OpenBatchRename> ([this] (const auto& v) { batchRename->showBatchRenameDialog (v.items); }));
     commandHandlers.push_back (c.handle<command::OpenBatchRenameForFolder> ([this] (const auto& v)
-    { batchRename->showBatchRenameDialogForFolder (v.folderPath); }));
+    { batchRename->showBatchRenameDialogForFolder (v.path); }));
     commandHandlers.push_back (c.handle<command::SendRandomSet> ([this] (const auto&) { midiStack->getActions().sendRandomSetToStack(); }));
     commandHandlers.push_back (c.handle<command::AutoSplit> ([this] (const auto& v) { autoSplit->autoSplitToStack (v.fileId); }));
     commandHandlers.push_back (c.handle<command::SetKeyShiftEnabled> ([this] (const auto& v) { setKeyShiftEnabled (v.on); }));

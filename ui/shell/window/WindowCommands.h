@@ -8,9 +8,8 @@
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/session/WindowCommandDispatcher.h"
 
-#include <juce_graphics/juce_graphics.h>
-
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 #include <memory>
@@ -20,10 +19,7 @@
 namespace quillo::ui
 {
 class FileTextInputOverlay;
-}
 
-namespace quillo::ui
-{
 // The verbs one area of the window asks of another, each done by the one area named
 // above its group. An area performs them through WindowContext::commands and never
 // holds the area that does them. State that several areas read belongs in the window
@@ -77,6 +73,11 @@ struct AutoSplit
 {
     juce::int64 fileId = 0;
 };
+// The batch rename card over the files under a folder.
+struct OpenBatchRenameForFolder
+{
+    juce::String path;
+};
 // Key Shift on or off, with its panel, tab and pills; the running audition follows.
 struct SetKeyShiftEnabled
 {
@@ -92,11 +93,6 @@ struct OpenCellInTool
 {
     MidiStack::Cell cell;
     int tool = 0;
-};
-// The batch rename card over every file under the folder.
-struct OpenBatchRenameForFolder
-{
-    juce::String folderPath;
 };
 
 //==== Done by the audition =============================================================
