@@ -93,6 +93,9 @@ void ToolDrawer::handleCommands()
     commandHandlers.push_back (c.handle<command::SetKeyShiftEnabled> ([this] (const auto& v) { setKeyShiftEnabled (v.on); }));
     commandHandlers.push_back (c.handle<command::SetChordFitEnabled> ([this] (const auto& v) { setChordFitEnabled (v.on); }));
     commandHandlers.push_back (c.handle<command::OpenCellInTool> ([this] (const auto& v) { openCellInTool (v.cell, v.tool); }));
+    commandHandlers.push_back (c.handle<command::SetGrooveEnabled> ([this] (const auto& v) { setGrooveEnabled (v.on); }));
+    commandHandlers.push_back (c.handle<command::SetDrumMapEnabled> ([this] (const auto& v) { applyDrumMapEnabled (v.on); }));
+    commandHandlers.push_back (c.handle<command::RevealToolTab> ([this] (const auto& v) { revealToolTab (v.tool); }));
 }
 
 void ToolDrawer::build()

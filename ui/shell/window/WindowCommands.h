@@ -94,6 +94,20 @@ struct OpenCellInTool
     MidiStack::Cell cell;
     int tool = 0;
 };
+// The groove and drum-map stages on or off, as Key Shift and Chord Fit above.
+struct SetGrooveEnabled
+{
+    bool on = false;
+};
+struct SetDrumMapEnabled
+{
+    bool on = false;
+};
+// The tool's tab comes forward, the drawer opening (the grid stays while a row is muted or soloed).
+struct RevealToolTab
+{
+    int tool = 0;
+};
 
 //==== Done by the audition =============================================================
 // The library file's audition starts, or stops when it plays.
