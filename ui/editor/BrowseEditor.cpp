@@ -155,7 +155,6 @@ using quillo::ui::uiFont;
 
 namespace
 {
-constexpr int splitTool = 2;
 constexpr int headerHeight = 50;
 
 // The inspector's parts, null until the area is built or the selected file joins it.
@@ -823,93 +822,13 @@ void QuilloBrowseEditor::buildDrawer()
     inspectorArea->setWidthHandle (makeWidthHandle (panels.inspectorWidth, 160, 1200, [this] { settings.setBrowseInspectorWidth (panels.inspectorWidth); }));
     inspectorArea->getWidthHandle().onDragStart = [this] { panels.dragStartValue = panels.inspectorLaidOutWidth; };
 
-    quillo::ui::ToolDrawer::Window window;
-    window.layoutContent = [this] { layoutContent(); };
-    window.chordFitChanged = [this]
-    {
-        libraryAudition->reAuditionAfterChordFitChange();
-        drawer->repaintTabs();
-        libraryAudition->syncInspectorTransforms();
-    };
-    window.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };
-    window.keyShiftChanged = [this]
-    {
-        libraryAudition->reAuditionAfterKeyShiftChange();
-        drawer->repaintTabs();
-        libraryAudition->syncInspectorTransforms();
-    };
-    window.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
-    window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile,
-                                ThumbLoopAccessor loop, bool shifted, std::optional<TransformChain> chain)
-    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, name, isLibraryFile, std::move (loop), std::nullopt, shifted, std::move (chain)); };
-    window.closeDetail = [this] { inspectorArea->getDetailRoll()->closeIfOpen(); };
-    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
-    window.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
-    window.reAuditionAfterDrumMapChange = [this] { libraryAudition->reAuditionAfterKeyShiftChange(); };
-    window.reAuditionAfterGrooveChange = [this] { libraryAudition->reAuditionAfterKeyShiftChange(); };
-    window.syncInspectorTransforms = [this] { libraryAudition->syncInspectorTransforms(); };
-    window.transformChanged = [this] { libraryAudition->transformChanged(); };
-    window.transformGeneration = [this] { return libraryAudition->getTransformChangeCounter(); };
-    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
-    window.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
-    window.loopChangedForFile = [this] (juce::int64 id, const juce::String& path, double start, double end)
-    { libraryAudition->applyLoopChangedForFile (id, path, start, end); };
-    window.loopResetForFile = [this] (juce::int64 id, const juce::String& path) { libraryAudition->applyLoopResetForFile (id, path); };
-    window.refreshGrid = [this]
-    {
-        if (auto* grid = gridOf (drawer))
-            grid->refresh();
-    };
-    window.recordForStackCell = [this] (const MidiStack::Cell& cell) { return drawer->getMidiStack().getActions().recordForStackCell (cell); };
-    window.showAutoSplitOverlay = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
-    { drawer->getAutoSplit().showOverlay (record, std::move (proposal), true); };
-    window.playOrStopDrumMapAudition = [this] (bool mapped) { libraryAudition->playOrStopDrumMapAudition (mapped); };
-    window.seekDrumMapAudition = [this] (double position, bool mapped) { libraryAudition->seekDrumMapAudition (browse->getLiveState().selectedFileId, position, mapped); };
-    window.drumMapPreviewPlays = [this] { return libraryAudition->isDrumMapPreviewAudition(); };
-    window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
-                                       std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
-    { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
-    window.grooveChangeSeen = [this] { sessionPoll->grooveChangeSeen(); };
-    window.clock = [this] { return pollClock(); };
     drawer = std::make_unique<quillo::ui::ToolDrawer> (
-        *content, *this, closedFlag,
-        quillo::ui::ToolDrawer::Ports { session->audition(), session->grid(), session->library(), session->output(), session->toolSettings() },
-        settings, *patternCache, *windowEvents,
+        *context, session->model().selection(), *content, *patternCache,
         quillo::ui::ToolDrawer::Stored { startSettings.drawerActiveTab, startSettings.drawerTabOrder, startSettings.drawerCollapsed,
                                          startSettings.toolHeaderCollapsed },
-        std::move (window));
-    quillo::ui::GridController::Window grid;
-    grid.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    grid.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
-    grid.rateLibraryFile = [this] (juce::int64 id, int rating) { browse->edits().onRatingEdited (id, rating); };
-    grid.openCellInTool = [this] (const MidiStack::Cell& cell, bool variations) { drawer->openCellInTool (cell, variations ? 1 : splitTool); };
-    grid.showMidiControllerPopover = [this] (juce::Rectangle<int> target) { header->showMidiControllerPopover (target); };
-    grid.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
-    grid.openCellRoll = [this] (const NotePattern& pattern, juce::File file, juce::String name, StackCellContext cell)
-    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, std::move (name), false, {}, std::move (cell), false, std::nullopt); };
-    grid.cellDisplayPatternsChanged = [this] { inspectorArea->getDetailRoll()->refreshStackCellPattern(); };
-    grid.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    grid.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
-    drawer->buildMidiStack (std::move (grid));
-    drawer->build (*drawer->getMidiStackGrid());
+        quillo::ui::ToolDrawer::Window { [this] { sessionPoll->grooveChangeSeen(); }, [this] { return pollClock(); }, [this] { return uiScale; } });
+    drawer->build();
     libraryAudition->syncInspectorTransforms();
-    drawer->getMidiStack().wire();
-    drawer->buildToggles();
-
-    quillo::ui::AutoSplitActions::Window split;
-    split.showReceipt = [this] (const juce::String& text, bool wide) { showReceipt (text, wide); };
-    split.refreshGridAfterSetChange = [this] { drawer->getMidiStack().getActions().refreshMidiStackAfterSetChange(); };
-    split.grid = [this] { return gridOf (drawer); };
-    split.stopSplitAudition = [this]
-    {
-        if (drawer->split() != nullptr)
-            drawer->split()->stopAudition();
-    };
-    drawer->buildFileTools (*overlays, std::move (split),
-                            quillo::ui::BatchRenameHost::Window { *this, [this] { return uiScale; },
-                                                                  [this] (juce::String title, juce::String text)
-                                                                  { showMessageOverlay (std::move (title), std::move (text)); } });
 }
 
 void QuilloBrowseEditor::buildKeys()
@@ -1595,18 +1514,37 @@ void QuilloBrowseEditor::handleWindowCommands()
     auto& c = *commands;
     commandHandlers.push_back (c.handle<command::RevealInLibrary> ([this] (const auto& v) { browse->revealFileInList (v.fileId); }));
     commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const auto& v) { galaxy->findSimilarInGalaxy (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::UseAsChordFitReference> ([this] (const auto& v)
-    {
-        if (auto* chordFit = drawer->chordFit())
-            chordFit->loadReference (v.path, true);
-    }));
-    commandHandlers.push_back (c.handle<command::OpenBatchRename> ([this] (const auto& v) { drawer->getBatchRename().showBatchRenameDialog (v.items); }));
-    commandHandlers.push_back (c.handle<command::SendRandomSet> ([this] (const auto&) { drawer->getMidiStack().getActions().sendRandomSetToStack(); }));
-    commandHandlers.push_back (c.handle<command::AutoSplit> ([this] (const auto& v) { drawer->getAutoSplit().autoSplitToStack (v.fileId); }));
     commandHandlers.push_back (c.handle<command::OpenFileTypeCard> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, true); }));
     commandHandlers.push_back (c.handle<command::ShowMessage> ([this] (const auto& v) { showMessageOverlay (v.title, v.text); }));
     commandHandlers.push_back (c.handle<command::AskConfirmation> ([this] (const auto& v)
     { return showConfirmation (v.name, v.title, v.message, v.confirmText, v.onConfirm); }));
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
+    commandHandlers.push_back (c.handle<command::RateFile> ([this] (const auto& v) { browse->edits().onRatingEdited (v.fileId, v.stars); }));
+    commandHandlers.push_back (c.handle<command::LoopAxisBeats> ([this] (const auto& v)
+    { return browse->changedCopies().loopExportAxisBeats (v.fileId, v.path, nullptr); }));
+    commandHandlers.push_back (c.handle<command::StartOrStopAudition> ([this] (const auto& v) { libraryAudition->startOrStopAudition (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::ReAuditionAfterToolChange> ([this] (const auto&) { libraryAudition->reAuditionAfterKeyShiftChange(); }));
+    commandHandlers.push_back (c.handle<command::ReAuditionAfterChordFitChange> ([this] (const auto&) { libraryAudition->reAuditionAfterChordFitChange(); }));
+    commandHandlers.push_back (c.handle<command::SyncInspectorTransforms> ([this] (const auto&) { libraryAudition->syncInspectorTransforms(); }));
+    commandHandlers.push_back (c.handle<command::TransformChanged> ([this] (const auto&) { libraryAudition->transformChanged(); }));
+    commandHandlers.push_back (c.handle<command::TransformGeneration> ([this] (const auto&) { return libraryAudition->getTransformChangeCounter(); }));
+    commandHandlers.push_back (c.handle<command::ActiveTransform> ([this] (const auto&) { return libraryAudition->activeTransform(); }));
+    commandHandlers.push_back (c.handle<command::MappedPreviewTransform> ([this] (const auto&) { return libraryAudition->mappedPreviewTransform(); }));
+    commandHandlers.push_back (c.handle<command::LoopChangedForFile> ([this] (const auto& v)
+    { libraryAudition->applyLoopChangedForFile (v.fileId, v.path, v.start, v.end); }));
+    commandHandlers.push_back (c.handle<command::LoopResetForFile> ([this] (const auto& v) { libraryAudition->applyLoopResetForFile (v.fileId, v.path); }));
+    commandHandlers.push_back (c.handle<command::PlayOrStopDrumMapAudition> ([this] (const auto& v) { libraryAudition->playOrStopDrumMapAudition (v.mapped); }));
+    commandHandlers.push_back (c.handle<command::SeekDrumMapAudition> ([this] (const auto& v)
+    { libraryAudition->seekDrumMapAudition (v.fileId, v.position, v.mapped); }));
+    commandHandlers.push_back (c.handle<command::DrumMapPreviewPlays> ([this] (const auto&) { return libraryAudition->isDrumMapPreviewAudition(); }));
+    commandHandlers.push_back (c.handle<command::OpenDetailRoll> ([this] (const auto& v)
+    {
+        inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (v.pattern, v.file, v.name, v.isLibraryFile, v.loop, v.stackCell,
+                                                                    v.patternIncludesStoredShift, v.chain);
+    }));
+    commandHandlers.push_back (c.handle<command::CloseDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->closeIfOpen(); }));
+    commandHandlers.push_back (c.handle<command::RefreshCellRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshStackCellPattern(); }));
+    commandHandlers.push_back (c.handle<command::ShowMidiControllerPopover> ([this] (const auto& v) { header->showMidiControllerPopover (v.target); }));
+    commandHandlers.push_back (c.handle<command::OpenTextInput> ([this] (const auto& v) { return fileEditCards->openFileTextInput (v.card(), v.onSubmit); }));
 }

@@ -7,26 +7,26 @@
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 #include "ui/split/AutoSplitOverlay.h"
 
 namespace quillo::ui
 {
-AutoSplitActions::AutoSplitActions (GridPort& g, LibraryPort& l, AuditionPort& a, OverlayHost& o, std::shared_ptr<std::atomic<bool>> closed,
-                                    Window w)
-    : grid (g), library (l), audition (a), overlays (o), closedFlag (std::move (closed)), window (std::move (w))
-{
-}
+AutoSplitActions::AutoSplitActions (WindowContext& c, Window w) : context (c), window (std::move (w)) {}
+
+void AutoSplitActions::showReceipt (const juce::String& text, bool wide) { context.commands.perform (command::ShowReceipt { text, wide }); }
 
 void AutoSplitActions::autoSplitToStack (int64_t dbId)
 {
-    const auto record = library.getLibraryFileById (dbId);
+    const auto record = context.library.getLibraryFileById (dbId);
     if (! record.found)
     {
         QuilloLog::write ("AutoSplit: db id not found " + juce::String (dbId));
-        window.showReceipt (TRANS ("Split send failed"), false);
+        showReceipt (TRANS ("Split send failed"), false);
         return;
     }
-    const auto proposal = grid.prepareAutoSplitFromRecord (record);
+    const auto proposal = context.grid.prepareAutoSplitFromRecord (record);
     QuilloLog::write ("AutoSplit: " + record.fileName + " parts=" + juce::String ((int) proposal.parts.size())
                       + " conflict=" + juce::String (proposal.partsLeftOver ? 1 : 0)
                       + " lenBeats=" + juce::String (proposal.commonLengthBeats, 2));
@@ -37,23 +37,23 @@ void AutoSplitActions::autoSplitToStack (int64_t dbId)
         case AutoSplitDecision::WholeFile:
         {
             using Status = GridPort::StackCellPlacement::Status;
-            const auto placed = grid.loadMidiFileToFirstAvailableCell (juce::jlimit (0, 3, decision.row), juce::File (record.filePath),
+            const auto placed = context.grid.loadMidiFileToFirstAvailableCell (juce::jlimit (0, 3, decision.row), juce::File (record.filePath),
                                                                        record.id, record.tempo, record.key);
             if (placed.status == Status::Placed)
             {
                 window.refreshGridAfterSetChange();
-                const auto labels = grid.getMidiStackRowLabels();
-                window.showReceipt (TRANS ("One track: sent whole file to %s").replace ("%s", labels[placed.row]), false);
+                const auto labels = context.grid.getMidiStackRowLabels();
+                showReceipt (TRANS ("One track: sent whole file to %s").replace ("%s", labels[placed.row]), false);
                 return;
             }
             const bool full = placed.status == Status::GridFull || placed.status == Status::RowFull;
             QuilloLog::write ("AutoSplit: single-part send failed, stackFull=" + juce::String (full ? 1 : 0));
-            window.showReceipt (full ? TRANS ("Stack is full") : TRANS ("Split send failed"), false);
+            showReceipt (full ? TRANS ("Stack is full") : TRANS ("Split send failed"), false);
             return;
         }
         case AutoSplitDecision::Unreadable:
             QuilloLog::write ("AutoSplit: source length unreadable " + record.filePath);
-            window.showReceipt (TRANS ("Split send failed"), false);
+            showReceipt (TRANS ("Split send failed"), false);
             return;
         case AutoSplitDecision::AskForRows:
             showOverlay (record, proposal, false);
@@ -66,16 +66,16 @@ void AutoSplitActions::autoSplitToStack (int64_t dbId)
 
 void AutoSplitActions::showOverlay (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal, bool fromSplitTool)
 {
-    if (overlays.isOpen (OverlayTag::autoSplit))
+    if (context.overlays.isOpen (OverlayTag::autoSplit))
         return;
     // Deleted later: its modal state may end from the overlay's own button.
     const auto deleteLater = [] (std::unique_ptr<juce::Component> gone)
     { juce::MessageManager::callAsync ([card = gone.release()] { delete card; }); };
-    auto* overlay = &overlays.showOverlay (OverlayTag::autoSplit,
-                                           std::make_unique<AutoSplitOverlay> (audition, grid, record, proposal, fromSplitTool),
+    auto* overlay = &context.overlays.showOverlay (OverlayTag::autoSplit,
+                                           std::make_unique<AutoSplitOverlay> (context.audition, context.grid, record, proposal, fromSplitTool),
                                            { .takesFocus = false }, deleteLater);
 
-    const auto closed = closedFlag;
+    const auto closed = context.lifetime;
     overlay->onCancel = [overlay] { overlay->exitModalState (0); };
     overlay->onBeforePlay = [this, closed]
     {
@@ -95,10 +95,10 @@ void AutoSplitActions::showOverlay (const LibraryBrowse::FileRecord& record, qui
 void AutoSplitActions::send (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal,
                              const std::vector<int>& rows)
 {
-    const auto choice = chooseAutoSplitParts (proposal.parts, rows, grid.getMidiStackRowLabels());
+    const auto choice = chooseAutoSplitParts (proposal.parts, rows, context.grid.getMidiStackRowLabels());
     if (choice.parts.empty())
         return;
-    const auto result = grid.sendSplitPartsToStackColumn (choice.parts, record.tempo, record.key, proposal.commonLengthBeats,
+    const auto result = context.grid.sendSplitPartsToStackColumn (choice.parts, record.tempo, record.key, proposal.commonLengthBeats,
                                                           proposal.keyShiftBaked);
     QuilloLog::write ("AutoSplit: send " + juce::String ((int) choice.parts.size()) + " parts -> status=" + juce::String (result.status)
                       + " column=" + juce::String (result.column));
@@ -109,6 +109,6 @@ void AutoSplitActions::send (const LibraryBrowse::FileRecord& record, const quil
         view->refresh();
     }
     const auto receipt = autoSplitReceipt (result, choice);
-    window.showReceipt (receipt.text, receipt.wide);
+    showReceipt (receipt.text, receipt.wide);
 }
 } // namespace quillo::ui

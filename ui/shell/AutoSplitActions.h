@@ -5,20 +5,15 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class MidiStackGridComponent;
 
 namespace quillo::ui
 {
-class AuditionPort;
-class GridPort;
-class LibraryPort;
-class OverlayHost;
+struct WindowContext;
 
 // A library file's tracks sent to MidiStack rows: the file menu's automatic split, the
 // overlay that picks the rows (from the menu or the split tool) and the send into one
@@ -29,10 +24,9 @@ class OverlayHost;
 class AutoSplitActions
 {
 public:
-    // What the window answers; all called on the message thread.
+    // What the drawer answers; all called on the message thread.
     struct Window
     {
-        std::function<void (const juce::String&, bool wide)> showReceipt;
         std::function<void()> refreshGridAfterSetChange;
         // Null until the drawer is built.
         std::function<MidiStackGridComponent*()> grid;
@@ -40,8 +34,7 @@ public:
         std::function<void()> stopSplitAudition;
     };
 
-    AutoSplitActions (GridPort& grid, LibraryPort& library, AuditionPort& audition, OverlayHost& overlays,
-                      std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    AutoSplitActions (WindowContext& context, Window window);
 
     // The file menu's "Split tracks automatically" for one library file.
     void autoSplitToStack (int64_t dbId);
@@ -50,11 +43,9 @@ public:
     void send (const LibraryBrowse::FileRecord& record, const quillo::master::AutoSplitProposal& proposal, const std::vector<int>& rows);
 
 private:
-    GridPort& grid;
-    LibraryPort& library;
-    AuditionPort& audition;
-    OverlayHost& overlays;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
+    void showReceipt (const juce::String& text, bool wide);
+
+    WindowContext& context;
     Window window;
 
     JUCE_DECLARE_NON_COPYABLE (AutoSplitActions)

@@ -8,23 +8,23 @@
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 #include <algorithm>
 
 namespace quillo::ui
 {
-BatchRenameHost::BatchRenameHost (LibraryPort& l, AuditionPort& a, OverlayHost& o, std::shared_ptr<std::atomic<bool>> closed, Window w)
-    : library (l), audition (a), overlays (o), closedFlag (std::move (closed)), window (std::move (w))
-{
-}
+BatchRenameHost::BatchRenameHost (WindowContext& c, std::function<float()> scale) : context (c), uiScale (std::move (scale)) {}
 
 bool BatchRenameHost::canOpenBatchRenameDialog()
 {
-    if (overlays.getOverlayIfOpen<BatchRenameDialog> (OverlayTag::batchRename) != nullptr)
+    if (context.overlays.getOverlayIfOpen<BatchRenameDialog> (OverlayTag::batchRename) != nullptr)
         return false;
-    if (library.isBatchRenameRunning())
+    if (context.library.isBatchRenameRunning())
     {
-        window.showMessage (TRANS ("Rename Files"), TRANS ("A rename is still running. Try again when it is done."));
+        context.commands.perform (
+            command::ShowMessage { TRANS ("Rename Files"), TRANS ("A rename is still running. Try again when it is done.") });
         return false;
     }
     return true;
@@ -45,20 +45,20 @@ std::function<void (RenameInputs)> BatchRenameHost::openBatchRenameDialog (int f
     };
     const auto fitted = [this] (juce::Component& card)
     {
-        const auto fit = fitCoveringDialog (window.area.getWidth(), window.area.getHeight(), window.uiScale());
+        const auto fit = fitCoveringDialog (context.editor.getWidth(), context.editor.getHeight(), uiScale());
         card.setTransform (juce::AffineTransform::scale (fit.scale));
         card.setBounds (fit.bounds);
     };
-    auto* dialog = &overlays.showOverlay (OverlayTag::batchRename, std::move (made), { .fit = fitted }, keepState);
+    auto* dialog = &context.overlays.showOverlay (OverlayTag::batchRename, std::move (made), { .fit = fitted }, keepState);
 
     using SafeDialog = juce::Component::SafePointer<BatchRenameDialog>;
-    dialog->onStop = [this, closed = closedFlag]
+    dialog->onStop = [this, closed = context.lifetime]
     {
         if (closed->load())
             return;
-        library.stopBatchRename();
+        context.library.stopBatchRename();
     };
-    dialog->onRename = [this, closed = closedFlag, card = SafeDialog (dialog)] (std::vector<BatchRenameRunner::Item> items)
+    dialog->onRename = [this, closed = context.lifetime, card = SafeDialog (dialog)] (std::vector<BatchRenameRunner::Item> items)
     {
         if (closed->load())
             return;
@@ -68,18 +68,18 @@ std::function<void (RenameInputs)> BatchRenameHost::openBatchRenameDialog (int f
                 return;
             card->showFinished (result);
         };
-        if (! library.batchRenameAvailable())
+        if (! context.library.batchRenameAvailable())
         {
             BatchRenameRunner::Result busy;
             busy.error = "busy";
             finish (busy);
             return;
         }
-        const auto state = audition.getAuditionState();
+        const auto state = context.audition.getAuditionState();
         const auto playingId = state.playing ? state.dbId : state.fileDbId;
         if (playingId > 0 && std::any_of (items.begin(), items.end(), [playingId] (const auto& item) { return item.id == playingId; }))
-            audition.stopAudition();
-        library.startBatchRename (
+            context.audition.stopAudition();
+        context.library.startBatchRename (
             std::move (items),
             [closed, card] (int done, int total)
             {
@@ -88,7 +88,7 @@ std::function<void (RenameInputs)> BatchRenameHost::openBatchRenameDialog (int f
             },
             finish);
     };
-    return [closed = closedFlag, card = SafeDialog (dialog)] (RenameInputs loaded)
+    return [closed = context.lifetime, card = SafeDialog (dialog)] (RenameInputs loaded)
     {
         if (closed->load() || card == nullptr)
             return;
@@ -104,13 +104,13 @@ void BatchRenameHost::showBatchRenameDialog (std::vector<FileContextItem> items)
     for (const auto& item : items)
         inputs.push_back ({ item.dbId, item.path });
     auto completion = openBatchRenameDialog ((int) inputs.size(), juce::var());
-    library.loadBatchRenameInputs (std::move (inputs), std::move (completion));
+    context.library.loadBatchRenameInputs (std::move (inputs), std::move (completion));
 }
 
 void BatchRenameHost::showBatchRenameDialogForFolder (const juce::String& folderPath)
 {
     if (! canOpenBatchRenameDialog())
         return;
-    library.loadBatchRenameInputsUnderFolder (folderPath, openBatchRenameDialog (0, juce::var()));
+    context.library.loadBatchRenameInputsUnderFolder (folderPath, openBatchRenameDialog (0, juce::var()));
 }
 } // namespace quillo::ui

@@ -4,7 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,9 +12,7 @@ struct RenameInputs;
 
 namespace quillo::ui
 {
-class AuditionPort;
-class LibraryPort;
-class OverlayHost;
+struct WindowContext;
 
 // The window's host of the batch-rename dialog: whether it may open, its saved state,
 // the inputs the library loads for it, and the rename through the library's service.
@@ -25,17 +22,8 @@ class OverlayHost;
 class BatchRenameHost
 {
 public:
-    // What the window answers; all called on the message thread.
-    struct Window
-    {
-        // The window the dialog covers, fitted to its size at this UI scale.
-        juce::Component& area;
-        std::function<float()> uiScale;
-        std::function<void (juce::String title, juce::String text)> showMessage;
-    };
-
-    BatchRenameHost (LibraryPort& library, AuditionPort& audition, OverlayHost& overlays, std::shared_ptr<std::atomic<bool>> closedFlag,
-                     Window window);
+    // The dialog covers the editor, fitted to its size at the window's UI scale.
+    BatchRenameHost (WindowContext& context, std::function<float()> uiScale);
 
     // Refused (with a message) while a rename runs or a dialog is open.
     bool canOpenBatchRenameDialog();
@@ -46,11 +34,8 @@ public:
     void showBatchRenameDialogForFolder (const juce::String& folderPath);
 
 private:
-    LibraryPort& library;
-    AuditionPort& audition;
-    OverlayHost& overlays;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
-    Window window;
+    WindowContext& context;
+    std::function<float()> uiScale;
 
     JUCE_DECLARE_NON_COPYABLE (BatchRenameHost)
 };

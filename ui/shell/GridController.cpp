@@ -2,20 +2,22 @@
 
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/session/FileSelection.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/MidiStackEditorActions.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
+#include "ui/toolkit/ToolHelpText.h"
 
 namespace quillo::ui
 {
-GridController::GridController (juce::Component& parent, GridPort& grid, ToolSettingsPort& tools, LibraryPort& libraryPort,
-                                OutputPort& output, NotePatternCache& patternCache, std::shared_ptr<std::atomic<bool>> closedFlag,
-                                Window callbacks)
-    : library (libraryPort),
-      window (std::move (callbacks)),
-      view (std::make_unique<MidiStackGridComponent> (grid, tools, libraryPort, output, patternCache))
+GridController::GridController (WindowContext& c, FileSelection& selected, NotePatternCache& patternCache)
+    : context (c),
+      selection (selected),
+      view (std::make_unique<MidiStackGridComponent> (c.grid, c.tools, c.library, c.output, patternCache))
 {
     actions = std::make_unique<MidiStackEditorActions> (
-        MidiStackEditorActions::Owner { grid, libraryPort, parent, [this] { return view.get(); }, std::move (closedFlag) });
+        MidiStackEditorActions::Owner { c.grid, c.library, c.editor, [this] { return view.get(); }, c.lifetime });
 }
 
 GridController::~GridController() = default;
@@ -26,34 +28,38 @@ GridController::~GridController() = default;
 void GridController::wire()
 {
     auto& grid = *view;
-    grid.getSelectedLibraryFileId = [this] { return (int64_t) window.selectedFileId(); };
-    grid.onRevealInLibrary = [this] (int64_t id) { window.revealFileInList (id); };
-    grid.onRateLibraryFile = [this] (int64_t id, int rating) { window.rateLibraryFile (id, rating); };
-    grid.onSendToVariations = [this] (const MidiStack::Cell& cell) { window.openCellInTool (cell, true); };
-    grid.onSendToSplit = [this] (const MidiStack::Cell& cell) { window.openCellInTool (cell, false); };
+    auto& commands = context.commands;
+    grid.getSelectedLibraryFileId = [this] { return (int64_t) selection.fileId(); };
+    grid.onRevealInLibrary = [&commands] (int64_t id) { commands.perform (command::RevealInLibrary { id }); };
+    grid.onRateLibraryFile = [&commands] (int64_t id, int rating) { commands.perform (command::RateFile { id, rating }); };
+    grid.onSendToVariations = [&commands] (const MidiStack::Cell& cell)
+    { commands.perform (command::OpenCellInTool { cell, (int) ToolHelpText::Tool::Variations }); };
+    grid.onSendToSplit = [&commands] (const MidiStack::Cell& cell)
+    { commands.perform (command::OpenCellInTool { cell, (int) ToolHelpText::Tool::Split }); };
     grid.onShowSetMenu = [this] { actions->showMidiStackSetMenu(); };
     grid.getLoopRegionBeats = [this] (int64_t id) { return loopRegionBeatsForFile (id); };
-    grid.onKeyShiftToggled = [this] (bool on) { window.setKeyShiftEnabled (on); };
-    grid.onShowMidiController = [this] { window.showMidiControllerPopover (view->getMidiControllerButton().getScreenBounds()); };
-    grid.onOpenLargePreview = [this] (const NotePattern& pattern, juce::File file, juce::String name, int row, int column, double beats)
+    grid.onKeyShiftToggled = [&commands] (bool on) { commands.perform (command::SetKeyShiftEnabled { on }); };
+    grid.onShowMidiController = [this]
+    { context.commands.perform (command::ShowMidiControllerPopover { view->getMidiControllerButton().getScreenBounds() }); };
+    grid.onOpenLargePreview = [&commands] (const NotePattern& pattern, juce::File file, juce::String name, int row, int column, double beats)
     {
         const auto path = file.getFullPathName();
-        window.openCellRoll (pattern, std::move (file), std::move (name), StackCellContext { row, column, beats, path });
+        commands.perform (command::OpenDetailRoll { pattern, std::move (file), std::move (name), false, {},
+                                                    StackCellContext { row, column, beats, path }, false, std::nullopt });
     };
-    grid.onCellDisplayPatternsChanged = [this] { window.cellDisplayPatternsChanged(); };
+    grid.onCellDisplayPatternsChanged = [&commands] { commands.perform (command::RefreshCellRoll {}); };
 }
 
 std::pair<double, double> GridController::loopRegionBeatsForFile (juce::int64 fileId) const
 {
-    auto* loopRegionStore = window.loopRegions();
-    if (fileId <= 0 || loopRegionStore == nullptr)
+    if (fileId <= 0 || loopRegions == nullptr)
         return { 0.0, 0.0 };
-    const auto path = library.getLibraryFileById (fileId).filePath;
-    const auto region = path.isNotEmpty() ? loopRegionStore->findRegion (path) : std::nullopt;
+    const auto path = context.library.getLibraryFileById (fileId).filePath;
+    const auto region = path.isNotEmpty() ? loopRegions->findRegion (path) : std::nullopt;
     // A region over the whole file is no loop.
     if (! region || (region->start <= 0.0001f && region->end >= 0.9999f))
         return { 0.0, 0.0 };
-    const double axis = window.loopAxisBeats (fileId, path);
+    const double axis = context.commands.perform (command::LoopAxisBeats { fileId, path });
     if (axis <= 0.0)
         return { 0.0, 0.0 };
     return { region->start * axis, (region->end - region->start) * axis };

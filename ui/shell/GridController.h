@@ -19,41 +19,22 @@ class NotePatternCache;
 
 namespace quillo::ui
 {
-class GridPort;
-class LibraryPort;
+class FileSelection;
 class LoopRegionStore;
 class MidiStackEditorActions;
-class OutputPort;
-class ToolSettingsPort;
+struct WindowContext;
 
 // The window's MidiStack grid: the grid itself, its set menu and random set, the
-// library record a cell stands for, and what the grid asks of the rest of the window.
+// library record a cell stands for, and what the grid asks of the rest of the window
+// (through the window's commands).
 //
 // Threads: message thread. The set menu's dialogs answer through the message loop and
 // are dropped once the window is closing.
 class GridController
 {
 public:
-    // What the window answers the grid; all called on the message thread.
-    struct Window
-    {
-        std::function<juce::int64()> selectedFileId;
-        std::function<void (juce::int64)> revealFileInList;
-        std::function<void (juce::int64, int)> rateLibraryFile;
-        // A cell's file in the Variations tool (true) or the Split tool (false).
-        std::function<void (const MidiStack::Cell&, bool)> openCellInTool;
-        std::function<void (juce::Rectangle<int>)> showMidiControllerPopover;
-        std::function<void (bool)> setKeyShiftEnabled;
-        std::function<void (const NotePattern&, juce::File, juce::String, StackCellContext)> openCellRoll;
-        std::function<void()> cellDisplayPatternsChanged;
-        // The window's stored loops (null before they are read) and a file's loop axis in beats.
-        std::function<LoopRegionStore*()> loopRegions;
-        std::function<double (juce::int64, const juce::String&)> loopAxisBeats;
-    };
-
-    // `window` parents the set menu's dialogs; the grid is not yet wired (wire).
-    GridController (juce::Component& window, GridPort& grid, ToolSettingsPort& tools, LibraryPort& library, OutputPort& output,
-                    NotePatternCache& patternCache, std::shared_ptr<std::atomic<bool>> closedFlag, Window callbacks);
+    // The editor parents the set menu's dialogs; the grid is not yet wired (wire).
+    GridController (WindowContext& context, FileSelection& selection, NotePatternCache& patternCache);
     ~GridController();
 
     // Hands the grid's requests to the window.
@@ -67,10 +48,13 @@ public:
 
     // The grid view takes the processor's snapshot on every slow tick of the poll.
     void followPoll (WindowEvents& events);
+    // The window's stored loops, once read (not owned).
+    void joinLoopRegions (LoopRegionStore* regions) noexcept { loopRegions = regions; }
 
 private:
-    LibraryPort& library;
-    Window window;
+    WindowContext& context;
+    FileSelection& selection;
+    LoopRegionStore* loopRegions = nullptr;
     std::unique_ptr<MidiStackGridComponent> view;
     std::unique_ptr<MidiStackEditorActions> actions;
     std::vector<WindowEventSubscription> pollSubscriptions;

@@ -16,14 +16,19 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/FileSelection.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/GroovePresetMenu.h"
+#include "ui/shell/MidiStackEditorActions.h"
 #include "ui/shell/WindowTransform.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -52,15 +57,13 @@ bool isMouseDownOn (const juce::Component* panel)
 }
 } // namespace
 
-ToolDrawer::ToolDrawer (juce::Component& c, juce::Component& parent, std::shared_ptr<std::atomic<bool>> closed, Ports p, QuilloSettings& s, NotePatternCache& cache, WindowEvents& e,
-                        Stored stored, Window w)
-    : content (c),
-      dialogParent (parent),
-      closedFlag (std::move (closed)),
-      ports (p),
-      settings (s),
+ToolDrawer::ToolDrawer (WindowContext& c, FileSelection& selected, juce::Component& shown, NotePatternCache& cache, Stored stored, Window w)
+    : context (c),
+      selection (selected),
+      content (shown),
+      settings (c.settings),
       patternCache (cache),
-      events (e),
+      events (c.events),
       window (std::move (w)),
       activeTab (stored.activeTab),
       order (stored.order),
@@ -69,14 +72,44 @@ ToolDrawer::ToolDrawer (juce::Component& c, juce::Component& parent, std::shared
 {
     toolHeaderToggle.collapsed = toolHeaderCollapsed;
     toolHeaderToggle.chevron.setFlipped (toolHeaderCollapsed, false);
+    handleCommands();
 }
 
 ToolDrawer::~ToolDrawer() = default;
 
-void ToolDrawer::buildMidiStack (GridController::Window callbacks)
+void ToolDrawer::handleCommands()
 {
-    midiStack = std::make_unique<GridController> (dialogParent, ports.grid, ports.tools, ports.library, ports.output, patternCache, closedFlag,
-                                                  std::move (callbacks));
+    auto& c = context.commands;
+    commandHandlers.push_back (c.handle<command::UseAsChordFitReference> ([this] (const auto& v)
+    {
+        if (chordFitPanel != nullptr)
+            chordFitPanel->loadReference (v.path, true);
+    }));
+    commandHandlers.push_back (c.handle<command::OpenBatchRename> ([this] (const auto& v) { batchRename->showBatchRenameDialog (v.items); }));
+    commandHandlers.push_back (c.handle<command::OpenBatchRenameForFolder> ([this] (const auto& v)
+    { batchRename->showBatchRenameDialogForFolder (v.path); }));
+    commandHandlers.push_back (c.handle<command::SendRandomSet> ([this] (const auto&) { midiStack->getActions().sendRandomSetToStack(); }));
+    commandHandlers.push_back (c.handle<command::AutoSplit> ([this] (const auto& v) { autoSplit->autoSplitToStack (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::SetKeyShiftEnabled> ([this] (const auto& v) { setKeyShiftEnabled (v.on); }));
+    commandHandlers.push_back (c.handle<command::SetChordFitEnabled> ([this] (const auto& v) { setChordFitEnabled (v.on); }));
+    commandHandlers.push_back (c.handle<command::OpenCellInTool> ([this] (const auto& v) { openCellInTool (v.cell, v.tool); }));
+    commandHandlers.push_back (c.handle<command::SetGrooveEnabled> ([this] (const auto& v) { setGrooveEnabled (v.on); }));
+    commandHandlers.push_back (c.handle<command::SetDrumMapEnabled> ([this] (const auto& v) { applyDrumMapEnabled (v.on); }));
+    commandHandlers.push_back (c.handle<command::RevealToolTab> ([this] (const auto& v) { revealToolTab (v.tool); }));
+}
+
+void ToolDrawer::build()
+{
+    buildMidiStack();
+    buildGridPanels();
+    midiStack->wire();
+    buildToggles();
+    buildFileTools();
+}
+
+void ToolDrawer::buildMidiStack()
+{
+    midiStack = std::make_unique<GridController> (context, selection, patternCache);
     midiStack->followPoll (events);
 }
 
@@ -85,10 +118,35 @@ MidiStackGridComponent* ToolDrawer::getMidiStackGrid() const noexcept
     return midiStack != nullptr ? &midiStack->getView() : nullptr;
 }
 
-void ToolDrawer::buildFileTools (OverlayHost& overlays, AutoSplitActions::Window split, BatchRenameHost::Window rename)
+void ToolDrawer::buildFileTools()
 {
-    autoSplit = std::make_unique<AutoSplitActions> (ports.grid, ports.library, ports.audition, overlays, closedFlag, std::move (split));
-    batchRename = std::make_unique<BatchRenameHost> (ports.library, ports.audition, overlays, closedFlag, std::move (rename));
+    AutoSplitActions::Window split;
+    split.refreshGridAfterSetChange = [this] { midiStack->getActions().refreshMidiStackAfterSetChange(); };
+    split.grid = [this] { return getMidiStackGrid(); };
+    split.stopSplitAudition = [this]
+    {
+        if (splitPanel != nullptr)
+            splitPanel->stopAudition();
+    };
+    autoSplit = std::make_unique<AutoSplitActions> (context, std::move (split));
+    batchRename = std::make_unique<BatchRenameHost> (context, window.uiScale);
+}
+
+juce::int64 ToolDrawer::selectedId() const { return selection.fileId(); }
+
+void ToolDrawer::layoutContent() { context.commands.perform (command::LayoutContent {}); }
+
+void ToolDrawer::refreshGrid()
+{
+    if (midiStack != nullptr)
+        midiStack->getView().refresh();
+}
+
+void ToolDrawer::openDetail (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile, ThumbLoopAccessor loop,
+                             bool patternIncludesStoredShift, std::optional<TransformChain> chain)
+{
+    context.commands.perform (command::OpenDetailRoll { pattern, file, name, isLibraryFile, std::move (loop), std::nullopt,
+                                                        patternIncludesStoredShift, std::move (chain) });
 }
 
 juce::Component* ToolDrawer::panelFor (int tool) const
@@ -96,13 +154,13 @@ juce::Component* ToolDrawer::panelFor (int tool) const
     return tool == (int) Tool::MidiStack ? gridPanel : panels[(size_t) tool].get();
 }
 
-void ToolDrawer::build (juce::Component& grid)
+void ToolDrawer::buildGridPanels()
 {
     tabs = std::make_unique<DrawerTabStrip>();
     content.addAndMakeVisible (*tabs);
     wireTabs();
 
-    gridPanel = &grid;
+    gridPanel = &midiStack->getView();
     for (int tool = 0; tool < 10; ++tool)
     {
         if (tool != (int) Tool::MidiStack)
@@ -127,7 +185,7 @@ void ToolDrawer::buildPanel (int tool)
     {
         case Tool::Split:
         {
-            auto panel = std::make_unique<SplitPanel> (ports.audition, ports.grid, ports.tools, ports.output, settings);
+            auto panel = std::make_unique<SplitPanel> (context.audition, context.grid, context.tools, context.output, settings);
             splitPanel = panel.get();
             panel->followPoll (events);
             auto header = std::make_unique<SectionHeader>();
@@ -143,7 +201,7 @@ void ToolDrawer::buildPanel (int tool)
         }
         case Tool::Variations:
         {
-            auto panel = std::make_unique<VariationsPanel> (ports.audition, ports.grid, ports.library, settings);
+            auto panel = std::make_unique<VariationsPanel> (context.audition, context.grid, context.library, settings);
             variationsPanel = panel.get();
             panel->followPoll (events);
             slot = std::move (panel);
@@ -151,27 +209,33 @@ void ToolDrawer::buildPanel (int tool)
         }
         case Tool::ChordFit:
         {
-            auto panel = std::make_unique<ChordFitPanel> (ports.tools, ports.audition, ports.library, settings, patternCache);
+            auto panel = std::make_unique<ChordFitPanel> (context.tools, context.audition, context.library, settings, patternCache);
             chordFitPanel = panel.get();
-            panel->onChanged = [this] { window.chordFitChanged(); };
-            panel->onEnabledChanged = [this] (bool on) { window.setChordFitEnabled (on); };
+            panel->onChanged = [this] { context.commands.perform (command::ReAuditionAfterChordFitChange {});
+                repaintTabs();
+                context.commands.perform (command::SyncInspectorTransforms {});
+            };
+            panel->onEnabledChanged = [this] (bool on) { setChordFitEnabled (on); };
             panel->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name,
-                                          const ThumbLoopAccessor& loop) { window.openDetail (pattern, file, name, false, loop, false, std::nullopt); };
+                                          const ThumbLoopAccessor& loop) { openDetail (pattern, file, name, false, loop, false, std::nullopt); };
             slot = std::move (panel);
             return;
         }
         case Tool::KeyShift:
         {
-            auto panel = std::make_unique<KeyShiftPanel> (ports.tools);
+            auto panel = std::make_unique<KeyShiftPanel> (context.tools);
             keyShiftPanel = panel.get();
-            panel->onChanged = [this] { window.keyShiftChanged(); };
-            panel->onEnabledChanged = [this] (bool on) { window.setKeyShiftEnabled (on); };
+            panel->onChanged = [this] { context.commands.perform (command::ReAuditionAfterToolChange {});
+                repaintTabs();
+                context.commands.perform (command::SyncInspectorTransforms {});
+            };
+            panel->onEnabledChanged = [this] (bool on) { setKeyShiftEnabled (on); };
             slot = std::move (panel);
             return;
         }
         case Tool::DrumMap:
         {
-            auto panel = std::make_unique<DrumMapPanel> (ports.tools, ports.output, ports.audition, settings);
+            auto panel = std::make_unique<DrumMapPanel> (context.tools, context.output, context.audition, settings);
             drumMapPanel = panel.get();
             panel->followPoll (events);
             slot = std::move (panel);
@@ -179,33 +243,33 @@ void ToolDrawer::buildPanel (int tool)
         }
         case Tool::RhythmTransform:
         {
-            auto panel = std::make_unique<QuilloRhythmTransformPanel> (ports.audition, ports.output, ports.grid, ports.library);
+            auto panel = std::make_unique<QuilloRhythmTransformPanel> (context.audition, context.output, context.grid, context.library);
             rhythmPanel = panel.get();
             panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
-            { window.openDetail (pattern, file, title, false, {}, false, std::nullopt); };
+            { openDetail (pattern, file, title, false, {}, false, std::nullopt); };
             slot = std::move (panel);
             return;
         }
         case Tool::Groove:
         {
-            auto panel = std::make_unique<QuilloGroovePanel> (ports.tools, ports.audition, ports.library);
+            auto panel = std::make_unique<QuilloGroovePanel> (context.tools, context.audition, context.library);
             groovePanel = panel.get();
             presetMenu = std::make_unique<GroovePresetMenu> (
-                GroovePresetMenu::Owner { ports.tools, dialogParent, [this] { return groovePanel; }, closedFlag });
+                GroovePresetMenu::Owner { context.tools, context.editor, [this] { return groovePanel; }, context.lifetime });
             panel->onPresetsClicked = [this] { presetMenu->show(); };
             slot = std::move (panel);
             return;
         }
         case Tool::Analysis:
         {
-            auto panel = std::make_unique<QuilloAnalysisPanel> (ports.audition, ports.library, settings, patternCache);
+            auto panel = std::make_unique<QuilloAnalysisPanel> (context.audition, context.library, settings, patternCache);
             analysisPanel = panel.get();
             slot = std::move (panel);
             return;
         }
         case Tool::Hooks:
         {
-            auto panel = std::make_unique<QuilloHooksPanel> (ports.audition, settings);
+            auto panel = std::make_unique<QuilloHooksPanel> (context.audition, settings);
             hooksPanel = panel.get();
             slot = std::move (panel);
             return;
@@ -228,7 +292,7 @@ void ToolDrawer::buildToggles()
     {
         toolHeaderCollapsed = ! toolHeaderCollapsed;
         settings.setValue ("browseToolHeaderCollapsed", toolHeaderCollapsed);
-        window.layoutContent();
+        layoutContent();
     };
 }
 
@@ -245,7 +309,7 @@ void ToolDrawer::wireTabs()
         tellPanelsActiveTab();
         if (activeTab == (int) Tool::ChordFit && chordFitPanel != nullptr)
             chordFitPanel->restoreOnFirstActivation();
-        window.layoutContent();
+        layoutContent();
         tabs->repaint();
     };
     strip.onReorder = [this] (int from, int to)
@@ -268,14 +332,14 @@ void ToolDrawer::wireTabs()
         collapsed = ! collapsed;
         settings.setDrawerCollapsed (collapsed);
         tabs->setCollapsed (collapsed);
-        window.layoutContent();
+        layoutContent();
     };
 
-    strip.keyShiftEnabled = [this] { return ports.tools.getKeyShiftConfig().enabled; };
-    strip.chordFitEnabled = [this] { return ports.tools.getChordFitConfig().enabled; };
-    strip.drumMapEnabled = [this] { return ports.tools.getDrumMapConfig().enabled; };
-    strip.grooveEnabled = [this] { return ports.tools.getGrooveConfig().enabled; };
-    strip.keyShiftStatus = [this] { return keyShiftBadgeText (ports.tools.getKeyShiftConfig(), false); };
+    strip.keyShiftEnabled = [this] { return context.tools.getKeyShiftConfig().enabled; };
+    strip.chordFitEnabled = [this] { return context.tools.getChordFitConfig().enabled; };
+    strip.drumMapEnabled = [this] { return context.tools.getDrumMapConfig().enabled; };
+    strip.grooveEnabled = [this] { return context.tools.getGrooveConfig().enabled; };
+    strip.keyShiftStatus = [this] { return keyShiftBadgeText (context.tools.getKeyShiftConfig(), false); };
     strip.chordFitStatus = [this] { return chordFitStatus(); };
     strip.drumMapStatus = [this]
     {
@@ -285,7 +349,7 @@ void ToolDrawer::wireTabs()
     };
     strip.grooveStatus = [this]
     {
-        const auto groove = ports.tools.getGrooveConfig();
+        const auto groove = context.tools.getGrooveConfig();
         if (! groove.enabled)
             return juce::String();
         if (groove.swing >= 1)
@@ -299,7 +363,7 @@ juce::String ToolDrawer::chordFitStatus() const
     juce::String mode;
     if (chordFitPanel != nullptr && chordFitPanel->enabled)
         mode = TRANS (chordFitPanel->mappingMode == "scale" ? "Scale" : chordFitPanel->mappingMode == "root" ? "Root" : "Near");
-    const auto reference = ports.tools.getChordFitConfig().referenceFile;
+    const auto reference = context.tools.getChordFitConfig().referenceFile;
     const auto name = reference.isNotEmpty() ? juce::File::createFileWithoutCheckingPath (reference).getFileNameWithoutExtension()
                                              : juce::String();
     if (mode.isNotEmpty() && name.isNotEmpty())
@@ -321,7 +385,7 @@ void ToolDrawer::revealToolTab (int tool)
         return;
     if (! collapsed && activeTab == (int) Tool::MidiStack)
     {
-        const auto grid = ports.grid.getMidiStackGridSnapshot();
+        const auto grid = context.grid.getMidiStackGridSnapshot();
         for (const auto& row : grid.rows)
             if (row.muted || row.soloed)
                 return; // the grid stays in view
@@ -405,7 +469,7 @@ void ToolDrawer::selectedLoopReset() { selectedFile->loopReset (selectedId()); }
 void ToolDrawer::wireSplit()
 {
     auto& panel = *splitPanel;
-    panel.onStackChanged = [this] { window.refreshGrid(); };
+    panel.onStackChanged = [this] { refreshGrid(); };
     // A loop edit belongs to the file the panel shows, which may still be an earlier selection.
     const auto shownOtherFile = [this]() -> juce::String
     {
@@ -417,7 +481,7 @@ void ToolDrawer::wireSplit()
     {
         const auto other = shownOtherFile();
         if (other.isNotEmpty())
-            window.loopChangedForFile (0, other, start, end);
+            context.commands.perform (command::LoopChangedForFile { 0, other, start, end });
         else
             selectedLoopChanged (start, end);
     };
@@ -425,25 +489,25 @@ void ToolDrawer::wireSplit()
     {
         const auto other = shownOtherFile();
         if (other.isNotEmpty())
-            window.loopResetForFile (0, other);
+            context.commands.perform (command::LoopResetForFile { 0, other });
         else
             selectedLoopReset();
     };
     panel.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop,
                                     std::optional<TransformChain> chain)
-    { window.openDetail (pattern, file, name, false, std::move (loop), false, std::move (chain)); };
+    { openDetail (pattern, file, name, false, std::move (loop), false, std::move (chain)); };
     panel.onTransformToggled = [this] (SplitTransformPill::Transform transform, bool on)
     {
         switch (transform)
         {
-            case SplitTransformPill::Transform::Key: window.setKeyShiftEnabled (on); break;
+            case SplitTransformPill::Transform::Key: setKeyShiftEnabled (on); break;
             case SplitTransformPill::Transform::Groove: setGrooveEnabled (on); break;
-            case SplitTransformPill::Transform::ChordFit: window.setChordFitEnabled (on); break;
+            case SplitTransformPill::Transform::ChordFit: setChordFitEnabled (on); break;
             default: break;
         }
     };
     panel.onSendPartsToStack = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
-    { window.showAutoSplitOverlay (record, std::move (proposal)); };
+    { autoSplit->showOverlay (record, std::move (proposal), true); };
     panel.loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
     {
         const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
@@ -454,7 +518,7 @@ void ToolDrawer::wireSplit()
 void ToolDrawer::wireVariations()
 {
     auto& panel = *variationsPanel;
-    panel.onStackChanged = [this] { window.refreshGrid(); };
+    panel.onStackChanged = [this] { refreshGrid(); };
     // A source other than the selected file (a grid cell's) keeps its own region.
     const auto otherSource = [this, &panel]
     {
@@ -464,19 +528,19 @@ void ToolDrawer::wireVariations()
     panel.onLoopChanged = [this, &panel, otherSource] (double start, double end)
     {
         if (const auto path = otherSource(); path.isNotEmpty())
-            return window.loopChangedForFile (panel.sourceRecord.id, path, start, end);
+            return context.commands.perform (command::LoopChangedForFile { panel.sourceRecord.id, path, start, end });
         selectedLoopChanged (start, end);
     };
     panel.onLoopReset = [this, &panel, otherSource]
     {
         if (const auto path = otherSource(); path.isNotEmpty())
-            return window.loopResetForFile (panel.sourceRecord.id, path);
+            return context.commands.perform (command::LoopResetForFile { panel.sourceRecord.id, path });
         selectedLoopReset();
     };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    { window.openDetail (pattern, file, name, false, std::move (loop), false, std::nullopt); };
+    { openDetail (pattern, file, name, false, std::move (loop), false, std::nullopt); };
     // Its modal completion tidies up.
-    panel.onCloseDetail = [this] { window.closeDetail(); };
+    panel.onCloseDetail = [this] { context.commands.perform (command::CloseDetailRoll {}); };
 }
 
 void ToolDrawer::wireDrumMap()
@@ -484,22 +548,22 @@ void ToolDrawer::wireDrumMap()
     auto& panel = *drumMapPanel;
     panel.onMappingCommitted = [this]
     {
-        window.reAuditionAfterDrumMapChange();
+        context.commands.perform (command::ReAuditionAfterToolChange {});
         repaintTabs();
-        window.syncInspectorTransforms();
+        context.commands.perform (command::SyncInspectorTransforms {});
     };
     panel.onEnableToggled = [this] (bool on) { applyDrumMapEnabled (on); };
-    panel.onPlayOriginal = [this] { window.playOrStopDrumMapAudition (false); };
-    panel.onPlayMapping = [this] { window.playOrStopDrumMapAudition (true); };
-    panel.onSeekOriginal = [this] (double position) { window.seekDrumMapAudition (position, false); };
-    panel.onSeekMapping = [this] (double position) { window.seekDrumMapAudition (position, true); };
+    panel.onPlayOriginal = [this] { context.commands.perform (command::PlayOrStopDrumMapAudition { false }); };
+    panel.onPlayMapping = [this] { context.commands.perform (command::PlayOrStopDrumMapAudition { true }); };
+    panel.onSeekOriginal = [this] (double position) { context.commands.perform (command::SeekDrumMapAudition { selectedId(), position, false }); };
+    panel.onSeekMapping = [this] (double position) { context.commands.perform (command::SeekDrumMapAudition { selectedId(), position, true }); };
     panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopReset = [this] { selectedLoopReset(); };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool mapped)
     {
         const bool selected = selectedId() != 0 && selectedFile->selectedFilePath.isNotEmpty()
                               && selectedFile->selectedFilePath == file.getFullPathName();
-        window.openDetail (pattern, file, name, selected, {}, false, mapped ? WindowTransform::drumMapOnly (ports.tools) : TransformChain {});
+        openDetail (pattern, file, name, selected, {}, false, mapped ? WindowTransform::drumMapOnly (context.tools) : TransformChain {});
     };
     panel.onRequestSaveAs = [this] (juce::String initial, std::function<void (juce::String)> completion)
     { showDrumMapSaveAsInput (std::move (initial), std::move (completion)); };
@@ -507,22 +571,26 @@ void ToolDrawer::wireDrumMap()
 
 void ToolDrawer::showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion)
 {
-    auto overlay = std::make_unique<FileTextInputOverlay> (
-        juce::translate ("Save Mapping As"), juce::translate ("Enter a name for the drum mapping."), initialName,
-        juce::translate ("Save"),
-        [] (const juce::String& text)
-        {
-            if (text.trim().isEmpty())
-                return juce::translate ("Please enter a name.");
-            return DrumMapPanel::savesHiddenFile (text) ? juce::translate (quillo::text::hiddenNameSentence) : juce::String();
-        },
-        false, juce::String());
-    window.openFileTextInput (std::move (overlay), [completion = std::move (completion)] (FileTextInputOverlay& card, const juce::String& text)
+    const auto card = [initialName]
     {
-        card.exitModalState (1);
+        return std::make_unique<FileTextInputOverlay> (
+            juce::translate ("Save Mapping As"), juce::translate ("Enter a name for the drum mapping."), initialName,
+            juce::translate ("Save"),
+            [] (const juce::String& text)
+            {
+                if (text.trim().isEmpty())
+                    return juce::translate ("Please enter a name.");
+                return DrumMapPanel::savesHiddenFile (text) ? juce::translate (quillo::text::hiddenNameSentence) : juce::String();
+            },
+            false, juce::String());
+    };
+    const auto submitted = [completion = std::move (completion)] (FileTextInputOverlay& shown, const juce::String& text)
+    {
+        shown.exitModalState (1);
         if (completion)
             completion (text);
-    });
+    };
+    context.commands.perform (command::OpenTextInput { card, submitted });
 }
 
 void ToolDrawer::wireGroove()
@@ -530,7 +598,7 @@ void ToolDrawer::wireGroove()
     auto& panel = *groovePanel;
     panel.onChanged = [this]
     {
-        window.transformChanged();
+        context.commands.perform (command::TransformChanged {});
         grooveReaudition.request (window.clock());
         grooveReauditionFileId = selectedId();
         repaintTabs();
@@ -538,19 +606,20 @@ void ToolDrawer::wireGroove()
     panel.onEnableToggled = [this] (bool on) { setGrooveEnabled (on); };
     panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopReset = [this] { selectedLoopReset(); };
-    panel.getTransformChain = [this] { return window.mappedPreviewTransform(); };
-    panel.getTransformRevision = [this] { return window.transformGeneration() + selectedFile->previewRevision; };
+    panel.getTransformChain = [this] { return context.commands.perform (command::MappedPreviewTransform {}); };
+    panel.getTransformRevision = [this] { return context.commands.perform (command::TransformGeneration {}) + selectedFile->previewRevision; };
     panel.onPlayToggle = [this]
     {
         if (selectedId() > 0)
-            window.startOrStopAudition (selectedId());
+            context.commands.perform (command::StartOrStopAudition { selectedId() });
     };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, const ThumbLoopAccessor& loop)
     {
         // The preview was drawn through the panel's chain: it holds the file's stored shift
         // unless the drum mapping alone plays.
-        const bool shifted = window.mappedPreviewTransform().semitones == window.activeTransform().semitones;
-        window.openDetail (pattern, file, name, selectedId() > 0, loop, shifted, std::nullopt);
+        const auto& commands = context.commands;
+        const bool shifted = commands.perform (command::MappedPreviewTransform {}).semitones == commands.perform (command::ActiveTransform {}).semitones;
+        openDetail (pattern, file, name, selectedId() > 0, loop, shifted, std::nullopt);
     };
 }
 
@@ -560,16 +629,16 @@ void ToolDrawer::wireAnalysis()
     panel.onPlayToggle = [this]
     {
         if (analysisPanel->hasFile && analysisPanel->fileRecord.id > 0)
-            window.startOrStopAudition (analysisPanel->fileRecord.id);
+            context.commands.perform (command::StartOrStopAudition { analysisPanel->fileRecord.id });
     };
     panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopReset = [this] { selectedLoopReset(); };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     {
         const bool selected = file.getFullPathName() == analysisPanel->fileRecord.filePath;
-        window.openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
+        openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
     };
-    panel.onShowInBrowser = [this] (juce::int64 id) { window.revealFileInList (id); };
+    panel.onShowInBrowser = [this] (juce::int64 id) { context.commands.perform (command::RevealInLibrary { id }); };
 }
 
 void ToolDrawer::wireHooks()
@@ -578,13 +647,13 @@ void ToolDrawer::wireHooks()
     panel.onToggleFileAudition = [this]
     {
         if (hooksPanel->hasFile && hooksPanel->record.id > 0)
-            window.startOrStopAudition (hooksPanel->record.id);
+            context.commands.perform (command::StartOrStopAudition { hooksPanel->record.id });
     };
     // A hook card's own file is a plain file, not the library row.
     panel.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop, double)
     {
         const bool selected = file.getFullPathName() == hooksPanel->record.filePath;
-        window.openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
+        openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
     };
     panel.onLoopRegionChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopRegionCleared = [this] { selectedLoopReset(); };
@@ -596,6 +665,7 @@ void ToolDrawer::joinSelectedFile (SelectedFileModel& model, LoopRegionStore* re
     using Model = SelectedFileModel;
     selectedFile = &model;
     loopRegions = regions;
+    midiStack->joinLoopRegions (regions);
     auto& hooks = model.panels;
     hooks[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
                                [this] { keyShiftPanel->setFile ({}); }, {} };
@@ -646,24 +716,70 @@ void ToolDrawer::openCellInTool (const MidiStack::Cell& cell, int tool)
     auto& hook = selectedFile->panels[toVariations ? Model::Variations : Model::Split];
     if (! hook.setFile)
         return;
-    const auto record = window.recordForStackCell (cell);
+    const auto record = midiStack->getActions().recordForStackCell (cell);
     if (! record.found)
         return;
     openTool (tool);
     (toVariations ? selectedFile->variationsHold : selectedFile->splitHold) = true;
     (toVariations ? selectedFile->variationsHoldId : selectedFile->splitHoldId) = selectedId();
     hook.setFile (record, record.midiClassification);
-    window.layoutContent();
+    layoutContent();
     repaintTabs();
 }
 
 //==== The stages' switches ==========================================================
+void ToolDrawer::setKeyShiftEnabled (bool on)
+{
+    auto config = context.tools.getKeyShiftConfig();
+    config.enabled = on;
+    context.tools.setKeyShiftConfig (config);
+
+    // A target that only followed the file goes back to the file's own key.
+    const bool snapBack = ! on && ! config.targetRootChosen && config.sourceRootKnown && config.sourceRoot != config.targetRoot;
+    if (snapBack)
+        context.tools.setKeyShiftTargetRootInPlace (juce::jlimit (0, 11, (int) config.sourceRoot));
+
+    context.commands.perform (command::ReAuditionAfterToolChange {});
+    if (keyShiftPanel != nullptr)
+    {
+        keyShiftPanel->setEnabledFromEditor (on);
+        if (snapBack)
+        {
+            keyShiftPanel->pullFromProcessor();
+            keyShiftPanel->repaint();
+        }
+    }
+    repaintTabs();
+    context.commands.perform (command::SyncInspectorTransforms {});
+
+    juce::StringPairArray details;
+    details.set ("enabled", on ? "1" : "0");
+    QuilloActivity::dispatchTransform ("transform.keyshift.enable", on ? "Enabled key shift" : "Disabled key shift", details);
+}
+
+void ToolDrawer::setChordFitEnabled (bool on)
+{
+    auto config = context.tools.getChordFitConfig();
+    config.enabled = on;
+    context.tools.setChordFitConfig (config);
+    context.commands.perform (command::ReAuditionAfterChordFitChange {});
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->enabled = on;
+        chordFitPanel->enableToggle.setOn (on, false);
+        chordFitPanel->repaint();
+    }
+    repaintTabs();
+    context.commands.perform (command::SyncInspectorTransforms {});
+    ChordFitPanel::dispatchEnableEvent (on);
+}
+
 void ToolDrawer::setGrooveEnabled (bool on)
 {
-    auto config = ports.tools.getGrooveConfig();
+    auto config = context.tools.getGrooveConfig();
     config.enabled = on;
-    ports.tools.setGrooveConfig (config);
-    window.reAuditionAfterGrooveChange();
+    context.tools.setGrooveConfig (config);
+    context.commands.perform (command::ReAuditionAfterToolChange {});
     if (groovePanel != nullptr)
     {
         groovePanel->enabled = on;
@@ -675,7 +791,7 @@ void ToolDrawer::setGrooveEnabled (bool on)
         groovePanel->repaint();
     }
     repaintTabs();
-    window.syncInspectorTransforms();
+    context.commands.perform (command::SyncInspectorTransforms {});
     juce::StringPairArray details;
     details.set ("enabled", on ? "1" : "0");
     QuilloActivity::dispatchTransform ("transform.groove.enable", on ? "Enabled Groove" : "Disabled Groove", details);
@@ -683,10 +799,10 @@ void ToolDrawer::setGrooveEnabled (bool on)
 
 void ToolDrawer::applyDrumMapEnabled (bool on)
 {
-    auto config = ports.tools.getDrumMapConfig();
+    auto config = context.tools.getDrumMapConfig();
     config.enabled = on;
-    ports.tools.setDrumMapConfig (config);
-    window.reAuditionAfterDrumMapChange();
+    context.tools.setDrumMapConfig (config);
+    context.commands.perform (command::ReAuditionAfterToolChange {});
     if (drumMapPanel != nullptr)
     {
         drumMapPanel->enabled = on;
@@ -694,7 +810,7 @@ void ToolDrawer::applyDrumMapEnabled (bool on)
         drumMapPanel->repaint();
     }
     repaintTabs();
-    window.syncInspectorTransforms();
+    context.commands.perform (command::SyncInspectorTransforms {});
     DrumMapPanel::dispatchEnableEvent (on);
 }
 
@@ -724,7 +840,7 @@ void ToolDrawer::followToolSettingChanges()
         change.taken = true;
         keyShiftPanel->pullFromProcessor();
         keyShiftPanel->repaint();
-        window.transformChanged();
+        context.commands.perform (command::TransformChanged {});
     }));
     // A groove edit re-auditions once the edits pause.
     toolSettingSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick& tick) { pollGrooveReaudition (tick.nowMs); }));
@@ -751,9 +867,9 @@ void ToolDrawer::pollGrooveReaudition (double nowMs)
 {
     if (! grooveReaudition.takeIfDue (nowMs))
         return;
-    const auto state = ports.audition.getAuditionState();
+    const auto state = context.audition.getAuditionState();
     if (state.playing && state.dbId > 0 && state.dbId == grooveReauditionFileId && state.dbId == selectedId())
-        window.reAuditionAfterGrooveChange();
+        context.commands.perform (command::ReAuditionAfterToolChange {});
 }
 
 void ToolDrawer::updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
@@ -781,8 +897,8 @@ void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::Audi
     updateGroovePlayhead (state);
     hooksPanel->updateAudition (state);
     const auto selected = selectedId();
-    drumMapPanel->updateAudition (state.playing && selected > 0 && state.dbId == selected, window.drumMapPreviewPlays(), state.progress,
-                                  state.lengthBeats);
+    const bool mappedPlays = context.commands.perform (command::DrumMapPreviewPlays {});
+    drumMapPanel->updateAudition (state.playing && selected > 0 && state.dbId == selected, mappedPlays, state.progress, state.lengthBeats);
     auto& analysis = *analysisPanel;
     const auto id = analysis.fileRecord.id;
     const bool playing = state.playing && id > 0 && state.dbId == id;

@@ -40,85 +40,39 @@ struct AutoSplitProposal;
 
 namespace quillo::ui
 {
-class AuditionPort;
 class DrawerTabStrip;
 class DrumMapPanel;
+class FileSelection;
 class FileTextInputOverlay;
 class GroovePresetMenu;
-class GridPort;
-class LibraryPort;
 class LoopRegionStore;
-class OutputPort;
-class OverlayHost;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
 class SelectedFileModel;
-class ToolSettingsPort;
+struct WindowContext;
 
 // The window's tool drawer: the tab strip, the ten tool panels (the grid's is the grid
 // controller's) and what their callbacks do, which tab is active, their order, the
 // collapsed drawer and tool header with their two toggles, the drawer's part of the
 // layout, the panels' playheads, the groove's coalesced re-audition and the tool
 // settings other programs change; the grid, a file's tracks sent to it and the
-// batch-rename dialog.
+// batch-rename dialog. It does the window's verbs for them (chord-fit reference, tool
+// switches, batch rename, random set, auto split, a cell opened in a tool) and asks the
+// other areas through the window's commands.
 //
 // Threads: message thread.
 class ToolDrawer
 {
 public:
-    // What the window answers the drawer; all called on the message thread.
+    // What only the window has; all called on the message thread.
     struct Window
     {
-        std::function<void()> layoutContent;
-        std::function<void()> chordFitChanged;
-        std::function<void (bool)> setChordFitEnabled;
-        std::function<void()> keyShiftChanged;
-        std::function<void (bool)> setKeyShiftEnabled;
-        // A panel's pattern in the detail roll: whether it is the selected library file,
-        // whether the pattern already holds its stored shift, and the chain it was drawn with.
-        std::function<void (const NotePattern&, const juce::File&, const juce::String&, bool isLibraryFile, ThumbLoopAccessor,
-                            bool patternIncludesStoredShift, std::optional<TransformChain>)>
-            openDetail;
-        std::function<void()> closeDetail;
-        // The browser's selected file (0 for none) and its audition.
-        std::function<juce::int64()> selectedFileId;
-        std::function<void (juce::int64)> startOrStopAudition;
-        std::function<void (juce::int64)> revealFileInList;
-        // The running audition restarts through the new drum map or groove; the inspector's pills follow.
-        std::function<void()> reAuditionAfterDrumMapChange;
-        std::function<void()> reAuditionAfterGrooveChange;
-        std::function<void()> syncInspectorTransforms;
-        // The window's transform generation: raised by a tool change, read by the previews.
-        std::function<void()> transformChanged;
-        std::function<int()> transformGeneration;
-        std::function<TransformChain()> activeTransform;
-        std::function<TransformChain()> mappedPreviewTransform;
-        // Loops of a file other than the selected one (a grid cell's, an earlier selection's).
-        std::function<void (juce::int64, const juce::String&, double, double)> loopChangedForFile;
-        std::function<void (juce::int64, const juce::String&)> loopResetForFile;
-        std::function<void()> refreshGrid;
-        std::function<LibraryBrowse::FileRecord (const MidiStack::Cell&)> recordForStackCell;
-        std::function<void (const LibraryBrowse::FileRecord&, quillo::master::AutoSplitProposal)> showAutoSplitOverlay;
-        // The drum map's two auditions of the selected file.
-        std::function<void (bool mapped)> playOrStopDrumMapAudition;
-        std::function<void (double, bool mapped)> seekDrumMapAudition;
-        std::function<bool()> drumMapPreviewPlays;
-        // The window's text card (false: dropped while one is open).
-        std::function<bool (std::unique_ptr<FileTextInputOverlay>, std::function<void (FileTextInputOverlay&, const juce::String&)>)>
-            openFileTextInput;
         // The groove panel read the settings as it was built: that change is not an outside one.
         std::function<void()> grooveChangeSeen;
         // The poll's clock in ms.
         std::function<double()> clock;
-    };
-
-    struct Ports
-    {
-        AuditionPort& audition;
-        GridPort& grid;
-        LibraryPort& library;
-        OutputPort& output;
-        ToolSettingsPort& tools;
+        // The window's UI scale, which the batch rename card fits itself to.
+        std::function<float()> uiScale;
     };
 
     // The states the window opens with, as stored.
@@ -130,19 +84,15 @@ public:
         bool toolHeaderCollapsed;
     };
 
-    // Nothing is built yet (buildMidiStack, build).
-    // `dialogParent` parents the groove preset menu's dialogs.
-    ToolDrawer (juce::Component& content, juce::Component& dialogParent, std::shared_ptr<std::atomic<bool>> closedFlag, Ports ports, QuilloSettings& settings, NotePatternCache& patternCache,
-                WindowEvents& events, Stored stored, Window window);
+    // Nothing is built yet (build); the drawer's verbs are handled from here on.
+    // The editor parents the groove preset menu's dialogs.
+    ToolDrawer (WindowContext& context, FileSelection& selection, juce::Component& content, NotePatternCache& patternCache, Stored stored,
+                Window window);
     ~ToolDrawer();
 
-    // The grid, following the poll; its view is tool 0.
-    void buildMidiStack (GridController::Window callbacks);
-    // The strip and the panels (the grid's as tool 0) join content, then the two toggles.
-    void build (juce::Component& gridPanel);
-    void buildToggles();
-    // A file's tracks sent to the grid and the batch-rename dialog, over the window's cards.
-    void buildFileTools (OverlayHost& overlays, AutoSplitActions::Window split, BatchRenameHost::Window rename);
+    // The grid (tool 0), the strip and the panels join content, then the two toggles,
+    // a file's tracks sent to the grid and the batch-rename dialog.
+    void build();
     // The panels take the selected file, its loops and the stored loop regions.
     void joinSelectedFile (SelectedFileModel& model, LoopRegionStore* loopRegions);
 
@@ -186,7 +136,9 @@ public:
     // browser selection stays.
     void openCellInTool (const MidiStack::Cell& cell, int tool);
 
-    // The groove and drum-map stages on or off, with their panels, tabs and pills.
+    // The four stages on or off, with their panels, tabs and pills; the running audition follows.
+    void setKeyShiftEnabled (bool on);
+    void setChordFitEnabled (bool on);
     void setGrooveEnabled (bool on);
     void applyDrumMapEnabled (bool on);
     // The drum map's Save As name over the window (dropped while a text input is open).
@@ -206,6 +158,11 @@ public:
     void updateToggles();
 
 private:
+    void handleCommands();
+    void buildMidiStack();
+    void buildGridPanels();
+    void buildToggles();
+    void buildFileTools();
     void buildPanel (int tool);
     void wireTabs();
     void wireSplit();
@@ -216,14 +173,18 @@ private:
     void wireHooks();
     void followToolSettingChanges();
     void updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
-    juce::int64 selectedId() const { return window.selectedFileId(); }
+    // A panel's pattern in the detail roll.
+    void openDetail (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile, ThumbLoopAccessor loop,
+                     bool patternIncludesStoredShift, std::optional<TransformChain> chain);
+    void layoutContent();
+    void refreshGrid();
+    juce::int64 selectedId() const;
     void selectedLoopChanged (double start, double end);
     void selectedLoopReset();
 
+    WindowContext& context;
+    FileSelection& selection;
     juce::Component& content;
-    juce::Component& dialogParent;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
-    Ports ports;
     QuilloSettings& settings;
     NotePatternCache& patternCache;
     WindowEvents& events;
@@ -260,6 +221,8 @@ private:
     std::unique_ptr<GridController> midiStack;
     std::unique_ptr<AutoSplitActions> autoSplit;
     std::unique_ptr<BatchRenameHost> batchRename;
+    // Declared after all they use.
+    std::vector<WindowEventSubscription> commandHandlers;
 
     JUCE_DECLARE_NON_COPYABLE (ToolDrawer)
 };

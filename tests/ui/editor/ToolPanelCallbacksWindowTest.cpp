@@ -3,6 +3,7 @@
 // drawer built from clamped settings.
 #include "tests/ui/editor/LibraryEditorFixture.h"
 
+#include "tests/support/MessagePump.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/chordfit/ChordFitPanel.h"
@@ -126,6 +127,29 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     EXPECT_TRUE (inspector.drumMapToggle.getToggleState());
     ASSERT_NE (editor->getToolDrawer().chordFit(), nullptr);
     EXPECT_TRUE ((bool) editor->getToolDrawer().chordFit()->onOpenDetail);
+}
+
+// The file menu's automatic split answers in the window's receipt: an id the library
+// no longer holds fails, a one-track file goes whole into the first free cell of its row.
+TEST_F (ToolPanelCallbacksWindow, TheAutomaticSplitAnswersInTheReceiptAndFillsTheGrid)
+{
+    auto& split = editor->getToolDrawer().getAutoSplit();
+    split.autoSplitToStack (ids.back() + 1000);
+    EXPECT_EQ (editor->getReceipt().getText(), "Split send failed");
+
+    split.autoSplitToStack (ids[0]);
+    const auto placedRow = [this]
+    {
+        const auto grid = processor->getMidiStackGridSnapshot();
+        for (int row = 0; row < 4; ++row)
+            for (const auto& cell : grid.cells[(size_t) row])
+                if (cell.filePath == paths[0])
+                    return row;
+        return -1;
+    };
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return placedRow() >= 0; }, quillo::test::failureDeadline));
+    const auto label = processor->getMidiStackRowLabels()[placedRow()];
+    EXPECT_EQ (editor->getReceipt().getText(), "One track: sent whole file to " + label);
 }
 
 class ToolDrawerSettingsWindow : public EditorWindowFixture

@@ -1,15 +1,25 @@
 #pragma once
 
+#include "core/audition/TransformChain.h"
+#include "core/midi/NotePattern.h"
+#include "core/stack/MidiStackCell.h"
 #include "ui/fileops/FileContextItem.h"
+#include "ui/notes/StackCellContext.h"
+#include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/session/WindowCommandDispatcher.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillo::ui
 {
+class FileTextInputOverlay;
+
 // The verbs one area of the window asks of another, each done by the one area named
 // above its group. An area performs them through WindowContext::commands and never
 // holds the area that does them. State that several areas read belongs in the window
@@ -21,6 +31,19 @@ namespace command
 struct RevealInLibrary
 {
     juce::int64 fileId = 0;
+};
+// The file's star rating as the list's own edit writes it.
+struct RateFile
+{
+    juce::int64 fileId = 0;
+    int stars = 0;
+};
+// The file's loop axis in beats, as its changed copy would be exported.
+struct LoopAxisBeats
+{
+    using Result = double;
+    juce::int64 fileId = 0;
+    juce::String path;
 };
 
 //==== Done by the galaxy ================================================================
@@ -50,6 +73,136 @@ struct AutoSplit
 {
     juce::int64 fileId = 0;
 };
+// The batch rename card over the files under a folder.
+struct OpenBatchRenameForFolder
+{
+    juce::String path;
+};
+// Key Shift on or off, with its panel, tab and pills; the running audition follows.
+struct SetKeyShiftEnabled
+{
+    bool on = false;
+};
+// Chord Fit on or off, with its panel, tab and pills; the running audition follows.
+struct SetChordFitEnabled
+{
+    bool on = false;
+};
+// A grid cell's file in the Variations or Split tool, kept there while the selection stays.
+struct OpenCellInTool
+{
+    MidiStack::Cell cell;
+    int tool = 0;
+};
+// The groove and drum-map stages on or off, as Key Shift and Chord Fit above.
+struct SetGrooveEnabled
+{
+    bool on = false;
+};
+struct SetDrumMapEnabled
+{
+    bool on = false;
+};
+// The tool's tab comes forward, the drawer opening (the grid stays while a row is muted or soloed).
+struct RevealToolTab
+{
+    int tool = 0;
+};
+
+//==== Done by the audition =============================================================
+// The library file's audition starts, or stops when it plays.
+struct StartOrStopAudition
+{
+    juce::int64 fileId = 0;
+};
+// The running library audition restarts in place through the new chain (a key shift,
+// groove or drum-map change); the transform generation rises.
+struct ReAuditionAfterToolChange
+{
+};
+// The same after a chord-fit change.
+struct ReAuditionAfterChordFitChange
+{
+};
+// The pattern column's title and the pills follow the tool switches.
+struct SyncInspectorTransforms
+{
+};
+// A tool change the previews redraw for: the transform generation rises.
+struct TransformChanged
+{
+};
+// The transform generation the previews compare.
+struct TransformGeneration
+{
+    using Result = int;
+};
+// The tool chain plus the selected file's stored shift.
+struct ActiveTransform
+{
+    using Result = TransformChain;
+};
+// The drum mapping alone while its mapped preview of the selected file plays, else the active chain.
+struct MappedPreviewTransform
+{
+    using Result = TransformChain;
+};
+// The loop of a file other than the selected one changed or was reset.
+struct LoopChangedForFile
+{
+    juce::int64 fileId = 0;
+    juce::String path;
+    double start = 0.0, end = 1.0;
+};
+struct LoopResetForFile
+{
+    juce::int64 fileId = 0;
+    juce::String path;
+};
+// The drum map's audition of the selected file, plain or mapped.
+struct PlayOrStopDrumMapAudition
+{
+    bool mapped = false;
+};
+struct SeekDrumMapAudition
+{
+    juce::int64 fileId = 0;
+    double position = 0.0;
+    bool mapped = false;
+};
+// Whether the drum map's mapped preview is what plays.
+struct DrumMapPreviewPlays
+{
+    using Result = bool;
+};
+
+//==== Done by the detail roll ===========================================================
+// The detail piano roll over a pattern; a second open while one shows does nothing.
+struct OpenDetailRoll
+{
+    NotePattern pattern;
+    juce::File file;
+    juce::String name;
+    bool isLibraryFile = false;
+    ThumbLoopAccessor loop;
+    std::optional<StackCellContext> stackCell;
+    bool patternIncludesStoredShift = false;
+    std::optional<TransformChain> chain;
+};
+struct CloseDetailRoll
+{
+};
+// A grid cell's changed display pattern reaches the roll open on it.
+struct RefreshCellRoll
+{
+};
+
+//==== Done by the header ================================================================
+// The MIDI controller call-out beside the target (screen coordinates).
+struct ShowMidiControllerPopover
+{
+    juce::Rectangle<int> target;
+};
 
 //==== Done by the window's cards ========================================================
 // The file-type card that patches the loaded rows in place.
@@ -74,6 +227,13 @@ struct ShowReceipt
 {
     juce::String text;
     bool wide = false;
+};
+// The text card made by `card`; refused (false) while another text card shows.
+struct OpenTextInput
+{
+    using Result = bool;
+    std::function<std::unique_ptr<FileTextInputOverlay>()> card;
+    std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit;
 };
 
 //==== Done by the window =================================================================
