@@ -617,7 +617,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
     window.galaxy = [this] { return galaxy.get(); };
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.sourceTitle = [this] { return sidebar->sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
+    window.sourceTitle = [this] { return sidebar->liveSourceTitle(); };
     window.layoutContent = [this] { layoutContent(); };
     window.patternCache = [this] { return patternCache.get(); };
     window.yieldCollectionCounts = [this]

@@ -225,11 +225,11 @@ void CollectionEditing::showCollectionContextMenu (int row)
                     safe->library.watchedFolders().clearRecentCollection();
             });
     });
-    actions.showSmartCollectionEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.showSmartCollectionEditor (id); });
-    actions.showSmartCollectionDelete = with ([] (CollectionEditing& e, const juce::String& id) { e.showDeleteSmartCollectionConfirmation (id); });
-    actions.showGenreEditor = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreEditor (name); });
+    actions.smart.showEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.showSmartCollectionEditor (id); });
+    actions.smart.showDelete = with ([] (CollectionEditing& e, const juce::String& id) { e.showDeleteSmartCollectionConfirmation (id); });
+    actions.genre.showEditor = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreEditor (name); });
     actions.showGenreWizard = with ([] (CollectionEditing& e) { e.showGenreWizard(); });
-    actions.showGenreDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
+    actions.genre.showDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
     actions.showCollectionRename = with ([] (CollectionEditing& e, const juce::String& id, const juce::String& name, bool genre)
                                          { e.showCollectionRename (id, name, genre); });
     Menus::show (Menus::menuFor (entry), entry, list, closedFlag, std::move (actions));

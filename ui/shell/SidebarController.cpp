@@ -300,8 +300,8 @@ void SidebarController::updateSelectionHighlights()
 void SidebarController::wireCollectionsList()
 {
     CollectionsListModel::Hooks hooks;
-    hooks.enabledGenreNames = [this] { return enabledGenreNames (library); };
-    hooks.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.library.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
     hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
@@ -313,9 +313,9 @@ void SidebarController::wireCollectionsList()
     };
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
-    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
-    hooks.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
-    hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
+    hooks.editing.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
+    hooks.editing.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
+    hooks.editing.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
     collectionsModel = std::make_unique<CollectionsListModel> (state, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
     collectionsModel->onActivate = [this] (const ActiveCollection& c)
@@ -393,32 +393,31 @@ void SidebarController::wireCollectionCounts()
 {
     CollectionCounts::Hooks hooks;
     hooks.activity = activity;
-    hooks.databaseFile = [this] { return library.getDatabaseFile(); };
-    hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
-    hooks.libraryChangeCounter = [this] { return (int) library.libraryChangeCounter(); };
-    hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
-    hooks.enabledCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
-    hooks.enabledGenreNames = [this] { return enabledGenreNames (library); };
-    hooks.genreRedetectionRunning = [this] { return library.isGenreRedetectionRunning(); };
+    hooks.library.databaseFile = [this] { return library.getDatabaseFile(); };
+    hooks.library.libraryChangeCounter = [this] { return (int) library.libraryChangeCounter(); };
+    hooks.library.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
+    hooks.library.enabledCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.library.genreRedetectionRunning = [this] { return library.isGenreRedetectionRunning(); };
     hooks.scheduleMembershipBuild = [this] (const PendingMembershipBuild& build)
     {
         membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
     };
-    hooks.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
-    hooks.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
-    hooks.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
-    hooks.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
+    hooks.tip.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
+    hooks.tip.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
+    hooks.tip.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
+    hooks.tip.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
     {
         QuilloMessageDialog::showOkCancel (&context.editor, TRANS ("Large library"),
                                            TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
                                            TRANS ("Turn off"), TRANS ("Keep on"), std::move (answer));
     };
-    hooks.storeCountsOff = [this]
+    hooks.tip.storeCountsOff = [this]
     {
         settings.setShowSubfolderCounts (false);
         settings.setBrowseShowCollectionCounts (false);
     };
-    hooks.disableFolderCountsAndBuilds = [this]
+    hooks.tip.disableFolderCountsAndBuilds = [this]
     {
         folderRefresh->context.subfolderCountsOn = false;
         membershipBuilds->membershipCancelFlag->store (true);
@@ -567,37 +566,37 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     content.addAndMakeVisible (*folderTree);
 
     FolderTreeRefresh::Hooks hooks;
-    hooks.getWatchedFolders = [this] { return library.getWatchedFolders(); };
-    hooks.smartCollectionExists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
-    hooks.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
-    hooks.selectCollectionsRow = [this] (int row) { selectCollectionsRow (row); };
-    hooks.repaintCollections = [this] { collectionsList->repaint(); };
-    hooks.inSimilarityOrRandomMode = [this] { return commands.perform (command::InSimilarityOrRandomMode {}); };
-    hooks.revealFileWhenListArrives = [this] (juce::int64 id) { commands.perform (command::RevealFileWhenListArrives { id }); };
-    hooks.clearSelectedFile = [this] { commands.perform (command::ClearSelectedFile {}); };
-    hooks.persistActiveBrowseSource = [this] { commands.perform (command::PersistActiveBrowseSource {}); };
-    hooks.clearSimilarity = [this] { commands.perform (command::ClearSimilarity {}); };
-    hooks.refreshFiles = [this] { commands.perform (command::RefreshFiles {}); };
-    hooks.updateLeftButtons = [this] { updateSectionButtons(); };
-    hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
-    hooks.clearActivePinKey = [this] { state.activePinKey = {}; };
-    hooks.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
-    hooks.recountOpenSubfolders = [this] (juce::int64 id)
+    hooks.library.getWatchedFolders = [this] { return library.getWatchedFolders(); };
+    hooks.library.smartCollectionExists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
+    hooks.collections.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
+    hooks.collections.selectCollectionsRow = [this] (int row) { selectCollectionsRow (row); };
+    hooks.collections.repaintCollections = [this] { collectionsList->repaint(); };
+    hooks.browse.inSimilarityOrRandomMode = [this] { return commands.perform (command::InSimilarityOrRandomMode {}); };
+    hooks.browse.revealFileWhenListArrives = [this] (juce::int64 id) { commands.perform (command::RevealFileWhenListArrives { id }); };
+    hooks.browse.clearSelectedFile = [this] { commands.perform (command::ClearSelectedFile {}); };
+    hooks.browse.persistActiveBrowseSource = [this] { commands.perform (command::PersistActiveBrowseSource {}); };
+    hooks.browse.clearSimilarity = [this] { commands.perform (command::ClearSimilarity {}); };
+    hooks.browse.refreshFiles = [this] { commands.perform (command::RefreshFiles {}); };
+    hooks.sidebar.updateLeftButtons = [this] { updateSectionButtons(); };
+    hooks.sidebar.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
+    hooks.sidebar.clearActivePinKey = [this] { state.activePinKey = {}; };
+    hooks.sidebar.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
+    hooks.sidebar.recountOpenSubfolders = [this] (juce::int64 id)
     {
         if (folderCounts != nullptr)
             folderCounts->recountOpenSubfolders (id);
     };
-    hooks.startWatchedRootPresenceCheck = [this] (const std::vector<std::pair<juce::int64, juce::String>>& roots)
+    hooks.sidebar.startWatchedRootPresenceCheck = [this] (const std::vector<std::pair<juce::int64, juce::String>>& roots)
     {
         if (rootPresence != nullptr)
             rootPresence->startWatchedRootPresenceCheck (roots);
     };
-    hooks.resetFolderCounts = [this]
+    hooks.sidebar.resetFolderCounts = [this]
     {
         if (folderCounts != nullptr)
             folderCounts->reset (true);
     };
-    hooks.setFoldersSummary = [this] (int folders)
+    hooks.sidebar.setFoldersSummary = [this] (int folders)
     {
         foldersHeader->setSummaryCount (folders, true);
         if (fileCountLabel != nullptr)
@@ -609,17 +608,17 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     context.editorGoneFlag = closedFlag;
     context.showEmptyFolders = showEmptyFolders;
     context.subfolderCountsOn = subfolderCountsOn;
-    context.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
-    context.drumSubfolderPaths = [this] (juce::int64 id) { return library.getDrumSubfolderPathsForFolder (id); };
-    context.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
+    context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
+    context.folders.drumSubfolderPaths = [this] (juce::int64 id) { return library.getDrumSubfolderPathsForFolder (id); };
+    context.folders.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
     {
         const auto& excluded = library.getExcludedSubfolders();
         const auto it = excluded.find (id);
         return it != excluded.end() && it->second.count (p) > 0;
     };
-    context.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
+    context.folders.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
     context.refreshFolders = [this] (bool force) { refreshFolders (force); };
-    context.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
+    context.folders.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
     { library.watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
     context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
     {
@@ -648,7 +647,7 @@ void SidebarController::wireRootPresence()
     hooks.clearNotePatternCache = [this] { window.clearNotePatternCache(); };
     hooks.repaintTree = [this] { folderTree->repaint(); };
     hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
-    hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.isNetworkPath (p); };
+    hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.folders.isNetworkPath (p); };
     rootPresence = std::make_unique<RootPresence> (std::move (hooks), closedFlag);
 }
 
@@ -1005,20 +1004,20 @@ FolderMenuActions SidebarController::folderMenuActions()
         if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
             pinFolderToTop (*node);
     };
-    a.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
+    a.library.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
     a.reveal = [] (const juce::File& folder) { revealInFinder (folder); };
     a.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
-    a.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) { showRemoveFolderConfirmation (ids, paths); };
-    a.changeLocation = [this] (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); };
-    a.restore = [this] (juce::int64 id, const juce::StringArray& paths) { restoreExcludedSubfolders (id, paths); };
-    a.toggleDrum = [this] (const FolderMenuSnapshot& s) { toggleFolderDrumMark (s); };
-    a.filesAction = [this] (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
+    a.library.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) { showRemoveFolderConfirmation (ids, paths); };
+    a.library.changeLocation = [this] (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); };
+    a.library.restore = [this] (juce::int64 id, const juce::StringArray& paths) { restoreExcludedSubfolders (id, paths); };
+    a.library.toggleDrum = [this] (const FolderMenuSnapshot& s) { toggleFolderDrumMark (s); };
+    a.files.filesAction = [this] (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
     { runFolderFilesAction (s, action, genre); };
-    a.renameFiles = [this] (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); };
-    a.exportWithChanges = [this] (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); };
-    a.transpose = [this] (const juce::String& path, int action, const juce::String& name)
+    a.files.renameFiles = [this] (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); };
+    a.files.exportWithChanges = [this] (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); };
+    a.files.transpose = [this] (const juce::String& path, int action, const juce::String& name)
     { commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, name }); };
-    a.pinToGenre = [this] (const juce::File& folder, const juce::String& genre) { showPinFolderToGenreOverlay (folder, genre); };
+    a.library.pinToGenre = [this] (const juce::File& folder, const juce::String& genre) { showPinFolderToGenreOverlay (folder, genre); };
     return a;
 }
 
@@ -1406,6 +1405,8 @@ juce::String SidebarController::sourceTitleFor (const std::vector<ActiveCollecti
 {
     return SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead (library), commands.perform (command::BrowseSmartCollections {}));
 }
+
+juce::String SidebarController::liveSourceTitle() const { return sourceTitleFor (activeCollections, folderSelection, false); }
 
 juce::String SidebarController::displayNameForActiveCollection (const ActiveCollection& collection) const
 {

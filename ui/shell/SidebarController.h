@@ -158,6 +158,8 @@ public:
     juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
     juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount) const;
     juce::String displayNameForActiveCollection (const ActiveCollection& collection) const;
+    // The browse source's own title.
+    juce::String liveSourceTitle() const;
     static juce::String collectionCacheKey (const ActiveCollection& c);
     // The watched folders as the library holds them when called.
     static SourceTitles::WatchedFolderRead watchedFolderRead (LibraryPort& library);
