@@ -483,7 +483,6 @@ void QuilloBrowseEditor::buildSidebar()
     });
 
     sidebar->watchScrolling();
-    sidebar->getFolderRefresh().pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     sidebar->getFolderRefresh().tabsRestored = browse->tabsRestoredFromSaved();
 }
 
@@ -516,11 +515,7 @@ void QuilloBrowseEditor::onLibraryChanged()
     updateLeftButtons();
 }
 
-void QuilloBrowseEditor::updateLeftButtons()
-{
-    if (sidebar != nullptr)
-        sidebar->updateSectionButtons();
-}
+void QuilloBrowseEditor::updateLeftButtons() { if (sidebar != nullptr) sidebar->updateSectionButtons(); }
 void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
 {
     sidebar->onFolderScanFinished (folderId, completed, libraryChanged);
@@ -1134,11 +1129,7 @@ quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRea
     return quillo::ui::SidebarController::watchedFolderRead (session->library());
 }
 
-void QuilloBrowseEditor::updateLeftSelectionHighlights()
-{
-    if (sidebar != nullptr)
-        sidebar->updateSelectionHighlights();
-}
+void QuilloBrowseEditor::updateLeftSelectionHighlights() { if (sidebar != nullptr) sidebar->updateSelectionHighlights(); }
 
 void QuilloBrowseEditor::buildFilesInOut()
 {

@@ -604,6 +604,8 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     };
     folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, settings, activeCollections, folderSelection,
                                                          state.suppressSelectionCallbacks, std::move (hooks));
+    // The folder rows selected when the window last closed, restored by the first refresh.
+    folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     auto& context = folderRefresh->context;
     context.editorGoneFlag = closedFlag;
     context.showEmptyFolders = showEmptyFolders;

@@ -20,10 +20,9 @@
 #include <utility>
 #include <vector>
 
-class FlexibleCollectionManager;
-
 namespace quillo::ui
 {
+class BrowseSource;
 class CollectionCounts;
 class CollectionEditing;
 class CollectionsListBox;
@@ -40,7 +39,6 @@ class LeftCollapsedRail;
 class LeftScrollWatcher;
 class LibraryPort;
 class MembershipBuilds;
-class OverlayHost;
 class QuilloFolderTree;
 class RootPresence;
 class SectionHeader;
@@ -48,7 +46,6 @@ class SectionResizer;
 class SlidingSelectionHighlight;
 class StyledButton;
 class VResizer;
-class BrowseSource;
 class WindowCommands;
 struct SidebarState;
 struct WindowContext;
@@ -238,7 +235,7 @@ public:
     // The collection counts wait while the list in view loads.
     void yieldCollectionCounts();
     void scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token);
-    // Ratings, plays or favourites changed: the counts that depend on them follow.
+    // A rating or file types saved, files played: the counts that depend on them follow.
     void userDataChanged();
     bool noWatchedFolders() const;
     bool legacyImportRunning() const;
