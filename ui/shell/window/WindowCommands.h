@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ui/fileops/FileContextItem.h"
-#include "ui/session/WindowCommandDispatcher.h"
-
 #include "ui/session/ActiveCollection.h"
+#include "ui/session/WindowCommandDispatcher.h"
 
 #include <juce_core/juce_core.h>
 
@@ -107,7 +106,7 @@ struct ListQueryRunning
 {
     using Result = bool;
 };
-// When the list last loaded or scrolled, in milliseconds of the poll's clock.
+// When the list in view was last busy, in high-resolution milliseconds.
 struct LastFileListActivityMs
 {
     using Result = double;
