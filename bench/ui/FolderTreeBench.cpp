@@ -49,9 +49,9 @@ void BM_FolderTreeInPlaceRefresh (benchmark::State& state)
     FolderSelection folders;
     bool suppress = false;
     FolderTreeRefresh::Hooks hooks;
-    hooks.getWatchedFolders = [&db] { return db.getWatchedFolders (true); };
+    hooks.library.getWatchedFolders = [&db] { return db.getWatchedFolders (true); };
     FolderTreeRefresh refresh (tree, settings, collections, folders, suppress, std::move (hooks));
-    refresh.context.hasFilesUnderPath = [&db] (const juce::String& p) { return db.hasFilesUnderPath (p); };
+    refresh.context.folders.hasFilesUnderPath = [&db] (const juce::String& p) { return db.hasFilesUnderPath (p); };
     refresh.refreshFolders (false);
     int open = 0;
     for (int i = 0; i < refresh.rootNode()->getNumSubItems(); ++i)
@@ -74,7 +74,7 @@ void BM_FolderTreeOpenThousandSubfolders (benchmark::State& state)
     bool suppress = false;
     quillo::ui::FolderTreeContext context (suppress);
     context.showEmptyFolders = state.range (0) != 0;
-    context.hasFilesUnderPath = [] (const juce::String&) { return false; };
+    context.folders.hasFilesUnderPath = [] (const juce::String&) { return false; };
     juce::TreeView tree;
     for (auto _ : state)
     {

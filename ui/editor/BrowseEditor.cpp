@@ -418,20 +418,6 @@ void QuilloBrowseEditor::buildLibraryAudition()
 void QuilloBrowseEditor::buildSidebar()
 {
     quillo::ui::SidebarController::Window window;
-    window.parent = this;
-    window.menuLook = &lookAndFeel;
-    window.overlays = overlays.get();
-    window.refreshFiles = [this] { browse->refreshFiles(); };
-    window.persistActiveBrowseSource = [this] { browse->persistActiveBrowseSource(); };
-    window.clearSimilarity = [this] { browse->clearSimilarity(); };
-    window.inSimilarityOrRandomMode = [this] { return browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive); };
-    window.revealFileWhenListArrives = [this] (juce::int64 id) { browse->getLiveState().pendingRevealFileId = id; };
-    window.clearSelectedFile = [this] { browse->getLiveState().selectedFileId = 0; };
-    window.forgetGalaxySelection = [this] { browse->getLiveState().selectionFromGalaxy = false; };
-    window.smartCollections = [this] { return browse->getSmartCollections(); };
-    window.pushGenreColours = [this] { galaxy->pushGenreColours(); };
-    window.openInNewTab = [this] (const ActiveCollection& c) { browse->openInNewTab (c); };
-    window.layoutContent = [this] { layoutContent(); };
     window.toggleSection = [this] (bool collections)
     {
         if (collections)
@@ -443,38 +429,10 @@ void QuilloBrowseEditor::buildSidebar()
         settings.setBrowseFoldersCollapsed (panels.foldersCollapsed);
         layoutContent();
     };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
     window.treeSectionShown = [this] { return ! panels.foldersCollapsed && ! panels.leftCollapsed; };
-    window.importMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
-    { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (p, ids, f, move); };
-    window.copyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { filesInOut->getFolderCopy().copyFolderIntoFolder (s, t); };
-    window.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    window.showConfirmation = [this] (const juce::String& name, const juce::String& title, const juce::String& message,
-                                      const juce::String& confirmText, std::function<void()> action)
-    { return showConfirmation (name, title, message, confirmText, std::move (action)); };
-    window.addTab = [this] (std::shared_ptr<TabState> tab) { browse->addTab (std::move (tab), true); };
-    window.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
-    window.addTransposeMenu = [this] (juce::PopupMenu& menu) { browse->addTransposeMenu (menu); };
-    window.requestBulkTranspose = [this] (std::vector<std::int64_t> ids, int action, juce::String name)
-    { browse->requestBulkTranspose (std::move (ids), (TransposeAction) action, std::move (name)); };
-    window.fileMenuActions = [this] { return browse->fileMenuActions(); };
-    window.showFileTypeOverlay = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), false); };
-    window.showBatchRenameDialogForFolder = [this] (const juce::String& path) { drawer->getBatchRename().showBatchRenameDialogForFolder (path); };
-    window.exportFolderWithChanges = [this] (const juce::File& folder) { filesInOut->getFolderExport().exportFolderWithChanges (folder); };
     window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
-    auto& activity = window.activity;
-    activity.isLibraryScanning = [this] { return session->library().isLibraryScanning(); };
-    activity.lastScanActivityMs = [this] { return session->library().lastScanActivityMs(); };
-    activity.queryEngineBusy = [this]
-    {
-        if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()) && browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine != nullptr)
-            return browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine->isRunning();
-        return browse->getLiveEngine() != nullptr && browse->getLiveEngine()->isRunning();
-    };
-    activity.lastForegroundListActivityMs = [this] { return browse != nullptr ? browse->getLastFileListActivityMs() : 0.0; };
-    sidebar = std::make_unique<quillo::ui::SidebarController> (session->library(), settings, *content, browse->getLiveState().activeCollections,
-                                                               browse->getLiveState().folderSelection, closedFlag, std::move (window));
+    sidebar = std::make_unique<quillo::ui::SidebarController> (*context, session->model().browseSource(), *content, std::move (window));
     sidebar->followPoll (*windowEvents);
     sidebar->buildPinnedChips();
 
@@ -524,7 +482,6 @@ void QuilloBrowseEditor::buildSidebar()
     });
 
     sidebar->watchScrolling();
-    sidebar->getFolderRefresh().pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     sidebar->getFolderRefresh().tabsRestored = browse->tabsRestoredFromSaved();
 }
 
@@ -557,11 +514,7 @@ void QuilloBrowseEditor::onLibraryChanged()
     updateLeftButtons();
 }
 
-void QuilloBrowseEditor::updateLeftButtons()
-{
-    if (sidebar != nullptr)
-        sidebar->updateSectionButtons();
-}
+void QuilloBrowseEditor::updateLeftButtons() { if (sidebar != nullptr) sidebar->updateSectionButtons(); }
 void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
 {
     sidebar->onFolderScanFinished (folderId, completed, libraryChanged);
@@ -615,7 +568,7 @@ void QuilloBrowseEditor::buildBrowseController()
     window.userDataChanged = [this]
     {
         if (sidebar != nullptr)
-            sidebar->getCollectionCounts().onUserDataChanged();
+            sidebar->userDataChanged();
     };
     window.listGeneration = [this] { return browse->getLiveEngine() != nullptr ? browse->getLiveEngine()->getGeneration() : 0; };
     window.ratingShown = [this] (juce::int64 fileId, int rating)
@@ -654,77 +607,35 @@ void QuilloBrowseEditor::buildBrowseController()
     window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
     window.folderDragExportFiles = [this] (const juce::File& folder) { return filesInOut->getFolderDrag().folderDragExportFiles (folder); };
     window.folderSourceTitle = [this] (const FolderSelection& selection) { return sidebar->sourceTitleFor ({}, selection, false); };
-    window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
-    {
-        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-        bool first = true;
-        if (auto* root = sidebar->getFolderTree().getRootItem())
-            for (int i = 0; i < root->getNumSubItems(); ++i)
-                if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
-                    node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())
-                {
-                    node->setSelected (true, first, juce::dontSendNotification);
-                    node->setOpen (true);
-                    first = false;
-                }
-        updateLeftSelectionHighlights();
-    };
+    window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds) { sidebar->showRootsSelected (rootIds); };
     window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
     window.galaxy = [this] { return galaxy.get(); };
     window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.sourceTitle = [this] { return sidebar->sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
+    window.sourceTitle = [this] { return sidebar->liveSourceTitle(); };
     window.layoutContent = [this] { layoutContent(); };
     window.patternCache = [this] { return patternCache.get(); };
     window.yieldCollectionCounts = [this]
     {
         if (sidebar != nullptr)
-            sidebar->getCollectionCounts().yieldToForeground();
+            sidebar->yieldCollectionCounts();
     };
     window.scheduleMembershipBuild = [this] (std::int64_t ref, FlexibleCollection collection, juce::String token)
     {
         if (sidebar != nullptr)
-            sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
+            sidebar->scheduleMembershipBuild (ref, std::move (collection), std::move (token));
     };
     window.watchedFolderRead = [this] { return watchedFolderRead(); };
-    // The sidebar shows the live source, not the one left behind, with this collections row.
-    auto showSourceInSidebar = [this] (int collectionsRow)
-    {
-        {
-            const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-            sidebar->selectCollectionsRow (collectionsRow);
-            sidebar->getFolderTree().clearSelectedItems();
-        }
-        sidebar->refreshFolders (false);
-        sidebar->getFolderRefresh().selectLiveSelectionRows();
-        sidebar->refreshPinnedBrowseChips();
-        updateLeftSelectionHighlights();
-        updateLeftButtons();
-    };
-    window.showTabSourceInSidebar = [this, showSourceInSidebar] { showSourceInSidebar (sidebar->primaryCollectionRow()); };
-    window.showAllFilesInSidebar = [showSourceInSidebar] { showSourceInSidebar (0); };
-    window.showFolderInSidebar = [this] (const juce::String& folder)
-    {
-        {
-            // The sidebar shows the new source; its own selection callbacks stay out of it.
-            const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-            sidebar->selectCollectionsRow (-1);
-            sidebar->getFolderTree().clearSelectedItems();
-            if (auto* node = sidebar->expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
-            {
-                node->setSelected (true, true, juce::dontSendNotification);
-                sidebar->getFolderTree().scrollToKeepItemVisible (node);
-            }
-        }
-        updateLeftSelectionHighlights();
-    };
+    window.showTabSourceInSidebar = [this] { sidebar->showTabSourceInSidebar(); };
+    window.showAllFilesInSidebar = [this] { sidebar->showAllFilesInSidebar(); };
+    window.showFolderInSidebar = [this] (const juce::String& folder) { sidebar->showFolderInSidebar (folder); };
     window.refreshPinnedChips = [this] { sidebar->refreshPinnedBrowseChips(); };
     window.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
     window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
     window.fileTableKey = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
     window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
     window.helpOpen = [this] { return overlays->isOpen (quillo::ui::OverlayTag::help); };
-    window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders; };
-    window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->getState().legacyImportRunning; };
+    window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->noWatchedFolders(); };
+    window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->legacyImportRunning(); };
     browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, settings, session->audition(), session->library(),
                                                              session->toolSettings(), session->output(), session->grid(), closedFlag,
                                                              session->model().browseSource(), std::move (window));
@@ -1137,11 +1048,7 @@ quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRea
     return quillo::ui::SidebarController::watchedFolderRead (session->library());
 }
 
-void QuilloBrowseEditor::updateLeftSelectionHighlights()
-{
-    if (sidebar != nullptr)
-        sidebar->updateSelectionHighlights();
-}
+void QuilloBrowseEditor::updateLeftSelectionHighlights() { if (sidebar != nullptr) sidebar->updateSelectionHighlights(); }
 
 void QuilloBrowseEditor::buildFilesInOut()
 {
@@ -1547,4 +1454,34 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::RefreshCellRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshStackCellPattern(); }));
     commandHandlers.push_back (c.handle<command::ShowMidiControllerPopover> ([this] (const auto& v) { header->showMidiControllerPopover (v.target); }));
     commandHandlers.push_back (c.handle<command::OpenTextInput> ([this] (const auto& v) { return fileEditCards->openFileTextInput (v.card(), v.onSubmit); }));
+    commandHandlers.push_back (c.handle<command::RefreshFiles> ([this] (const auto&) { browse->refreshFiles(); }));
+    commandHandlers.push_back (c.handle<command::PersistActiveBrowseSource> ([this] (const auto&) { browse->persistActiveBrowseSource(); }));
+    commandHandlers.push_back (c.handle<command::ClearSimilarity> ([this] (const auto&) { browse->clearSimilarity(); }));
+    commandHandlers.push_back (c.handle<command::InSimilarityOrRandomMode> ([this] (const auto&)
+    { return browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive); }));
+    commandHandlers.push_back (c.handle<command::RevealFileWhenListArrives> ([this] (const auto& v) { browse->getLiveState().pendingRevealFileId = v.fileId; }));
+    commandHandlers.push_back (c.handle<command::ClearSelectedFile> ([this] (const auto&) { browse->getLiveState().selectedFileId = 0; }));
+    commandHandlers.push_back (c.handle<command::ForgetGalaxySelection> ([this] (const auto&) { browse->getLiveState().selectionFromGalaxy = false; }));
+    commandHandlers.push_back (c.handle<command::OpenInNewTab> ([this] (const auto& v) { browse->openInNewTab (v.collection); }));
+    commandHandlers.push_back (c.handle<command::AddTab> ([this] (const auto& v) { browse->addTab (v.tab, true); }));
+    commandHandlers.push_back (c.handle<command::OpenAddedFoldersInNewTab> ([this] (const auto& v) { browse->openAddedFoldersInNewTab (v.rootIds); }));
+    commandHandlers.push_back (c.handle<command::AddTransposeMenu> ([this] (const auto& v) { browse->addTransposeMenu (*v.menu); }));
+    commandHandlers.push_back (c.handle<command::RequestBulkTranspose> ([this] (const auto& v)
+    { browse->requestBulkTranspose (v.fileIds, (TransposeAction) v.action, v.folderName); }));
+    commandHandlers.push_back (c.handle<command::ClearGenre> ([this] (const auto& v) { browse->fileMenuActions().clearGenre (v.fileIds); }));
+    commandHandlers.push_back (c.handle<command::SetGenre> ([this] (const auto& v) { browse->fileMenuActions().setGenre (v.fileIds, v.genre); }));
+    commandHandlers.push_back (c.handle<command::ListQueryRunning> ([this] (const auto&)
+    {
+        if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()) && browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine != nullptr)
+            return browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine->isRunning();
+        return browse->getLiveEngine() != nullptr && browse->getLiveEngine()->isRunning();
+    }));
+    commandHandlers.push_back (c.handle<command::LastFileListActivityMs> ([this] (const auto&) { return browse->getLastFileListActivityMs(); }));
+    commandHandlers.push_back (c.handle<command::BrowseSmartCollections> ([this] (const auto&) { return browse->getSmartCollections(); }));
+    commandHandlers.push_back (c.handle<command::PushGenreColours> ([this] (const auto&) { galaxy->pushGenreColours(); }));
+    commandHandlers.push_back (c.handle<command::ImportMidiFilesToFolder> ([this] (const auto& v)
+    { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (v.paths, v.fileIds, v.folder, v.move); }));
+    commandHandlers.push_back (c.handle<command::CopyFolderIntoFolder> ([this] (const auto& v) { filesInOut->getFolderCopy().copyFolderIntoFolder (v.source, v.target); }));
+    commandHandlers.push_back (c.handle<command::ExportFolderWithChanges> ([this] (const auto& v) { filesInOut->getFolderExport().exportFolderWithChanges (v.folder); }));
+    commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, false); }));
 }

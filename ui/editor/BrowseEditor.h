@@ -141,6 +141,8 @@ public:
 
     //==== Header, sidebar buttons, keys (shell/HeaderController, shell/SidebarController, shell/WindowKeys) ====
     quillo::ui::SidebarController& getSidebar() const noexcept { return *sidebar; }
+    // The verbs the areas ask of one another (tests perform them as an area would).
+    quillo::ui::WindowCommands& getWindowCommands() const noexcept { return *commands; }
     juce::TextButton& getScanCancelButton() noexcept;
     quillo::ui::WindowKeys& getKeys() const noexcept { return *keys; }
 

@@ -28,12 +28,12 @@ void removeFolder (const FolderMenuSnapshot& s, const FolderMenuActions& actions
     if (! s.isSubfolder)
     {
         if (s.selectionCount() > 1 && s.isInSelection())
-            return call (actions.remove, s.selection.folderIds, s.selection.folderPathPrefixes);
-        return call (actions.remove, std::vector<juce::int64> { s.folderId }, std::vector<juce::String>());
+            return call (actions.library.remove, s.selection.folderIds, s.selection.folderPathPrefixes);
+        return call (actions.library.remove, std::vector<juce::int64> { s.folderId }, std::vector<juce::String>());
     }
     if (s.selection.hasSubfolder (s.path))
-        return call (actions.remove, s.selection.folderIds, s.selection.folderPathPrefixes);
-    call (actions.remove, std::vector<juce::int64>(), std::vector<juce::String> { s.path });
+        return call (actions.library.remove, s.selection.folderIds, s.selection.folderPathPrefixes);
+    call (actions.library.remove, std::vector<juce::int64>(), std::vector<juce::String> { s.path });
 }
 } // namespace
 
@@ -109,25 +109,25 @@ void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& s, const Folder
     if (id >= genreFirst && id <= genreLast)
     {
         if (id - genreFirst < s.genres.size())
-            call (actions.filesAction, s, FilesAction::setGenre, s.genres[id - genreFirst]);
+            call (actions.files.filesAction, s, FilesAction::setGenre, s.genres[id - genreFirst]);
         return;
     }
     if (id >= pinGenreFirst && id <= pinGenreLast)
     {
         if (id - pinGenreFirst < s.genres.size())
-            call (actions.pinToGenre, s.folder, s.genres[id - pinGenreFirst]);
+            call (actions.library.pinToGenre, s.folder, s.genres[id - pinGenreFirst]);
         return;
     }
     if (id >= transposeFirst && id <= transposeLast)
-        return call (actions.transpose, s.path, id - transposeFirst, s.name);
+        return call (actions.files.transpose, s.path, id - transposeFirst, s.name);
     if (id >= restoreAll && id <= restoreLast)
     {
         if (s.isSubfolder || s.excludedSubfolders.isEmpty())
             return;
         if (id == restoreAll)
-            return call (actions.restore, s.folderId, s.excludedSubfolders);
+            return call (actions.library.restore, s.folderId, s.excludedSubfolders);
         if (id - restoreFirst < s.excludedSubfolders.size())
-            call (actions.restore, s.folderId, juce::StringArray (s.excludedSubfolders[id - restoreFirst]));
+            call (actions.library.restore, s.folderId, juce::StringArray (s.excludedSubfolders[id - restoreFirst]));
         return;
     }
 
@@ -143,18 +143,18 @@ void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& s, const Folder
             return call (actions.openInNewTab, selection, s.name);
         }
         case pinToTop: return call (actions.pinToTop, s.path);
-        case scan: return call (actions.scan, s.folder, s.folderId);
+        case scan: return call (actions.library.scan, s.folder, s.folderId);
         case reveal: return call (actions.reveal, s.folder);
         case copyPath: return call (actions.copyPath, s.path);
         case rootRemove: // also subfolderDrum
-            return s.isSubfolder ? call (actions.toggleDrum, s) : removeFolder (s, actions);
-        case rootDrum: return s.isSubfolder ? void() : call (actions.toggleDrum, s);
-        case changeLocation: return s.isSubfolder ? void() : call (actions.changeLocation, s.folderId, s.folder);
+            return s.isSubfolder ? call (actions.library.toggleDrum, s) : removeFolder (s, actions);
+        case rootDrum: return s.isSubfolder ? void() : call (actions.library.toggleDrum, s);
+        case changeLocation: return s.isSubfolder ? void() : call (actions.library.changeLocation, s.folderId, s.folder);
         case subfolderRemove: return s.isSubfolder ? removeFolder (s, actions) : void();
-        case clearGenre: return call (actions.filesAction, s, FilesAction::clearGenre, juce::String());
-        case setType: return call (actions.filesAction, s, FilesAction::setType, juce::String());
-        case renameFiles: return call (actions.renameFiles, s.path);
-        case exportWithChanges: return call (actions.exportWithChanges, s.folder);
+        case clearGenre: return call (actions.files.filesAction, s, FilesAction::clearGenre, juce::String());
+        case setType: return call (actions.files.filesAction, s, FilesAction::setType, juce::String());
+        case renameFiles: return call (actions.files.renameFiles, s.path);
+        case exportWithChanges: return call (actions.files.exportWithChanges, s.folder);
         default: return;
     }
 }

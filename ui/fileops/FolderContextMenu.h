@@ -69,20 +69,30 @@ struct FolderMenuActions
 {
     std::function<void (const FolderSelection&, const juce::String& title)> openInNewTab;
     std::function<void (const juce::String& path)> pinToTop;
-    std::function<void (const juce::File&, juce::int64 id)> scan;
     std::function<void (const juce::File&)> reveal;
     std::function<void (const juce::String& path)> copyPath;
-    std::function<void (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)> remove;
-    std::function<void (juce::int64 id, const juce::File&)> changeLocation;
-    std::function<void (juce::int64 id, const juce::StringArray& paths)> restore;
-    std::function<void (const FolderMenuSnapshot&)> toggleDrum;
+    // What changes the folder in the library.
+    struct Library
+    {
+        std::function<void (const juce::File&, juce::int64 id)> scan;
+        std::function<void (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)> remove;
+        std::function<void (juce::int64 id, const juce::File&)> changeLocation;
+        std::function<void (juce::int64 id, const juce::StringArray& paths)> restore;
+        std::function<void (const FolderMenuSnapshot&)> toggleDrum;
+        std::function<void (const juce::File&, const juce::String& genre)> pinToGenre;
+    };
     // The genre and type actions: the genre is empty for Clear Genre and Set Type.
     enum class FilesAction { clearGenre, setGenre, setType };
-    std::function<void (const FolderMenuSnapshot&, FilesAction, const juce::String& genre)> filesAction;
-    std::function<void (const juce::String& path)> renameFiles;
-    std::function<void (const juce::File&)> exportWithChanges;
-    std::function<void (const juce::String& path, int action, const juce::String& folderName)> transpose;
-    std::function<void (const juce::File&, const juce::String& genre)> pinToGenre;
+    // What acts on the files under the folder.
+    struct Files
+    {
+        std::function<void (const FolderMenuSnapshot&, FilesAction, const juce::String& genre)> filesAction;
+        std::function<void (const juce::String& path)> renameFiles;
+        std::function<void (const juce::File&)> exportWithChanges;
+        std::function<void (const juce::String& path, int action, const juce::String& folderName)> transpose;
+    };
+    Library library;
+    Files files;
 };
 
 // Runs the entry of `id`; 0, unknown ids, ids beyond their list and missing actions do nothing.

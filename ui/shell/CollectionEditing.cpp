@@ -10,11 +10,14 @@
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 #include "ui/sidebar/CollectionMenus.h"
 #include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/CollectionsListModel.h"
 #include "ui/sidebar/MembershipBuilds.h"
+#include "ui/sidebar/SidebarState.h"
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -45,16 +48,18 @@ bool removeActiveEntry (std::vector<ActiveCollection>& active, int kind, const j
 }
 } // namespace
 
-CollectionEditing::CollectionEditing (LibraryPort& libraryToUse, OverlayHost& overlaysToUse, std::vector<ActiveCollection>& activeCollectionsToUse,
-                                      CollectionsListModel& modelToUse, CollectionsListBox& listToUse, std::shared_ptr<std::atomic<bool>> closed,
-                                      Window windowToUse)
-    : library (libraryToUse),
-      overlays (overlaysToUse),
+CollectionEditing::CollectionEditing (WindowContext& contextToUse, const SidebarState& stateToUse, std::vector<ActiveCollection>& activeCollectionsToUse,
+                                      CollectionsListModel& modelToUse, CollectionsListBox& listToUse, Sidebar sidebarToUse)
+    : context (contextToUse),
+      library (context.library),
+      overlays (context.overlays),
+      commands (context.commands),
+      state (stateToUse),
       activeCollections (activeCollectionsToUse),
       model (modelToUse),
       list (listToUse),
-      closedFlag (std::move (closed)),
-      window (std::move (windowToUse))
+      closedFlag (context.lifetime),
+      sidebar (std::move (sidebarToUse))
 {
 }
 
@@ -67,7 +72,7 @@ bool CollectionEditing::confirmationShowing() const
 
 bool CollectionEditing::canDeleteSelectedSmartCollection() const
 {
-    const auto& primary = window.primaryActiveCollection();
+    const auto& primary = state.primaryActiveCollection();
     return primary.kind == 7 && ! isBuiltInSmartCollectionId (primary.param) && library.getSmartCollections().getCollection (primary.param) != nullptr;
 }
 
@@ -75,7 +80,7 @@ void CollectionEditing::showDeleteSmartCollectionConfirmation()
 {
     if (confirmationShowing() || ! canDeleteSelectedSmartCollection())
         return;
-    showDeleteSmartCollectionConfirmation (window.primaryActiveCollection().param);
+    showDeleteSmartCollectionConfirmation (state.primaryActiveCollection().param);
 }
 
 void CollectionEditing::showDeleteSmartCollectionConfirmation (const juce::String& collectionId)
@@ -85,7 +90,7 @@ void CollectionEditing::showDeleteSmartCollectionConfirmation (const juce::Strin
     const auto* collection = library.getSmartCollections().getCollection (collectionId);
     if (collection == nullptr)
         return;
-    window.showConfirmation (collection->name, "Delete Collection", {}, "Delete", [this, collectionId] { deleteSmartCollection (collectionId); });
+    commands.perform (command::AskConfirmation { collection->name, "Delete Collection", {}, "Delete", [this, collectionId] { deleteSmartCollection (collectionId); } });
 }
 
 void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
@@ -99,12 +104,12 @@ void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
     library.saveFlexibleCollections();
     if (removeActiveEntry (activeCollections, 7, id))
     {
-        window.persistActiveBrowseSource();
-        window.clearSelectedFile();
+        commands.perform (command::PersistActiveBrowseSource {});
+        commands.perform (command::ClearSelectedFile {});
     }
-    window.refreshCollectionBuckets();
-    window.refreshFiles();
-    window.updateLeftButtons();
+    sidebar.refreshCollectionBuckets();
+    commands.perform (command::RefreshFiles {});
+    sidebar.updateLeftButtons();
     dispatchCollectionEvent ("collection.delete", "Deleted smart collection", "smart", name);
 }
 
@@ -123,7 +128,7 @@ void CollectionEditing::showGenreDeleteConfirmation (const juce::String& genreNa
     if (confirmationShowing())
         return;
     const auto message = "Delete the genre \"" + genreName + "\"? This will also remove the genre tag from all files.";
-    window.showConfirmation (genreName, "Delete Genre", message, "Delete", [this, genreName] { deleteGenreCollection (genreName); });
+    commands.perform (command::AskConfirmation { genreName, "Delete Genre", message, "Delete", [this, genreName] { deleteGenreCollection (genreName); } });
 }
 
 void CollectionEditing::deleteGenreCollection (const juce::String& genreName)
@@ -134,8 +139,8 @@ void CollectionEditing::deleteGenreCollection (const juce::String& genreName)
             remaining.push_back (genre);
     if (removeActiveEntry (activeCollections, 6, genreName))
     {
-        window.persistActiveBrowseSource();
-        window.clearSelectedFile();
+        commands.perform (command::PersistActiveBrowseSource {});
+        commands.perform (command::ClearSelectedFile {});
     }
     // Both lists equal: the removal travels alone, so no rename is read from them.
     library.saveGenresFromEditor (remaining, remaining, juce::StringArray (genreName), nullptr);
@@ -191,7 +196,7 @@ void CollectionEditing::renameSmartCollection (const juce::String& collectionId,
     if (! library.renameSmartCollection (collectionId, newName))
         return;
     library.saveFlexibleCollections();
-    window.refreshCollectionBuckets();
+    sidebar.refreshCollectionBuckets();
     dispatchCollectionEvent ("collection.rename", "Renamed smart collection", "smart", newName);
 }
 
@@ -206,12 +211,12 @@ void CollectionEditing::showCollectionContextMenu (int row)
     const juce::WeakReference<CollectionEditing> safe (this);
     const auto with = [safe] (auto action) { return [safe, action] (auto&&... args) { if (safe != nullptr) action (*safe, args...); }; };
     Menus::Actions actions;
-    actions.openInNewTab = with ([] (CollectionEditing& e, const ActiveCollection& c) { e.window.openInNewTab (c); });
-    actions.pinCollectionToTop = with ([] (CollectionEditing& e, const ActiveCollection& c) { e.window.pinCollectionToTop (c); });
+    actions.openInNewTab = with ([] (CollectionEditing& e, const ActiveCollection& c) { e.commands.perform (command::OpenInNewTab { c }); });
+    actions.pinCollectionToTop = with ([] (CollectionEditing& e, const ActiveCollection& c) { e.sidebar.pinCollectionToTop (c); });
     actions.confirmClearRecent = with ([] (CollectionEditing& e)
     {
         QuilloMessageDialog::showOkCancel (
-            e.window.parent, juce::translate ("Clear Recent Files"),
+            &e.context.editor, juce::translate ("Clear Recent Files"),
             juce::translate ("This will clear all recently played MIDI files from the 'Recent' collection.\n\nAre you sure you want to continue?"),
             juce::translate ("Clear"), juce::translate ("Cancel"),
             [safe = juce::WeakReference<CollectionEditing> (&e), gone = e.closedFlag] (bool ok)
@@ -220,11 +225,11 @@ void CollectionEditing::showCollectionContextMenu (int row)
                     safe->library.watchedFolders().clearRecentCollection();
             });
     });
-    actions.showSmartCollectionEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.showSmartCollectionEditor (id); });
-    actions.showSmartCollectionDelete = with ([] (CollectionEditing& e, const juce::String& id) { e.showDeleteSmartCollectionConfirmation (id); });
-    actions.showGenreEditor = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreEditor (name); });
+    actions.smart.showEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.showSmartCollectionEditor (id); });
+    actions.smart.showDelete = with ([] (CollectionEditing& e, const juce::String& id) { e.showDeleteSmartCollectionConfirmation (id); });
+    actions.genre.showEditor = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreEditor (name); });
     actions.showGenreWizard = with ([] (CollectionEditing& e) { e.showGenreWizard(); });
-    actions.showGenreDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
+    actions.genre.showDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
     actions.showCollectionRename = with ([] (CollectionEditing& e, const juce::String& id, const juce::String& name, bool genre)
                                          { e.showCollectionRename (id, name, genre); });
     Menus::show (Menus::menuFor (entry), entry, list, closedFlag, std::move (actions));
@@ -244,10 +249,10 @@ void CollectionEditing::showGenreEditor (const juce::String& genreName)
     panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag] {
         if (closed->load() || safe == nullptr)
             return;
-        safe->window.refreshCollectionBuckets();
-        safe->window.pushGenreColours();
-        safe->window.refreshFiles();
-        safe->window.updateLeftButtons();
+        safe->sidebar.refreshCollectionBuckets();
+        safe->commands.perform (command::PushGenreColours {});
+        safe->commands.perform (command::RefreshFiles {});
+        safe->sidebar.updateLeftButtons();
     };
 }
 
@@ -286,12 +291,12 @@ void CollectionEditing::onSmartCollectionSaved (const juce::String& initialId, b
         event.details.set ("name", saved->name);
     QuilloActivity::dispatch (event);
     if (saved != nullptr)
-        window.expandSmartCollections();
+        sidebar.expandSmartCollections();
     if (SmartCollectionSources::followSave (activeCollections, initialId, createMode, savedId, exists))
-        window.dropFolderSource();
-    window.persistActiveBrowseSource();
-    window.refreshCollectionBuckets();
-    window.refreshFiles();
-    window.updateLeftButtons();
+        sidebar.dropFolderSource();
+    commands.perform (command::PersistActiveBrowseSource {});
+    sidebar.refreshCollectionBuckets();
+    commands.perform (command::RefreshFiles {});
+    sidebar.updateLeftButtons();
 }
 } // namespace quillo::ui

@@ -15,6 +15,9 @@ class CollectionsListBox;
 class CollectionsListModel;
 class LibraryPort;
 class OverlayHost;
+class WindowCommands;
+struct SidebarState;
+struct WindowContext;
 
 // Editing smart collections and genres from the sidebar, the genre wizard and the
 // collections list's row menu: the genre and smart-collection editors, the deleting and
@@ -26,33 +29,22 @@ class OverlayHost;
 class CollectionEditing
 {
 public:
-    // What the window answers the collection edits; all called on the message thread.
-    struct Window
+    // What the sidebar answers the collection edits; all called on the message thread.
+    struct Sidebar
     {
-        // The window the questions sit over.
-        juce::Component* parent = nullptr;
-        std::function<const ActiveCollection&()> primaryActiveCollection;
-        // The yes/no card; dropped (false) while one is showing.
-        std::function<bool (const juce::String&, const juce::String&, const juce::String&, const juce::String&, std::function<void()>)>
-            showConfirmation;
-        std::function<void()> persistActiveBrowseSource;
-        std::function<void()> clearSelectedFile;
         std::function<void()> refreshCollectionBuckets;
-        std::function<void()> refreshFiles;
         std::function<void()> updateLeftButtons;
-        // The galaxy's points take the saved genres' colours.
-        std::function<void()> pushGenreColours;
         // A saved smart collection shows in its expanded group; a followed save leaves the folder source.
         std::function<void()> expandSmartCollections;
         std::function<void()> dropFolderSource;
-        // The row menu's other entries.
-        std::function<void (const ActiveCollection&)> openInNewTab;
+        // The row menu's pin entry.
         std::function<void (const ActiveCollection&)> pinCollectionToTop;
     };
 
-    // Edits the live source's collections; the row menu reads the list's entries.
-    CollectionEditing (LibraryPort& library, OverlayHost& overlays, std::vector<ActiveCollection>& activeCollections,
-                       CollectionsListModel& model, CollectionsListBox& list, std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    // Edits the live source's collections; the row menu reads the list's entries. The other
+    // areas' verbs go through the context's commands.
+    CollectionEditing (WindowContext& context, const SidebarState& state, std::vector<ActiveCollection>& activeCollections,
+                       CollectionsListModel& model, CollectionsListBox& list, Sidebar sidebar);
     ~CollectionEditing();
 
     // Modal over the whole window, on the named genre when given; nothing while one is open.
@@ -78,13 +70,16 @@ private:
     bool confirmationShowing() const;
     void onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId);
 
+    WindowContext& context;
     LibraryPort& library;
     OverlayHost& overlays;
+    WindowCommands& commands;
+    const SidebarState& state;
     std::vector<ActiveCollection>& activeCollections;
     CollectionsListModel& model;
     CollectionsListBox& list;
     std::shared_ptr<std::atomic<bool>> closedFlag;
-    Window window;
+    Sidebar sidebar;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CollectionEditing)
     JUCE_DECLARE_NON_COPYABLE (CollectionEditing)

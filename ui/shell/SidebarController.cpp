@@ -28,6 +28,9 @@
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/GalaxyScope.h"
 #include "ui/shell/VResizer.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/CollectionsListModel.h"
@@ -80,19 +83,25 @@ void eraseFolderFromSelection (FolderSelection& selection, const juce::String& r
 }
 } // namespace
 
-SidebarController::SidebarController (LibraryPort& libraryToUse, QuilloSettings& settingsToUse, juce::Component& contentToUse,
-                                      std::vector<ActiveCollection>& activeCollectionsToUse, FolderSelection& folderSelectionToUse,
-                                      std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
-    : library (libraryToUse),
-      settings (settingsToUse),
+SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource& source, juce::Component& contentToUse, Window windowToUse)
+    : context (contextToUse),
+      library (context.library),
+      settings (context.settings),
+      commands (context.commands),
       content (contentToUse),
-      ownedState (std::make_unique<SidebarState> (activeCollectionsToUse, folderSelectionToUse)),
+      ownedState (std::make_unique<SidebarState> (source.get().activeCollections, source.get().folderSelection)),
       state (*ownedState),
-      activeCollections (activeCollectionsToUse),
-      folderSelection (folderSelectionToUse),
-      closedFlag (std::move (closed)),
+      // The sidebar chooses the source's collections and folders, in place until the source has setters.
+      activeCollections (source.writableByBrowseArea().activeCollections),
+      folderSelection (source.writableByBrowseArea().folderSelection),
+      closedFlag (context.lifetime),
       window (std::move (windowToUse))
 {
+    activity.isLibraryScanning = [&port = library] { return port.isLibraryScanning(); };
+    activity.lastScanActivityMs = [&port = library] { return port.lastScanActivityMs(); };
+    activity.queryEngineBusy = [&verbs = commands] { return verbs.perform (command::ListQueryRunning {}); };
+    activity.lastForegroundListActivityMs = [&verbs = commands] { return verbs.perform (command::LastFileListActivityMs {}); };
+    handleCommands();
 }
 
 SidebarController::~SidebarController() = default;
@@ -291,8 +300,8 @@ void SidebarController::updateSelectionHighlights()
 void SidebarController::wireCollectionsList()
 {
     CollectionsListModel::Hooks hooks;
-    hooks.enabledGenreNames = [this] { return enabledGenreNames (library); };
-    hooks.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.library.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
     hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
@@ -304,9 +313,9 @@ void SidebarController::wireCollectionsList()
     };
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
     hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
-    hooks.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
-    hooks.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
-    hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
+    hooks.editing.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
+    hooks.editing.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
+    hooks.editing.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
     collectionsModel = std::make_unique<CollectionsListModel> (state, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
     collectionsModel->onActivate = [this] (const ActiveCollection& c)
@@ -342,16 +351,9 @@ void SidebarController::wireCollectionsList()
 
 void SidebarController::wireCollectionEditing()
 {
-    CollectionEditing::Window editing;
-    editing.parent = window.parent;
-    editing.primaryActiveCollection = [this]() -> const ActiveCollection& { return state.primaryActiveCollection(); };
-    editing.showConfirmation = window.showConfirmation;
-    editing.persistActiveBrowseSource = [this] { window.persistActiveBrowseSource(); };
-    editing.clearSelectedFile = [this] { window.clearSelectedFile(); };
+    CollectionEditing::Sidebar editing;
     editing.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
-    editing.refreshFiles = [this] { window.refreshFiles(); };
-    editing.updateLeftButtons = [this] { window.updateLeftButtons(); };
-    editing.pushGenreColours = [this] { window.pushGenreColours(); };
+    editing.updateLeftButtons = [this] { updateSectionButtons(); };
     editing.expandSmartCollections = [this]
     {
         state.flexibleExpanded = true;
@@ -360,14 +362,12 @@ void SidebarController::wireCollectionEditing()
     editing.dropFolderSource = [this]
     {
         folderSelection = {};
-        window.clearSelectedFile();
+        commands.perform (command::ClearSelectedFile {});
         const ScopedRaise quiet (state.suppressSelectionCallbacks);
         folderTree->clearSelectedItems();
     };
-    editing.openInNewTab = [this] (const ActiveCollection& c) { window.openInNewTab (c); };
     editing.pinCollectionToTop = [this] (const ActiveCollection& c) { pinCollectionToTop (c); };
-    collectionEditing = std::make_unique<CollectionEditing> (library, *window.overlays, activeCollections, *collectionsModel, *collectionsList,
-                                                             closedFlag, std::move (editing));
+    collectionEditing = std::make_unique<CollectionEditing> (context, state, activeCollections, *collectionsModel, *collectionsList, std::move (editing));
 }
 
 void SidebarController::wireMembershipBuilds()
@@ -375,7 +375,7 @@ void SidebarController::wireMembershipBuilds()
     MembershipBuilds::Hooks hooks;
     hooks.databaseFile = [this] { return library.getDatabaseFile(); };
     hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
-    hooks.activity = window.activity;
+    hooks.activity = activity;
     hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
     hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection* { return library.getSmartCollections().getCollection (id); };
     hooks.built = [this] (const juce::String& id, const juce::String& token)
@@ -384,7 +384,7 @@ void SidebarController::wireMembershipBuilds()
         const auto* current = library.getSmartCollections().getCollection (id);
         if (primary.kind == 7 && primary.param == id && current != nullptr
             && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
-            window.refreshFiles();
+            commands.perform (command::RefreshFiles {});
     };
     membershipBuilds = std::make_unique<MembershipBuilds> (std::move (hooks), closedFlag);
 }
@@ -392,33 +392,32 @@ void SidebarController::wireMembershipBuilds()
 void SidebarController::wireCollectionCounts()
 {
     CollectionCounts::Hooks hooks;
-    hooks.activity = window.activity;
-    hooks.databaseFile = [this] { return library.getDatabaseFile(); };
-    hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
-    hooks.libraryChangeCounter = [this] { return (int) library.libraryChangeCounter(); };
-    hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
-    hooks.enabledCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
-    hooks.enabledGenreNames = [this] { return enabledGenreNames (library); };
-    hooks.genreRedetectionRunning = [this] { return library.isGenreRedetectionRunning(); };
+    hooks.activity = activity;
+    hooks.library.databaseFile = [this] { return library.getDatabaseFile(); };
+    hooks.library.libraryChangeCounter = [this] { return (int) library.libraryChangeCounter(); };
+    hooks.library.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
+    hooks.library.enabledCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.library.genreRedetectionRunning = [this] { return library.isGenreRedetectionRunning(); };
     hooks.scheduleMembershipBuild = [this] (const PendingMembershipBuild& build)
     {
         membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
     };
-    hooks.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
-    hooks.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
-    hooks.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
-    hooks.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
+    hooks.tip.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
+    hooks.tip.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
+    hooks.tip.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
+    hooks.tip.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
     {
-        QuilloMessageDialog::showOkCancel (window.parent, TRANS ("Large library"),
+        QuilloMessageDialog::showOkCancel (&context.editor, TRANS ("Large library"),
                                            TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
                                            TRANS ("Turn off"), TRANS ("Keep on"), std::move (answer));
     };
-    hooks.storeCountsOff = [this]
+    hooks.tip.storeCountsOff = [this]
     {
         settings.setShowSubfolderCounts (false);
         settings.setBrowseShowCollectionCounts (false);
     };
-    hooks.disableFolderCountsAndBuilds = [this]
+    hooks.tip.disableFolderCountsAndBuilds = [this]
     {
         folderRefresh->context.subfolderCountsOn = false;
         membershipBuilds->membershipCancelFlag->store (true);
@@ -457,7 +456,7 @@ void SidebarController::toggleKeyMode (bool major)
         collectionCounts->applyKeyRootCountsForMode();
     collectionsList->updateContent();
     collectionsList->repaint();
-    window.refreshFiles();
+    commands.perform (command::RefreshFiles {});
 }
 
 int SidebarController::primaryCollectionRow() const
@@ -508,8 +507,8 @@ void SidebarController::followSettings()
                      paths.end());
         if (folderSelection.isEmpty())
         {
-            window.clearSelectedFile();
-            window.persistActiveBrowseSource();
+            commands.perform (command::ClearSelectedFile {});
+            commands.perform (command::PersistActiveBrowseSource {});
             if (activeCollections.empty())
             {
                 const ScopedRaise guard (state.suppressSelectionCallbacks);
@@ -558,8 +557,8 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     folderTree->getWatchedRoots = [this] { return currentWatchedRoots(); };
     folderTree->onMouseActivity = [this] { updateSelectionHighlights(); };
     folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
-    { window.importMidiFiles (p, ids, f, move); };
-    folderTree->onCopyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { window.copyFolderIntoFolder (s, t); };
+    { commands.perform (command::ImportMidiFilesToFolder { p, ids, f, move }); };
+    folderTree->onCopyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { commands.perform (command::CopyFolderIntoFolder { s, t }); };
     folderTree->setRootItemVisible (false);
     folderTree->setMultiSelectEnabled (true);
     folderTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff242424));
@@ -567,37 +566,37 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     content.addAndMakeVisible (*folderTree);
 
     FolderTreeRefresh::Hooks hooks;
-    hooks.getWatchedFolders = [this] { return library.getWatchedFolders(); };
-    hooks.smartCollectionExists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
-    hooks.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
-    hooks.selectCollectionsRow = [this] (int row) { selectCollectionsRow (row); };
-    hooks.repaintCollections = [this] { collectionsList->repaint(); };
-    hooks.inSimilarityOrRandomMode = [this] { return window.inSimilarityOrRandomMode(); };
-    hooks.revealFileWhenListArrives = [this] (juce::int64 id) { window.revealFileWhenListArrives (id); };
-    hooks.clearSelectedFile = [this] { window.clearSelectedFile(); };
-    hooks.persistActiveBrowseSource = [this] { window.persistActiveBrowseSource(); };
-    hooks.clearSimilarity = [this] { window.clearSimilarity(); };
-    hooks.refreshFiles = [this] { window.refreshFiles(); };
-    hooks.updateLeftButtons = [this] { window.updateLeftButtons(); };
-    hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
-    hooks.clearActivePinKey = [this] { state.activePinKey = {}; };
-    hooks.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
-    hooks.recountOpenSubfolders = [this] (juce::int64 id)
+    hooks.library.getWatchedFolders = [this] { return library.getWatchedFolders(); };
+    hooks.library.smartCollectionExists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
+    hooks.collections.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
+    hooks.collections.selectCollectionsRow = [this] (int row) { selectCollectionsRow (row); };
+    hooks.collections.repaintCollections = [this] { collectionsList->repaint(); };
+    hooks.browse.inSimilarityOrRandomMode = [this] { return commands.perform (command::InSimilarityOrRandomMode {}); };
+    hooks.browse.revealFileWhenListArrives = [this] (juce::int64 id) { commands.perform (command::RevealFileWhenListArrives { id }); };
+    hooks.browse.clearSelectedFile = [this] { commands.perform (command::ClearSelectedFile {}); };
+    hooks.browse.persistActiveBrowseSource = [this] { commands.perform (command::PersistActiveBrowseSource {}); };
+    hooks.browse.clearSimilarity = [this] { commands.perform (command::ClearSimilarity {}); };
+    hooks.browse.refreshFiles = [this] { commands.perform (command::RefreshFiles {}); };
+    hooks.sidebar.updateLeftButtons = [this] { updateSectionButtons(); };
+    hooks.sidebar.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
+    hooks.sidebar.clearActivePinKey = [this] { state.activePinKey = {}; };
+    hooks.sidebar.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
+    hooks.sidebar.recountOpenSubfolders = [this] (juce::int64 id)
     {
         if (folderCounts != nullptr)
             folderCounts->recountOpenSubfolders (id);
     };
-    hooks.startWatchedRootPresenceCheck = [this] (const std::vector<std::pair<juce::int64, juce::String>>& roots)
+    hooks.sidebar.startWatchedRootPresenceCheck = [this] (const std::vector<std::pair<juce::int64, juce::String>>& roots)
     {
         if (rootPresence != nullptr)
             rootPresence->startWatchedRootPresenceCheck (roots);
     };
-    hooks.resetFolderCounts = [this]
+    hooks.sidebar.resetFolderCounts = [this]
     {
         if (folderCounts != nullptr)
             folderCounts->reset (true);
     };
-    hooks.setFoldersSummary = [this] (int folders)
+    hooks.sidebar.setFoldersSummary = [this] (int folders)
     {
         foldersHeader->setSummaryCount (folders, true);
         if (fileCountLabel != nullptr)
@@ -605,21 +604,23 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     };
     folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, settings, activeCollections, folderSelection,
                                                          state.suppressSelectionCallbacks, std::move (hooks));
+    // The folder rows selected when the window last closed, restored by the first refresh.
+    folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     auto& context = folderRefresh->context;
     context.editorGoneFlag = closedFlag;
     context.showEmptyFolders = showEmptyFolders;
     context.subfolderCountsOn = subfolderCountsOn;
-    context.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
-    context.drumSubfolderPaths = [this] (juce::int64 id) { return library.getDrumSubfolderPathsForFolder (id); };
-    context.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
+    context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
+    context.folders.drumSubfolderPaths = [this] (juce::int64 id) { return library.getDrumSubfolderPathsForFolder (id); };
+    context.folders.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
     {
         const auto& excluded = library.getExcludedSubfolders();
         const auto it = excluded.find (id);
         return it != excluded.end() && it->second.count (p) > 0;
     };
-    context.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
+    context.folders.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
     context.refreshFolders = [this] (bool force) { refreshFolders (force); };
-    context.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
+    context.folders.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
     { library.watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
     context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
     {
@@ -635,7 +636,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     folderCounts = std::make_unique<FolderCounts> (context, std::move (countHooks));
     context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
     wireRootPresence();
-    folderQuestions = makeWindowFolderQuestions (*window.parent);
+    folderQuestions = makeWindowFolderQuestions (this->context.editor);
     context.rowClicked = [this] (FolderTreeNode& node, const juce::MouseEvent& e) { folderRowClicked (node, e); };
     wireFolderReveal();
 }
@@ -648,7 +649,7 @@ void SidebarController::wireRootPresence()
     hooks.clearNotePatternCache = [this] { window.clearNotePatternCache(); };
     hooks.repaintTree = [this] { folderTree->repaint(); };
     hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
-    hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.isNetworkPath (p); };
+    hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.folders.isNetworkPath (p); };
     rootPresence = std::make_unique<RootPresence> (std::move (hooks), closedFlag);
 }
 
@@ -751,7 +752,7 @@ void SidebarController::refreshPinnedBrowseChips()
     // setChips keeps the appearance times of chips it has seen before.
     bar.setChips (Pins::fixedChips (activeKey), std::move (pinned));
     if (width >= 1 && bar.layoutChips (width, false) != heightBefore)
-        window.layoutContent();
+        commands.perform (command::LayoutContent {});
 }
 
 void SidebarController::pinCollectionToTop (const ActiveCollection& collection)
@@ -855,7 +856,7 @@ void SidebarController::pinnedChipRemoved (const Chip& chip)
 void SidebarController::showPinMenu()
 {
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&window.parent->getLookAndFeel());
+    menu.setLookAndFeel (&context.editor.getLookAndFeel());
     auto actions = std::make_shared<std::vector<std::function<void()>>>();
     const auto add = [&] (juce::PopupMenu& target, const juce::String& text, std::function<void()> action)
     {
@@ -976,9 +977,9 @@ FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNod
 void SidebarController::showFolderContextMenu (FolderTreeNode& node)
 {
     auto snapshot = folderMenuSnapshotFor (node);
-    lastFolderMenu = buildFolderContextMenu (snapshot, [this] (juce::PopupMenu& menu) { window.addTransposeMenu (menu); });
+    lastFolderMenu = buildFolderContextMenu (snapshot, [this] (juce::PopupMenu& menu) { commands.perform (command::AddTransposeMenu { &menu }); });
     auto menu = lastFolderMenu;
-    menu.setLookAndFeel (window.menuLook);
+    menu.setLookAndFeel (&context.lookAndFeel);
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (folderTree.get()).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 }),
                         [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, snapshot = std::move (snapshot)] (int id)
@@ -1005,20 +1006,20 @@ FolderMenuActions SidebarController::folderMenuActions()
         if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
             pinFolderToTop (*node);
     };
-    a.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
+    a.library.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
     a.reveal = [] (const juce::File& folder) { revealInFinder (folder); };
     a.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
-    a.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) { showRemoveFolderConfirmation (ids, paths); };
-    a.changeLocation = [this] (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); };
-    a.restore = [this] (juce::int64 id, const juce::StringArray& paths) { restoreExcludedSubfolders (id, paths); };
-    a.toggleDrum = [this] (const FolderMenuSnapshot& s) { toggleFolderDrumMark (s); };
-    a.filesAction = [this] (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
+    a.library.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) { showRemoveFolderConfirmation (ids, paths); };
+    a.library.changeLocation = [this] (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); };
+    a.library.restore = [this] (juce::int64 id, const juce::StringArray& paths) { restoreExcludedSubfolders (id, paths); };
+    a.library.toggleDrum = [this] (const FolderMenuSnapshot& s) { toggleFolderDrumMark (s); };
+    a.files.filesAction = [this] (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
     { runFolderFilesAction (s, action, genre); };
-    a.renameFiles = [this] (const juce::String& path) { window.showBatchRenameDialogForFolder (path); };
-    a.exportWithChanges = [this] (const juce::File& folder) { window.exportFolderWithChanges (folder); };
-    a.transpose = [this] (const juce::String& path, int action, const juce::String& name)
-    { window.requestBulkTranspose (library.drumFolders().getFileIdsUnderPath (path), action, name); };
-    a.pinToGenre = [this] (const juce::File& folder, const juce::String& genre) { showPinFolderToGenreOverlay (folder, genre); };
+    a.files.renameFiles = [this] (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); };
+    a.files.exportWithChanges = [this] (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); };
+    a.files.transpose = [this] (const juce::String& path, int action, const juce::String& name)
+    { commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, name }); };
+    a.library.pinToGenre = [this] (const juce::File& folder, const juce::String& genre) { showPinFolderToGenreOverlay (folder, genre); };
     return a;
 }
 
@@ -1028,7 +1029,7 @@ void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const j
         return;
     const auto text = paths.size() != 1 ? TRANS ("%d folders are back in the library").replace ("%d", juce::String (paths.size()))
                                         : TRANS ("Back in the library: %s").replace ("%s", juce::File (paths[0]).getFileName());
-    window.showReceipt (text);
+    showReceipt (text);
     refreshFolders (true);
 }
 
@@ -1088,17 +1089,17 @@ void SidebarController::runFolderFilesAction (const FolderMenuSnapshot& s, Folde
         case FilesAction::clearGenre:
             title = "Change Genre";
             message = "This will clear genre for " + count + " files in '" + s.name + "'. Continue?";
-            run = [this, guard, ids] { if (guard()) window.fileMenuActions().clearGenre (ids); };
+            run = [this, guard, ids] { if (guard()) commands.perform (command::ClearGenre { ids }); };
             break;
         case FilesAction::setGenre:
             title = "Change Genre";
             message = "This will set genre to '" + genre + "' for " + count + " files in '" + s.name + "'. Continue?";
-            run = [this, guard, ids, genre] { if (guard()) window.fileMenuActions().setGenre (ids, genre); };
+            run = [this, guard, ids, genre] { if (guard()) commands.perform (command::SetGenre { ids, genre }); };
             break;
         case FilesAction::setType:
             title = "Set Type";
             message = "This will change types for " + count + " files in '" + s.name + "'. Continue?";
-            run = [this, guard, items] { if (guard()) window.showFileTypeOverlay (items); };
+            run = [this, guard, items] { if (guard()) commands.perform (command::OpenFileTypeCardForFolder { items }); };
             break;
     }
     if ((int) items.size() <= bulkConfirmAbove)
@@ -1112,21 +1113,21 @@ void SidebarController::showFolderBulkActionConfirm (const juce::String& title, 
                                                      std::function<void()> action)
 {
     // Never inside the button's click: the action runs on a later turn of the message loop.
-    window.showConfirmation ({}, title, message, confirmText,
-                             [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, action = std::move (action)]
-                             {
-                                 if (action)
-                                     juce::MessageManager::callAsync ([self, closed, action]
-                                     {
-                                         if (! closed->load() && self != nullptr)
-                                             action();
-                                     });
-                             });
+    commands.perform (command::AskConfirmation { {}, title, message, confirmText,
+                                                 [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, action = std::move (action)]
+                                                 {
+                                                     if (action)
+                                                         juce::MessageManager::callAsync ([self, closed, action]
+                                                         {
+                                                             if (! closed->load() && self != nullptr)
+                                                                 action();
+                                                         });
+                                                 } });
 }
 
 void SidebarController::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
 {
-    auto& overlays = *window.overlays;
+    auto& overlays = context.overlays;
     if (overlays.isOpen (OverlayTag::pinFolderToGenre))
         return;
     auto& shown = overlays.showOverlay (OverlayTag::pinFolderToGenre,
@@ -1159,7 +1160,7 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
         return;
 
     QuilloMessageDialog::showOkCancel (
-        window.parent, prompt.title, prompt.message, TRANS ("Remove"), TRANS ("Cancel"),
+        &context.editor, prompt.title, prompt.message, TRANS ("Remove"), TRANS ("Cancel"),
         [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, roots = prompt.roots, subfolders = prompt.subfolders,
          total = prompt.total] (bool ok)
         {
@@ -1195,26 +1196,25 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
                 }
             }
 
-            auto& window = sidebar.window;
             if (done == 0)
-                window.showReceipt (TRANS ("Folder remove failed"));
+                sidebar.showReceipt (TRANS ("Folder remove failed"));
             else
             {
                 if (selection.isEmpty() && ! before.isEmpty())
                 {
-                    window.clearSelectedFile();
+                    sidebar.commands.perform (command::ClearSelectedFile {});
                     sidebar.folderTree->clearSelectedItems();
                     if (sidebar.activeCollections.empty())
                         sidebar.collectionsList->selectRow (0, true, false);
                 }
                 if (selection.folderIds != before.folderIds || selection.folderPathPrefixes != before.folderPathPrefixes)
-                    window.persistActiveBrowseSource();
-                window.showReceipt (folderRemovalReceipt (done, total, name));
+                    sidebar.commands.perform (command::PersistActiveBrowseSource {});
+                sidebar.showReceipt (folderRemovalReceipt (done, total, name));
                 sidebar.refreshFolders (! subfolders.empty());
                 sidebar.refreshCollectionBuckets();
-                window.refreshFiles();
+                sidebar.commands.perform (command::RefreshFiles {});
             }
-            window.updateLeftButtons();
+            sidebar.updateSectionButtons();
         });
 }
 
@@ -1229,8 +1229,8 @@ FolderRelocator& SidebarController::getFolderRelocator()
         { library.relocation().probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
         hooks.relocate = [this] (std::vector<QuilloDatabase::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
         { library.relocation().relocateFoldersAsync (std::move (items), std::move (done)); };
-        hooks.showReceipt = [this] (const juce::String& text) { window.showReceipt (text); };
-        hooks.updateLeftButtons = [this] { window.updateLeftButtons(); };
+        hooks.showReceipt = [this] (const juce::String& text) { showReceipt (text); };
+        hooks.updateLeftButtons = [this] { updateSectionButtons(); };
         hooks.musicFolder = [] { return quillo::platform::userMusicFolder(); };
         hooks.mountFolders = quillo::platform::VolumeClassifier::volumeMountFolders();
         folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, closedFlag);
@@ -1254,11 +1254,11 @@ void SidebarController::showAddFolderDialog()
                                        if (closed->load() || self == nullptr)
                                            return;
                                        self->addFolderChooserOpen = false;
-                                       self->window.updateLeftButtons();
+                                       self->updateSectionButtons();
                                        if (chosen != juce::File())
                                            self->addFolderFromPath (chosen);
                                    });
-    window.updateLeftButtons();
+    updateSectionButtons();
 }
 
 void SidebarController::addFolderFromPath (const juce::File& folder)
@@ -1267,18 +1267,18 @@ void SidebarController::addFolderFromPath (const juce::File& folder)
     const auto result = library.watchedFolders().addWatchedFolder (folder);
     switch (result.status)
     {
-        case Status::Added: window.showReceipt (TRANS ("Folder added.")); break;
-        case Status::AlreadyWatched: window.showReceipt (TRANS ("This folder is already watched.")); break;
-        case Status::InsideWatchedFolder: window.showReceipt (TRANS ("This folder is already inside a watched folder.")); break;
-        case Status::ContainsWatchedFolder: window.showReceipt (TRANS ("This folder contains an existing watched folder.")); break;
+        case Status::Added: showReceipt (TRANS ("Folder added.")); break;
+        case Status::AlreadyWatched: showReceipt (TRANS ("This folder is already watched.")); break;
+        case Status::InsideWatchedFolder: showReceipt (TRANS ("This folder is already inside a watched folder.")); break;
+        case Status::ContainsWatchedFolder: showReceipt (TRANS ("This folder contains an existing watched folder.")); break;
         case Status::NotAdded:
-        case Status::DatabaseNotReady: window.showReceipt (TRANS ("The folder could not be added.")); break;
+        case Status::DatabaseNotReady: showReceipt (TRANS ("The folder could not be added.")); break;
     }
     if (result.status != Status::Added)
         return;
     refreshFolders (false);
-    window.updateLeftButtons();
-    window.openAddedFoldersInNewTab ({ result.folderId });
+    updateSectionButtons();
+    commands.perform (command::OpenAddedFoldersInNewTab { { result.folderId } });
 }
 
 //==== Copied folders revealed after their scan ==================================
@@ -1333,7 +1333,7 @@ void SidebarController::openFolderInNewTab (const FolderSelection& selection, co
     tab->sortColumnId = 2;
     tab->sortForwards = true;
     tab->title = title;
-    window.addTab (std::move (tab));
+    commands.perform (command::AddTab { std::move (tab) });
 }
 
 void SidebarController::applyCollectionActivation (const ActiveCollection& collection, bool additive)
@@ -1360,17 +1360,17 @@ void SidebarController::applyCollectionActivation (const ActiveCollection& colle
     collectionsModel->restoreSelectedRow(); // also re-aims the highlights
     if (! additive)
         folderSelection = {};
-    window.persistActiveBrowseSource();
-    window.clearSelectedFile();
-    window.forgetGalaxySelection();
+    commands.perform (command::PersistActiveBrowseSource {});
+    commands.perform (command::ClearSelectedFile {});
+    commands.perform (command::ForgetGalaxySelection {});
     if (! additive)
     {
         const ScopedRaise quiet (state.suppressSelectionCallbacks);
         folderTree->clearSelectedItems();
     }
-    window.clearSimilarity();
-    window.refreshFiles();
-    window.updateLeftButtons();
+    commands.perform (command::ClearSimilarity {});
+    commands.perform (command::RefreshFiles {});
+    updateSectionButtons();
     collectionsList->repaint();
     refreshPinnedBrowseChips();
     ActivityEvent event;
@@ -1405,13 +1405,96 @@ juce::String SidebarController::folderSelectionTitle (const FolderSelection& sel
 juce::String SidebarController::sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection,
                                                 bool preferCount) const
 {
-    return SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead (library), window.smartCollections());
+    return SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead (library), commands.perform (command::BrowseSmartCollections {}));
 }
+
+juce::String SidebarController::liveSourceTitle() const { return sourceTitleFor (activeCollections, folderSelection, false); }
 
 juce::String SidebarController::displayNameForActiveCollection (const ActiveCollection& collection) const
 {
-    return SourceTitles::displayNameForActiveCollection (collection, window.smartCollections());
+    return SourceTitles::displayNameForActiveCollection (collection, commands.perform (command::BrowseSmartCollections {}));
 }
 
 juce::String SidebarController::collectionCacheKey (const ActiveCollection& c) { return SourceTitles::collectionCacheKey (c); }
+
+void SidebarController::showReceipt (const juce::String& text) { commands.perform (command::ShowReceipt { text, false }); }
+
+//==== What the browse area asks of the sidebar ====================================
+void SidebarController::handleCommands()
+{
+    commandHandlers.push_back (commands.handle<command::ShowTabSourceInSidebar> ([this] (const auto&) { showTabSourceInSidebar(); }));
+    commandHandlers.push_back (commands.handle<command::ShowAllFilesInSidebar> ([this] (const auto&) { showAllFilesInSidebar(); }));
+    commandHandlers.push_back (commands.handle<command::ShowFolderInSidebar> ([this] (const auto& c) { showFolderInSidebar (c.folder); }));
+    commandHandlers.push_back (commands.handle<command::ShowRootsSelected> ([this] (const auto& c) { showRootsSelected (c.rootIds); }));
+}
+
+void SidebarController::showSourceInSidebar (int collectionsRow)
+{
+    {
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        selectCollectionsRow (collectionsRow);
+        folderTree->clearSelectedItems();
+    }
+    refreshFolders (false);
+    folderRefresh->selectLiveSelectionRows();
+    refreshPinnedBrowseChips();
+    updateSelectionHighlights();
+    updateSectionButtons();
+}
+
+void SidebarController::showTabSourceInSidebar() { showSourceInSidebar (primaryCollectionRow()); }
+void SidebarController::showAllFilesInSidebar() { showSourceInSidebar (0); }
+
+void SidebarController::showFolderInSidebar (const juce::String& folder)
+{
+    {
+        // The sidebar shows the new source; its own selection callbacks stay out of it.
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        selectCollectionsRow (-1);
+        folderTree->clearSelectedItems();
+        if (auto* node = expandToFolderNode (folderTree->getRootItem(), folder))
+        {
+            node->setSelected (true, true, juce::dontSendNotification);
+            folderTree->scrollToKeepItemVisible (node);
+        }
+    }
+    updateSelectionHighlights();
+}
+
+void SidebarController::showRootsSelected (const std::vector<juce::int64>& rootIds)
+{
+    const ScopedRaise quiet (state.suppressSelectionCallbacks);
+    bool first = true;
+    if (auto* root = folderTree->getRootItem())
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+                node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())
+            {
+                node->setSelected (true, first, juce::dontSendNotification);
+                node->setOpen (true);
+                first = false;
+            }
+    updateSelectionHighlights();
+}
+
+void SidebarController::yieldCollectionCounts()
+{
+    if (collectionCounts != nullptr)
+        collectionCounts->yieldToForeground();
+}
+
+void SidebarController::scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token)
+{
+    if (membershipBuilds != nullptr)
+        membershipBuilds->scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
+}
+
+void SidebarController::userDataChanged()
+{
+    if (collectionCounts != nullptr)
+        collectionCounts->onUserDataChanged();
+}
+
+bool SidebarController::noWatchedFolders() const { return folderRefresh != nullptr && folderRefresh->noWatchedFolders; }
+bool SidebarController::legacyImportRunning() const { return state.legacyImportRunning; }
 } // namespace quillo::ui

@@ -4,7 +4,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "ui/session/ActiveCollection.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
-#include "ui/fileops/FileContextItem.h"
+#include "core/collections/FlexibleCollection.h"
 #include "ui/fileops/FolderContextMenu.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/sidebar/SourceTitles.h"
@@ -20,10 +20,9 @@
 #include <utility>
 #include <vector>
 
-class FlexibleCollectionManager;
-
 namespace quillo::ui
 {
+class BrowseSource;
 class CollectionCounts;
 class CollectionEditing;
 class CollectionsListBox;
@@ -40,7 +39,6 @@ class LeftCollapsedRail;
 class LeftScrollWatcher;
 class LibraryPort;
 class MembershipBuilds;
-class OverlayHost;
 class QuilloFolderTree;
 class RootPresence;
 class SectionHeader;
@@ -48,9 +46,9 @@ class SectionResizer;
 class SlidingSelectionHighlight;
 class StyledButton;
 class VResizer;
-struct FileMenuActions;
+class WindowCommands;
 struct SidebarState;
-struct TabState;
+struct WindowContext;
 
 // The window's sidebar: the section headers, the collections list with its activation,
 // editing, counts and membership builds, the names of sources, the folder tree and what acts on folders (its refresh,
@@ -64,59 +62,20 @@ struct TabState;
 class SidebarController
 {
 public:
-    // What the window answers the folder tree; all called on the message thread.
+    // What only the window's frame answers: its collapse states, the shown tree, the
+    // note pattern cache it holds and its clock. All called on the message thread.
     struct Window
     {
-        // The window the dialogs sit over and the look of its menus.
-        juce::Component* parent = nullptr;
-        juce::LookAndFeel* menuLook = nullptr;
-        OverlayHost* overlays = nullptr;
-        // The browse source the tree follows.
-        std::function<void()> refreshFiles;
-        std::function<void()> persistActiveBrowseSource;
-        std::function<void()> clearSimilarity;
-        std::function<bool()> inSimilarityOrRandomMode;
-        std::function<void (juce::int64)> revealFileWhenListArrives;
-        std::function<void()> clearSelectedFile;
-        // A collection chosen here ends a selection made in the galaxy.
-        std::function<void()> forgetGalaxySelection;
-        // The smart collections name the collections' rows.
-        std::function<const FlexibleCollectionManager*()> smartCollections;
-        // The galaxy's points take the saved genres' colours.
-        std::function<void()> pushGenreColours;
-        std::function<void (const ActiveCollection&)> openInNewTab;
-        std::function<void()> layoutContent;
         // A section header's click; the window keeps the collapse states.
         std::function<void (bool collections)> toggleSection;
-        // The sidebar's buttons.
-        std::function<void()> updateLeftButtons;
         std::function<bool()> treeSectionShown;
-        // Files and folders dropped on a folder row.
-        std::function<void (const juce::StringArray&, const juce::Array<juce::int64>&, const juce::File&, bool)> importMidiFiles;
-        std::function<void (const juce::File&, const juce::File&)> copyFolderIntoFolder;
-        // The window's cards and the folder menu's other entries.
-        std::function<void (const juce::String&)> showReceipt;
-        std::function<bool (const juce::String&, const juce::String&, const juce::String&, const juce::String&, std::function<void()>)>
-            showConfirmation;
-        // A new tab, made active.
-        std::function<void (std::shared_ptr<TabState>)> addTab;
-        std::function<void (const std::vector<juce::int64>&)> openAddedFoldersInNewTab;
-        std::function<void (juce::PopupMenu&)> addTransposeMenu;
-        std::function<void (std::vector<std::int64_t>, int, juce::String)> requestBulkTranspose;
-        std::function<FileMenuActions()> fileMenuActions;
-        std::function<void (std::vector<FileContextItem>)> showFileTypeOverlay;
-        std::function<void (const juce::String&)> showBatchRenameDialogForFolder;
-        std::function<void (const juce::File&)> exportFolderWithChanges;
         std::function<void()> clearNotePatternCache;
         std::function<double()> now;
-        // The scan and file-list busy rules the count and membership passes wait for.
-        BackgroundActivity activity;
     };
 
-    // The sidebar follows the live source's collections and folders.
-    SidebarController (LibraryPort& library, QuilloSettings& settings, juce::Component& content,
-                       std::vector<ActiveCollection>& activeCollections, FolderSelection& folderSelection,
-                       std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    // The sidebar follows the browse source's collections and folders and asks the other
+    // areas through the context's commands.
+    SidebarController (WindowContext& context, BrowseSource& source, juce::Component& content, Window window);
     ~SidebarController();
 
     // Each joins content when built, in the order the window stacks them.
@@ -152,7 +111,7 @@ public:
     LeftCollapsedRail& getLeftRail() const noexcept { return *leftRail; }
     SidebarToggleButton& getLeftToggle() noexcept { return leftToggle; }
     // The scan and file-list busy rules the sidebar's background jobs share.
-    const BackgroundActivity& getActivity() const noexcept { return window.activity; }
+    const BackgroundActivity& getActivity() const noexcept { return activity; }
     // What the collections list and the folder tree read besides the live source.
     SidebarState& getState() const noexcept { return state; }
 
@@ -196,6 +155,8 @@ public:
     juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount) const;
     juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount) const;
     juce::String displayNameForActiveCollection (const ActiveCollection& collection) const;
+    // The browse source's own title.
+    juce::String liveSourceTitle() const;
     static juce::String collectionCacheKey (const ActiveCollection& c);
     // The watched folders as the library holds them when called.
     static SourceTitles::WatchedFolderRead watchedFolderRead (LibraryPort& library);
@@ -263,7 +224,27 @@ public:
     // the counts and section buttons follow.
     void followPoll (WindowEvents& events);
 
+    //==== What the browse area asks of the sidebar ===============================
+    // The active tab's source shown, reporting no new source.
+    void showTabSourceInSidebar();
+    void showAllFilesInSidebar();
+    // The folder's row selected and scrolled into view, every other selection dropped.
+    void showFolderInSidebar (const juce::String& folder);
+    // The watched roots selected and opened.
+    void showRootsSelected (const std::vector<juce::int64>& rootIds);
+    // The collection counts wait while the list in view loads.
+    void yieldCollectionCounts();
+    void scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token);
+    // A rating or file types saved, files played: the counts that depend on them follow.
+    void userDataChanged();
+    bool noWatchedFolders() const;
+    bool legacyImportRunning() const;
+
 private:
+    void handleCommands();
+    // The sidebar shows the live source, not the one left behind, with this collections row.
+    void showSourceInSidebar (int collectionsRow);
+    void showReceipt (const juce::String& text);
     void wireRootPresence();
     void wireFolderReveal();
     void buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn);
@@ -272,8 +253,10 @@ private:
     void wireMembershipBuilds();
     void wireCollectionCounts();
 
+    WindowContext& context;
     LibraryPort& library;
     QuilloSettings& settings;
+    WindowCommands& commands;
     juce::Component& content;
     const std::unique_ptr<SidebarState> ownedState;
     SidebarState& state;
@@ -282,6 +265,8 @@ private:
     FolderSelection& folderSelection;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
+    // The scan and file-list busy rules the count and membership passes wait for.
+    BackgroundActivity activity;
 
     // The scroll watcher first: the lists it watches tell it when they go.
     std::unique_ptr<LeftScrollWatcher> scrollWatcher;
@@ -316,6 +301,8 @@ private:
     std::unique_ptr<VResizer> leftResizer;
     std::unique_ptr<LeftCollapsedRail> leftRail;
     SidebarToggleButton leftToggle { "Left collapse", SidebarToggleButton::Left };
+    // Last: the handlers go before the parts they use.
+    std::vector<WindowEventSubscription> commandHandlers;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SidebarController)
     JUCE_DECLARE_NON_COPYABLE (SidebarController)

@@ -31,7 +31,7 @@ CollectionCounts::~CollectionCounts()
 
 std::vector<FlexibleCollection> CollectionCounts::enabledCollections() const
 {
-    return hooks.enabledCollections ? hooks.enabledCollections() : std::vector<FlexibleCollection> {};
+    return hooks.library.enabledCollections ? hooks.library.enabledCollections() : std::vector<FlexibleCollection> {};
 }
 
 CountRefreshNeeds CollectionCounts::computeCountNeeds() const
@@ -114,7 +114,7 @@ void CollectionCounts::requestCountRefresh()
 
 void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
 {
-    if ((hooks.legacyImportRunning && hooks.legacyImportRunning()) || ! state.collectionCountsOn || ! needs.any())
+    if (state.legacyImportRunning || ! state.collectionCountsOn || ! needs.any())
         return;
     if (countPassRunning.load())
     {
@@ -140,9 +140,9 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
     if (needs.needFlexible)
     {
         pass.collections = enabledCollections();
-        pass.libraryContentSeq = hooks.libraryContentSeq ? hooks.libraryContentSeq() : 0;
+        pass.libraryContentSeq = hooks.library.libraryContentSeq ? hooks.library.libraryContentSeq() : 0;
     }
-    pass.databaseFile = hooks.databaseFile ? hooks.databaseFile() : juce::File();
+    pass.databaseFile = hooks.library.databaseFile ? hooks.library.databaseFile() : juce::File();
     pass.needs = needs;
     pass.cancel = countCancelFlag;
 
@@ -266,19 +266,19 @@ void CollectionCounts::passDone()
 
 void CollectionCounts::offerLargeLibraryTip()
 {
-    if (! state.collectionCountsOn || ! (hooks.subfolderCountsOn && hooks.subfolderCountsOn()))
+    if (! state.collectionCountsOn || ! (hooks.tip.subfolderCountsOn && hooks.tip.subfolderCountsOn()))
         return;
-    if (! hooks.largeLibraryTipShown || hooks.largeLibraryTipShown() || ! hooks.askLargeLibraryTip)
+    if (! hooks.tip.largeLibraryTipShown || hooks.tip.largeLibraryTipShown() || ! hooks.tip.askLargeLibraryTip)
         return;
     // Stored first: the tip is offered once, whatever the answer.
-    if (hooks.storeLargeLibraryTipShown)
-        hooks.storeLargeLibraryTipShown();
-    hooks.askLargeLibraryTip ([this, goneFlag = gone, here = alive] (bool turnOff)
+    if (hooks.tip.storeLargeLibraryTipShown)
+        hooks.tip.storeLargeLibraryTipShown();
+    hooks.tip.askLargeLibraryTip ([this, goneFlag = gone, here = alive] (bool turnOff)
     {
         if (! turnOff || (goneFlag != nullptr && goneFlag->load()) || ! here->load())
             return;
-        if (hooks.storeCountsOff)
-            hooks.storeCountsOff();
+        if (hooks.tip.storeCountsOff)
+            hooks.tip.storeCountsOff();
         applyFileCountsDisabledLive();
     });
 }
@@ -297,8 +297,8 @@ void CollectionCounts::remapGenreCollectionCountsFromCache()
     if (! state.collectionCountsOn || ! keyGenreCountsValid)
         return;
     eraseWithPrefix (state.collectionCountCache, "genre:");
-    if (! (hooks.genreRedetectionRunning && hooks.genreRedetectionRunning()) && hooks.enabledGenreNames)
-        for (const auto& name : hooks.enabledGenreNames())
+    if (! (hooks.library.genreRedetectionRunning && hooks.library.genreRedetectionRunning()) && hooks.library.enabledGenreNames)
+        for (const auto& name : hooks.library.enabledGenreNames())
         {
             int count = 0;
             for (const auto& [tag, files] : genreTagCounts)
@@ -314,8 +314,8 @@ void CollectionCounts::applyFileCountsDisabledLive()
     state.collectionCountsOn = false;
     countCancelFlag->store (true);
     ++countGeneration;
-    if (hooks.disableFolderCountsAndBuilds)
-        hooks.disableFolderCountsAndBuilds();
+    if (hooks.tip.disableFolderCountsAndBuilds)
+        hooks.tip.disableFolderCountsAndBuilds();
     countPassPending.store (false);
     countRefreshDeferred = false;
     state.collectionCountCache.clear();

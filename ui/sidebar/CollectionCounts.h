@@ -24,25 +24,33 @@ public:
     struct Hooks
     {
         BackgroundActivity activity;
-        std::function<juce::File()> databaseFile;
-        std::function<bool()> legacyImportRunning;
-        // The session registry's counter; 0 without a registry.
-        std::function<int()> libraryChangeCounter;
-        std::function<std::int64_t()> libraryContentSeq;
-        std::function<std::vector<FlexibleCollection>()> enabledCollections;
-        std::function<juce::StringArray()> enabledGenreNames;
-        std::function<bool()> genreRedetectionRunning;
+        // What the library holds now.
+        struct Library
+        {
+            std::function<juce::File()> databaseFile;
+            // The session registry's counter; 0 without a registry.
+            std::function<int()> libraryChangeCounter;
+            std::function<std::int64_t()> libraryContentSeq;
+            std::function<std::vector<FlexibleCollection>()> enabledCollections;
+            std::function<juce::StringArray()> enabledGenreNames;
+            std::function<bool()> genreRedetectionRunning;
+        };
+        // The large-library tip: the folder counts' switch, the stored "shown" mark, the
+        // question (answered with true for "Turn off") and what turning off does.
+        struct LargeLibraryTip
+        {
+            std::function<bool()> subfolderCountsOn;
+            std::function<bool()> largeLibraryTipShown;
+            std::function<void()> storeLargeLibraryTipShown;
+            std::function<void (std::function<void (bool turnOff)>)> askLargeLibraryTip;
+            // Stores both count settings as off.
+            std::function<void()> storeCountsOff;
+            // Stops the folder counts and the membership build and repaints the tree.
+            std::function<void()> disableFolderCountsAndBuilds;
+        };
+        Library library;
+        LargeLibraryTip tip;
         std::function<void (const PendingMembershipBuild&)> scheduleMembershipBuild;
-        // The large-library tip: the folder counts' switch, the stored "shown" mark, and
-        // the question, answered with true for "Turn off".
-        std::function<bool()> subfolderCountsOn;
-        std::function<bool()> largeLibraryTipShown;
-        std::function<void()> storeLargeLibraryTipShown;
-        std::function<void (std::function<void (bool turnOff)>)> askLargeLibraryTip;
-        // Stores both count settings as off.
-        std::function<void()> storeCountsOff;
-        // Stops the folder counts and the membership build and repaints the tree.
-        std::function<void()> disableFolderCountsAndBuilds;
         // Hands a record to the message thread.
         std::function<void (std::function<void()>)> post = [] (std::function<void()> f) { juce::MessageManager::callAsync (std::move (f)); };
     };
@@ -105,8 +113,8 @@ public:
 
 private:
     using Pass = CollectionCountPass::Input;
-    int counterNow() const { return hooks.libraryChangeCounter ? hooks.libraryChangeCounter() : 0; }
-    std::int64_t seqNow() const { return hooks.libraryContentSeq ? hooks.libraryContentSeq() : 0; }
+    int counterNow() const { return hooks.library.libraryChangeCounter ? hooks.library.libraryChangeCounter() : 0; }
+    std::int64_t seqNow() const { return hooks.library.libraryContentSeq ? hooks.library.libraryContentSeq() : 0; }
     // The record was counted on the library as it is now.
     template <typename Record>
     bool sameLibrary (const Record& r) const { return r.libraryCounter == counterNow() && r.librarySeq == seqNow(); }

@@ -65,9 +65,9 @@ void run (Menu menu, int id, const Entry& entry, const Actions& a)
             const ActiveCollection genre { 6, param, 0 };
             if (id == 11) call (a.openInNewTab, genre);
             if (id == 10) call (a.pinCollectionToTop, genre);
-            if (id == 1) call (a.showGenreEditor, param);
+            if (id == 1) call (a.genre.showEditor, param);
             if (id == 2) call (a.showCollectionRename, juce::String(), param, true);
-            if (id == 3) call (a.showGenreDelete, param);
+            if (id == 3) call (a.genre.showDelete, param);
             break;
         }
         case Menu::Flexible:
@@ -75,9 +75,9 @@ void run (Menu menu, int id, const Entry& entry, const Actions& a)
             const ActiveCollection smart { 7, param, 0 };
             if (id == 11) call (a.openInNewTab, smart);
             if (id == 10) call (a.pinCollectionToTop, smart);
-            if (id == 1) call (a.showSmartCollectionEditor, param);
+            if (id == 1) call (a.smart.showEditor, param);
             if (id == 2) call (a.showCollectionRename, param, entry.label, false);
-            if (id == 3) call (a.showSmartCollectionDelete, param);
+            if (id == 3) call (a.smart.showDelete, param);
             break;
         }
         case Menu::GenreWizard:

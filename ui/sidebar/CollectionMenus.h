@@ -26,11 +26,14 @@ struct Actions
     std::function<void (const ActiveCollection&)> openInNewTab;
     std::function<void (const ActiveCollection&)> pinCollectionToTop;
     std::function<void()> confirmClearRecent;
-    std::function<void (const juce::String& id)> showSmartCollectionEditor;
-    std::function<void (const juce::String& id)> showSmartCollectionDelete;
-    std::function<void (const juce::String& name)> showGenreEditor;
+    // The editor and the deleting question of a smart collection (by id) or a genre (by name).
+    struct Edits
+    {
+        std::function<void (const juce::String& idOrName)> showEditor;
+        std::function<void (const juce::String& idOrName)> showDelete;
+    };
+    Edits smart, genre;
     std::function<void()> showGenreWizard;
-    std::function<void (const juce::String& name)> showGenreDelete;
     std::function<void (const juce::String& id, const juce::String& currentName, bool isGenre)> showCollectionRename;
 };
 

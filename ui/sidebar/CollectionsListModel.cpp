@@ -113,14 +113,14 @@ void CollectionsListModel::rebuildEntries()
                 break;
             case Group::Genre:
                 addHeader (TRANS ("By Genre"), g);
-                if (open && hooks.enabledGenreNames)
-                    for (const auto& name : hooks.enabledGenreNames())
+                if (open && hooks.library.enabledGenreNames)
+                    for (const auto& name : hooks.library.enabledGenreNames())
                         addBucket (name, { 6, name, 0 }, g, EntryType::Bucket);
                 break;
             case Group::Flexible:
                 addHeader (TRANS ("Smart Collections"), g);
-                if (open && hooks.enabledSmartCollections)
-                    for (const auto& c : hooks.enabledSmartCollections())
+                if (open && hooks.library.enabledSmartCollections)
+                    for (const auto& c : hooks.library.enabledSmartCollections())
                     {
                         addBucket (c.name, { 7, c.id, 0 }, g, EntryType::Bucket);
                         entries.back().icon = c.icon;
@@ -371,8 +371,8 @@ void CollectionsListModel::listBoxItemClicked (int row, const juce::MouseEvent& 
     const auto e = entries[(size_t) row];
     if (event.mods.isPopupMenu())
     {
-        if (hooks.showContextMenu)
-            hooks.showContextMenu (row, event);
+        if (hooks.editing.showContextMenu)
+            hooks.editing.showContextMenu (row, event);
         return;
     }
     if (e.type == EntryType::Header)
@@ -383,8 +383,8 @@ void CollectionsListModel::listBoxItemClicked (int row, const juce::MouseEvent& 
             const int pill = headerPillAt (e.group, event.getPosition(), rowComp->getWidth(), rowComp->getHeight());
             if (pill == 3)
             {
-                if (hooks.showGenreEditor)
-                    hooks.showGenreEditor ({});
+                if (hooks.editing.showGenreEditor)
+                    hooks.editing.showGenreEditor ({});
                 restoreSelectedRow();
                 return;
             }
@@ -413,10 +413,10 @@ void CollectionsListModel::listBoxItemDoubleClicked (int row, const juce::MouseE
     const auto& e = entries[(size_t) row];
     if (e.type != EntryType::Bucket)
         return;
-    if (e.collection.kind == 7 && hooks.showSmartCollectionEditor)
-        hooks.showSmartCollectionEditor (e.collection.param);
-    else if (e.collection.kind == 6 && hooks.showGenreEditor)
-        hooks.showGenreEditor (e.collection.param);
+    if (e.collection.kind == 7 && hooks.editing.showSmartCollectionEditor)
+        hooks.editing.showSmartCollectionEditor (e.collection.param);
+    else if (e.collection.kind == 6 && hooks.editing.showGenreEditor)
+        hooks.editing.showGenreEditor (e.collection.param);
 }
 
 void CollectionsListModel::selectedRowsChanged (int lastRowSelected)

@@ -32,16 +32,26 @@ public:
     // What the rows come from and what a click asks of the window.
     struct Hooks
     {
-        std::function<juce::StringArray()> enabledGenreNames;
-        std::function<std::vector<FlexibleCollection>()> enabledSmartCollections;
+        // The rows the library's genres and smart collections make.
+        struct Library
+        {
+            std::function<juce::StringArray()> enabledGenreNames;
+            std::function<std::vector<FlexibleCollection>()> enabledSmartCollections;
+        };
+        // The row menu and the editors a row opens.
+        struct Editing
+        {
+            std::function<void (int row, const juce::MouseEvent&)> showContextMenu;
+            std::function<void (const juce::String& collectionId)> showSmartCollectionEditor;
+            std::function<void (const juce::String& genreName)> showGenreEditor;
+        };
+        Library library;
+        Editing editing;
         std::function<void (const ActiveCollection&, bool additive)> applyCollectionActivation;
         std::function<void (bool major)> toggleKeyMode;
         std::function<void (Group, bool expanded)> groupToggled; // after the flag flipped: persist, counts
         std::function<void (int nonHeaderRows, bool animate)> setSummaryCount;
         std::function<void()> updateLeftSelectionHighlights;
-        std::function<void (int row, const juce::MouseEvent&)> showContextMenu;
-        std::function<void (const juce::String& collectionId)> showSmartCollectionEditor;
-        std::function<void (const juce::String& genreName)> showGenreEditor;
     };
 
     CollectionsListModel (SidebarState& state, Hooks hooks);

@@ -105,7 +105,7 @@ FolderTreeNode::~FolderTreeNode() = default;
 bool FolderTreeNode::isNetworkNode() const
 {
     const auto p = path.getFullPathName();
-    return p.isNotEmpty() && editor.isNetworkPath && editor.isNetworkPath (p);
+    return p.isNotEmpty() && editor.folders.isNetworkPath && editor.folders.isNetworkPath (p);
 }
 
 FolderTreeNode* FolderTreeNode::childNode (int index) const
@@ -170,10 +170,10 @@ void FolderTreeNode::loadSubItems()
 
     const auto visible = collectVisibleSubdirs (network, {});
     juce::StringArray drumPaths;
-    if (folderId >= 1 && editor.drumSubfolderPaths)
+    if (folderId >= 1 && editor.folders.drumSubfolderPaths)
     {
         const FolderOpTiming::Step step (timing(), &FolderOpTiming::drumdb);
-        drumPaths = editor.drumSubfolderPaths (folderId);
+        drumPaths = editor.folders.drumSubfolderPaths (folderId);
     }
     juce::StringArray toCount;
     for (const auto& f : visible)
@@ -200,7 +200,7 @@ juce::Array<juce::File> FolderTreeNode::collectVisibleSubdirs (bool network, con
     for (const auto& sub : subdirs)
     {
         const auto full = sub.getFullPathName();
-        if (editor.isExcludedSubfolder && editor.isExcludedSubfolder (folderId, full))
+        if (editor.folders.isExcludedSubfolder && editor.folders.isExcludedSubfolder (folderId, full))
             continue;
         if (sub.getFileName().startsWithChar ('.'))
             continue;
@@ -210,7 +210,7 @@ juce::Array<juce::File> FolderTreeNode::collectVisibleSubdirs (bool network, con
             continue;
         }
         const FolderOpTiming::Step step (timing(), &FolderOpTiming::emptyprobe);
-        if (editor.hasFilesUnderPath && editor.hasFilesUnderPath (full))
+        if (editor.folders.hasFilesUnderPath && editor.folders.hasFilesUnderPath (full))
             shown.add (sub);
         else if (network)
             parkedNetworkChildren.add (full);
@@ -238,10 +238,10 @@ std::unique_ptr<FolderTreeNode> FolderTreeNode::makeChild (const juce::File& fol
 
 juce::StringArray FolderTreeNode::drumPathsForInsertion() const
 {
-    if (folderId <= 0 || ! editor.drumSubfolderPaths)
+    if (folderId <= 0 || ! editor.folders.drumSubfolderPaths)
         return {};
     const FolderOpTiming::Step step (timing(), &FolderOpTiming::drumdb);
-    return editor.drumSubfolderPaths (folderId);
+    return editor.folders.drumSubfolderPaths (folderId);
 }
 
 bool FolderTreeNode::syncSubItems()
@@ -264,7 +264,7 @@ bool FolderTreeNode::syncSubItems()
         for (int i = parkedNetworkChildren.size(); --i >= 0;)
         {
             const auto parked = parkedNetworkChildren[i];
-            if (editor.hasFilesUnderPath && editor.hasFilesUnderPath (parked))
+            if (editor.folders.hasFilesUnderPath && editor.folders.hasFilesUnderPath (parked))
             {
                 wanted.add (juce::File (parked));
                 parkedNetworkChildren.remove (i);
@@ -652,9 +652,9 @@ void FolderTreeNode::itemDropped (const juce::DragAndDropTarget::SourceDetails& 
             current.push_back (c->folderId);
     }
     const auto order = reorderedIds (rowIds, draggedId, insertIndex);
-    if (order == current || ! editor.reorderWatchedFolders)
+    if (order == current || ! editor.folders.reorderWatchedFolders)
         return;
-    editor.reorderWatchedFolders (order);
+    editor.folders.reorderWatchedFolders (order);
     if (editor.refreshFolders)
         editor.refreshFolders (true);
 }

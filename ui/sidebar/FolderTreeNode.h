@@ -35,11 +35,17 @@ struct FolderTreeContext
     FolderOpTiming* currentFolderOpTiming = nullptr;
     std::shared_ptr<std::atomic<bool>> editorGoneFlag = std::make_shared<std::atomic<bool>> (false);
 
-    std::function<bool (const juce::String& folderPath)> hasFilesUnderPath;
-    std::function<juce::StringArray (juce::int64 folderId)> drumSubfolderPaths;
-    std::function<bool (juce::int64 folderId, const juce::String& path)> isExcludedSubfolder;
-    // The network-volume rule; a test may declare its own folder a network mount.
-    std::function<bool (const juce::String& path)> isNetworkPath;
+    // What the library and the platform say of folders, and the roots' order it keeps.
+    struct Folders
+    {
+        std::function<bool (const juce::String& folderPath)> hasFilesUnderPath;
+        std::function<juce::StringArray (juce::int64 folderId)> drumSubfolderPaths;
+        std::function<bool (juce::int64 folderId, const juce::String& path)> isExcludedSubfolder;
+        // The network-volume rule; a test may declare its own folder a network mount.
+        std::function<bool (const juce::String& path)> isNetworkPath;
+        std::function<void (const std::vector<juce::int64>& folderIds)> reorderWatchedFolders;
+    };
+    Folders folders;
 
     // Folder counts: path to count, path to request ticket, and the queue.
     std::map<juce::String, int> folderCountCache;
@@ -51,10 +57,9 @@ struct FolderTreeContext
     std::function<void (bool additive)> scheduleFolderTreeSelectionUpdate;
     bool& suppressSelectionCallbacks;
 
-    // The folder the window is revealing (filled row), the network probe, and the reorder.
+    // The folder the window is revealing (filled row), and the network probe.
     juce::String revealedFolderPath;
     std::function<void (const juce::String& path, juce::int64 folderId, bool reconnect)> startNetworkFolderProbe;
-    std::function<void (const std::vector<juce::int64>& folderIds)> reorderWatchedFolders;
     std::function<void (bool force)> refreshFolders;
     // Every click on a row (the menu and the badge's relocation are the window's).
     std::function<void (FolderTreeNode& node, const juce::MouseEvent& e)> rowClicked;

@@ -40,14 +40,14 @@ FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, QuilloSettings& s, std:
         juce::Array<juce::File> roots;
         {
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::watched);
-            roots = rootsOf (hooks.getWatchedFolders ? hooks.getWatchedFolders() : WatchedFolders {});
+            roots = rootsOf (hooks.library.getWatchedFolders ? hooks.library.getWatchedFolders() : WatchedFolders {});
         }
         {
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::persist);
             persistExpandedPaths (roots);
         }
-        if (hooks.updateLeftSelectionHighlights)
-            hooks.updateLeftSelectionHighlights();
+        if (hooks.sidebar.updateLeftSelectionHighlights)
+            hooks.sidebar.updateLeftSelectionHighlights();
     };
     context.scheduleFolderTreeSelectionUpdate = [this] (bool additive) { scheduleFolderTreeSelectionUpdate (additive); };
 }
@@ -78,14 +78,14 @@ juce::Array<juce::File> FolderTreeRefresh::rootsOf (const WatchedFolders& folder
 void FolderTreeRefresh::refreshFolders (bool force)
 {
     rootsToRecount.clear();
-    const auto folders = hooks.getWatchedFolders ? hooks.getWatchedFolders() : WatchedFolders {};
+    const auto folders = hooks.library.getWatchedFolders ? hooks.library.getWatchedFolders() : WatchedFolders {};
     noWatchedFolders = folders.empty();
-    if (hooks.startWatchedRootPresenceCheck)
+    if (hooks.sidebar.startWatchedRootPresenceCheck)
     {
         std::vector<std::pair<juce::int64, juce::String>> pairs;
         for (const auto& f : folders)
             pairs.emplace_back (f.id, f.folderPath);
-        hooks.startWatchedRootPresenceCheck (pairs);
+        hooks.sidebar.startWatchedRootPresenceCheck (pairs);
     }
     const auto signature = signatureOf (folders);
     if (! force && signature == folderTreeSignature && root != nullptr && root->getNumSubItems() == (int) folders.size())
@@ -122,8 +122,8 @@ void FolderTreeRefresh::refreshInPlace (const WatchedFolders& folders)
             scheduleFolderTreeSelectionUpdate (false);
     }
     for (const auto id : rootsToRecount)
-        if (hooks.recountOpenSubfolders)
-            hooks.recountOpenSubfolders (id);
+        if (hooks.sidebar.recountOpenSubfolders)
+            hooks.sidebar.recountOpenSubfolders (id);
 }
 
 void FolderTreeRefresh::rebuild (const WatchedFolders& folders, const juce::String& signature)
@@ -133,8 +133,8 @@ void FolderTreeRefresh::rebuild (const WatchedFolders& folders, const juce::Stri
         tree.setRootItem (nullptr);
         root.reset();
     }
-    if (hooks.resetFolderCounts)
-        hooks.resetFolderCounts();
+    if (hooks.sidebar.resetFolderCounts)
+        hooks.sidebar.resetFolderCounts();
     context.folderCountCache.clear();
     context.pendingFolderCounts.clear();
 
@@ -155,8 +155,6 @@ void FolderTreeRefresh::rebuild (const WatchedFolders& folders, const juce::Stri
     }
     tree.setRootItem (root.get());
     tree.setRootItemVisible (false);
-    if (hooks.treeRebuilt)
-        hooks.treeRebuilt();
     folderTreeSignature = signature;
 
     const auto roots = rootsOf (folders);
@@ -182,10 +180,10 @@ void FolderTreeRefresh::restoreOnce (const juce::Array<juce::File>& roots)
     if (! lastFileRestored)
     {
         lastFileRestored = true;
-        const bool special = hooks.inSimilarityOrRandomMode && hooks.inSimilarityOrRandomMode();
+        const bool special = hooks.browse.inSimilarityOrRandomMode && hooks.browse.inSimilarityOrRandomMode();
         if (! special)
-            if (const auto id = settings.getLastBrowseFileId(); id >= 1 && hooks.revealFileWhenListArrives)
-                hooks.revealFileWhenListArrives (id);
+            if (const auto id = settings.getLastBrowseFileId(); id >= 1 && hooks.browse.revealFileWhenListArrives)
+                hooks.browse.revealFileWhenListArrives (id);
     }
     if (! selectionRestored)
     {
@@ -222,15 +220,15 @@ void FolderTreeRefresh::restoreSelectedFolders (const juce::Array<juce::File>& r
             activeFolderSelection.addRoot (node->folderId);
         found.push_back (node);
     }
-    if (hooks.clearSelectedFile)
-        hooks.clearSelectedFile();
+    if (hooks.browse.clearSelectedFile)
+        hooks.browse.clearSelectedFile();
 
     const ScopedRaise quiet (suppressSelectionCallbacks);
     if (activeFolderSelection.isEmpty())
     {
         settings.setBrowseFolderSelectedPaths ({});
-        if (hooks.selectCollectionsRow)
-            hooks.selectCollectionsRow (0);
+        if (hooks.collections.selectCollectionsRow)
+            hooks.collections.selectCollectionsRow (0);
         deselectAllFolderRows();
         return;
     }
@@ -256,7 +254,7 @@ void FolderTreeRefresh::restoreLastCollection()
             case 1: case 2: case 3: return true;
             case 4: case 6: return param.isNotEmpty();
             case 5: return tempoIdx >= 0 && tempoIdx <= 2;
-            case 7: return hooks.smartCollectionExists && hooks.smartCollectionExists (param);
+            case 7: return hooks.library.smartCollectionExists && hooks.library.smartCollectionExists (param);
             default: return false;
         }
     }();
@@ -266,17 +264,17 @@ void FolderTreeRefresh::restoreLastCollection()
         return;
     }
     activeCollections = { ActiveCollection { kind, kind == 5 ? juce::String() : param, kind == 5 ? tempoIdx : 0 } };
-    if (hooks.clearSelectedFile)
-        hooks.clearSelectedFile();
-    if (hooks.persistActiveBrowseSource)
-        hooks.persistActiveBrowseSource();
+    if (hooks.browse.clearSelectedFile)
+        hooks.browse.clearSelectedFile();
+    if (hooks.browse.persistActiveBrowseSource)
+        hooks.browse.persistActiveBrowseSource();
     {
         const ScopedRaise quiet (suppressSelectionCallbacks);
-        if (hooks.selectCollectionsRow)
-            hooks.selectCollectionsRow (hooks.rowForCollection ? hooks.rowForCollection (activeCollections.front()) : -1);
+        if (hooks.collections.selectCollectionsRow)
+            hooks.collections.selectCollectionsRow (hooks.collections.rowForCollection ? hooks.collections.rowForCollection (activeCollections.front()) : -1);
     }
-    if (hooks.refreshFiles)
-        hooks.refreshFiles();
+    if (hooks.browse.refreshFiles)
+        hooks.browse.refreshFiles();
 }
 
 void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
@@ -298,16 +296,16 @@ void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
 
     if (! heldSomething || ! activeFolderSelection.isEmpty())
         return;
-    if (hooks.clearSelectedFile)
-        hooks.clearSelectedFile();
+    if (hooks.browse.clearSelectedFile)
+        hooks.browse.clearSelectedFile();
     if (rootsOnly)
         activeCollections.clear();
-    if (hooks.persistActiveBrowseSource)
-        hooks.persistActiveBrowseSource();
+    if (hooks.browse.persistActiveBrowseSource)
+        hooks.browse.persistActiveBrowseSource();
     const ScopedRaise quiet (suppressSelectionCallbacks);
     deselectAllFolderRows();
-    if (activeCollections.empty() && hooks.selectCollectionsRow)
-        hooks.selectCollectionsRow (0);
+    if (activeCollections.empty() && hooks.collections.selectCollectionsRow)
+        hooks.collections.selectCollectionsRow (0);
 }
 
 void FolderTreeRefresh::selectLiveSelectionRows()
@@ -332,15 +330,15 @@ void FolderTreeRefresh::deselectAllFolderRows()
 
 void FolderTreeRefresh::finish (int watchedFolders)
 {
-    if (hooks.setFoldersSummary)
-        hooks.setFoldersSummary (watchedFolders);
+    if (hooks.sidebar.setFoldersSummary)
+        hooks.sidebar.setFoldersSummary (watchedFolders);
     tree.repaint();
-    if (hooks.updateLeftButtons)
-        hooks.updateLeftButtons();
-    if (hooks.refreshPinnedBrowseChips)
-        hooks.refreshPinnedBrowseChips();
-    if (hooks.updateLeftSelectionHighlights)
-        hooks.updateLeftSelectionHighlights();
+    if (hooks.sidebar.updateLeftButtons)
+        hooks.sidebar.updateLeftButtons();
+    if (hooks.sidebar.refreshPinnedBrowseChips)
+        hooks.sidebar.refreshPinnedBrowseChips();
+    if (hooks.sidebar.updateLeftSelectionHighlights)
+        hooks.sidebar.updateLeftSelectionHighlights();
 }
 
 void FolderTreeRefresh::persistExpandedPaths (const juce::Array<juce::File>& roots)
@@ -409,8 +407,8 @@ FolderTreeNode* FolderTreeRefresh::findRealizedFolderNodeByPath (juce::TreeViewI
 
 void FolderTreeRefresh::scheduleFolderTreeSelectionUpdate (bool additive)
 {
-    if (hooks.clearActivePinKey)
-        hooks.clearActivePinKey();
+    if (hooks.sidebar.clearActivePinKey)
+        hooks.sidebar.clearActivePinKey();
     additiveSelectionUpdate = additive;
     const int generation = ++selectionUpdateGeneration;
     juce::MessageManager::callAsync ([this, gone = context.editorGoneFlag, alive = std::weak_ptr<int> (lifetime), generation]
@@ -448,25 +446,25 @@ void FolderTreeRefresh::runPostedSelectionUpdate()
     applyFolderSelection (selection, additiveSelectionUpdate);
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::chips);
-        if (hooks.refreshPinnedBrowseChips)
-            hooks.refreshPinnedBrowseChips();
+        if (hooks.sidebar.refreshPinnedBrowseChips)
+            hooks.sidebar.refreshPinnedBrowseChips();
     }
-    if (hooks.updateLeftSelectionHighlights)
-        hooks.updateLeftSelectionHighlights();
+    if (hooks.sidebar.updateLeftSelectionHighlights)
+        hooks.sidebar.updateLeftSelectionHighlights();
 }
 
 void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, bool additive)
 {
-    if (hooks.stampLibraryActivity)
-        hooks.stampLibraryActivity();
+    if (hooks.library.stampLibraryActivity)
+        hooks.library.stampLibraryActivity();
     activeFolderSelection = selection;
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
-        const auto folders = hooks.getWatchedFolders ? hooks.getWatchedFolders() : WatchedFolders {};
+        const auto folders = hooks.library.getWatchedFolders ? hooks.library.getWatchedFolders() : WatchedFolders {};
         settings.setBrowseFolderSelectedPaths (SourceTitles::selectedFolderPaths (activeFolderSelection, folders));
     }
-    if (hooks.clearSelectedFile)
-        hooks.clearSelectedFile();
+    if (hooks.browse.clearSelectedFile)
+        hooks.browse.clearSelectedFile();
     if (additive)
     {
         if (! activeCollections.empty())
@@ -484,19 +482,19 @@ void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, 
             settings.clearLastBrowseCollection();
         }
         const ScopedRaise quiet (suppressSelectionCallbacks);
-        if (hooks.selectCollectionsRow)
-            hooks.selectCollectionsRow (-1);
+        if (hooks.collections.selectCollectionsRow)
+            hooks.collections.selectCollectionsRow (-1);
     }
-    if (hooks.repaintCollections)
-        hooks.repaintCollections();
-    if (hooks.clearSimilarity)
-        hooks.clearSimilarity();
+    if (hooks.collections.repaintCollections)
+        hooks.collections.repaintCollections();
+    if (hooks.browse.clearSimilarity)
+        hooks.browse.clearSimilarity();
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::files);
-        if (hooks.refreshFiles)
-            hooks.refreshFiles();
+        if (hooks.browse.refreshFiles)
+            hooks.browse.refreshFiles();
     }
-    if (hooks.updateLeftButtons)
-        hooks.updateLeftButtons();
+    if (hooks.sidebar.updateLeftButtons)
+        hooks.sidebar.updateLeftButtons();
 }
 } // namespace quillo::ui

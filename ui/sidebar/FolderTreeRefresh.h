@@ -24,31 +24,50 @@ class FolderTreeRefresh
 public:
     using WatchedFolders = std::vector<QuilloDatabase::WatchedFolder>;
 
-    // What the window does for the tree.
+    // What the tree asks of others, by who answers it.
     struct Hooks
     {
-        std::function<WatchedFolders()> getWatchedFolders;
-        std::function<void (const std::vector<std::pair<juce::int64, juce::String>>&)> startWatchedRootPresenceCheck;
-        std::function<void (juce::int64 folderId)> recountOpenSubfolders;
-        std::function<bool (const juce::String& id)> smartCollectionExists;
-        std::function<int (const ActiveCollection&)> rowForCollection;
-        // -1 deselects every row; the window raises the suppress flag around it.
-        std::function<void (int row)> selectCollectionsRow;
-        std::function<void()> repaintCollections;
-        std::function<bool()> inSimilarityOrRandomMode;
-        std::function<void (juce::int64 fileId)> revealFileWhenListArrives;
-        std::function<void()> clearSelectedFile;
-        std::function<void()> persistActiveBrowseSource;
-        std::function<void()> clearSimilarity;
-        std::function<void()> refreshFiles;
-        std::function<void()> stampLibraryActivity;
-        std::function<void()> refreshPinnedBrowseChips;
-        std::function<void()> updateLeftButtons;
-        std::function<void()> updateLeftSelectionHighlights;
-        std::function<void (int watchedFolders)> setFoldersSummary;
-        std::function<void()> clearActivePinKey;
-        std::function<void()> treeRebuilt; // the window listens to the tree's viewport again
-        std::function<void()> resetFolderCounts; // stops count requests under way
+        // The library's watched folders and smart collections.
+        struct Library
+        {
+            std::function<WatchedFolders()> getWatchedFolders;
+            std::function<bool (const juce::String& id)> smartCollectionExists;
+            std::function<void()> stampLibraryActivity;
+        };
+        // The browse area's list of the source the tree chose.
+        struct Browse
+        {
+            std::function<bool()> inSimilarityOrRandomMode;
+            std::function<void (juce::int64 fileId)> revealFileWhenListArrives;
+            std::function<void()> clearSelectedFile;
+            std::function<void()> persistActiveBrowseSource;
+            std::function<void()> clearSimilarity;
+            std::function<void()> refreshFiles;
+        };
+        // The collections list beside the tree.
+        struct Collections
+        {
+            std::function<int (const ActiveCollection&)> rowForCollection;
+            // -1 deselects every row; the window raises the suppress flag around it.
+            std::function<void (int row)> selectCollectionsRow;
+            std::function<void()> repaintCollections;
+        };
+        // The rest of the sidebar: its chips, buttons, highlights, header and passes.
+        struct Sidebar
+        {
+            std::function<void()> refreshPinnedBrowseChips;
+            std::function<void()> updateLeftButtons;
+            std::function<void()> updateLeftSelectionHighlights;
+            std::function<void (int watchedFolders)> setFoldersSummary;
+            std::function<void()> clearActivePinKey;
+            std::function<void (const std::vector<std::pair<juce::int64, juce::String>>&)> startWatchedRootPresenceCheck;
+            std::function<void (juce::int64 folderId)> recountOpenSubfolders;
+            std::function<void()> resetFolderCounts; // stops count requests under way
+        };
+        Library library;
+        Browse browse;
+        Collections collections;
+        Sidebar sidebar;
     };
 
     FolderTreeRefresh (juce::TreeView& tree, QuilloSettings& settings, std::vector<ActiveCollection>& activeCollections,

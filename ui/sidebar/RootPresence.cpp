@@ -67,8 +67,8 @@ RootPresence::~RootPresence()
 
 void RootPresence::after (int ms, std::function<void()> f)
 {
-    if (hooks.callAfterDelay)
-        return hooks.callAfterDelay (ms, std::move (f));
+    if (hooks.timing.callAfterDelay)
+        return hooks.timing.callAfterDelay (ms, std::move (f));
     delayedCalls.push_back (std::make_unique<DelayedCall> (*this, std::move (f)));
     delayedCalls.back()->startTimer (ms);
 }
@@ -111,7 +111,7 @@ void RootPresence::resetChildren (FolderTreeNode& row)
 
 void RootPresence::periodicStart()
 {
-    const auto now = hooks.nowMs();
+    const auto now = hooks.timing.nowMs();
     if (now - lastRootPresenceCheckMs < periodMs)
         return;
     lastRootPresenceCheckMs = now;
@@ -143,7 +143,7 @@ void RootPresence::startWatchedRootPresenceCheck (const std::vector<std::pair<ju
     }
     rootPresenceInFlight = true;
     const auto generation = ++rootPresenceGeneration;
-    sharedNetProbePool().addJob ([this, kept, generation, post = hooks.post, goneFlag = gone, here = alive]
+    sharedNetProbePool().addJob ([this, kept, generation, post = hooks.timing.post, goneFlag = gone, here = alive]
     {
         std::vector<Result> results;
         for (const auto& root : kept)
@@ -209,7 +209,7 @@ void RootPresence::startNetworkFolderProbe (const juce::String& path, juce::int6
     }
     const auto token = ++networkProbeSequence;
     networkProbeTokens[path] = token;
-    sharedNetProbePool().addJob ([this, path, folderId, token, reconnect, post = hooks.post, goneFlag = gone, here = alive]
+    sharedNetProbePool().addJob ([this, path, folderId, token, reconnect, post = hooks.timing.post, goneFlag = gone, here = alive]
     {
         const bool accessible = canList (path);
         QuilloLog::write ("Network folder access check: '" + path + "' exists=" + (accessible ? "1" : "0"));

@@ -36,10 +36,15 @@ public:
         // The library holds files under the path (message thread).
         std::function<bool (const juce::String& path)> hasFilesUnderPath;
         std::function<bool (const juce::String& path)> isExternalOrNetwork;
-        std::function<void (std::function<void()>)> post = [] (std::function<void()> f) { juce::MessageManager::callAsync (std::move (f)); };
-        // Unset: timers of this object, dropped with it, so nothing waits past the window.
-        std::function<void (int ms, std::function<void()>)> callAfterDelay;
-        std::function<std::int64_t()> nowMs = [] { return juce::Time::currentTimeMillis(); };
+        // When things happen: the hop to the message thread, the delays and the clock (tests set their own).
+        struct Timing
+        {
+            std::function<void (std::function<void()>)> post = [] (std::function<void()> f) { juce::MessageManager::callAsync (std::move (f)); };
+            // Unset: timers of this object, dropped with it, so nothing waits past the window.
+            std::function<void (int ms, std::function<void()>)> callAfterDelay;
+            std::function<std::int64_t()> nowMs = [] { return juce::Time::currentTimeMillis(); };
+        };
+        Timing timing;
     };
 
     static constexpr int timeoutMs = 10000;

@@ -183,7 +183,7 @@ TEST_F (FolderRevealWindow, AFolderOnANetworkVolumeIsInsertedInNameOrder)
     ASSERT_TRUE (copied.deleteRecursively());
     ASSERT_TRUE (music.getChildFile ("Alpha").createDirectory());
     ASSERT_TRUE (music.getChildFile ("delta").createDirectory());
-    context.isNetworkPath = [root = music.getFullPathName()] (const juce::String& p) { return p.startsWith (root); };
+    context.folders.isNetworkPath = [root = music.getFullPathName()] (const juce::String& p) { return p.startsWith (root); };
     auto* row = e.getSidebar().getFolderRefresh().rootNode()->childNode (0);
     ASSERT_NE (row, nullptr);
     row->setOpen (true);

@@ -78,21 +78,21 @@ struct Recorder
                        + (s.folderPathPrefixes.empty() ? juce::String() : s.folderPathPrefixes.front()));
         };
         a.pinToTop = [this] (const juce::String& p) { calls.add ("pin " + p); };
-        a.scan = [this] (const juce::File& f, juce::int64 id) { calls.add ("scan " + f.getFullPathName() + " " + juce::String (id)); };
+        a.library.scan = [this] (const juce::File& f, juce::int64 id) { calls.add ("scan " + f.getFullPathName() + " " + juce::String (id)); };
         a.reveal = [this] (const juce::File& f) { calls.add ("reveal " + f.getFullPathName()); };
         a.copyPath = [this] (const juce::String& p) { calls.add ("copy " + p); };
-        a.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
+        a.library.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
         { calls.add ("remove ids=" + juce::String ((int) ids.size()) + " paths=" + juce::String ((int) paths.size())); };
-        a.changeLocation = [this] (juce::int64 id, const juce::File&) { calls.add ("relocate " + juce::String (id)); };
-        a.restore = [this] (juce::int64 id, const juce::StringArray& p) { calls.add ("restore " + juce::String (id) + " " + p.joinIntoString (",")); };
-        a.toggleDrum = [this] (const FolderMenuSnapshot& s) { calls.add ("drum " + s.path); };
-        a.filesAction = [this] (const FolderMenuSnapshot&, FA action, const juce::String& genre)
+        a.library.changeLocation = [this] (juce::int64 id, const juce::File&) { calls.add ("relocate " + juce::String (id)); };
+        a.library.restore = [this] (juce::int64 id, const juce::StringArray& p) { calls.add ("restore " + juce::String (id) + " " + p.joinIntoString (",")); };
+        a.library.toggleDrum = [this] (const FolderMenuSnapshot& s) { calls.add ("drum " + s.path); };
+        a.files.filesAction = [this] (const FolderMenuSnapshot&, FA action, const juce::String& genre)
         { calls.add (juce::String (action == FA::setGenre ? "genre " : action == FA::clearGenre ? "clear " : "type ") + genre); };
-        a.renameFiles = [this] (const juce::String& p) { calls.add ("rename " + p); };
-        a.exportWithChanges = [this] (const juce::File& f) { calls.add ("export " + f.getFileName()); };
-        a.transpose = [this] (const juce::String& p, int action, const juce::String& name)
+        a.files.renameFiles = [this] (const juce::String& p) { calls.add ("rename " + p); };
+        a.files.exportWithChanges = [this] (const juce::File& f) { calls.add ("export " + f.getFileName()); };
+        a.files.transpose = [this] (const juce::String& p, int action, const juce::String& name)
         { calls.add ("transpose " + p + " " + juce::String (action) + " " + name); };
-        a.pinToGenre = [this] (const juce::File& f, const juce::String& genre) { calls.add ("pinGenre " + f.getFileName() + " " + genre); };
+        a.library.pinToGenre = [this] (const juce::File& f, const juce::String& genre) { calls.add ("pinGenre " + f.getFileName() + " " + genre); };
         return a;
     }
     juce::String run (int id, const FolderMenuSnapshot& s)

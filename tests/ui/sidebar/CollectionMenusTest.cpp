@@ -57,11 +57,11 @@ TEST (CollectionMenus, ChoicesActOnTheClickedRow)
     a.openInNewTab = [&] (const quillo::ui::ActiveCollection& c) { log.add ("tab " + juce::String (c.kind) + " " + c.param); };
     a.pinCollectionToTop = [&] (const quillo::ui::ActiveCollection& c) { log.add ("pin " + juce::String (c.kind) + " " + c.param); };
     a.confirmClearRecent = [&] { log.add ("clear"); };
-    a.showSmartCollectionEditor = [&] (const juce::String& id) { log.add ("edit " + id); };
-    a.showSmartCollectionDelete = [&] (const juce::String& id) { log.add ("delete " + id); };
-    a.showGenreEditor = [&] (const juce::String& n) { log.add ("genre " + n); };
+    a.smart.showEditor = [&] (const juce::String& id) { log.add ("edit " + id); };
+    a.smart.showDelete = [&] (const juce::String& id) { log.add ("delete " + id); };
+    a.genre.showEditor = [&] (const juce::String& n) { log.add ("genre " + n); };
     a.showGenreWizard = [&] { log.add ("wizard"); };
-    a.showGenreDelete = [&] (const juce::String& n) { log.add ("delete genre " + n); };
+    a.genre.showDelete = [&] (const juce::String& n) { log.add ("delete genre " + n); };
     a.showCollectionRename = [&] (const juce::String& id, const juce::String& n, bool g) { log.add ("rename " + id + "/" + n + (g ? " genre" : "")); };
 
     const auto smart = entry (EntryType::Bucket, Group::Flexible, 7, "user_1", "Mine");

@@ -15,8 +15,8 @@ struct ModelFixture
     ModelFixture()
     {
         auto& hooks = model.hooks;
-        hooks.enabledGenreNames = [] { return juce::StringArray ({ "House", "Techno" }); };
-        hooks.enabledSmartCollections = []
+        hooks.library.enabledGenreNames = [] { return juce::StringArray ({ "House", "Techno" }); };
+        hooks.library.enabledSmartCollections = []
         {
             FlexibleCollection pads ("c1", "Pads", "P");
             pads.colour = 0xff3366ff;

@@ -34,7 +34,7 @@ protected:
             active = { c };
         };
         hooks.toggleKeyMode = [this] (bool major) { keyModes.push_back (major); };
-        hooks.showContextMenu = [this] (int row, const juce::MouseEvent&) { menus.push_back (row); };
+        hooks.editing.showContextMenu = [this] (int row, const juce::MouseEvent&) { menus.push_back (row); };
         model = std::make_unique<CollectionsListModel> (state, std::move (hooks));
         model->rebuildEntries();
         host.list.attach (*model);

@@ -35,8 +35,8 @@ struct CountsFixture
         auto row = std::make_unique<FolderTreeNode> (context);
         row->path = base.getChildFile ("one");
         row->folderId = folderId;
-        context.isNetworkPath = [] (const juce::String&) { return false; };
-        context.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
+        context.folders.isNetworkPath = [] (const juce::String&) { return false; };
+        context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
         root.addSubItem (row.release());
         FolderCounts::Hooks hooks;
         hooks.databaseFile = [this] { return dbFile; };

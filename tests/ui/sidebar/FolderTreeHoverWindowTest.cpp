@@ -17,7 +17,7 @@ TEST (FolderTreeHoverWindow, TheMissingBadgeTakesItsHoverColoursUnderTheMouse)
     QUILLO_SKIP_WITHOUT_DISPLAY();
     bool suppress = false;
     FolderTreeContext context { suppress };
-    context.isNetworkPath = [] (const juce::String&) { return false; };
+    context.folders.isNetworkPath = [] (const juce::String&) { return false; };
     const auto base = quillo::test::freshFolder ("tree-hover");
     QuilloFolderTree tree;
     auto root = std::make_unique<FolderTreeNode> (context);

@@ -31,10 +31,10 @@ struct TreeFixture
     {
         EXPECT_TRUE (db.open (quillo::test::freshLibraryFile ("sidebar-tree-lib")));
         folderId = quillo::test::addFolder (db, root.getFullPathName(), "Root");
-        context.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
-        context.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p) { return id == folderId && p == excluded; };
-        context.drumSubfolderPaths = [this] (juce::int64 id) { return db.getDrumSubfolderPathsForFolder (id); };
-        context.isNetworkPath = [] (const juce::String&) { return false; };
+        context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
+        context.folders.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p) { return id == folderId && p == excluded; };
+        context.folders.drumSubfolderPaths = [this] (juce::int64 id) { return db.getDrumSubfolderPathsForFolder (id); };
+        context.folders.isNetworkPath = [] (const juce::String&) { return false; };
         context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { queued.addArray (paths); };
     }
 
@@ -140,7 +140,7 @@ TEST (FolderTreeNode, NetworkFolderParksEmptySubfoldersUntilTheLibraryHasFiles)
 {
     TreeFixture f;
     f.context.showEmptyFolders = false;
-    f.context.isNetworkPath = [root = f.root.getFullPathName()] (const juce::String& p) { return p.startsWith (root); };
+    f.context.folders.isNetworkPath = [root = f.root.getFullPathName()] (const juce::String& p) { return p.startsWith (root); };
     makeDir (f.root, "held", false);
     makeDir (f.root, "later", true); // a MIDI file on disk is never probed on a network folder
     quillo::test::addFile (f.db, f.folderId, f.root.getChildFile ("held/a.mid").getFullPathName());

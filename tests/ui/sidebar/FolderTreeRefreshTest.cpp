@@ -36,15 +36,15 @@ struct RefreshFixture
     void makeRefresh()
     {
         FolderTreeRefresh::Hooks hooks;
-        hooks.getWatchedFolders = [this] { return db.getWatchedFolders (true); };
-        hooks.smartCollectionExists = [this] (const juce::String& id) { return smart.getCollection (id) != nullptr; };
-        hooks.rowForCollection = [] (const ActiveCollection& c) { return c.kind; };
-        hooks.selectCollectionsRow = [this] (int row) { collectionRows.push_back (row); };
-        hooks.refreshFiles = [this] { ++fileRefreshes; };
+        hooks.library.getWatchedFolders = [this] { return db.getWatchedFolders (true); };
+        hooks.library.smartCollectionExists = [this] (const juce::String& id) { return smart.getCollection (id) != nullptr; };
+        hooks.collections.rowForCollection = [] (const ActiveCollection& c) { return c.kind; };
+        hooks.collections.selectCollectionsRow = [this] (int row) { collectionRows.push_back (row); };
+        hooks.browse.refreshFiles = [this] { ++fileRefreshes; };
         refresh.reset();
         refresh = std::make_unique<FolderTreeRefresh> (tree, settings, collections, folders, suppress, std::move (hooks));
-        refresh->context.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
-        refresh->context.isNetworkPath = [] (const juce::String&) { return false; };
+        refresh->context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
+        refresh->context.folders.isNetworkPath = [] (const juce::String&) { return false; };
     }
 
     juce::String path (const char* relative) const { return base.getChildFile (relative).getFullPathName(); }

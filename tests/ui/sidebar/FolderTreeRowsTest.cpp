@@ -39,7 +39,7 @@ struct RowsFixture
         rootNode->addSubItem (w.release());
         tree.setRootItem (r.release());
         tree.setRootItemVisible (false);
-        context.isNetworkPath = [] (const juce::String&) { return false; };
+        context.folders.isNetworkPath = [] (const juce::String&) { return false; };
     }
     ~RowsFixture() { tree.deleteRootItem(); }
 
@@ -190,7 +190,7 @@ TEST (FolderTreeRows, ReorderDropWritesOnlyAChange)
     }
     std::vector<std::vector<juce::int64>> written;
     int refreshes = 0;
-    f.context.reorderWatchedFolders = [&] (const std::vector<juce::int64>& ids) { written.push_back (ids); };
+    f.context.folders.reorderWatchedFolders = [&] (const std::vector<juce::int64>& ids) { written.push_back (ids); };
     f.context.refreshFolders = [&] (bool force) { refreshes += force ? 1 : 0; };
     juce::Component source;
     const auto drop = [&] (const juce::var& d, int index)
@@ -222,7 +222,7 @@ TEST (FolderTreeRows, DoubleClickProbesOnlyNetworkWatchedFolders)
                               juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 2, false);
     f.watched->itemDoubleClicked (e);
     EXPECT_TRUE (probes.empty()) << "a local folder";
-    f.context.isNetworkPath = [] (const juce::String&) { return true; };
+    f.context.folders.isNetworkPath = [] (const juce::String&) { return true; };
     f.watched->itemDoubleClicked (e);
     ASSERT_EQ (probes.size(), 1u);
     EXPECT_EQ (probes[0], std::make_tuple (f.folder.getFullPathName(), (juce::int64) 7, false));

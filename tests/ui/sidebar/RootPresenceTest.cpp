@@ -31,7 +31,7 @@ struct PresenceRig
     {
         for (const char* folder : { "one/sub", "two" })
             EXPECT_TRUE (base.getChildFile (folder).createDirectory());
-        context.isNetworkPath = [] (const juce::String&) { return false; };
+        context.folders.isNetworkPath = [] (const juce::String&) { return false; };
         for (int i = 0; i < 2; ++i)
         {
             auto row = std::make_unique<FolderTreeNode> (context);
@@ -46,8 +46,8 @@ struct PresenceRig
         hooks.repaintTree = [this] { ++treeRepaints; };
         hooks.hasFilesUnderPath = [this] (const juce::String&) { return libraryHasFiles; };
         hooks.isExternalOrNetwork = [this] (const juce::String&) { return external; };
-        hooks.callAfterDelay = [this] (int ms, std::function<void()> f) { delayed.push_back ({ ms, std::move (f) }); };
-        hooks.nowMs = [this] { return now; };
+        hooks.timing.callAfterDelay = [this] (int ms, std::function<void()> f) { delayed.push_back ({ ms, std::move (f) }); };
+        hooks.timing.nowMs = [this] { return now; };
         presence = std::make_unique<RootPresence> (std::move (hooks), gone);
         quillo::platform::AutomountLauncher::setLauncherForTesting ([this] (const juce::StringArray& argv)
         {

@@ -21,6 +21,7 @@
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/FilesInOut.h"
 #include "ui/shell/WindowFolderDrop.h"
+#include "ui/shell/window/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -177,4 +178,48 @@ TEST_F (SidebarWindow, MidiFilesDroppedOnAFolderRowAreCopiedAndScanned)
     e.getFilesInOut().getWindowFolderDrop().importMidiFilesToFolder (files, {}, unwatched, false);
     EXPECT_EQ (e.getReceipt().getText(), "Drop target is not watched");
     EXPECT_FALSE (unwatched.getChildFile ("groove.mid").exists());
+}
+
+// What the browse area asks of the sidebar, asked as the browse area asks it: through the
+// window's commands. The sidebar shows a source without reporting it as a new one.
+TEST_F (SidebarWindow, TheBrowseAreasCommandsShowItsSourceInTheSidebar)
+{
+    namespace command = quillo::ui::command;
+    auto& e = open();
+    auto& sidebar = e.getSidebar();
+    auto& tree = sidebar.getFolderTree();
+    auto& list = sidebar.getCollectionsList();
+    auto& commands = e.getWindowCommands();
+    const auto selectedRows = [&tree]
+    {
+        juce::StringArray paths;
+        for (int i = 0; i < tree.getNumSelectedItems(); ++i)
+            if (auto* node = dynamic_cast<quillo::ui::FolderTreeNode*> (tree.getSelectedItem (i)))
+                paths.add (node->path.getFileName());
+        return paths;
+    };
+    auto* drumsRow = dynamic_cast<quillo::ui::FolderTreeNode*> (tree.getRootItem()->getSubItem (0));
+    ASSERT_NE (drumsRow, nullptr);
+    ASSERT_EQ (drumsRow->displayName, "Drums");
+
+    commands.perform (command::ShowFolderInSidebar { juce::File (drumsPath).getChildFile ("kicks").getFullPathName() });
+    EXPECT_EQ (selectedRows(), juce::StringArray ({ "kicks" })) << "the subfolder's row, its root opened to it";
+    EXPECT_TRUE (drumsRow->isOpen());
+    EXPECT_EQ (list.getSelectedRow(), -1);
+    EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.isEmpty()) << "shown, not made the source";
+
+    drumsRow->setOpen (false);
+    commands.perform (command::ShowRootsSelected { { drums, bass } });
+    EXPECT_EQ (selectedRows(), juce::StringArray ({ "Drums", "Bass" })) << "both roots, nothing else";
+    EXPECT_TRUE (drumsRow->isOpen());
+
+    commands.perform (command::ShowAllFilesInSidebar {});
+    EXPECT_TRUE (selectedRows().isEmpty());
+    EXPECT_EQ (list.getSelectedRow(), 0) << "All Files";
+
+    e.getBrowse().getLiveState().activeCollections = { { 1, {}, 0 } };
+    commands.perform (command::ShowTabSourceInSidebar {});
+    EXPECT_GT (sidebar.primaryCollectionRow(), 0);
+    EXPECT_EQ (list.getSelectedRow(), sidebar.primaryCollectionRow()) << "the tab's collection";
+    EXPECT_TRUE (selectedRows().isEmpty());
 }

@@ -6,19 +6,29 @@
 #include "ui/fileops/FileContextItem.h"
 #include "ui/notes/StackCellContext.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ActiveCollection.h"
 #include "ui/session/WindowCommandDispatcher.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class FlexibleCollectionManager;
+
+namespace juce
+{
+class PopupMenu;
+}
+
 namespace quillo::ui
 {
 class FileTextInputOverlay;
+struct TabState;
 
 // The verbs one area of the window asks of another, each done by the one area named
 // above its group. An area performs them through WindowContext::commands and never
@@ -44,6 +54,87 @@ struct LoopAxisBeats
     using Result = double;
     juce::int64 fileId = 0;
     juce::String path;
+// The list reloads from the live source.
+struct RefreshFiles
+{
+};
+// The live source is stored as the active tab's.
+struct PersistActiveBrowseSource
+{
+};
+// The similarity or random-set list gives way to the source's.
+struct ClearSimilarity
+{
+};
+// The list shows a similarity or random set rather than the source.
+struct InSimilarityOrRandomMode
+{
+    using Result = bool;
+};
+// The file is selected once the next list arrives.
+struct RevealFileWhenListArrives
+{
+    juce::int64 fileId = 0;
+};
+// No file of the list is selected any more.
+struct ClearSelectedFile
+{
+};
+// A source chosen outside the galaxy ends the selection made in it.
+struct ForgetGalaxySelection
+{
+};
+// A new tab on the collection, made active.
+struct OpenInNewTab
+{
+    ActiveCollection collection;
+};
+// The tab joins the strip, made active.
+struct AddTab
+{
+    std::shared_ptr<TabState> tab;
+};
+// A new tab on folders just added.
+struct OpenAddedFoldersInNewTab
+{
+    std::vector<juce::int64> rootIds;
+};
+// The transpose entries of a menu on many files.
+struct AddTransposeMenu
+{
+    juce::PopupMenu* menu = nullptr;
+};
+// The transpose chosen in that menu, asked first, on the files.
+struct RequestBulkTranspose
+{
+    std::vector<std::int64_t> fileIds;
+    int action = 0;
+    juce::String folderName;
+};
+// The file menu's genre edits on these files.
+struct ClearGenre
+{
+    std::vector<juce::int64> fileIds;
+};
+struct SetGenre
+{
+    std::vector<juce::int64> fileIds;
+    juce::String genre;
+};
+// The active tab's query is running (the background passes wait for it).
+struct ListQueryRunning
+{
+    using Result = bool;
+};
+// When the list in view was last busy, in high-resolution milliseconds.
+struct LastFileListActivityMs
+{
+    using Result = double;
+};
+// The smart collections the browse source names its collections by.
+struct BrowseSmartCollections
+{
+    using Result = const FlexibleCollectionManager*;
 };
 
 //==== Done by the galaxy ================================================================
@@ -51,6 +142,10 @@ struct LoopAxisBeats
 struct ShowInGalaxy
 {
     juce::int64 fileId = 0;
+};
+// The galaxy's points take the saved genres' colours.
+struct PushGenreColours
+{
 };
 
 //==== Done by the tool drawer ===========================================================
@@ -202,6 +297,45 @@ struct RefreshCellRoll
 struct ShowMidiControllerPopover
 {
     juce::Rectangle<int> target;
+
+//==== Done by the files in and out ======================================================
+// Files dropped on a folder row are copied or moved into it.
+struct ImportMidiFilesToFolder
+{
+    juce::StringArray paths;
+    juce::Array<juce::int64> fileIds;
+    juce::File folder;
+    bool move = false;
+};
+// A folder dropped on a folder row is copied into it.
+struct CopyFolderIntoFolder
+{
+    juce::File source, target;
+};
+// A copy of the folder with the tools' changes written in.
+struct ExportFolderWithChanges
+{
+    juce::File folder;
+};
+
+//==== Done by the sidebar ===============================================================
+// The sidebar shows the active tab's source, reporting no new source.
+struct ShowTabSourceInSidebar
+{
+};
+// The sidebar shows all files as the source.
+struct ShowAllFilesInSidebar
+{
+};
+// The sidebar selects the folder's row, opened to it.
+struct ShowFolderInSidebar
+{
+    juce::String folder;
+};
+// The sidebar selects and opens these watched roots.
+struct ShowRootsSelected
+{
+    std::vector<juce::int64> rootIds;
 };
 
 //==== Done by the window's cards ========================================================
@@ -234,6 +368,10 @@ struct OpenTextInput
     using Result = bool;
     std::function<std::unique_ptr<FileTextInputOverlay>()> card;
     std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit;
+// The file-type card over a folder's files; the list reloads after instead of patching rows.
+struct OpenFileTypeCardForFolder
+{
+    std::vector<FileContextItem> items;
 };
 
 //==== Done by the window =================================================================
