@@ -54,6 +54,7 @@ struct LoopAxisBeats
     using Result = double;
     juce::int64 fileId = 0;
     juce::String path;
+};
 // The list reloads from the live source.
 struct RefreshFiles
 {
@@ -297,6 +298,7 @@ struct RefreshCellRoll
 struct ShowMidiControllerPopover
 {
     juce::Rectangle<int> target;
+};
 
 //==== Done by the files in and out ======================================================
 // Files dropped on a folder row are copied or moved into it.
@@ -368,6 +370,7 @@ struct OpenTextInput
     using Result = bool;
     std::function<std::unique_ptr<FileTextInputOverlay>()> card;
     std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit;
+};
 // The file-type card over a folder's files; the list reloads after instead of patching rows.
 struct OpenFileTypeCardForFolder
 {
