@@ -260,7 +260,7 @@ void QuilloBrowseEditor::finishStartup()
 {
     // Callbacks and the footer.
     installProcessorCallbacks();
-    statusFooter->buildPanel (*content, [this] { sidebar->cancelLibraryScan(); });
+    statusFooter->buildPanel (*content);
     sidebar->buildSectionButtons();
     updateLeftButtons();
     buildKeys();
@@ -334,12 +334,8 @@ void QuilloBrowseEditor::readWindowSettings()
 void QuilloBrowseEditor::buildHeaderControls()
 {
     quillo::ui::HeaderController::Window window;
-    window.showSettings = [this] { settingsHost->showSettings(); };
-    window.layoutContent = [this] { layoutContent(); };
-    window.sectionDivider = [this]() -> const juce::Component* { return sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr; };
     window.uiScale = [this] { return uiScale; };
     window.applyScale = [this] (float scale) { applyScale (scale); };
-    window.grid = [this] { return gridOf (drawer); };
     window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
     {
         if (browse->getLiveModel() == nullptr)
@@ -352,19 +348,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
     window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
     window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    window.openMidiStack = [this]
-    {
-        drawer->openTool (0);
-        layoutContent();
-        drawer->repaintTabs();
-    };
-    window.controllerPopoverChanged = [this]
-    {
-        if (auto* pills = browse != nullptr ? browse->getLearnPills() : nullptr)
-            pills->updateVisibility();
-    };
-    header = std::make_unique<quillo::ui::HeaderController> (*content, *this, *overlays, session->audition(), session->grid(), session->output(),
-                                                             settings, lookAndFeel, closedFlag, std::move (window));
+    header = std::make_unique<quillo::ui::HeaderController> (*content, *context, std::move (window));
     header->followPoll (*windowEvents);
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
@@ -573,7 +557,6 @@ void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool comple
 void QuilloBrowseEditor::buildGalaxy()
 {
     quillo::ui::GalaxyController::Window window;
-    window.scope.inputs = [this] { return GalaxyScope::Inputs { browse->getLiveState().folderSelection, browse->getLiveState().activeCollections, browse->getLiveState().search, browse->getLiveState().columnFilters }; };
     window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { browse->applyOneCollectionToQuery (c, query); };
     window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
     window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
@@ -587,8 +570,7 @@ void QuilloBrowseEditor::buildGalaxy()
     { browse->startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (browse->getLiveModel()); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
-    galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
-                                                             startSettings.galaxyViewMode, std::move (window));
+    galaxy = std::make_unique<quillo::ui::GalaxyController> (*context, *patternCache, *content, startSettings.galaxyViewMode, std::move (window));
     galaxy->followPoll (*windowEvents);
 }
 
@@ -918,14 +900,8 @@ void QuilloBrowseEditor::buildKeys()
     window.fileTable = [this] { return &browse->getFileTable(); };
     window.listModel = [this] { return browse->getLiveModel(); };
     window.grid = [this] { return gridOf (drawer); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.centerTab = [this] { return browse->getCenterTab(); };
-    window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
-    window.triggerPlayStop = [this] { processorCallbacks->triggerPlayStop(); };
     window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.showSettings = [this] { settingsHost->showSettings(); };
-    keys = std::make_unique<quillo::ui::WindowKeys> (*this, browse->getSearchRow().getSearchField(), session->output(), std::move (window));
+    keys = std::make_unique<quillo::ui::WindowKeys> (*context, browse->getSearchRow().getSearchField(), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {
@@ -934,12 +910,8 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.startLegacyReimport = [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); };
     window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
-    window.inspector = [this] { return inspectorOf (inspectorArea); };
-    window.sidebar = [this] { return sidebar.get(); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
-    window.setLiveTyping = [this] (bool on) { browse->getSearchRow().setLiveTyping (on); };
-    settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
-                                                               std::move (window));
+    settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, *session, startSettings.tooltipsEnabled, std::move (window));
 }
 // The setup is made first, as the import it holds is; its pagers and update card come later.
 void QuilloBrowseEditor::buildStartupSetup()
@@ -1227,31 +1199,19 @@ void QuilloBrowseEditor::updateLeftSelectionHighlights()
 void QuilloBrowseEditor::buildFilesInOut()
 {
     quillo::ui::FilesInOut::Window window;
+    const auto changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     auto& drag = window.drag;
-    drag.parent = this;
     drag.dragActive = [this] { return isDragAndDropActive(); };
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
 
     auto& hooks = window.copy;
-    hooks.fileItemsUnderPath = [this] (const juce::String& p) { return session->library().getFileItemsUnderPath (p); };
-    hooks.showReceipt = [this] (const juce::String& t) { showReceipt (t, false); };
-    hooks.activeToolChanges = [this] { return quillo::ui::FolderExport::activeToolChanges (session->toolSettings()); };
     hooks.hasLoopRegion = [this] (const juce::String& path)
     {
         auto* loopRegions = loopRegionsOf (inspectorArea);
         const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
         return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
-    };
-    hooks.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
-    {
-        if (three)
-            quillo::ui::QuilloMessageDialog::showThreeButton (this, TRANS ("Copy Folder"), message, TRANS ("Copy with Changes"),
-                                                              TRANS ("Copy Originals"), TRANS ("Cancel"), answer);
-        else
-            quillo::ui::QuilloMessageDialog::showOkCancel (this, TRANS ("Copy Folder"), message, TRANS ("Copy"), TRANS ("Cancel"),
-                                                           [answer] (bool ok) { answer (ok ? 1 : 0); });
     };
     hooks.showCard = [this] (quillo::ui::FolderCopyCard& card)
     {
@@ -1263,15 +1223,9 @@ void QuilloBrowseEditor::buildFilesInOut()
     hooks.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
     hooks.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
     hooks.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
-    hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
-    { return session->library().watchedFolders().requestLibraryFolderScan (f, id); };
-    hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
-    hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
+    hooks.changedCopy = changedCopy;
 
     auto& dropWindow = window.drop;
-    dropWindow.parent = this;
-    dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
-    dropWindow.watchedRoots = [this] { return sidebar->currentWatchedRoots(); };
     dropWindow.expandSidebar = [this]
     {
         if (! panels.leftCollapsed)
@@ -1280,11 +1234,7 @@ void QuilloBrowseEditor::buildFilesInOut()
         settings.setBrowseLeftCollapsed (false);
         layoutContent();
     };
-    dropWindow.refreshFolders = [this] (bool force) { sidebar->refreshFolders (force); };
-    dropWindow.updateLeftButtons = [this] { updateLeftButtons(); };
-    dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
-    dropWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
+    dropWindow.changedCopy = changedCopy;
     dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
     {
         if (! drawer->getBatchRename().canOpenBatchRenameDialog())
@@ -1293,12 +1243,8 @@ void QuilloBrowseEditor::buildFilesInOut()
         drawer->getBatchRename().openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
-
-    auto& exportWindow = window.exportWindow;
-    exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
-    exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    filesInOut = std::make_unique<quillo::ui::FilesInOut> (session->library(), session->toolSettings(), session->output(), *overlays,
-                                                           *windowEvents, closedFlag, std::move (window));
+    window.exportWindow.changedCopy = changedCopy;
+    filesInOut = std::make_unique<quillo::ui::FilesInOut> (*context, std::move (window));
 }
 
 bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return filesInOut->getWindowFolderDrop().isInterestedInFileDrag (paths); }
@@ -1474,16 +1420,11 @@ void QuilloBrowseEditor::buildStatusFooter()
 {
     quillo::ui::StatusFooter::Window window;
     window.stackGrid = [this] { return gridOf (drawer); };
-    window.header = [this] { return header.get(); };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
     window.loadingVisible = [this] { return browse->getLoadingLabel().isVisible(); };
     window.statusHint = [this] { return browse->getBrowserNoticeText(); };
-    window.transientNotice = [this] { return receipt.getText(); };
-    window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
-    window.standalone = [this] { return session->output().getWrapperType() == (int) juce::AudioProcessor::wrapperType_Standalone; };
-    statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
+    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt, std::move (window));
 }
 
 QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
@@ -1492,34 +1433,10 @@ juce::TextButton& QuilloBrowseEditor::getScanCancelButton() noexcept { return st
 void QuilloBrowseEditor::installProcessorCallbacks()
 {
     quillo::ui::ProcessorCallbacks::Window window;
-    window.sidebar = [this] { return sidebar.get(); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.stackGrid = [this] { return gridOf (drawer); };
-    window.listModel = [this] { return browse->getLiveModel(); };
-    window.table = [this] { return &browse->getFileTable(); };
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
-    window.centerTab = [this] { return browse->getCenterTab(); };
-    window.clearSearchSilently = [this]
-    {
-        browse->getSearchRow().getSearchField().setText ({}, juce::dontSendNotification);
-        browse->getLiveState().search = {};
-        browse->getLiveState().searchRefreshPending = false;
-        browse->getSearchRow().updateSearchControls();
-    };
-    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { sidebar->applyCollectionActivation (c, additive); };
-    window.persistActiveBrowseSource = [this] { browse->persistActiveBrowseSource(); };
-    window.refreshCollectionBuckets = [this] { sidebar->refreshCollectionBuckets(); };
-    window.refreshFiles = [this] { browse->refreshFiles(); };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
     window.commitArmedAudition = [this] { return transportStart->onCommitArmedAudition(); };
-    window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
-    window.queryService = [this] { return browse->getQueryService(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
-    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (
-        *this, quillo::ui::ProcessorCallbacks::Ports { session->audition(), session->grid(), session->library(), session->output() },
-        closedFlag, std::move (window));
+    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context, std::move (window));
     processorCallbacks->install();
 }
 
@@ -1594,7 +1511,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     namespace command = quillo::ui::command;
     auto& c = *commands;
     commandHandlers.push_back (c.handle<command::RevealInLibrary> ([this] (const auto& v) { browse->revealFileInList (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const auto& v) { galaxy->findSimilarInGalaxy (v.fileId); }));
     commandHandlers.push_back (c.handle<command::UseAsChordFitReference> ([this] (const auto& v)
     {
         if (auto* chordFit = drawer->chordFit())
@@ -1609,4 +1525,96 @@ void QuilloBrowseEditor::handleWindowCommands()
     { return showConfirmation (v.name, v.title, v.message, v.confirmText, v.onConfirm); }));
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
+
+    using PC = quillo::ui::ProcessorCallbacks;
+    // The browse area's.
+    commandHandlers.push_back (c.handle<command::ClearSearch> ([this] (const auto&)
+    {
+        browse->getSearchRow().getSearchField().setText ({}, juce::dontSendNotification);
+        browse->getLiveState().search = {};
+        browse->getLiveState().searchRefreshPending = false;
+        browse->getSearchRow().updateSearchControls();
+    }));
+    commandHandlers.push_back (c.handle<command::PersistBrowseSource> ([this] (const auto&) { browse->persistActiveBrowseSource(); }));
+    commandHandlers.push_back (c.handle<command::RefreshFiles> ([this] (const auto&) { browse->refreshFiles(); }));
+    commandHandlers.push_back (c.handle<command::FollowDefinitionChange> ([this] (const auto& v)
+    {
+        if (PC::followDefinitionChange (browse->getLiveState(), v.change))
+            browse->getFileTable().deselectAllRows();
+    }));
+    commandHandlers.push_back (c.handle<command::StepListSelection> ([this] (const auto& v)
+    {
+        if (browse->getCenterTab() != 1 && browse->getLiveModel() != nullptr)
+            PC::stepListSelection (v.action, *browse->getLiveModel(), browse->getFileTable());
+    }));
+    commandHandlers.push_back (c.handle<command::TransposeSelectedFile> ([this] (const auto& v)
+    {
+        if (const auto id = PC::transposeTargetFileId (browse->getCenterTab(), browse->getLiveModel(), browse->getFileTable()); id > 0)
+            browse->applyStoredTransposeDelta (id, v.octaves, v.semitones);
+    }));
+    commandHandlers.push_back (c.handle<command::DropRecentQueries> ([this] (const auto&)
+    {
+        if (auto* service = browse->getQueryService())
+            service->dropIdsWhere (PC::isRecentDependentQueryKey);
+    }));
+    commandHandlers.push_back (c.handle<command::UpdateLearnPills> ([this] (const auto&)
+    {
+        if (auto* pills = browse->getLearnPills())
+            pills->updateVisibility();
+    }));
+    commandHandlers.push_back (c.handle<command::RateFiles> ([this] (const auto& v) { browse->edits().rateFiles (v.fileIds, v.stars); }));
+    commandHandlers.push_back (c.handle<command::OpenAddedFoldersInNewTab> ([this] (const auto& v) { browse->openAddedFoldersInNewTab (v.folderIds); }));
+    commandHandlers.push_back (c.handle<command::SetLiveTyping> ([this] (const auto& v) { browse->getSearchRow().setLiveTyping (v.on); }));
+    // The drawer's.
+    commandHandlers.push_back (c.handle<command::RefreshGrid> ([this] (const auto&)
+    {
+        if (auto* grid = gridOf (drawer))
+            grid->refresh();
+    }));
+    commandHandlers.push_back (c.handle<command::AutoFillGridColumn> ([this] (const auto& v)
+    {
+        if (auto* grid = gridOf (drawer))
+            grid->autoFillColumn (v.column);
+    }));
+    commandHandlers.push_back (c.handle<command::FlashGridCell> ([this] (const auto& v)
+    {
+        if (auto* grid = gridOf (drawer))
+            grid->flashCell (v.row, v.column);
+    }));
+    commandHandlers.push_back (c.handle<command::AutoAssignGridRows> ([this] (const auto&)
+    {
+        if (auto* grid = gridOf (drawer))
+            grid->autoAssignAllRows();
+    }));
+    commandHandlers.push_back (c.handle<command::OpenMidiStack> ([this] (const auto&)
+    {
+        drawer->openTool (0);
+        layoutContent();
+        drawer->repaintTabs();
+    }));
+    // The sidebar's.
+    commandHandlers.push_back (c.handle<command::FindCollectionRow> ([this] (const auto& v)
+    { return std::optional<int> (PC::openCollectionRow (sidebar->getCollectionsModel(), v.collection)); }));
+    commandHandlers.push_back (c.handle<command::ActivateCollection> ([this] (const auto& v) { sidebar->applyCollectionActivation (v.collection, v.additive); }));
+    commandHandlers.push_back (c.handle<command::ScrollToCollectionRow> ([this] (const auto& v) { sidebar->getCollectionsList().scrollToEnsureRowIsOnscreen (v.row); }));
+    commandHandlers.push_back (c.handle<command::RefreshCollectionBuckets> ([this] (const auto&) { sidebar->refreshCollectionBuckets(); }));
+    commandHandlers.push_back (c.handle<command::UpdateLeftButtons> ([this] (const auto&) { updateLeftButtons(); }));
+    commandHandlers.push_back (c.handle<command::RecountRecent> ([this] (const auto&) { sidebar->getCollectionCounts().onRecentChanged(); }));
+    commandHandlers.push_back (c.handle<command::RefreshFolders> ([this] (const auto& v) { sidebar->refreshFolders (v.force); }));
+    commandHandlers.push_back (c.handle<command::WatchedRoots> ([this] (const auto&) { return sidebar->currentWatchedRoots(); }));
+    commandHandlers.push_back (c.handle<command::SectionDividerCentre> ([this] (const auto&) -> std::optional<int>
+    {
+        const auto& divider = sidebar->getSectionResizer();
+        if (! divider.isVisible() || divider.getWidth() <= 0 || divider.getHeight() <= 0)
+            return std::nullopt;
+        return divider.getBounds().getCentreY();
+    }));
+    commandHandlers.push_back (c.handle<command::SidebarFollowSettings> ([this] (const auto&) { sidebar->followSettings(); }));
+    commandHandlers.push_back (c.handle<command::CancelLibraryScan> ([this] (const auto&) { sidebar->cancelLibraryScan(); }));
+    // The inspector's.
+    commandHandlers.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
+    {
+        if (auto* inspector = inspectorOf (inspectorArea))
+            quillo::ui::SettingsHost::inspectorFollowsSettings (*inspector, settings);
+    }));
 }

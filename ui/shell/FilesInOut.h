@@ -12,10 +12,7 @@
 namespace quillo::ui
 {
 class LibraryPort;
-class OutputPort;
-class OverlayHost;
-class ToolSettingsPort;
-struct WindowEvents;
+struct WindowContext;
 
 // Files in and out of the window: a folder dragged out, folders and files dropped on
 // the window, a folder copied into a folder and a folder exported with transformations
@@ -37,9 +34,9 @@ public:
     };
 
     // The folder drag follows the poll from here on. The drop waits for the content
-    // (attachDrop): its overlay joins the content then.
-    FilesInOut (LibraryPort& library, ToolSettingsPort& tools, OutputPort& output, OverlayHost& overlays, WindowEvents& events,
-                std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    // (attachDrop): its overlay joins the content then. The questions, the receipts and
+    // the library's answers the parts need are filled in here from the context.
+    FilesInOut (WindowContext& context, Window window);
     ~FilesInOut();
 
     void attachDrop (juce::Component& content);
@@ -56,6 +53,7 @@ private:
     // The export's target folder; one system chooser at a time.
     void chooseExportTarget (std::function<void (juce::File)> done);
 
+    WindowContext& context;
     LibraryPort& library;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     WindowFolderDrop::Window dropWindow;

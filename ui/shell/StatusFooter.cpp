@@ -7,13 +7,21 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/HeaderController.h"
+#include "ui/fileops/Receipt.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/WindowModel.h"
 #include "ui/shell/StatusPanel.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillo::ui
 {
-StatusFooter::StatusFooter (AuditionPort& a, LibraryPort& l, WindowEvents& events, Window w)
-    : audition (a), library (l), window (std::move (w))
+StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r, Window w)
+    : context (c), audition (c.audition), library (c.library), header (h), receipt (r), window (std::move (w))
 {
+    auto& events = context.events;
     subscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
     {
         truncationNotes = cut.totalNotes;
@@ -28,13 +36,13 @@ StatusFooter::StatusFooter (AuditionPort& a, LibraryPort& l, WindowEvents& event
 
 StatusFooter::~StatusFooter() = default;
 
-void StatusFooter::buildPanel (juce::Component& content, std::function<void()> cancelScan)
+void StatusFooter::buildPanel (juce::Component& content)
 {
     panel = std::make_unique<StatusPanel>();
     content.addAndMakeVisible (*panel);
     cancelButton.setButtonText (TRANS ("Cancel"));
     content.addChildComponent (cancelButton);
-    cancelButton.onClick = std::move (cancelScan);
+    cancelButton.onClick = [this] { context.commands.perform (command::CancelLibraryScan {}); };
 }
 
 void StatusFooter::layout (int W, int H, int footerH)
@@ -98,9 +106,8 @@ StatusFooterInputs StatusFooter::inputs() const
     in.auditionWaiting = ! state.playing && state.launchArmed;
     if (in.auditionPlaying)
         in.playingName = juce::File (state.filePath).getFileNameWithoutExtension();
-    if (const auto* header = window.header())
     {
-        const auto& bar = header->getOutputBar();
+        const auto& bar = header.getOutputBar();
         in.previewIsReceiver = bar.receiverModeActive;
         in.connectedReceivers = bar.liveReceiverCount;
         in.noReceiverSelected = bar.noReceiverChosen;
@@ -116,7 +123,7 @@ StatusFooterInputs StatusFooter::inputs() const
         in.inspectedBars = selected->selectedFileBars;
 
     const auto* model = window.listModel();
-    const auto& live = window.liveState();
+    const auto& live = context.model.browseSource().get();
     in.hasTableModel = model != nullptr;
     in.tableRows = model != nullptr ? model->totalRows : 0;
     in.loadingVisible = window.loadingVisible();
@@ -126,12 +133,13 @@ StatusFooterInputs StatusFooter::inputs() const
     if (selected != nullptr && selected->missingNoticeActive)
         in.missingFilePath = selected->missingFileName;
     in.cellTruncationNotes = truncationNotes;
-    in.transientNotice = window.transientNotice();
+    in.transientNotice = receipt.getText();
     // A second and a half without a block: nothing the window plays can sound.
-    in.noAudioOutput = window.standalone && window.standalone() && audioBlocksMovedMs != 0
+    const bool standalone = context.output.getWrapperType() == (int) juce::AudioProcessor::wrapperType_Standalone;
+    in.noAudioOutput = standalone && audioBlocksMovedMs != 0
                        && juce::Time::getMillisecondCounter() - audioBlocksMovedMs > 1500;
 
-    if (window.pointerOverWindow() && juce::Process::isForegroundProcess())
+    if (context.editor.isMouseOverOrDragging (true) && juce::Process::isForegroundProcess())
     {
         const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
         in.shiftHeld = mods.isShiftDown();

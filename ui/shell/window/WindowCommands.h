@@ -1,12 +1,19 @@
 #pragma once
 
 #include "ui/fileops/FileContextItem.h"
+#include "ui/session/ActiveCollection.h"
 #include "ui/session/WindowCommandDispatcher.h"
 
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
+
+namespace quillo::master
+{
+struct RemoteDefinitionChange;
+}
 
 namespace quillo::ui
 {
@@ -22,12 +29,76 @@ struct RevealInLibrary
 {
     juce::int64 fileId = 0;
 };
+// The search field and its text empty, without running a search.
+struct ClearSearch
+{
+};
+// The active tab's source is stored for the next session.
+struct PersistBrowseSource
+{
+};
+// The list reloads for the live source.
+struct RefreshFiles
+{
+};
+// Renamed genres follow in the live source, removed ones leave it (and the selection with them).
+struct FollowDefinitionChange
+{
+    const quillo::master::RemoteDefinitionChange& change;
+};
+// A learned previous/next/first/last file action moves the list's selection.
+struct StepListSelection
+{
+    int action = 0;
+};
+// The selected list file's stored transpose moves by these steps.
+struct TransposeSelectedFile
+{
+    int octaves = 0, semitones = 0;
+};
+// Cached queries that depend on the Recent list are dropped.
+struct DropRecentQueries
+{
+};
+// The learn pills follow the controller popover.
+struct UpdateLearnPills
+{
+};
+// These library files get the rating.
+struct RateFiles
+{
+    std::vector<std::int64_t> fileIds;
+    int stars = 0;
+};
+// The watched folders just added open in a new tab.
+struct OpenAddedFoldersInNewTab
+{
+    std::vector<juce::int64> folderIds;
+};
+// Live typing in the search field follows the settings.
+struct SetLiveTyping
+{
+    bool on = true;
+};
 
 //==== Done by the galaxy ================================================================
 // The galaxy opens on the file's neighbourhood.
 struct ShowInGalaxy
 {
     juce::int64 fileId = 0;
+};
+// The genre colours are read again.
+struct PushGenreColours
+{
+};
+// A new galaxy layout was built in the library.
+struct GalaxyLayoutChanged
+{
+};
+// The file selected on the shown galaxy that has a point there; 0 when none.
+struct PlayableGalaxySelection
+{
+    using Result = juce::int64;
 };
 
 //==== Done by the tool drawer ===========================================================
@@ -49,6 +120,88 @@ struct SendRandomSet
 struct AutoSplit
 {
     juce::int64 fileId = 0;
+};
+// The grid shows the processor's cells again.
+struct RefreshGrid
+{
+};
+// A learned controller fills the grid's column.
+struct AutoFillGridColumn
+{
+    int column = 0;
+};
+// A learned controller's launch flashes the grid's cell.
+struct FlashGridCell
+{
+    int row = 0, column = 0;
+};
+// Every grid row takes an output of its own.
+struct AutoAssignGridRows
+{
+};
+// The drawer opens on the MidiStack tab.
+struct OpenMidiStack
+{
+};
+
+//==== Done by the sidebar ================================================================
+// The collection's group opens; its row, -1 when the sidebar has none.
+struct FindCollectionRow
+{
+    using Result = std::optional<int>;
+    ActiveCollection collection;
+};
+// The collection becomes the list's source, or joins it.
+struct ActivateCollection
+{
+    ActiveCollection collection;
+    bool additive = false;
+};
+// The collections list scrolls the row into view.
+struct ScrollToCollectionRow
+{
+    int row = 0;
+};
+// The collections' counts and buckets are read again.
+struct RefreshCollectionBuckets
+{
+};
+// The section buttons follow the library and the learn mode.
+struct UpdateLeftButtons
+{
+};
+// The Recent counts are stale.
+struct RecountRecent
+{
+};
+// The folder tree is read again (forced: even when nothing seems changed).
+struct RefreshFolders
+{
+    bool force = false;
+};
+// The watched folders' roots.
+struct WatchedRoots
+{
+    using Result = juce::Array<juce::File>;
+};
+// The centre of the collections/folders divider the help layer marks, while it shows.
+struct SectionDividerCentre
+{
+    using Result = std::optional<int>;
+};
+// The sidebar follows the settings just closed.
+struct SidebarFollowSettings
+{
+};
+// The running library scan is cancelled.
+struct CancelLibraryScan
+{
+};
+
+//==== Done by the inspector ==============================================================
+// The inspector follows the settings just closed.
+struct InspectorFollowSettings
+{
 };
 
 //==== Done by the window's cards ========================================================
@@ -79,6 +232,10 @@ struct ShowReceipt
 //==== Done by the window =================================================================
 // The content lays its areas out again (a panel was shown, hidden or resized).
 struct LayoutContent
+{
+};
+// The settings window; ignored while one is open.
+struct ShowSettings
 {
 };
 } // namespace command
