@@ -197,14 +197,13 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
-    fileEditCards = std::make_unique<quillo::ui::FileEditCards> (session->library(), *overlays, closedFlag, [this] (juce::String title, juce::String text)
-    { showMessageOverlay (std::move (title), std::move (text)); });
-    buildStartupSetup();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     commands = std::make_unique<quillo::ui::WindowCommands>();
     context.reset (new quillo::ui::WindowContext { *this, lookAndFeel, settings, session->audition(), session->library(), session->grid(),
                                                    session->toolSettings(), session->output(), *overlays, *windowEvents, session->model(),
                                                    *commands, closedFlag });
+    fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);
+    buildStartupSetup();
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                    [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
@@ -1199,34 +1198,17 @@ void QuilloBrowseEditor::updateLeftSelectionHighlights()
 void QuilloBrowseEditor::buildFilesInOut()
 {
     quillo::ui::FilesInOut::Window window;
-    const auto changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
+    window.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     auto& drag = window.drag;
     drag.dragActive = [this] { return isDragAndDropActive(); };
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-
-    auto& hooks = window.copy;
-    hooks.hasLoopRegion = [this] (const juce::String& path)
-    {
-        auto* loopRegions = loopRegionsOf (inspectorArea);
-        const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
-        return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
-    };
-    hooks.showCard = [this] (quillo::ui::FolderCopyCard& card)
-    {
-        content->addAndMakeVisible (card);
-        auto area = content->getLocalBounds().reduced (12);
-        card.setBounds (area.removeFromBottom (64).removeFromRight (320));
-        card.toFront (false);
-    };
-    hooks.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
-    hooks.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
-    hooks.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
-    hooks.changedCopy = changedCopy;
-
-    auto& dropWindow = window.drop;
-    dropWindow.expandSidebar = [this]
+    auto& copy = window.copy;
+    copy.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
+    copy.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
+    copy.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
+    window.drop.expandSidebar = [this]
     {
         if (! panels.leftCollapsed)
             return;
@@ -1234,8 +1216,7 @@ void QuilloBrowseEditor::buildFilesInOut()
         settings.setBrowseLeftCollapsed (false);
         layoutContent();
     };
-    dropWindow.changedCopy = changedCopy;
-    dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
+    window.drop.openBatchRename = [this] (int count, RenameInputs inputs)
     {
         if (! drawer->getBatchRename().canOpenBatchRenameDialog())
             return false;
@@ -1243,7 +1224,6 @@ void QuilloBrowseEditor::buildFilesInOut()
         drawer->getBatchRename().openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
-    window.exportWindow.changedCopy = changedCopy;
     filesInOut = std::make_unique<quillo::ui::FilesInOut> (*context, std::move (window));
 }
 
@@ -1443,24 +1423,12 @@ void QuilloBrowseEditor::installProcessorCallbacks()
 //==============================================================================
 using quillo::ui::OverlayTag;
 
-void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text)
-{
-    overlays->closeOverlay (OverlayTag::message);
-    overlays->showOverlay (OverlayTag::message, std::make_unique<MessageOverlay> (std::move (title), std::move (text)));
-}
+void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text) { fileEditCards->showMessage (std::move (title), std::move (text)); }
 
 bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
                                            const juce::String& confirmText, std::function<void()> action)
 {
-    if (overlays->isOpen (OverlayTag::confirmation))
-        return false;
-    auto& shown = overlays->showOverlay (OverlayTag::confirmation, std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText));
-    shown.onConfirm = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, action = std::move (action)] {
-        if (closed->load() || safe == nullptr || ! action)
-            return;
-        action();
-    };
-    return true;
+    return fileEditCards->showConfirmation (name, title, message, confirmText, std::move (action));
 }
 
 void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
@@ -1519,10 +1487,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::OpenBatchRename> ([this] (const auto& v) { drawer->getBatchRename().showBatchRenameDialog (v.items); }));
     commandHandlers.push_back (c.handle<command::SendRandomSet> ([this] (const auto&) { drawer->getMidiStack().getActions().sendRandomSetToStack(); }));
     commandHandlers.push_back (c.handle<command::AutoSplit> ([this] (const auto& v) { drawer->getAutoSplit().autoSplitToStack (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::OpenFileTypeCard> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, true); }));
-    commandHandlers.push_back (c.handle<command::ShowMessage> ([this] (const auto& v) { showMessageOverlay (v.title, v.text); }));
-    commandHandlers.push_back (c.handle<command::AskConfirmation> ([this] (const auto& v)
-    { return showConfirmation (v.name, v.title, v.message, v.confirmText, v.onConfirm); }));
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
 

@@ -1,6 +1,7 @@
 #include "ui/shell/FilesInOut.h"
 
 #include "master/libraryops/WatchedFolders.h"
+#include "ui/notes/LoopRegionStore.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/window/WindowCommands.h"
 #include "ui/shell/window/WindowContext.h"
@@ -30,6 +31,22 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
     };
     copy.requestFolderScan = [this] (const juce::File& f, juce::int64 id) { return library.watchedFolders().requestLibraryFolderScan (f, id); };
     copy.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
+    copy.hasLoopRegion = [loopRegions = window.drag.loopRegions] (const juce::String& path)
+    {
+        const auto* store = loopRegions();
+        const auto region = store != nullptr ? store->findRegion (path) : std::nullopt;
+        return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
+    };
+    copy.showCard = [this] (FolderCopyCard& card)
+    {
+        content->addAndMakeVisible (card);
+        auto area = content->getLocalBounds().reduced (12);
+        card.setBounds (area.removeFromBottom (64).removeFromRight (320));
+        card.toFront (false);
+    };
+    copy.changedCopy = window.changedCopy;
+    dropWindow.changedCopy = window.changedCopy;
+    window.exportWindow.changedCopy = window.changedCopy;
     dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
     window.copy.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
     folderCopy = std::make_unique<FolderCopy> (std::move (window.copy), closedFlag);
@@ -73,8 +90,9 @@ void FilesInOut::chooseExportTarget (std::function<void (juce::File)> done)
                                     });
 }
 
-void FilesInOut::attachDrop (juce::Component& content)
+void FilesInOut::attachDrop (juce::Component& contentToUse)
 {
-    windowFolderDrop = std::make_unique<WindowFolderDrop> (context, content, std::move (dropWindow));
+    content = &contentToUse;
+    windowFolderDrop = std::make_unique<WindowFolderDrop> (context, contentToUse, std::move (dropWindow));
 }
 } // namespace quillo::ui

@@ -27,6 +27,9 @@ public:
     // other is this object's own.
     struct Window
     {
+        // The changed copy of a library file with its name (no extension), or an empty
+        // File; the copy, the drop and the export all take it.
+        std::function<juce::File (juce::int64, juce::String&)> changedCopy;
         FolderDragOut::Window drag;
         FolderCopy::Hooks copy;
         WindowFolderDrop::Window drop;
@@ -34,8 +37,9 @@ public:
     };
 
     // The folder drag follows the poll from here on. The drop waits for the content
-    // (attachDrop): its overlay joins the content then. The questions, the receipts and
-    // the library's answers the parts need are filled in here from the context.
+    // (attachDrop): its overlay and the copy's card join the content then. The questions,
+    // the receipts, the loop regions and the library's answers the parts need are filled
+    // in here from the context and the drag's loop regions.
     FilesInOut (WindowContext& context, Window window);
     ~FilesInOut();
 
@@ -57,6 +61,7 @@ private:
     LibraryPort& library;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     WindowFolderDrop::Window dropWindow;
+    juce::Component* content = nullptr;
 
     std::unique_ptr<FolderCopy> folderCopy;
     std::unique_ptr<FolderDragOut> folderDrag;
