@@ -986,20 +986,7 @@ void QuilloBrowseEditor::parentHierarchyChanged()
 
     if (getPeer() != nullptr)
         refreshScaleBox();
-
-    if (geometry->hostAttachHandled || getPeer() == nullptr)
-        return;
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
-    {
-        if (closed->load() || safe == nullptr || safe->geometry->hostAttachHandled || safe->getPeer() == nullptr)
-            return;
-        safe->geometry->hostAttachHandled = true;
-        for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-            QuilloLog::write ("Screen (logical pixels): " + quillo::ui::QuilloScreenInfo::formatDisplayLine (display));
-        QuilloLog::write ("Browse window restore (hosted): keeping host bounds=" + safe->getBounds().toString() + " persisted="
-                          + juce::String (safe->settings.getBrowseWindowW()) + "x" + juce::String (safe->settings.getBrowseWindowH()));
-        safe->reconcileLogicalSizeFromCurrentBounds ("host-attach");
-    });
+    geometry->followHostAttach (closedFlag, [this] { reconcileLogicalSizeFromCurrentBounds ("host-attach"); });
 }
 
 //==============================================================================
@@ -1013,63 +1000,15 @@ bool QuilloBrowseEditor::scaleStepFits (float step) const { return quillo::ui::S
 void QuilloBrowseEditor::applyScale (float scale)
 {
     const int index = Ui::scaleStepIndex (scale);
-    const float step = Ui::kUiScaleSteps[(size_t) index];
-    const juce::ScopedValueSetter<bool> scalesOwnSize (geometry->scaling, true);
-    uiScale = step;
-    content->setTransform (juce::AffineTransform::scale (step));
-
-    // The window never sets a constrainer of its own: the framework's default one takes
-    // the limits, installs itself and re-applies the bounds.
-    setResizeLimits (Ui::scaledCeil (Ui::kMinLogicalW, step), Ui::scaledCeil (Ui::kMinLogicalH, step), Ui::kMaxWindowSize, Ui::kMaxWindowSize);
-    setResizable (true, true);
-
-    // Each step starts from the size the user gave the window, shrunk where the step
-    // would push the window past its screen, out of reach of this menu.
-    auto logical = geometry->getUserSize();
-    std::optional<juce::Rectangle<int>> screen;
-    if (const auto* display = quillo::ui::ScaleMenu::displayUnderWindow (*this))
-        screen = display->userArea;
-    if (const auto room = quillo::ui::ScaleMenu::windowRoomOnDisplay (*this))
-        logical = Ui::logicalSizeFitting (logical, *room, step);
-    geometry->logicalW = logical.x;
-    geometry->logicalH = logical.y;
-    const juce::Point<int> windowSize (Ui::scaledCeil (logical.x, step), Ui::scaledCeil (logical.y, step));
-    // Two steps can give the same window pixels; the content still takes the new logical size.
-    if (getWidth() == windowSize.x && getHeight() == windowSize.y)
-        resized();
-    else
-        setSize (windowSize.x, windowSize.y);
-    if (screen.has_value())
-        quillo::ui::ScaleMenu::keepTopLevelWindowIn (*this, *screen);
+    uiScale = Ui::kUiScaleSteps[(size_t) index];
+    geometry->applyScale (*content, uiScale, closedFlag);
     if (header != nullptr)
         header->showScaleStep (index);
-
-    const auto expected = windowSize;
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, expected]
-    {
-        if (closed->load() || safe == nullptr)
-            return;
-        if (safe->getWidth() < expected.x || safe->getHeight() < expected.y)
-            QuilloLog::write ("UI scale: host kept the editor at " + juce::String (safe->getWidth()) + "x" + juce::String (safe->getHeight())
-                              + " instead of " + juce::String (expected.x) + "x" + juce::String (expected.y)
-                              + " -- content is clipped at this scale");
-    });
 }
 
 void QuilloBrowseEditor::resized()
 {
-    if (getPeer() != nullptr && getWidth() > 0 && getHeight() > 0)
-        geometry->followHostSize (Ui::logicalSizeFor (getWidth(), getHeight(), uiScale));
-
-    if (! geometry->shownOnce)
-    {
-        QuilloLog::write ("Browse resized pre-show: bounds=" + getBounds().toString() + " logical=" + juce::String (geometry->logicalW) + "x"
-                          + juce::String (geometry->logicalH) + " scale=" + juce::String (uiScale) + " peer=" + (getPeer() != nullptr ? "yes" : "no")
-                          + " showing=" + (isShowing() ? "yes" : "no"));
-        if (isShowing() && getPeer() != nullptr)
-            geometry->shownOnce = true;
-    }
-
+    geometry->windowResized (uiScale);
     if (content != nullptr)
         content->setBounds (0, 0, geometry->logicalW, geometry->logicalH);
     // The host's resize corner stays above the content.
@@ -1087,17 +1026,8 @@ bool QuilloBrowseEditor::wasShownOnce() const noexcept { return geometry->shownO
 
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
 {
-    if (getPeer() == nullptr || getWidth() <= 0 || getHeight() <= 0)
-        return;
-    const auto logical = Ui::logicalSizeFor (getWidth(), getHeight(), uiScale);
-    if (logical.x == geometry->logicalW && logical.y == geometry->logicalH && content != nullptr && content->getWidth() == geometry->logicalW
-        && content->getHeight() == geometry->logicalH)
-        return;
-    QuilloLog::write ("Browse size reconcile (" + reason + "): bounds=" + getBounds().toString() + " logical " + juce::String (geometry->logicalW)
-                      + "x" + juce::String (geometry->logicalH) + " -> " + juce::String (logical.x) + "x" + juce::String (logical.y));
-    geometry->logicalW = logical.x;
-    geometry->logicalH = logical.y;
-    resized();
+    if (geometry->reconcileWithBounds (reason, uiScale, content.get()))
+        resized();
 }
 
 //==============================================================================
