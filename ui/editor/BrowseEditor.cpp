@@ -1328,13 +1328,7 @@ void QuilloBrowseEditor::followPoll()
 // Subscribes after every other part of the window, so it reads what their slow ticks changed.
 void QuilloBrowseEditor::buildStatusFooter()
 {
-    quillo::ui::StatusFooter::Window window;
-    window.stackGrid = [this] { return gridOf (drawer); };
-    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    window.listModel = [this] { return browse->getLiveModel(); };
-    window.loadingVisible = [this] { return browse->getLoadingLabel().isVisible(); };
-    window.statusHint = [this] { return browse->getBrowserNoticeText(); };
-    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt, std::move (window));
+    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt, [this] { return selectedFileOf (inspectorArea); });
 }
 
 QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
@@ -1459,6 +1453,12 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::RateFiles> ([this] (const auto& v) { browse->edits().rateFiles (v.fileIds, v.stars); }));
     commandHandlers.push_back (c.handle<command::OpenAddedFoldersInNewTab> ([this] (const auto& v) { browse->openAddedFoldersInNewTab (v.folderIds); }));
     commandHandlers.push_back (c.handle<command::SetLiveTyping> ([this] (const auto& v) { browse->getSearchRow().setLiveTyping (v.on); }));
+    commandHandlers.push_back (c.handle<command::ListFooterState> ([this] (const auto&)
+    {
+        const auto* model = browse->getLiveModel();
+        return command::ListFooterState::Shown { model != nullptr, model != nullptr ? model->totalRows : 0, browse->getLoadingLabel().isVisible(),
+                                                 browse->getBrowserNoticeText() };
+    }));
     // The drawer's.
     commandHandlers.push_back (c.handle<command::RefreshGrid> ([this] (const auto&)
     {
@@ -1486,6 +1486,8 @@ void QuilloBrowseEditor::handleWindowCommands()
         layoutContent();
         drawer->repaintTabs();
     }));
+    commandHandlers.push_back (c.handle<command::ShownGridSnapshot> ([this] (const auto&)
+    { return gridOf (drawer) != nullptr ? &gridOf (drawer)->getSnapshot() : nullptr; }));
     // The sidebar's.
     commandHandlers.push_back (c.handle<command::FindCollectionRow> ([this] (const auto& v)
     { return std::optional<int> (PC::openCollectionRow (sidebar->getCollectionsModel(), v.collection)); }));

@@ -1,9 +1,8 @@
 #include "ui/shell/StatusFooter.h"
 
-#include "ui/browse/FileTableModel.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/inspector/SelectedFileModel.h"
-#include "ui/midistack/MidiStackGridComponent.h"
+#include "master/playback/MidiStackGridSnapshot.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/HeaderController.h"
@@ -18,8 +17,8 @@
 
 namespace quillo::ui
 {
-StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r, Window w)
-    : context (c), audition (c.audition), library (c.library), header (h), receipt (r), window (std::move (w))
+StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r, std::function<SelectedFileModel*()> selected)
+    : context (c), audition (c.audition), library (c.library), header (h), receipt (r), selectedFile (std::move (selected))
 {
     auto& events = context.events;
     subscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
@@ -75,7 +74,7 @@ void StatusFooter::expireNotices()
     const auto now = juce::Time::getMillisecondCounter();
     if (truncationNotes >= 0 && now - truncationNoticeMs > 7999)
         truncationNotes = -1;
-    if (auto* selected = window.selectedFile())
+    if (auto* selected = selectedFile())
         selected->expireMissingNotice (now);
     const auto blocks = audition.audioBlocksRendered();
     if (blocks != lastAudioBlocks || audioBlocksMovedMs == 0)
@@ -88,9 +87,9 @@ void StatusFooter::expireNotices()
 StatusFooterInputs StatusFooter::inputs() const
 {
     StatusFooterInputs in;
-    if (const auto* grid = window.stackGrid())
+    if (const auto* shown = context.commands.perform (command::ShownGridSnapshot {}))
     {
-        const auto& snapshot = grid->getSnapshot();
+        const auto& snapshot = *shown;
         for (size_t r = 0; r < 4; ++r)
         {
             const auto& row = snapshot.rows[r];
@@ -118,18 +117,18 @@ StatusFooterInputs StatusFooter::inputs() const
     in.scan = { work.scan.running, work.scan.done, work.scan.total, work.scan.phase };
     in.backfill = { work.backfill.running, work.backfill.done, work.backfill.total, 0 };
     in.redetect = { work.redetect.running, work.redetect.done, work.redetect.total, 0 };
-    const auto* selected = window.selectedFile();
+    const auto* selected = selectedFile();
     if (selected != nullptr)
         in.inspectedBars = selected->selectedFileBars;
 
-    const auto* model = window.listModel();
+    const auto list = context.commands.perform (command::ListFooterState {});
     const auto& live = context.model.browseSource().get();
-    in.hasTableModel = model != nullptr;
-    in.tableRows = model != nullptr ? model->totalRows : 0;
-    in.loadingVisible = window.loadingVisible();
+    in.hasTableModel = list.hasTableModel;
+    in.tableRows = list.tableRows;
+    in.loadingVisible = list.loadingVisible;
     in.columnFilterActive = live.columnFilters.hasActiveFilters();
     in.searchText = live.search;
-    in.statusHint = window.statusHint();
+    in.statusHint = list.statusHint;
     if (selected != nullptr && selected->missingNoticeActive)
         in.missingFilePath = selected->missingFileName;
     in.cellTruncationNotes = truncationNotes;

@@ -9,12 +9,9 @@
 #include <memory>
 #include <vector>
 
-class MidiStackGridComponent;
-
 namespace quillo::ui
 {
 class AuditionPort;
-class FileTableModel;
 class HeaderController;
 class LibraryPort;
 class Receipt;
@@ -31,19 +28,11 @@ struct WindowContext;
 class StatusFooter
 {
 public:
-    // What the window answers; all called on the message thread. The parts are null until built.
-    struct Window
-    {
-        std::function<MidiStackGridComponent*()> stackGrid;
-        std::function<SelectedFileModel*()> selectedFile;
-        std::function<FileTableModel*()> listModel;
-        std::function<bool()> loadingVisible;
-        // The status banner's hint.
-        std::function<juce::String()> statusHint;
-    };
-
-    // The footer reads the header's output bar and the window's receipt (its transient notice).
-    StatusFooter (WindowContext& context, const HeaderController& header, const Receipt& receipt, Window window);
+    // The footer reads the header's output bar, the window's receipt (its transient
+    // notice) and the selected file's model (its bars and missing-file notice; null
+    // until the inspector has one); the grid and the list answer it through the commands.
+    StatusFooter (WindowContext& context, const HeaderController& header, const Receipt& receipt,
+                  std::function<SelectedFileModel*()> selectedFile);
     ~StatusFooter();
 
     // The panel and the hidden Cancel button (it cancels the library scan) go into content, so they scale with it.
@@ -70,7 +59,7 @@ private:
     LibraryPort& library;
     const HeaderController& header;
     const Receipt& receipt;
-    Window window;
+    std::function<SelectedFileModel*()> selectedFile;
     ScanPhaseTiming scanPhaseTiming;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;

@@ -12,6 +12,7 @@
 
 namespace quillo::master
 {
+struct MidiStackGridSnapshot;
 struct RemoteDefinitionChange;
 }
 
@@ -80,6 +81,18 @@ struct SetLiveTyping
 {
     bool on = true;
 };
+// What the footer shows of the list: its rows, whether it loads, the banner's hint.
+struct ListFooterState
+{
+    struct Shown
+    {
+        bool hasTableModel = false;
+        std::int64_t tableRows = 0;
+        bool loadingVisible = false;
+        juce::String statusHint;
+    };
+    using Result = Shown;
+};
 
 //==== Done by the galaxy ================================================================
 // The galaxy opens on the file's neighbourhood.
@@ -142,6 +155,11 @@ struct AutoAssignGridRows
 // The drawer opens on the MidiStack tab.
 struct OpenMidiStack
 {
+};
+// The grid's cells and rows as it shows them; null while there is no grid.
+struct ShownGridSnapshot
+{
+    using Result = const quillo::master::MidiStackGridSnapshot*;
 };
 
 //==== Done by the sidebar ================================================================
