@@ -898,9 +898,8 @@ void QuilloBrowseEditor::buildKeys()
     quillo::ui::WindowKeys::Window window;
     window.fileTable = [this] { return &browse->getFileTable(); };
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.grid = [this] { return gridOf (drawer); };
     window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
-    keys = std::make_unique<quillo::ui::WindowKeys> (*context, browse->getSearchRow().getSearchField(), std::move (window));
+    keys = std::make_unique<quillo::ui::WindowKeys> (*context, browse->getSearchRow().getSearchField(), gridOf (drawer), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {

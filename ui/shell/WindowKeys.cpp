@@ -4,7 +4,6 @@
 #include "master/controller/MidiInputAdapter.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/OutputPort.h"
 #include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/window/WindowCommands.h"
@@ -12,10 +11,10 @@
 
 namespace quillo::ui
 {
-WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, Window w)
+WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Component* gridArea, Window w)
     : context (c), editor (c.editor), searchField (search), output (c.output), window (std::move (w))
 {
-    lastClickArea.watched = window.grid();
+    lastClickArea.watched = gridArea;
     editor.addMouseListener (&lastClickArea, true);
 }
 
@@ -81,12 +80,12 @@ bool WindowKeys::endMidiLearn()
 
 bool WindowKeys::handleSpaceKey()
 {
-    auto* grid = window.grid();
+    auto* grid = lastClickArea.watched.getComponent();
     if (lastClickArea.lastClickInside && grid != nullptr && grid->isShowing())
     {
         QuilloLog::write ("Space: MidiStack play/stop");
         ProcessorCallbacks::playOrStopStack (context.grid);
-        grid->refresh();
+        context.commands.perform (command::RefreshGrid {});
         return true;
     }
     auto* model = window.listModel();

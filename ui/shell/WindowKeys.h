@@ -6,8 +6,6 @@
 
 #include <functional>
 
-class MidiStackGridComponent;
-
 namespace quillo::ui
 {
 class FileTableBox;
@@ -28,13 +26,12 @@ public:
         // The list the arrows, Space and the rating digits act on.
         std::function<FileTableBox*()> fileTable;
         std::function<FileTableModel*()> listModel;
-        // The grid whose clicks give it Space.
-        std::function<MidiStackGridComponent*()> grid;
         std::function<void (juce::int64)> startOrStopAudition;
     };
 
-    // The tracker listens on the context's editor; Cmd+F takes the search field.
-    WindowKeys (WindowContext& context, juce::TextEditor& searchField, Window window);
+    // The tracker listens on the context's editor for clicks in the grid's area, which
+    // give Space to the grid; Cmd+F takes the search field.
+    WindowKeys (WindowContext& context, juce::TextEditor& searchField, juce::Component* gridArea, Window window);
     ~WindowKeys();
     WindowKeys (const WindowKeys&) = delete;
     WindowKeys& operator= (const WindowKeys&) = delete;
