@@ -918,21 +918,7 @@ void QuilloBrowseEditor::buildStartupSetup()
         this, closedFlag, [this] (std::function<void()> completion) { startupSetup->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); },
         [this] { return session->library().getDatabaseFile(); } });
 
-    quillo::ui::LegacyImportHost::Window window;
-    window.sidebarState = [this] { return sidebar != nullptr ? &sidebar->getState() : nullptr; };
-    window.sidebar = [this] { return sidebar.get(); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.cancelTabQueries = [this]
-    {
-        for (auto& tab : browse->getTabs())
-            if (tab->engine != nullptr)
-                tab->engine->cancelForImport();
-        if (browse->getLiveEngine() != nullptr)
-            browse->getLiveEngine()->cancelForImport();
-    };
-    window.queryService = [this] { return browse->getQueryService(); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    startupSetup->buildLegacyImportHost (session->library(), std::move (window));
+    startupSetup->buildLegacyImportHost (*context);
 }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
@@ -1452,6 +1438,25 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::RateFiles> ([this] (const auto& v) { browse->edits().rateFiles (v.fileIds, v.stars); }));
     commandHandlers.push_back (c.handle<command::OpenAddedFoldersInNewTab> ([this] (const auto& v) { browse->openAddedFoldersInNewTab (v.folderIds); }));
     commandHandlers.push_back (c.handle<command::SetLiveTyping> ([this] (const auto& v) { browse->getSearchRow().setLiveTyping (v.on); }));
+    commandHandlers.push_back (c.handle<command::CancelQueriesForImport> ([this] (const auto&)
+    {
+        for (auto& tab : browse->getTabs())
+            if (tab->engine != nullptr)
+                tab->engine->cancelForImport();
+        if (browse->getLiveEngine() != nullptr)
+            browse->getLiveEngine()->cancelForImport();
+    }));
+    commandHandlers.push_back (c.handle<command::DrainQueriesForImport> ([this] (const auto&)
+    {
+        auto* queryService = browse->getQueryService();
+        if (queryService == nullptr)
+            return true;
+        const bool queriesDrained = queryService->getQueryPool().removeAllJobs (true, 2000);
+        const bool pagesDrained = queryService->getPagePool().removeAllJobs (true, 2000);
+        if (pagesDrained)
+            queryService->closeConnections();
+        return queriesDrained && pagesDrained;
+    }));
     commandHandlers.push_back (c.handle<command::ListFooterState> ([this] (const auto&)
     {
         const auto* model = browse->getLiveModel();
@@ -1506,10 +1511,29 @@ void QuilloBrowseEditor::handleWindowCommands()
     }));
     commandHandlers.push_back (c.handle<command::SidebarFollowSettings> ([this] (const auto&) { sidebar->followSettings(); }));
     commandHandlers.push_back (c.handle<command::CancelLibraryScan> ([this] (const auto&) { sidebar->cancelLibraryScan(); }));
+    commandHandlers.push_back (c.handle<command::SidebarImportRunning> ([this] (const auto& v) { sidebar->getState().legacyImportRunning = v.running; }));
+    commandHandlers.push_back (c.handle<command::CancelSidebarPasses> ([this] (const auto&) { sidebar->cancelPasses(); }));
+    commandHandlers.push_back (c.handle<command::StopSidebarJobsForImport> ([this] (const auto&)
+    {
+        sidebar->getFolderCounts().folderCountPool.stop (2000);
+        sidebar->getCollectionCounts().cancelForImport();
+        sidebar->getMembershipBuilds().cancelAll();
+    }));
+    commandHandlers.push_back (c.handle<command::ResumeSidebarJobsAfterImport> ([this] (const auto&)
+    {
+        sidebar->getCollectionCounts().importEnded();
+        sidebar->getMembershipBuilds().membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
+        sidebar->getFolderCounts().folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    }));
     // The inspector's.
     commandHandlers.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
     {
         if (auto* inspector = inspectorOf (inspectorArea))
             quillo::ui::SettingsHost::inspectorFollowsSettings (*inspector, settings);
+    }));
+    commandHandlers.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&)
+    {
+        if (auto* regions = loopRegionsOf (inspectorArea))
+            regions->reload();
     }));
 }

@@ -52,6 +52,13 @@ void GalaxyController::handleCommands()
     { layoutChanged (window.libraryBusy()); }));
     commandHandlers.push_back (c.handle<command::PlayableGalaxySelection> ([this] (const command::PlayableGalaxySelection&)
     { return playableSelection(); }));
+    commandHandlers.push_back (c.handle<command::GalaxyImportRunning> ([this] (const command::GalaxyImportRunning& v) { setImportRunning (v.running); }));
+    commandHandlers.push_back (c.handle<command::StopGalaxyScope> ([this] (const command::StopGalaxyScope&)
+    {
+        cancelScopePass();
+        stopScopeLane();
+    }));
+    commandHandlers.push_back (c.handle<command::StopGalaxyLoads> ([this] (const command::StopGalaxyLoads&) { stopLoadLane(); }));
 }
 
 juce::int64 GalaxyController::playableSelection() const

@@ -93,6 +93,15 @@ struct ListFooterState
     };
     using Result = Shown;
 };
+// Every tab's query engine and the live one stop for the library swap.
+struct CancelQueriesForImport
+{
+};
+// The query and page pools drain (the connections close once the pages have); true when both drained.
+struct DrainQueriesForImport
+{
+    using Result = bool;
+};
 
 //==== Done by the galaxy ================================================================
 // The galaxy opens on the file's neighbourhood.
@@ -112,6 +121,19 @@ struct GalaxyLayoutChanged
 struct PlayableGalaxySelection
 {
     using Result = juce::int64;
+};
+// While the library swap runs, scope passes and loads leave the library alone.
+struct GalaxyImportRunning
+{
+    bool running = false;
+};
+// The scope pass in flight is cancelled and its lane waited for.
+struct StopGalaxyScope
+{
+};
+// The layout load's lane is waited for.
+struct StopGalaxyLoads
+{
 };
 
 //==== Done by the tool drawer ===========================================================
@@ -215,10 +237,31 @@ struct SidebarFollowSettings
 struct CancelLibraryScan
 {
 };
+// The sidebar knows the library swap runs (or ended).
+struct SidebarImportRunning
+{
+    bool running = false;
+};
+// The folder and collection passes are told to stop.
+struct CancelSidebarPasses
+{
+};
+// The folder counts' pool is waited for; the collection counts and membership builds cancel.
+struct StopSidebarJobsForImport
+{
+};
+// The counts and membership builds start again after the swap, on fresh cancel flags.
+struct ResumeSidebarJobsAfterImport
+{
+};
 
 //==== Done by the inspector ==============================================================
 // The inspector follows the settings just closed.
 struct InspectorFollowSettings
+{
+};
+// The loop regions are read again from their file.
+struct ReloadLoopRegions
 {
 };
 
