@@ -351,7 +351,7 @@ void QuilloBrowseEditor::buildHeaderControls()
     header->followPoll (*windowEvents);
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
-        quillo::ui::TransportStartStaging::Window { [this] { return browse->getLiveState().selectedFileId; },
+        quillo::ui::TransportStartStaging::Window { [this] { return session->model().selection().fileId(); },
                                                     [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFileOf (inspectorArea)); },
                                                     [this] { return libraryAudition->activeTransform(); } });
 }
@@ -1447,16 +1447,7 @@ void QuilloBrowseEditor::handleWindowCommands()
             browse->getLiveEngine()->cancelForImport();
     }));
     commandHandlers.push_back (c.handle<command::DrainQueriesForImport> ([this] (const auto&)
-    {
-        auto* queryService = browse->getQueryService();
-        if (queryService == nullptr)
-            return true;
-        const bool queriesDrained = queryService->getQueryPool().removeAllJobs (true, 2000);
-        const bool pagesDrained = queryService->getPagePool().removeAllJobs (true, 2000);
-        if (pagesDrained)
-            queryService->closeConnections();
-        return queriesDrained && pagesDrained;
-    }));
+    { return quillo::ui::LegacyImportHost::drainForSwap (browse->getQueryService()); }));
     commandHandlers.push_back (c.handle<command::ListFooterState> ([this] (const auto&)
     {
         const auto* model = browse->getLiveModel();

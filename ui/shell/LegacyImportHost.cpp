@@ -1,5 +1,6 @@
 #include "ui/shell/LegacyImportHost.h"
 
+#include "library/browse/BrowseQueryService.h"
 #include "ui/setup/LegacyImportFlow.h"
 #include "ui/shell/window/WindowCommands.h"
 #include "ui/shell/window/WindowContext.h"
@@ -39,6 +40,17 @@ bool LegacyImportHost::quiesceLibraryJobsForSwap()
     commands.perform (command::StopSidebarJobsForImport {});
     commands.perform (command::StopGalaxyLoads {});
     return commands.perform (command::DrainQueriesForImport {});
+}
+
+bool LegacyImportHost::drainForSwap (BrowseQueryService* queryService)
+{
+    if (queryService == nullptr)
+        return true;
+    const bool queriesDrained = queryService->getQueryPool().removeAllJobs (true, 2000);
+    const bool pagesDrained = queryService->getPagePool().removeAllJobs (true, 2000);
+    if (pagesDrained)
+        queryService->closeConnections();
+    return queriesDrained && pagesDrained;
 }
 
 void LegacyImportHost::resumeLibraryJobsAfterSwap()

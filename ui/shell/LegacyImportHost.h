@@ -7,6 +7,8 @@
 #include <atomic>
 #include <memory>
 
+class BrowseQueryService;
+
 namespace quillo::ui
 {
 class LegacyImportFlow;
@@ -34,6 +36,9 @@ public:
     // and start again.
     bool quiesceLibraryJobsForSwap();
     void resumeLibraryJobsAfterSwap();
+    // The browse area's query and page pools drain for the swap, the connections close once
+    // the pages have; true when both drained (and with no service).
+    static bool drainForSwap (BrowseQueryService* queryService);
 
 private:
     WindowContext& context;
