@@ -1251,6 +1251,7 @@ void QuilloBrowseEditor::followPoll()
 {
     using namespace quillo::ui;
     auto& events = *windowEvents;
+    // Each area's share of a tick is its own subscription, in the order the tick runs them.
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
         // The background scan timer holds off while any tab's query runs.
@@ -1259,38 +1260,25 @@ void QuilloBrowseEditor::followPoll()
             queryInFlight = queryInFlight || (tab->engine != nullptr && tab->engine->isRunning());
         if (queryInFlight)
             session->library().stampActivity();
-
-        startupSetup->getUpdateNotice().tick();
+    }));
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { startupSetup->getUpdateNotice().tick(); }));
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
         if (receipt.expireIfDue())
             statusFooter->showNotice ({}, false);
-
-        // The first tick on screen takes the size the host gave the window.
-        if (! geometry->firstShowChecked && isShowing() && getPeer() != nullptr)
-        {
-            geometry->firstShowChecked = true;
-            reconcileLogicalSizeFromCurrentBounds ("first-show");
-            if (! geometry->shownOnce)
-            {
-                geometry->shownOnce = true;
-                QuilloLog::write ("Browse editor first showing: bounds=" + getBounds().toString() + " logical=" + juce::String (geometry->logicalW)
-                                  + "x" + juce::String (geometry->logicalH));
-                if (attentionPulsePending)
-                {
-                    attentionPulsePending = false;
-                    settings.setValue ("chevronAttentionPulseSeen", true);
-                    sidebar->getLeftToggle().startAttention();
-                    inspectorArea->getToggle().chevron.startAttention();
-                    drawer->getDrawerToggle().startAttention();
-                }
-            }
-        }
+    }));
+    // The first tick on screen takes the size the host gave the window; the first showing pulses the toggles once.
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
+        if (! geometry->takeFirstShow())
+            return;
+        reconcileLogicalSizeFromCurrentBounds ("first-show");
+        if (geometry->markShown() && std::exchange (attentionPulsePending, false))
+            startAttentionPulse();
     }));
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
-    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
-    {
-        browse->getSearchRow().followScan (work.scanning);
-        statusFooter->showBusy (work.busy);
-    }));
+    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { browse->getSearchRow().followScan (work.scanning); }));
+    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { statusFooter->showBusy (work.busy); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
     {
         if (auto* pills = browse->getLearnPills())
@@ -1302,12 +1290,23 @@ void QuilloBrowseEditor::followPoll()
             browse->clearSimilarity();
             browse->refreshFiles();
         }
-        transportStart->maintain();
-        header->refreshOutputChoices();
-        libraryAudition->updateAuditionUi();
+    }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart->maintain(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { header->refreshOutputChoices(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { libraryAudition->updateAuditionUi(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
         if (browse->welcomeShown() != browse->wasWelcomeShown())
             content->repaint (browse->getFileTable().getBounds());
     }));
+}
+
+void QuilloBrowseEditor::startAttentionPulse()
+{
+    settings.setValue ("chevronAttentionPulseSeen", true);
+    sidebar->getLeftToggle().startAttention();
+    inspectorArea->getToggle().chevron.startAttention();
+    drawer->getDrawerToggle().startAttention();
 }
 
 // Subscribes after every other part of the window, so it reads what their slow ticks changed.

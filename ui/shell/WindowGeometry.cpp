@@ -151,4 +151,21 @@ void WindowGeometry::followHostAttach (std::shared_ptr<std::atomic<bool>> closed
         reconcile();
     });
 }
+bool WindowGeometry::takeFirstShow()
+{
+    if (firstShowChecked || ! window.isShowing() || window.getPeer() == nullptr)
+        return false;
+    firstShowChecked = true;
+    return true;
+}
+
+bool WindowGeometry::markShown()
+{
+    if (shownOnce)
+        return false;
+    shownOnce = true;
+    QuilloLog::write ("Browse editor first showing: bounds=" + window.getBounds().toString() + " logical=" + juce::String (logicalW) + "x"
+                      + juce::String (logicalH));
+    return true;
+}
 } // namespace quillo::ui

@@ -50,6 +50,10 @@ public:
     // A host attached the window: on a later turn the logical size follows what the host
     // kept (reconcile), once per window.
     void followHostAttach (std::shared_ptr<std::atomic<bool>> closed, std::function<void()> reconcile);
+    // True once: the first time the window is on screen with a peer.
+    bool takeFirstShow();
+    // The window has shown: true (and logged) the first time.
+    bool markShown();
     // The size and position as stored for the next window: the normal size and place
     // while in full screen; nothing for a window that never showed.
     void save() const;
