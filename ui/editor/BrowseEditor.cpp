@@ -196,14 +196,13 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     const QuilloLog::ScopedTiming total ("editor-ctor total");
     setWantsKeyboardFocus (true);
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
-    fileEditCards = std::make_unique<quillo::ui::FileEditCards> (session->library(), *overlays, closedFlag, [this] (juce::String title, juce::String text)
-    { showMessageOverlay (std::move (title), std::move (text)); });
-    buildStartupSetup();
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     commands = std::make_unique<quillo::ui::WindowCommands>();
     context.reset (new quillo::ui::WindowContext { *this, lookAndFeel, settings, session->audition(), session->library(), session->grid(),
                                                    session->toolSettings(), session->output(), *overlays, *windowEvents, session->model(),
                                                    *commands, closedFlag });
+    fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);
+    buildStartupSetup();
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                    [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
@@ -259,7 +258,7 @@ void QuilloBrowseEditor::finishStartup()
 {
     // Callbacks and the footer.
     installProcessorCallbacks();
-    statusFooter->buildPanel (*content, [this] { sidebar->cancelLibraryScan(); });
+    statusFooter->buildPanel (*content);
     sidebar->buildSectionButtons();
     updateLeftButtons();
     buildKeys();
@@ -333,12 +332,8 @@ void QuilloBrowseEditor::readWindowSettings()
 void QuilloBrowseEditor::buildHeaderControls()
 {
     quillo::ui::HeaderController::Window window;
-    window.showSettings = [this] { settingsHost->showSettings(); };
-    window.layoutContent = [this] { layoutContent(); };
-    window.sectionDivider = [this]() -> const juce::Component* { return sidebar != nullptr ? &sidebar->getSectionResizer() : nullptr; };
     window.uiScale = [this] { return uiScale; };
     window.applyScale = [this] (float scale) { applyScale (scale); };
-    window.grid = [this] { return gridOf (drawer); };
     window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
     {
         if (browse->getLiveModel() == nullptr)
@@ -351,23 +346,11 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
     window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
     window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    window.openMidiStack = [this]
-    {
-        drawer->openTool (0);
-        layoutContent();
-        drawer->repaintTabs();
-    };
-    window.controllerPopoverChanged = [this]
-    {
-        if (auto* pills = browse != nullptr ? browse->getLearnPills() : nullptr)
-            pills->updateVisibility();
-    };
-    header = std::make_unique<quillo::ui::HeaderController> (*content, *this, *overlays, session->audition(), session->grid(), session->output(),
-                                                             settings, lookAndFeel, closedFlag, std::move (window));
+    header = std::make_unique<quillo::ui::HeaderController> (*content, *context, std::move (window));
     header->followPoll (*windowEvents);
     transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
         session->audition(), session->output(), closedFlag,
-        quillo::ui::TransportStartStaging::Window { [this] { return browse->getLiveState().selectedFileId; },
+        quillo::ui::TransportStartStaging::Window { [this] { return session->model().selection().fileId(); },
                                                     [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFileOf (inspectorArea)); },
                                                     [this] { return libraryAudition->activeTransform(); } });
 }
@@ -525,7 +508,6 @@ void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool comple
 void QuilloBrowseEditor::buildGalaxy()
 {
     quillo::ui::GalaxyController::Window window;
-    window.scope.inputs = [this] { return GalaxyScope::Inputs { browse->getLiveState().folderSelection, browse->getLiveState().activeCollections, browse->getLiveState().search, browse->getLiveState().columnFilters }; };
     window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { browse->applyOneCollectionToQuery (c, query); };
     window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
     window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
@@ -539,8 +521,7 @@ void QuilloBrowseEditor::buildGalaxy()
     { browse->startLibraryFileDrag (fileId, path, source); };
     window.listModel = [this] { return static_cast<const FileTableModel*> (browse->getLiveModel()); };
     window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
-    galaxy = std::make_unique<quillo::ui::GalaxyController> (session->library(), settings, *patternCache, *content, closedFlag,
-                                                             startSettings.galaxyViewMode, std::move (window));
+    galaxy = std::make_unique<quillo::ui::GalaxyController> (*context, *patternCache, *content, startSettings.galaxyViewMode, std::move (window));
     galaxy->followPoll (*windowEvents);
 }
 
@@ -747,15 +728,8 @@ void QuilloBrowseEditor::buildKeys()
     quillo::ui::WindowKeys::Window window;
     window.fileTable = [this] { return &browse->getFileTable(); };
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.grid = [this] { return gridOf (drawer); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.centerTab = [this] { return browse->getCenterTab(); };
-    window.edits = [this]() -> quillo::ui::BrowseEdits& { return browse->edits(); };
-    window.triggerPlayStop = [this] { processorCallbacks->triggerPlayStop(); };
     window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.showSettings = [this] { settingsHost->showSettings(); };
-    keys = std::make_unique<quillo::ui::WindowKeys> (*this, browse->getSearchRow().getSearchField(), session->output(), std::move (window));
+    keys = std::make_unique<quillo::ui::WindowKeys> (*context, browse->getSearchRow().getSearchField(), gridOf (drawer), std::move (window));
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {
@@ -764,12 +738,8 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.startLegacyReimport = [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); };
     window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
-    window.inspector = [this] { return inspectorOf (inspectorArea); };
-    window.sidebar = [this] { return sidebar.get(); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
-    window.setLiveTyping = [this] (bool on) { browse->getSearchRow().setLiveTyping (on); };
-    settingsHost = std::make_unique<quillo::ui::SettingsHost> (*this, *session, *overlays, settings, closedFlag, startSettings.tooltipsEnabled,
-                                                               std::move (window));
+    settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, *session, startSettings.tooltipsEnabled, std::move (window));
 }
 // The setup is made first, as the import it holds is; its pagers and update card come later.
 void QuilloBrowseEditor::buildStartupSetup()
@@ -778,21 +748,7 @@ void QuilloBrowseEditor::buildStartupSetup()
         this, closedFlag, [this] (std::function<void()> completion) { startupSetup->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); },
         [this] { return session->library().getDatabaseFile(); } });
 
-    quillo::ui::LegacyImportHost::Window window;
-    window.sidebarState = [this] { return sidebar != nullptr ? &sidebar->getState() : nullptr; };
-    window.sidebar = [this] { return sidebar.get(); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.cancelTabQueries = [this]
-    {
-        for (auto& tab : browse->getTabs())
-            if (tab->engine != nullptr)
-                tab->engine->cancelForImport();
-        if (browse->getLiveEngine() != nullptr)
-            browse->getLiveEngine()->cancelForImport();
-    };
-    window.queryService = [this] { return browse->getQueryService(); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    startupSetup->buildLegacyImportHost (session->library(), std::move (window));
+    startupSetup->buildLegacyImportHost (*context);
 }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
@@ -845,20 +801,7 @@ void QuilloBrowseEditor::parentHierarchyChanged()
 
     if (getPeer() != nullptr)
         refreshScaleBox();
-
-    if (geometry->hostAttachHandled || getPeer() == nullptr)
-        return;
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
-    {
-        if (closed->load() || safe == nullptr || safe->geometry->hostAttachHandled || safe->getPeer() == nullptr)
-            return;
-        safe->geometry->hostAttachHandled = true;
-        for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-            QuilloLog::write ("Screen (logical pixels): " + quillo::ui::QuilloScreenInfo::formatDisplayLine (display));
-        QuilloLog::write ("Browse window restore (hosted): keeping host bounds=" + safe->getBounds().toString() + " persisted="
-                          + juce::String (safe->settings.getBrowseWindowW()) + "x" + juce::String (safe->settings.getBrowseWindowH()));
-        safe->reconcileLogicalSizeFromCurrentBounds ("host-attach");
-    });
+    geometry->followHostAttach (closedFlag, [this] { reconcileLogicalSizeFromCurrentBounds ("host-attach"); });
 }
 
 //==============================================================================
@@ -872,63 +815,15 @@ bool QuilloBrowseEditor::scaleStepFits (float step) const { return quillo::ui::S
 void QuilloBrowseEditor::applyScale (float scale)
 {
     const int index = Ui::scaleStepIndex (scale);
-    const float step = Ui::kUiScaleSteps[(size_t) index];
-    const juce::ScopedValueSetter<bool> scalesOwnSize (geometry->scaling, true);
-    uiScale = step;
-    content->setTransform (juce::AffineTransform::scale (step));
-
-    // The window never sets a constrainer of its own: the framework's default one takes
-    // the limits, installs itself and re-applies the bounds.
-    setResizeLimits (Ui::scaledCeil (Ui::kMinLogicalW, step), Ui::scaledCeil (Ui::kMinLogicalH, step), Ui::kMaxWindowSize, Ui::kMaxWindowSize);
-    setResizable (true, true);
-
-    // Each step starts from the size the user gave the window, shrunk where the step
-    // would push the window past its screen, out of reach of this menu.
-    auto logical = geometry->getUserSize();
-    std::optional<juce::Rectangle<int>> screen;
-    if (const auto* display = quillo::ui::ScaleMenu::displayUnderWindow (*this))
-        screen = display->userArea;
-    if (const auto room = quillo::ui::ScaleMenu::windowRoomOnDisplay (*this))
-        logical = Ui::logicalSizeFitting (logical, *room, step);
-    geometry->logicalW = logical.x;
-    geometry->logicalH = logical.y;
-    const juce::Point<int> windowSize (Ui::scaledCeil (logical.x, step), Ui::scaledCeil (logical.y, step));
-    // Two steps can give the same window pixels; the content still takes the new logical size.
-    if (getWidth() == windowSize.x && getHeight() == windowSize.y)
-        resized();
-    else
-        setSize (windowSize.x, windowSize.y);
-    if (screen.has_value())
-        quillo::ui::ScaleMenu::keepTopLevelWindowIn (*this, *screen);
+    uiScale = Ui::kUiScaleSteps[(size_t) index];
+    geometry->applyScale (*content, uiScale, closedFlag);
     if (header != nullptr)
         header->showScaleStep (index);
-
-    const auto expected = windowSize;
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, expected]
-    {
-        if (closed->load() || safe == nullptr)
-            return;
-        if (safe->getWidth() < expected.x || safe->getHeight() < expected.y)
-            QuilloLog::write ("UI scale: host kept the editor at " + juce::String (safe->getWidth()) + "x" + juce::String (safe->getHeight())
-                              + " instead of " + juce::String (expected.x) + "x" + juce::String (expected.y)
-                              + " -- content is clipped at this scale");
-    });
 }
 
 void QuilloBrowseEditor::resized()
 {
-    if (getPeer() != nullptr && getWidth() > 0 && getHeight() > 0)
-        geometry->followHostSize (Ui::logicalSizeFor (getWidth(), getHeight(), uiScale));
-
-    if (! geometry->shownOnce)
-    {
-        QuilloLog::write ("Browse resized pre-show: bounds=" + getBounds().toString() + " logical=" + juce::String (geometry->logicalW) + "x"
-                          + juce::String (geometry->logicalH) + " scale=" + juce::String (uiScale) + " peer=" + (getPeer() != nullptr ? "yes" : "no")
-                          + " showing=" + (isShowing() ? "yes" : "no"));
-        if (isShowing() && getPeer() != nullptr)
-            geometry->shownOnce = true;
-    }
-
+    geometry->windowResized (uiScale);
     if (content != nullptr)
         content->setBounds (0, 0, geometry->logicalW, geometry->logicalH);
     // The host's resize corner stays above the content.
@@ -946,17 +841,8 @@ bool QuilloBrowseEditor::wasShownOnce() const noexcept { return geometry->shownO
 
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
 {
-    if (getPeer() == nullptr || getWidth() <= 0 || getHeight() <= 0)
-        return;
-    const auto logical = Ui::logicalSizeFor (getWidth(), getHeight(), uiScale);
-    if (logical.x == geometry->logicalW && logical.y == geometry->logicalH && content != nullptr && content->getWidth() == geometry->logicalW
-        && content->getHeight() == geometry->logicalH)
-        return;
-    QuilloLog::write ("Browse size reconcile (" + reason + "): bounds=" + getBounds().toString() + " logical " + juce::String (geometry->logicalW)
-                      + "x" + juce::String (geometry->logicalH) + " -> " + juce::String (logical.x) + "x" + juce::String (logical.y));
-    geometry->logicalW = logical.x;
-    geometry->logicalH = logical.y;
-    resized();
+    if (geometry->reconcileWithBounds (reason, uiScale, content.get()))
+        resized();
 }
 
 //==============================================================================
@@ -1053,52 +939,17 @@ void QuilloBrowseEditor::updateLeftSelectionHighlights() { if (sidebar != nullpt
 void QuilloBrowseEditor::buildFilesInOut()
 {
     quillo::ui::FilesInOut::Window window;
+    window.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
     auto& drag = window.drag;
-    drag.parent = this;
     drag.dragActive = [this] { return isDragAndDropActive(); };
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-
-    auto& hooks = window.copy;
-    hooks.fileItemsUnderPath = [this] (const juce::String& p) { return session->library().getFileItemsUnderPath (p); };
-    hooks.showReceipt = [this] (const juce::String& t) { showReceipt (t, false); };
-    hooks.activeToolChanges = [this] { return quillo::ui::FolderExport::activeToolChanges (session->toolSettings()); };
-    hooks.hasLoopRegion = [this] (const juce::String& path)
-    {
-        auto* loopRegions = loopRegionsOf (inspectorArea);
-        const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
-        return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
-    };
-    hooks.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
-    {
-        if (three)
-            quillo::ui::QuilloMessageDialog::showThreeButton (this, TRANS ("Copy Folder"), message, TRANS ("Copy with Changes"),
-                                                              TRANS ("Copy Originals"), TRANS ("Cancel"), answer);
-        else
-            quillo::ui::QuilloMessageDialog::showOkCancel (this, TRANS ("Copy Folder"), message, TRANS ("Copy"), TRANS ("Cancel"),
-                                                           [answer] (bool ok) { answer (ok ? 1 : 0); });
-    };
-    hooks.showCard = [this] (quillo::ui::FolderCopyCard& card)
-    {
-        content->addAndMakeVisible (card);
-        auto area = content->getLocalBounds().reduced (12);
-        card.setBounds (area.removeFromBottom (64).removeFromRight (320));
-        card.toFront (false);
-    };
-    hooks.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
-    hooks.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
-    hooks.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
-    hooks.requestFolderScan = [this] (const juce::File& f, juce::int64 id)
-    { return session->library().watchedFolders().requestLibraryFolderScan (f, id); };
-    hooks.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
-    hooks.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
-
-    auto& dropWindow = window.drop;
-    dropWindow.parent = this;
-    dropWindow.blockedByModal = [this] { return isCurrentlyBlockedByAnotherModalComponent(); };
-    dropWindow.watchedRoots = [this] { return sidebar->currentWatchedRoots(); };
-    dropWindow.expandSidebar = [this]
+    auto& copy = window.copy;
+    copy.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
+    copy.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
+    copy.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
+    window.drop.expandSidebar = [this]
     {
         if (! panels.leftCollapsed)
             return;
@@ -1106,12 +957,7 @@ void QuilloBrowseEditor::buildFilesInOut()
         settings.setBrowseLeftCollapsed (false);
         layoutContent();
     };
-    dropWindow.refreshFolders = [this] (bool force) { sidebar->refreshFolders (force); };
-    dropWindow.updateLeftButtons = [this] { updateLeftButtons(); };
-    dropWindow.openAddedFoldersInNewTab = [this] (const std::vector<juce::int64>& ids) { browse->openAddedFoldersInNewTab (ids); };
-    dropWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    dropWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
-    dropWindow.openBatchRename = [this] (int count, RenameInputs inputs)
+    window.drop.openBatchRename = [this] (int count, RenameInputs inputs)
     {
         if (! drawer->getBatchRename().canOpenBatchRenameDialog())
             return false;
@@ -1119,12 +965,7 @@ void QuilloBrowseEditor::buildFilesInOut()
         drawer->getBatchRename().openBatchRenameDialog (count, state) (std::move (inputs));
         return true;
     };
-
-    auto& exportWindow = window.exportWindow;
-    exportWindow.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
-    exportWindow.showReceipt = [this] (const juce::String& text) { showReceipt (text, false); };
-    filesInOut = std::make_unique<quillo::ui::FilesInOut> (session->library(), session->toolSettings(), session->output(), *overlays,
-                                                           *windowEvents, closedFlag, std::move (window));
+    filesInOut = std::make_unique<quillo::ui::FilesInOut> (*context, std::move (window));
 }
 
 bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return filesInOut->getWindowFolderDrop().isInterestedInFileDrag (paths); }
@@ -1236,6 +1077,7 @@ void QuilloBrowseEditor::followPoll()
 {
     using namespace quillo::ui;
     auto& events = *windowEvents;
+    // Each area's share of a tick is its own subscription, in the order the tick runs them.
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
         // The background scan timer holds off while any tab's query runs.
@@ -1244,38 +1086,25 @@ void QuilloBrowseEditor::followPoll()
             queryInFlight = queryInFlight || (tab->engine != nullptr && tab->engine->isRunning());
         if (queryInFlight)
             session->library().stampActivity();
-
-        startupSetup->getUpdateNotice().tick();
+    }));
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { startupSetup->getUpdateNotice().tick(); }));
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
         if (receipt.expireIfDue())
             statusFooter->showNotice ({}, false);
-
-        // The first tick on screen takes the size the host gave the window.
-        if (! geometry->firstShowChecked && isShowing() && getPeer() != nullptr)
-        {
-            geometry->firstShowChecked = true;
-            reconcileLogicalSizeFromCurrentBounds ("first-show");
-            if (! geometry->shownOnce)
-            {
-                geometry->shownOnce = true;
-                QuilloLog::write ("Browse editor first showing: bounds=" + getBounds().toString() + " logical=" + juce::String (geometry->logicalW)
-                                  + "x" + juce::String (geometry->logicalH));
-                if (attentionPulsePending)
-                {
-                    attentionPulsePending = false;
-                    settings.setValue ("chevronAttentionPulseSeen", true);
-                    sidebar->getLeftToggle().startAttention();
-                    inspectorArea->getToggle().chevron.startAttention();
-                    drawer->getDrawerToggle().startAttention();
-                }
-            }
-        }
+    }));
+    // The first tick on screen takes the size the host gave the window; the first showing pulses the toggles once.
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
+        if (! geometry->takeFirstShow())
+            return;
+        reconcileLogicalSizeFromCurrentBounds ("first-show");
+        if (geometry->markShown() && std::exchange (attentionPulsePending, false))
+            startAttentionPulse();
     }));
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
-    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
-    {
-        browse->getSearchRow().followScan (work.scanning);
-        statusFooter->showBusy (work.busy);
-    }));
+    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { browse->getSearchRow().followScan (work.scanning); }));
+    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { statusFooter->showBusy (work.busy); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
     {
         if (auto* pills = browse->getLearnPills())
@@ -1287,29 +1116,29 @@ void QuilloBrowseEditor::followPoll()
             browse->clearSimilarity();
             browse->refreshFiles();
         }
-        transportStart->maintain();
-        header->refreshOutputChoices();
-        libraryAudition->updateAuditionUi();
+    }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart->maintain(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { header->refreshOutputChoices(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { libraryAudition->updateAuditionUi(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
         if (browse->welcomeShown() != browse->wasWelcomeShown())
             content->repaint (browse->getFileTable().getBounds());
     }));
 }
 
+void QuilloBrowseEditor::startAttentionPulse()
+{
+    settings.setValue ("chevronAttentionPulseSeen", true);
+    sidebar->getLeftToggle().startAttention();
+    inspectorArea->getToggle().chevron.startAttention();
+    drawer->getDrawerToggle().startAttention();
+}
+
 // Subscribes after every other part of the window, so it reads what their slow ticks changed.
 void QuilloBrowseEditor::buildStatusFooter()
 {
-    quillo::ui::StatusFooter::Window window;
-    window.stackGrid = [this] { return gridOf (drawer); };
-    window.header = [this] { return header.get(); };
-    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    window.listModel = [this] { return browse->getLiveModel(); };
-    window.liveState = [this]() -> const quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
-    window.loadingVisible = [this] { return browse->getLoadingLabel().isVisible(); };
-    window.statusHint = [this] { return browse->getBrowserNoticeText(); };
-    window.transientNotice = [this] { return receipt.getText(); };
-    window.pointerOverWindow = [this] { return isMouseOverOrDragging (true); };
-    window.standalone = [this] { return session->output().getWrapperType() == (int) juce::AudioProcessor::wrapperType_Standalone; };
-    statusFooter = std::make_unique<quillo::ui::StatusFooter> (session->audition(), session->library(), *windowEvents, std::move (window));
+    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt, [this] { return selectedFileOf (inspectorArea); });
 }
 
 QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
@@ -1318,58 +1147,22 @@ juce::TextButton& QuilloBrowseEditor::getScanCancelButton() noexcept { return st
 void QuilloBrowseEditor::installProcessorCallbacks()
 {
     quillo::ui::ProcessorCallbacks::Window window;
-    window.sidebar = [this] { return sidebar.get(); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.stackGrid = [this] { return gridOf (drawer); };
-    window.listModel = [this] { return browse->getLiveModel(); };
-    window.table = [this] { return &browse->getFileTable(); };
-    window.liveState = [this]() -> quillo::ui::BrowseLiveState& { return browse->getLiveState(); };
-    window.centerTab = [this] { return browse->getCenterTab(); };
-    window.clearSearchSilently = [this]
-    {
-        browse->getSearchRow().getSearchField().setText ({}, juce::dontSendNotification);
-        browse->getLiveState().search = {};
-        browse->getLiveState().searchRefreshPending = false;
-        browse->getSearchRow().updateSearchControls();
-    };
-    window.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { sidebar->applyCollectionActivation (c, additive); };
-    window.persistActiveBrowseSource = [this] { browse->persistActiveBrowseSource(); };
-    window.refreshCollectionBuckets = [this] { sidebar->refreshCollectionBuckets(); };
-    window.refreshFiles = [this] { browse->refreshFiles(); };
-    window.updateLeftButtons = [this] { updateLeftButtons(); };
-    window.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
     window.commitArmedAudition = [this] { return transportStart->onCommitArmedAudition(); };
-    window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
-    window.queryService = [this] { return browse->getQueryService(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
-    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (
-        *this, quillo::ui::ProcessorCallbacks::Ports { session->audition(), session->grid(), session->library(), session->output() },
-        closedFlag, std::move (window));
+    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context, std::move (window));
     processorCallbacks->install();
 }
 
 //==============================================================================
 using quillo::ui::OverlayTag;
 
-void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text)
-{
-    overlays->closeOverlay (OverlayTag::message);
-    overlays->showOverlay (OverlayTag::message, std::make_unique<MessageOverlay> (std::move (title), std::move (text)));
-}
+void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text) { fileEditCards->showMessage (std::move (title), std::move (text)); }
 
 bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
                                            const juce::String& confirmText, std::function<void()> action)
 {
-    if (overlays->isOpen (OverlayTag::confirmation))
-        return false;
-    auto& shown = overlays->showOverlay (OverlayTag::confirmation, std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText));
-    shown.onConfirm = [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag, action = std::move (action)] {
-        if (closed->load() || safe == nullptr || ! action)
-            return;
-        action();
-    };
-    return true;
+    return fileEditCards->showConfirmation (name, title, message, confirmText, std::move (action));
 }
 
 void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
@@ -1420,11 +1213,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     namespace command = quillo::ui::command;
     auto& c = *commands;
     commandHandlers.push_back (c.handle<command::RevealInLibrary> ([this] (const auto& v) { browse->revealFileInList (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const auto& v) { galaxy->findSimilarInGalaxy (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::OpenFileTypeCard> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, true); }));
-    commandHandlers.push_back (c.handle<command::ShowMessage> ([this] (const auto& v) { showMessageOverlay (v.title, v.text); }));
-    commandHandlers.push_back (c.handle<command::AskConfirmation> ([this] (const auto& v)
-    { return showConfirmation (v.name, v.title, v.message, v.confirmText, v.onConfirm); }));
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
     commandHandlers.push_back (c.handle<command::RateFile> ([this] (const auto& v) { browse->edits().onRatingEdited (v.fileId, v.stars); }));
@@ -1478,10 +1266,135 @@ void QuilloBrowseEditor::handleWindowCommands()
     }));
     commandHandlers.push_back (c.handle<command::LastFileListActivityMs> ([this] (const auto&) { return browse->getLastFileListActivityMs(); }));
     commandHandlers.push_back (c.handle<command::BrowseSmartCollections> ([this] (const auto&) { return browse->getSmartCollections(); }));
-    commandHandlers.push_back (c.handle<command::PushGenreColours> ([this] (const auto&) { galaxy->pushGenreColours(); }));
     commandHandlers.push_back (c.handle<command::ImportMidiFilesToFolder> ([this] (const auto& v)
     { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (v.paths, v.fileIds, v.folder, v.move); }));
     commandHandlers.push_back (c.handle<command::CopyFolderIntoFolder> ([this] (const auto& v) { filesInOut->getFolderCopy().copyFolderIntoFolder (v.source, v.target); }));
     commandHandlers.push_back (c.handle<command::ExportFolderWithChanges> ([this] (const auto& v) { filesInOut->getFolderExport().exportFolderWithChanges (v.folder); }));
     commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, false); }));
+
+    using PC = quillo::ui::ProcessorCallbacks;
+    // The browse area's.
+    commandHandlers.push_back (c.handle<command::ClearSearch> ([this] (const auto&)
+    {
+        browse->getSearchRow().getSearchField().setText ({}, juce::dontSendNotification);
+        browse->getLiveState().search = {};
+        browse->getLiveState().searchRefreshPending = false;
+        browse->getSearchRow().updateSearchControls();
+    }));
+    commandHandlers.push_back (c.handle<command::FollowDefinitionChange> ([this] (const auto& v)
+    {
+        if (PC::followDefinitionChange (browse->getLiveState(), v.change))
+            browse->getFileTable().deselectAllRows();
+    }));
+    commandHandlers.push_back (c.handle<command::StepListSelection> ([this] (const auto& v)
+    {
+        if (browse->getCenterTab() != 1 && browse->getLiveModel() != nullptr)
+            PC::stepListSelection (v.action, *browse->getLiveModel(), browse->getFileTable());
+    }));
+    commandHandlers.push_back (c.handle<command::TransposeSelectedFile> ([this] (const auto& v)
+    {
+        if (const auto id = PC::transposeTargetFileId (browse->getCenterTab(), browse->getLiveModel(), browse->getFileTable()); id > 0)
+            browse->applyStoredTransposeDelta (id, v.octaves, v.semitones);
+    }));
+    commandHandlers.push_back (c.handle<command::DropRecentQueries> ([this] (const auto&)
+    {
+        if (auto* service = browse->getQueryService())
+            service->dropIdsWhere (PC::isRecentDependentQueryKey);
+    }));
+    commandHandlers.push_back (c.handle<command::UpdateLearnPills> ([this] (const auto&)
+    {
+        if (auto* pills = browse->getLearnPills())
+            pills->updateVisibility();
+    }));
+    commandHandlers.push_back (c.handle<command::RateFiles> ([this] (const auto& v) { browse->edits().rateFiles (v.fileIds, v.stars); }));
+    commandHandlers.push_back (c.handle<command::SetLiveTyping> ([this] (const auto& v) { browse->getSearchRow().setLiveTyping (v.on); }));
+    commandHandlers.push_back (c.handle<command::CancelQueriesForImport> ([this] (const auto&)
+    {
+        for (auto& tab : browse->getTabs())
+            if (tab->engine != nullptr)
+                tab->engine->cancelForImport();
+        if (browse->getLiveEngine() != nullptr)
+            browse->getLiveEngine()->cancelForImport();
+    }));
+    commandHandlers.push_back (c.handle<command::DrainQueriesForImport> ([this] (const auto&)
+    { return quillo::ui::LegacyImportHost::drainForSwap (browse->getQueryService()); }));
+    commandHandlers.push_back (c.handle<command::ListFooterState> ([this] (const auto&)
+    {
+        const auto* model = browse->getLiveModel();
+        return command::ListFooterState::Shown { model != nullptr, model != nullptr ? model->totalRows : 0, browse->getLoadingLabel().isVisible(),
+                                                 browse->getBrowserNoticeText() };
+    }));
+    // The drawer's.
+    commandHandlers.push_back (c.handle<command::RefreshGrid> ([this] (const auto&)
+    {
+        if (auto* grid = gridOf (drawer))
+            grid->refresh();
+    }));
+    commandHandlers.push_back (c.handle<command::AutoFillGridColumn> ([this] (const auto& v)
+    {
+        if (auto* grid = gridOf (drawer))
+            grid->autoFillColumn (v.column);
+    }));
+    commandHandlers.push_back (c.handle<command::FlashGridCell> ([this] (const auto& v)
+    {
+        if (auto* grid = gridOf (drawer))
+            grid->flashCell (v.row, v.column);
+    }));
+    commandHandlers.push_back (c.handle<command::AutoAssignGridRows> ([this] (const auto&)
+    {
+        if (auto* grid = gridOf (drawer))
+            grid->autoAssignAllRows();
+    }));
+    commandHandlers.push_back (c.handle<command::OpenMidiStack> ([this] (const auto&)
+    {
+        drawer->openTool (0);
+        layoutContent();
+        drawer->repaintTabs();
+    }));
+    commandHandlers.push_back (c.handle<command::ShownGridSnapshot> ([this] (const auto&)
+    { return gridOf (drawer) != nullptr ? &gridOf (drawer)->getSnapshot() : nullptr; }));
+    // The sidebar's.
+    commandHandlers.push_back (c.handle<command::FindCollectionRow> ([this] (const auto& v)
+    { return std::optional<int> (PC::openCollectionRow (sidebar->getCollectionsModel(), v.collection)); }));
+    commandHandlers.push_back (c.handle<command::ActivateCollection> ([this] (const auto& v) { sidebar->applyCollectionActivation (v.collection, v.additive); }));
+    commandHandlers.push_back (c.handle<command::ScrollToCollectionRow> ([this] (const auto& v) { sidebar->getCollectionsList().scrollToEnsureRowIsOnscreen (v.row); }));
+    commandHandlers.push_back (c.handle<command::RefreshCollectionBuckets> ([this] (const auto&) { sidebar->refreshCollectionBuckets(); }));
+    commandHandlers.push_back (c.handle<command::UpdateLeftButtons> ([this] (const auto&) { updateLeftButtons(); }));
+    commandHandlers.push_back (c.handle<command::RecountRecent> ([this] (const auto&) { sidebar->getCollectionCounts().onRecentChanged(); }));
+    commandHandlers.push_back (c.handle<command::RefreshFolders> ([this] (const auto& v) { sidebar->refreshFolders (v.force); }));
+    commandHandlers.push_back (c.handle<command::WatchedRoots> ([this] (const auto&) { return sidebar->currentWatchedRoots(); }));
+    commandHandlers.push_back (c.handle<command::SectionDividerCentre> ([this] (const auto&) -> std::optional<int>
+    {
+        const auto& divider = sidebar->getSectionResizer();
+        if (! divider.isVisible() || divider.getWidth() <= 0 || divider.getHeight() <= 0)
+            return std::nullopt;
+        return divider.getBounds().getCentreY();
+    }));
+    commandHandlers.push_back (c.handle<command::SidebarFollowSettings> ([this] (const auto&) { sidebar->followSettings(); }));
+    commandHandlers.push_back (c.handle<command::CancelLibraryScan> ([this] (const auto&) { sidebar->cancelLibraryScan(); }));
+    commandHandlers.push_back (c.handle<command::SidebarImportRunning> ([this] (const auto& v) { sidebar->getState().legacyImportRunning = v.running; }));
+    commandHandlers.push_back (c.handle<command::CancelSidebarPasses> ([this] (const auto&) { sidebar->cancelPasses(); }));
+    commandHandlers.push_back (c.handle<command::StopSidebarJobsForImport> ([this] (const auto&)
+    {
+        sidebar->getFolderCounts().folderCountPool.stop (2000);
+        sidebar->getCollectionCounts().cancelForImport();
+        sidebar->getMembershipBuilds().cancelAll();
+    }));
+    commandHandlers.push_back (c.handle<command::ResumeSidebarJobsAfterImport> ([this] (const auto&)
+    {
+        sidebar->getCollectionCounts().importEnded();
+        sidebar->getMembershipBuilds().membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
+        sidebar->getFolderCounts().folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    }));
+    // The inspector's.
+    commandHandlers.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
+    {
+        if (auto* inspector = inspectorOf (inspectorArea))
+            quillo::ui::SettingsHost::inspectorFollowsSettings (*inspector, settings);
+    }));
+    commandHandlers.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&)
+    {
+        if (auto* regions = loopRegionsOf (inspectorArea))
+            regions->reload();
+    }));
 }

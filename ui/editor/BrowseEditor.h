@@ -242,6 +242,8 @@ private:
     void runFirstRefreshes();
     // The window's own handlers of the poll's events.
     void followPoll();
+    // The toggles' one attention pulse, on the window's first showing.
+    void startAttentionPulse();
     void buildStatusFooter();
     std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
     std::unique_ptr<quillo::ui::StatusFooter> statusFooter;

@@ -1,19 +1,46 @@
 #include "ui/shell/FileEditCards.h"
 
+#include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace quillo::ui
 {
-FileEditCards::FileEditCards (LibraryPort& libraryToUse, OverlayHost& overlaysToUse, std::shared_ptr<std::atomic<bool>> closed,
-                              std::function<void (juce::String, juce::String)> showMessageToUse)
-    : library (libraryToUse), overlays (overlaysToUse), closedFlag (std::move (closed)), showMessage (std::move (showMessageToUse))
+FileEditCards::FileEditCards (WindowContext& contextToUse)
+    : context (contextToUse), library (contextToUse.library), overlays (contextToUse.overlays), closedFlag (contextToUse.lifetime)
 {
+    auto& c = context.commands;
+    commandHandlers.push_back (c.handle<command::OpenFileTypeCard> ([this] (const command::OpenFileTypeCard& v) { showFileTypeOverlay (v.items, true); }));
+    commandHandlers.push_back (c.handle<command::ShowMessage> ([this] (const command::ShowMessage& v) { showMessage (v.title, v.text); }));
+    commandHandlers.push_back (c.handle<command::AskConfirmation> ([this] (const command::AskConfirmation& v)
+    { return showConfirmation (v.name, v.title, v.message, v.confirmText, v.onConfirm); }));
 }
 
 FileEditCards::~FileEditCards() = default;
+
+void FileEditCards::showMessage (juce::String title, juce::String text)
+{
+    overlays.closeOverlay (OverlayTag::message);
+    overlays.showOverlay (OverlayTag::message, std::make_unique<MessageOverlay> (std::move (title), std::move (text)));
+}
+
+bool FileEditCards::showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
+                                      const juce::String& confirmText, std::function<void()> action)
+{
+    if (overlays.isOpen (OverlayTag::confirmation))
+        return false;
+    auto& shown = overlays.showOverlay (OverlayTag::confirmation, std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText));
+    shown.onConfirm = [safe = juce::Component::SafePointer<juce::Component> (&context.editor), closed = closedFlag, action = std::move (action)] {
+        if (closed->load() || safe == nullptr || ! action)
+            return;
+        action();
+    };
+    return true;
+}
 
 bool FileEditCards::openFileTextInput (std::unique_ptr<FileTextInputOverlay> overlay,
                                        std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)

@@ -1,24 +1,63 @@
 #include "ui/shell/FilesInOut.h"
 
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/notes/LoopRegionStore.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 #include "ui/sidebar/FolderFileImport.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
 
 namespace quillo::ui
 {
-FilesInOut::FilesInOut (LibraryPort& libraryToUse, ToolSettingsPort& tools, OutputPort& output, OverlayHost& overlays, WindowEvents& events,
-                        std::shared_ptr<std::atomic<bool>> closed, Window window)
-    : library (libraryToUse), closedFlag (std::move (closed)), dropWindow (std::move (window.drop))
+FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
+    : context (contextToUse), library (contextToUse.library), closedFlag (contextToUse.lifetime), dropWindow (std::move (window.drop))
 {
-    window.copy.watchedFolderIdForFolder = [this] (const juce::File& f) { return watchedFolderIdForFolder (f); };
+    auto& tools = context.tools;
+    auto receipt = [this] (const juce::String& text) { context.commands.perform (command::ShowReceipt { text, false }); };
+    auto& copy = window.copy;
+    copy.watchedFolderIdForFolder = [this] (const juce::File& f) { return watchedFolderIdForFolder (f); };
+    copy.fileItemsUnderPath = [this] (const juce::String& p) { return library.getFileItemsUnderPath (p); };
+    copy.showReceipt = receipt;
+    copy.activeToolChanges = [&tools] { return FolderExport::activeToolChanges (tools); };
+    copy.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
+    {
+        if (three)
+            QuilloMessageDialog::showThreeButton (&context.editor, TRANS ("Copy Folder"), message, TRANS ("Copy with Changes"),
+                                                  TRANS ("Copy Originals"), TRANS ("Cancel"), answer);
+        else
+            QuilloMessageDialog::showOkCancel (&context.editor, TRANS ("Copy Folder"), message, TRANS ("Copy"), TRANS ("Cancel"),
+                                               [answer] (bool ok) { answer (ok ? 1 : 0); });
+    };
+    copy.requestFolderScan = [this] (const juce::File& f, juce::int64 id) { return library.watchedFolders().requestLibraryFolderScan (f, id); };
+    copy.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
+    copy.hasLoopRegion = [loopRegions = window.drag.loopRegions] (const juce::String& path)
+    {
+        const auto* store = loopRegions();
+        const auto region = store != nullptr ? store->findRegion (path) : std::nullopt;
+        return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
+    };
+    copy.showCard = [this] (FolderCopyCard& card)
+    {
+        content->addAndMakeVisible (card);
+        auto area = content->getLocalBounds().reduced (12);
+        card.setBounds (area.removeFromBottom (64).removeFromRight (320));
+        card.toFront (false);
+    };
+    copy.changedCopy = window.changedCopy;
+    dropWindow.changedCopy = window.changedCopy;
+    window.exportWindow.changedCopy = window.changedCopy;
     dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
     window.copy.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
     folderCopy = std::make_unique<FolderCopy> (std::move (window.copy), closedFlag);
 
-    folderDrag = std::make_unique<FolderDragOut> (library, tools, output, std::move (window.drag));
-    folderDrag->followPoll (events);
+    window.drag.parent = &context.editor;
+    folderDrag = std::make_unique<FolderDragOut> (library, tools, context.output, std::move (window.drag));
+    folderDrag->followPoll (context.events);
 
     window.exportWindow.copyExportRunning = [this] { return folderCopy->bulkExportJob != nullptr; };
-    folderExport = std::make_unique<FolderExport> (library, tools, overlays, closedFlag, std::move (window.exportWindow));
+    window.exportWindow.showReceipt = receipt;
+    folderExport = std::make_unique<FolderExport> (library, tools, context.overlays, closedFlag, std::move (window.exportWindow));
     folderExport->chooseExportTarget = [this] (std::function<void (juce::File)> done) { chooseExportTarget (std::move (done)); };
 }
 
@@ -51,8 +90,9 @@ void FilesInOut::chooseExportTarget (std::function<void (juce::File)> done)
                                     });
 }
 
-void FilesInOut::attachDrop (juce::Component& content)
+void FilesInOut::attachDrop (juce::Component& contentToUse)
 {
-    windowFolderDrop = std::make_unique<WindowFolderDrop> (library, content, closedFlag, std::move (dropWindow));
+    content = &contentToUse;
+    windowFolderDrop = std::make_unique<WindowFolderDrop> (context, contentToUse, std::move (dropWindow));
 }
 } // namespace quillo::ui

@@ -12,10 +12,7 @@
 namespace quillo::ui
 {
 class LibraryPort;
-class OutputPort;
-class OverlayHost;
-class ToolSettingsPort;
-struct WindowEvents;
+struct WindowContext;
 
 // Files in and out of the window: a folder dragged out, folders and files dropped on
 // the window, a folder copied into a folder and a folder exported with transformations
@@ -30,6 +27,9 @@ public:
     // other is this object's own.
     struct Window
     {
+        // The changed copy of a library file with its name (no extension), or an empty
+        // File; the copy, the drop and the export all take it.
+        std::function<juce::File (juce::int64, juce::String&)> changedCopy;
         FolderDragOut::Window drag;
         FolderCopy::Hooks copy;
         WindowFolderDrop::Window drop;
@@ -37,9 +37,10 @@ public:
     };
 
     // The folder drag follows the poll from here on. The drop waits for the content
-    // (attachDrop): its overlay joins the content then.
-    FilesInOut (LibraryPort& library, ToolSettingsPort& tools, OutputPort& output, OverlayHost& overlays, WindowEvents& events,
-                std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    // (attachDrop): its overlay and the copy's card join the content then. The questions,
+    // the receipts, the loop regions and the library's answers the parts need are filled
+    // in here from the context and the drag's loop regions.
+    FilesInOut (WindowContext& context, Window window);
     ~FilesInOut();
 
     void attachDrop (juce::Component& content);
@@ -56,9 +57,11 @@ private:
     // The export's target folder; one system chooser at a time.
     void chooseExportTarget (std::function<void (juce::File)> done);
 
+    WindowContext& context;
     LibraryPort& library;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     WindowFolderDrop::Window dropWindow;
+    juce::Component* content = nullptr;
 
     std::unique_ptr<FolderCopy> folderCopy;
     std::unique_ptr<FolderDragOut> folderDrag;

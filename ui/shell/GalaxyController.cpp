@@ -10,16 +10,19 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/WindowModel.h"
 #include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace quillo::ui
 {
-GalaxyController::GalaxyController (LibraryPort& libraryToUse, QuilloSettings& settingsToUse, NotePatternCache& patternCache,
-                                    juce::Component& content, std::shared_ptr<std::atomic<bool>> closed, juce::String savedViewMode,
-                                    Window windowToUse)
-    : library (libraryToUse),
-      settings (settingsToUse),
-      closedFlag (std::move (closed)),
+GalaxyController::GalaxyController (WindowContext& contextToUse, NotePatternCache& patternCache, juce::Component& content,
+                                    juce::String savedViewMode, Window windowToUse)
+    : context (contextToUse),
+      library (contextToUse.library),
+      settings (contextToUse.settings),
+      closedFlag (contextToUse.lifetime),
       window (std::move (windowToUse)),
       galaxyViewMode (std::move (savedViewMode))
 {
@@ -35,14 +38,46 @@ GalaxyController::GalaxyController (LibraryPort& libraryToUse, QuilloSettings& s
     buildGalaxyScope();
     wireGalaxyHooks();
     galaxyView->onViewChanged = [this] { onViewChanged(); };
+    handleCommands();
 }
 
 GalaxyController::~GalaxyController() = default;
+
+void GalaxyController::handleCommands()
+{
+    auto& c = context.commands;
+    commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const command::ShowInGalaxy& v) { findSimilarInGalaxy (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::PushGenreColours> ([this] (const command::PushGenreColours&) { pushGenreColours(); }));
+    commandHandlers.push_back (c.handle<command::GalaxyLayoutChanged> ([this] (const command::GalaxyLayoutChanged&)
+    { layoutChanged (window.libraryBusy()); }));
+    commandHandlers.push_back (c.handle<command::PlayableGalaxySelection> ([this] (const command::PlayableGalaxySelection&)
+    { return playableSelection(); }));
+    commandHandlers.push_back (c.handle<command::GalaxyImportRunning> ([this] (const command::GalaxyImportRunning& v) { setImportRunning (v.running); }));
+    commandHandlers.push_back (c.handle<command::StopGalaxyScope> ([this] (const command::StopGalaxyScope&)
+    {
+        cancelScopePass();
+        stopScopeLane();
+    }));
+    commandHandlers.push_back (c.handle<command::StopGalaxyLoads> ([this] (const command::StopGalaxyLoads&) { stopLoadLane(); }));
+}
+
+juce::int64 GalaxyController::playableSelection() const
+{
+    if (! window.galaxyTabShown())
+        return 0;
+    const auto id = galaxyView->selectedFileId;
+    return id > 0 && galaxyView->findPoint (id) != nullptr ? id : 0;
+}
 
 void GalaxyController::buildGalaxyScope()
 {
     auto sources = window.scope;
     sources.galaxyTabShown = window.galaxyTabShown;
+    sources.inputs = [&source = context.model.browseSource()]
+    {
+        const auto& live = source.get();
+        return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters };
+    };
     sources.databaseFile = [this] { return library.getDatabaseFile(); };
     galaxyScope = std::make_unique<GalaxyScope> (*galaxyView, galaxyScopePool, galaxyScopeCancel, closedFlag,
                                                  galaxyCentre->libraryImportRunning, std::move (sources));

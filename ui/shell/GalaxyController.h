@@ -23,6 +23,7 @@ namespace quillo::ui
 {
 class FileTableModel;
 class LibraryPort;
+struct WindowContext;
 
 // The window's galaxy area: the view, its layout load, the scope passes that dim it to
 // the browser's narrowing, the nearest-neighbour highlight and the saved view mode, with
@@ -39,7 +40,7 @@ public:
     // What the window answers the galaxy; all called on the message thread.
     struct Window
     {
-        // The browser's narrowing and the names the scope chip shows; galaxyTabShown and
+        // The names the scope chip shows; galaxyTabShown, inputs (the browse source) and
         // databaseFile are filled in here.
         GalaxyScope::Sources scope;
         std::function<bool()> galaxyTabShown;
@@ -55,9 +56,10 @@ public:
         std::function<bool()> libraryBusy;
     };
 
-    // The view joins content hidden; its patterns come from the window's cache.
-    GalaxyController (LibraryPort& library, QuilloSettings& settings, NotePatternCache& patternCache,
-                      juce::Component& content, std::shared_ptr<std::atomic<bool>> closedFlag, juce::String savedViewMode,
+    // The view joins content hidden; its patterns come from the window's cache. The
+    // galaxy's verbs (show in galaxy, genre colours, a new layout, its playable selection)
+    // are its own handlers from here on.
+    GalaxyController (WindowContext& context, NotePatternCache& patternCache, juce::Component& content, juce::String savedViewMode,
                       Window window);
     ~GalaxyController();
 
@@ -85,6 +87,8 @@ public:
     void pushGenreColours();
     void applyRating (juce::int64 fileId, int rating);
     void showPlayingFile (juce::int64 fileId);
+    // The shown galaxy's selected file when it has a point there; 0 otherwise.
+    juce::int64 playableSelection() const;
     // Selects the file on the map once it has points.
     void selectFile (juce::int64 fileId);
     // While the library swap runs, scope passes and loads leave the library alone.
@@ -100,10 +104,12 @@ public:
     void followPoll (WindowEvents& events);
 
 private:
+    void handleCommands();
     void wireGalaxyHooks();
     void buildGalaxyScope();
     void onViewChanged();
 
+    WindowContext& context;
     LibraryPort& library;
     QuilloSettings& settings;
     std::shared_ptr<std::atomic<bool>> closedFlag;
@@ -121,6 +127,7 @@ private:
     std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<GalaxyScope> galaxyScope; // after the cancel flag it replaces for every pass
     std::vector<WindowEventSubscription> pollSubscriptions;
+    std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
 
     JUCE_DECLARE_NON_COPYABLE (GalaxyController)
 };

@@ -15,7 +15,6 @@
 #include "ui/header/DawSetupState.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
-#include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"
@@ -25,6 +24,8 @@
 #include "ui/shell/IconPlateButton.h"
 #include "ui/shell/ScaleMenu.h"
 #include "ui/shell/UiScale.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -85,18 +86,17 @@ void HeaderSeparator::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xbf3a3a3a));
 }
 
-HeaderController::HeaderController (juce::Component& contentToFill, juce::Component& editorToAnchor, OverlayHost& overlaysToUse,
-                                    AuditionPort& auditionToUse, GridPort& gridToUse, OutputPort& outputToUse, QuilloSettings& settingsToUse,
-                                    QuilloLookAndFeel& lookAndFeelToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+HeaderController::HeaderController (juce::Component& contentToFill, WindowContext& contextToUse, Window windowToUse)
     : content (contentToFill),
-      editor (editorToAnchor),
-      overlays (overlaysToUse),
-      audition (auditionToUse),
-      gridPort (gridToUse),
-      output (outputToUse),
-      settings (settingsToUse),
-      lookAndFeel (lookAndFeelToUse),
-      closedFlag (std::move (closed)),
+      context (contextToUse),
+      editor (contextToUse.editor),
+      overlays (contextToUse.overlays),
+      audition (contextToUse.audition),
+      gridPort (contextToUse.grid),
+      output (contextToUse.output),
+      settings (contextToUse.settings),
+      lookAndFeel (contextToUse.lookAndFeel),
+      closedFlag (contextToUse.lifetime),
       window (std::move (windowToUse))
 {
     build();
@@ -143,7 +143,7 @@ void HeaderController::build()
     settingsImage->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     settingsImage->setTooltip (TRANS ("Settings"));
     settingsImage->setTitle (TRANS ("Settings"));
-    settingsImage->onClick = [this] { window.showSettings(); };
+    settingsImage->onClick = [this] { context.commands.perform (command::ShowSettings {}); };
     settingsButton = std::move (settingsImage);
     content.addAndMakeVisible (*settingsButton);
 
@@ -266,8 +266,7 @@ void HeaderController::stopAll()
     audition.stopAudition();
     gridPort.stopStack();
     output.silenceEveryOutput();
-    if (auto* grid = window.grid())
-        grid->refresh();
+    context.commands.perform (command::RefreshGrid {});
     window.updateAuditionUi();
     window.updatePlayhead();
 }
@@ -416,9 +415,7 @@ void HeaderController::layoutHelp (int W, int headerH, int left, int mid, int bo
     helpLibrary = { 0, headerH, left, bodyH };
     helpBrowse = { left, headerH, mid, bodyH };
     helpTools = { left + mid, headerH, juce::jmax (0, W - left - mid), bodyH };
-    const auto* divider = window.sectionDivider();
-    const bool dividerShown = divider != nullptr && divider->isVisible() && divider->getWidth() > 0 && divider->getHeight() > 0;
-    helpDividerY = dividerShown ? divider->getBounds().getCentreY() : -1;
+    helpDividerY = context.commands.perform (command::SectionDividerCentre {}).value_or (-1);
     auto* help = overlays.getOverlayIfOpen<HelpOverlay> (OverlayTag::help);
     if (help == nullptr)
         return;
@@ -439,7 +436,7 @@ void HeaderController::showHelp()
         return;
     // Over the content; the layout pass copies the regions in.
     auto& help = overlays.showOverlay (OverlayTag::help, std::make_unique<HelpOverlay>(), { .parent = &content });
-    window.layoutContent();
+    context.commands.perform (command::LayoutContent {});
 
     const auto weak = juce::WeakReference<HeaderController> (this);
     const auto closed = closedFlag;
@@ -481,7 +478,7 @@ void HeaderController::refreshOutputChoices()
     if (! outputBar->refresh (readOutputInputs (audition, gridPort, output)))
         return;
     pushDawSetupState();
-    window.layoutContent();
+    context.commands.perform (command::LayoutContent {});
 }
 
 void HeaderController::republishAuditionForOutputChange()
@@ -543,7 +540,7 @@ void HeaderController::showMidiControllerPopover (juce::Rectangle<int> targetAre
     // The area comes in screen coordinates; the box points at it on the outermost component.
     auto* top = editor.getTopLevelComponent();
     midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), top->getLocalArea (nullptr, targetArea), top);
-    window.controllerPopoverChanged();
+    context.commands.perform (command::UpdateLearnPills {});
 }
 
 void HeaderController::showDawSetupCallout()
@@ -636,14 +633,13 @@ void HeaderController::showDawSetupCallout()
         dismiss (h);
         later ([] (HeaderController& hc)
         {
-            if (auto* grid = hc.window.grid())
-                grid->autoAssignAllRows();
+            hc.context.commands.perform (command::AutoAssignGridRows {});
         });
     });
     panel->onOpenMidiStack = guarded ([dismiss, later] (HeaderController& h)
     {
         dismiss (h);
-        later ([] (HeaderController& hc) { hc.window.openMidiStack(); });
+        later ([] (HeaderController& hc) { hc.context.commands.perform (command::OpenMidiStack {}); });
     });
 
     panel->applyState();

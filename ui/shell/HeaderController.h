@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-class MidiStackGridComponent;
 class QuilloSettings;
 struct TransformChain;
 enum class AuditionLaunchMode : int32_t;
@@ -28,7 +27,7 @@ class IconPlateButton;
 class McpActivityIndicator;
 class OutputPort;
 class OverlayHost;
-class QuilloLookAndFeel;
+struct WindowContext;
 
 // The window's header bar: the About plate and version, help, the output picker and
 // its texts, the DAW setup callout, Stop All, the UI Scale menu and settings, laid
@@ -42,13 +41,8 @@ public:
     // What the window answers the header; all called on the message thread.
     struct Window
     {
-        std::function<void()> showSettings;
-        std::function<void()> layoutContent;
-        // The sidebar's section divider the help layer marks; null while there is none.
-        std::function<const juce::Component*()> sectionDivider;
         std::function<float()> uiScale;
         std::function<void (float)> applyScale;
-        std::function<MidiStackGridComponent*()> grid;
         // The chain a running library audition plays again with on a new output; none
         // while the window has no file list.
         std::function<std::optional<TransformChain> (juce::int64)> republishChain;
@@ -57,16 +51,10 @@ public:
         std::function<void (juce::int64)> auditionOwned;
         std::function<void()> updateAuditionUi;
         std::function<void()> updatePlayhead;
-        // The drawer opens on the MidiStack tab.
-        std::function<void()> openMidiStack;
-        // The learn pills follow the controller popover.
-        std::function<void()> controllerPopoverChanged;
     };
 
-    // The controls go into content; the editor anchors the About box and the callout.
-    HeaderController (juce::Component& content, juce::Component& editor, OverlayHost& overlays, AuditionPort& audition, GridPort& grid,
-                      OutputPort& output, QuilloSettings& settings, QuilloLookAndFeel& lookAndFeel,
-                      std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    // The controls go into content; the context's editor anchors the About box and the callout.
+    HeaderController (juce::Component& content, WindowContext& context, Window window);
     ~HeaderController();
 
     void layout (int W, int headerH);
@@ -133,13 +121,14 @@ private:
     void outputChosen();
 
     juce::Component& content;
+    WindowContext& context;
     juce::Component& editor;
     OverlayHost& overlays;
     AuditionPort& audition;
     GridPort& gridPort;
     OutputPort& output;
     QuilloSettings& settings;
-    QuilloLookAndFeel& lookAndFeel;
+    juce::LookAndFeel& lookAndFeel;
     std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
 

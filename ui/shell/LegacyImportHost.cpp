@@ -1,29 +1,13 @@
 #include "ui/shell/LegacyImportHost.h"
 
 #include "library/browse/BrowseQueryService.h"
-#include "ui/notes/LoopRegionStore.h"
 #include "ui/setup/LegacyImportFlow.h"
-#include "ui/shell/GalaxyController.h"
-#include "ui/shell/SidebarController.h"
-#include "ui/sidebar/CollectionCounts.h"
-#include "ui/sidebar/FolderCounts.h"
-#include "ui/sidebar/MembershipBuilds.h"
-#include "ui/sidebar/SidebarState.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace quillo::ui
 {
-namespace
-{
-std::shared_ptr<std::atomic<bool>> freshFlag()
-{
-    return std::make_shared<std::atomic<bool>> (false);
-}
-} // namespace
-
-LegacyImportHost::LegacyImportHost (juce::Component& editorWindow, LibraryPort& libraryPort, std::shared_ptr<std::atomic<bool>> closed, Window w)
-    : editor (editorWindow), library (libraryPort), closing (std::move (closed)), window (std::move (w))
-{
-}
+LegacyImportHost::LegacyImportHost (WindowContext& c) : context (c) {}
 
 LegacyImportHost::~LegacyImportHost() = default;
 
@@ -32,46 +16,34 @@ LegacyImportFlow& LegacyImportHost::flow()
     if (importFlow == nullptr)
     {
         LegacyImportFlow::Hooks hooks;
-        hooks.window = &editor;
-        hooks.closing = closing;
-        hooks.library = &library;
+        hooks.window = &context.editor;
+        hooks.closing = context.lifetime;
+        hooks.library = &context.library;
         hooks.quiesceWindowJobs = [this] { return quiesceLibraryJobsForSwap(); };
         hooks.resumeWindowJobs = [this] { resumeLibraryJobsAfterSwap(); };
-        hooks.afterReopen = [this] {
-            // The import may have brought the earlier generation's loop regions.
-            if (auto* regions = window.loopRegions())
-                regions->reload();
-        };
+        // The import may have brought the earlier generation's loop regions.
+        hooks.afterReopen = [this] { context.commands.perform (command::ReloadLoopRegions {}); };
         importFlow = std::make_unique<LegacyImportFlow> (std::move (hooks), pool, cancel, overlay);
     }
     return *importFlow;
 }
 
+// Every pass is told to stop before the first wait, so they wind down side by side.
 bool LegacyImportHost::quiesceLibraryJobsForSwap()
 {
-    auto* galaxy = window.galaxy();
-    auto* sidebar = window.sidebar();
-    window.sidebarState()->legacyImportRunning = true;
-    if (galaxy != nullptr)
-        galaxy->setImportRunning (true);
-    window.cancelTabQueries();
-    if (sidebar != nullptr)
-        sidebar->cancelPasses();
-    if (galaxy != nullptr)
-    {
-        galaxy->cancelScopePass();
-        galaxy->stopScopeLane();
-    }
-    if (sidebar != nullptr)
-    {
-        sidebar->getFolderCounts().folderCountPool.stop (2000);
-        sidebar->getCollectionCounts().cancelForImport();
-        sidebar->getMembershipBuilds().cancelAll();
-    }
-    if (galaxy != nullptr)
-        galaxy->stopLoadLane();
+    auto& commands = context.commands;
+    commands.perform (command::SidebarImportRunning { true });
+    commands.perform (command::GalaxyImportRunning { true });
+    commands.perform (command::CancelQueriesForImport {});
+    commands.perform (command::CancelSidebarPasses {});
+    commands.perform (command::StopGalaxyScope {});
+    commands.perform (command::StopSidebarJobsForImport {});
+    commands.perform (command::StopGalaxyLoads {});
+    return commands.perform (command::DrainQueriesForImport {});
+}
 
-    auto* queryService = window.queryService();
+bool LegacyImportHost::drainForSwap (BrowseQueryService* queryService)
+{
     if (queryService == nullptr)
         return true;
     const bool queriesDrained = queryService->getQueryPool().removeAllJobs (true, 2000);
@@ -83,14 +55,9 @@ bool LegacyImportHost::quiesceLibraryJobsForSwap()
 
 void LegacyImportHost::resumeLibraryJobsAfterSwap()
 {
-    if (auto* sidebar = window.sidebar())
-    {
-        sidebar->getCollectionCounts().importEnded();
-        sidebar->getMembershipBuilds().membershipCancelFlag = freshFlag();
-        sidebar->getFolderCounts().folderCountCancelFlag = freshFlag();
-    }
-    window.sidebarState()->legacyImportRunning = false;
-    if (auto* galaxy = window.galaxy())
-        galaxy->setImportRunning (false);
+    auto& commands = context.commands;
+    commands.perform (command::ResumeSidebarJobsAfterImport {});
+    commands.perform (command::SidebarImportRunning { false });
+    commands.perform (command::GalaxyImportRunning { false });
 }
 } // namespace quillo::ui

@@ -5,19 +5,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class BrowseQueryService;
 
 namespace quillo::ui
 {
-class GalaxyController;
 class LegacyImportFlow;
-class LibraryPort;
-class LoopRegionStore;
-class SidebarController;
-struct SidebarState;
+struct WindowContext;
 
 // The window's side of the earlier generation's import: the flow with its worker, cancel
 // flag and progress overlay, and how the window's library jobs stop before the library
@@ -25,19 +20,9 @@ struct SidebarState;
 class LegacyImportHost
 {
 public:
-    // What the window answers; the parts are null until built.
-    struct Window
-    {
-        std::function<SidebarState*()> sidebarState;
-        std::function<SidebarController*()> sidebar;
-        std::function<GalaxyController*()> galaxy;
-        // Every tab's query engine and the live one stop for the import.
-        std::function<void()> cancelTabQueries;
-        std::function<BrowseQueryService*()> queryService;
-        std::function<LoopRegionStore*()> loopRegions;
-    };
-
-    LegacyImportHost (juce::Component& editor, LibraryPort& library, std::shared_ptr<std::atomic<bool>> closing, Window window);
+    // The questions sit over the context's editor; the other areas stop and start
+    // their library jobs through the context's commands.
+    explicit LegacyImportHost (WindowContext& context);
     ~LegacyImportHost();
     LegacyImportHost (const LegacyImportHost&) = delete;
     LegacyImportHost& operator= (const LegacyImportHost&) = delete;
@@ -51,12 +36,12 @@ public:
     // and start again.
     bool quiesceLibraryJobsForSwap();
     void resumeLibraryJobsAfterSwap();
+    // The browse area's query and page pools drain for the swap, the connections close once
+    // the pages have; true when both drained (and with no service).
+    static bool drainForSwap (BrowseQueryService* queryService);
 
 private:
-    juce::Component& editor;
-    LibraryPort& library;
-    std::shared_ptr<std::atomic<bool>> closing;
-    Window window;
+    WindowContext& context;
     WindowWorkers::Lane pool { 1 };
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<juce::Component> overlay;

@@ -2,7 +2,6 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionClip.h"
-#include "library/browse/BrowseQueryService.h"
 #include "master/controller/MidiInputAdapter.h"
 #include "master/libraryops/GenreDefinitionChanges.h"
 #include "master/libraryops/LibraryJobContext.h"
@@ -11,32 +10,27 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
-#include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
-#include "ui/shell/GalaxyController.h"
-#include "ui/shell/SidebarController.h"
-#include "ui/sidebar/CollectionCounts.h"
-#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/session/WindowModel.h"
 #include "ui/sidebar/CollectionsListModel.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace quillo::ui
 {
 namespace CA = ControllerActions;
 
-ProcessorCallbacks::ProcessorCallbacks (juce::Component& w, Ports p, std::shared_ptr<std::atomic<bool>> closed, Window h)
-    : window (w), ports (p), closedFlag (std::move (closed)), hooks (std::move (h))
-{
-}
+ProcessorCallbacks::ProcessorCallbacks (WindowContext& c, Window h) : context (c), hooks (std::move (h)) {}
 
 ProcessorCallbacks::~ProcessorCallbacks() = default;
 
 void ProcessorCallbacks::install()
 {
-    juce::Component::SafePointer<juce::Component> safe (&window);
-    auto* adapter = ports.output.getMidiInputAdapter();
+    juce::Component::SafePointer<juce::Component> safe (&context.editor);
+    auto* adapter = context.output.getMidiInputAdapter();
     // The remote definition changes are followed only with a controller input, as show_browse always.
     std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange;
     if (adapter != nullptr)
@@ -45,13 +39,13 @@ void ProcessorCallbacks::install()
             if (safe != nullptr)
                 applyRemoteDefinitionChange (change);
         };
-    ports.output.setRemoteHandlers ([this, safe] (bool isGenre, const juce::String& name)
+    context.output.setRemoteHandlers ([this, safe] (bool isGenre, const juce::String& name)
                                     { return safe != nullptr && showBrowse (isGenre, name); },
                                     std::move (definitionChange));
 
     if (adapter != nullptr)
     {
-        ports.output.setControllerHandlers (
+        context.output.setControllerHandlers (
             [this, safe] (int action)
             {
                 if (safe != nullptr)
@@ -59,15 +53,15 @@ void ProcessorCallbacks::install()
             },
             [this, safe] (int column)
             {
-                if (safe != nullptr && hooks.stackGrid() != nullptr)
-                    hooks.stackGrid()->autoFillColumn (column);
+                if (safe != nullptr)
+                    context.commands.perform (command::AutoFillGridColumn { column });
             },
             [this, safe] (int row, int column)
             {
-                if (safe != nullptr && hooks.stackGrid() != nullptr)
-                    hooks.stackGrid()->flashCell (row, column);
+                if (safe != nullptr)
+                    context.commands.perform (command::FlashGridCell { row, column });
             });
-        learnConflictPrompt = std::make_unique<LearnConflictPrompt> (window, closedFlag);
+        learnConflictPrompt = std::make_unique<LearnConflictPrompt> (context.editor, context.lifetime);
         adapter->onLearnConflict = [this, safe] (const auto& learnedKey, const auto& target, const auto& existingKey, const auto& existing,
                                                  std::function<void (bool)> completion)
         {
@@ -76,13 +70,13 @@ void ProcessorCallbacks::install()
         };
     }
 
-    ports.audition.setTransportStartHandlers ([this, safe, closed = closedFlag]
+    context.audition.setTransportStartHandlers ([this, safe, closed = context.lifetime]
                                               { return ! closed->load() && safe != nullptr && startWithHostTransport(); },
-                                              [this, safe, closed = closedFlag]
+                                              [this, safe, closed = context.lifetime]
                                               { return ! closed->load() && safe != nullptr && hooks.commitArmedAudition(); });
 
     hooks.wireLibraryEditCallbacks();
-    auto& callbacks = ports.library.callbacks();
+    auto& callbacks = context.library.callbacks();
     // Library writes reach the window through the registry counter on the next poll
     // tick, not in the turn of their completion: a write's own rows stay until then.
     callbacks.onGalaxyDataChanged = [this] { galaxyDataChanged(); };
@@ -91,8 +85,8 @@ void ProcessorCallbacks::install()
 
 void ProcessorCallbacks::clear()
 {
-    ports.library.callbacks() = {};
-    ports.output.clearRemoteAndControllerHandlers();
+    context.library.callbacks() = {};
+    context.output.clearRemoteAndControllerHandlers();
 }
 
 void ProcessorCallbacks::dropLearnConflictPrompt() { learnConflictPrompt.reset(); }
@@ -100,29 +94,29 @@ void ProcessorCallbacks::dropLearnConflictPrompt() { learnConflictPrompt.reset()
 //==== Remote commands ===========================================================
 bool ProcessorCallbacks::showBrowse (bool isGenre, const juce::String& name)
 {
-    auto* sidebar = hooks.sidebar();
-    if (sidebar == nullptr)
-        return false;
-    using Group = CollectionsListModel::Group;
     const ActiveCollection collection { isGenre ? 6 : 7, name, 0 };
-    const auto group = isGenre ? Group::Genre : Group::Flexible;
-    auto& collections = sidebar->getCollectionsModel();
-    if (! collections.isGroupExpanded (group))
-        collections.toggleGroup (group);
-    const int row = collections.rowForCollection (collection);
-    if (row < 0)
+    const auto row = context.commands.perform (command::FindCollectionRow { collection });
+    if (! row.has_value() || *row < 0)
         return false;
 
-    hooks.clearSearchSilently();
-    ports.library.stampActivity();
-    hooks.applyCollectionActivation (collection, false);
-    sidebar->getCollectionsList().scrollToEnsureRowIsOnscreen (row);
+    context.commands.perform (command::ClearSearch {});
+    context.library.stampActivity();
+    context.commands.perform (command::ActivateCollection { collection, false });
+    context.commands.perform (command::ScrollToCollectionRow { *row });
     return true;
 }
 
-void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change)
+int ProcessorCallbacks::openCollectionRow (CollectionsListModel& collections, const ActiveCollection& collection)
 {
-    auto& live = hooks.liveState();
+    using Group = CollectionsListModel::Group;
+    const auto group = collection.kind == 6 ? Group::Genre : Group::Flexible;
+    if (! collections.isGroupExpanded (group))
+        collections.toggleGroup (group);
+    return collections.rowForCollection (collection);
+}
+
+bool ProcessorCallbacks::followDefinitionChange (BrowseLiveState& live, const quillo::master::RemoteDefinitionChange& change)
+{
     for (auto& active : live.activeCollections)
         if (active.kind == 6)
             for (const auto& [oldName, newName] : change.genreRenames)
@@ -136,18 +130,21 @@ void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::Remo
     {
         return (c.kind == 6 && change.removedGenres.contains (c.param)) || (c.kind == 7 && change.removedCollections.contains (c.param));
     });
-    if (live.activeCollections.size() != before)
-    {
-        live.selectedFileId = 0;
-        if (auto* table = hooks.table())
-            table->deselectAllRows();
-    }
-    hooks.persistActiveBrowseSource();
-    hooks.refreshCollectionBuckets();
-    if (auto* galaxy = hooks.galaxy())
-        galaxy->pushGenreColours();
-    hooks.refreshFiles();
-    hooks.updateLeftButtons();
+    if (live.activeCollections.size() == before)
+        return false;
+    live.selectedFileId = 0;
+    return true;
+}
+
+void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change)
+{
+    auto& commands = context.commands;
+    commands.perform (command::FollowDefinitionChange { change });
+    commands.perform (command::PersistActiveBrowseSource {});
+    commands.perform (command::RefreshCollectionBuckets {});
+    commands.perform (command::PushGenreColours {});
+    commands.perform (command::RefreshFiles {});
+    commands.perform (command::UpdateLeftButtons {});
 }
 
 //==== Learned controller actions ================================================
@@ -168,82 +165,74 @@ void ProcessorCallbacks::runControllerAction (int action)
         case CA::semitoneUp: triggerSemitoneShift (1); return;
         default: break;
     }
-    auto* model = hooks.listModel();
-    auto* table = hooks.table();
-    if (hooks.centerTab() == 1 || model == nullptr || table == nullptr)
-        return;
-    const int rows = model->getNumRows();
-    const int lowest = table->getNumSelectedRows() > 0 ? table->getSelectedRow (0) : -1;
+    context.commands.perform (command::StepListSelection { action });
+}
+
+void ProcessorCallbacks::stepListSelection (int action, FileTableModel& model, FileTableBox& table)
+{
+    const int rows = model.getNumRows();
+    const int lowest = table.getNumSelectedRows() > 0 ? table.getSelectedRow (0) : -1;
     const int row = CA::rowToSelect (action, rows, lowest, nullptr);
     if (row < 0)
         return;
-    table->selectRow (row, false, true);
-    table->scrollToEnsureRowIsOnscreen (row);
+    table.selectRow (row, false, true);
+    table.scrollToEnsureRowIsOnscreen (row);
 }
 
-void ProcessorCallbacks::triggerPlayStop()
+void ProcessorCallbacks::triggerPlayStop() { playOrStopStack (context.grid); }
+
+void ProcessorCallbacks::playOrStopStack (GridPort& grid)
 {
-    const auto snapshot = ports.grid.getMidiStackGridSnapshot();
+    const auto snapshot = grid.getMidiStackGridSnapshot();
     bool busy = false;
     for (const auto& row : snapshot.rows)
         busy = busy || row.playing || row.pendingScope != 0 || row.pendingColumn >= 0;
     if (busy)
-        ports.grid.stopStack();
+        grid.stopStack();
     else
-        ports.grid.playStackAll();
+        grid.playStackAll();
 }
 
-juce::int64 ProcessorCallbacks::transposeTargetFileId() const
+juce::int64 ProcessorCallbacks::transposeTargetFileId (int centerTab, FileTableModel* model, const FileTableBox& table)
 {
-    auto* model = hooks.listModel();
-    auto* table = hooks.table();
-    if (hooks.centerTab() == 1 || model == nullptr || table == nullptr || table->getNumSelectedRows() == 0)
+    if (centerTab == 1 || model == nullptr || table.getNumSelectedRows() == 0)
         return 0;
-    const int row = CA::transposeTargetRow (table->getLastRowSelected(), true, table->getSelectedRow (0));
+    const int row = CA::transposeTargetRow (table.getLastRowSelected(), true, table.getSelectedRow (0));
     const auto* r = row >= 0 ? model->rowAt (row) : nullptr;
     return r != nullptr && r->id > 0 ? r->id : 0;
 }
 
-void ProcessorCallbacks::triggerOctaveShift (int delta)
-{
-    if (const auto id = transposeTargetFileId(); id > 0)
-        hooks.applyStoredTransposeDelta (id, delta, 0);
-}
+void ProcessorCallbacks::triggerOctaveShift (int delta) { context.commands.perform (command::TransposeSelectedFile { delta, 0 }); }
 
-void ProcessorCallbacks::triggerSemitoneShift (int delta)
-{
-    if (const auto id = transposeTargetFileId(); id > 0)
-        hooks.applyStoredTransposeDelta (id, 0, delta);
-}
+void ProcessorCallbacks::triggerSemitoneShift (int delta) { context.commands.perform (command::TransposeSelectedFile { 0, delta }); }
 
 //==== The host transport ========================================================
 bool ProcessorCallbacks::startWithHostTransport()
 {
     using Target = quillo::master::AutoFollowTarget;
-    if (ports.output.getAutoFollowTarget() == Target::MidiStack)
+    if (context.output.getAutoFollowTarget() == Target::MidiStack)
     {
-        if (! ports.grid.hasLoadedStackCells())
+        if (! context.grid.hasLoadedStackCells())
             return false;
-        const bool committed = ports.grid.commitTransportArmedRows();
+        const bool committed = context.grid.commitTransportArmedRows();
         QuilloLog::write ("[REC-DIAG][STACK-START] committedArm=" + juce::String (committed ? 1 : 0)
                           + " fallback=" + juce::String (committed ? 0 : 1));
         if (! committed)
-            ports.grid.playStackAll();
-        if (hooks.stackGrid() != nullptr)
-            hooks.stackGrid()->refresh();
+            context.grid.playStackAll();
+        context.commands.perform (command::RefreshGrid {});
         return true;
     }
 
-    const auto id = hooks.liveState().selectedFileId;
+    const auto id = context.model.selection().fileId();
     if (id <= 0)
         return false;
-    const auto state = ports.audition.getAuditionState();
+    const auto state = context.audition.getAuditionState();
     if (state.playing && state.dbId == id)
     {
         QuilloLog::write ("[REC-DIAG][BROWSER-START] existingClipActive dbId=" + juce::String (id));
         return true;
     }
-    const bool beat = ports.output.getLaunchQuantization() == (int) GridPort::LaunchQuantization::beat;
+    const bool beat = context.output.getLaunchQuantization() == (int) GridPort::LaunchQuantization::beat;
     QuilloLog::write ("[REC-DIAG][BROWSER-START] reactiveFallback dbId=" + juce::String (id) + " mode=" + (beat ? "beat" : "bar")
                       + " active=" + juce::String (state.active ? 1 : 0) + " armed=" + juce::String (state.launchArmed ? 1 : 0));
     hooks.startAudition (id, beat ? AuditionLaunchMode::NextBeat : AuditionLaunchMode::NextBar);
@@ -251,11 +240,7 @@ bool ProcessorCallbacks::startWithHostTransport()
 }
 
 //==== Library notifications =====================================================
-void ProcessorCallbacks::galaxyDataChanged()
-{
-    if (auto* galaxy = hooks.galaxy())
-        galaxy->layoutChanged (hooks.libraryBusy());
-}
+void ProcessorCallbacks::galaxyDataChanged() { context.commands.perform (command::GalaxyLayoutChanged {}); }
 
 bool ProcessorCallbacks::isRecentDependentQueryKey (const juce::String& key)
 {
@@ -264,14 +249,12 @@ bool ProcessorCallbacks::isRecentDependentQueryKey (const juce::String& key)
 
 void ProcessorCallbacks::recentChanged()
 {
-    if (auto* sidebar = hooks.sidebar())
-        sidebar->getCollectionCounts().onRecentChanged();
-    if (auto* service = hooks.queryService())
-        service->dropIdsWhere (isRecentDependentQueryKey);
-    for (const auto& active : hooks.liveState().activeCollections)
+    context.commands.perform (command::RecountRecent {});
+    context.commands.perform (command::DropRecentQueries {});
+    for (const auto& active : context.model.browseSource().get().activeCollections)
         if (active.kind == 2)
         {
-            hooks.refreshFiles();
+            context.commands.perform (command::RefreshFiles {});
             break;
         }
 }

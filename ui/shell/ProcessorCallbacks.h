@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/BrowseTabs.h"
+#include "ui/session/BrowseSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-class BrowseQueryService;
-class MidiStackGridComponent;
 enum class AuditionLaunchMode : int32_t;
 
 namespace quillo::master
@@ -19,15 +17,12 @@ struct RemoteDefinitionChange;
 
 namespace quillo::ui
 {
-class AuditionPort;
+class CollectionsListModel;
 class FileTableBox;
-class FileTableModel;
-class GalaxyController;
 class GridPort;
+class FileTableModel;
 class LearnConflictPrompt;
-class LibraryPort;
-class OutputPort;
-class SidebarController;
+struct WindowContext;
 
 // What the processor tells the window: the remote commands, the learned controller
 // actions, the grid's flashes and fills, the host transport's start and the library's
@@ -40,44 +35,17 @@ class SidebarController;
 class ProcessorCallbacks
 {
 public:
-    // What the window answers; all called on the message thread. The parts are null until built.
+    // What the window answers; all called on the message thread.
     struct Window
     {
-        std::function<SidebarController*()> sidebar;
-        std::function<GalaxyController*()> galaxy;
-        std::function<MidiStackGridComponent*()> stackGrid;
-        std::function<FileTableModel*()> listModel;
-        std::function<FileTableBox*()> table;
-        std::function<BrowseLiveState&()> liveState;
-        // The centre's tab: 0 the list, 1 the galaxy.
-        std::function<int()> centerTab;
-        // The search field and its text empty, without a search.
-        std::function<void()> clearSearchSilently;
-        std::function<void (const ActiveCollection&, bool additive)> applyCollectionActivation;
-        std::function<void()> persistActiveBrowseSource;
-        std::function<void()> refreshCollectionBuckets;
-        std::function<void()> refreshFiles;
-        std::function<void()> updateLeftButtons;
-        std::function<void (juce::int64, int octaveDelta, int semitoneDelta)> applyStoredTransposeDelta;
         std::function<void (juce::int64, AuditionLaunchMode)> startAudition;
         std::function<bool()> commitArmedAudition;
-        // A scan or another library job runs.
-        std::function<bool()> libraryBusy;
-        std::function<BrowseQueryService*()> queryService;
         // The per-file edits' answers from the library.
         std::function<void()> wireLibraryEditCallbacks;
     };
 
-    struct Ports
-    {
-        AuditionPort& audition;
-        GridPort& grid;
-        LibraryPort& library;
-        OutputPort& output;
-    };
-
-    // Questions (the learn conflict) are asked over the window.
-    ProcessorCallbacks (juce::Component& window, Ports ports, std::shared_ptr<std::atomic<bool>> closedFlag, Window hooks);
+    // Questions (the learn conflict) are asked over the context's editor.
+    ProcessorCallbacks (WindowContext& context, Window hooks);
     ~ProcessorCallbacks();
 
     void install();
@@ -95,6 +63,7 @@ public:
     void runControllerAction (int action);
     // Stops the MidiStack when a row plays or waits to launch, else launches all rows.
     void triggerPlayStop();
+    static void playOrStopStack (GridPort& grid);
     void triggerOctaveShift (int delta);
     void triggerSemitoneShift (int delta);
 
@@ -108,15 +77,22 @@ public:
     // A cached query whose result depends on the Recent list.
     static bool isRecentDependentQueryKey (const juce::String& key);
 
+    //==== What the sidebar and the list do for them (their handlers call these) =======
+    // The collection's group opens; its row, -1 when it has none.
+    static int openCollectionRow (CollectionsListModel& collections, const ActiveCollection& collection);
+    // Renamed genres follow in the source, removed ones leave it; true when one left
+    // (the selected file is cleared then).
+    static bool followDefinitionChange (BrowseLiveState& live, const quillo::master::RemoteDefinitionChange& change);
+    // A previous/next/first/last/random file action on the list's selection.
+    static void stepListSelection (int action, FileTableModel& model, FileTableBox& table);
+    // The library file the transpose triggers act on: the last selected row; 0 for none
+    // and while the centre shows the galaxy (centerTab 1).
+    static juce::int64 transposeTargetFileId (int centerTab, FileTableModel* model, const FileTableBox& table);
+
     LearnConflictPrompt* getLearnConflictPrompt() const noexcept { return learnConflictPrompt.get(); }
 
 private:
-    // The library file the transpose triggers act on: the last selected row; 0 for none.
-    juce::int64 transposeTargetFileId() const;
-
-    juce::Component& window;
-    Ports ports;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
+    WindowContext& context;
     Window hooks;
     std::unique_ptr<LearnConflictPrompt> learnConflictPrompt;
 

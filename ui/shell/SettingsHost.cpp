@@ -4,17 +4,19 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/settings/SettingsOverlay.h"
-#include "ui/shell/SidebarController.h"
 #include "ui/shell/UiScale.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace quillo::ui
 {
-SettingsHost::SettingsHost (juce::Component& editorWindow, WindowSession& windowSession, OverlayHost& host, QuilloSettings& s, std::shared_ptr<std::atomic<bool>> closed,
-                            bool tooltips, Window w)
-    : editor (editorWindow), session (windowSession), overlays (host), settings (s), closing (std::move (closed)), window (std::move (w)), tooltipsEnabled (tooltips)
+SettingsHost::SettingsHost (WindowContext& c, WindowSession& windowSession, bool tooltips, Window w)
+    : context (c), editor (c.editor), session (windowSession), overlays (c.overlays), settings (c.settings), closing (c.lifetime), window (std::move (w)),
+      tooltipsEnabled (tooltips)
 {
     if (tooltipsEnabled)
         tooltipWindow = std::make_unique<juce::TooltipWindow> (&editor, 700);
+    commandHandlers.push_back (context.commands.handle<command::ShowSettings> ([this] (const command::ShowSettings&) { showSettings(); }));
 }
 
 void SettingsHost::showSettings()
@@ -55,23 +57,24 @@ void SettingsHost::showSettings()
                           { .fit = scaled }, closed);
 }
 
+void SettingsHost::inspectorFollowsSettings (InspectorPanel& inspector, QuilloSettings& settings)
+{
+    inspector.autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
+    if (! (inspector.tempoHintKnown && inspector.tempoHintSource == 0))
+    {
+        inspector.tempoHintKnown = true;
+        inspector.tempoHintSource = 0;
+        inspector.applyBpmClearHint();
+        inspector.layoutControls();
+        inspector.repaint();
+    }
+}
+
 void SettingsHost::onSettingsClosed()
 {
-    if (auto* inspector = window.inspector())
-    {
-        inspector->autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
-        if (! (inspector->tempoHintKnown && inspector->tempoHintSource == 0))
-        {
-            inspector->tempoHintKnown = true;
-            inspector->tempoHintSource = 0;
-            inspector->applyBpmClearHint();
-            inspector->layoutControls();
-            inspector->repaint();
-        }
-    }
-
+    context.commands.perform (command::InspectorFollowSettings {});
     window.refreshTransportStartArm();
-    window.setLiveTyping (settings.getSearchLiveTyping());
+    context.commands.perform (command::SetLiveTyping { settings.getSearchLiveTyping() });
     const bool tips = settings.getTooltipsEnabled();
     if (tips != tooltipsEnabled)
     {
@@ -79,7 +82,6 @@ void SettingsHost::onSettingsClosed()
         tooltipWindow = tips ? std::make_unique<juce::TooltipWindow> (&editor, 700) : nullptr;
     }
 
-    if (auto* sidebar = window.sidebar())
-        sidebar->followSettings();
+    context.commands.perform (command::SidebarFollowSettings {});
 }
 } // namespace quillo::ui

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/session/WindowEvents.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QuilloSettings;
 
@@ -12,8 +15,8 @@ namespace quillo::ui
 {
 class InspectorPanel;
 class OverlayHost;
-class SidebarController;
 class WindowSession;
+struct WindowContext;
 
 // The settings window over the whole window: the three ways its pages reach back into
 // the window, what the window re-reads when it closes, and the tooltip window those
@@ -28,24 +31,24 @@ public:
         std::function<void()> startLegacyReimport;
         std::function<void()> showPluginOverview;
         std::function<void (juce::Rectangle<int>)> showControllerPopover;
-        std::function<InspectorPanel*()> inspector;
-        std::function<SidebarController*()> sidebar;
         // Playback settings may have changed what the staged file needs.
         std::function<void()> refreshTransportStartArm;
-        std::function<void (bool)> setLiveTyping;
     };
 
-    SettingsHost (juce::Component& editor, WindowSession& session, OverlayHost& overlays, QuilloSettings& settings, std::shared_ptr<std::atomic<bool>> closing,
-                  bool tooltipsEnabled, Window window);
+    // The settings window is the context's ShowSettings verb from here on.
+    SettingsHost (WindowContext& context, WindowSession& session, bool tooltipsEnabled, Window window);
     SettingsHost (const SettingsHost&) = delete;
     SettingsHost& operator= (const SettingsHost&) = delete;
 
     // Ignored while one is open. Each callback does nothing once the window is closing or gone.
     void showSettings();
+    // The inspector's auto-play switch and tempo hint as the settings now stand.
+    static void inspectorFollowsSettings (InspectorPanel& inspector, QuilloSettings& settings);
 
 private:
     void onSettingsClosed();
 
+    WindowContext& context;
     juce::Component& editor;
     WindowSession& session;
     OverlayHost& overlays;
@@ -54,5 +57,6 @@ private:
     Window window;
     bool tooltipsEnabled = true;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::vector<WindowEventSubscription> commandHandlers;
 };
 } // namespace quillo::ui

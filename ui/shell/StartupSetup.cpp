@@ -36,9 +36,9 @@ StartupSetup::~StartupSetup()
     releaseClaim();
 }
 
-void StartupSetup::buildLegacyImportHost (LibraryPort& library, LegacyImportHost::Window window)
+void StartupSetup::buildLegacyImportHost (WindowContext& context)
 {
-    legacyImportHost = std::make_unique<LegacyImportHost> (*hooks.window, library, hooks.closing, std::move (window));
+    legacyImportHost = std::make_unique<LegacyImportHost> (context);
 }
 
 void StartupSetup::buildUpdateNotice (std::function<void()> clearPending)

@@ -39,7 +39,7 @@ public:
     ~StartupSetup();
 
     // The earlier generation's import and the library swap it needs, before the rest of the window.
-    void buildLegacyImportHost (LibraryPort& library, LegacyImportHost::Window window);
+    void buildLegacyImportHost (WindowContext& context);
     // clearPending forgets the processor's pending version once the card is dismissed.
     void buildUpdateNotice (std::function<void()> clearPending);
     // The window's first closing step: the pagers and the update card go; the import

@@ -1,19 +1,26 @@
 #include "ui/shell/StatusFooter.h"
 
-#include "ui/browse/FileTableModel.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/inspector/SelectedFileModel.h"
-#include "ui/midistack/MidiStackGridComponent.h"
+#include "master/playback/MidiStackGridSnapshot.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/HeaderController.h"
+#include "ui/fileops/Receipt.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/WindowModel.h"
 #include "ui/shell/StatusPanel.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillo::ui
 {
-StatusFooter::StatusFooter (AuditionPort& a, LibraryPort& l, WindowEvents& events, Window w)
-    : audition (a), library (l), window (std::move (w))
+StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r, std::function<SelectedFileModel*()> selected)
+    : context (c), audition (c.audition), library (c.library), header (h), receipt (r), selectedFile (std::move (selected))
 {
+    auto& events = context.events;
     subscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
     {
         truncationNotes = cut.totalNotes;
@@ -28,13 +35,13 @@ StatusFooter::StatusFooter (AuditionPort& a, LibraryPort& l, WindowEvents& event
 
 StatusFooter::~StatusFooter() = default;
 
-void StatusFooter::buildPanel (juce::Component& content, std::function<void()> cancelScan)
+void StatusFooter::buildPanel (juce::Component& content)
 {
     panel = std::make_unique<StatusPanel>();
     content.addAndMakeVisible (*panel);
     cancelButton.setButtonText (TRANS ("Cancel"));
     content.addChildComponent (cancelButton);
-    cancelButton.onClick = std::move (cancelScan);
+    cancelButton.onClick = [this] { context.commands.perform (command::CancelLibraryScan {}); };
 }
 
 void StatusFooter::layout (int W, int H, int footerH)
@@ -67,7 +74,7 @@ void StatusFooter::expireNotices()
     const auto now = juce::Time::getMillisecondCounter();
     if (truncationNotes >= 0 && now - truncationNoticeMs > 7999)
         truncationNotes = -1;
-    if (auto* selected = window.selectedFile())
+    if (auto* selected = selectedFile())
         selected->expireMissingNotice (now);
     const auto blocks = audition.audioBlocksRendered();
     if (blocks != lastAudioBlocks || audioBlocksMovedMs == 0)
@@ -80,9 +87,9 @@ void StatusFooter::expireNotices()
 StatusFooterInputs StatusFooter::inputs() const
 {
     StatusFooterInputs in;
-    if (const auto* grid = window.stackGrid())
+    if (const auto* shown = context.commands.perform (command::ShownGridSnapshot {}))
     {
-        const auto& snapshot = grid->getSnapshot();
+        const auto& snapshot = *shown;
         for (size_t r = 0; r < 4; ++r)
         {
             const auto& row = snapshot.rows[r];
@@ -98,9 +105,8 @@ StatusFooterInputs StatusFooter::inputs() const
     in.auditionWaiting = ! state.playing && state.launchArmed;
     if (in.auditionPlaying)
         in.playingName = juce::File (state.filePath).getFileNameWithoutExtension();
-    if (const auto* header = window.header())
     {
-        const auto& bar = header->getOutputBar();
+        const auto& bar = header.getOutputBar();
         in.previewIsReceiver = bar.receiverModeActive;
         in.connectedReceivers = bar.liveReceiverCount;
         in.noReceiverSelected = bar.noReceiverChosen;
@@ -111,27 +117,28 @@ StatusFooterInputs StatusFooter::inputs() const
     in.scan = { work.scan.running, work.scan.done, work.scan.total, work.scan.phase };
     in.backfill = { work.backfill.running, work.backfill.done, work.backfill.total, 0 };
     in.redetect = { work.redetect.running, work.redetect.done, work.redetect.total, 0 };
-    const auto* selected = window.selectedFile();
+    const auto* selected = selectedFile();
     if (selected != nullptr)
         in.inspectedBars = selected->selectedFileBars;
 
-    const auto* model = window.listModel();
-    const auto& live = window.liveState();
-    in.hasTableModel = model != nullptr;
-    in.tableRows = model != nullptr ? model->totalRows : 0;
-    in.loadingVisible = window.loadingVisible();
+    const auto list = context.commands.perform (command::ListFooterState {});
+    const auto& live = context.model.browseSource().get();
+    in.hasTableModel = list.hasTableModel;
+    in.tableRows = list.tableRows;
+    in.loadingVisible = list.loadingVisible;
     in.columnFilterActive = live.columnFilters.hasActiveFilters();
     in.searchText = live.search;
-    in.statusHint = window.statusHint();
+    in.statusHint = list.statusHint;
     if (selected != nullptr && selected->missingNoticeActive)
         in.missingFilePath = selected->missingFileName;
     in.cellTruncationNotes = truncationNotes;
-    in.transientNotice = window.transientNotice();
+    in.transientNotice = receipt.getText();
     // A second and a half without a block: nothing the window plays can sound.
-    in.noAudioOutput = window.standalone && window.standalone() && audioBlocksMovedMs != 0
+    const bool standalone = context.output.getWrapperType() == (int) juce::AudioProcessor::wrapperType_Standalone;
+    in.noAudioOutput = standalone && audioBlocksMovedMs != 0
                        && juce::Time::getMillisecondCounter() - audioBlocksMovedMs > 1500;
 
-    if (window.pointerOverWindow() && juce::Process::isForegroundProcess())
+    if (context.editor.isMouseOverOrDragging (true) && juce::Process::isForegroundProcess())
     {
         const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
         in.shiftHeld = mods.isShiftDown();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/session/WindowEvents.h"
-#include "ui/shell/BrowseTabs.h"
 #include "ui/shell/StatusFooterText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,16 +9,15 @@
 #include <memory>
 #include <vector>
 
-class MidiStackGridComponent;
-
 namespace quillo::ui
 {
 class AuditionPort;
-class FileTableModel;
 class HeaderController;
 class LibraryPort;
+class Receipt;
 class SelectedFileModel;
 class StatusPanel;
+struct WindowContext;
 
 // The footer: its panel and the scan's Cancel button, and its status line, composed on every slow tick of the window's poll from the
 // grid, the audition, the output choice, the library's work, the list and the notices,
@@ -30,29 +28,15 @@ class StatusPanel;
 class StatusFooter
 {
 public:
-    // What the window answers; all called on the message thread. The parts are null until built.
-    struct Window
-    {
-        std::function<MidiStackGridComponent*()> stackGrid;
-        std::function<HeaderController*()> header;
-        std::function<SelectedFileModel*()> selectedFile;
-        std::function<FileTableModel*()> listModel;
-        std::function<const BrowseLiveState&()> liveState;
-        std::function<bool()> loadingVisible;
-        // The status banner's hint and the footer's transient notice.
-        std::function<juce::String()> statusHint;
-        std::function<juce::String()> transientNotice;
-        // The pointer is over the window or drags from it.
-        std::function<bool()> pointerOverWindow;
-        // The Doruvu runs as the Standalone, whose own window chooses the audio device.
-        std::function<bool()> standalone;
-    };
-
-    StatusFooter (AuditionPort& audition, LibraryPort& library, WindowEvents& events, Window window);
+    // The footer reads the header's output bar, the window's receipt (its transient
+    // notice) and the selected file's model (its bars and missing-file notice; null
+    // until the inspector has one); the grid and the list answer it through the commands.
+    StatusFooter (WindowContext& context, const HeaderController& header, const Receipt& receipt,
+                  std::function<SelectedFileModel*()> selectedFile);
     ~StatusFooter();
 
-    // The panel and the hidden Cancel button go into content, so they scale with it.
-    void buildPanel (juce::Component& content, std::function<void()> cancelScan);
+    // The panel and the hidden Cancel button (it cancels the library scan) go into content, so they scale with it.
+    void buildPanel (juce::Component& content);
     // Null until built.
     StatusPanel* getPanel() const noexcept { return panel.get(); }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
@@ -70,9 +54,12 @@ public:
 private:
     void expireNotices();
 
+    WindowContext& context;
     AuditionPort& audition;
     LibraryPort& library;
-    Window window;
+    const HeaderController& header;
+    const Receipt& receipt;
+    std::function<SelectedFileModel*()> selectedFile;
     ScanPhaseTiming scanPhaseTiming;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;

@@ -13,14 +13,15 @@
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/sidebar/SmartImportOffer.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 #include <map>
 
 namespace quillo::ui
 {
-WindowFolderDrop::WindowFolderDrop (LibraryPort& libraryToUse, juce::Component& contentToUse, std::shared_ptr<std::atomic<bool>> closedFlag,
-                                    Window windowToUse)
-    : library (libraryToUse), content (contentToUse), window (std::move (windowToUse))
+WindowFolderDrop::WindowFolderDrop (WindowContext& contextToUse, juce::Component& contentToUse, Window windowToUse)
+    : context (contextToUse), library (contextToUse.library), content (contentToUse), window (std::move (windowToUse))
 {
     windowDropOverlay = std::make_unique<FolderDropOverlay>();
     content.addChildComponent (*windowDropOverlay);
@@ -30,21 +31,21 @@ WindowFolderDrop::WindowFolderDrop (LibraryPort& libraryToUse, juce::Component& 
     { library.loadBatchRenameInputsUnderFolder (path, std::move (receiver)); };
     hooks.askOkCancel = [this] (const juce::String& title, const juce::String& message, const juce::String& ok, const juce::String& cancel,
                                 std::function<void (bool)> answer)
-    { QuilloMessageDialog::showOkCancel (window.parent, title, message, ok, cancel, std::move (answer)); };
+    { QuilloMessageDialog::showOkCancel (&context.editor, title, message, ok, cancel, std::move (answer)); };
     hooks.openRename = [this] (int count, RenameInputs inputs) { return window.openBatchRename (count, std::move (inputs)); };
-    smartImportOffer = std::make_unique<SmartImportOffer> (std::move (hooks), std::move (closedFlag));
+    smartImportOffer = std::make_unique<SmartImportOffer> (std::move (hooks), context.lifetime);
 }
 
 WindowFolderDrop::~WindowFolderDrop() = default;
 
 bool WindowFolderDrop::isInterestedInFileDrag (const juce::StringArray& paths) const
 {
-    return FolderDropClassifier::payloadHasDirectory (paths) && ! window.blockedByModal();
+    return FolderDropClassifier::payloadHasDirectory (paths) && ! context.editor.isCurrentlyBlockedByAnotherModalComponent();
 }
 
 void WindowFolderDrop::fileDragEnter (const juce::StringArray& paths)
 {
-    const auto acceptable = FolderDropClassifier::acceptableFolderDrops (paths, window.watchedRoots());
+    const auto acceptable = FolderDropClassifier::acceptableFolderDrops (paths, context.commands.perform (command::WatchedRoots {}));
     const auto verdict = FolderDropClassifier::verdictFor (paths, acceptable);
     QuilloLog::write ("[WindowDrop] enter accepted=" + juce::String (acceptable.size()) + " payload=" + paths.joinIntoString (" | "));
     windowDropOverlay->setBounds (content.getLocalBounds());
@@ -56,7 +57,7 @@ void WindowFolderDrop::fileDragEnter (const juce::StringArray& paths)
 
 void WindowFolderDrop::fileDragMove()
 {
-    if (window.blockedByModal())
+    if (context.editor.isCurrentlyBlockedByAnotherModalComponent())
         windowDropOverlay->setVisible (false);
 }
 
@@ -70,7 +71,7 @@ void WindowFolderDrop::filesDropped (const juce::StringArray& paths)
 {
     windowDropOverlay->setVisible (false);
     // The roots may have changed since the drag entered.
-    const auto acceptable = FolderDropClassifier::acceptableFolderDrops (paths, window.watchedRoots());
+    const auto acceptable = FolderDropClassifier::acceptableFolderDrops (paths, context.commands.perform (command::WatchedRoots {}));
     QuilloLog::write ("[WindowDrop] dropped accepted=" + juce::String (acceptable.size()) + " folders=" + acceptable.joinIntoString (" | "));
     if (acceptable.isEmpty())
         return;
@@ -94,9 +95,9 @@ void WindowFolderDrop::filesDropped (const juce::StringArray& paths)
     }
     if (! added.empty())
     {
-        window.refreshFolders (false);
-        window.updateLeftButtons();
-        window.openAddedFoldersInNewTab (added);
+        context.commands.perform (command::RefreshFolders { false });
+        context.commands.perform (command::UpdateLeftButtons {});
+        context.commands.perform (command::OpenAddedFoldersInNewTab { added });
     }
     juce::String text;
     if (failed)
@@ -107,8 +108,8 @@ void WindowFolderDrop::filesDropped (const juce::StringArray& paths)
         text = TRANS ("Folders added: {count}").replace ("{count}", juce::String ((int) added.size()));
     if (text.isNotEmpty())
     {
-        window.showReceipt (text);
-        window.parent->repaint();
+        context.commands.perform (command::ShowReceipt { text, false });
+        context.editor.repaint();
     }
 }
 
@@ -120,7 +121,7 @@ void WindowFolderDrop::importMidiFilesToFolder (const juce::StringArray& paths, 
     const auto watchedId = window.watchedFolderIdForFolder (folder);
     if (watchedId < 1)
     {
-        window.showReceipt (TRANS ("Drop target is not watched"));
+        context.commands.perform (command::ShowReceipt { TRANS ("Drop target is not watched"), false });
         return;
     }
     const auto outcome = FolderFileImport::importInto (paths, ids, folder, move, window.changedCopy);
@@ -133,7 +134,7 @@ void WindowFolderDrop::importMidiFilesToFolder (const juce::StringArray& paths, 
                 if (const auto id = window.watchedFolderIdForFolder (juce::File (former)); id > 0)
                     folders.requestLibraryFolderScan (juce::File (former), id);
     }
-    window.showReceipt (outcome.statusText());
+    context.commands.perform (command::ShowReceipt { outcome.statusText(), false });
 }
 
 void WindowFolderDrop::saveChangedCopies (const std::vector<juce::int64>& ids)

@@ -4,7 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +13,7 @@ namespace quillo::ui
 class FolderDropOverlay;
 class LibraryPort;
 class SmartImportOffer;
+struct WindowContext;
 
 // Files coming into the window: folders dropped from the file manager become watched
 // folders under the drop overlay, MIDI files dropped on a folder row are copied or
@@ -28,16 +28,8 @@ public:
     // What the window answers a drop; all called on the message thread.
     struct Window
     {
-        // The window the questions sit over.
-        juce::Component* parent = nullptr;
-        std::function<bool()> blockedByModal;
-        std::function<juce::Array<juce::File>()> watchedRoots;
         // A collapsed sidebar opens for the folders added.
         std::function<void()> expandSidebar;
-        std::function<void (bool)> refreshFolders;
-        std::function<void()> updateLeftButtons;
-        std::function<void (const std::vector<juce::int64>&)> openAddedFoldersInNewTab;
-        std::function<void (const juce::String&)> showReceipt;
         // The most specific watched folder that is the folder or holds it; 0 when none.
         std::function<juce::int64 (const juce::File&)> watchedFolderIdForFolder;
         // The changed copy of a library file with its name (no extension), or an empty File.
@@ -46,8 +38,8 @@ public:
         std::function<bool (int, RenameInputs)> openBatchRename;
     };
 
-    // The drop overlay joins content, hidden.
-    WindowFolderDrop (LibraryPort& library, juce::Component& content, std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    // The drop overlay joins content, hidden; questions sit over the context's editor.
+    WindowFolderDrop (WindowContext& context, juce::Component& content, Window window);
     ~WindowFolderDrop();
 
     bool isInterestedInFileDrag (const juce::StringArray& paths) const;
@@ -66,6 +58,7 @@ public:
     SmartImportOffer& getSmartImportOffer() const noexcept { return *smartImportOffer; }
 
 private:
+    WindowContext& context;
     LibraryPort& library;
     juce::Component& content;
     Window window;

@@ -4,18 +4,17 @@
 #include "master/controller/MidiInputAdapter.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/galaxy/GalaxyRenderer.h"
-#include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/OutputPort.h"
-#include "ui/shell/BrowseEdits.h"
-#include "ui/shell/GalaxyController.h"
+#include "ui/shell/ProcessorCallbacks.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace quillo::ui
 {
-WindowKeys::WindowKeys (juce::Component& editorWindow, juce::TextEditor& search, OutputPort& outputPort, Window w)
-    : editor (editorWindow), searchField (search), output (outputPort), window (std::move (w))
+WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Component* gridArea, Window w)
+    : context (c), editor (c.editor), searchField (search), output (c.output), window (std::move (w))
 {
-    lastClickArea.watched = window.grid();
+    lastClickArea.watched = gridArea;
     editor.addMouseListener (&lastClickArea, true);
 }
 
@@ -62,7 +61,7 @@ bool WindowKeys::commandKeyPressed (const juce::KeyPress& key)
     if (comma && key.getModifiers().getRawFlags() == juce::ModifierKeys::commandModifier
         && juce::Component::getCurrentlyModalComponent() == nullptr)
     {
-        window.showSettings();
+        context.commands.perform (command::ShowSettings {});
         return true;
     }
     return false;
@@ -75,18 +74,18 @@ bool WindowKeys::endMidiLearn()
         return false;
     // Counts the change, releases an armed target and tells both listener lists.
     adapter->setLearnMode (false);
-    window.updateLeftButtons();
+    context.commands.perform (command::UpdateLeftButtons {});
     return true;
 }
 
 bool WindowKeys::handleSpaceKey()
 {
-    auto* grid = window.grid();
+    auto* grid = lastClickArea.watched.getComponent();
     if (lastClickArea.lastClickInside && grid != nullptr && grid->isShowing())
     {
         QuilloLog::write ("Space: MidiStack play/stop");
-        window.triggerPlayStop();
-        grid->refresh();
+        ProcessorCallbacks::playOrStopStack (context.grid);
+        context.commands.perform (command::RefreshGrid {});
         return true;
     }
     auto* model = window.listModel();
@@ -104,17 +103,11 @@ bool WindowKeys::handleSpaceKey()
         window.startOrStopAudition (r->id);
         return true;
     }
-    auto* galaxy = window.galaxy();
-    if (window.centerTab() == 1 && galaxy != nullptr)
+    if (const auto id = context.commands.perform (command::PlayableGalaxySelection {}); id > 0)
     {
-        const auto& view = galaxy->getView();
-        const auto id = view.selectedFileId;
-        if (id > 0 && view.findPoint (id) != nullptr)
-        {
-            QuilloLog::write ("[Galaxy] Space: play/stop galaxy selection fileId " + juce::String (id) + " (not in the file list)");
-            window.startOrStopAudition (id);
-            return true;
-        }
+        QuilloLog::write ("[Galaxy] Space: play/stop galaxy selection fileId " + juce::String (id) + " (not in the file list)");
+        window.startOrStopAudition (id);
+        return true;
     }
     return false;
 }
@@ -143,7 +136,7 @@ bool WindowKeys::handleFileTableKey (const juce::KeyPress& key)
             ids.push_back (r->id);
     if (ids.empty())
         return false;
-    window.edits().rateFiles (ids, stars);
+    context.commands.perform (command::RateFiles { std::move (ids), stars });
     table.setSelectedRows (selection, juce::dontSendNotification);
     return true;
 }

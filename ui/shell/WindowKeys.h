@@ -6,15 +6,12 @@
 
 #include <functional>
 
-class MidiStackGridComponent;
-
 namespace quillo::ui
 {
-class BrowseEdits;
 class FileTableBox;
 class FileTableModel;
-class GalaxyController;
 class OutputPort;
+struct WindowContext;
 
 // The window's keys: its own (Escape, Space, Cmd+F, the arrows, Cmd+comma), the file
 // table's key map (Space and the rating digits) and the last-click tracker that decides
@@ -26,20 +23,15 @@ public:
     // What the window answers; the parts are null until built.
     struct Window
     {
+        // The list the arrows, Space and the rating digits act on.
         std::function<FileTableBox*()> fileTable;
         std::function<FileTableModel*()> listModel;
-        std::function<MidiStackGridComponent*()> grid;
-        std::function<GalaxyController*()> galaxy;
-        std::function<int()> centerTab;
-        std::function<BrowseEdits&()> edits;
-        std::function<void()> triggerPlayStop;
         std::function<void (juce::int64)> startOrStopAudition;
-        std::function<void()> updateLeftButtons;
-        std::function<void()> showSettings;
     };
 
-    // The tracker listens on the editor; Cmd+F takes the search field.
-    WindowKeys (juce::Component& editor, juce::TextEditor& searchField, OutputPort& output, Window window);
+    // The tracker listens on the context's editor for clicks in the grid's area, which
+    // give Space to the grid; Cmd+F takes the search field.
+    WindowKeys (WindowContext& context, juce::TextEditor& searchField, juce::Component* gridArea, Window window);
     ~WindowKeys();
     WindowKeys (const WindowKeys&) = delete;
     WindowKeys& operator= (const WindowKeys&) = delete;
@@ -57,6 +49,7 @@ public:
     LastClickArea& getLastClickArea() noexcept { return lastClickArea; }
 
 private:
+    WindowContext& context;
     juce::Component& editor;
     juce::TextEditor& searchField;
     OutputPort& output;

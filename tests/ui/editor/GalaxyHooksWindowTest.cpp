@@ -15,6 +15,7 @@
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/GalaxyCentre.h"
 #include "ui/shell/GalaxyController.h"
+#include "ui/shell/WindowKeys.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
 
@@ -254,4 +255,41 @@ TEST_F (GalaxyHooksWindow, ASimilarityResultAfterSwitchingToTheListIsDropped)
     expectNothingHappensFor (std::chrono::milliseconds (300));
     EXPECT_EQ (log.countContaining ("[Galaxy] Similarity highlight:"), 0);
     EXPECT_FALSE (view().similarActive);
+}
+
+// Space with no list row selected plays what the shown galaxy has selected, when it is a point of its layout.
+TEST_F (GalaxyHooksWindow, SpaceWithoutAListSelectionPlaysTheShownGalaxysSelectedPoint)
+{
+    editor->getBrowse().setActiveCenterTab (1);
+    auto& v = view();
+    std::vector<GalaxyPointData> points;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        GalaxyPointData p;
+        p.fileId = ids[i];
+        p.x = p.gridX = 0.2f + 0.3f * (float) i;
+        p.y = p.gridY = 0.5f;
+        points.push_back (p);
+    }
+    v.setPoints (points);
+    editor->getBrowse().getFileTable().deselectAllRows();
+    auto& keys = editor->getKeys();
+    const auto audition = [this] { return editor->getLibraryAudition().getCurrentAuditionFileId(); };
+
+    v.selectedFileId = ids[1];
+    EXPECT_TRUE (keys.handleSpaceKey());
+    EXPECT_EQ (audition(), ids[1]);
+    runBlocks (4);
+    EXPECT_TRUE (keys.handleSpaceKey()) << "again: it stops";
+    EXPECT_EQ (audition(), -1);
+
+    v.selectedFileId = ids[10];
+    EXPECT_FALSE (keys.handleSpaceKey()) << "a selection with no point of the layout";
+    EXPECT_EQ (audition(), -1);
+
+    v.selectedFileId = ids[1];
+    editor->getBrowse().setActiveCenterTab (0);
+    editor->getBrowse().getFileTable().deselectAllRows();
+    EXPECT_FALSE (keys.handleSpaceKey()) << "the list's tab: the galaxy's selection is not Space's";
+    EXPECT_EQ (audition(), -1);
 }

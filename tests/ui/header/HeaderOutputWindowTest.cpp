@@ -1,6 +1,9 @@
 // The header's output controls and the DAW setup callout in a real window.
 #include "ui/editor/BrowseEditor.h"
 #include "ui/shell/HeaderController.h"
+#include "ui/shell/SidebarController.h"
+#include "ui/shell/VResizer.h"
+#include "ui/sidebar/SectionHeader.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
@@ -157,6 +160,28 @@ TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
     quillo::test::pumpMessagesUntil ([&e] { return e.getHeader().getDawSetupPanel() != nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
     EXPECT_NE (e.getHeader().getDawSetupPanel(), nullptr);
+}
+
+// The help layer marks the divider between the folders and the collections while it shows.
+TEST_F (HeaderOutputWindow, TheHelpLayerMarksTheSectionDividerOnlyWhileItShows)
+{
+    auto& e = open (1200, 700);
+    e.getHeader().showHelp();
+    auto* overlay = e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
+    ASSERT_NE (overlay, nullptr);
+    const auto& divider = e.getSidebar().getSectionResizer();
+    ASSERT_TRUE (divider.isVisible());
+    EXPECT_EQ (overlay->collectionsDividerY, divider.getBounds().getCentreY());
+
+    // The folders section folds (as its header's click does, under the help layer): no divider.
+    auto& foldersHeader = e.getSidebar().getFoldersHeader();
+    ASSERT_TRUE (foldersHeader.onClick != nullptr);
+    foldersHeader.onClick();
+    ASSERT_FALSE (divider.isVisible());
+    EXPECT_EQ (overlay->collectionsDividerY, -1);
+    foldersHeader.onClick();
+    ASSERT_TRUE (divider.isVisible());
+    EXPECT_EQ (overlay->collectionsDividerY, divider.getBounds().getCentreY());
 }
 
 TEST_F (HeaderOutputWindow, ScaleIdsAndStopAll)
