@@ -153,6 +153,7 @@ private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void finishStartup();
     void wireSelectedFile();
+    void followAuditionView();
     void readWindowSettings();
     void buildSidebar();
     void buildCentre();

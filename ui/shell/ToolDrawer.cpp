@@ -539,7 +539,7 @@ void ToolDrawer::wireGroove()
     panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopReset = [this] { selectedLoopReset(); };
     panel.getTransformChain = [this] { return window.mappedPreviewTransform(); };
-    panel.getTransformRevision = [this] { return window.transformGeneration() + selectedFile->previewRevision; };
+    panel.getTransformRevision = [this] { return window.transformGeneration() + selectedFile->previewRevision(); };
     panel.onPlayToggle = [this]
     {
         if (selectedId() > 0)
