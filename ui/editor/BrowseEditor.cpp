@@ -129,6 +129,7 @@
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/InspectorArea.h"
+#include "ui/shell/AuditionRows.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
@@ -371,9 +372,11 @@ void QuilloBrowseEditor::buildHeaderControls()
 void QuilloBrowseEditor::buildLibraryAudition()
 {
     auto& model = session->model();
+    // The list's marks follow the view first, as they did before every other view.
+    auditionRows = std::make_unique<quillo::ui::AuditionRows> (model.audition(), [this] { return browse->getLiveModel(); },
+                                                               [this] { return &browse->getFileTable(); });
     quillo::ui::LibraryAudition::Window window;
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.fileTable = [this] { return &browse->getFileTable(); };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };

@@ -59,6 +59,8 @@ public:
     const State& state() const noexcept { return shownState; }
     // The file the list, the galaxy and the inspector show playing, as of the last `shown` change; -1 when none.
     juce::int64 playingRowId() const noexcept { return playingRow; }
+    // Something plays or is about to start, in the state last told.
+    bool sounds() const noexcept { return somethingPlays (shownState); }
     // The file sounding (playing, or about to start) in the state last told; -1 when none.
     juce::int64 soundingFileId() const noexcept { return somethingPlays (shownState) ? shownId (shownState) : (juce::int64) -1; }
     bool playsFile (juce::int64 fileId) const noexcept { return somethingPlays (shownState) && shownId (shownState) == fileId; }

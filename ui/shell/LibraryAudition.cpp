@@ -5,8 +5,6 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/TransformChain.h"
 #include "master/playback/BlockClock.h"
-#include "ui/browse/FileTableBox.h"
-#include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
@@ -34,9 +32,6 @@ using State = LibraryAudition::State;
 
 namespace
 {
-bool somethingPlays (const State& s) { return s.playing || s.fileDbId > 0; }
-juce::int64 shownId (const State& s) { return s.playing ? s.dbId : s.fileDbId; }
-
 // The galaxy pick stops the file while it sounds, is armed for the transport or about to start.
 bool auditionHoldsFile (const State& state, juce::int64 fileId)
 {
@@ -336,22 +331,7 @@ void LibraryAudition::syncInspectorTransforms()
     shown.keyShift = keyShift.enabled;
     shown.groove = context.tools.getGrooveConfig().enabled;
     shown.keyShiftBadge = keyShiftBadgeText (keyShift, true);
-    // The thumbnails always show the raw file: the title says so while a tool changes the sound.
-    const bool anyTransform = shown.any();
-    auto* fileTable = window.fileTable();
-    if (anyTransform != lastRawPatternTitle && fileTable != nullptr)
-    {
-        lastRawPatternTitle = anyTransform;
-        auto& header = fileTable->getHeader();
-        const auto title = anyTransform ? TRANS ("Pattern (raw)") : TRANS ("Pattern");
-        if (header.getColumnName (FileTableCells::pattern) != title)
-        {
-            header.setColumnName (FileTableCells::pattern, title);
-            header.resized();
-            header.repaint();
-        }
-    }
-    // The inspector's pills, the split tool's pill and the roll's key button follow.
+    // The list's pattern title, the inspector's pills, the split tool's pill and the roll's key button follow.
     view.setTransforms (std::move (shown));
 }
 
@@ -443,17 +423,10 @@ void LibraryAudition::updateAuditionUi()
         QuilloLog::write (Lines::realignLine (realign.count, realign.expectedPpq, realign.hostPpq));
     }
 
-    const auto previousRow = view.playingRowId();
-    const auto playingRow = somethingPlays (state) ? shownId (state) : (juce::int64) -1;
     followRemoteAudition (state.fileDbId);
-
-    if (auto* model = window.listModel())
-        model->auditionFileId = playingRow;
-    // The galaxy, the inspector's play state and tempo, the roll's tempo and the drum map follow.
+    // The list's playing row, the galaxy, the inspector's play state and tempo, the roll's tempo and the drum map follow.
     view.show (state, effectiveAuditionTempo());
     syncInspectorTransforms();
-    if (auto* fileTable = window.fileTable(); playingRow != previousRow && fileTable != nullptr)
-        fileTable->repaint();
 }
 
 void LibraryAudition::logAuditionStart (const State& state)
@@ -507,19 +480,17 @@ void LibraryAudition::followRemoteAudition (juce::int64 remoteId)
 void LibraryAudition::updatePlayhead()
 {
     const auto state = context.audition.getAuditionState();
-    updateNowPlaying (state);
-    // The inspector's and the roll's playheads, the tool panels, the header's stop-all and the galaxy follow.
+    // The list's, the inspector's and the roll's playheads, the tool panels, the header's stop-all and the galaxy follow.
     view.movePlayhead (state);
+    updateNowPlaying (state);
     if (auto* overlay = context.overlays.getOverlayIfOpen<AutoSplitOverlay> (OverlayTag::autoSplit))
         overlay->followAudition (state);
-    updateTablePlayhead (state);
 }
 
 void LibraryAudition::updateNowPlaying (const State& state)
 {
-    const bool plays = somethingPlays (state);
-    const auto id = plays ? shownId (state) : (juce::int64) -1;
-    nowPlaying.active = plays;
+    const auto id = view.soundingFileId();
+    nowPlaying.active = view.sounds();
     nowPlaying.pending = state.launchArmed;
     nowPlaying.receiverResolved = state.receiverMissing == 0;
     if (id == nowPlaying.id)
@@ -530,42 +501,6 @@ void LibraryAudition::updateNowPlaying (const State& state)
         nowPlaying.name = context.library.getLibraryFileById (id).fileName;
     else if (state.active && state.filePath.isNotEmpty())
         nowPlaying.name = juce::File (state.filePath).getFileName();
-}
-
-void LibraryAudition::updateTablePlayhead (const State& state)
-{
-    auto* listModel = window.listModel();
-    if (listModel == nullptr)
-        return;
-    const bool plays = somethingPlays (state);
-    const auto shownOrNone = plays ? shownId (state) : (juce::int64) -1;
-    auto& model = *listModel;
-    model.playheadFileId = shownOrNone;
-    model.playheadFraction = plays ? state.progress : -1.0f;
-    model.playheadBeats = state.lengthBeats;
-    model.armedFileId = state.launchArmed ? state.armedDbId : -1;
-    model.pulsePhase = std::fmod (model.pulsePhase + 0.02f, 1.0f);
-    auto* fileTable = window.fileTable();
-    if (fileTable == nullptr)
-        return;
-    const auto repaintRows = [&model, fileTable] (juce::int64 id)
-    {
-        if (id > 0)
-            for (const int row : model.viewportRowsForFileId (id))
-                fileTable->repaintRow (row);
-    };
-    if (shownOrNone != lastPlayheadFileId)
-    {
-        repaintRows (lastPlayheadFileId);
-        lastPlayheadFileId = shownOrNone;
-    }
-    repaintRows (shownOrNone);
-    if (model.armedFileId != lastPendingRowId)
-    {
-        repaintRows (lastPendingRowId);
-        lastPendingRowId = model.armedFileId;
-    }
-    repaintRows (model.armedFileId);
 }
 
 void LibraryAudition::followPoll (WindowEvents& events)

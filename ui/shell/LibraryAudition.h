@@ -17,7 +17,6 @@ namespace quillo::ui
 {
 class AuditionView;
 class FileSelection;
-class FileTableBox;
 class FileTableModel;
 class LoopRegionStore;
 class SelectedFileModel;
@@ -39,9 +38,8 @@ public:
     // What the window answers; all called on the message thread. The parts are null until built.
     struct Window
     {
-        // The list the audition marks: its playing, armed and playhead rows and the pattern column's title.
+        // The live list: its rows' stored octaves, paths and shown rows.
         std::function<FileTableModel*()> listModel;
-        std::function<FileTableBox*()> fileTable;
         // The selected file's path, and the stored loops of every other file.
         std::function<const SelectedFileModel*()> selectedFile;
         std::function<LoopRegionStore*()> loopRegions;
@@ -129,7 +127,6 @@ private:
     void logAuditionStart (const State& state);
     void followRemoteAudition (juce::int64 remoteId);
     void updateNowPlaying (const State& state);
-    void updateTablePlayhead (const State& state);
 
     WindowContext& context;
     const FileSelection& selection;
@@ -146,9 +143,6 @@ private:
     juce::String lastStartPath;
     int lastRealignCount = 0;
     juce::int64 lastFollowedRemoteId = -1;
-    juce::int64 lastPlayheadFileId = -1;
-    juce::int64 lastPendingRowId = -1;
-    bool lastRawPatternTitle = false;
     NowPlaying nowPlaying;
     std::vector<WindowEventSubscription> pollSubscriptions;
     // Declared last: the handlers go before what they use.
