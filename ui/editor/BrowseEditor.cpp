@@ -383,7 +383,7 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.clearTransportStartArm = [this] { transportStart->clearAuditionTransportStartArm(); };
     libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (*context, model.selection(), model.audition(), std::move (window));
     libraryAudition->followPoll (*windowEvents);
-    transportStart = std::make_unique<quillo::ui::TransportStartStaging> (session->audition(), session->output(), closedFlag, model.selection(),
+    transportStart = std::make_unique<quillo::ui::TransportStartStaging> (*context, model.selection(),
                                                                           [this] { return libraryAudition->activeTransform(); });
 }
 

@@ -43,6 +43,7 @@ public:
     juce::int64 auditionedFileId() const noexcept { return windowFileId; }
     // The drum map's mapped preview of the selected file is what the window plays.
     bool isDrumMapPreview() const noexcept { return drumMapPreview; }
+    // The window plays this library file now (-1: none of its own), as the drum map's preview or not.
     void setWindowAudition (juce::int64 fileId, bool isDrumMapPreviewAudition)
     {
         windowFileId = fileId;
@@ -50,9 +51,8 @@ public:
         changed.raise (AuditionViewChange { AuditionViewChange::What::owner });
     }
     void setDrumMapPreview (bool isDrumMapPreviewAudition) { setWindowAudition (windowFileId, isDrumMapPreviewAudition); }
-    // The window plays this library file now (the drum-map preview ends), or none of its own.
-    void windowAuditionTaken (juce::int64 fileId) { setWindowAudition (fileId, false); }
-    void windowAuditionLeft() { setWindowAudition (-1, drumMapPreview); }
+    // The window's browser audition is this file (-1: none), the drum-map preview kept as it is.
+    void setWindowAuditionFile (juce::int64 fileId) { setWindowAudition (fileId, drumMapPreview); }
 
     //==== What the views show ====================================================
     // The processor's audition state as the views were last told it.

@@ -98,7 +98,11 @@ void DetailRollController::followAuditionView()
     }));
 }
 
-void DetailRollController::showAudition() { context.commands.perform (command::ShowAudition {}); }
+void DetailRollController::showAudition()
+{
+    context.commands.perform (command::ShowAudition {});
+    context.commands.perform (command::ShowPlayhead {});
+}
 void DetailRollController::showPlayhead() { context.commands.perform (command::ShowPlayhead {}); }
 
 bool DetailRollController::needsChainRender (int octaveOffset, int semitoneOffset) const
@@ -269,7 +273,7 @@ void DetailRollController::close (const juce::String& path, bool plainFile)
         const auto state = auditionPort.getAuditionState();
         if (state.playing && state.dbId < 0 && state.filePath == path)
         {
-            auditionView.windowAuditionLeft();
+            auditionView.setWindowAuditionFile (-1);
             auditionPort.stopAudition();
             showAudition();
         }
@@ -462,12 +466,12 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
                 return;
             if (currentId() == id)
             {
-                auditionView.windowAuditionLeft();
+                auditionView.setWindowAuditionFile (-1);
                 auditionPort.stopAudition();
             }
             else
             {
-                auditionView.windowAuditionTaken (id);
+                auditionView.setWindowAudition (id, false);
                 auditionPort.publishLibraryAudition (id, previewChain(), 0.0, true, browserAuditionLaunchMode (auditionPort), true, true, false);
                 context.commands.perform (command::ApplyLoopRegionForAudition { id });
             }
@@ -476,12 +480,12 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         }
         if (playsThisFile())
         {
-            auditionView.windowAuditionLeft();
+            auditionView.setWindowAuditionFile (-1);
             auditionPort.stopAudition();
         }
         else if (existingFile (safe->file.getFullPathName()))
         {
-            auditionView.windowAuditionLeft();
+            auditionView.setWindowAuditionFile (-1);
             auditionPort.auditionFile (safe->file, previewChain(), safe->lastPlayheadNorm, nullptr, nullptr, false,
                                    AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
             setAuditionLoopFromOverlay();
@@ -520,7 +524,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             }
             else
             {
-                auditionView.windowAuditionTaken (id);
+                auditionView.setWindowAudition (id, false);
                 auditionPort.publishLibraryAudition (id, previewChain(), norm, true, mode, true, true, false);
                 context.commands.perform (command::ApplyLoopRegionForAudition { id });
             }
@@ -529,7 +533,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         }
         if (! playsThisFile())
             return;
-        auditionView.windowAuditionLeft();
+        auditionView.setWindowAuditionFile (-1);
         auditionPort.seekToNorm (norm);
         showAudition();
     };
@@ -545,7 +549,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             const auto id = safe->libraryFileId;
             if (! state.active || id <= 0 || state.dbId != id)
                 return;
-            auditionView.windowAuditionTaken (id);
+            auditionView.setWindowAudition (id, false);
             auditionPort.publishLibraryAudition (id, previewChain(), p, true, browserAuditionLaunchMode (auditionPort), true, false, true);
             context.commands.perform (command::ApplyLoopRegionForAudition { id });
         }
@@ -553,7 +557,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         {
             if (! playsThisFile() || ! existingFile (safe->file.getFullPathName()))
                 return;
-            auditionView.windowAuditionLeft();
+            auditionView.setWindowAuditionFile (-1);
             auditionPort.auditionFile (safe->file, previewChain(), p, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0,
                                    false, 0, nullptr);
             setAuditionLoopFromOverlay();

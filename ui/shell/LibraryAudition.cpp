@@ -58,15 +58,11 @@ void LibraryAudition::handleCommands()
     commandHandlers.push_back (c.handle<command::MappedPreviewTransform> ([this] (const auto&) { return mappedPreviewTransform(); }));
     commandHandlers.push_back (c.handle<command::AuditionTempo> ([this] (const auto&) { return effectiveAuditionTempo(); }));
     commandHandlers.push_back (c.handle<command::ApplyLoopRegionForAudition> ([this] (const auto& v) { applyLoopRegionForAudition (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::ShowAudition> ([this] (const auto&)
-    {
-        updateAuditionUi();
-        updatePlayhead();
-    }));
+    commandHandlers.push_back (c.handle<command::ShowAudition> ([this] (const auto&) { updateAuditionUi(); }));
     commandHandlers.push_back (c.handle<command::ShowPlayhead> ([this] (const auto&) { updatePlayhead(); }));
 }
 
-void LibraryAudition::auditionOwned (juce::int64 fileId) { view.setWindowAudition (fileId, view.isDrumMapPreview()); }
+void LibraryAudition::auditionOwned (juce::int64 fileId) { view.setWindowAuditionFile (fileId); }
 juce::int64 LibraryAudition::getCurrentAuditionFileId() const noexcept { return view.auditionedFileId(); }
 bool LibraryAudition::isDrumMapPreviewAudition() const noexcept { return view.isDrumMapPreview(); }
 juce::int64 LibraryAudition::getPlayingRowId() const noexcept { return view.playingRowId(); }
@@ -92,7 +88,7 @@ void LibraryAudition::startOrStopAudition (juce::int64 fileId)
 void LibraryAudition::startAudition (juce::int64 fileId, AuditionLaunchMode mode)
 {
     window.clearTransportStartArm();
-    view.windowAuditionTaken (fileId);
+    view.setWindowAudition (fileId, false);
     context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
                                            true, mode, true, true, false);
     handOverLoopRegion (fileId);
@@ -116,7 +112,7 @@ void LibraryAudition::seekAudition (juce::int64 fileId, double position)
             return;
         const auto remembered = lastAutoPlayedFileId;
         lastAutoPlayedFileId = 0;
-        view.windowAuditionTaken (fileId);
+        view.setWindowAudition (fileId, false);
         context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0),
                                                position, true, mode, true, remembered != fileId, false);
         handOverLoopRegion (fileId);
@@ -140,7 +136,7 @@ void LibraryAudition::autoPlaySelection (juce::int64 fileId)
         window.refreshTransportStartArm();
         return;
     }
-    view.windowAuditionTaken (fileId);
+    view.setWindowAudition (fileId, false);
     lastAutoPlayedFileId = fileId;
     context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
                                            true, browserLaunchMode(), true, true, false);
@@ -173,7 +169,7 @@ void LibraryAudition::pickFromGalaxy (juce::int64 fileId)
         return;
     }
     context.commands.perform (command::SelectGalaxyPick { fileId });
-    view.windowAuditionTaken (fileId);
+    view.setWindowAudition (fileId, false);
     window.refreshTransportStartArm();
     if (! (fileId > 0 && state.active && state.dbId == fileId))
     {

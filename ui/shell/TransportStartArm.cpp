@@ -6,6 +6,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/FileSelection.h"
 #include "ui/session/OutputPort.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace
 {
@@ -14,10 +15,9 @@ const juce::String armLog = "[REC-DIAG][BROWSER-ARM] ";
 
 namespace quillo::ui
 {
-TransportStartStaging::TransportStartStaging (AuditionPort& auditionToUse, OutputPort& outputToUse,
-                                              std::shared_ptr<std::atomic<bool>> closed, const FileSelection& selectionToRead,
+TransportStartStaging::TransportStartStaging (WindowContext& context, const FileSelection& selectionToRead,
                                               std::function<TransformChain()> transform)
-    : audition (auditionToUse), output (outputToUse), closedFlag (std::move (closed)), selection (selectionToRead),
+    : audition (context.audition), output (context.output), closedFlag (context.lifetime), selection (selectionToRead),
       activeTransform (std::move (transform))
 {
 }

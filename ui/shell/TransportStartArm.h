@@ -53,6 +53,7 @@ struct TransportStartArm
 class AuditionPort;
 class FileSelection;
 class OutputPort;
+struct WindowContext;
 
 // With DAW sync and the browser as the auto-follow target, the selected file waits
 // in the processor (staged) while the host is stopped, so the host's play starts it
@@ -63,8 +64,7 @@ class TransportStartStaging
 {
 public:
     // The staged clip plays the selected file through the window's chain, called on the message thread.
-    TransportStartStaging (AuditionPort& audition, OutputPort& output, std::shared_ptr<std::atomic<bool>> closedFlag,
-                           const FileSelection& selection, std::function<TransformChain()> activeTransform);
+    TransportStartStaging (WindowContext& context, const FileSelection& selection, std::function<TransformChain()> activeTransform);
 
     // Stages the selected file to start with the host transport, keeps it current or drops it.
     void refreshAuditionTransportStartArm();

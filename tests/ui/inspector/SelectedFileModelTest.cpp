@@ -72,7 +72,7 @@ protected:
 
     quillo::ui::FileSelection& selection() { return session->model().selection(); }
     // The window's browser audition is this file.
-    void audition (juce::int64 fileId) { session->model().audition().windowAuditionTaken (fileId); }
+    void audition (juce::int64 fileId) { session->model().audition().setWindowAudition (fileId, false); }
 
     juce::String path (int index) const { return midi.getChildFile (index == 0 ? "one.mid" : "two.mid").getFullPathName(); }
 

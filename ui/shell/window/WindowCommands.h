@@ -144,11 +144,11 @@ struct ApplyLoopRegionForAudition
 {
     juce::int64 fileId = 0;
 };
-// The views that follow the audition read it afresh: the play states, then the playheads.
+// The views that follow the audition read its play states afresh.
 struct ShowAudition
 {
 };
-// The playheads alone.
+// The same for the playheads.
 struct ShowPlayhead
 {
 };
