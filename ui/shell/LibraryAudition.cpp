@@ -420,9 +420,10 @@ void LibraryAudition::updateAuditionUi()
     }
 
     followRemoteAudition (state.fileDbId);
-    // The list's playing row, the galaxy, the inspector's play state and tempo, the roll's tempo and the drum map follow.
-    view.show (state, effectiveAuditionTempo());
+    // The pills first: the inspector's range, redone with the play state, reads them.
     syncInspectorTransforms();
+    // The list's playing row, the galaxy, the inspector's play state, tempo and range, the roll's tempo, the groove preview and the drum map follow.
+    view.show (state, effectiveAuditionTempo());
 }
 
 void LibraryAudition::logAuditionStart (const State& state)
