@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-class QuilloSettings;
 enum class AuditionLaunchMode : int32_t;
 struct TransformChain;
 
