@@ -4,6 +4,7 @@
 #include "bench/BenchRuns.h"
 #include "bench/master/BenchDoruvuFiles.h"
 #include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowModel.h"
 #include "ui/session/WindowSession.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/browse/FileTableModel.h"
@@ -75,8 +76,9 @@ void BM_SelectedFileRefresh (benchmark::State& state)
         inspector.revisionProvider = [&revision] { return revision; };
         FileTableModel table;
         LoopRegionStore store (home.getChildFile ("loop_regions.json"));
-        SelectedFileModel model ({ session.audition(), session.library(), inspector, &store, nullptr, [&table] { return &table; }, {}, [] { return false; },
-                                   [] { return (juce::int64) -1; }, {} });
+        auto& windowModel = session.model();
+        SelectedFileModel model ({ session.audition(), session.library(), inspector, windowModel.selection(), windowModel.audition(), &store, nullptr,
+                                   [&table] { return &table; }, {}, [] { return false; }, {} });
         int taken = 0;
         for (auto& panel : model.panels)
             panel.setFile = [&taken] (const LibraryBrowse::FileRecord&, const juce::String&) { ++taken; };
@@ -86,7 +88,7 @@ void BM_SelectedFileRefresh (benchmark::State& state)
         for (auto _ : state)
         {
             model.update (ids[turn++ % 2]);
-            revision = model.previewRevision;
+            revision = windowModel.selection().previewRevision();
         }
         benchmark::DoNotOptimize (taken);
         inspector.rangePool.stop (-1);

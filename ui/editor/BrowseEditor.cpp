@@ -129,6 +129,7 @@
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/InspectorArea.h"
+#include "ui/shell/AuditionRows.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
@@ -348,52 +349,24 @@ void QuilloBrowseEditor::buildHeaderControls()
     window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
     header = std::make_unique<quillo::ui::HeaderController> (*content, *context, std::move (window));
     header->followPoll (*windowEvents);
-    transportStart = std::make_unique<quillo::ui::TransportStartStaging> (
-        session->audition(), session->output(), closedFlag,
-        quillo::ui::TransportStartStaging::Window { [this] { return session->model().selection().fileId(); },
-                                                    [this] { return static_cast<const quillo::ui::SelectedFileModel*> (selectedFileOf (inspectorArea)); },
-                                                    [this] { return libraryAudition->activeTransform(); } });
 }
 
 void QuilloBrowseEditor::buildLibraryAudition()
 {
+    auto& model = session->model();
+    // The list's marks follow the view first, as they did before every other view.
+    auditionRows = std::make_unique<quillo::ui::AuditionRows> (model.audition(), [this] { return browse->getLiveModel(); },
+                                                               [this] { return &browse->getFileTable(); });
     quillo::ui::LibraryAudition::Window window;
-    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    window.selectFollowedRow = [this] (juce::int64 id, int row)
-    {
-        browse->getLiveState().selectedFileId = id;
-        browse->getLiveState().selectionFromGalaxy = false;
-        browse->selectRowSilently (row);
-        browse->getFileTable().repaint();
-        updateInspector();
-    };
-    window.revealFileInList = [this] (juce::int64 id) { browse->revealFileInList (id); };
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.fileTable = [this] { return &browse->getFileTable(); };
-    window.inspector = [this] { return inspectorOf (inspectorArea); };
-    window.inspectorActions = [this] { return inspectorArea != nullptr ? inspectorArea->getInspectorActions() : nullptr; };
     window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    window.drawer = [this] { return drawer.get(); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.detailRoll = [this] { return detailRollOf (inspectorArea); };
-    window.header = [this] { return header.get(); };
-    window.autoSplitOverlay = [this] { return overlays->getOverlayIfOpen<AutoSplitOverlay> (quillo::ui::OverlayTag::autoSplit); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
     window.clearTransportStartArm = [this] { transportStart->clearAuditionTransportStartArm(); };
-    window.selectGalaxyPick = [this] (juce::int64 id) { browse->selectGalaxyPick (id); };
-    window.focusGalaxyLater = [this]
-    {
-        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
-                                         {
-                                             if (! closed->load() && view != nullptr && view->isShowing())
-                                                 view->grabKeyboardFocus();
-                                         });
-    };
-    libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (
-        quillo::ui::LibraryAudition::Ports { session->audition(), session->library(), session->output(), session->toolSettings() }, settings,
-        std::move (window));
+    libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (*context, model.selection(), model.audition(), std::move (window));
     libraryAudition->followPoll (*windowEvents);
+    transportStart = std::make_unique<quillo::ui::TransportStartStaging> (*context, model.selection(),
+                                                                          [this] { return libraryAudition->activeTransform(); });
 }
 
 // Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
@@ -530,14 +503,7 @@ void QuilloBrowseEditor::buildBrowseController()
     quillo::ui::BrowseController::Window window;
     window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
-    window.selectedFileOffsetsChanged = [this]
-    {
-        if (auto* model = selectedFileOf (inspectorArea))
-        {
-            ++model->selectedFileRevision;
-            ++model->previewRevision;
-        }
-    };
+    window.selectedFileOffsetsChanged = [this] { session->model().selection().offsetsChanged(); };
     window.activeTransform = [this] { return libraryAudition->activeTransform(); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
@@ -657,42 +623,20 @@ void QuilloBrowseEditor::buildCentre()
 
 void QuilloBrowseEditor::buildInspector()
 {
-    quillo::ui::InspectorArea::Window window;
-    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    window.openDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    { inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
-    window.previewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
-    window.openMidiLearn = [this] (juce::Rectangle<int> screenArea) { header->showMidiControllerPopover (screenArea); };
-    window.layoutContent = [this] { layoutContent(); };
-    inspectorArea->build (*content, *patternCache, startSettings.inspectorCollapsed, std::move (window));
+    inspectorArea->build (*context, *content, *patternCache, startSettings.inspectorCollapsed,
+                          { [this] (juce::Rectangle<int> screenArea) { header->showMidiControllerPopover (screenArea); } });
 
     quillo::ui::DetailRollController::Window roll;
     roll.uiScale = [this] { return uiScale; };
-    roll.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
     roll.listModel = [this] { return browse->getLiveModel(); };
     roll.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     roll.grid = [this] { return gridOf (drawer); };
-    roll.auditionTempo = [this] { return libraryAudition->effectiveAuditionTempo(); };
-    roll.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
-    roll.activeTransform = [this] { return libraryAudition->activeTransform(); };
-    roll.mappedPreviewTransform = [this] { return libraryAudition->mappedPreviewTransform(); };
     roll.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
     { return browse->changedCopies().resolveDragRenderSpec (id, path, octave, semitone, chain); };
     roll.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
-    roll.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
-    roll.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
     roll.selectLibraryFileRow = [this] (int row) { return browse->selectLibraryFileRow (row); };
-    roll.applyLoopRegionForAudition = [this] (juce::int64 id) { libraryAudition->applyLoopRegionForAudition (id); };
-    roll.selectedFileLoopChanged = [this] (double start, double end) { inspectorArea->applySelectedFileLoopChanged (start, end); };
-    roll.selectedFileLoopReset = [this] { inspectorArea->applySelectedFileLoopReset(); };
-    roll.auditionTaken = [this] (juce::int64 id) { libraryAudition->auditionTaken (id); };
-    roll.auditionLeft = [this] { libraryAudition->auditionLeft(); };
-    roll.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
-    roll.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    inspectorArea->buildDetailRoll (*this, session->audition(), session->grid(), session->library(), session->toolSettings(), *patternCache,
-                                    closedFlag, std::move (roll));
+    inspectorArea->buildDetailRoll (*patternCache, std::move (roll));
 }
-
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
 {
@@ -1177,26 +1121,19 @@ void QuilloBrowseEditor::updateInspector() { inspectorArea->updateInspector(); }
 void QuilloBrowseEditor::wireSelectedFile()
 {
     using Model = quillo::ui::SelectedFileModel;
-    auto model = std::make_unique<Model> (Model::Owner {
-        session->audition(), session->library(), inspectorArea->getInspector(), inspectorArea->getLoopRegionStore(), &browse->edits().getPendingDescriptions(),
-        [this] { return browse->getLiveModel(); }, [this] { browse->getFileTable().repaint(); },
-        [this] { return (bool) settings.getValue ("autoPlayEnabled", false); },
-        [this] { return libraryAudition->getCurrentAuditionFileId(); }, {} });
-    drawer->joinSelectedFile (*model, inspectorArea->getLoopRegionStore());
+    auto& model = session->model();
+    auto selected = std::make_unique<Model> (Model::Owner {
+        session->audition(), session->library(), inspectorArea->getInspector(), model.selection(), model.audition(),
+        inspectorArea->getLoopRegionStore(), &browse->edits().getPendingDescriptions(), [this] { return browse->getLiveModel(); },
+        [this] { browse->getFileTable().repaint(); }, [this] { return (bool) settings.getValue ("autoPlayEnabled", false); }, {} });
+    drawer->joinSelectedFile (*selected, inspectorArea->getLoopRegionStore());
 
     quillo::ui::InspectorActions::Window actions;
-    actions.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    actions.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
-    actions.seekAudition = [this] (juce::int64 id, double position) { libraryAudition->seekAudition (id, position); };
-    actions.snapNormToAxis = [this] (double position) { return inspectorArea->getDetailRoll()->snapNormToAxis (position); };
     actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
     { browse->startLibraryFileDrag (id, path, source); };
-    actions.setChordFitEnabled = [this] (bool on) { libraryAudition->setChordFitEnabled (on); };
-    actions.setKeyShiftEnabled = [this] (bool on) { libraryAudition->setKeyShiftEnabled (on); };
-    actions.rateFile = [this] (juce::int64 fileId, int stars) { browse->edits().onRatingEdited (fileId, stars); };
     actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); };
-    inspectorArea->join (std::move (model), std::make_unique<quillo::ui::InspectorActions> (inspectorArea->getInspector(), session->audition(),
-                                                                                            session->output(), *drawer, settings, std::move (actions)));
+    inspectorArea->join (std::move (selected), std::make_unique<quillo::ui::InspectorActions> (*context, model.selection(), inspectorArea->getInspector(),
+                                                                                               std::move (actions)));
     session->audition().setLoopRegionKeysMovedHandler (
         [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
          closed = closedFlag] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
@@ -1205,6 +1142,54 @@ void QuilloBrowseEditor::wireSelectedFile()
                 return;
             safe->inspectorArea->getSelectedFile()->loopKeysMoved (moves);
         });
+    followAuditionView();
+}
+
+// What of the window's view of the audition the areas that do not subscribe to it yet
+// show, one subscription per area, after the inspector's and the roll's own.
+void QuilloBrowseEditor::followAuditionView()
+{
+    using quillo::ui::AuditionViewChange;
+    using What = AuditionViewChange::What;
+    auto& view = session->model().audition();
+    commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
+    {
+        if (galaxy != nullptr && (change.what == What::shown || change.what == What::playhead))
+            galaxy->showPlayingFile (change.what == What::shown ? view.playingRowId() : view.soundingFileId());
+    }));
+    commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
+    {
+        const auto& state = view.state();
+        const auto selectedId = session->model().selection().fileId();
+        if (change.what == What::shown)
+        {
+            drawer->refreshGroovePreview();
+            if (auto* drumMap = drawer->drumMap())
+                drumMap->updateAudition (selectedId != 0 && view.playsFile (selectedId), view.isDrumMapPreview(), state.progress, state.lengthBeats);
+        }
+        else if (change.what == What::playhead)
+        {
+            drawer->followPlayhead (state);
+            if (drawer->rhythm() != nullptr)
+                drawer->rhythm()->updatePlayStates();
+            if (drawer->variations() != nullptr)
+                drawer->variations()->updatePlayhead();
+            if (drawer->chordFit() != nullptr)
+                drawer->chordFit()->updatePlayhead();
+            if (drawer->split() != nullptr)
+                drawer->split()->followAudition();
+            if (drawer->drumMap() != nullptr)
+                drawer->drumMap()->updateAudition (view.playsFile (selectedId), view.isDrumMapPreview(), state.progress, state.lengthBeats);
+        }
+        else if (change.what == What::transforms && drawer->split() != nullptr)
+            drawer->split()->refreshTransformPill();
+    }));
+    commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
+    {
+        const auto& state = view.state();
+        if (change.what == What::playhead)
+            header->setStopAllAnimating (state.active && (state.playing || state.dbId < 0));
+    }));
 }
 
 // The verbs whose areas do not yet register their own handlers.
@@ -1218,14 +1203,11 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::RateFile> ([this] (const auto& v) { browse->edits().onRatingEdited (v.fileId, v.stars); }));
     commandHandlers.push_back (c.handle<command::LoopAxisBeats> ([this] (const auto& v)
     { return browse->changedCopies().loopExportAxisBeats (v.fileId, v.path, nullptr); }));
-    commandHandlers.push_back (c.handle<command::StartOrStopAudition> ([this] (const auto& v) { libraryAudition->startOrStopAudition (v.fileId); }));
     commandHandlers.push_back (c.handle<command::ReAuditionAfterToolChange> ([this] (const auto&) { libraryAudition->reAuditionAfterKeyShiftChange(); }));
     commandHandlers.push_back (c.handle<command::ReAuditionAfterChordFitChange> ([this] (const auto&) { libraryAudition->reAuditionAfterChordFitChange(); }));
     commandHandlers.push_back (c.handle<command::SyncInspectorTransforms> ([this] (const auto&) { libraryAudition->syncInspectorTransforms(); }));
     commandHandlers.push_back (c.handle<command::TransformChanged> ([this] (const auto&) { libraryAudition->transformChanged(); }));
     commandHandlers.push_back (c.handle<command::TransformGeneration> ([this] (const auto&) { return libraryAudition->getTransformChangeCounter(); }));
-    commandHandlers.push_back (c.handle<command::ActiveTransform> ([this] (const auto&) { return libraryAudition->activeTransform(); }));
-    commandHandlers.push_back (c.handle<command::MappedPreviewTransform> ([this] (const auto&) { return libraryAudition->mappedPreviewTransform(); }));
     commandHandlers.push_back (c.handle<command::LoopChangedForFile> ([this] (const auto& v)
     { libraryAudition->applyLoopChangedForFile (v.fileId, v.path, v.start, v.end); }));
     commandHandlers.push_back (c.handle<command::LoopResetForFile> ([this] (const auto& v) { libraryAudition->applyLoopResetForFile (v.fileId, v.path); }));
@@ -1396,5 +1378,51 @@ void QuilloBrowseEditor::handleWindowCommands()
     {
         if (auto* regions = loopRegionsOf (inspectorArea))
             regions->reload();
+    }));
+    commandHandlers.push_back (c.handle<command::SelectFollowedRow> ([this] (const auto& v)
+    {
+        browse->getLiveState().selectedFileId = v.fileId;
+        browse->getLiveState().selectionFromGalaxy = false;
+        browse->selectRowSilently (v.row);
+        browse->getFileTable().repaint();
+    }));
+    commandHandlers.push_back (c.handle<command::SelectGalaxyPick> ([this] (const auto& v) { browse->selectGalaxyPick (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const auto&)
+    {
+        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
+                                         {
+                                             if (! closed->load() && view != nullptr && view->isShowing())
+                                                 view->grabKeyboardFocus();
+                                         });
+    }));
+    commandHandlers.push_back (c.handle<command::ShowKeyShiftSwitch> ([this] (const auto& v)
+    {
+        if (auto* panel = drawer->keyShift())
+        {
+            panel->setEnabledFromEditor (v.on);
+            if (v.snappedBack)
+            {
+                panel->pullFromProcessor();
+                panel->repaint();
+            }
+        }
+        drawer->repaintTabs();
+    }));
+    commandHandlers.push_back (c.handle<command::ShowChordFitSwitch> ([this] (const auto& v)
+    {
+        if (auto* panel = drawer->chordFit())
+        {
+            panel->enabled = v.on;
+            panel->enableToggle.setOn (v.on, false);
+            panel->repaint();
+        }
+        drawer->repaintTabs();
+    }));
+    commandHandlers.push_back (c.handle<command::ReapplyToolLoops> ([this] (const auto&)
+    {
+        if (drawer->variations() != nullptr)
+            drawer->variations()->applyLoopRegion();
+        if (drawer->split() != nullptr)
+            drawer->split()->applyLoopRegion();
     }));
 }

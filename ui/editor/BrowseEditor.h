@@ -39,6 +39,7 @@ class HeaderController;
 class TransportStartStaging;
 class SidebarController;
 class BrowseController;
+class AuditionRows;
 class LibraryAudition;
 class WindowKeys;
 class SettingsHost;
@@ -155,6 +156,7 @@ private:
     quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void finishStartup();
     void wireSelectedFile();
+    void followAuditionView();
     void readWindowSettings();
     void buildSidebar();
     void buildCentre();
@@ -223,6 +225,7 @@ private:
 
     // The tool drawer with the grid (its tool 0), then the audition.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
+    std::unique_ptr<quillo::ui::AuditionRows> auditionRows;
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
 

@@ -5,6 +5,8 @@
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/AuditionView.h"
+#include "ui/session/FileSelection.h"
 #include "ui/session/LibraryPort.h"
 
 namespace quillo::ui
@@ -15,6 +17,8 @@ constexpr int maxCellNotes = 4096;
 } // namespace
 
 SelectedFileModel::SelectedFileModel (Owner o) : owner (std::move (o)) {}
+
+int SelectedFileModel::previewRevision() const noexcept { return owner.selection.previewRevision(); }
 
 juce::String SelectedFileModel::selectionNoteFor (const FileRecord& record)
 {
@@ -134,20 +138,15 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
             setFile (record, panel == Variations ? classification : record.midiClassification);
     }
 
-    ++previewRevision;
+    owner.selection.fileShown();
 
     selectedFilePath = record.filePath;
-    selectedLoopStart = 0.0;
-    selectedLoopEnd = 1.0;
-    selectedLoopActive = false;
+    FileSelection::LoopRegion loop;
     if (owner.store != nullptr)
         if (const auto region = owner.store->findRegion (selectedFilePath))
-        {
-            selectedLoopStart = region->start;
-            selectedLoopEnd = region->end;
-            selectedLoopActive = true;
-        }
-    inspector.thumbnail.setLoopRegion (selectedLoopStart, selectedLoopEnd, selectedLoopActive);
+            loop = { region->start, region->end, true };
+    owner.selection.setLoopRegion (loop.start, loop.end, loop.active);
+    inspector.thumbnail.setLoopRegion (loop.start, loop.end, loop.active);
 
     if (owner.updateAuditionUi)
         owner.updateAuditionUi();
@@ -165,9 +164,7 @@ void SelectedFileModel::clearSelection()
             empty();
     }
     selectedFilePath.clear();
-    selectedLoopStart = 0.0;
-    selectedLoopEnd = 1.0;
-    selectedLoopActive = false;
+    owner.selection.clearLoopRegion();
     missingCheckId = 0;
     selectedFileMissing = missingNoticeActive = false;
 }
@@ -181,38 +178,35 @@ void SelectedFileModel::refreshPanelLoops()
         owner.repaintTable();
 }
 
-void SelectedFileModel::setAuditionLoop (juce::int64 fileId, bool active, double start, double end)
+void SelectedFileModel::setAuditionLoop (AuditionPort& audition, const AuditionView& view, juce::int64 fileId, bool active, double start,
+                                         double end)
 {
     // Only the file being auditioned loops at once; the others take their region when they start.
-    if (! owner.auditionedFileId || owner.auditionedFileId() != fileId)
+    if (view.auditionedFileId() != fileId)
         return;
-    owner.audition.setBrowserLoopRegion (active, start, end);
+    audition.setBrowserLoopRegion (active, start, end);
 }
 
 void SelectedFileModel::loopChanged (juce::int64 selectedFileId, double start, double end)
 {
     if (selectedFileId == 0 || selectedFilePath.isEmpty())
         return;
-    selectedLoopStart = start;
-    selectedLoopEnd = end;
-    selectedLoopActive = true;
+    owner.selection.setLoopRegion (start, end, true);
     if (owner.store != nullptr)
         owner.store->setRegion (selectedFilePath, (float) start, (float) end);
     refreshPanelLoops();
     owner.inspector.thumbnail.setLoopRegion (start, end, true);
-    setAuditionLoop (selectedFileId, end > start, start, end);
+    setAuditionLoop (owner.audition, owner.auditionView, selectedFileId, end > start, start, end);
 }
 
 void SelectedFileModel::loopReset (juce::int64 selectedFileId)
 {
-    selectedLoopActive = false;
-    selectedLoopStart = 0.0;
-    selectedLoopEnd = 1.0;
+    owner.selection.clearLoopRegion();
     if (owner.store != nullptr && selectedFilePath.isNotEmpty())
         owner.store->removeRegion (selectedFilePath);
     refreshPanelLoops();
     owner.inspector.thumbnail.setLoopRegion (0.0, 1.0, false);
-    setAuditionLoop (selectedFileId, false, 0.0, 1.0);
+    setAuditionLoop (owner.audition, owner.auditionView, selectedFileId, false, 0.0, 1.0);
 }
 
 void SelectedFileModel::loopKeysMoved (const juce::Array<std::pair<juce::String, juce::String>>& moves)

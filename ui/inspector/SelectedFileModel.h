@@ -13,6 +13,8 @@
 namespace quillo::ui
 {
 class AuditionPort;
+class AuditionView;
+class FileSelection;
 class FileTableModel;
 class InspectorPanel;
 class LibraryPort;
@@ -44,13 +46,15 @@ public:
         AuditionPort& audition;
         LibraryPort& library;
         InspectorPanel& inspector;
+        // The selected file's loop region and revisions; the window's browser audition.
+        FileSelection& selection;
+        const AuditionView& auditionView;
         LoopRegionStore* store = nullptr;
         // Comments written locally whose database write is not confirmed yet.
         const std::map<juce::int64, juce::String>* pendingComments = nullptr;
         std::function<FileTableModel*()> tableModel;
         std::function<void()> repaintTable;
         std::function<bool()> autoPlayEnabled;
-        std::function<juce::int64()> auditionedFileId;
         std::function<void()> updateAuditionUi;
     };
 
@@ -60,8 +64,8 @@ public:
     void loopChanged (juce::int64 selectedFileId, double start, double end);
     void loopReset (juce::int64 selectedFileId);
     void loopKeysMoved (const juce::Array<std::pair<juce::String, juce::String>>& moves);
-    // The audition's loop, only while the file is the one being auditioned.
-    void setAuditionLoop (juce::int64 fileId, bool active, double start, double end);
+    // The audition's loop, only while the file is the window's browser audition.
+    static void setAuditionLoop (AuditionPort& audition, const AuditionView& view, juce::int64 fileId, bool active, double start, double end);
 
     // The status-line note of a valid record (folder offline, note count, metre).
     static juce::String selectionNoteFor (const FileRecord& record);
@@ -69,8 +73,6 @@ public:
     std::array<PanelHooks, panelCount> panels;
 
     juce::String selectedFilePath;
-    double selectedLoopStart = 0.0, selectedLoopEnd = 1.0;
-    bool selectedLoopActive = false;
     bool variationsHold = false;
     juce::int64 variationsHoldId = 0;
     bool splitHold = false;
@@ -88,11 +90,8 @@ public:
     juce::int64 selectionNoteId = 0;
     juce::String selectionNote;
     double selectedFileBars = 0.0;
-    int previewRevision = 0;
-    // Raised when a stored octave or semitone offset of the selected file changes.
-    int selectedFileRevision = 0;
-    // What the inspector's and the detail roll's pictures of the selected file follow.
-    int displayRevision() const noexcept { return previewRevision + selectedFileRevision; }
+    // The selection's preview revision, for the tool panels that hold this model.
+    int previewRevision() const noexcept;
 
 private:
     void updateHolds (juce::int64 selectedFileId);

@@ -10,6 +10,12 @@ namespace quillo::ui
 // What of the selection changed; listeners read the new state from the selection.
 struct FileSelectionChange
 {
+    enum class What
+    {
+        loopRegion, // the selected file's loop region
+        revision    // what the selected file sounds like (a new file shown, or its stored offsets)
+    };
+    What what = What::loopRegion;
 };
 
 // The window's selected library file as every area reads it: the file, its loop region
@@ -18,14 +24,51 @@ struct FileSelectionChange
 class FileSelection
 {
 public:
+    struct LoopRegion
+    {
+        double start = 0.0, end = 1.0;
+        bool active = false;
+    };
+
     explicit FileSelection (const BrowseSource& sourceToRead) : source (sourceToRead) {}
 
     // The active tab's selected row is the window's selected file.
     juce::int64 fileId() const noexcept { return source.get().selectedFileId; }
 
+    const LoopRegion& loopRegion() const noexcept { return loop; }
+    void setLoopRegion (double start, double end, bool active)
+    {
+        loop = { start, end, active };
+        changed.raise (FileSelectionChange { FileSelectionChange::What::loopRegion });
+    }
+    void clearLoopRegion() { setLoopRegion (0.0, 1.0, false); }
+
+    // Raised when a stored octave or semitone offset of the selected file changes.
+    int selectedFileRevision() const noexcept { return offsetsRevision; }
+    // Raised by every file the inspector is handed and by every offsets change: the
+    // staged transport start and the tool previews follow it.
+    int previewRevision() const noexcept { return shownRevision; }
+    // What the inspector's and the detail roll's pictures of the selected file follow.
+    int displayRevision() const noexcept { return shownRevision + offsetsRevision; }
+
+    void offsetsChanged()
+    {
+        ++offsetsRevision;
+        ++shownRevision;
+        changed.raise (FileSelectionChange { FileSelectionChange::What::revision });
+    }
+    void fileShown()
+    {
+        ++shownRevision;
+        changed.raise (FileSelectionChange { FileSelectionChange::What::revision });
+    }
+
     WindowEvent<FileSelectionChange> changed;
 
 private:
     const BrowseSource& source;
+    LoopRegion loop;
+    int offsetsRevision = 0;
+    int shownRevision = 0;
 };
 } // namespace quillo::ui

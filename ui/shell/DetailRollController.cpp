@@ -13,11 +13,16 @@
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/AuditionView.h"
+#include "ui/session/FileSelection.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/shell/UiScale.h"
 #include "ui/shell/WindowTransform.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
+#include "ui/notes/BrowserLaunchMode.h"
 
 #include <cmath>
 
@@ -58,23 +63,47 @@ bool existingFile (const juce::String& path)
 
 namespace quillo::ui
 {
-DetailRollController::DetailRollController (juce::Component& editorToCover, AuditionPort& auditionToUse, GridPort& gridToUse,
-                                            LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, QuilloSettings& settingsToUse,
-                                            NotePatternCache& patternCacheToUse, std::shared_ptr<std::atomic<bool>> closed,
-                                            Window windowToUse)
-    : editor (editorToCover),
-      auditionPort (auditionToUse),
-      gridPort (gridToUse),
-      libraryPort (libraryToUse),
-      toolSettings (toolsToUse),
-      settings (settingsToUse),
+DetailRollController::DetailRollController (WindowContext& contextToUse, const FileSelection& selectionToRead, AuditionView& view,
+                                            NotePatternCache& patternCacheToUse, Window windowToUse)
+    : context (contextToUse),
+      selection (selectionToRead),
+      auditionView (view),
+      editor (contextToUse.editor),
+      auditionPort (contextToUse.audition),
+      gridPort (contextToUse.grid),
+      libraryPort (contextToUse.library),
+      toolSettings (contextToUse.tools),
+      settings (contextToUse.settings),
       patternCache (patternCacheToUse),
-      closedFlag (std::move (closed)),
+      closedFlag (contextToUse.lifetime),
       window (std::move (windowToUse))
 {
+    followAuditionView();
 }
 
 DetailRollController::~DetailRollController() = default;
+
+void DetailRollController::followAuditionView()
+{
+    subscriptions.push_back (context.commands.handle<command::SnapToRollBeats> ([this] (const auto& v) { return snapNormToAxis (v.position); }));
+    subscriptions.push_back (auditionView.changed.subscribe ([this] (const AuditionViewChange& change)
+    {
+        using What = AuditionViewChange::What;
+        if (change.what == What::shown)
+            updateOverlayTempo();
+        else if (change.what == What::playhead)
+            updateOverlayPlayhead();
+        else if (change.what == What::transforms && detailOverlay != nullptr)
+            detailOverlay->setKeyShift (auditionView.transforms().keyShift, auditionView.transforms().keyShiftBadge);
+    }));
+}
+
+void DetailRollController::showAudition()
+{
+    context.commands.perform (command::ShowAudition {});
+    context.commands.perform (command::ShowPlayhead {});
+}
+void DetailRollController::showPlayhead() { context.commands.perform (command::ShowPlayhead {}); }
 
 bool DetailRollController::needsChainRender (int octaveOffset, int semitoneOffset) const
 {
@@ -103,15 +132,15 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     auto& overlay = *detailOverlay;
     juce::Component::SafePointer<DetailPianoRollOverlay> safe (&overlay);
     const double openAxis = AuditionEngine::displayAxisBeats (pattern.lastEventBeats, pattern.lastNoteEndBeats, pattern.beatsPerBar);
-    overlay.libraryFileId = isLibraryFile ? window.selectedFileId() : -1;
+    overlay.libraryFileId = isLibraryFile ? selection.fileId() : -1;
     overlay.matchByPath = ! isLibraryFile;
-    refreshTempo (overlay, window.auditionTempo());
+    refreshTempo (overlay, context.commands.perform (command::AuditionTempo {}));
 
     const auto keyShift = toolSettings.getKeyShiftConfig();
     overlay.setKeyShift (keyShift.enabled, quillo::ui::keyShiftBadgeText (keyShift, true));
     overlay.setTransposeControlsVisible (! chainOverride.has_value());
     if (! chainOverride)
-        overlay.onKeyShiftToggled = [this] (bool on) { window.setKeyShiftEnabled (on); };
+        overlay.onKeyShiftToggled = [this] (bool on) { context.commands.perform (command::SetKeyShiftEnabled { on }); };
 
     overlay.setSnapEnabled ((bool) settings.getValue ("pianoRollSnapEnabled", true));
     overlay.onSnapChanged = [this] (bool on) { settings.setValue ("pianoRollSnapEnabled", on); };
@@ -136,7 +165,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     {
         return window.dragRenderSpec (id, path, octave, semitone, detailOverlayChain);
     };
-    overlay.chainRevisionProvider = [this] { return window.selectedFile()->displayRevision(); };
+    overlay.chainRevisionProvider = [this] { return selection.displayRevision(); };
     overlay.storedTransposeLookup = [this] (juce::int64 id) -> std::pair<int, int>
     {
         const auto* model = window.listModel();
@@ -152,15 +181,16 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
         };
 
     const auto& selected = *window.selectedFile();
+    const auto& loop = selection.loopRegion();
     if (isLibraryFile)
-        overlay.setLoopRegion (selected.selectedLoopStart, selected.selectedLoopEnd, selected.selectedLoopActive);
+        overlay.setLoopRegion (loop.start, loop.end, loop.active);
     else if (loopAccessor.get)
     {
         const auto r = loopAccessor.get();
         overlay.setLoopRegion (r.start, r.end, r.active);
     }
     else if (selected.selectedFilePath.isNotEmpty() && selected.selectedFilePath == file.getFullPathName())
-        overlay.setLoopRegion (selected.selectedLoopStart, selected.selectedLoopEnd, selected.selectedLoopActive);
+        overlay.setLoopRegion (loop.start, loop.end, loop.active);
     else
         overlay.setLoopRegion (0.0, 1.0, false);
 
@@ -169,11 +199,11 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
         overlay.onNavigate = [this] (int delta) { navigateDetailPianoRollOverlay (delta); };
     overlay.onShowHelp = [this]
     {
-        window.showMessage (TRANS ("Piano Roll Help"),
-                            juce::translate ("help.pianoroll.body",
-                                             "Space: play/stop\nLeft/Right: seek by 10%\nUp/Down: previous/next file\n"
-                                             "+/- or buttons: transpose by octave\nShift +/- or buttons: transpose by semitone\n"
-                                             "Shift while dragging a loop edge: invert snap\nEsc close; Drag in DAW exports MIDI"));
+        context.commands.perform (command::ShowMessage {
+            TRANS ("Piano Roll Help"),
+            juce::translate ("help.pianoroll.body", "Space: play/stop\nLeft/Right: seek by 10%\nUp/Down: previous/next file\n"
+                                                    "+/- or buttons: transpose by octave\nShift +/- or buttons: transpose by semitone\n"
+                                                    "Shift while dragging a loop edge: invert snap\nEsc close; Drag in DAW exports MIDI") });
     };
     overlay.snapNorm = [this, safe, isLibraryFile, accessorAxis = loopAccessor.axisBeats, openAxis] (double norm)
     {
@@ -243,10 +273,9 @@ void DetailRollController::close (const juce::String& path, bool plainFile)
         const auto state = auditionPort.getAuditionState();
         if (state.playing && state.dbId < 0 && state.filePath == path)
         {
-            window.auditionLeft();
+            auditionView.setWindowAuditionFile (-1);
             auditionPort.stopAudition();
-            window.updateAuditionUi();
-            window.updatePlayhead();
+            showAudition();
         }
     }
     dispatchDetailRollEvent ("detailroll.close", "Closed detail piano roll", {});
@@ -257,9 +286,9 @@ double DetailRollController::snapNormToAxis (double norm) const
 {
     const auto state = auditionPort.getAuditionState();
     double axis = 0.0;
-    if (state.active && state.dbId == window.selectedFileId() && state.lengthBeats > 0.0)
+    if (state.active && state.dbId == selection.fileId() && state.lengthBeats > 0.0)
         axis = state.lengthBeats;
-    else if (const auto* p = patternCache.getReady (window.selectedFileId()))
+    else if (const auto* p = patternCache.getReady (selection.fileId()))
         axis = AuditionEngine::displayAxisBeats (p->lastEventBeats, p->lastNoteEndBeats, p->beatsPerBar);
     return snapToBeats (norm, axis);
 }
@@ -290,7 +319,7 @@ void DetailRollController::navigateDetailPianoRollOverlay (int delta)
             return;
         pendingDetailNavigation = {};
         const int generation = ++overlayRenderGeneration;
-        auto chain = window.mappedPreviewTransform();
+        auto chain = context.commands.perform (command::MappedPreviewTransform {});
         detailPool.addJob ([self = juce::WeakReference<DetailRollController> (this), closed = closedFlag,
                             overlay = juce::Component::SafePointer<DetailPianoRollOverlay> (detailOverlay.get()), generation,
                             chain = std::move (chain), path = row.filePath, id = row.id]
@@ -352,11 +381,11 @@ void DetailRollController::finishNavigation (NotePattern pattern, const juce::St
     // The title is the file's name without extension, as on opening.
     auto& overlay = *detailOverlay;
     overlay.reload (std::move (pattern), juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File(), {}, id, transformed);
-    refreshTempo (overlay, window.auditionTempo());
+    refreshTempo (overlay, context.commands.perform (command::AuditionTempo {}));
     overlay.matchByPath = false;
-    const auto& selected = *window.selectedFile();
-    overlay.setLoopRegion (selected.selectedLoopStart, selected.selectedLoopEnd, selected.selectedLoopActive);
-    window.updatePlayhead();
+    const auto& loop = selection.loopRegion();
+    overlay.setLoopRegion (loop.start, loop.end, loop.active);
+    showPlayhead();
 }
 
 //==== Audition and loop callbacks ===================================================
@@ -374,7 +403,7 @@ TransformChain DetailRollController::previewChain() const
     TransformChain chain;
     if (overlay != nullptr && ! overlay->matchByPath && ! detailOverlayStackCell)
     {
-        chain = window.activeTransform();
+        chain = context.commands.perform (command::ActiveTransform {});
         if (const auto* model = window.listModel())
             chain = WindowTransform::withOctave (chain, model, overlay->libraryFileId, o);
         else
@@ -437,33 +466,31 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
                 return;
             if (currentId() == id)
             {
-                window.auditionLeft();
+                auditionView.setWindowAuditionFile (-1);
                 auditionPort.stopAudition();
             }
             else
             {
-                window.auditionTaken (id);
-                auditionPort.publishLibraryAudition (id, previewChain(), 0.0, true, window.launchMode(), true, true, false);
-                window.applyLoopRegionForAudition (id);
+                auditionView.setWindowAudition (id, false);
+                auditionPort.publishLibraryAudition (id, previewChain(), 0.0, true, browserAuditionLaunchMode (auditionPort), true, true, false);
+                context.commands.perform (command::ApplyLoopRegionForAudition { id });
             }
-            window.updateAuditionUi();
-            window.updatePlayhead();
+            showAudition();
             return;
         }
         if (playsThisFile())
         {
-            window.auditionLeft();
+            auditionView.setWindowAuditionFile (-1);
             auditionPort.stopAudition();
         }
         else if (existingFile (safe->file.getFullPathName()))
         {
-            window.auditionLeft();
+            auditionView.setWindowAuditionFile (-1);
             auditionPort.auditionFile (safe->file, previewChain(), safe->lastPlayheadNorm, nullptr, nullptr, false,
                                    AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
             setAuditionLoopFromOverlay();
         }
-        window.updateAuditionUi();
-        window.updatePlayhead();
+        showAudition();
     };
 
     overlay.onSeek = [this, safe, isLibraryFile, hasStackCell, currentId, playsThisFile] (double norm)
@@ -481,7 +508,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             if (! held.isFilled() || held.filePath != cell->filePath)
                 return;
             gridPort.restartStackCellAt (cell->row, cell->column, norm);
-            window.updatePlayhead();
+            showPlayhead();
             return;
         }
         if (isLibraryFile)
@@ -489,7 +516,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             const auto id = safe->libraryFileId;
             if (id == 0 || currentId() != id)
                 return;
-            const auto mode = window.launchMode();
+            const auto mode = browserAuditionLaunchMode (auditionPort);
             if (mode == AuditionLaunchMode::Immediate)
             {
                 auditionPort.seekToNorm (norm);
@@ -497,20 +524,18 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             }
             else
             {
-                window.auditionTaken (id);
+                auditionView.setWindowAudition (id, false);
                 auditionPort.publishLibraryAudition (id, previewChain(), norm, true, mode, true, true, false);
-                window.applyLoopRegionForAudition (id);
+                context.commands.perform (command::ApplyLoopRegionForAudition { id });
             }
-            window.updateAuditionUi();
-            window.updatePlayhead();
+            showAudition();
             return;
         }
         if (! playsThisFile())
             return;
-        window.auditionLeft();
+        auditionView.setWindowAuditionFile (-1);
         auditionPort.seekToNorm (norm);
-        window.updateAuditionUi();
-        window.updatePlayhead();
+        showAudition();
     };
 
     overlay.onTransposeChanged = [this, safe, isLibraryFile, hasStackCell, playsThisFile] (int)
@@ -524,21 +549,20 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             const auto id = safe->libraryFileId;
             if (! state.active || id <= 0 || state.dbId != id)
                 return;
-            window.auditionTaken (id);
-            auditionPort.publishLibraryAudition (id, previewChain(), p, true, window.launchMode(), true, false, true);
-            window.applyLoopRegionForAudition (id);
+            auditionView.setWindowAudition (id, false);
+            auditionPort.publishLibraryAudition (id, previewChain(), p, true, browserAuditionLaunchMode (auditionPort), true, false, true);
+            context.commands.perform (command::ApplyLoopRegionForAudition { id });
         }
         else
         {
             if (! playsThisFile() || ! existingFile (safe->file.getFullPathName()))
                 return;
-            window.auditionLeft();
+            auditionView.setWindowAuditionFile (-1);
             auditionPort.auditionFile (safe->file, previewChain(), p, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0,
                                    false, 0, nullptr);
             setAuditionLoopFromOverlay();
         }
-        window.updateAuditionUi();
-        window.updatePlayhead();
+        showAudition();
     };
 
     overlay.onLoopChanged = [this, safe, isLibraryFile, hasStackCell, loopAccessor, path, playsThisFile] (double start, double end)
@@ -550,16 +574,16 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             return;
         if (isLibraryFile)
         {
-            const auto selectedId = window.selectedFileId();
+            const auto selectedId = selection.fileId();
             if (selectedId != 0 && window.selectedFile()->selectedFilePath.isNotEmpty() && safe->libraryFileId == selectedId)
-                window.selectedFileLoopChanged (start, end);
+                context.commands.perform (command::SelectedFileLoopChanged { start, end });
             return;
         }
         const bool playing = playsThisFile();
         if (loopAccessor.set)
             loopAccessor.set (start, end, true);
         else if (const auto& selectedPath = window.selectedFile()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
-            window.selectedFileLoopChanged (start, end);
+            context.commands.perform (command::SelectedFileLoopChanged { start, end });
         if (playing)
         {
             auditionPort.setBrowserLoopRegion (true, start, end);
@@ -575,15 +599,15 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             return;
         if (isLibraryFile)
         {
-            if (safe->libraryFileId == window.selectedFileId())
-                window.selectedFileLoopReset();
+            if (safe->libraryFileId == selection.fileId())
+                context.commands.perform (command::SelectedFileLoopReset {});
             return;
         }
         const bool playing = playsThisFile();
         if (loopAccessor.set)
             loopAccessor.set (0.0, 1.0, false);
         else if (const auto& selectedPath = window.selectedFile()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
-            window.selectedFileLoopReset();
+            context.commands.perform (command::SelectedFileLoopReset {});
         if (playing)
         {
             auditionPort.setBrowserLoopRegion (false, 0.0, 1.0);
@@ -626,8 +650,11 @@ void DetailRollController::updateOverlayPlayhead()
                                              : state.playing && overlay->libraryFileId > 0 && state.dbId == overlay->libraryFileId;
     overlay->setPlayhead (ofThis ? state.progress : -1.0f, ofThis ? state.lengthBeats : 0.0);
     if (const auto* selected = window.selectedFile();
-        ! overlay->matchByPath && ! detailOverlayStackCell && overlay->libraryFileId == window.selectedFileId() && selected != nullptr)
-        overlay->setLoopRegion (selected->selectedLoopStart, selected->selectedLoopEnd, selected->selectedLoopActive);
+        ! overlay->matchByPath && ! detailOverlayStackCell && overlay->libraryFileId == selection.fileId() && selected != nullptr)
+    {
+        const auto& loop = selection.loopRegion();
+        overlay->setLoopRegion (loop.start, loop.end, loop.active);
+    }
     const bool armed = ! overlay->matchByPath && state.launchArmed && state.armedDbId == overlay->libraryFileId;
     if (armed != overlay->launchArmed)
     {
@@ -642,7 +669,7 @@ void DetailRollController::updateOverlayPlayhead()
 void DetailRollController::updateOverlayTempo()
 {
     if (detailOverlay != nullptr)
-        refreshTempo (*detailOverlay, window.auditionTempo());
+        refreshTempo (*detailOverlay, context.commands.perform (command::AuditionTempo {}));
 }
 
 void DetailRollController::refreshDetailOverlayPattern()
@@ -650,7 +677,7 @@ void DetailRollController::refreshDetailOverlayPattern()
     auto* overlay = detailOverlay.get();
     const auto* model = window.listModel();
     if (overlay == nullptr || model == nullptr || detailOverlayStackCell.has_value() || detailOverlayChain.has_value()
-        || overlay->matchByPath || overlay->libraryFileId <= 0 || overlay->libraryFileId != window.selectedFileId())
+        || overlay->matchByPath || overlay->libraryFileId <= 0 || overlay->libraryFileId != selection.fileId())
         return;
     const auto id = overlay->libraryFileId;
     const int octaves = model->octaveOffsetFor (id);
@@ -665,7 +692,7 @@ void DetailRollController::refreshDetailOverlayPattern()
         }
 
     const int generation = ++overlayRenderGeneration;
-    auto chain = window.mappedPreviewTransform();
+    auto chain = context.commands.perform (command::MappedPreviewTransform {});
     const int plainSemitones = chain.semitones;
     detailPool.addJob ([target = juce::Component::SafePointer<DetailPianoRollOverlay> (overlay),
                         self = juce::WeakReference<DetailRollController> (this), closed = closedFlag, generation,

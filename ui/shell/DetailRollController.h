@@ -5,6 +5,7 @@
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/StackCellContext.h"
 #include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DetailPianoRollOverlay;
 class MidiStackGridComponent;
@@ -23,11 +25,14 @@ enum class AuditionLaunchMode : int32_t;
 namespace quillo::ui
 {
 class AuditionPort;
+class AuditionView;
+class FileSelection;
 class FileTableModel;
 class GridPort;
 class LibraryPort;
 class SelectedFileModel;
 class ToolSettingsPort;
+struct WindowContext;
 
 // The window's detail piano roll: the full-window roll of a library row (the selected
 // file), a grid cell or any other file, its configuration and close, previous and next
@@ -42,35 +47,19 @@ public:
     struct Window
     {
         std::function<float()> uiScale;
-        std::function<juce::int64()> selectedFileId;
+        // The list the roll steps through and the selected file's path.
         std::function<FileTableModel*()> listModel;
         std::function<SelectedFileModel*()> selectedFile;
         std::function<MidiStackGridComponent*()> grid;
-        std::function<double()> auditionTempo;
-        std::function<AuditionLaunchMode()> launchMode;
-        std::function<TransformChain()> activeTransform;
-        std::function<TransformChain()> mappedPreviewTransform;
         std::function<MidiDragExport::DragRenderSpec (juce::int64, const juce::String&, int, int, const std::optional<TransformChain>&)>
             dragRenderSpec;
         std::function<void (juce::int64, int, int)> applyStoredTransposeDelta;
-        std::function<void (bool)> setKeyShiftEnabled;
-        std::function<void (juce::String, juce::String)> showMessage;
         std::function<bool (int)> selectLibraryFileRow;
-        std::function<void (juce::int64)> applyLoopRegionForAudition;
-        std::function<void (double, double)> selectedFileLoopChanged;
-        std::function<void()> selectedFileLoopReset;
-        // The window's browser audition: this library file now (the drum-map preview
-        // ends), or none of the window's.
-        std::function<void (juce::int64)> auditionTaken;
-        std::function<void()> auditionLeft;
-        std::function<void()> updateAuditionUi;
-        std::function<void()> updatePlayhead;
     };
 
-    // The roll covers the whole editor.
-    DetailRollController (juce::Component& editor, AuditionPort& audition, GridPort& grid, LibraryPort& library,
-                          ToolSettingsPort& tools, QuilloSettings& settings, NotePatternCache& patternCache,
-                          std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    // The roll covers the whole editor; its share of the audition follows the window's view of it.
+    DetailRollController (WindowContext& context, const FileSelection& selection, AuditionView& auditionView, NotePatternCache& patternCache,
+                          Window window);
     ~DetailRollController();
 
     // A second open while one is showing does nothing. It closes through its own modal state.
@@ -110,7 +99,13 @@ private:
     TransformChain previewChain() const;
     void setAuditionLoopFromOverlay();
     void wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
+    void followAuditionView();
+    void showAudition();
+    void showPlayhead();
 
+    WindowContext& context;
+    const FileSelection& selection;
+    AuditionView& auditionView;
     juce::Component& editor;
     AuditionPort& auditionPort;
     GridPort& gridPort;
@@ -128,6 +123,7 @@ private:
     std::optional<StackCellContext> detailOverlayStackCell;
     PendingDetailNavigation pendingDetailNavigation;
     int overlayRenderGeneration = 0;
+    std::vector<WindowEventSubscription> subscriptions;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (DetailRollController)
     JUCE_DECLARE_NON_COPYABLE (DetailRollController)

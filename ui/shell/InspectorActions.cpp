@@ -6,13 +6,15 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/OutputPort.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/session/FileSelection.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 #include "ui/toolkit/ToolHelpText.h"
 
 namespace quillo::ui
 {
-InspectorActions::InspectorActions (InspectorPanel& p, AuditionPort& a, OutputPort& o, ToolDrawer& d, QuilloSettings& s, Window w)
-    : panel (p), audition (a), output (o), drawer (d), settings (s), window (std::move (w))
+InspectorActions::InspectorActions (WindowContext& c, const FileSelection& sel, InspectorPanel& p, Window w)
+    : context (c), selection (sel), panel (p), audition (c.audition), output (c.output), settings (c.settings), window (std::move (w))
 {
 }
 
@@ -20,15 +22,15 @@ void InspectorActions::wire (bool collapsed)
 {
     panel.onPlayToggle = [this]
     {
-        if (window.selectedFileId() != 0)
-            window.startOrStopAudition (window.selectedFileId());
+        if (selection.fileId() != 0)
+            context.commands.perform (command::StartOrStopAudition { selection.fileId() });
     };
     panel.onSeek = [this] (double position)
     {
-        if (window.selectedFileId() != 0)
-            window.seekAudition (window.selectedFileId(), position);
+        if (selection.fileId() != 0)
+            context.commands.perform (command::SeekAudition { selection.fileId(), position });
     };
-    panel.snapPosition = [this] (double position) { return window.snapNormToAxis (position); };
+    panel.snapPosition = [this] (double position) { return context.commands.perform (command::SnapToRollBeats { position }); };
     panel.onDragFile = [this]
     {
         if (panel.hasFile && panel.record.id > 0)
@@ -41,29 +43,29 @@ void InspectorActions::wire (bool collapsed)
     const auto revealWhenOn = [this] (bool on, Tool tool)
     {
         if (on && settings.getAutoRevealToolTab())
-            drawer.revealToolTab ((int) tool);
+            context.commands.perform (command::RevealToolTab { (int) tool });
     };
     panel.onDrumMapToggled = [this, revealWhenOn] (bool on)
     {
-        drawer.applyDrumMapEnabled (on);
+        context.commands.perform (command::SetDrumMapEnabled { on });
         revealWhenOn (on, Tool::DrumMap);
     };
     panel.onChordFitToggled = [this, revealWhenOn] (bool on)
     {
-        window.setChordFitEnabled (on);
+        context.commands.perform (command::SetChordFitEnabled { on });
         revealWhenOn (on, Tool::ChordFit);
     };
     panel.onKeyShiftToggled = [this, revealWhenOn] (bool on)
     {
-        window.setKeyShiftEnabled (on);
+        context.commands.perform (command::SetKeyShiftEnabled { on });
         revealWhenOn (on, Tool::KeyShift);
     };
     panel.onGrooveToggled = [this, revealWhenOn] (bool on)
     {
-        drawer.setGrooveEnabled (on);
+        context.commands.perform (command::SetGrooveEnabled { on });
         revealWhenOn (on, Tool::Groove);
     };
-    panel.onRatingChanged = [this] (juce::int64 fileId, int stars) { window.rateFile (fileId, stars); };
+    panel.onRatingChanged = [this] (juce::int64 fileId, int stars) { context.commands.perform (command::RateFile { fileId, stars }); };
     panel.onNotesChanged = [this] (juce::int64 fileId, const juce::String& text)
     { window.describeFile (fileId, text.substring (0, InspectorPanel::maxCommentLength)); };
 

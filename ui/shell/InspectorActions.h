@@ -9,9 +9,10 @@ class QuilloSettings;
 namespace quillo::ui
 {
 class AuditionPort;
+class FileSelection;
 class InspectorPanel;
 class OutputPort;
-class ToolDrawer;
+struct WindowContext;
 
 // What the inspector's controls do: play, seek, snap and drag of the selected file,
 // autoplay, the audition speed and typed tempo, the transform pills (with the reveal of
@@ -24,20 +25,12 @@ public:
     // What the window answers; all called on the message thread.
     struct Window
     {
-        std::function<juce::int64()> selectedFileId;
-        std::function<void (juce::int64)> startOrStopAudition;
-        std::function<void (juce::int64, double)> seekAudition;
-        std::function<double (double)> snapNormToAxis;
         std::function<void (juce::int64, const juce::String&, juce::Component&)> startLibraryFileDrag;
-        std::function<void (bool)> setChordFitEnabled;
-        std::function<void (bool)> setKeyShiftEnabled;
-        std::function<void (juce::int64, int)> rateFile;
         // The edited notes, cut to the inspector's length.
         std::function<void (juce::int64, const juce::String&)> describeFile;
     };
 
-    InspectorActions (InspectorPanel& panel, AuditionPort& audition, OutputPort& output, ToolDrawer& drawer, QuilloSettings& settings,
-                      Window window);
+    InspectorActions (WindowContext& context, const FileSelection& selection, InspectorPanel& panel, Window window);
 
     // The callbacks, the autoplay pill, the tempo field and the stored collapse.
     void wire (bool collapsed);
@@ -50,10 +43,11 @@ private:
     void applySpeed (double factor);
     void applyBpm (double bpm);
 
+    WindowContext& context;
+    const FileSelection& selection;
     InspectorPanel& panel;
     AuditionPort& audition;
     OutputPort& output;
-    ToolDrawer& drawer;
     QuilloSettings& settings;
     Window window;
 

@@ -5,7 +5,13 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/InspectorActions.h"
+#include "ui/session/AuditionView.h"
+#include "ui/session/FileSelection.h"
+#include "ui/session/WindowModel.h"
+#include "ui/shell/AuditionLines.h"
 #include "ui/shell/VResizer.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace quillo::ui
 {
@@ -14,8 +20,9 @@ InspectorArea::InspectorArea (QuilloSettings& s, const juce::File& loopRegionsFi
 {
 }
 
-void InspectorArea::build (juce::Component& content, NotePatternCache& patternCache, bool startCollapsed, Window w)
+void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatternCache& patternCache, bool startCollapsed, Window w)
 {
+    context = &c;
     window = std::move (w);
     collapsed = startCollapsed;
     toggle.collapsed = collapsed;
@@ -24,7 +31,7 @@ void InspectorArea::build (juce::Component& content, NotePatternCache& patternCa
     inspector->setName ("Inspector");
     inspector->patternCache = &patternCache;
     inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
-    { window.openDetail (pattern, file, name, std::move (loop)); };
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
     content.addAndMakeVisible (*inspector);
     content.addAndMakeVisible (toggle);
     toggle.onClick = [this]
@@ -32,16 +39,16 @@ void InspectorArea::build (juce::Component& content, NotePatternCache& patternCa
         collapsed = ! collapsed;
         settings.setValue ("browseInspectorCollapsed", collapsed);
         inspector->setCollapsed (collapsed);
-        window.layoutContent();
+        context->commands.perform (command::LayoutContent {});
     };
+    followAuditionView();
 }
 
 InspectorArea::~InspectorArea() = default;
 
-void InspectorArea::buildDetailRoll (juce::Component& editor, AuditionPort& audition, GridPort& grid, LibraryPort& library, ToolSettingsPort& tools,
-                                     NotePatternCache& patternCache, std::shared_ptr<std::atomic<bool>> closedFlag, DetailRollController::Window roll)
+void InspectorArea::buildDetailRoll (NotePatternCache& patternCache, DetailRollController::Window roll)
 {
-    detailRoll = std::make_unique<DetailRollController> (editor, audition, grid, library, tools, settings, patternCache, std::move (closedFlag),
+    detailRoll = std::make_unique<DetailRollController> (*context, context->model.selection(), context->model.audition(), patternCache,
                                                          std::move (roll));
 }
 
@@ -50,16 +57,117 @@ void InspectorArea::setWidthHandle (std::unique_ptr<VResizer> handle) { rightRes
 void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_ptr<InspectorActions> actions)
 {
     selectedFile = std::move (model);
-    inspector->transformProvider = [this] { return window.previewTransform(); };
-    inspector->revisionProvider = [this] { return selectedFile->displayRevision(); };
+    inspector->transformProvider = [this] { return context->commands.perform (command::MappedPreviewTransform {}); };
+    inspector->revisionProvider = [this] { return context->model.selection().displayRevision(); };
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
     inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { window.openMidiLearn (screenArea); };
     inspectorActions = std::move (actions);
     inspectorActions->wire (collapsed);
+    auto& c = context->commands;
+    subscriptions.push_back (c.handle<command::ShowSelectedFile> ([this] (const auto&) { updateInspector(); }));
+    subscriptions.push_back (c.handle<command::SelectedFileLoopChanged> ([this] (const auto& v) { applySelectedFileLoopChanged (v.start, v.end); }));
+    subscriptions.push_back (c.handle<command::SelectedFileLoopReset> ([this] (const auto&) { applySelectedFileLoopReset(); }));
 }
 
-void InspectorArea::updateInspector() { selectedFile->update (window.selectedFileId()); }
-void InspectorArea::applySelectedFileLoopChanged (double start, double end) { selectedFile->loopChanged (window.selectedFileId(), start, end); }
-void InspectorArea::applySelectedFileLoopReset() { selectedFile->loopReset (window.selectedFileId()); }
+const FileSelection& InspectorArea::getSelection() const noexcept { return context->model.selection(); }
+
+void InspectorArea::updateInspector() { selectedFile->update (context->model.selection().fileId()); }
+void InspectorArea::applySelectedFileLoopChanged (double start, double end)
+{
+    selectedFile->loopChanged (context->model.selection().fileId(), start, end);
+}
+void InspectorArea::applySelectedFileLoopReset() { selectedFile->loopReset (context->model.selection().fileId()); }
+
+//==== The inspector's share of the audition =========================================
+// Each part is touched only when its value changed.
+void InspectorArea::followAuditionView()
+{
+    subscriptions.push_back (context->model.audition().changed.subscribe ([this] (const AuditionViewChange& change)
+    {
+        using What = AuditionViewChange::What;
+        if (change.what == What::shown)
+            showAuditionState();
+        else if (change.what == What::playhead)
+            showPlayhead();
+        else if (change.what == What::transforms)
+            showTransforms();
+    }));
+}
+
+void InspectorArea::showAuditionState()
+{
+    const auto& view = context->model.audition();
+    const auto selectedId = context->model.selection().fileId();
+    const bool playingHere = selectedId != 0 && view.playsFile (selectedId);
+    if (playingHere != inspector->auditionPlaying)
+    {
+        inspector->auditionPlaying = playingHere;
+        auto& gutter = inspector->thumbnail.gutter;
+        for (auto& button : gutter.buttons)
+            if (button.id == "play" || button.id == "stop")
+            {
+                const juce::String id = playingHere ? "stop" : "play";
+                if (button.id != id)
+                {
+                    button.id = id;
+                    gutter.repaint();
+                }
+                break;
+            }
+        gutter.setPlaying (playingHere && inspector->hasFile);
+        inspector->repaint();
+    }
+    if (inspectorActions != nullptr)
+        inspectorActions->syncTempoField (view.tempo());
+    inspector->recomputeRange();
+}
+
+void InspectorArea::showPlayhead()
+{
+    const auto& view = context->model.audition();
+    auto& panel = *inspector;
+    const auto selectedId = context->model.selection().fileId();
+    const auto& state = view.state();
+    const bool here = view.playsFile (selectedId);
+    const auto [position, axis] = here ? AuditionLines::playhead (state.progress, state.lengthBeats) : std::pair<float, double> { -1.0f, 0.0 };
+    auto& thumb = panel.thumbnail;
+    if (position != thumb.playheadFraction || axis != thumb.playbackAxisBeats)
+    {
+        thumb.playheadFraction = position;
+        thumb.playbackAxisBeats = axis;
+        thumb.repaint();
+    }
+    // A collapsed inspector paints its own play disc, which pulses while it plays or waits.
+    if (panel.collapsed && panel.hasFile && (panel.auditionPlaying || panel.waitingForLaunch))
+        panel.repaint();
+    const bool waiting = view.waitsForFile (selectedId) && panel.hasFile;
+    if (waiting != panel.waitingForLaunch)
+    {
+        panel.waitingForLaunch = waiting;
+        thumb.gutter.setWaiting (waiting);
+        if (panel.collapsed)
+            panel.repaint();
+    }
+}
+
+// The pills that mirror every tool switch.
+void InspectorArea::showTransforms()
+{
+    const auto& shown = context->model.audition().transforms();
+    auto& panel = *inspector;
+    if (transformsSynced && panel.drumMapToggle.getToggleState() == shown.drumMap && panel.chordFitToggle.getToggleState() == shown.chordFit
+        && panel.keyShiftToggle.getToggleState() == shown.keyShift && panel.grooveToggle.getToggleState() == shown.groove
+        && panel.keyShiftBadge == shown.keyShiftBadge)
+        return;
+    transformsSynced = true;
+    panel.drumMapToggle.setOn (shown.drumMap, false);
+    panel.chordFitToggle.setOn (shown.chordFit, false);
+    panel.keyShiftToggle.setOn (shown.keyShift, false);
+    panel.grooveToggle.setOn (shown.groove, false);
+    panel.keyShiftBadge = shown.keyShiftBadge;
+    panel.keyShiftBadgeShown = shown.keyShiftBadge.isNotEmpty();
+    panel.layoutControls();
+    panel.repaint();
+}
 } // namespace quillo::ui

@@ -3,6 +3,7 @@
 #include "core/audition/TransformChain.h"
 #include "ui/notes/ThumbLoopAccessor.h"
 #include "ui/shell/DetailRollController.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/toolkit/HeaderButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class NotePatternCache;
 class QuilloSettings;
@@ -17,11 +19,13 @@ struct NotePattern;
 
 namespace quillo::ui
 {
+class FileSelection;
 class InspectorActions;
 class InspectorPanel;
 class LoopRegionStore;
 class SelectedFileModel;
 class VResizer;
+struct WindowContext;
 
 // The window's right side: the stored loops, the inspector panel with its collapse toggle
 // and the stored collapsed state, the selected file's model behind the panel and what the
@@ -34,28 +38,24 @@ public:
     // What the window answers the inspector; all called on the message thread.
     struct Window
     {
-        std::function<juce::int64()> selectedFileId;
-        // The panel's pattern in the detail roll.
-        std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> openDetail;
-        // The chain the panel's preview is drawn with.
-        std::function<TransformChain()> previewTransform;
+        // The MIDI controller call-out beside this screen area.
         std::function<void (juce::Rectangle<int>)> openMidiLearn;
-        std::function<void()> layoutContent;
     };
 
     // Only the stored loops, read from their file; the table models borrow them before the panel is built.
     InspectorArea (QuilloSettings& settings, const juce::File& loopRegionsFile);
     ~InspectorArea();
 
-    // The panel and its toggle join content, collapsed as stored.
-    void build (juce::Component& content, NotePatternCache& patternCache, bool collapsed, Window window);
+    // The panel and its toggle join content, collapsed as stored; the panel follows the
+    // window's view of the audition.
+    void build (WindowContext& context, juce::Component& content, NotePatternCache& patternCache, bool collapsed, Window window);
     // The roll covers the whole editor.
-    void buildDetailRoll (juce::Component& editor, AuditionPort& audition, GridPort& grid, LibraryPort& library, ToolSettingsPort& tools,
-                          NotePatternCache& patternCache, std::shared_ptr<std::atomic<bool>> closedFlag, DetailRollController::Window roll);
+    void buildDetailRoll (NotePatternCache& patternCache, DetailRollController::Window roll);
     // The width handle the window's layout made for this side.
     void setWidthHandle (std::unique_ptr<VResizer> handle);
 
-    // The selected file's model and the panel's actions, once the drawer is built.
+    // The selected file's model and the panel's actions, once the drawer is built; the
+    // inspector's verbs are handled from here on.
     void join (std::unique_ptr<SelectedFileModel> model, std::unique_ptr<InspectorActions> actions);
 
     // Hands the selected file to the inspector and the tool panels.
@@ -67,6 +67,8 @@ public:
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     // Null until joined.
     SelectedFileModel* getSelectedFile() const noexcept { return selectedFile.get(); }
+    // The window's selection the inspector shows; once built.
+    const FileSelection& getSelection() const noexcept;
     // The inspector's pills, speed, tempo, notes, rating, play, seek, snap and drag callbacks; null until joined.
     InspectorActions* getInspectorActions() const noexcept { return inspectorActions.get(); }
     ChevronToggleButton& getToggle() noexcept { return toggle; }
@@ -77,7 +79,13 @@ public:
     VResizer& getWidthHandle() const noexcept { return *rightResizer; }
 
 private:
+    void followAuditionView();
+    void showAuditionState();
+    void showPlayhead();
+    void showTransforms();
+
     QuilloSettings& settings;
+    WindowContext* context = nullptr;
     // Declared first: it outlives everything that borrows it.
     std::unique_ptr<LoopRegionStore> loopRegionStore;
     Window window;
@@ -89,6 +97,9 @@ private:
     // Declared last: they go before the panel.
     std::unique_ptr<DetailRollController> detailRoll;
     std::unique_ptr<VResizer> rightResizer;
+    bool transformsSynced = false;
+    // Declared after the parts their handlers use.
+    std::vector<WindowEventSubscription> subscriptions;
 
     JUCE_DECLARE_NON_COPYABLE (InspectorArea)
 };

@@ -9,32 +9,24 @@
 #include <functional>
 #include <vector>
 
-class AutoSplitOverlay;
-class QuilloSettings;
 enum class AuditionLaunchMode : int32_t;
 struct TransformChain;
 
 namespace quillo::ui
 {
-class DetailRollController;
-class FileTableBox;
+class AuditionView;
+class FileSelection;
 class FileTableModel;
-class GalaxyController;
-class HeaderController;
-class InspectorActions;
-class InspectorPanel;
-class LibraryPort;
 class LoopRegionStore;
-class OutputPort;
 class SelectedFileModel;
-class ToolDrawer;
-class ToolSettingsPort;
+struct WindowContext;
 
 // The audition of library files from the window: starts, stops and seeks from the
 // list, the inspector and the drum map, the restarts after a tool change, the loop
-// region a file plays, the transform generation, and every view that follows which
-// file plays (the start and realign log lines, the playing row, the inspector's play
-// state and tempo, the playheads, the now-playing fields and the tool pills).
+// region a file plays, the transform generation, and the window's view of it (the
+// model's AuditionView, which the playing row, the inspector's play state and tempo,
+// the playheads and the tool pills follow), the start and realign log lines and the
+// now-playing fields.
 //
 // Threads: message thread.
 class LibraryAudition
@@ -45,35 +37,14 @@ public:
     // What the window answers; all called on the message thread. The parts are null until built.
     struct Window
     {
-        std::function<juce::int64()> selectedFileId;
-        // A remote audition's file becomes the selected one at its first shown row.
-        std::function<void (juce::int64, int)> selectFollowedRow;
-        std::function<void (juce::int64)> revealFileInList;
+        // The live list: its rows' stored octaves, paths and shown rows.
         std::function<FileTableModel*()> listModel;
-        std::function<FileTableBox*()> fileTable;
-        std::function<InspectorPanel*()> inspector;
-        std::function<InspectorActions*()> inspectorActions;
-        std::function<SelectedFileModel*()> selectedFile;
+        // The selected file's path, and the stored loops of every other file.
+        std::function<const SelectedFileModel*()> selectedFile;
         std::function<LoopRegionStore*()> loopRegions;
-        std::function<ToolDrawer*()> drawer;
-        std::function<GalaxyController*()> galaxy;
-        std::function<DetailRollController*()> detailRoll;
-        std::function<HeaderController*()> header;
-        std::function<AutoSplitOverlay*()> autoSplitOverlay;
         // A stopped host's next start plays the staged selection; a new start drops the arm.
         std::function<void()> refreshTransportStartArm;
         std::function<void()> clearTransportStartArm;
-        // A galaxy pick becomes the selected file; the map takes the keys on a later turn.
-        std::function<void (juce::int64)> selectGalaxyPick;
-        std::function<void()> focusGalaxyLater;
-    };
-
-    struct Ports
-    {
-        AuditionPort& audition;
-        LibraryPort& library;
-        OutputPort& output;
-        ToolSettingsPort& tools;
     };
 
     struct NowPlaying
@@ -83,7 +54,8 @@ public:
         juce::String name;
     };
 
-    LibraryAudition (Ports ports, QuilloSettings& settings, Window window);
+    // Does the audition's verbs for the other areas from here on.
+    LibraryAudition (WindowContext& context, const FileSelection& selection, AuditionView& view, Window window);
 
     //==== Starts, stops and seeks of library files; each reads the audition state afresh ====
     void startOrStopAudition (juce::int64 fileId);
@@ -99,11 +71,8 @@ public:
     // Synchronised to the next beat or bar when the host grid allows it, else at once.
     AuditionLaunchMode browserLaunchMode() const;
 
-    // Who started the running audition: a file of this window (the drum map preview left), or none.
-    void auditionTaken (juce::int64 fileId);
-    void auditionOwned (juce::int64 fileId) noexcept { currentAuditionFileId = fileId; }
-    void auditionLeft() noexcept { currentAuditionFileId = -1; }
-    void clearDrumMapPreview() noexcept { drumMapOnlyAudition = false; }
+    // The running audition is this window's file, the drum-map preview kept as it is.
+    void auditionOwned (juce::int64 fileId);
 
     // The tool settings plus the selected file's stored shift: every audition, drag and export uses it.
     TransformChain activeTransform() const;
@@ -140,35 +109,31 @@ public:
     // The tempo the audition plays at, by the processor's rule.
     double effectiveAuditionTempo() const;
 
-    juce::int64 getCurrentAuditionFileId() const noexcept { return currentAuditionFileId; }
-    bool isDrumMapPreviewAudition() const noexcept { return drumMapOnlyAudition; }
+    juce::int64 getCurrentAuditionFileId() const noexcept;
+    bool isDrumMapPreviewAudition() const noexcept;
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
     const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
-    juce::int64 getPlayingRowId() const noexcept { return playingRowId; }
+    juce::int64 getPlayingRowId() const noexcept;
 
     // The playheads follow the audition on every tick of the poll.
     void followPoll (WindowEvents& events);
 
 private:
+    void handleCommands();
     void restartLibraryAudition (juce::int64 fileId, const TransformChain& chain, double position);
     void handOverLoopRegion (juce::int64 fileId);
     void refreshOtherFileLoopPanels();
     void logAuditionStart (const State& state);
     void followRemoteAudition (juce::int64 remoteId);
-    void updateInspectorAuditionState (bool playingHere);
-    void updateInspectorPlayhead (const State& state);
     void updateNowPlaying (const State& state);
-    void updateTablePlayhead (const State& state);
 
-    Ports ports;
-    QuilloSettings& settings;
+    WindowContext& context;
+    const FileSelection& selection;
+    AuditionView& view;
     Window window;
 
-    // The browser audition this window started; -1 after a stop.
-    juce::int64 currentAuditionFileId = -1;
     // The file last started by selecting it; a synchronised seek reads it and sets it back to 0.
     juce::int64 lastAutoPlayedFileId = 0;
-    bool drumMapOnlyAudition = false;
     // Raised by every tool change, read by the previews.
     int transformChangeCounter = 0;
 
@@ -176,14 +141,11 @@ private:
     juce::int64 lastStartId = -1;
     juce::String lastStartPath;
     int lastRealignCount = 0;
-    juce::int64 playingRowId = -1;
     juce::int64 lastFollowedRemoteId = -1;
-    juce::int64 lastPlayheadFileId = -1;
-    juce::int64 lastPendingRowId = -1;
-    bool lastRawPatternTitle = false;
-    bool inspectorTransformsSynced = false;
     NowPlaying nowPlaying;
     std::vector<WindowEventSubscription> pollSubscriptions;
+    // Declared last: the handlers go before what they use.
+    std::vector<WindowEventSubscription> commandHandlers;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryAudition)
 };

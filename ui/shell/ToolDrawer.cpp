@@ -607,7 +607,7 @@ void ToolDrawer::wireGroove()
     panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopReset = [this] { selectedLoopReset(); };
     panel.getTransformChain = [this] { return context.commands.perform (command::MappedPreviewTransform {}); };
-    panel.getTransformRevision = [this] { return context.commands.perform (command::TransformGeneration {}) + selectedFile->previewRevision; };
+    panel.getTransformRevision = [this] { return context.commands.perform (command::TransformGeneration {}) + selection.previewRevision(); };
     panel.onPlayToggle = [this]
     {
         if (selectedId() > 0)

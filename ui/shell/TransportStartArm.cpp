@@ -3,9 +3,10 @@
 #include "app/log/QuilloLog.h"
 #include "core/audition/TransformChain.h"
 #include "master/playback/TransportFollow.h"
-#include "ui/inspector/SelectedFileModel.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/FileSelection.h"
 #include "ui/session/OutputPort.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace
 {
@@ -14,9 +15,10 @@ const juce::String armLog = "[REC-DIAG][BROWSER-ARM] ";
 
 namespace quillo::ui
 {
-TransportStartStaging::TransportStartStaging (AuditionPort& auditionToUse, OutputPort& outputToUse,
-                                              std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
-    : audition (auditionToUse), output (outputToUse), closedFlag (std::move (closed)), window (std::move (windowToUse))
+TransportStartStaging::TransportStartStaging (WindowContext& context, const FileSelection& selectionToRead,
+                                              std::function<TransformChain()> transform)
+    : audition (context.audition), output (context.output), closedFlag (context.lifetime), selection (selectionToRead),
+      activeTransform (std::move (transform))
 {
 }
 
@@ -28,7 +30,7 @@ bool TransportStartStaging::followsBrowser() const
 
 void TransportStartStaging::refreshAuditionTransportStartArm()
 {
-    const auto id = window.selectedFileId();
+    const auto id = selection.fileId();
     if (id <= 0)
     {
         clearAuditionTransportStartArm();
@@ -42,14 +44,14 @@ void TransportStartStaging::refreshAuditionTransportStartArm()
         return;
     }
 
-    const auto* selected = window.selectedFile();
+    const auto& region = selection.loopRegion();
     TransportStartArm::Key key;
-    key.revision = selected != nullptr ? selected->previewRevision : 0;
+    key.revision = selection.previewRevision();
     key.speed = audition.getAuditionSpeed();
     key.auditionLoop = audition.isAuditionLooping();
-    key.regionActive = selected != nullptr && selected->selectedLoopActive;
-    key.regionStart = selected != nullptr ? selected->selectedLoopStart : 0.0;
-    key.regionEnd = selected != nullptr ? selected->selectedLoopEnd : 1.0;
+    key.regionActive = region.active;
+    key.regionStart = region.start;
+    key.regionEnd = region.end;
     key.launchQuantization = output.getLaunchQuantization();
 
     if (arm.armDbId == id && arm.armDbId > 0 && ! arm.armConsumed && audition.getArmedAuditionId() == arm.armDbId)
@@ -66,7 +68,7 @@ void TransportStartStaging::refreshAuditionTransportStartArm()
     clearAuditionTransportStartArm();
 
     audition.setBrowserLoopRegion (key.regionActive, key.regionStart, key.regionEnd);
-    audition.publishLibraryAudition (id, window.activeTransform(), 0.0, true, AuditionLaunchMode::TransportStart, false, false, false);
+    audition.publishLibraryAudition (id, activeTransform(), 0.0, true, AuditionLaunchMode::TransportStart, false, false, false);
     if (audition.getArmedAuditionId() == id)
         QuilloLog::write (audition.autoFollowLogPrefix() + "Pre-staged audition dbId=" + juce::String (id));
     if (id >= 1 && audition.getArmedAuditionId() == id)

@@ -51,8 +51,9 @@ struct TransportStartArm
 };
 
 class AuditionPort;
+class FileSelection;
 class OutputPort;
-class SelectedFileModel;
+struct WindowContext;
 
 // With DAW sync and the browser as the auto-follow target, the selected file waits
 // in the processor (staged) while the host is stopped, so the host's play starts it
@@ -62,15 +63,8 @@ class SelectedFileModel;
 class TransportStartStaging
 {
 public:
-    // What the window answers the staging; all called on the message thread.
-    struct Window
-    {
-        std::function<juce::int64()> selectedFileId;
-        std::function<const SelectedFileModel*()> selectedFile;
-        std::function<TransformChain()> activeTransform;
-    };
-
-    TransportStartStaging (AuditionPort& audition, OutputPort& output, std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+    // The staged clip plays the selected file through the window's chain, called on the message thread.
+    TransportStartStaging (WindowContext& context, const FileSelection& selection, std::function<TransformChain()> activeTransform);
 
     // Stages the selected file to start with the host transport, keeps it current or drops it.
     void refreshAuditionTransportStartArm();
@@ -89,7 +83,8 @@ private:
     AuditionPort& audition;
     OutputPort& output;
     std::shared_ptr<std::atomic<bool>> closedFlag;
-    Window window;
+    const FileSelection& selection;
+    std::function<TransformChain()> activeTransform;
     TransportStartArm arm;
 };
 } // namespace quillo::ui

@@ -2,6 +2,7 @@
 // that only followed the file, the restart of a playing preview, the event; and the
 // loops of files other than the selected one.
 #include "tests/ui/editor/LibraryEditorFixture.h"
+#include "ui/session/FileSelection.h"
 
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -134,6 +135,7 @@ TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
     editor->getBrowse().applySelectionEffect (ids[0]);
     auto& selected = *editor->getInspectorArea().getSelectedFile();
     ASSERT_EQ (selected.selectedFilePath, paths[0]);
+    const auto& selection = editor->getInspectorArea().getSelection();
     auto* store = editor->getInspectorArea().getLoopRegionStore();
 
     auto* variations = editor->getToolDrawer().variations();
@@ -142,7 +144,7 @@ TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
     variations->sourceRecord.filePath = paths[2];
     variations->onLoopChanged (0.25, 0.5);
     EXPECT_TRUE (store->findRegion (paths[2]).has_value()) << "a grid cell's file keeps its own region";
-    EXPECT_FALSE (selected.selectedLoopActive);
+    EXPECT_FALSE (selection.loopRegion().active);
     variations->onLoopReset();
     EXPECT_FALSE (store->findRegion (paths[2]).has_value());
 
@@ -150,18 +152,18 @@ TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
     variations->sourceRecord.id = ids[0];
     variations->sourceRecord.filePath = paths[0];
     variations->onLoopChanged (0.1, 0.4);
-    EXPECT_TRUE (selected.selectedLoopActive);
-    EXPECT_DOUBLE_EQ (selected.selectedLoopStart, 0.1);
+    EXPECT_TRUE (selection.loopRegion().active);
+    EXPECT_DOUBLE_EQ (selection.loopRegion().start, 0.1);
     EXPECT_TRUE (store->findRegion (paths[0]).has_value());
     variations->onLoopReset();
-    EXPECT_FALSE (selected.selectedLoopActive);
+    EXPECT_FALSE (selection.loopRegion().active);
 
     auto* split = editor->getToolDrawer().split();
     ASSERT_NE (split, nullptr);
     split->currentFile.filePath = paths[1];
     split->onLoopChanged (0.5, 0.75);
     EXPECT_TRUE (store->findRegion (paths[1]).has_value());
-    EXPECT_FALSE (selected.selectedLoopActive);
+    EXPECT_FALSE (selection.loopRegion().active);
     split->onLoopReset();
     EXPECT_FALSE (store->findRegion (paths[1]).has_value());
 }

@@ -1,4 +1,5 @@
 #include "ui/inspector/SelectedFileModel.h"
+#include "ui/session/WindowModel.h"
 #include "ui/session/WindowSession.h"
 
 #include "core/audition/AuditionEngine.h"
@@ -49,9 +50,9 @@ protected:
         ASSERT_TRUE (db.execute ("UPDATE midi_files SET tempo = 96, time_signature = '3/4', description = 'stored'"));
 
         store = std::make_unique<LoopRegionStore> (midi.getChildFile ("loop_regions.json"));
-        model = std::make_unique<Model> (Model::Owner { session->audition(), session->library(), inspector, store.get(), &pending, [this] { return &table; },
-                                                        [this] { ++tableRepaints; }, [] { return true; },
-                                                        [this] { return auditioned; }, [this] { calls.add ("audition ui"); } });
+        model = std::make_unique<Model> (Model::Owner { session->audition(), session->library(), inspector, selection(), session->model().audition(),
+                                                        store.get(), &pending, [this] { return &table; }, [this] { ++tableRepaints; },
+                                                        [] { return true; }, [this] { calls.add ("audition ui"); } });
         const char* names[] = { "split", "keyshift", "chordfit", "drummap", "groove", "analysis", "hooks", "rhythm", "variations" };
         for (int p = 0; p < Model::panelCount; ++p)
             model->panels[(size_t) p] = { [this, n = juce::String (names[p])] (const Model::FileRecord& r, const juce::String&)
@@ -69,6 +70,10 @@ protected:
         midi.deleteRecursively();
     }
 
+    quillo::ui::FileSelection& selection() { return session->model().selection(); }
+    // The window's browser audition is this file.
+    void audition (juce::int64 fileId) { session->model().audition().setWindowAudition (fileId, false); }
+
     juce::String path (int index) const { return midi.getChildFile (index == 0 ? "one.mid" : "two.mid").getFullPathName(); }
 
     std::unique_ptr<QuilloMasterProcessor> processor;
@@ -83,7 +88,6 @@ protected:
     std::unique_ptr<Model> model;
     juce::StringArray calls;
     int tableRepaints = 0;
-    juce::int64 auditioned = -1;
 };
 
 TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirOrder)
@@ -109,9 +113,9 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
     EXPECT_EQ (processor->getAuditionController().selectedFileTempo, 96.0);
     EXPECT_EQ (model->selectionNote, "Time signature 3/4");
     EXPECT_EQ (model->selectedFilePath, path (0));
-    EXPECT_TRUE (model->selectedLoopActive);
+    EXPECT_TRUE (selection().loopRegion().active);
     EXPECT_DOUBLE_EQ (inspector.thumbnail.loopStart, 0.25);
-    EXPECT_EQ (model->previewRevision, 1);
+    EXPECT_EQ (selection().previewRevision(), 1);
 
     // A grid cell opened in Split and Variations keeps them while the selection stays.
     model->splitHold = model->variationsHold = true;
@@ -123,7 +127,7 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
     calls.clear();
     model->update (ids[1]);
     EXPECT_TRUE (calls.contains ("split " + juce::String (ids[1]))) << "a new selection ends the holds";
-    EXPECT_FALSE (model->selectedLoopActive) << "the new file has no region";
+    EXPECT_FALSE (selection().loopRegion().active) << "the new file has no region";
 
     calls.clear();
     model->update (0);
@@ -158,21 +162,21 @@ TEST_F (SelectedFileModelTest, LoopEditsReachTheStoreThePanelsAndOnlyTheAudition
 {
     auto& engine = processor->getAuditionEngine();
     model->update (ids[0]);
-    auditioned = ids[1];
+    audition (ids[1]);
     calls.clear();
     model->loopChanged (ids[0], 0.25, 0.75);
     EXPECT_EQ (calls, strings ({ "drummap loop", "groove loop", "analysis loop", "split loop", "variations loop", "hooks loop" }));
     EXPECT_EQ (engine.getLoopRegionWord(), 0u) << "another file plays: its loop stays";
     EXPECT_FLOAT_EQ (store->findRegion (path (0))->end, 0.75f);
 
-    auditioned = ids[0];
+    audition (ids[0]);
     model->loopChanged (ids[0], 0.25, 0.75);
     EXPECT_EQ (engine.getLoopRegionWord() >> 32, (uint64_t) std::llround (0.25 * 4294967295.0));
     EXPECT_TRUE (processor->getAuditionController().browserLoopRegion.enabled);
 
     model->loopChanged (ids[0], 0.0005, 0.9995);
     EXPECT_FALSE (store->findRegion (path (0)).has_value()) << "a whole-file region is no entry";
-    EXPECT_TRUE (model->selectedLoopActive);
+    EXPECT_TRUE (selection().loopRegion().active);
     EXPECT_DOUBLE_EQ (processor->getAuditionController().browserLoopRegion.start, 0.0005) << "the audition takes it unchanged";
 
     model->loopChanged (ids[0], 0.5, 0.5);
@@ -182,13 +186,13 @@ TEST_F (SelectedFileModelTest, LoopEditsReachTheStoreThePanelsAndOnlyTheAudition
     // With nothing selected (and nothing auditioned) a reset still resets.
     model->loopChanged (ids[0], 0.25, 0.75);
     model->update (0);
-    auditioned = 0;
+    audition (0);
     calls.clear();
     model->loopChanged (0, 0.1, 0.2);
     EXPECT_TRUE (calls.isEmpty()) << "a change needs a selected file";
-    model->selectedLoopActive = true;
+    selection().setLoopRegion (selection().loopRegion().start, selection().loopRegion().end, true);
     model->loopReset (0);
-    EXPECT_FALSE (model->selectedLoopActive);
+    EXPECT_FALSE (selection().loopRegion().active);
     EXPECT_EQ (calls.size(), 6);
     EXPECT_EQ (engine.getLoopRegionWord(), 0u);
     EXPECT_TRUE (store->findRegion (path (0)).has_value()) << "no selected path: the store keeps its entries";
@@ -206,7 +210,7 @@ TEST_F (SelectedFileModelTest, ABatchRenameCarriesTheRegionAndTheSelectedPath)
     EXPECT_EQ (model->selectedFilePath, renamed);
     EXPECT_FLOAT_EQ (store->findRegion (renamed)->start, 0.25f);
     EXPECT_FALSE (store->findRegion (path (0)).has_value());
-    EXPECT_TRUE (model->selectedLoopActive) << "the loop record stays as it is";
+    EXPECT_TRUE (selection().loopRegion().active) << "the loop record stays as it is";
 }
 
 TEST (SelectedFileNote, TheNoteFollowsItsPrecedence)

@@ -202,6 +202,17 @@ struct DrainQueriesForImport
 {
     using Result = bool;
 };
+// A remote audition's file becomes the selected one at this shown row, without the list's own callbacks.
+struct SelectFollowedRow
+{
+    juce::int64 fileId = 0;
+    int row = 0;
+};
+// A galaxy pick becomes the selected file.
+struct SelectGalaxyPick
+{
+    juce::int64 fileId = 0;
+};
 
 //==== Done by the galaxy ================================================================
 // The galaxy opens on the file's neighbourhood.
@@ -233,6 +244,10 @@ struct StopGalaxyScope
 };
 // The layout load's lane is waited for.
 struct StopGalaxyLoads
+{
+};
+// The map takes the keys on a later turn of the message loop, if it still shows.
+struct FocusGalaxyLater
 {
 };
 
@@ -290,6 +305,21 @@ struct SetDrumMapEnabled
 struct RevealToolTab
 {
     int tool = 0;
+};
+// The key-shift and chord-fit panels and the tabs show a switch made outside them;
+// `snappedBack`: the key shift's target went back to the file's own key.
+struct ShowKeyShiftSwitch
+{
+    bool on = false;
+    bool snappedBack = false;
+};
+struct ShowChordFitSwitch
+{
+    bool on = false;
+};
+// The Variations and Split tools take their file's stored loop region again.
+struct ReapplyToolLoops
+{
 };
 
 //==== Done by the audition =============================================================
@@ -378,6 +408,12 @@ struct CloseDetailRoll
 // A grid cell's changed display pattern reaches the roll open on it.
 struct RefreshCellRoll
 {
+};
+// A fraction of the selected file's axis snapped to whole beats.
+struct SnapToRollBeats
+{
+    using Result = double;
+    double position = 0.0;
 };
 
 //==== Done by the header ================================================================
@@ -579,6 +615,46 @@ struct LayoutContent
 };
 // The settings window; ignored while one is open.
 struct ShowSettings
+{
+};
+
+//==== Done by the audition ==============================================================
+// A click at a fraction of the file's thumbnail axis.
+struct SeekAudition
+{
+    juce::int64 fileId = 0;
+    double position = 0.0;
+};
+// The tempo the audition plays at, by the processor's rule.
+struct AuditionTempo
+{
+    using Result = double;
+};
+// The browser audition takes the loop region the library file plays.
+struct ApplyLoopRegionForAudition
+{
+    juce::int64 fileId = 0;
+};
+// The views that follow the audition read its play states afresh.
+struct ShowAudition
+{
+};
+// The same for the playheads.
+struct ShowPlayhead
+{
+};
+
+//==== Done by the inspector =============================================================
+// The inspector and the tool panels take the selected file afresh.
+struct ShowSelectedFile
+{
+};
+// The selected file's loop region was edited elsewhere (the detail roll) or reset.
+struct SelectedFileLoopChanged
+{
+    double start = 0.0, end = 1.0;
+};
+struct SelectedFileLoopReset
 {
 };
 } // namespace command

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/session/WindowEvents.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace quillo::ui
+{
+class AuditionView;
+class FileTableBox;
+class FileTableModel;
+
+// The file list's share of the audition: the playing, the armed and the playhead rows
+// and the pattern column's title follow the window's view of the audition. Each row is
+// repainted only when its mark moved, except the rows of the playing and the waiting
+// file, whose playhead and blink move.
+//
+// Threads: message thread.
+class AuditionRows
+{
+public:
+    // The live list and its table; null until built.
+    AuditionRows (AuditionView& view, std::function<FileTableModel*()> listModel, std::function<FileTableBox*()> fileTable);
+
+private:
+    void showPlayingRow();
+    void showPlayhead();
+    void showPatternTitle();
+
+    AuditionView& view;
+    std::function<FileTableModel*()> listModel;
+    std::function<FileTableBox*()> fileTable;
+    juce::int64 lastPlayingRowId = -1;
+    juce::int64 lastPlayheadFileId = -1;
+    juce::int64 lastPendingRowId = -1;
+    bool lastRawPatternTitle = false;
+    WindowEventSubscription subscription;
+};
+} // namespace quillo::ui
