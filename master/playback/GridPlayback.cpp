@@ -4,12 +4,15 @@
 #include "app/log/QuilloLog.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/BlockClock.h"
+#include "master/playback/CellSnapshotBuilder.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/PendingLaunches.h"
 #include "master/playback/RowPublisher.h"
 #include "master/playback/StackFollowEngine.h"
 #include "master/synth/SystemSynthEngine.h"
+
+#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cmath>
@@ -126,27 +129,141 @@ GridScene GridPlayback::activeVariationSceneLocked() const
     return scene;
 }
 
+GridPlayback::~GridPlayback()
+{
+    // A read still running carries copies of all it uses; its answer finds the grid gone.
+    gone->store (true);
+    cellReads.removePendingJobs();
+}
+
+GridPlayback::CellRead GridPlayback::cellReadLocked (int row, int column) const
+{
+    CellRead read;
+    read.row = row;
+    read.column = column;
+    read.cell = context.stack.getCell (row, column);
+    read.keyShift = context.computeStackKeyShiftParamsForRow (row, read.cell);
+    // Only the bass and melody rows are fitted, to the anchor among the active variations.
+    if ((row == 1 || row == 3) && context.stackChordFitEnabled)
+        read.anchor = context.chordFitAnchorLocked (false, -1);
+    return read;
+}
+
+std::unique_ptr<CellSnapshot> GridPlayback::readCell (const CellRead& read)
+{
+    auto notes = std::make_unique<CellSnapshot>();
+    const auto anchor = GridContext::chordFitDataOf (read.anchor);
+    buildSnapshotFromCell (*notes, read.cell, 0, read.keyShift, 0.0, CellSnapshot::keyOf (read.row, read.column), read.row,
+                           GridContext::chordFitParamsFor (read.row, anchor));
+    return notes;
+}
+
 void GridPlayback::playStackCell (int row, int column)
 {
     context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column))
         return;
+    CellRead read;
+    {
+        const juce::ScopedLock held (context.lock);
+        if (context.stack.getCell (row, column).state == MidiStack::Cell::Empty)
+            return;
+        context.stack.setActiveVariation (row, column);
+        read = cellReadLocked (row, column);
+    }
+    dispatchStackEvent ("midistack.cell.play", "Played stack cell", { { "row", row }, { "col", column } });
+
+    const auto id = ++lastReadingId;
+    reading.push_back ({ id, row, column, false });
+    // One read at a time, so the answers come back in the order of the clicks.
+    if (! cellReads.addJob ([this, id, read, goneFlag = gone] {
+            std::shared_ptr<const CellSnapshot> notes = readCell (read);
+            juce::MessageManager::callAsync ([this, id, read, notes, goneFlag] {
+                if (! goneFlag->load())
+                    cellReadDone (id, read, *notes);
+            });
+        }))
+        QuilloLog::write ("playStackCell: no worker could start; the launch waits for the next one");
+}
+
+void GridPlayback::dropReadingLaunches (int row, int column)
+{
+    for (auto& launch : reading)
+        if ((row < 0 || launch.row == row) && (column < 0 || launch.column == column))
+            launch.dropped = true;
+}
+
+namespace
+{
+    bool sameKeyShift (const KeyShiftProcessor::KeyShiftParams& a, const KeyShiftProcessor::KeyShiftParams& b)
+    {
+        return a.enabled == b.enabled && a.algorithm == b.algorithm && a.targetRoot == b.targetRoot
+               && a.sourceRoot == b.sourceRoot && a.scaleIntervals == b.scaleIntervals && a.scaleMode == b.scaleMode
+               && a.transposeScaleMode == b.transposeScaleMode && a.sourceRootKnown == b.sourceRootKnown;
+    }
+
+    // Everything of the cell its notes come from; the note total is the publisher's report.
+    bool sameCellSource (const MidiStack::Cell& a, const MidiStack::Cell& b)
+    {
+        return a.state == b.state && a.filePath == b.filePath && a.dbId == b.dbId && a.assignedChannel == b.assignedChannel
+               && a.systemSynthInstrument == b.systemSynthInstrument && a.octaveOffset == b.octaveOffset
+               && a.loopStartBeats == b.loopStartBeats && a.loopLenBeats == b.loopLenBeats
+               && a.keyShiftEnabled == b.keyShiftEnabled && a.tempo == b.tempo && a.key == b.key && a.type == b.type
+               && a.bars == b.bars && a.fileMissing == b.fileMissing && a.rawTicks == b.rawTicks
+               && a.snappedTicks == b.snappedTicks && a.snappedBars == b.snappedBars && a.wasSnapped == b.wasSnapped;
+    }
+
+    bool sameAnchor (const AnchorResolution& a, const AnchorResolution& b)
+    {
+        return a.found == b.found && a.row == b.row && (! a.found || (sameCellSource (a.cell, b.cell) && sameKeyShift (a.keyShift, b.keyShift)));
+    }
+} // namespace
+
+void GridPlayback::cellReadDone (uint64_t id, const CellRead& read, const CellSnapshot& notes)
+{
+    context.messageThread.assertCurrentThread();
+    // The answers come in the order of the clicks; one that never came cannot come later.
+    while (! reading.empty() && reading.front().id < id)
+        reading.pop_front();
+    if (reading.empty() || reading.front().id != id)
+        return;
+    const bool dropped = reading.front().dropped;
+    reading.pop_front();
+    if (dropped)
+        return;
+    CellRead now;
+    {
+        const juce::ScopedLock held (context.lock);
+        now = cellReadLocked (read.row, read.column);
+    }
+    if (! sameCellSource (now.cell, read.cell))
+    {
+        QuilloLog::write ("playStackCell row=" + juce::String (read.row) + " col=" + juce::String (read.column)
+                          + ": the cell changed while its file was read; launch dropped");
+        return;
+    }
+    // The key or the chord fit moved meanwhile: the notes a click now would get.
+    if (! sameKeyShift (now.keyShift, read.keyShift) || ! sameAnchor (now.anchor, read.anchor))
+    {
+        launchCell (read.row, read.column, now.cell, *readCell (now));
+        return;
+    }
+    launchCell (read.row, read.column, now.cell, notes);
+}
+
+void GridPlayback::launchCell (int row, int column, const MidiStack::Cell& cell, const CellSnapshot& notes)
+{
     GridScene scene;
     const auto cellId = CellSnapshot::keyOf (row, column);
     {
         const juce::ScopedLock held (context.lock);
-        const auto& cell = context.stack.getCell (row, column);
-        if (cell.state == MidiStack::Cell::Empty)
-            return;
-        context.stack.setActiveVariation (row, column);
         for (int r = 0; r < 4; ++r)
             scene.muted[(size_t) r] = context.stack.isRowEffectivelyMuted (r);
-        scene.cells[(size_t) row] = cell;
     }
+    scene.cells[(size_t) row] = cell;
     scene.participating[(size_t) row] = true;
     scene.cellIds[(size_t) row] = cellId;
 
-    dispatchStackEvent ("midistack.cell.play", "Played stack cell", { { "row", row }, { "col", column } });
     if (pending.cancelPendingLaunchIfSame (PendingLaunchKind::Cell, row, column, context.lastTimelinePpq()))
         return;
 
@@ -219,11 +336,12 @@ void GridPlayback::playStackCell (int row, int column)
 
     if (! additive)
     {
-        publishScene (scene, 0.0, launchPpq, publishPlayhead, -1, tail.restartClock);
+        publishScene (scene, 0.0, launchPpq, publishPlayhead, -1, tail.restartClock, &notes);
         return;
     }
-    auto snapshot = std::make_unique<CellSnapshot>();
-    context.buildRowSnapshot (*snapshot, row, column, scene.cells[(size_t) row], scene.muted[(size_t) row]);
+    auto snapshot = std::make_unique<CellSnapshot> (notes);
+    snapshot->snapshotId = context.nextSnapshotId();
+    snapshot->muted = scene.muted[(size_t) row] ? 1 : 0;
     const bool internal = context.internalClock();
     snapshot->launchPosition = launchPpq;
     snapshot->launchOnHost = internal ? 0 : 1;
@@ -244,6 +362,7 @@ void GridPlayback::playStackColumn (int column)
     context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
+    dropReadingLaunches (-1, -1);
     dispatchStackEvent ("midistack.column.play", "Played stack column", { { "col", column } });
     GridScene scene;
     {
@@ -296,6 +415,7 @@ void GridPlayback::playStackColumn (int column)
 void GridPlayback::playStackAll()
 {
     context.messageThread.assertCurrentThread();
+    dropReadingLaunches (-1, -1);
     dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
     GridScene scene;
     {
@@ -338,12 +458,12 @@ void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks,
 }
 
 void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
-                                 int chordFitColumn, bool restartClock)
+                                 int chordFitColumn, bool restartClock, const CellSnapshot* launchedNotes)
 {
     // Only the bass and melody rows are fitted; a column launch fits them to the
     // anchor in that column, the one that sounds with them.
     StackChordFitAnchorData anchor;
-    if (scene.participating[1] || scene.participating[3])
+    if (launchedNotes == nullptr && (scene.participating[1] || scene.participating[3]))
         anchor = context.resolveStackChordFitData (chordFitColumn >= 0, chordFitColumn);
     const double position = playheadPosition (launchPpq, publishPlayhead);
     const bool internal = context.internalClock();
@@ -359,7 +479,16 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
         {
             const auto& cell = scene.cells[(size_t) row];
             const int column = (int) ((scene.cellIds[(size_t) row] - 1) % 4);
-            context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks, &anchor);
+            if (launchedNotes != nullptr)
+            {
+                *snapshot = *launchedNotes;
+                snapshot->snapshotId = context.nextSnapshotId();
+                snapshot->muted = scene.muted[(size_t) row] ? 1 : 0;
+            }
+            else
+            {
+                context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks, &anchor);
+            }
             snapshot->cellKey = scene.cellIds[(size_t) row];
             playheadLength = cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : snapshot->loopLength;
         }
@@ -387,6 +516,7 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
 void GridPlayback::commitStackAllPlaybackStateNoPublish()
 {
     context.messageThread.assertCurrentThread();
+    dropReadingLaunches (-1, -1);
     dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
     GridScene scene;
     {
@@ -407,6 +537,7 @@ void GridPlayback::commitStackAllPlaybackStateNoPublish()
 void GridPlayback::stopStack()
 {
     context.messageThread.assertCurrentThread();
+    dropReadingLaunches (-1, -1);
     int previousKind = 0;
     {
         const juce::ScopedLock held (context.lock);
@@ -428,6 +559,7 @@ void GridPlayback::stopRow (int row)
     context.messageThread.assertCurrentThread();
     if (! validIndex (row))
         return;
+    dropReadingLaunches (row, -1);
     auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     snapshot->snapshotId = context.nextSnapshotId();
     {
@@ -480,6 +612,7 @@ void GridPlayback::stopStackColumn (int column)
     context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
+    dropReadingLaunches (-1, column);
     RowFlags playing {};
     bool any = false;
     {

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "core/stack/MidiStackCell.h"
+#include "master/libraryops/LibraryWorkers.h"
+#include "master/playback/GridContext.h"
 #include "master/playback/GridLaunchTypes.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace quillo::master
 {
-struct GridContext;
 struct RowPlayhead;
 class PendingLaunches;
 class StackFollowEngine;
@@ -33,13 +37,21 @@ std::vector<int64_t> distinctPlaybackDbIds (const std::array<MidiStack::Cell, 4>
 // silence. Each launch records its plays, re-anchors stack follow and readies the
 // built-in synthesiser when it is the output.
 // Message thread only; the processor lock is held around model and record reads
-// and writes, snapshots are built and published outside it.
+// and writes, snapshots are built and published outside it. A cell launch reads its
+// file on the grid's own worker and launches when the read comes back, in the order
+// of the clicks; a later stop or scene launch over it, a change of the cell, or the
+// end of the grid drops it.
 class GridPlayback
 {
 public:
     GridPlayback (GridContext& context, PendingLaunches& pending, StackFollowEngine& follow);
+    ~GridPlayback();
 
+    // Marks the cell the row's active variation at once; the launch itself (its
+    // position on the timeline included) follows once the cell's file is read.
     void playStackCell (int row, int column);
+    // Cell launches whose file is still being read.
+    int cellLaunchesReading() const noexcept { return (int) reading.size(); }
     void playStackColumn (int column);
     void playStackAll();
     void stopStack();
@@ -62,11 +74,32 @@ public:
     void setStepHook (StepHook hook, void* context) noexcept;
 
 private:
-    struct Launch
+    // What a cell launch reads and builds its row's notes from.
+    struct CellRead
     {
-        double launchPpq = 0.0;
-        bool quantisedOnInternal = false;
+        int row = -1;
+        int column = -1;
+        MidiStack::Cell cell;
+        KeyShiftProcessor::KeyShiftParams keyShift;
+        AnchorResolution anchor; // the chord fit's anchor; not found when the row is not fitted
     };
+    struct Reading
+    {
+        uint64_t id = 0;
+        int row = -1;
+        int column = -1;
+        bool dropped = false;
+    };
+
+    CellRead cellReadLocked (int row, int column) const;
+    // The row's notes of the cell, read from its file; no id, mute or launch fields. Any thread.
+    static std::unique_ptr<CellSnapshot> readCell (const CellRead& read);
+    void cellReadDone (uint64_t id, const CellRead& read, const CellSnapshot& notes);
+    // The launch as a click makes it, on the notes read for the cell.
+    void launchCell (int row, int column, const MidiStack::Cell& cell, const CellSnapshot& notes);
+    // Drops the launches still reading that the caller's stop or launch replaces:
+    // every one (row and column -1), a row's, or a column's.
+    void dropReadingLaunches (int row, int column);
 
     // The launch position, then the DAW-sync and internal-clock rules.
     double launchPositionFor (bool quantisedOnInternal);
@@ -79,8 +112,9 @@ private:
     Tail launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth);
     // A launch's scene: with restartClock, each playing row restarts with the fresh
     // timeline, and the clock's restart is requested after the last row is published.
+    // `launchedNotes`: the notes already read for the scene's one launched row.
     void publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, int chordFitColumn,
-                       bool restartClock);
+                       bool restartClock, const CellSnapshot* launchedNotes = nullptr);
     void stepDone() const;
     void readySynth (bool resetSynth);
     double playheadPosition (double launchPpq, bool publishPlayhead);
@@ -91,5 +125,9 @@ private:
     StackFollowEngine& follow;
     StepHook stepHook = nullptr;
     void* stepHookContext = nullptr;
+    std::deque<Reading> reading;
+    uint64_t lastReadingId = 0;
+    const std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
+    LibraryWorkers::Lane cellReads { 1 };
 };
 } // namespace quillo::master
