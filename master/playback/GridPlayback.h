@@ -52,6 +52,9 @@ public:
     void playStackCell (int row, int column);
     // Cell launches whose file is still being read.
     int cellLaunchesReading() const noexcept { return (int) reading.size(); }
+    // Drops the launches still reading that a stop or launch replaces, or all as the
+    // Doruvu closes: every one (row and column -1), a row's, or a column's.
+    void dropReadingLaunches (int row, int column);
     void playStackColumn (int column);
     void playStackAll();
     void stopStack();
@@ -97,9 +100,6 @@ private:
     void cellReadDone (uint64_t id, const CellRead& read, const CellSnapshot& notes);
     // The launch as a click makes it, on the notes read for the cell.
     void launchCell (int row, int column, const MidiStack::Cell& cell, const CellSnapshot& notes);
-    // Drops the launches still reading that the caller's stop or launch replaces:
-    // every one (row and column -1), a row's, or a column's.
-    void dropReadingLaunches (int row, int column);
 
     // The launch position, then the DAW-sync and internal-clock rules.
     double launchPositionFor (bool quantisedOnInternal);

@@ -298,6 +298,8 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     onStackCellFlash = nullptr;
     midiInputAdapter.reset();
     shutdownFlag->store (true);
+    // A cell launch's read that comes back while the rest goes launches nothing.
+    gridPlayback->dropReadingLaunches (-1, -1);
     library->shutdown();
 
     stopReceiverLocalAudition();
