@@ -131,9 +131,8 @@ GridScene GridPlayback::activeVariationSceneLocked() const
 
 GridPlayback::~GridPlayback()
 {
-    // A read still running carries copies of all it uses; its answer finds the grid gone.
+    // The read under way carries copies of all it uses; its answer finds the grid gone.
     gone->store (true);
-    cellReads.removePendingJobs();
 }
 
 GridPlayback::CellRead GridPlayback::cellReadLocked (int row, int column) const
@@ -176,14 +175,13 @@ void GridPlayback::playStackCell (int row, int column)
     const auto id = ++lastReadingId;
     reading.push_back ({ id, row, column, false });
     // One read at a time, so the answers come back in the order of the clicks.
-    if (! cellReads.addJob ([this, id, read, goneFlag = gone] {
-            std::shared_ptr<const CellSnapshot> notes = readCell (read);
-            juce::MessageManager::callAsync ([this, id, read, notes, goneFlag] {
-                if (! goneFlag->load())
-                    cellReadDone (id, read, *notes);
-            });
-        }))
-        QuilloLog::write ("playStackCell: no worker could start; the launch waits for the next one");
+    cellReads.add ([this, id, read, goneFlag = gone] {
+        std::shared_ptr<const CellSnapshot> notes = readCell (read);
+        juce::MessageManager::callAsync ([this, id, read, notes, goneFlag] {
+            if (! goneFlag->load())
+                cellReadDone (id, read, *notes);
+        });
+    });
 }
 
 void GridPlayback::dropReadingLaunches (int row, int column)

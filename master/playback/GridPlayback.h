@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/stack/MidiStackCell.h"
-#include "master/libraryops/LibraryWorkers.h"
+#include "master/playback/CellReadQueue.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridLaunchTypes.h"
 
@@ -128,6 +128,6 @@ private:
     std::deque<Reading> reading;
     uint64_t lastReadingId = 0;
     const std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
-    LibraryWorkers::Lane cellReads { 1 };
+    CellReadQueue cellReads; // last: it goes first, waiting for a read under way
 };
 } // namespace quillo::master

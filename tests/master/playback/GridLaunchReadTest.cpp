@@ -3,7 +3,6 @@
 // the Doruvu went is dropped. The cell's file is a named pipe the test lets a real
 // MIDI file through, so the read waits exactly as long as the test holds it.
 #include "core/stack/MidiStackModel.h"
-#include "master/libraryops/LibraryWorkers.h"
 #include "tests/master/playback/GridTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -156,8 +155,8 @@ TEST (GridLaunchRead, AReadThatComesBackAfterTheDoruvuWentIsDropped)
 
     processor->playStackCell (0, 0);
     held.letThrough();
-    processor.reset(); // the answer, read or not yet, reaches the message loop only now
-    ASSERT_TRUE (pumpMessagesUntil ([] { return quillo::master::LibraryWorkers::live() == 0; }, failureDeadline));
+    // It waits for the read under way; the read's answer reaches the message loop only after.
+    processor.reset();
     quillo::test::drainQueuedMessages();
     EXPECT_TRUE (held.letThroughInTime);
 }
