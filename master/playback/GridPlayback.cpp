@@ -173,22 +173,43 @@ void GridPlayback::playStackCell (int row, int column)
     dispatchStackEvent ("midistack.cell.play", "Played stack cell", { { "row", row }, { "col", column } });
 
     const auto id = ++lastReadingId;
-    reading.push_back ({ id, row, column, false });
+    auto answer = std::make_shared<ReadAnswer>();
+    reading.push_back ({ id, read, answer });
     // One read at a time, so the answers come back in the order of the clicks.
-    cellReads.add ([this, id, read, goneFlag = gone] {
-        std::shared_ptr<const CellSnapshot> notes = readCell (read);
-        juce::MessageManager::callAsync ([this, id, read, notes, goneFlag] {
+    cellReads.add ([this, id, read, answer, goneFlag = gone] {
+        auto notes = readCell (read);
+        {
+            const std::lock_guard<std::mutex> held (answer->lock);
+            answer->notes = std::move (notes);
+        }
+        answer->done.notify_all();
+        juce::MessageManager::callAsync ([this, id, goneFlag] {
             if (! goneFlag->load())
-                cellReadDone (id, read, *notes);
+                readCameBack (id);
         });
     });
 }
 
-void GridPlayback::dropReadingLaunches (int row, int column)
+void GridPlayback::readCameBack (uint64_t id)
 {
-    for (auto& launch : reading)
-        if ((row < 0 || launch.row == row) && (column < 0 || launch.column == column))
-            launch.dropped = true;
+    context.messageThread.assertCurrentThread();
+    // A launch already settled by a later start or stop is gone from the queue.
+    while (! reading.empty() && reading.front().id <= id)
+    {
+        const auto launch = std::move (reading.front());
+        reading.pop_front();
+        completeRead (launch);
+    }
+}
+
+void GridPlayback::settleReadingLaunches()
+{
+    while (! reading.empty())
+    {
+        const auto launch = std::move (reading.front());
+        reading.pop_front();
+        completeRead (launch);
+    }
 }
 
 namespace
@@ -217,18 +238,17 @@ namespace
     }
 } // namespace
 
-void GridPlayback::cellReadDone (uint64_t id, const CellRead& read, const CellSnapshot& notes)
+void GridPlayback::completeRead (const Reading& launch)
 {
     context.messageThread.assertCurrentThread();
-    // The answers come in the order of the clicks; one that never came cannot come later.
-    while (! reading.empty() && reading.front().id < id)
-        reading.pop_front();
-    if (reading.empty() || reading.front().id != id)
-        return;
-    const bool dropped = reading.front().dropped;
-    reading.pop_front();
-    if (dropped)
-        return;
+    std::unique_ptr<CellSnapshot> notes;
+    {
+        // Only a start or stop right after the click waits here, for at most the read.
+        std::unique_lock<std::mutex> held (launch.answer->lock);
+        launch.answer->done.wait (held, [&] { return launch.answer->notes != nullptr; });
+        notes = std::move (launch.answer->notes);
+    }
+    const auto& read = launch.read;
     CellRead now;
     {
         const juce::ScopedLock held (context.lock);
@@ -242,11 +262,15 @@ void GridPlayback::cellReadDone (uint64_t id, const CellRead& read, const CellSn
     }
     // The key or the chord fit moved meanwhile: the notes a click now would get.
     if (! sameKeyShift (now.keyShift, read.keyShift) || ! sameAnchor (now.anchor, read.anchor))
-    {
-        launchCell (read.row, read.column, now.cell, *readCell (now));
-        return;
-    }
-    launchCell (read.row, read.column, now.cell, notes);
+        notes = readCell (now);
+    launchCell (read.row, read.column, now.cell, *notes);
+}
+
+void GridPlayback::fromNotes (CellSnapshot& snapshot, const CellSnapshot& notes, bool muted)
+{
+    snapshot = notes;
+    snapshot.snapshotId = context.nextSnapshotId();
+    snapshot.muted = muted ? 1 : 0;
 }
 
 void GridPlayback::launchCell (int row, int column, const MidiStack::Cell& cell, const CellSnapshot& notes)
@@ -337,9 +361,8 @@ void GridPlayback::launchCell (int row, int column, const MidiStack::Cell& cell,
         publishScene (scene, 0.0, launchPpq, publishPlayhead, -1, tail.restartClock, &notes);
         return;
     }
-    auto snapshot = std::make_unique<CellSnapshot> (notes);
-    snapshot->snapshotId = context.nextSnapshotId();
-    snapshot->muted = scene.muted[(size_t) row] ? 1 : 0;
+    auto snapshot = std::make_unique<CellSnapshot>();
+    fromNotes (*snapshot, notes, scene.muted[(size_t) row]);
     const bool internal = context.internalClock();
     snapshot->launchPosition = launchPpq;
     snapshot->launchOnHost = internal ? 0 : 1;
@@ -360,7 +383,7 @@ void GridPlayback::playStackColumn (int column)
     context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
-    dropReadingLaunches (-1, -1);
+    settleReadingLaunches();
     dispatchStackEvent ("midistack.column.play", "Played stack column", { { "col", column } });
     GridScene scene;
     {
@@ -413,7 +436,7 @@ void GridPlayback::playStackColumn (int column)
 void GridPlayback::playStackAll()
 {
     context.messageThread.assertCurrentThread();
-    dropReadingLaunches (-1, -1);
+    settleReadingLaunches();
     dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
     GridScene scene;
     {
@@ -452,6 +475,7 @@ void GridPlayback::playStackAll()
 void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
                                       int chordFitColumn)
 {
+    settleReadingLaunches();
     publishScene (scene, sceneTicks, launchPpq, publishPlayhead, chordFitColumn, false);
 }
 
@@ -478,15 +502,9 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
             const auto& cell = scene.cells[(size_t) row];
             const int column = (int) ((scene.cellIds[(size_t) row] - 1) % 4);
             if (launchedNotes != nullptr)
-            {
-                *snapshot = *launchedNotes;
-                snapshot->snapshotId = context.nextSnapshotId();
-                snapshot->muted = scene.muted[(size_t) row] ? 1 : 0;
-            }
+                fromNotes (*snapshot, *launchedNotes, scene.muted[(size_t) row]);
             else
-            {
                 context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks, &anchor);
-            }
             snapshot->cellKey = scene.cellIds[(size_t) row];
             playheadLength = cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : snapshot->loopLength;
         }
@@ -514,7 +532,7 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
 void GridPlayback::commitStackAllPlaybackStateNoPublish()
 {
     context.messageThread.assertCurrentThread();
-    dropReadingLaunches (-1, -1);
+    settleReadingLaunches();
     dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
     GridScene scene;
     {
@@ -535,7 +553,7 @@ void GridPlayback::commitStackAllPlaybackStateNoPublish()
 void GridPlayback::stopStack()
 {
     context.messageThread.assertCurrentThread();
-    dropReadingLaunches (-1, -1);
+    settleReadingLaunches();
     int previousKind = 0;
     {
         const juce::ScopedLock held (context.lock);
@@ -557,7 +575,7 @@ void GridPlayback::stopRow (int row)
     context.messageThread.assertCurrentThread();
     if (! validIndex (row))
         return;
-    dropReadingLaunches (row, -1);
+    settleReadingLaunches();
     auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     snapshot->snapshotId = context.nextSnapshotId();
     {
@@ -576,6 +594,7 @@ bool GridPlayback::restartCellAt (int row, int column, double fraction, const Ro
     context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column) || ! std::isfinite (fraction))
         return false;
+    settleReadingLaunches();
     // The clock the grid plays against: the host's timeline while it plays, else the
     // internal clock (the Standalone's, and a stopped host's).
     const auto clock = context.newestTimeline();
@@ -610,7 +629,7 @@ void GridPlayback::stopStackColumn (int column)
     context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
-    dropReadingLaunches (-1, column);
+    settleReadingLaunches();
     RowFlags playing {};
     bool any = false;
     {

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace quillo::master
@@ -39,8 +41,9 @@ std::vector<int64_t> distinctPlaybackDbIds (const std::array<MidiStack::Cell, 4>
 // Message thread only; the processor lock is held around model and record reads
 // and writes, snapshots are built and published outside it. A cell launch reads its
 // file on the grid's own worker and launches when the read comes back, in the order
-// of the clicks; a later stop or scene launch over it, a change of the cell, or the
-// end of the grid drops it.
+// of the clicks. Every other start or stop first lets the launches still reading
+// happen (waiting for their reads), so it acts after them as it always did; a launch
+// whose cell changed while it was read, or whose grid is gone, does nothing.
 class GridPlayback
 {
 public:
@@ -52,9 +55,8 @@ public:
     void playStackCell (int row, int column);
     // Cell launches whose file is still being read.
     int cellLaunchesReading() const noexcept { return (int) reading.size(); }
-    // Drops the launches still reading that a stop or launch replaces, or all as the
-    // Doruvu closes: every one (row and column -1), a row's, or a column's.
-    void dropReadingLaunches (int row, int column);
+    // The Doruvu closes: the reads still under way launch nothing.
+    void forgetReadingLaunches() noexcept { reading.clear(); }
     void playStackColumn (int column);
     void playStackAll();
     void stopStack();
@@ -86,20 +88,32 @@ private:
         KeyShiftProcessor::KeyShiftParams keyShift;
         AnchorResolution anchor; // the chord fit's anchor; not found when the row is not fitted
     };
+    // A read's notes, handed over by the worker.
+    struct ReadAnswer
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        std::unique_ptr<CellSnapshot> notes;
+    };
     struct Reading
     {
         uint64_t id = 0;
-        int row = -1;
-        int column = -1;
-        bool dropped = false;
+        CellRead read;
+        std::shared_ptr<ReadAnswer> answer;
     };
 
     CellRead cellReadLocked (int row, int column) const;
     // The row's notes of the cell, read from its file; no id, mute or launch fields. Any thread.
     static std::unique_ptr<CellSnapshot> readCell (const CellRead& read);
-    void cellReadDone (uint64_t id, const CellRead& read, const CellSnapshot& notes);
+    // The launches up to this read's, in order, as their answers come back.
+    void readCameBack (uint64_t id);
+    // Every launch still reading, waiting for its read: before any other start or stop.
+    void settleReadingLaunches();
+    void completeRead (const Reading& launch);
     // The launch as a click makes it, on the notes read for the cell.
     void launchCell (int row, int column, const MidiStack::Cell& cell, const CellSnapshot& notes);
+    // A launched row's snapshot from its notes: a fresh id and the row's effective mute.
+    void fromNotes (CellSnapshot& snapshot, const CellSnapshot& notes, bool muted);
 
     // The launch position, then the DAW-sync and internal-clock rules.
     double launchPositionFor (bool quantisedOnInternal);

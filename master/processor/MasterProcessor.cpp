@@ -299,7 +299,7 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     midiInputAdapter.reset();
     shutdownFlag->store (true);
     // A cell launch's read that comes back while the rest goes launches nothing.
-    gridPlayback->dropReadingLaunches (-1, -1);
+    gridPlayback->forgetReadingLaunches();
     library->shutdown();
 
     stopReceiverLocalAudition();

@@ -1,8 +1,9 @@
 // A grid cell launch reads the cell's file off the message thread: the click returns
-// before the file is read, and a read that comes back after its cell changed or after
-// the Doruvu went is dropped. The cell's file is a named pipe the test lets a real
+// before the file is read, a stop right after the click still finds the cell launched,
+// and a read that comes back after its cell changed or after the Doruvu went is dropped. The cell's file is a named pipe the test lets a real
 // MIDI file through, so the read waits exactly as long as the test holds it.
 #include "core/stack/MidiStackModel.h"
+#include "master/playback/GridPlayback.h"
 #include "tests/master/playback/GridTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -142,6 +143,20 @@ TEST (GridLaunchRead, AReadThatComesBackAfterItsCellChangedIsDropped)
     EXPECT_TRUE (held.letThroughInTime);
     EXPECT_EQ (rig.published (0).playable, 0) << "the read of the cell's old file launched nothing";
     EXPECT_NE (rig.published (0).noteCount, heldNotes);
+    EXPECT_FALSE (rig.processor->getGridPlaybackInfo()[0].playing);
+}
+
+TEST (GridLaunchRead, AStopRightAfterAClickActsAfterTheLaunch)
+{
+    GridRig rig (false);
+    rig.putCell (0, 0);
+    const quillo::test::EventLog events;
+    rig.processor->playStackCell (0, 0);
+    rig.processor->stopStack(); // before the read's answer reached the message loop
+    quillo::test::drainQueuedMessages();
+    EXPECT_EQ (rig.processor->getGridPlayback().cellLaunchesReading(), 0);
+    EXPECT_EQ (events.count ("midistack.stop"), 1) << "the stop found the cell launched";
+    EXPECT_EQ (rig.published (0).playable, 0);
     EXPECT_FALSE (rig.processor->getGridPlaybackInfo()[0].playing);
 }
 
