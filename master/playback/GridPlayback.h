@@ -50,8 +50,9 @@ public:
     GridPlayback (GridContext& context, PendingLaunches& pending, StackFollowEngine& follow);
     ~GridPlayback();
 
-    // Marks the cell the row's active variation at once; the launch itself (its
-    // position on the timeline included) follows once the cell's file is read.
+    // Makes the cell the row's active variation and reports the press at once; the
+    // launch itself (its position on the timeline included) follows once the cell's
+    // file is read.
     void playStackCell (int row, int column);
     // Cell launches whose file is still being read.
     int cellLaunchesReading() const noexcept { return (int) reading.size(); }
