@@ -18,7 +18,7 @@ namespace
 {
 using quillo::bench::GeneratedMidiTree;
 
-constexpr int libraryFiles = 12000;
+constexpr int scanTreeFiles = 12000;
 
 // Sets an environment variable for its lifetime, then puts the old value back.
 class EnvValue
@@ -43,12 +43,12 @@ juce::var arguments (const juce::String& json) { return juce::JSON::parse (json)
 
 void BM_RatingWaitDuringForcedRescan (benchmark::State& state)
 {
-    static GeneratedMidiTree tree (libraryFiles);
+    static GeneratedMidiTree tree (scanTreeFiles);
     const EnvValue data ("XDG_DATA_HOME", tree.folder.getChildFile ("data").getFullPathName());
     const EnvValue database ("QUILLO_MCP_DB", tree.folder.getChildFile ("scanlock.db").getFullPathName());
     const auto folder = juce::JSON::toString (tree.root.getFullPathName());
     const auto first = quillo::mcp::toolLibraryScan (arguments ("{\"folder\": " + folder + "}"));
-    if ((int) first["counts"]["scanned"] + (int) first["counts"]["skipped"] != libraryFiles)
+    if ((int) first["counts"]["scanned"] + (int) first["counts"]["skipped"] != scanTreeFiles)
         return state.SkipWithError ("the first scan did not take the library in");
     const auto rated = "{\"paths\": [" + juce::JSON::toString (tree.files[0].getFullPathName()) + "], \"rating\": ";
 

@@ -9,6 +9,7 @@
 
 #include "bench/master/BenchDoruvuFiles.h"
 #include "core/stack/MidiStackModel.h"
+#include "master/playback/GridPlayback.h"
 #include "receiver/ReceiverProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -77,6 +78,9 @@ void ReceiverLaunchesInARow (benchmark::State& state)
             ons = {};
             firstNoteBlock = -1;
             doruvu.playStackCell (0, 0);
+            // The launch follows once the grid's worker has read the cell's file.
+            while (doruvu.getGridPlayback().cellLaunchesReading() > 0)
+                quillo::bench::pump (1);
             for (int block = 0; block < barBlocks - 10; ++block)
                 lockStep (block);
             doruvu.stopStack();

@@ -16,7 +16,8 @@ namespace quillo::master
 // ticks at 480 per quarter note above 0 lays the cell out over that common length;
 // otherwise the loop is the cell's cached length. A cell without a readable file
 // gives a snapshot without notes. Mute, launch and anchor fields are the caller's.
-// Message thread (reads and merges the cell's file on every call).
+// Any thread; it reads and merges the cell's file on every call (a cell launch on the
+// grid's worker, the other grid operations on the message thread).
 void buildSnapshotFromCell (CellSnapshot& snapshot, const MidiStack::Cell& cell, uint64_t snapshotId,
                             const KeyShiftProcessor::KeyShiftParams& keyShift, double sceneLengthTicks, uint64_t cellKey,
                             int row, const MidiStackBuilder::ChordFitParams& chordFit);

@@ -146,6 +146,12 @@ StackChordFitAnchorData GridContext::resolveStackChordFitData (bool columnScope,
             return result;
         anchor = chordFitAnchorLocked (columnScope, column);
     }
+    return chordFitDataOf (anchor);
+}
+
+StackChordFitAnchorData GridContext::chordFitDataOf (const AnchorResolution& anchor)
+{
+    StackChordFitAnchorData result;
     if (! anchor.found)
         return result;
 

@@ -79,8 +79,6 @@ struct GridContext
     std::atomic<bool>& autoFollowDAWTransport;
     std::atomic<int>& unifiedOutputMode;
     std::atomic<int32_t>& warmupHeldBlocks;
-    std::function<bool (int, const CellSnapshot&, const PlayheadPublish*)> publish;
-    std::function<bool (int)> publishForRow;
     std::function<bool()> auditionGate; // the browser audition plays or waits on the internal clock
     std::function<void (std::vector<int64_t>)> trackPlayback;
     std::function<void()> refreshTransportStartArm;
@@ -95,6 +93,11 @@ struct GridContext
     double lastTimelinePpq() const noexcept;
     const TransportSnapshot& newestTimeline() const noexcept;
     uint64_t nextSnapshotId() noexcept { return publisher.nextSnapshotId(); }
+    bool publish (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
+    {
+        return publisher.publishLocallyAndBroadcast (row, snapshot, playhead);
+    }
+    bool publishForRow (int row) { return publisher.publishForRow (row); }
     const CellSnapshot& published (int row) const { return publisher.lastPublished (row); }
     bool outputIsSynth() const noexcept { return unifiedOutputMode.load() != 1 && unifiedOutputMode.load() != 2; }
     juce::String outputName() const;
@@ -110,6 +113,8 @@ struct GridContext
     AnchorResolution chordFitAnchorLocked (bool columnScope, int column) const;
     // Reads the anchor's file with the lock released.
     StackChordFitAnchorData resolveStackChordFitData (bool columnScope, int column) const;
+    // The chords of an anchor already resolved, read from its file. Any thread.
+    static StackChordFitAnchorData chordFitDataOf (const AnchorResolution& anchor);
     StackKeyShiftCellDisplay stackKeyShiftCellDisplay (int row, int column) const;
     double computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const RowFlags& participating) const;
 

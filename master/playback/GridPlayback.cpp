@@ -4,12 +4,15 @@
 #include "app/log/QuilloLog.h"
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/BlockClock.h"
+#include "master/playback/CellSnapshotBuilder.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/PendingLaunches.h"
 #include "master/playback/RowPublisher.h"
 #include "master/playback/StackFollowEngine.h"
 #include "master/synth/SystemSynthEngine.h"
+
+#include <juce_events/juce_events.h>
 
 #include <algorithm>
 #include <cmath>
@@ -126,27 +129,163 @@ GridScene GridPlayback::activeVariationSceneLocked() const
     return scene;
 }
 
+GridPlayback::~GridPlayback()
+{
+    // The read under way carries copies of all it uses; its answer finds the grid gone.
+    gone->store (true);
+}
+
+GridPlayback::CellRead GridPlayback::cellReadLocked (int row, int column) const
+{
+    CellRead read;
+    read.row = row;
+    read.column = column;
+    read.cell = context.stack.getCell (row, column);
+    read.keyShift = context.computeStackKeyShiftParamsForRow (row, read.cell);
+    // Only the bass and melody rows are fitted, to the anchor among the active variations.
+    if ((row == 1 || row == 3) && context.stackChordFitEnabled)
+        read.anchor = context.chordFitAnchorLocked (false, -1);
+    return read;
+}
+
+std::unique_ptr<CellSnapshot> GridPlayback::readCell (const CellRead& read)
+{
+    auto notes = std::make_unique<CellSnapshot>();
+    const auto anchor = GridContext::chordFitDataOf (read.anchor);
+    buildSnapshotFromCell (*notes, read.cell, 0, read.keyShift, 0.0, CellSnapshot::keyOf (read.row, read.column), read.row,
+                           GridContext::chordFitParamsFor (read.row, anchor));
+    return notes;
+}
+
 void GridPlayback::playStackCell (int row, int column)
 {
     context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column))
         return;
+    CellRead read;
+    {
+        const juce::ScopedLock held (context.lock);
+        if (context.stack.getCell (row, column).state == MidiStack::Cell::Empty)
+            return;
+        context.stack.setActiveVariation (row, column);
+        read = cellReadLocked (row, column);
+    }
+    dispatchStackEvent ("midistack.cell.play", "Played stack cell", { { "row", row }, { "col", column } });
+
+    const auto id = ++lastReadingId;
+    auto answer = std::make_shared<ReadAnswer>();
+    reading.push_back ({ id, read, answer });
+    // One read at a time, so the answers come back in the order of the clicks.
+    cellReads.add ([this, id, read, answer, goneFlag = gone] {
+        auto notes = readCell (read);
+        {
+            const std::lock_guard<std::mutex> held (answer->lock);
+            answer->notes = std::move (notes);
+        }
+        answer->done.notify_all();
+        juce::MessageManager::callAsync ([this, id, goneFlag] {
+            if (! goneFlag->load())
+                readCameBack (id);
+        });
+    });
+}
+
+void GridPlayback::readCameBack (uint64_t id)
+{
+    context.messageThread.assertCurrentThread();
+    // A launch already settled by a later start or stop is gone from the queue.
+    while (! reading.empty() && reading.front().id <= id)
+    {
+        const auto launch = std::move (reading.front());
+        reading.pop_front();
+        completeRead (launch);
+    }
+}
+
+void GridPlayback::settleReadingLaunches()
+{
+    while (! reading.empty())
+    {
+        const auto launch = std::move (reading.front());
+        reading.pop_front();
+        completeRead (launch);
+    }
+}
+
+namespace
+{
+    bool sameKeyShift (const KeyShiftProcessor::KeyShiftParams& a, const KeyShiftProcessor::KeyShiftParams& b)
+    {
+        return a.enabled == b.enabled && a.algorithm == b.algorithm && a.targetRoot == b.targetRoot
+               && a.sourceRoot == b.sourceRoot && a.scaleIntervals == b.scaleIntervals && a.scaleMode == b.scaleMode
+               && a.transposeScaleMode == b.transposeScaleMode && a.sourceRootKnown == b.sourceRootKnown;
+    }
+
+    // Everything of the cell its notes come from; the note total is the publisher's report.
+    bool sameCellSource (const MidiStack::Cell& a, const MidiStack::Cell& b)
+    {
+        return a.state == b.state && a.filePath == b.filePath && a.dbId == b.dbId && a.assignedChannel == b.assignedChannel
+               && a.systemSynthInstrument == b.systemSynthInstrument && a.octaveOffset == b.octaveOffset
+               && a.loopStartBeats == b.loopStartBeats && a.loopLenBeats == b.loopLenBeats
+               && a.keyShiftEnabled == b.keyShiftEnabled && a.tempo == b.tempo && a.key == b.key && a.type == b.type
+               && a.bars == b.bars && a.fileMissing == b.fileMissing && a.rawTicks == b.rawTicks
+               && a.snappedTicks == b.snappedTicks && a.snappedBars == b.snappedBars && a.wasSnapped == b.wasSnapped;
+    }
+
+    bool sameAnchor (const AnchorResolution& a, const AnchorResolution& b)
+    {
+        return a.found == b.found && a.row == b.row && (! a.found || (sameCellSource (a.cell, b.cell) && sameKeyShift (a.keyShift, b.keyShift)));
+    }
+} // namespace
+
+void GridPlayback::completeRead (const Reading& launch)
+{
+    context.messageThread.assertCurrentThread();
+    std::unique_ptr<CellSnapshot> notes;
+    {
+        // Only a start or stop right after the click waits here, for at most the read.
+        std::unique_lock<std::mutex> held (launch.answer->lock);
+        launch.answer->done.wait (held, [&] { return launch.answer->notes != nullptr; });
+        notes = std::move (launch.answer->notes);
+    }
+    const auto& read = launch.read;
+    CellRead now;
+    {
+        const juce::ScopedLock held (context.lock);
+        now = cellReadLocked (read.row, read.column);
+    }
+    if (! sameCellSource (now.cell, read.cell))
+    {
+        QuilloLog::write ("playStackCell row=" + juce::String (read.row) + " col=" + juce::String (read.column)
+                          + ": the cell changed while its file was read; launch dropped");
+        return;
+    }
+    // The key or the chord fit moved meanwhile: the notes a click now would get.
+    if (! sameKeyShift (now.keyShift, read.keyShift) || ! sameAnchor (now.anchor, read.anchor))
+        notes = readCell (now);
+    launchCell (read.row, read.column, now.cell, *notes);
+}
+
+void GridPlayback::fromNotes (CellSnapshot& snapshot, const CellSnapshot& notes, bool muted)
+{
+    snapshot = notes;
+    snapshot.snapshotId = context.nextSnapshotId();
+    snapshot.muted = muted ? 1 : 0;
+}
+
+void GridPlayback::launchCell (int row, int column, const MidiStack::Cell& cell, const CellSnapshot& notes)
+{
     GridScene scene;
     const auto cellId = CellSnapshot::keyOf (row, column);
     {
         const juce::ScopedLock held (context.lock);
-        const auto& cell = context.stack.getCell (row, column);
-        if (cell.state == MidiStack::Cell::Empty)
-            return;
-        context.stack.setActiveVariation (row, column);
         for (int r = 0; r < 4; ++r)
             scene.muted[(size_t) r] = context.stack.isRowEffectivelyMuted (r);
-        scene.cells[(size_t) row] = cell;
     }
+    scene.cells[(size_t) row] = cell;
     scene.participating[(size_t) row] = true;
     scene.cellIds[(size_t) row] = cellId;
 
-    dispatchStackEvent ("midistack.cell.play", "Played stack cell", { { "row", row }, { "col", column } });
     if (pending.cancelPendingLaunchIfSame (PendingLaunchKind::Cell, row, column, context.lastTimelinePpq()))
         return;
 
@@ -219,11 +358,11 @@ void GridPlayback::playStackCell (int row, int column)
 
     if (! additive)
     {
-        publishScene (scene, 0.0, launchPpq, publishPlayhead, -1, tail.restartClock);
+        publishScene (scene, 0.0, launchPpq, publishPlayhead, -1, tail.restartClock, &notes);
         return;
     }
     auto snapshot = std::make_unique<CellSnapshot>();
-    context.buildRowSnapshot (*snapshot, row, column, scene.cells[(size_t) row], scene.muted[(size_t) row]);
+    fromNotes (*snapshot, notes, scene.muted[(size_t) row]);
     const bool internal = context.internalClock();
     snapshot->launchPosition = launchPpq;
     snapshot->launchOnHost = internal ? 0 : 1;
@@ -244,6 +383,7 @@ void GridPlayback::playStackColumn (int column)
     context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
+    settleReadingLaunches();
     dispatchStackEvent ("midistack.column.play", "Played stack column", { { "col", column } });
     GridScene scene;
     {
@@ -296,6 +436,7 @@ void GridPlayback::playStackColumn (int column)
 void GridPlayback::playStackAll()
 {
     context.messageThread.assertCurrentThread();
+    settleReadingLaunches();
     dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
     GridScene scene;
     {
@@ -334,16 +475,17 @@ void GridPlayback::playStackAll()
 void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
                                       int chordFitColumn)
 {
+    settleReadingLaunches();
     publishScene (scene, sceneTicks, launchPpq, publishPlayhead, chordFitColumn, false);
 }
 
 void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
-                                 int chordFitColumn, bool restartClock)
+                                 int chordFitColumn, bool restartClock, const CellSnapshot* launchedNotes)
 {
     // Only the bass and melody rows are fitted; a column launch fits them to the
     // anchor in that column, the one that sounds with them.
     StackChordFitAnchorData anchor;
-    if (scene.participating[1] || scene.participating[3])
+    if (launchedNotes == nullptr && (scene.participating[1] || scene.participating[3]))
         anchor = context.resolveStackChordFitData (chordFitColumn >= 0, chordFitColumn);
     const double position = playheadPosition (launchPpq, publishPlayhead);
     const bool internal = context.internalClock();
@@ -359,7 +501,10 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
         {
             const auto& cell = scene.cells[(size_t) row];
             const int column = (int) ((scene.cellIds[(size_t) row] - 1) % 4);
-            context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks, &anchor);
+            if (launchedNotes != nullptr)
+                fromNotes (*snapshot, *launchedNotes, scene.muted[(size_t) row]);
+            else
+                context.buildRowSnapshot (*snapshot, row, column, cell, scene.muted[(size_t) row], sceneTicks, &anchor);
             snapshot->cellKey = scene.cellIds[(size_t) row];
             playheadLength = cell.snappedTicks > 0.0 ? cell.snappedTicks / 480.0 : snapshot->loopLength;
         }
@@ -387,6 +532,7 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
 void GridPlayback::commitStackAllPlaybackStateNoPublish()
 {
     context.messageThread.assertCurrentThread();
+    settleReadingLaunches();
     dispatchStackEvent ("midistack.all.play", "Played whole stack", {});
     GridScene scene;
     {
@@ -407,6 +553,7 @@ void GridPlayback::commitStackAllPlaybackStateNoPublish()
 void GridPlayback::stopStack()
 {
     context.messageThread.assertCurrentThread();
+    settleReadingLaunches();
     int previousKind = 0;
     {
         const juce::ScopedLock held (context.lock);
@@ -428,6 +575,7 @@ void GridPlayback::stopRow (int row)
     context.messageThread.assertCurrentThread();
     if (! validIndex (row))
         return;
+    settleReadingLaunches();
     auto snapshot = std::make_unique<CellSnapshot> (emptyCellSnapshot());
     snapshot->snapshotId = context.nextSnapshotId();
     {
@@ -446,6 +594,7 @@ bool GridPlayback::restartCellAt (int row, int column, double fraction, const Ro
     context.messageThread.assertCurrentThread();
     if (! validIndex (row) || ! validIndex (column) || ! std::isfinite (fraction))
         return false;
+    settleReadingLaunches();
     // The clock the grid plays against: the host's timeline while it plays, else the
     // internal clock (the Standalone's, and a stopped host's).
     const auto clock = context.newestTimeline();
@@ -480,6 +629,7 @@ void GridPlayback::stopStackColumn (int column)
     context.messageThread.assertCurrentThread();
     if (! validIndex (column))
         return;
+    settleReadingLaunches();
     RowFlags playing {};
     bool any = false;
     {

@@ -1,15 +1,21 @@
 #pragma once
 
 #include "core/stack/MidiStackCell.h"
+#include "master/playback/CellReadQueue.h"
+#include "master/playback/GridContext.h"
 #include "master/playback/GridLaunchTypes.h"
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace quillo::master
 {
-struct GridContext;
 struct RowPlayhead;
 class PendingLaunches;
 class StackFollowEngine;
@@ -33,13 +39,25 @@ std::vector<int64_t> distinctPlaybackDbIds (const std::array<MidiStack::Cell, 4>
 // silence. Each launch records its plays, re-anchors stack follow and readies the
 // built-in synthesiser when it is the output.
 // Message thread only; the processor lock is held around model and record reads
-// and writes, snapshots are built and published outside it.
+// and writes, snapshots are built and published outside it. A cell launch reads its
+// file on the grid's own worker and launches when the read comes back, in the order
+// of the clicks. Every other start or stop first lets the launches still reading
+// happen (waiting for their reads), so it acts after them as it always did; a launch
+// whose cell changed while it was read, or whose grid is gone, does nothing.
 class GridPlayback
 {
 public:
     GridPlayback (GridContext& context, PendingLaunches& pending, StackFollowEngine& follow);
+    ~GridPlayback();
 
+    // Makes the cell the row's active variation and reports the press at once; the
+    // launch itself (its position on the timeline included) follows once the cell's
+    // file is read.
     void playStackCell (int row, int column);
+    // Cell launches whose file is still being read.
+    int cellLaunchesReading() const noexcept { return (int) reading.size(); }
+    // The Doruvu closes: the reads still under way launch nothing.
+    void forgetReadingLaunches() noexcept { reading.clear(); }
     void playStackColumn (int column);
     void playStackAll();
     void stopStack();
@@ -62,11 +80,41 @@ public:
     void setStepHook (StepHook hook, void* context) noexcept;
 
 private:
-    struct Launch
+    // What a cell launch reads and builds its row's notes from.
+    struct CellRead
     {
-        double launchPpq = 0.0;
-        bool quantisedOnInternal = false;
+        int row = -1;
+        int column = -1;
+        MidiStack::Cell cell;
+        KeyShiftProcessor::KeyShiftParams keyShift;
+        AnchorResolution anchor; // the chord fit's anchor; not found when the row is not fitted
     };
+    // A read's notes, handed over by the worker.
+    struct ReadAnswer
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        std::unique_ptr<CellSnapshot> notes;
+    };
+    struct Reading
+    {
+        uint64_t id = 0;
+        CellRead read;
+        std::shared_ptr<ReadAnswer> answer;
+    };
+
+    CellRead cellReadLocked (int row, int column) const;
+    // The row's notes of the cell, read from its file; no id, mute or launch fields. Any thread.
+    static std::unique_ptr<CellSnapshot> readCell (const CellRead& read);
+    // The launches up to this read's, in order, as their answers come back.
+    void readCameBack (uint64_t id);
+    // Every launch still reading, waiting for its read: before any other start or stop.
+    void settleReadingLaunches();
+    void completeRead (const Reading& launch);
+    // The launch as a click makes it, on the notes read for the cell.
+    void launchCell (int row, int column, const MidiStack::Cell& cell, const CellSnapshot& notes);
+    // A launched row's snapshot from its notes: a fresh id and the row's effective mute.
+    void fromNotes (CellSnapshot& snapshot, const CellSnapshot& notes, bool muted);
 
     // The launch position, then the DAW-sync and internal-clock rules.
     double launchPositionFor (bool quantisedOnInternal);
@@ -79,8 +127,9 @@ private:
     Tail launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth);
     // A launch's scene: with restartClock, each playing row restarts with the fresh
     // timeline, and the clock's restart is requested after the last row is published.
+    // `launchedNotes`: the notes already read for the scene's one launched row.
     void publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, int chordFitColumn,
-                       bool restartClock);
+                       bool restartClock, const CellSnapshot* launchedNotes = nullptr);
     void stepDone() const;
     void readySynth (bool resetSynth);
     double playheadPosition (double launchPpq, bool publishPlayhead);
@@ -91,5 +140,9 @@ private:
     StackFollowEngine& follow;
     StepHook stepHook = nullptr;
     void* stepHookContext = nullptr;
+    std::deque<Reading> reading;
+    uint64_t lastReadingId = 0;
+    const std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
+    CellReadQueue cellReads; // last: it goes first, waiting for a read under way
 };
 } // namespace quillo::master

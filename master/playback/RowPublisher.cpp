@@ -63,10 +63,16 @@ void RowPublisher::adjustForReaders (int row, CellSnapshot& copy) const
     copy.launchOnHost = row < RowSnapshots::numGridRows && owner.internalClockActive() ? 0 : 1;
 }
 
-bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
+void RowPublisher::ensureRegistry()
 {
     if (owner.registry == nullptr)
         owner.registry = std::make_unique<SessionRegistry>();
+    owner.audioRegistryLayout.store (owner.registry->layout(), std::memory_order_release);
+}
+
+bool RowPublisher::publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
+{
+    ensureRegistry();
     if (row < 0 || row >= RowSnapshots::numRows)
         return false;
 

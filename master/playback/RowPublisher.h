@@ -67,6 +67,7 @@ public:
         std::array<MidiStack::Cell, RowSnapshots::numRows>& headroomCells;
         RowSnapshots& rows;
         std::unique_ptr<SessionRegistry>& registry;
+        std::atomic<void*>& audioRegistryLayout; // the mapping the audio thread streams through
         std::function<juce::String()> sessionId;
         std::function<bool()> launchPending;       // a grid launch waits for its position
         std::function<bool()> internalClockActive; // the audio thread's clock of the last block
@@ -75,6 +76,9 @@ public:
     explicit RowPublisher (Owner owner);
     ~RowPublisher();
 
+    // Opens the session registry when there is none and hands its mapping (which a
+    // reopen may have changed) to the audio thread; every publish does it first.
+    void ensureRegistry();
     bool publishForRow (int row);
     bool publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead);
     // Every in-use row's snapshot into the local inboxes only (the host prepared the Doruvu).

@@ -125,7 +125,7 @@ QuilloMasterProcessor::QuilloMasterProcessor (Build b)
     midiOutputSink = std::make_unique<quillo::master::MidiOutputSink>();
 
     rowPublisher = std::make_unique<quillo::master::RowPublisher> (quillo::master::RowPublisher::Owner {
-        processorLock, *stackModel, *headroomCells, *rowSnapshots, sessionRegistry,
+        processorLock, *stackModel, *headroomCells, *rowSnapshots, sessionRegistry, audioRegistryLayout,
         [this] { return getSessionId(); },
         [this] { return pendingLaunches != nullptr && ! pendingLaunches->scope.empty(); },
         [this] { return gridRows->internalClockActive(); } });
@@ -298,6 +298,8 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     onStackCellFlash = nullptr;
     midiInputAdapter.reset();
     shutdownFlag->store (true);
+    // A cell launch's read that comes back while the rest goes launches nothing.
+    gridPlayback->forgetReadingLaunches();
     library->shutdown();
 
     stopReceiverLocalAudition();
@@ -833,12 +835,7 @@ void QuilloMasterProcessor::stopAudition()
     auditionControl->stopAudition();
 }
 
-void QuilloMasterProcessor::ensureRegistryHandle()
-{
-    if (sessionRegistry == nullptr)
-        sessionRegistry = std::make_unique<SessionRegistry>();
-    audioRegistryLayout.store (sessionRegistry->layout(), std::memory_order_release);
-}
+void QuilloMasterProcessor::ensureRegistryHandle() { rowPublisher->ensureRegistry(); }
 
 void QuilloMasterProcessor::ensureRegistered()
 {
@@ -1017,15 +1014,10 @@ void QuilloMasterProcessor::routeAuditionBlock (juce::MidiBuffer& midi, int numS
         auditionStream->stream (auditionBuffer, numSamples, static_cast<quillo::registry::RegistryFileLayout*> (registryLayout));
 }
 
-bool QuilloMasterProcessor::publishForRow (int row)
-{
-    ensureRegistryHandle();
-    return rowPublisher->publishForRow (row);
-}
+bool QuilloMasterProcessor::publishForRow (int row) { return rowPublisher->publishForRow (row); }
 
 bool QuilloMasterProcessor::publishLocallyAndBroadcast (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead)
 {
-    ensureRegistryHandle();
     return rowPublisher->publishLocallyAndBroadcast (row, snapshot, playhead);
 }
 
@@ -1089,10 +1081,6 @@ void QuilloMasterProcessor::createGridEngine()
     gridContext = std::make_unique<GridContext> (GridContext {
         processorLock, *stackModel, *rowPublisher, *blockClock, *gridRows, *systemSynth, *toolConfigs, launchQuantization,
         dawSyncEnabled, autoFollowDAWTransport, unifiedOutputMode, warmupHeldBlocks,
-        [this] (int row, const CellSnapshot& snapshot, const PlayheadPublish* playhead) {
-            return publishLocallyAndBroadcast (row, snapshot, playhead);
-        },
-        [this] (int row) { return publishForRow (row); },
         [this] {
             if (blockClock->auditionOnInternalClock.load() == 0)
                 return false;

@@ -70,7 +70,7 @@ void playDoruvu()
         }
         else if (words[0] == "launch")
         {
-            rig.processor->playStackCell (0, 0);
+            quillo::test::playCellAndWait (*rig.processor, 0, 0);
             const auto& published = rig.published (0);
             ChildTestProcess::reply ("launched " + juce::String (published.launchPosition, 6).toStdString() + " "
                                      + std::to_string ((int) published.launchOnHost));

@@ -134,7 +134,7 @@ public:
         stepToBlock = blockAtStep;
         rig.processor->getGridPlayback().setStepHook (&DeliveryLink::atStep, this);
         rig.processor->getRowPublisher().setBroadcastHook (&DeliveryLink::atStep, this);
-        rig.processor->playStackCell (0, 0);
+        quillo::test::playCellAndWait (*rig.processor, 0, 0);
         rig.processor->getGridPlayback().setStepHook (nullptr, nullptr);
         rig.processor->getRowPublisher().setBroadcastHook (nullptr, nullptr);
 
@@ -159,7 +159,7 @@ public:
         stepToBlock = 0;
         blocksPerStep = blocks;
         rig.processor->getRowPublisher().setBroadcastHook (&DeliveryLink::atStep, this);
-        rig.processor->playStackCell (0, 1);
+        quillo::test::playCellAndWait (*rig.processor, 0, 1);
         rig.processor->getRowPublisher().setBroadcastHook (nullptr, nullptr);
         blocksPerStep = 1;
     }

@@ -78,7 +78,7 @@ TEST (GridEdits, OctaveChangeOfAWaitingTargetKeepsItsLaunch)
     rig.putCell (0, 2);
     rig.head.playing = true;
     rig.renderBlocks (10);
-    rig.processor->playStackCell (0, 2);
+    rig.playCell (0, 2);
     ASSERT_TRUE (rig.record (0).armed);
     const double launch = rig.record (0).launchPpq;
     const auto baselineId = rig.record (0).baseline.snapshotId;

@@ -31,7 +31,7 @@ TEST (GridPlayback, FreshLaunchIsImmediateAndAdditiveOneIsQuantisedWithoutASynth
     const quillo::test::EventLog events;
     clearSynthRequests (*rig.processor);
     rig.processor->getBlockClock().internalClockResetRequested = false;
-    rig.processor->playStackCell (0, 0);
+    rig.playCell (0, 0);
     EXPECT_TRUE (log.anyContains ("playStackCell row=0 col=0 launchPpq=0.000 additive=0 out=GM"));
     EXPECT_TRUE (rig.processor->getBlockClock().internalClockResetRequested.load()) << "a fresh timeline at 0";
     EXPECT_TRUE (rig.processor->getSystemSynth().synthResetPending.load());
@@ -45,7 +45,7 @@ TEST (GridPlayback, FreshLaunchIsImmediateAndAdditiveOneIsQuantisedWithoutASynth
     rig.renderBlocks (20, false);
     const auto rowZeroId = rig.published (0).snapshotId;
     clearSynthRequests (*rig.processor);
-    rig.processor->playStackCell (1, 0);
+    rig.playCell (1, 0);
     EXPECT_TRUE (log.anyContains (" additive=1 out=GM"));
     EXPECT_FALSE (rig.processor->getSystemSynth().synthResetPending.load());
     EXPECT_TRUE (rig.processor->getSystemSynth().synthProgramsDirty.load());
@@ -89,8 +89,8 @@ TEST (GridPlayback, WithoutDawSyncEveryLaunchIsImmediateAlsoWhileTheHostPlays)
     rig.putCell (1, 1);
     rig.head.playing = true;
     rig.renderBlocks (10);
-    rig.processor->playStackCell (0, 0);
-    rig.processor->playStackCell (1, 1);
+    rig.playCell (0, 0);
+    rig.playCell (1, 1);
     rig.processor->playStackAll();
     for (int row = 0; row < 4; ++row)
     {
@@ -164,7 +164,7 @@ TEST (GridPlayback, PressingTheCellThatAlreadyPlaysChangesNothing)
     rig.putCell (0, 0);
     rig.head.playing = true;
     rig.renderBlocks (10);
-    rig.processor->playStackCell (0, 0);
+    rig.playCell (0, 0);
     rig.head.jumpTo (1.5);
     rig.renderBlocks (5); // the launch at 1.0 has passed
     {
@@ -173,7 +173,7 @@ TEST (GridPlayback, PressingTheCellThatAlreadyPlaysChangesNothing)
     }
     const auto id = rig.published (0).snapshotId;
     const quillo::test::EventLog events;
-    rig.processor->playStackCell (0, 0);
+    rig.playCell (0, 0);
     EXPECT_EQ (rig.published (0).snapshotId, id);
     EXPECT_FALSE (rig.record (0).armed);
     EXPECT_EQ (events.count ("midistack.cell.play"), 1);
@@ -184,8 +184,8 @@ TEST (GridPlayback, RowsAndColumnsOutsideTheGridDoNothing)
     quillo::test::GridRig rig (false);
     rig.putCell (0, 0);
     const quillo::test::EventLog events;
-    rig.processor->playStackCell (4, 0);
-    rig.processor->playStackCell (0, -1);
+    rig.playCell (4, 0);
+    rig.playCell (0, -1);
     rig.processor->playStackColumn (4);
     rig.processor->stopRow (9);
     rig.processor->stopStackColumn (-2);

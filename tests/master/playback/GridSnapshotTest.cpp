@@ -57,7 +57,7 @@ TEST (GridSnapshot, AWaitingCellLaunchShowsOldAndNewContent)
     rig.head.jumpTo (1.3);
     rig.renderBlocks (2);
     // Fresh is impossible now: row 0 plays, so the launch is additive for row 0 only.
-    rig.processor->playStackCell (0, 3);
+    rig.playCell (0, 3);
     auto grid = rig.processor->getMidiStackGridSnapshot();
     EXPECT_TRUE (grid.rows[0].playing) << "the old cell sounds until the launch";
     EXPECT_TRUE (grid.rows[0].playingAfterLaunch);
@@ -81,7 +81,7 @@ TEST (GridSnapshot, ARowSilencedByAFreshLaunchAndTheHostStop)
     rig.head.playing = true;
     rig.renderBlocks (10);
     rig.processor->computeLaunchPpq();
-    rig.processor->playStackCell (0, 0);
+    rig.playCell (0, 0);
     auto grid = rig.processor->getMidiStackGridSnapshot();
     EXPECT_EQ (grid.rows[1].pendingScope, 0) << "falls silent at the launch";
     EXPECT_EQ (grid.rows[1].pendingColumn, -1);

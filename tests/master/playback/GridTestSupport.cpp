@@ -2,10 +2,13 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/stack/MidiStackModel.h"
+#include "master/playback/GridPlayback.h"
 #include "master/synth/SystemSynthEngine.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -41,6 +44,18 @@ void GridRig::renderBlock()
     processor->processBlock (audio, midi);
     if (renderWithHost)
         head.advance (blockSize, 48000.0);
+}
+
+void waitForCellLaunches (QuilloMasterProcessor& processor)
+{
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getGridPlayback().cellLaunchesReading() == 0; }, failureDeadline))
+        << "a cell launch never came back from its read";
+}
+
+void playCellAndWait (QuilloMasterProcessor& processor, int row, int column)
+{
+    processor.playStackCell (row, column);
+    waitForCellLaunches (processor);
 }
 
 void GridRig::putCell (int row, int column, int notes, int64_t dbId)

@@ -12,6 +12,12 @@
 
 namespace quillo::test
 {
+// A cell launch reads the cell's file on the grid's worker and launches when the read
+// comes back on the message thread: these wait (message loop running) until every
+// launch clicked so far has done so.
+void waitForCellLaunches (QuilloMasterProcessor& processor);
+void playCellAndWait (QuilloMasterProcessor& processor, int row, int column);
+
 // A Doruvu prepared at 48 kHz with a scripted host, a grid filled by the test and
 // blocks rendered on a render thread of their own; "Sync to DAW" and auto-follow
 // as the test asks. The built-in synthesiser uses the small test SoundFont.
@@ -28,6 +34,8 @@ public:
     // set the scripted transport moves on after each block, without it the
     // processor has no play head at all.
     void renderBlocks (int count, bool withHost = true);
+    // playStackCell, waited for (waitForCellLaunches).
+    void playCell (int row, int column) { playCellAndWait (*processor, row, column); }
 
     const CellSnapshot& published (int row) const { return processor->getRowPublisher().lastPublished (row); }
     const QuilloMasterProcessor::PendingLaunch& record (int row) const { return processor->getPendingLaunch (row); }

@@ -121,7 +121,7 @@ TEST (PendingLaunches, ASecondPressWithdrawsTheLaunchAndTheRowsItSilenced)
     rig.head.playing = true;
     rig.renderBlocks (10);
 
-    rig.processor->playStackCell (0, 0);
+    rig.playCell (0, 0);
     ASSERT_TRUE (rig.record (0).armed);
     ASSERT_EQ (rig.record (0).kind, Kind::Cell);
     for (int row : { 1, 2, 3 })
@@ -134,7 +134,7 @@ TEST (PendingLaunches, ASecondPressWithdrawsTheLaunchAndTheRowsItSilenced)
     EXPECT_FALSE (rig.processor->cancelPendingLaunchIfSame (Kind::Cell, 7, 0, 0.0));
 
     const quillo::test::ScopedLogCapture log;
-    rig.processor->playStackCell (0, 0);
+    rig.playCell (0, 0);
     for (int row = 0; row < 4; ++row)
     {
         EXPECT_FALSE (rig.record (row).armed) << row;

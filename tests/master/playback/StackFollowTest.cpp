@@ -75,7 +75,7 @@ TEST (StackFollow, RandomCellsKeepOneChoicePerPeriod)
     };
     rig.head.playing = true;
     rig.renderBlocks (10);
-    rig.processor->playStackCell (2, 0); // at 1.0; periods of two bars
+    rig.playCell (2, 0); // at 1.0; periods of two bars
     playUntil (rig, 8.0);
     EXPECT_EQ (picks, 1) << "many ticks, one choice";
     playUntil (rig, 9.3);

@@ -169,7 +169,7 @@ TEST (TransportFollow, ATakeoverIsDroppedWhenTheUserLaunchesOrTheHostClockNeverC
         const quillo::test::ScopedLogCapture log;
         f.tick (1000.0);
         ASSERT_TRUE (f.rig.processor->getTransportFollow().takeoverPending());
-        f.rig.processor->playStackCell (2, 0);
+        f.rig.playCell (2, 0);
         f.tick (1100.0);
         EXPECT_TRUE (log.anyContains ("[StackTakeover] dropped: user took over by hand"));
         EXPECT_FALSE (f.rig.processor->getTransportFollow().takeoverPending());

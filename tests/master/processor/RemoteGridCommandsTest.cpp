@@ -81,6 +81,7 @@ TEST_F (RemoteGridCommandsTest, LaunchingACellPlaysItAndStopSilencesTheGrid)
 {
     rig.putCell (3, 3);
     EXPECT_TRUE ((bool) send ("stack_launch", R"("scope":"cell","row":3,"col":3)").getProperty ("ok", false));
+    quillo::test::waitForCellLaunches (*rig.processor);
     auto snapshot = rig.processor->getMidiStackGridSnapshot();
     EXPECT_TRUE (snapshot.rows[3].playing);
     EXPECT_EQ (snapshot.rows[3].activeVariation, 3);

@@ -2,6 +2,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "library/browse/BrowseQueryEngine.h"
+#include "tests/master/playback/GridTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/ProcessorBlocks.h"
 #include "tests/support/ScriptedPlayHead.h"
@@ -253,7 +254,7 @@ TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
     firstNoteOver (4);
     ASSERT_EQ (processor->loadFileIntoGridCell (0, 0, steps, -1, 120, "C", 0.0, 0.0), QuilloMasterProcessor::CellLoadResult::Loaded);
     editor->getToolDrawer().getMidiStackGrid()->refresh();
-    processor->playStackCell (0, 0);
+    quillo::test::playCellAndWait (*processor, 0, 0);
     ASSERT_EQ (firstNoteOver (200), 62) << "the row follows the host's bar: its second beat comes first";
     ASSERT_TRUE (processor->getGridPlaybackInfo()[0].playing);
 
@@ -298,6 +299,7 @@ TEST_F (DetailRollWiringWindow, AClickInAGridCellsRollOnTheInternalClockGoesOnFr
     ASSERT_NE (grid, nullptr);
     grid->refresh();
     grid->toggleCellPlayback (0, 0);
+    quillo::test::waitForCellLaunches (*processor);
     ASSERT_EQ (nextNoteOver (200), 41) << "the cell starts from its first bar on the internal clock";
 
     // The magnifier asks for the cell's picture first; a person clicks it again once it is drawn.

@@ -8,6 +8,7 @@
 #include "master/controller/MidiInputAdapter.h"
 #include "master/playback/GridRows.h"
 #include "registry/SessionRegistry.h"
+#include "tests/master/playback/GridTestSupport.h"
 #include "tests/registry/RegistryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -424,14 +425,17 @@ TEST_F (MidiStackGridInteractionWindow, PlayToggleStopsOnlyAfterTheLaunchPositio
     window->moveMouse (play);
     EXPECT_EQ (g.hoverPart, MidiStackGridComponent::play);
     window->click (play);
+    quillo::test::waitForCellLaunches (*processor);
     ASSERT_TRUE (processor->getGridPlaybackInfo()[1].playing);
     const double launch = processor->getGridPlaybackInfo()[1].launchPpq;
     // While the transport is before the launch, a press launches again.
     processor->getBlockClock().clockPpq = launch - 1.0;
     window->click (play);
+    quillo::test::waitForCellLaunches (*processor);
     EXPECT_TRUE (processor->getGridPlaybackInfo()[1].playing);
     processor->getBlockClock().clockPpq = launch;
     window->click (play);
+    quillo::test::waitForCellLaunches (*processor);
     EXPECT_FALSE (processor->getGridPlaybackInfo()[1].playing);
 }
 
@@ -498,7 +502,7 @@ TEST_F (MidiStackGridInteractionWindow, ChannelAndInstrumentChoicesRepublishTheR
 {
     auto& g = open (800, 600);
     load (1, 0);
-    processor->playStackCell (1, 0);
+    quillo::test::playCellAndWait (*processor, 1, 0);
     g.refresh();
     ASSERT_GT (processor->getRowPublisher().lastPublished (1).noteCount, 0);
     const auto before = processor->getRowPublisher().lastPublished (1).snapshotId;
