@@ -1404,7 +1404,7 @@ void QuilloBrowseEditor::stopPools()
 void QuilloBrowseEditor::timerCallback() { sessionPoll->tick(); }
 
 // What of the poll is the window's own: every tick its flags, the receipt and the first
-// showing; every slow tick the learn pills, a typed search, the transport-start arm, the
+// showing; every slow tick the learn pills, the transport-start arm, the
 // output choices, the audition's views and the welcome text.
 void QuilloBrowseEditor::followPoll()
 {
@@ -1454,13 +1454,6 @@ void QuilloBrowseEditor::followPoll()
     {
         if (auto* pills = browse->getLearnPills())
             pills->updateVisibility();
-        // A typed search waits for the slow tick, so a burst of keys searches once.
-        if (browse->getLiveState().searchRefreshPending)
-        {
-            browse->getLiveState().searchRefreshPending = false;
-            browse->clearSimilarity();
-            browse->refreshFiles();
-        }
         transportStart->maintain();
         header->refreshOutputChoices();
         libraryAudition->updateAuditionUi();

@@ -33,7 +33,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
         auto& live = window.liveState();
         live.search = searchField.getText();
         if (liveTyping)
-            live.searchRefreshPending = true;
+            requestTypedSearch();
         updateSearchControls();
     };
     searchField.onReturnKey = [this]
@@ -42,7 +42,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
         auto& live = window.liveState();
         live.search = searchField.getText();
         SearchHistory::add (settings, live.search);
-        live.searchRefreshPending = false;
+        cancelTypedSearch();
         window.clearSimilarity();
         window.refreshFiles();
         if (live.search.isNotEmpty())
@@ -86,6 +86,39 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
 
 SearchRowController::~SearchRowController() = default;
 
+void SearchRowController::requestTypedSearch()
+{
+    window.liveState().searchRefreshPending = true;
+    typedSearch.request (juce::Time::getMillisecondCounterHiRes());
+    if (! isTimerRunning())
+        startTimer ((int) typedSearchWindowMs);
+}
+
+void SearchRowController::cancelTypedSearch()
+{
+    window.liveState().searchRefreshPending = false;
+    typedSearch.cancel();
+    stopTimer();
+}
+
+void SearchRowController::timerCallback()
+{
+    if (! typedSearch.takeIfDue (juce::Time::getMillisecondCounterHiRes()))
+    {
+        // The timer's whole milliseconds may fall short of the window by a fraction.
+        startTimer (1);
+        return;
+    }
+    stopTimer();
+    // A search run or cleared meanwhile took the pending one.
+    auto& live = window.liveState();
+    if (! live.searchRefreshPending)
+        return;
+    live.searchRefreshPending = false;
+    window.clearSimilarity();
+    window.refreshFiles();
+}
+
 void SearchRowController::showRecentSearchesMenu()
 {
     const auto terms = settings.getRecentSearchTerms();
@@ -104,7 +137,7 @@ void SearchRowController::showRecentSearchesMenu()
                             row.searchField.setText (terms[result - 1], juce::dontSendNotification);
                             auto& live = row.window.liveState();
                             live.search = terms[result - 1];
-                            live.searchRefreshPending = false;
+                            row.cancelTypedSearch();
                             row.window.clearSimilarity();
                             row.window.refreshFiles();
                             row.updateSearchControls();
@@ -117,7 +150,7 @@ void SearchRowController::clearSearch()
     const bool hadText = live.search.isNotEmpty();
     searchField.setText ({}, juce::dontSendNotification);
     live.search = {};
-    live.searchRefreshPending = false;
+    cancelTypedSearch();
     window.clearSimilarity();
     window.refreshFiles();
     updateSearchControls();

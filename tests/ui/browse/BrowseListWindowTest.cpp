@@ -212,6 +212,23 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     EXPECT_TRUE (events.get().contains ("search.clear"));
 }
 
+TEST_F (BrowseListWindow, ATypedSearchRunsWithoutTheWindowsPoll)
+{
+    settings.setSearchLiveTyping (true);
+    auto& e = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 1200; }, 180000ms));
+    e.getSessionPoll().stop();
+
+    // Keys typed into the field search on their own: the list follows with no poll tick.
+    auto& field = e.getBrowse().getSearchRow().getSearchField();
+    ASSERT_TRUE (window->focus (field));
+    for (auto c : juce::String ("kick"))
+        window->press (juce::KeyPress ((int) c, {}, c));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 100; }, 180000ms));
+    EXPECT_FALSE (e.getBrowse().getLiveState().searchRefreshPending);
+}
+
 TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
 {
     settings.setSearchLiveTyping (true);
