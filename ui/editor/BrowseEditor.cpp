@@ -594,142 +594,123 @@ void QuilloBrowseEditor::buildGalaxy()
 
 void QuilloBrowseEditor::buildBrowseController()
 {
+    handleBrowseAreaCommands();
     quillo::ui::BrowseController::Window window;
-    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
+    window.patternCache = [this] { return patternCache.get(); };
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
+    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
+    window.watchedFolderRead = [this] { return watchedFolderRead(); };
+    window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
+    window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders; };
+    window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->getState().legacyImportRunning; };
+    browse = std::make_unique<quillo::ui::BrowseController> (*context, session->model().browseSource(), std::move (window));
+    browse->restoreBrowseTabs();
+}
+
+// The verbs the browse area asks of the other areas, done by them: registered before the
+// browse area is built, as it asks some while the window opens (an area not built yet
+// does nothing).
+void QuilloBrowseEditor::handleBrowseAreaCommands()
+{
+    namespace command = quillo::ui::command;
+    auto& c = *commands;
+    auto& h = commandHandlers;
+    h.push_back (c.handle<command::SelectInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->selectFile (v.fileId); }));
+    h.push_back (c.handle<command::ShowGalaxyPick> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->getView().selectFile (v.fileId); }));
+    h.push_back (c.handle<command::GalaxyCentreShown> ([this] (const auto& v) { galaxy->centreShown (v.shown, v.changed); }));
+    h.push_back (c.handle<command::FocusGalaxy> ([this] (const auto&) { galaxy->getView().grabKeyboardFocus(); }));
+    h.push_back (c.handle<command::SyncGalaxyScope> ([this] (const auto&) { galaxy->syncGalaxyScope(); }));
+    h.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const auto&) { galaxy->cancelScopePass(); }));
+    h.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->applyRating (v.fileId, v.rating); }));
+    h.push_back (c.handle<command::StartOrStopAudition> ([this] (const auto& v) { libraryAudition->startOrStopAudition (v.fileId); }));
+    h.push_back (c.handle<command::ActiveTransform> ([this] (const auto&) { return libraryAudition->activeTransform(); }));
+    h.push_back (c.handle<command::SeekAudition> ([this] (const auto& v) { libraryAudition->seekAudition (v.fileId, v.position); }));
+    h.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { libraryAudition->auditionOwned (v.fileId); }));
+    h.push_back (c.handle<command::UpdateAuditionViews> ([this] (const auto&) { libraryAudition->updateAuditionUi(); }));
+    h.push_back (c.handle<command::UpdatePlayhead> ([this] (const auto&) { libraryAudition->updatePlayhead(); }));
+    h.push_back (c.handle<command::StopAuditionForDrag> ([this] (const auto&) { libraryAudition->stopAuditionForDragIfNeeded(); }));
+    h.push_back (c.handle<command::AutoPlaySelection> ([this] (const auto& v) { libraryAudition->autoPlaySelection (v.fileId); }));
+    h.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
+    h.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
+    {
+        if (auto* inspector = inspectorOf (inspectorArea); inspector != nullptr && inspector->hasFile && inspector->record.id == v.fileId)
+        {
+            inspector->rating = juce::jlimit (0, 5, v.rating);
+            inspector->repaint();
+        }
+    }));
     // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
-    window.selectedFileOffsetsChanged = [this]
+    h.push_back (c.handle<command::SelectedFileOffsetsChanged> ([this] (const auto&)
     {
         if (auto* model = selectedFileOf (inspectorArea))
         {
             ++model->selectedFileRevision;
             ++model->previewRevision;
         }
-    };
-    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
-    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
-    window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
-    window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
-    window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
-    window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    window.refreshDetailRoll = [this] { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); };
-    window.updateInspector = [this] { updateInspector(); };
-    window.userDataChanged = [this]
-    {
-        if (sidebar != nullptr)
-            sidebar->getCollectionCounts().onUserDataChanged();
-    };
-    window.listGeneration = [this] { return browse->getLiveEngine() != nullptr ? browse->getLiveEngine()->getGeneration() : 0; };
-    window.ratingShown = [this] (juce::int64 fileId, int rating)
-    {
-        if (galaxy != nullptr)
-            galaxy->applyRating (fileId, rating);
-        if (auto* inspector = inspectorOf (inspectorArea);
-            inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
-        {
-            inspector->rating = juce::jlimit (0, 5, rating);
-            inspector->repaint();
-        }
-    };
-    window.showConfirmation = [this] (juce::String title, juce::String message, juce::String confirmText, std::function<void()> action)
-    { return showConfirmation ({}, title, message, confirmText, std::move (action)); };
-    window.confirmationShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::confirmation); };
-    window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
-                                       std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
-    { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
-    window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    window.findSimilarInGalaxy = [this] (juce::int64 id) { galaxy->findSimilarInGalaxy (id); };
-    window.useAsChordFitReference = [this] (const juce::String& path)
-    {
-        if (auto* chordFit = drawer != nullptr ? drawer->chordFit() : nullptr)
-            chordFit->loadReference (path, true);
-    };
-    window.showFileTypes = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), true); };
-    window.batchRename = [this] (std::vector<FileContextItem> items) { drawer->getBatchRename().showBatchRenameDialog (std::move (items)); };
-    window.sendRandomSet = [this] { drawer->getMidiStack().getActions().sendRandomSetToStack(); };
-    window.autoSplit = [this] (juce::int64 id) { drawer->getAutoSplit().autoSplitToStack (id); };
-    window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); };
-    window.startOrStopAudition = [this] (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); };
-    window.seekAudition = [this] (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); };
-    window.stopAuditionForDrag = [this] { libraryAudition->stopAuditionForDragIfNeeded(); };
-    window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
-    window.folderDragExportFiles = [this] (const juce::File& folder) { return filesInOut->getFolderDrag().folderDragExportFiles (folder); };
-    window.folderSourceTitle = [this] (const FolderSelection& selection) { return sidebar->sourceTitleFor ({}, selection, false); };
-    window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds)
-    {
-        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-        bool first = true;
-        if (auto* root = sidebar->getFolderTree().getRootItem())
-            for (int i = 0; i < root->getNumSubItems(); ++i)
-                if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
-                    node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())
-                {
-                    node->setSelected (true, first, juce::dontSendNotification);
-                    node->setOpen (true);
-                    first = false;
-                }
-        updateLeftSelectionHighlights();
-    };
-    window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.sourceTitle = [this] { return sidebar->sourceTitleFor (browse->getLiveState().activeCollections, browse->getLiveState().folderSelection, false); };
-    window.layoutContent = [this] { layoutContent(); };
-    window.patternCache = [this] { return patternCache.get(); };
-    window.yieldCollectionCounts = [this]
-    {
-        if (sidebar != nullptr)
-            sidebar->getCollectionCounts().yieldToForeground();
-    };
-    window.scheduleMembershipBuild = [this] (std::int64_t ref, FlexibleCollection collection, juce::String token)
-    {
-        if (sidebar != nullptr)
-            sidebar->getMembershipBuilds().scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
-    };
-    window.watchedFolderRead = [this] { return watchedFolderRead(); };
-    // The sidebar shows the live source, not the one left behind, with this collections row.
-    auto showSourceInSidebar = [this] (int collectionsRow)
-    {
-        {
-            const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
-            sidebar->selectCollectionsRow (collectionsRow);
-            sidebar->getFolderTree().clearSelectedItems();
-        }
-        sidebar->refreshFolders (false);
-        sidebar->getFolderRefresh().selectLiveSelectionRows();
-        sidebar->refreshPinnedBrowseChips();
-        updateLeftSelectionHighlights();
-        updateLeftButtons();
-    };
-    window.showTabSourceInSidebar = [this, showSourceInSidebar] { showSourceInSidebar (sidebar->primaryCollectionRow()); };
-    window.showAllFilesInSidebar = [showSourceInSidebar] { showSourceInSidebar (0); };
-    window.showFolderInSidebar = [this] (const juce::String& folder)
+    }));
+    h.push_back (c.handle<command::RefreshDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); }));
+    h.push_back (c.handle<command::ShowTabSourceInSidebar> ([this] (const auto&) { showSourceInSidebar (sidebar->primaryCollectionRow()); }));
+    h.push_back (c.handle<command::ShowAllFilesInSidebar> ([this] (const auto&) { showSourceInSidebar (0); }));
+    h.push_back (c.handle<command::ShowFolderInSidebar> ([this] (const auto& v)
     {
         {
             // The sidebar shows the new source; its own selection callbacks stay out of it.
             const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
             sidebar->selectCollectionsRow (-1);
             sidebar->getFolderTree().clearSelectedItems();
-            if (auto* node = sidebar->expandToFolderNode (sidebar->getFolderTree().getRootItem(), folder))
+            if (auto* node = sidebar->expandToFolderNode (sidebar->getFolderTree().getRootItem(), v.folder))
             {
                 node->setSelected (true, true, juce::dontSendNotification);
                 sidebar->getFolderTree().scrollToKeepItemVisible (node);
             }
         }
         updateLeftSelectionHighlights();
-    };
-    window.refreshPinnedChips = [this] { sidebar->refreshPinnedBrowseChips(); };
-    window.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
-    window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
-    window.fileTableKey = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
-    window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
-    window.helpOpen = [this] { return overlays->isOpen (quillo::ui::OverlayTag::help); };
-    window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders; };
-    window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->getState().legacyImportRunning; };
-    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, settings, session->audition(), session->library(),
-                                                             session->toolSettings(), session->output(), session->grid(), closedFlag,
-                                                             session->model().browseSource(), std::move (window));
-    browse->restoreBrowseTabs();
+    }));
+    h.push_back (c.handle<command::ShowRootsSelected> ([this] (const auto& v)
+    {
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
+        bool first = true;
+        if (auto* root = sidebar->getFolderTree().getRootItem())
+            for (int i = 0; i < root->getNumSubItems(); ++i)
+                if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+                    node != nullptr && std::find (v.rootIds.begin(), v.rootIds.end(), node->folderId) != v.rootIds.end())
+                {
+                    node->setSelected (true, first, juce::dontSendNotification);
+                    node->setOpen (true);
+                    first = false;
+                }
+        updateLeftSelectionHighlights();
+    }));
+    h.push_back (c.handle<command::RefreshPinnedChips> ([this] (const auto&) { sidebar->refreshPinnedBrowseChips(); }));
+    h.push_back (c.handle<command::CollectionUserDataChanged> ([this] (const auto&) { if (sidebar != nullptr) sidebar->getCollectionCounts().onUserDataChanged(); }));
+    h.push_back (c.handle<command::YieldCollectionCounts> ([this] (const auto&) { if (sidebar != nullptr) sidebar->getCollectionCounts().yieldToForeground(); }));
+    h.push_back (c.handle<command::ScheduleMembershipBuild> ([this] (const auto& v)
+    {
+        if (sidebar != nullptr)
+            sidebar->getMembershipBuilds().scheduleMembershipBuild (v.reference, v.collection, v.token, true);
+    }));
+    h.push_back (c.handle<command::SourceTitle> ([this] (const auto& v) { return sidebar->sourceTitleFor (v.collections, v.folders, false); }));
+    h.push_back (c.handle<command::CollectionName> ([this] (const auto& v) { return sidebar->displayNameForActiveCollection (v.collection); }));
+    h.push_back (c.handle<command::SaveChangedCopies> ([this] (const auto& v) { filesInOut->getWindowFolderDrop().saveChangedCopies (v.fileIds); }));
+    h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const auto& v) { return filesInOut->getFolderDrag().folderDragExportFiles (v.folder); }));
+    h.push_back (c.handle<command::FileTableKey> ([this] (const auto& v) { return keys->handleFileTableKey (v.key); }));
+    h.push_back (c.handle<command::OpenTextInput> ([this] (const auto& v) { return fileEditCards->openFileTextInput (v.card(), v.onSubmit); }));
+}
+
+// The sidebar shows the live source, not the one left behind, with this collections row.
+void QuilloBrowseEditor::showSourceInSidebar (int collectionsRow)
+{
+    {
+        const quillo::ui::ScopedRaise quiet (sidebar->getState().suppressSelectionCallbacks);
+        sidebar->selectCollectionsRow (collectionsRow);
+        sidebar->getFolderTree().clearSelectedItems();
+    }
+    sidebar->refreshFolders (false);
+    sidebar->getFolderRefresh().selectLiveSelectionRows();
+    sidebar->refreshPinnedBrowseChips();
+    updateLeftSelectionHighlights();
+    updateLeftButtons();
 }
 
 bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,

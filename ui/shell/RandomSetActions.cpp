@@ -1,6 +1,8 @@
 // A random set in the list: a reference file with drum, bass, chord and melody files
 // drawn around one key, shown in the build order as the tab's local list.
 #include "ui/shell/BrowseController.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
@@ -79,7 +81,7 @@ namespace quillo::ui
 {
 void BrowseController::createRandomSetInList (juce::int64 referenceId)
 {
-    auto* liveModel = window.listModel();
+    auto* liveModel = getLiveModel();
     if (liveModel == nullptr)
         return;
     RandomSet set;
@@ -98,7 +100,7 @@ void BrowseController::createRandomSetInList (juce::int64 referenceId)
         return;
     }
 
-    auto& live = window.liveState();
+    auto& live = getLiveState();
     live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = true;
     live.similarityResultIds = std::move (set.ids);
     live.similarityScores = std::move (set.scores);
@@ -113,8 +115,8 @@ void BrowseController::createRandomSetInList (juce::int64 referenceId)
     live.selectedFileId = referenceId;
     live.selectionFromGalaxy = false;
     setActiveCenterTab (0);
-    window.refreshFiles(); // reads the rows by id in the set's order and selects the reference
-    auto& fileTable = window.table();
+    refreshFiles(); // reads the rows by id in the set's order and selects the reference
+    auto& fileTable = getFileTable();
     if (const int row = fileTable.getSelectedRow(); row >= 0)
         fileTable.scrollToEnsureRowIsOnscreen (row);
 }
