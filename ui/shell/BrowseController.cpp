@@ -1010,28 +1010,33 @@ FileMenuActions BrowseController::fileMenuActions()
     };
 
     FileMenuActions actions;
-    actions.reveal = [] (const juce::File& file) { revealInFinder (file); };
-    actions.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
-    actions.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
-    actions.findSimilarInGalaxy = [this] (juce::int64 id) { context.commands.perform (command::ShowInGalaxy { id }); };
-    actions.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
-    actions.createRandomSet = [this] (juce::int64 id) { createRandomSetInList (id); };
-    actions.useAsChordFitReference = [this] (const juce::String& path) { context.commands.perform (command::UseAsChordFitReference { path }); };
-    actions.setType = [this] (const std::vector<FileContextItem>& items) { context.commands.perform (command::OpenFileTypeCard { items }); };
-    actions.deleteFiles = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileDeleteConfirm (items); };
-    actions.renameFile = [this] (const std::vector<FileContextItem>& items)
+    actions.run = [this] (int id, const std::vector<FileContextItem>& items)
     {
-        if (! items.empty())
-            fileMenuEdits->showFileRenameInput (items.front());
+        const auto& item = items.front();
+        auto& commands = context.commands;
+        switch (id)
+        {
+            case FileMenuId::openInFinder: return revealInFinder (juce::File (item.path));
+            case FileMenuId::copyPath: return juce::SystemClipboard::copyTextToClipboard (item.path);
+            case FileMenuId::revealInList: return revealFileInList (item.dbId);
+            case FileMenuId::findSimilarInGalaxy: return commands.perform (command::ShowInGalaxy { item.dbId });
+            case FileMenuId::chordFitReference: return commands.perform (command::UseAsChordFitReference { item.path });
+            case FileMenuId::createRandomSet: return createRandomSetInList (item.dbId);
+            case FileMenuId::deleteFiles: return fileMenuEdits->showFileDeleteConfirm (items);
+            case FileMenuId::renameFile: return fileMenuEdits->showFileRenameInput (item);
+            case FileMenuId::changeBpm: return fileMenuEdits->showFileBpmInput (items);
+            case FileMenuId::changeKey: return fileMenuEdits->showFileKeyInput (items);
+            case FileMenuId::batchRename: return commands.perform (command::OpenBatchRename { items });
+            case FileMenuId::saveChangedCopy: return commands.perform (command::SaveChangedCopies { fileIdsOf (items) });
+            case FileMenuId::sendRandomSet: return commands.perform (command::SendRandomSet {});
+            case FileMenuId::autoSplit: return commands.perform (command::AutoSplit { item.dbId });
+            case FileMenuId::setType: return commands.perform (command::OpenFileTypeCard { items });
+            default: return;
+        }
     };
-    actions.changeBpm = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileBpmInput (items); };
-    actions.changeKey = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileKeyInput (items); };
-    actions.batchRename = [this] (const std::vector<FileContextItem>& items) { context.commands.perform (command::OpenBatchRename { items }); };
+    actions.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
     actions.transpose = [this] (const std::vector<juce::int64>& ids, int action)
     { requestBulkTranspose ({ ids.begin(), ids.end() }, (TransposeAction) action, {}); };
-    actions.sendRandomSet = [this] { context.commands.perform (command::SendRandomSet {}); };
-    actions.autoSplit = [this] (juce::int64 id) { context.commands.perform (command::AutoSplit { id }); };
-    actions.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { context.commands.perform (command::SaveChangedCopies { ids }); };
     actions.loadStackRow = [this] (int row, juce::int64 id) { grid.loadCellFromLibrary (row, id); };
     actions.setGenre = [this, genreDone] (const std::vector<juce::int64>& ids, const juce::String& genre)
     { library.setFilesGenre ({ ids.begin(), ids.end() }, genre, genreDone); };
