@@ -65,7 +65,7 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
     return rows;
 }
 
-BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& source, Window windowToUse)
+BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& sourceToUse, Window windowToUse)
     : context (contextToUse),
       editor (context.editor),
       lookAndFeel (context.lookAndFeel),
@@ -79,7 +79,8 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
       window (std::move (windowToUse)),
       queryService (std::make_unique<BrowseQueryService>()),
       smartCollections (std::make_unique<FlexibleCollectionManager>()),
-      live (source.writableByBrowseArea()),
+      browseSource (sourceToUse),
+      live (sourceToUse.get()),
       pendingEdits (std::make_unique<BrowseEdits> (*this, context)),
       fileMenuEdits (std::make_unique<FileMenuEdits> (*this, context))
 {
@@ -181,7 +182,7 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
 void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping)
 {
     SearchRowController::Window row;
-    row.liveState = [this]() -> BrowseLiveState& { return live; };
+    row.source = [this]() -> BrowseSource& { return browseSource; };
     row.refreshFiles = [this] { refreshFiles(); };
     row.clearSimilarity = [this] { clearSimilarity(); };
     row.showAllFilesScope = [this] { showAllFilesScope(); };
@@ -322,28 +323,27 @@ void BrowseController::revealFileInList (juce::int64 fileId)
     const auto folder = juce::File (record.filePath).getParentDirectory().getFullPathName();
 
     setActiveCenterTab (0);
-    live.search = {};
+    browseSource.setSearch ({});
     searchRow->getSearchField().setText ({}, juce::dontSendNotification);
     searchRow->updateSearchControls();
-    live.activeCollections.clear();
-    live.folderSelection = {};
+    FolderSelection folders;
     bool isRoot = false;
     for (const auto& watched : library.getWatchedFolders())
         if (watched.folderPath.equalsIgnoreCase (folder))
         {
-            live.folderSelection.addRoot (watched.id);
+            folders.addRoot (watched.id);
             isRoot = true;
             break;
         }
     if (! isRoot)
-        live.folderSelection.folderPathPrefixes.push_back (folder);
+        folders.folderPathPrefixes.push_back (folder);
+    browseSource.setSource ({}, std::move (folders));
     settings.setBrowseFolderSelectedPaths ({ folder });
     persistActiveBrowseSource();
     context.commands.perform (command::ShowFolderInSidebar { folder });
 
-    live.selectedFileId = fileId;
-    live.pendingRevealFileId = fileId;
-    live.selectionFromGalaxy = false;
+    browseSource.setSelectedFile (fileId, false);
+    browseSource.setPendingReveal (fileId);
     clearSimilarity();
     refreshFiles();
 }
@@ -366,7 +366,7 @@ void BrowseController::applyTabStateToUi()
 
     const int pending = live.pendingSelectionRow;
     fileTable->deselectAllRows();
-    live.pendingSelectionRow = pending;
+    browseSource.setPendingSelectionRow (pending);
 
     if (live.selectedFileId != 0 && liveModel != nullptr)
     {
@@ -510,7 +510,8 @@ void BrowseController::buildColumnFilters (juce::Component& content, QuilloSetti
 {
     columnFilterChips = std::make_unique<ColumnFilterChipsBar>();
     content.addChildComponent (*columnFilterChips);
-    columnFilterControl = std::make_unique<ColumnFilterControl> (getLiveState().columnFilters, settings, filterLookAndFeel, funnels,
+    // The control edits the filters in place, then commits through the hooks.
+    columnFilterControl = std::make_unique<ColumnFilterControl> (browseSource.writableByBrowseArea().columnFilters, settings, filterLookAndFeel, funnels,
                                                                  *columnFilterChips, std::move (hooks), closedFlag);
     columnFilterControl->restore();
 }
@@ -543,23 +544,18 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
     event.details.set ("source", juce::String (fileId));
     event.details.set ("resultCount", juce::String ((int) results.size()));
     QuilloActivity::dispatch (event);
-
-    auto& live = getLiveState();
-    live.similarityActive = true;
-    live.similarityPreserveOrder = live.similarityIsRandomSet = false;
-    SimilarityList::build (fileId, results, live.similarityResultIds, live.similarityScores);
-    live.similaritySourceName = source.fileName;
-    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
-    live.randomSetKey = {};
+    BrowseLocalList similar;
+    similar.active = true;
+    SimilarityList::build (fileId, results, similar.resultIds, similar.scores);
+    similar.sourceName = source.fileName;
+    browseSource.setLocalList (std::move (similar));
     listModel->randomSetActive = false;
     listModel->randomSetReferenceId = 0;
-    live.pendingSelectionRow = -1;
-    live.sortColumnId = 10;
-    live.sortForwards = false;
+    browseSource.setPendingSelectionRow (-1);
+    browseSource.setSort (10, false);
     auto& table = getFileTable();
     table.getHeader().setSortColumnId (10, false);
-    live.selectedFileId = fileId;
-    live.selectionFromGalaxy = false;
+    browseSource.setSelectedFile (fileId, false);
     setActiveCenterTab (0);
     refreshFiles(); // fetches, sorts and shows the local list, selecting the source
     if (const int row = table.getSelectedRow(); row >= 0)
@@ -568,13 +564,12 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
 
 void BrowseController::sortSimilarityRowsLocal()
 {
-    auto& live = getLiveState();
     auto* listModel = getLiveModel();
     if (! live.similarityActive || listModel == nullptr)
         return;
     auto& rows = listModel->virtualRows;
     SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-    live.similarityResultIds = SimilarityList::idsInRowOrder (rows, live.similarityResultIds);
+    browseSource.setLocalListOrder (SimilarityList::idsInRowOrder (rows, live.similarityResultIds));
     trimFileSelectionSilently();
     getFileTable().updateContent();
     getFileTable().repaint();
@@ -582,23 +577,14 @@ void BrowseController::sortSimilarityRowsLocal()
 
 void BrowseController::clearSimilarity()
 {
-    auto& live = getLiveState();
     auto* listModel = getLiveModel();
     // The least of leaving a similarity list: the list's own state goes.
     if (! live.similarityActive && (listModel == nullptr || ! listModel->randomSetActive))
         return;
-    live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = false;
-    live.similarityResultIds.clear();
-    live.similarityScores.clear();
-    live.similaritySourceName = {};
-    live.randomSetKey = {};
-    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
+    browseSource.setLocalList ({});
     // A query list cannot sort by score.
     if (live.sortColumnId == 10)
-    {
-        live.sortColumnId = 2;
-        live.sortForwards = true;
-    }
+        browseSource.setSort (2, true);
     if (listModel != nullptr)
     {
         listModel->randomSetActive = false;
@@ -704,7 +690,6 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
     if (columnId == Cells::play || columnId == Cells::pattern || columnId == Cells::type || columnId == Cells::dragHandle
         || columnId == Cells::octave)
         return;
-    auto& live = getLiveState();
     if (live.similarityActive && live.similarityPreserveOrder)
         return;
     if (columnId == Cells::rating && forwards && live.sortColumnId != Cells::rating)
@@ -713,8 +698,7 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
         getFileTable().getHeader().setSortColumnId (Cells::rating, false);
         return;
     }
-    live.sortColumnId = columnId;
-    live.sortForwards = forwards;
+    browseSource.setSort (columnId, forwards);
     // Similarity lists are sorted in memory with find-similar; until then they refresh.
     refreshFiles();
 }
@@ -722,11 +706,9 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
 //==== The selected file ==========================================================
 void BrowseController::applySelectionEffect (juce::int64 fileId)
 {
-    auto& live = getLiveState();
-    live.selectedFileId = fileId;
-    live.selectionFromGalaxy = false;
+    browseSource.setSelectedFile (fileId, false);
     context.settings.setLastBrowseFileId (fileId);
-    live.pendingRevealFileId = 0;
+    browseSource.setPendingReveal (0);
     context.commands.perform (command::SelectInGalaxy { fileId });
     if (const auto* model = getLiveModel(); model != nullptr)
         if (const auto* row = model->firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
@@ -737,12 +719,10 @@ void BrowseController::applySelectionEffect (juce::int64 fileId)
 
 void BrowseController::selectGalaxyPick (juce::int64 fileId)
 {
-    auto& live = getLiveState();
-    live.selectedFileId = fileId;
-    live.selectionFromGalaxy = true;
+    browseSource.setSelectedFile (fileId, true);
     library.stampActivity();
     context.settings.setLastBrowseFileId (fileId);
-    live.pendingRevealFileId = 0;
+    browseSource.setPendingReveal (0);
     const auto* model = getLiveModel();
     const auto rows = model != nullptr ? model->viewportRowsForFileId (fileId) : std::vector<int> {};
     if (! rows.empty())
@@ -887,7 +867,6 @@ void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>&
     // The last auto-opened tab gives way only while it is active and untouched.
     const auto& tabs = getTabs();
     const int activeTab = getActiveTabIndex();
-    const auto& live = getLiveState();
     const auto* liveModel = getLiveModel();
     const auto previous = lastAutoOpenedTab.lock();
     const bool previousActive = previous != nullptr && juce::isPositiveAndBelow (activeTab, (int) tabs.size())
@@ -1098,7 +1077,6 @@ void BrowseController::updateStatusBanner()
         return;
     auto& b = *statusBanner;
     const auto* liveModel = getLiveModel();
-    const auto& live = getLiveState();
     // Until the new list answers, a list's line keeps its count rather than showing 0; a
     // similarity or random-set banner still gives way at once.
     if (liveModel != nullptr && liveModel->awaitingAnswer && b.mode == 0)
@@ -1207,7 +1185,7 @@ void BrowseController::refreshFiles()
         context.commands.perform (command::CancelGalaxyScopePass {});
         getLoadingLabel().setVisible (false);
         getSearchRow().updateNoHitsOffer();
-        live.pendingSelectionRow = -1;
+        browseSource.setPendingSelectionRow (-1);
         liveModel->clearVirtualRows();
 
         const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
@@ -1217,9 +1195,10 @@ void BrowseController::refreshFiles()
             // Sorted before the column filters, so a filter only hides members: files
             // gone from the library drop out, filtered ones stay listed.
             SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-            live.similarityResultIds.clear();
+            std::vector<juce::int64> order;
             for (const auto& row : rows)
-                live.similarityResultIds.push_back (row.id);
+                order.push_back (row.id);
+            browseSource.setLocalListOrder (std::move (order));
         }
         if (live.columnFilters.hasActiveFilters())
             rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
@@ -1260,7 +1239,7 @@ void BrowseController::refreshFiles()
     liveModel->clearVirtualRows();
     liveModel->awaitingAnswer = true;
     liveModel->showSimilarityColumn = false;
-    live.pendingSelectionRow = -1;
+    browseSource.setPendingSelectionRow (-1);
     fileTable.updateContent();
     fileTable.deselectAllRows();
     updateStatusBanner();
@@ -1296,10 +1275,8 @@ void BrowseController::persistActiveBrowseSource()
 
 void BrowseController::showAllFilesScope()
 {
-    live.activeCollections.clear();
-    live.folderSelection = {};
-    live.selectedFileId = 0;
-    live.selectionFromGalaxy = false;
+    browseSource.setSource ({}, {});
+    browseSource.setSelectedFile (0, false);
     persistActiveBrowseSource();
     context.commands.perform (command::ShowAllFilesInSidebar {});
     ActivityEvent event;
@@ -1446,7 +1423,7 @@ void BrowseController::saveLiveIntoTab (TabState& tab)
 
 void BrowseController::restoreLiveFromTab (TabState& tab)
 {
-    live = static_cast<const BrowseLiveState&> (tab);
+    browseSource.restore (tab);
     audition.setBrowsedCollectionId (
         SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
     if (liveModel != nullptr)

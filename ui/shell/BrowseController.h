@@ -87,7 +87,7 @@ public:
     };
 
     // The controller reads and writes the active tab's browse source.
-    BrowseController (WindowContext& context, BrowseSource& source, Window window);
+    BrowseController (WindowContext& context, BrowseSource& browseSource, Window window);
     ~BrowseController();
 
     // Set by a type edit: the next library change does not reload the list; taken once.
@@ -171,8 +171,11 @@ public:
     void openInNewTab (const ActiveCollection& collection);
     const TabList& getTabs() const noexcept { return tabs; }
     int getActiveTabIndex() const noexcept { return activeTab; }
-    // The active tab's state, model and engine.
-    BrowseLiveState& getLiveState() noexcept { return live; }
+    // The active tab's state, model and engine; the state is written through the source's setters.
+    const BrowseLiveState& getLiveState() const noexcept { return live; }
+    BrowseSource& getSource() const noexcept { return browseSource; }
+    // The hold of the areas whose writes have not moved onto the source's setters yet.
+    BrowseLiveState& getLiveState() noexcept { return browseSource.writableByBrowseArea(); }
     FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
 
@@ -325,7 +328,8 @@ private:
     TabList tabs;
     int activeTab = 0;
     // The active tab's state lives in the window model, where every area reads it.
-    BrowseLiveState& live;
+    BrowseSource& browseSource;
+    const BrowseLiveState& live;
     std::unique_ptr<FileTableModel> liveModel;
     std::unique_ptr<BrowseQueryEngine> liveEngine;
     bool tabsFromSaved = false;

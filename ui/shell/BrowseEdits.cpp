@@ -37,7 +37,7 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
         library.updateFileOctave (fileId, value);
     else
         library.updateFileSemitone (fileId, value);
-    if (fileId == browse.getLiveState().selectedFileId)
+    if (fileId == browse.getSource().get().selectedFileId)
         context.commands.perform (command::SelectedFileOffsetsChanged {});
 
     const auto state = audition.getAuditionState();
@@ -68,7 +68,7 @@ void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
         if (row.id == fileId)
             (octave ? row.octaveOffset : row.semitoneOffset) = stored;
     });
-    if (fileId == browse.getLiveState().selectedFileId)
+    if (fileId == browse.getSource().get().selectedFileId)
         context.commands.perform (command::SelectedFileOffsetsChanged {});
     browse.refreshTable();
 }
@@ -189,7 +189,7 @@ void BrowseEdits::wireLibraryEditCallbacks()
         pendingDescriptions.erase (it);
         settledEdits.settleDescription (fileId, text, browse.listGeneration());
         applyDescriptionLocally (fileId, text);
-        if (browse.getLiveState().search.isNotEmpty())
+        if (browse.getSource().get().search.isNotEmpty())
             browse.refreshFiles();
     };
     callbacks.onFileDescriptionWriteFailed = [this] (std::int64_t fileId, juce::String text)
@@ -262,7 +262,7 @@ void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, 
             fileTable.repaintRow (row);
             shown = true;
         }
-        if (fileId == browse.getLiveState().selectedFileId)
+        if (fileId == browse.getSource().get().selectedFileId)
             context.commands.perform (command::UpdateInspector {});
     }
     if (! shown)

@@ -44,7 +44,7 @@ TabResources BrowseTabEngines::createTabResources (std::shared_ptr<TabState> tab
             context.commands.perform (command::ScheduleMembershipBuild { ref, std::move (collection), std::move (token) });
     };
     resources.model = std::make_unique<FileTableModel>();
-    resources.model->similarityScores = &browse.getLiveState().similarityScores;
+    resources.model->similarityScores = &browse.getSource().get().similarityScores;
     resources.model->header = &browse.getFileTable().getHeader();
     resources.model->patternCache = browse.getWindow().patternCache();
     resources.model->loopRegions = browse.getWindow().loopRegions();
@@ -130,7 +130,7 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         const auto tab = liveTabFor (weak, model, active);
         if (tab == nullptr)
             return { 0, 0 };
-        const BrowseLiveState& state = active ? browse.getLiveState() : *tab;
+        const BrowseLiveState& state = active ? browse.getSource().get() : *tab;
         return { state.pendingRevealFileId, state.selectedFileId };
     };
     // Membership builds are queued by the sidebar's collection counts, which are not here yet.
@@ -155,7 +155,7 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
     {
         if (row >= 0)
             library.stampActivity();
-        browse.getLiveState().pendingSelectionRow = row;
+        browse.getSource().setPendingSelectionRow (row);
     };
     model.onFileSelected = [this] (std::int64_t fileId)
     {
@@ -199,7 +199,8 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
     const auto clampRow = [] (std::int64_t row) { return (int) juce::jmin<std::int64_t> (row, INT_MAX); };
     if (active)
     {
-        auto& live = browse.getLiveState();
+        auto& source = browse.getSource();
+        const auto& live = source.get();
         auto& fileTable = browse.getFileTable();
         browse.trimFileSelectionSilently();
         fileTable.updateContent();
@@ -212,19 +213,18 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
             }
             else
             {
-                live.selectedFileId = revealId;
-                live.selectionFromGalaxy = false;
+                source.setSelectedFile (revealId, false);
                 browse.selectRowSilently (clampRow (revealRow));
                 model->requestPageForRow (clampRow (revealRow));
             }
-            live.pendingRevealFileId = 0;
+            source.setPendingReveal (0);
         }
         else if (selectedId != 0 && selectedId == live.selectedFileId)
         {
             if (selectedRow < 0)
             {
                 if (! live.selectionFromGalaxy)
-                    live.selectedFileId = 0;
+                    source.setSelectedFile (0, false);
                 fileTable.deselectAllRows();
             }
             else
@@ -296,12 +296,11 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
     for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableModel::kFileTablePageSize, visibleEnd); ++row)
         fileTable.repaintRow (row);
 
-    auto& live = browse.getLiveState();
-    const int waiting = live.pendingSelectionRow;
+    const int waiting = browse.getSource().get().pendingSelectionRow;
     if (waiting >= 0)
         if (const auto* row = model->rowAt (waiting))
         {
-            live.pendingSelectionRow = -1;
+            browse.getSource().setPendingSelectionRow (-1);
             if (fileTable.getLastRowSelected() == waiting && fileTable.isRowSelected (waiting) && model->onFileSelected)
                 model->onFileSelected (row->id);
         }

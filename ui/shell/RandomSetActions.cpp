@@ -99,21 +99,20 @@ void BrowseController::createRandomSetInList (juce::int64 referenceId)
         QuilloLog::write ("Create Random Set List: empty result id=" + juce::String (referenceId));
         return;
     }
-
-    auto& live = getLiveState();
-    live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = true;
-    live.similarityResultIds = std::move (set.ids);
-    live.similarityScores = std::move (set.scores);
-    live.similaritySourceName = set.referenceName;
-    live.randomSetDrums = set.drums;
-    live.randomSetBass = set.bass;
-    live.randomSetChords = set.chords;
-    live.randomSetMelodies = set.melodies;
-    live.randomSetKey = set.key;
+    BrowseLocalList list;
+    list.active = list.preserveOrder = list.isRandomSet = true;
+    list.resultIds = std::move (set.ids);
+    list.scores = std::move (set.scores);
+    list.sourceName = set.referenceName;
+    list.drums = set.drums;
+    list.bass = set.bass;
+    list.chords = set.chords;
+    list.melodies = set.melodies;
+    list.key = set.key;
+    browseSource.setLocalList (std::move (list));
     liveModel->randomSetActive = true;
     liveModel->randomSetReferenceId = referenceId;
-    live.selectedFileId = referenceId;
-    live.selectionFromGalaxy = false;
+    browseSource.setSelectedFile (referenceId, false);
     setActiveCenterTab (0);
     refreshFiles(); // reads the rows by id in the set's order and selects the reference
     auto& fileTable = getFileTable();

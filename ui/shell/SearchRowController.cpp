@@ -2,6 +2,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/HeaderImages.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -30,8 +31,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
     searchField.onTextChange = [this]
     {
         library.stampActivity();
-        auto& live = window.liveState();
-        live.search = searchField.getText();
+        window.source().setSearch (searchField.getText());
         if (liveTyping)
             requestTypedSearch();
         updateSearchControls();
@@ -39,8 +39,8 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
     searchField.onReturnKey = [this]
     {
         library.stampActivity();
-        auto& live = window.liveState();
-        live.search = searchField.getText();
+        window.source().setSearch (searchField.getText());
+        const auto& live = window.source().get();
         SearchHistory::add (settings, live.search);
         cancelTypedSearch();
         window.clearSimilarity();
@@ -56,7 +56,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
         }
     };
     searchField.onEscapeKey = [this] { clearSearch(); };
-    searchField.onFocusLost = [this] { SearchHistory::add (settings, window.liveState().search); };
+    searchField.onFocusLost = [this] { SearchHistory::add (settings, window.source().get().search); };
     content.addAndMakeVisible (searchField);
 
     searchClearButton.setLookAndFeel (&searchClearLnF);
@@ -88,7 +88,7 @@ SearchRowController::~SearchRowController() = default;
 
 void SearchRowController::requestTypedSearch()
 {
-    window.liveState().searchRefreshPending = true;
+    window.source().setSearchRefreshPending (true);
     typedSearch.request (juce::Time::getMillisecondCounterHiRes());
     if (! isTimerRunning())
         startTimer ((int) typedSearchWindowMs);
@@ -96,7 +96,7 @@ void SearchRowController::requestTypedSearch()
 
 void SearchRowController::cancelTypedSearch()
 {
-    window.liveState().searchRefreshPending = false;
+    window.source().setSearchRefreshPending (false);
     typedSearch.cancel();
     stopTimer();
 }
@@ -111,10 +111,10 @@ void SearchRowController::timerCallback()
     }
     stopTimer();
     // A search run or cleared meanwhile took the pending one.
-    auto& live = window.liveState();
-    if (! live.searchRefreshPending)
+    auto& source = window.source();
+    if (! source.get().searchRefreshPending)
         return;
-    live.searchRefreshPending = false;
+    source.setSearchRefreshPending (false);
     window.clearSimilarity();
     window.refreshFiles();
 }
@@ -135,8 +135,7 @@ void SearchRowController::showRecentSearchesMenu()
                                 return;
                             auto& row = *safe;
                             row.searchField.setText (terms[result - 1], juce::dontSendNotification);
-                            auto& live = row.window.liveState();
-                            live.search = terms[result - 1];
+                            row.window.source().setSearch (terms[result - 1]);
                             row.cancelTypedSearch();
                             row.window.clearSimilarity();
                             row.window.refreshFiles();
@@ -146,10 +145,10 @@ void SearchRowController::showRecentSearchesMenu()
 
 void SearchRowController::clearSearch()
 {
-    auto& live = window.liveState();
-    const bool hadText = live.search.isNotEmpty();
+    auto& source = window.source();
+    const bool hadText = source.get().search.isNotEmpty();
     searchField.setText ({}, juce::dontSendNotification);
-    live.search = {};
+    source.setSearch ({});
     cancelTypedSearch();
     window.clearSimilarity();
     window.refreshFiles();
@@ -166,7 +165,7 @@ void SearchRowController::clearSearch()
 
 void SearchRowController::updateSearchControls()
 {
-    searchClearButton.setVisible (window.liveState().search.isNotEmpty());
+    searchClearButton.setVisible (window.source().get().search.isNotEmpty());
     if (! window.hasSize())
     {
         searchField.setBorder ({ 1, 1, 3, 22 });
@@ -182,7 +181,7 @@ void SearchRowController::updateSearchControls()
 
 void SearchRowController::layoutSearchRowIcons()
 {
-    const bool hasText = window.liveState().search.isNotEmpty();
+    const bool hasText = window.source().get().search.isNotEmpty();
     const auto icons = quillo::ui::layoutSearchRowIcons (searchField.getBounds(), hasText);
     searchField.setBorder ({ 1, 1, 3, icons.rightBorder });
     searchClearButton.setBounds (icons.clear);

@@ -15,6 +15,7 @@ class QuilloSettings;
 namespace quillo::ui
 {
 class LibraryPort;
+class BrowseSource;
 class StyledButton;
 
 // The search row over the list: the field with its clear and recent-searches buttons,
@@ -28,7 +29,8 @@ public:
     // What the window answers the search row; all called on the message thread.
     struct Window
     {
-        std::function<BrowseLiveState&()> liveState;
+        // The browse source the row reads and writes the search of.
+        std::function<BrowseSource&()> source;
         std::function<void()> refreshFiles;
         std::function<void()> clearSimilarity;
         std::function<void()> showAllFilesScope;

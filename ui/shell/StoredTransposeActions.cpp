@@ -53,7 +53,7 @@ void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octave
     stepKind (false, semitoneDelta);
     if (! changed)
         return;
-    if (fileId == getLiveState().selectedFileId)
+    if (fileId == live.selectedFileId)
         context.commands.perform (command::SelectedFileOffsetsChanged {});
     refreshTable();
 }
@@ -143,7 +143,7 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
         return;
     const auto state = audition.getAuditionState();
     const bool playing = state.playing && state.dbId > 0 && holdsId (ids, state.dbId);
-    const juce::int64 selectedId = getLiveState().selectedFileId;
+    const juce::int64 selectedId = live.selectedFileId;
     const bool selected = selectedId >= 1 && holdsId (ids, selectedId);
     if (! playing && ! selected)
         return; // the library change signal refreshes the lists
