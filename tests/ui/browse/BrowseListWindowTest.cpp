@@ -55,9 +55,9 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
     auto& e = open();
     const ScopedLogCapture log;
     e.getBrowse().refreshFiles();
-    e.getBrowse().getLiveState().search = "kick";
+    e.getBrowse().getSource().setSearch ("kick");
     e.getBrowse().refreshFiles();
-    e.getBrowse().getLiveState().search = "file";
+    e.getBrowse().getSource().setSearch ("file");
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settle());
 
@@ -103,7 +103,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     auto& e = open();
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settle());
-    e.getBrowse().getLiveState().sortColumnId = 10; // Sim% without a similarity list
+    e.getBrowse().getSource().setSort (10, e.getBrowse().getLiveState().sortForwards); // Sim% without a similarity list
 
     const ScopedLogCapture log;
     auto second = std::make_shared<QuilloBrowseEditor::TabState>();
@@ -133,7 +133,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
 
     // Closing: never the last tab; late results of the closed one change nothing.
     e.getBrowse().switchToTab (1);
-    e.getBrowse().getLiveState().search = "file";
+    e.getBrowse().getSource().setSearch ("file");
     e.getBrowse().refreshFiles();
     e.getBrowse().closeTab (1);
     EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
@@ -180,7 +180,11 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     const BrowseEvents events;
 
     // Return runs the search and stores it; nothing matches inside the subfolder.
-    e.getBrowse().getLiveState().folderSelection.folderPathPrefixes = { midiFolder + "/nothing-here" };
+    {
+        auto folders = e.getBrowse().getLiveState().folderSelection;
+        folders.folderPathPrefixes = { midiFolder + "/nothing-here" };
+        e.getBrowse().getSource().setFolderSelection (folders);
+    }
     type (e, "  kick");
     EXPECT_TRUE (e.getBrowse().getSearchRow().getSearchClearButton().isVisible());
     e.getBrowse().getSearchRow().getSearchField().onReturnKey();

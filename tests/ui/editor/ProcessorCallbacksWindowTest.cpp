@@ -129,7 +129,7 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
         model.toggleGroup (Group::Genre);
     ASSERT_FALSE (model.isGroupExpanded (Group::Genre));
     e.getBrowse().getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
-    e.getBrowse().getLiveState().search = "f0";
+    e.getBrowse().getSource().setSearch ("f0");
     ASSERT_TRUE (processor->onRemoteShowBrowse != nullptr);
     EXPECT_FALSE (processor->onRemoteShowBrowse (true, "No Such Genre"));
     EXPECT_TRUE (model.isGroupExpanded (Group::Genre)) << "the group opens even so";
@@ -139,8 +139,8 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
 TEST_F (ProcessorCallbacksWindow, ARemoteRemovalOfTheActiveCollectionClearsTheSelection)
 {
     auto& e = open();
-    e.getBrowse().getLiveState().activeCollections = { { 6, "Techno", 0 }, { 6, "House", 0 } };
-    e.getBrowse().getLiveState().selectedFileId = ids[1];
+    e.getBrowse().getSource().setCollections ({ { 6, "Techno", 0 }, { 6, "House", 0 } });
+    e.getBrowse().getSource().setSelectedFile (ids[1], e.getBrowse().getLiveState().selectionFromGalaxy);
     QuilloMasterProcessor::RemoteDefinitionChange change;
     change.genreRenames = { { "Techno", "Tech" } };
     change.removedGenres.add ("House");
@@ -245,7 +245,7 @@ TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOncePerBurstOfKeys)
     e.getSessionPoll().stop(); // no poll tick is involved
     auto& row = e.getBrowse().getSearchRow();
     row.setLiveTyping (true);
-    auto& live = e.getBrowse().getLiveState();
+    const auto& live = e.getBrowse().getLiveState();
     // Three keys in one burst, as the field reports each change.
     const auto typeBurst = [&] (const juce::String& text)
     {
