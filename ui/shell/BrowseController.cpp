@@ -510,8 +510,7 @@ void BrowseController::buildColumnFilters (juce::Component& content, QuilloSetti
 {
     columnFilterChips = std::make_unique<ColumnFilterChipsBar>();
     content.addChildComponent (*columnFilterChips);
-    // The control edits the filters in place, then commits through the hooks.
-    columnFilterControl = std::make_unique<ColumnFilterControl> (browseSource.writableByBrowseArea().columnFilters, settings, filterLookAndFeel, funnels,
+    columnFilterControl = std::make_unique<ColumnFilterControl> (browseSource, settings, filterLookAndFeel, funnels,
                                                                  *columnFilterChips, std::move (hooks), closedFlag);
     columnFilterControl->restore();
 }
