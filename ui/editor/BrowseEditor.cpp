@@ -623,6 +623,19 @@ void QuilloBrowseEditor::handleBrowseAreaCommands()
     h.push_back (c.handle<command::SyncGalaxyScope> ([this] (const auto&) { galaxy->syncGalaxyScope(); }));
     h.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const auto&) { galaxy->cancelScopePass(); }));
     h.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->applyRating (v.fileId, v.rating); }));
+    h.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const auto&) { if (galaxy != nullptr) galaxy->getView().repaint(); }));
+    h.push_back (c.handle<command::DrawerPatternsReady> ([this] (const auto&)
+    {
+        if (gridOf (drawer) != nullptr)
+            gridOf (drawer)->repaint();
+        if (drawer != nullptr)
+            drawer->patternsReady();
+    }));
+    h.push_back (c.handle<command::CompleteRollNavigation> ([this] (const auto&)
+    {
+        if (auto* roll = detailRollOf (inspectorArea))
+            roll->completePendingNavigation();
+    }));
     h.push_back (c.handle<command::StartOrStopAudition> ([this] (const auto& v) { libraryAudition->startOrStopAudition (v.fileId); }));
     h.push_back (c.handle<command::ActiveTransform> ([this] (const auto&) { return libraryAudition->activeTransform(); }));
     h.push_back (c.handle<command::SeekAudition> ([this] (const auto& v) { libraryAudition->seekAudition (v.fileId, v.position); }));
@@ -731,15 +744,11 @@ void QuilloBrowseEditor::buildCentre()
         if (closedFlag->load())
             return;
         browse->getFileTable().repaint();
-        updateInspector();
-        if (galaxy != nullptr)
-            galaxy->getView().repaint();
-        if (gridOf (drawer) != nullptr)
-            gridOf (drawer)->repaint();
-        if (drawer != nullptr)
-            drawer->patternsReady();
-        if (auto* roll = detailRollOf (inspectorArea))
-            roll->completePendingNavigation();
+        namespace command = quillo::ui::command;
+        commands->perform (command::UpdateInspector {});
+        commands->perform (command::RepaintGalaxyPatterns {});
+        commands->perform (command::DrawerPatternsReady {});
+        commands->perform (command::CompleteRollNavigation {});
     };
     buildGalaxy();
     browse->buildCentreSwitch (*content);

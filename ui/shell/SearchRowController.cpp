@@ -110,6 +110,8 @@ void SearchRowController::timerCallback()
         return;
     }
     stopTimer();
+    if (closedFlag->load())
+        return;
     // A search run or cleared meanwhile took the pending one.
     auto& source = window.source();
     if (! source.get().searchRefreshPending)

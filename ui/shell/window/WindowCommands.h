@@ -73,6 +73,10 @@ struct ShowRatingInGalaxy
     juce::int64 fileId = 0;
     int rating = 0;
 };
+// Finished note patterns: the galaxy's view draws them.
+struct RepaintGalaxyPatterns
+{
+};
 //==== Done by the tool drawer ===========================================================
 // The chord-fit tool takes the file as its reference and opens.
 struct UseAsChordFitReference
@@ -92,6 +96,10 @@ struct SendRandomSet
 struct AutoSplit
 {
     juce::int64 fileId = 0;
+};
+// Finished note patterns: the grid and the tools draw them.
+struct DrawerPatternsReady
+{
 };
 
 //==== Done by the audition =============================================================
@@ -153,6 +161,10 @@ struct SelectedFileOffsetsChanged
 //==== Done by the detail roll ===========================================================
 // The detail roll reads the selected file's pattern again.
 struct RefreshDetailRoll
+{
+};
+// Finished note patterns: a roll step waiting for its pattern completes.
+struct CompleteRollNavigation
 {
 };
 
