@@ -37,6 +37,7 @@ struct BrowseLiveState
     juce::int64 pendingRevealFileId = 0;
     bool selectionFromGalaxy = false;
     int pendingSelectionRow = -1;
+    // A typed search waits for its burst of keys to end.
     bool searchRefreshPending = false;
 };
 

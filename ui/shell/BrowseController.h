@@ -42,7 +42,6 @@ class FileMenuEdits;
 class FileTextInputOverlay;
 class FileTableBox;
 class FileTableModel;
-class GalaxyController;
 class GridPort;
 class LearnPillsOverlay;
 class LibraryPort;
