@@ -1576,7 +1576,6 @@ void QuilloBrowseEditor::handleWindowCommands()
 {
     namespace command = quillo::ui::command;
     auto& c = *commands;
-    commandHandlers.push_back (c.handle<command::RevealInLibrary> ([this] (const auto& v) { browse->revealFileInList (v.fileId); }));
     commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const auto& v) { galaxy->findSimilarInGalaxy (v.fileId); }));
     commandHandlers.push_back (c.handle<command::UseAsChordFitReference> ([this] (const auto& v)
     {

@@ -98,6 +98,7 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
     copiesWindow.loopRegions = [this] { return window.loopRegions(); };
     copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
     tabEngines = std::make_unique<BrowseTabEngines> (*this, context);
+    commandHandlers.push_back (context.commands.handle<command::RevealInLibrary> ([this] (const auto& c) { revealFileInList (c.fileId); }));
 }
 
 BrowseController::~BrowseController() = default;

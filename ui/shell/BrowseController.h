@@ -5,6 +5,7 @@
 #include "ui/fileops/FileContextMenu.h"
 #include "ui/browse/ColumnFilterControl.h"
 #include "ui/fileops/StoredTranspose.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/shell/BrowseTabs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -355,6 +356,9 @@ private:
     // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
     std::weak_ptr<TabState> lastAutoOpenedTab;
     FolderSelection lastAutoOpenedSelection;
+
+    // The verbs the browse area does for the others; last, so they end before what they use.
+    std::vector<WindowEventSubscription> commandHandlers;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)
