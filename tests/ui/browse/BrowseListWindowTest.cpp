@@ -239,7 +239,7 @@ TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
     auto& e = open();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 1200; }, 180000ms));
 
-    // The field reports the change on the message loop; the timer's third tick searches.
+    // The field reports the change on the message loop; the row searches once the burst is over.
     e.getBrowse().getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
