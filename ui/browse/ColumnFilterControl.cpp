@@ -5,6 +5,7 @@
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FilterableBrowseHeader.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 namespace quillo::ui
@@ -14,10 +15,10 @@ namespace
 constexpr const char* storedKey = "browseColumnFilters";
 } // namespace
 
-ColumnFilterControl::ColumnFilterControl (ColumnFilterState& liveState, QuilloSettings& settingsFile, QuilloLookAndFeel& laf,
+ColumnFilterControl::ColumnFilterControl (BrowseSource& browseSource, QuilloSettings& settingsFile, QuilloLookAndFeel& laf,
                                           FilterableBrowseHeader& tableHeader, ColumnFilterChipsBar& chipsBar, Hooks h,
                                           std::shared_ptr<std::atomic<bool>> flag)
-    : live (liveState), settings (settingsFile), lookAndFeel (laf), header (tableHeader), chips (chipsBar), hooks (std::move (h)),
+    : source (browseSource), settings (settingsFile), lookAndFeel (laf), header (tableHeader), chips (chipsBar), hooks (std::move (h)),
       destroyedFlag (std::move (flag))
 {
     header.onFilterClick = [this] (int columnId, juce::Rectangle<int> area) { showColumnFilterPopup (columnId, area); };
@@ -27,9 +28,9 @@ ColumnFilterControl::ColumnFilterControl (ColumnFilterState& liveState, QuilloSe
 
 void ColumnFilterControl::restore()
 {
-    live = ColumnFilterState::fromVar (settings.loadObject().getProperty (storedKey, {}));
+    source.setColumnFilters (ColumnFilterState::fromVar (settings.loadObject().getProperty (storedKey, {})));
     showLiveState();
-    if (live.hasActiveFilters())
+    if (live().hasActiveFilters())
         juce::MessageManager::callAsync ([this, flag = destroyedFlag]
                                          {
                                              if (! flag->load())
@@ -39,7 +40,7 @@ void ColumnFilterControl::restore()
 
 void ColumnFilterControl::showLiveState()
 {
-    chips.updateFromState (live);
+    chips.updateFromState (live());
     updateFilterFunnelState();
 }
 
@@ -64,18 +65,18 @@ std::set<int> ColumnFilterControl::activeFunnelColumns (const ColumnFilterState&
 
 void ColumnFilterControl::updateFilterFunnelState()
 {
-    lookAndFeel.filteredColumnIds = activeFunnelColumns (live);
+    lookAndFeel.filteredColumnIds = activeFunnelColumns (live());
     header.repaint();
 }
 
 void ColumnFilterControl::applyColumnFilterChange()
 {
-    chips.updateFromState (live);
+    chips.updateFromState (live());
     updateFilterFunnelState();
     auto object = settings.loadObject();
     if (auto* stored = object.getDynamicObject())
     {
-        stored->setProperty (storedKey, live.toVar());
+        stored->setProperty (storedKey, live().toVar());
         settings.writeObject (object);
     }
     if (hooks.refreshFiles)
@@ -83,7 +84,7 @@ void ColumnFilterControl::applyColumnFilterChange()
     if (hooks.layoutContent)
         hooks.layoutContent();
 
-    const bool active = live.hasActiveFilters();
+    const bool active = live().hasActiveFilters();
     ActivityEvent event;
     event.category = ActivityCategory::Browse;
     event.name = active ? "columnfilter.apply" : "columnfilter.clear";
@@ -93,26 +94,30 @@ void ColumnFilterControl::applyColumnFilterChange()
 
 void ColumnFilterControl::removeFilterKind (int kind)
 {
+    auto filters = live();
     switch (kind)
     {
-        case 0: live.key = {}; break;
-        case 1: live.tempo = {}; break;
-        case 2: live.duration = {}; break;
-        case 3: live.genre = {}; break;
-        case 4: live.type = {}; break;
-        case 5: live.rating = {}; break;
-        case 6: live.timeSignature = {}; break;
-        case 7: live.tracks = {}; break;
+        case 0: filters.key = {}; break;
+        case 1: filters.tempo = {}; break;
+        case 2: filters.duration = {}; break;
+        case 3: filters.genre = {}; break;
+        case 4: filters.type = {}; break;
+        case 5: filters.rating = {}; break;
+        case 6: filters.timeSignature = {}; break;
+        case 7: filters.tracks = {}; break;
         default: break;
     }
+    source.setColumnFilters (std::move (filters));
     applyColumnFilterChange();
 }
 
 void ColumnFilterControl::clearAll()
 {
-    live = {};
+    source.setColumnFilters ({});
     applyColumnFilterChange();
 }
+
+const ColumnFilterState& ColumnFilterControl::live() const noexcept { return source.get().columnFilters; }
 
 std::function<void()> ColumnFilterControl::guarded (std::function<void (ColumnFilterState&)> change)
 {
@@ -120,7 +125,9 @@ std::function<void()> ColumnFilterControl::guarded (std::function<void (ColumnFi
     {
         if (flag->load())
             return;
-        change (live);
+        auto filters = live();
+        change (filters);
+        source.setColumnFilters (std::move (filters));
         applyColumnFilterChange();
     };
 }
@@ -137,26 +144,26 @@ std::unique_ptr<juce::Component> ColumnFilterControl::buildPopup (int columnId)
     switch (columnId)
     {
         case 4:
-            return std::make_unique<KeyFilterPopupContent> (live.key, applyTo (&ColumnFilterState::key), clearOf (&ColumnFilterState::key));
+            return std::make_unique<KeyFilterPopupContent> (live().key, applyTo (&ColumnFilterState::key), clearOf (&ColumnFilterState::key));
         case 5:
-            return std::make_unique<TempoFilterPopupContent> (live.tempo, applyTo (&ColumnFilterState::tempo), clearOf (&ColumnFilterState::tempo));
+            return std::make_unique<TempoFilterPopupContent> (live().tempo, applyTo (&ColumnFilterState::tempo), clearOf (&ColumnFilterState::tempo));
         case 6:
-            return std::make_unique<DurationFilterPopupContent> (live.duration, applyTo (&ColumnFilterState::duration),
+            return std::make_unique<DurationFilterPopupContent> (live().duration, applyTo (&ColumnFilterState::duration),
                                                                  clearOf (&ColumnFilterState::duration));
         case 7:
-            return std::make_unique<TypeFilterPopupContent> (live.type, applyTo (&ColumnFilterState::type), clearOf (&ColumnFilterState::type));
+            return std::make_unique<TypeFilterPopupContent> (live().type, applyTo (&ColumnFilterState::type), clearOf (&ColumnFilterState::type));
         case 8:
-            return std::make_unique<RatingFilterPopupContent> (live.rating, applyTo (&ColumnFilterState::rating),
+            return std::make_unique<RatingFilterPopupContent> (live().rating, applyTo (&ColumnFilterState::rating),
                                                                clearOf (&ColumnFilterState::rating));
         case 11:
-            return std::make_unique<GenreFilterPopupContent> (live.genre, hooks.genreNames ? hooks.genreNames() : std::set<juce::String>(),
+            return std::make_unique<GenreFilterPopupContent> (live().genre, hooks.genreNames ? hooks.genreNames() : std::set<juce::String>(),
                                                               applyTo (&ColumnFilterState::genre), clearOf (&ColumnFilterState::genre));
         case 12:
-            return std::make_unique<TracksFilterPopupContent> (live.tracks, applyTo (&ColumnFilterState::tracks),
+            return std::make_unique<TracksFilterPopupContent> (live().tracks, applyTo (&ColumnFilterState::tracks),
                                                                clearOf (&ColumnFilterState::tracks));
         case 18:
             return std::make_unique<TimeSignatureFilterPopupContent> (
-                live.timeSignature, hooks.timeSignatures ? hooks.timeSignatures() : std::vector<juce::String>(),
+                live().timeSignature, hooks.timeSignatures ? hooks.timeSignatures() : std::vector<juce::String>(),
                 applyTo (&ColumnFilterState::timeSignature), clearOf (&ColumnFilterState::timeSignature));
         default: return nullptr;
     }

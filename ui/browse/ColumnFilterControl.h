@@ -14,6 +14,7 @@ class QuilloSettings;
 
 namespace quillo::ui
 {
+class BrowseSource;
 class ColumnFilterChipsBar;
 class FilterableBrowseHeader;
 class QuilloLookAndFeel;
@@ -35,7 +36,8 @@ public:
         std::function<void (std::unique_ptr<juce::Component>, juce::Rectangle<int>)> launchPopup;
     };
 
-    ColumnFilterControl (ColumnFilterState& live, QuilloSettings& settings, QuilloLookAndFeel& lookAndFeel,
+    // The filters are the browse source's: read from it and written through its setter.
+    ColumnFilterControl (BrowseSource& source, QuilloSettings& settings, QuilloLookAndFeel& lookAndFeel,
                          FilterableBrowseHeader& header, ColumnFilterChipsBar& chips, Hooks hooks,
                          std::shared_ptr<std::atomic<bool>> destroyedFlag);
 
@@ -59,8 +61,9 @@ public:
 private:
     // Runs the change on the live state and commits, unless the window is gone.
     std::function<void()> guarded (std::function<void (ColumnFilterState&)> change);
+    const ColumnFilterState& live() const noexcept;
 
-    ColumnFilterState& live;
+    BrowseSource& source;
     QuilloSettings& settings;
     QuilloLookAndFeel& lookAndFeel;
     FilterableBrowseHeader& header;

@@ -500,93 +500,78 @@ void QuilloBrowseEditor::buildGalaxy()
 
 void QuilloBrowseEditor::buildBrowseController()
 {
+    handleBrowseAreaCommands();
     quillo::ui::BrowseController::Window window;
-    window.selectedFileId = [this] { return browse->getLiveState().selectedFileId; };
-    // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
-    window.selectedFileOffsetsChanged = [this] { session->model().selection().offsetsChanged(); };
-    window.activeTransform = [this] { return libraryAudition->activeTransform(); };
+    window.patternCache = [this] { return patternCache.get(); };
+    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
-    window.auditionTaken = [this] (juce::int64 fileId) { libraryAudition->auditionOwned (fileId); };
-    window.showMessage = [this] (juce::String title, juce::String text) { showMessageOverlay (std::move (title), std::move (text)); };
-    window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
-    window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    window.refreshDetailRoll = [this] { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); };
-    window.updateInspector = [this] { updateInspector(); };
-    window.userDataChanged = [this]
+    window.watchedFolderRead = [this] { return watchedFolderRead(); };
+    window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
+    window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders; };
+    window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->getState().legacyImportRunning; };
+    browse = std::make_unique<quillo::ui::BrowseController> (*context, session->model().browseSource(), std::move (window));
+    browse->restoreBrowseTabs();
+}
+
+// The verbs the browse area asks of the other areas, done by them: registered before the
+// browse area is built, as it asks some while the window opens (an area not built yet
+// does nothing).
+void QuilloBrowseEditor::handleBrowseAreaCommands()
+{
+    namespace command = quillo::ui::command;
+    auto& c = *commands;
+    auto& h = commandHandlers;
+    h.push_back (c.handle<command::SelectInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->selectFile (v.fileId); }));
+    h.push_back (c.handle<command::ShowGalaxyPick> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->getView().selectFile (v.fileId); }));
+    h.push_back (c.handle<command::GalaxyCentreShown> ([this] (const auto& v) { galaxy->centreShown (v.shown, v.changed); }));
+    h.push_back (c.handle<command::FocusGalaxy> ([this] (const auto&) { galaxy->getView().grabKeyboardFocus(); }));
+    h.push_back (c.handle<command::SyncGalaxyScope> ([this] (const auto&) { galaxy->syncGalaxyScope(); }));
+    h.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const auto&) { galaxy->cancelScopePass(); }));
+    h.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->applyRating (v.fileId, v.rating); }));
+    h.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const auto&) { if (galaxy != nullptr) galaxy->getView().repaint(); }));
+    h.push_back (c.handle<command::DrawerPatternsReady> ([this] (const auto&)
     {
-        if (sidebar != nullptr)
-            sidebar->userDataChanged();
-    };
-    window.listGeneration = [this] { return browse->getLiveEngine() != nullptr ? browse->getLiveEngine()->getGeneration() : 0; };
-    window.ratingShown = [this] (juce::int64 fileId, int rating)
+        if (gridOf (drawer) != nullptr)
+            gridOf (drawer)->repaint();
+        if (drawer != nullptr)
+            drawer->patternsReady();
+    }));
+    h.push_back (c.handle<command::CompleteRollNavigation> ([this] (const auto&)
     {
-        if (galaxy != nullptr)
-            galaxy->applyRating (fileId, rating);
-        if (auto* inspector = inspectorOf (inspectorArea);
-            inspector != nullptr && inspector->hasFile && inspector->record.id == fileId)
+        if (auto* roll = detailRollOf (inspectorArea))
+            roll->completePendingNavigation();
+    }));
+    h.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { libraryAudition->auditionOwned (v.fileId); }));
+    h.push_back (c.handle<command::UpdateAuditionViews> ([this] (const auto&) { libraryAudition->updateAuditionUi(); }));
+    h.push_back (c.handle<command::UpdatePlayhead> ([this] (const auto&) { libraryAudition->updatePlayhead(); }));
+    h.push_back (c.handle<command::StopAuditionForDrag> ([this] (const auto&) { libraryAudition->stopAuditionForDragIfNeeded(); }));
+    h.push_back (c.handle<command::AutoPlaySelection> ([this] (const auto& v) { libraryAudition->autoPlaySelection (v.fileId); }));
+    h.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
+    h.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
+    {
+        if (auto* inspector = inspectorOf (inspectorArea); inspector != nullptr && inspector->hasFile && inspector->record.id == v.fileId)
         {
-            inspector->rating = juce::jlimit (0, 5, rating);
+            inspector->rating = juce::jlimit (0, 5, v.rating);
             inspector->repaint();
         }
-    };
-    window.showConfirmation = [this] (juce::String title, juce::String message, juce::String confirmText, std::function<void()> action)
-    { return showConfirmation ({}, title, message, confirmText, std::move (action)); };
-    window.confirmationShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::confirmation); };
-    window.openFileTextInput = [this] (std::unique_ptr<FileTextInputOverlay> overlay,
-                                       std::function<void (FileTextInputOverlay&, const juce::String&)> onSubmit)
-    { return fileEditCards->openFileTextInput (std::move (overlay), std::move (onSubmit)); };
-    window.textInputShowing = [this] { return overlays->isOpen (quillo::ui::OverlayTag::fileTextInput); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    window.findSimilarInGalaxy = [this] (juce::int64 id) { galaxy->findSimilarInGalaxy (id); };
-    window.useAsChordFitReference = [this] (const juce::String& path)
-    {
-        if (auto* chordFit = drawer != nullptr ? drawer->chordFit() : nullptr)
-            chordFit->loadReference (path, true);
-    };
-    window.showFileTypes = [this] (std::vector<FileContextItem> items) { fileEditCards->showFileTypeOverlay (std::move (items), true); };
-    window.batchRename = [this] (std::vector<FileContextItem> items) { drawer->getBatchRename().showBatchRenameDialog (std::move (items)); };
-    window.sendRandomSet = [this] { drawer->getMidiStack().getActions().sendRandomSetToStack(); };
-    window.autoSplit = [this] (juce::int64 id) { drawer->getAutoSplit().autoSplitToStack (id); };
-    window.saveChangedCopies = [this] (const std::vector<juce::int64>& ids) { filesInOut->getWindowFolderDrop().saveChangedCopies (ids); };
-    window.startOrStopAudition = [this] (juce::int64 fileId) { libraryAudition->startOrStopAudition (fileId); };
-    window.seekAudition = [this] (juce::int64 fileId, double position) { libraryAudition->seekAudition (fileId, position); };
-    window.stopAuditionForDrag = [this] { libraryAudition->stopAuditionForDragIfNeeded(); };
-    window.readyPattern = [this] (juce::int64 fileId) { return patternCache != nullptr ? patternCache->getReady (fileId) : nullptr; };
-    window.folderDragExportFiles = [this] (const juce::File& folder) { return filesInOut->getFolderDrag().folderDragExportFiles (folder); };
-    window.folderSourceTitle = [this] (const FolderSelection& selection) { return sidebar->sourceTitleFor ({}, selection, false); };
-    window.showRootsSelected = [this] (const std::vector<juce::int64>& rootIds) { sidebar->showRootsSelected (rootIds); };
-    window.rememberSelectedFile = [this] (juce::int64 fileId) { settings.setLastBrowseFileId (fileId); };
-    window.galaxy = [this] { return galaxy.get(); };
-    window.autoPlaySelection = [this] (juce::int64 fileId) { libraryAudition->autoPlaySelection (fileId); };
-    window.sourceTitle = [this] { return sidebar->liveSourceTitle(); };
-    window.layoutContent = [this] { layoutContent(); };
-    window.patternCache = [this] { return patternCache.get(); };
-    window.yieldCollectionCounts = [this]
+    }));
+    // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
+    h.push_back (c.handle<command::SelectedFileOffsetsChanged> ([this] (const auto&) { session->model().selection().offsetsChanged(); }));
+    h.push_back (c.handle<command::RefreshDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); }));
+    h.push_back (c.handle<command::RefreshPinnedChips> ([this] (const auto&) { sidebar->refreshPinnedBrowseChips(); }));
+    h.push_back (c.handle<command::CollectionUserDataChanged> ([this] (const auto&) { if (sidebar != nullptr) sidebar->userDataChanged(); }));
+    h.push_back (c.handle<command::YieldCollectionCounts> ([this] (const auto&) { if (sidebar != nullptr) sidebar->yieldCollectionCounts(); }));
+    h.push_back (c.handle<command::ScheduleMembershipBuild> ([this] (const auto& v)
     {
         if (sidebar != nullptr)
-            sidebar->yieldCollectionCounts();
-    };
-    window.scheduleMembershipBuild = [this] (std::int64_t ref, FlexibleCollection collection, juce::String token)
-    {
-        if (sidebar != nullptr)
-            sidebar->scheduleMembershipBuild (ref, std::move (collection), std::move (token));
-    };
-    window.watchedFolderRead = [this] { return watchedFolderRead(); };
-    window.showTabSourceInSidebar = [this] { sidebar->showTabSourceInSidebar(); };
-    window.showAllFilesInSidebar = [this] { sidebar->showAllFilesInSidebar(); };
-    window.showFolderInSidebar = [this] (const juce::String& folder) { sidebar->showFolderInSidebar (folder); };
-    window.refreshPinnedChips = [this] { sidebar->refreshPinnedBrowseChips(); };
-    window.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
-    window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
-    window.fileTableKey = [this] (const juce::KeyPress& key) { return keys->handleFileTableKey (key); };
-    window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
-    window.helpOpen = [this] { return overlays->isOpen (quillo::ui::OverlayTag::help); };
-    window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->noWatchedFolders(); };
-    window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->legacyImportRunning(); };
-    browse = std::make_unique<quillo::ui::BrowseController> (*this, lookAndFeel, settings, session->audition(), session->library(),
-                                                             session->toolSettings(), session->output(), session->grid(), closedFlag,
-                                                             session->model().browseSource(), std::move (window));
-    browse->restoreBrowseTabs();
+            sidebar->scheduleMembershipBuild (v.reference, v.collection, v.token);
+    }));
+    h.push_back (c.handle<command::SourceTitle> ([this] (const auto& v) { return sidebar->sourceTitleFor (v.collections, v.folders, false); }));
+    h.push_back (c.handle<command::CollectionName> ([this] (const auto& v) { return sidebar->displayNameForActiveCollection (v.collection); }));
+    h.push_back (c.handle<command::SaveChangedCopies> ([this] (const auto& v) { filesInOut->getWindowFolderDrop().saveChangedCopies (v.fileIds); }));
+    h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const auto& v) { return filesInOut->getFolderDrag().folderDragExportFiles (v.folder); }));
+    h.push_back (c.handle<command::FileTableKey> ([this] (const auto& v) { return keys->handleFileTableKey (v.key); }));
 }
 
 bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
@@ -607,15 +592,11 @@ void QuilloBrowseEditor::buildCentre()
         if (closedFlag->load())
             return;
         browse->getFileTable().repaint();
-        updateInspector();
-        if (galaxy != nullptr)
-            galaxy->getView().repaint();
-        if (gridOf (drawer) != nullptr)
-            gridOf (drawer)->repaint();
-        if (drawer != nullptr)
-            drawer->patternsReady();
-        if (auto* roll = detailRollOf (inspectorArea))
-            roll->completePendingNavigation();
+        namespace command = quillo::ui::command;
+        commands->perform (command::UpdateInspector {});
+        commands->perform (command::RepaintGalaxyPatterns {});
+        commands->perform (command::DrawerPatternsReady {});
+        commands->perform (command::CompleteRollNavigation {});
     };
     buildGalaxy();
     browse->buildCentreSwitch (*content);
@@ -1015,7 +996,7 @@ void QuilloBrowseEditor::stopPools()
 void QuilloBrowseEditor::timerCallback() { sessionPoll->tick(); }
 
 // What of the poll is the window's own: every tick its flags, the receipt and the first
-// showing; every slow tick the learn pills, a typed search, the transport-start arm, the
+// showing; every slow tick the learn pills, the transport-start arm, the
 // output choices, the audition's views and the welcome text.
 void QuilloBrowseEditor::followPoll()
 {
@@ -1053,13 +1034,6 @@ void QuilloBrowseEditor::followPoll()
     {
         if (auto* pills = browse->getLearnPills())
             pills->updateVisibility();
-        // A typed search waits for the slow tick, so a burst of keys searches once.
-        if (browse->getLiveState().searchRefreshPending)
-        {
-            browse->getLiveState().searchRefreshPending = false;
-            browse->clearSimilarity();
-            browse->refreshFiles();
-        }
     }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart->maintain(); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { header->refreshOutputChoices(); }));
@@ -1197,7 +1171,6 @@ void QuilloBrowseEditor::handleWindowCommands()
 {
     namespace command = quillo::ui::command;
     auto& c = *commands;
-    commandHandlers.push_back (c.handle<command::RevealInLibrary> ([this] (const auto& v) { browse->revealFileInList (v.fileId); }));
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
     commandHandlers.push_back (c.handle<command::RateFile> ([this] (const auto& v) { browse->edits().onRatingEdited (v.fileId, v.stars); }));

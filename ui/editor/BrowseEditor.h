@@ -212,6 +212,7 @@ private:
     // The centre: the search row, the browse list, its tabs, the query machinery and what acts on the list's files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
+    void handleBrowseAreaCommands();
 
     // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);

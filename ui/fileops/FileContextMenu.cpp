@@ -138,15 +138,21 @@ bool selectionWouldSaveChanged (const std::vector<FileContextItem>& items,
     return false;
 }
 
+std::vector<juce::int64> fileIdsOf (const std::vector<FileContextItem>& items)
+{
+    std::vector<juce::int64> ids;
+    for (const auto& each : items)
+        ids.push_back (each.dbId);
+    return ids;
+}
+
 void dispatchFileMenuResult (int id, const std::vector<FileContextItem>& items, const juce::StringArray& enabledGenres,
                              const FileMenuActions& actions)
 {
     if (id == 0 || items.empty())
         return;
     const auto& item = items.front();
-    std::vector<juce::int64> ids;
-    for (const auto& each : items)
-        ids.push_back (each.dbId);
+    const auto ids = fileIdsOf (items);
     const bool single = items.size() == 1;
 
     using namespace FileMenuId;
@@ -165,22 +171,22 @@ void dispatchFileMenuResult (int id, const std::vector<FileContextItem>& items, 
 
     switch (id)
     {
-        case openInFinder: return call (actions.reveal, juce::File (item.path));
-        case copyPath: return call (actions.copyPath, item.path);
-        case revealInList: return call (actions.revealInList, item.dbId);
-        case findSimilarInGalaxy: return call (actions.findSimilarInGalaxy, item.dbId);
-        case chordFitReference: return call (actions.useAsChordFitReference, item.path);
-        case createRandomSet: return call (actions.createRandomSet, item.dbId);
-        case deleteFiles: return call (actions.deleteFiles, items);
-        case renameFile: return single ? call (actions.renameFile, items) : void();
-        case changeBpm: return call (actions.changeBpm, items);
-        case changeKey: return call (actions.changeKey, items);
-        case batchRename: return call (actions.batchRename, items);
-        case saveChangedCopy: return call (actions.saveChangedCopies, ids);
-        case sendRandomSet: return call (actions.sendRandomSet);
-        case autoSplit: return single ? call (actions.autoSplit, item.dbId) : void();
         case clearGenre: return call (actions.clearGenre, ids);
-        case setType: return call (actions.setType, items);
+        case renameFile:
+        case autoSplit: return single ? call (actions.run, id, items) : void();
+        case openInFinder:
+        case copyPath:
+        case revealInList:
+        case findSimilarInGalaxy:
+        case chordFitReference:
+        case createRandomSet:
+        case deleteFiles:
+        case changeBpm:
+        case changeKey:
+        case batchRename:
+        case saveChangedCopy:
+        case sendRandomSet:
+        case setType: return call (actions.run, id, items);
         default: return;
     }
 }

@@ -65,24 +65,22 @@ juce::PopupMenu buildFileContextMenu (const FileMenuInput& input);
 bool selectionWouldSaveChanged (const std::vector<FileContextItem>& items,
                                 const std::function<bool (const FileContextItem&)>& renders);
 
+// The library ids of the items, in order.
+std::vector<juce::int64> fileIdsOf (const std::vector<FileContextItem>& items);
+
 // What the chosen entries do; each is called with the menu's own copies.
 struct FileMenuActions
 {
-    std::function<void (const juce::File&)> reveal;
-    std::function<void (const juce::String&)> copyPath;
-    std::function<void (juce::int64)> revealInList;
-    std::function<void (juce::int64)> findSimilarInGalaxy;
+    // An entry of its own id (reveal, copy path, reveal in list, similar in the galaxy,
+    // chord-fit reference, random set, delete, rename, tempo, key, batch rename, save
+    // changed copies, send random set, auto split, set type) on the items it acts on.
+    std::function<void (int id, const std::vector<FileContextItem>&)> run;
+    // The entries of a range: the similarity mode, the stack row, the genre, the transpose action.
     std::function<void (juce::int64, int mode)> findSimilarInList;
-    std::function<void (const juce::String&)> useAsChordFitReference;
-    std::function<void (juce::int64)> createRandomSet;
-    std::function<void (const std::vector<FileContextItem>&)> deleteFiles, renameFile, changeBpm, changeKey, batchRename,
-        setType;
-    std::function<void (const std::vector<juce::int64>&)> saveChangedCopies, clearGenre;
-    std::function<void()> sendRandomSet;
-    std::function<void (juce::int64)> autoSplit;
     std::function<void (int row, juce::int64)> loadStackRow;
     std::function<void (const std::vector<juce::int64>&, const juce::String& genre)> setGenre;
     std::function<void (const std::vector<juce::int64>&, int action)> transpose;
+    std::function<void (const std::vector<juce::int64>&)> clearGenre;
 };
 
 // Runs the entry of `id` for the selection; 0, unknown ids and missing actions do nothing.

@@ -37,12 +37,26 @@ struct BrowseLiveState
     juce::int64 pendingRevealFileId = 0;
     bool selectionFromGalaxy = false;
     int pendingSelectionRow = -1;
+    // A typed search waits for its burst of keys to end.
     bool searchRefreshPending = false;
 };
 
 // What of the browse source changed; listeners read the new state from the source.
 struct BrowseSourceChange
 {
+};
+
+// The tab's local list in place of the source's: a similarity list or a random set.
+struct BrowseLocalList
+{
+    bool active = false;
+    bool preserveOrder = false;
+    bool isRandomSet = false;
+    std::vector<juce::int64> resultIds;
+    std::map<juce::int64, float> scores;
+    juce::String sourceName;
+    int drums = 0, bass = 0, chords = 0, melodies = 0;
+    juce::String key;
 };
 
 // The active tab's browse source as every area of the window reads it: the source
@@ -56,10 +70,33 @@ public:
 
     WindowEvent<BrowseSourceChange> changed;
 
-    // The browse area's hold while its writes move onto setters; no other area writes.
+    // The source: the collections and the folders, each alone or both at once.
+    void setCollections (std::vector<ActiveCollection> collections);
+    void setFolderSelection (FolderSelection folders);
+    void setSource (std::vector<ActiveCollection> collections, FolderSelection folders);
+    void setSearch (juce::String text);
+    // A typed search waits for its burst of keys to end.
+    void setSearchRefreshPending (bool pending);
+    void setSort (int columnId, bool forwards);
+    void setColumnFilters (ColumnFilterState filters);
+    // The local list, or none; and its files in a new order.
+    void setLocalList (BrowseLocalList list);
+    void setLocalListOrder (std::vector<juce::int64> ids);
+    // The selected file, and whether the galaxy picked it.
+    void setSelectedFile (juce::int64 fileId, bool fromGalaxy);
+    // The file to select once the next list arrives; 0 for none.
+    void setPendingReveal (juce::int64 fileId);
+    // The row to select once the next list arrives; -1 for none.
+    void setPendingSelectionRow (int row);
+    // A tab's whole state as it becomes the active one.
+    void restore (const BrowseLiveState& tabState);
+
+    // The hold of the areas whose writes have not moved onto the setters yet.
     BrowseLiveState& writableByBrowseArea() noexcept { return state; }
 
 private:
+    void tell();
+
     BrowseLiveState state;
 };
 } // namespace quillo::ui

@@ -23,7 +23,10 @@
 #include "ui/shell/ChangedCopies.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/FileMenuEdits.h"
-#include "ui/shell/GalaxyController.h"
+#include "ui/notes/NotePatternCache.h"
+#include "ui/overlays/OverlayHost.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 #include "core/genres/GenreManager.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/Reveal.h"
@@ -62,25 +65,24 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
     return rows;
 }
 
-BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndFeel& lookAndFeelToUse, QuilloSettings& settingsToUse,
-                                    AuditionPort& auditionToUse,
-                                    LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, GridPort& gridToUse,
-                                    std::shared_ptr<std::atomic<bool>> closed, BrowseSource& source, Window windowToUse)
-    : editor (editorToUse),
-      lookAndFeel (lookAndFeelToUse),
-      settings (settingsToUse),
-      audition (auditionToUse),
-      library (libraryToUse),
-      tools (toolsToUse),
-      output (outputToUse),
-      grid (gridToUse),
-      closedFlag (std::move (closed)),
+BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& sourceToUse, Window windowToUse)
+    : context (contextToUse),
+      editor (context.editor),
+      lookAndFeel (context.lookAndFeel),
+      settings (context.settings),
+      audition (context.audition),
+      library (context.library),
+      tools (context.tools),
+      output (context.output),
+      grid (context.grid),
+      closedFlag (context.lifetime),
       window (std::move (windowToUse)),
       queryService (std::make_unique<BrowseQueryService>()),
       smartCollections (std::make_unique<FlexibleCollectionManager>()),
-      live (source.writableByBrowseArea()),
-      pendingEdits (std::make_unique<BrowseEdits> (library, audition, closedFlag, window)),
-      fileMenuEdits (std::make_unique<FileMenuEdits> (library, closedFlag, window))
+      browseSource (sourceToUse),
+      live (sourceToUse.get()),
+      pendingEdits (std::make_unique<BrowseEdits> (*this, context)),
+      fileMenuEdits (std::make_unique<FileMenuEdits> (*this, context))
 {
     // Read ahead of the user's first search, while the window comes up.
     queryService->warmUp (library.getDatabaseFile());
@@ -89,39 +91,27 @@ BrowseController::BrowseController (juce::Component& editorToUse, juce::LookAndF
     ChangedCopies::Window copiesWindow;
     copiesWindow.loadedRow = [this] (juce::int64 fileId) -> const LibraryBrowse::BrowseRow*
     {
-        const auto* model = window.listModel();
+        const auto* model = getLiveModel();
         return model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr;
     };
-    copiesWindow.selectedFileId = [this] { return window.selectedFileId(); };
+    copiesWindow.selectedFileId = [this] { return live.selectedFileId; };
     copiesWindow.loopRegions = [this] { return window.loopRegions(); };
     copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
-    tabEngines = std::make_unique<BrowseTabEngines> (library, closedFlag, window, *this);
-    // The tabs are the controller's own; its parts read them through the window.
-    window.liveState = [this]() -> BrowseLiveState& { return live; };
-    window.listModel = [this] { return liveModel.get(); };
-    window.listEngine = [this] { return liveEngine.get(); };
-    window.tabs = [this]() -> const TabList& { return tabs; };
-    window.activeTabIndex = [this] { return activeTab; };
-    window.addTab = [this] (std::shared_ptr<TabState> tab) { addTab (std::move (tab), true); };
-    window.closeTab = [this] (int index) { closeTab (index); };
-    window.refreshFiles = [this] { refreshFiles(); };
-    window.skipNextFileRefresh = [this] { skipNextFileRefresh = true; };
-    window.fileListActivity = [this] { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); };
-    // So are the centre's parts.
-    window.table = [this]() -> FileTableBox& { return *fileTable; };
-    window.refreshTable = [this]
-    {
-        fileTable->updateContent();
-        fileTable->repaint();
-    };
-    window.clearQueryCache = [this] { queryService->clearIdCache(); };
-    window.loadingLabel = [this]() -> juce::Label& { return loadingLabel; };
-    window.listShown = [this] { return centerTab == 0; };
-    window.queryService = [this] { return queryService.get(); };
-    window.updateNoHitsOffer = [this] { searchRow->updateNoHitsOffer(); };
+    tabEngines = std::make_unique<BrowseTabEngines> (*this, context);
+    commandHandlers.push_back (context.commands.handle<command::RevealInLibrary> ([this] (const auto& c) { revealFileInList (c.fileId); }));
 }
 
 BrowseController::~BrowseController() = default;
+
+void BrowseController::noteFileListActivity() noexcept { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); }
+
+int BrowseController::listGeneration() const noexcept { return liveEngine != nullptr ? liveEngine->getGeneration() : 0; }
+
+void BrowseController::refreshTable()
+{
+    fileTable->updateContent();
+    fileTable->repaint();
+}
 
 //==== The centre ==================================================================
 void BrowseController::buildListArea (juce::Component& content, QuilloLookAndFeel& filterLookAndFeel, bool liveTyping)
@@ -168,11 +158,11 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
     tabs[(size_t) activeTab]->sortColumnId = column;
     tabs[(size_t) activeTab]->sortForwards = forwards;
     header.addListener (this);
-    fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return window.fileTableKey (key); };
+    fileTable->onKeyPress = [this] (const juce::KeyPress& key) { return context.commands.perform (command::FileTableKey { key }); };
 
     ColumnFilterControl::Hooks hooks;
     hooks.refreshFiles = [this] { refreshFiles(); };
-    hooks.layoutContent = [this] { window.layoutContent(); };
+    hooks.layoutContent = [this] { context.commands.perform (command::LayoutContent {}); };
     hooks.genreNames = [this]
     {
         std::set<juce::String> names;
@@ -193,7 +183,7 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
 void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping)
 {
     SearchRowController::Window row;
-    row.liveState = [this]() -> BrowseLiveState& { return live; };
+    row.source = [this]() -> BrowseSource& { return browseSource; };
     row.refreshFiles = [this] { refreshFiles(); };
     row.clearSimilarity = [this] { clearSimilarity(); };
     row.showAllFilesScope = [this] { showAllFilesScope(); };
@@ -212,7 +202,7 @@ void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping
         in.listView = centerTab == 0;
         return in;
     };
-    row.sourceTitle = window.sourceTitle;
+    row.sourceTitle = [this] { return context.commands.perform (command::SourceTitle { live.activeCollections, live.folderSelection }); };
     row.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
     searchRow = std::make_unique<SearchRowController> (content, lookAndFeel, settings, library, closedFlag, std::move (row));
     searchRow->setLiveTyping (liveTyping);
@@ -297,28 +287,27 @@ void BrowseController::layoutCentre (int left, int y, int mid, int space, int bo
 void BrowseController::setActiveCenterTab (int index)
 {
     const int target = index > 0 ? 1 : 0;
-    auto& galaxy = *window.galaxy();
     if (target != centerTab)
     {
         centerTab = target;
         settings.updateObject ([target] (juce::DynamicObject& o) { o.setProperty ("browseCenterTab", target); });
         QuilloLog::write (target == 1 ? "ui: view -> galaxy" : "ui: view -> list");
-        galaxy.centreShown (target == 1, true);
-        window.layoutContent();
+        context.commands.perform (command::GalaxyCentreShown { target == 1, true });
+        context.commands.perform (command::LayoutContent {});
         editor.repaint();
         centerTabStrip->repaint();
         browseTabStrip->repaint();
         if (target == 1)
-            galaxy.getView().grabKeyboardFocus();
+            context.commands.perform (command::FocusGalaxy {});
         else
             fileTable->grabKeyboardFocus();
     }
     else
     {
-        galaxy.centreShown (target == 1, false);
+        context.commands.perform (command::GalaxyCentreShown { target == 1, false });
     }
     if (target == 1)
-        galaxy.syncGalaxyScope();
+        context.commands.perform (command::SyncGalaxyScope {});
     if (learnPills != nullptr)
         learnPills->updateVisibility();
     searchRow->updateNoHitsOffer();
@@ -335,35 +324,34 @@ void BrowseController::revealFileInList (juce::int64 fileId)
     const auto folder = juce::File (record.filePath).getParentDirectory().getFullPathName();
 
     setActiveCenterTab (0);
-    live.search = {};
+    browseSource.setSearch ({});
     searchRow->getSearchField().setText ({}, juce::dontSendNotification);
     searchRow->updateSearchControls();
-    live.activeCollections.clear();
-    live.folderSelection = {};
+    FolderSelection folders;
     bool isRoot = false;
     for (const auto& watched : library.getWatchedFolders())
         if (watched.folderPath.equalsIgnoreCase (folder))
         {
-            live.folderSelection.addRoot (watched.id);
+            folders.addRoot (watched.id);
             isRoot = true;
             break;
         }
     if (! isRoot)
-        live.folderSelection.folderPathPrefixes.push_back (folder);
+        folders.folderPathPrefixes.push_back (folder);
+    browseSource.setSource ({}, std::move (folders));
     settings.setBrowseFolderSelectedPaths ({ folder });
     persistActiveBrowseSource();
-    window.showFolderInSidebar (folder);
+    context.commands.perform (command::ShowFolderInSidebar { folder });
 
-    live.selectedFileId = fileId;
-    live.pendingRevealFileId = fileId;
-    live.selectionFromGalaxy = false;
+    browseSource.setSelectedFile (fileId, false);
+    browseSource.setPendingReveal (fileId);
     clearSimilarity();
     refreshFiles();
 }
 
 void BrowseController::applyTabStateToUi()
 {
-    window.showTabSourceInSidebar();
+    context.commands.perform (command::ShowTabSourceInSidebar {});
     searchRow->getSearchField().setText (live.search, juce::dontSendNotification);
     searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
@@ -373,13 +361,13 @@ void BrowseController::applyTabStateToUi()
         liveModel->showSimilarityColumn = live.similarityActive;
     FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
     getColumnFilterControl().showLiveState();
-    window.layoutContent();
+    context.commands.perform (command::LayoutContent {});
     updateActiveTabTitle();
     updateStatusBanner();
 
     const int pending = live.pendingSelectionRow;
     fileTable->deselectAllRows();
-    live.pendingSelectionRow = pending;
+    browseSource.setPendingSelectionRow (pending);
 
     if (live.selectedFileId != 0 && liveModel != nullptr)
     {
@@ -388,10 +376,10 @@ void BrowseController::applyTabStateToUi()
             selectRowSilently (*std::min_element (rows.begin(), rows.end()));
     }
     updateStatusBanner();
-    window.updateInspector();
+    context.commands.perform (command::UpdateInspector {});
     loadingLabel.setVisible (false);
     searchRow->updateNoHitsOffer();
-    window.refreshPinnedChips();
+    context.commands.perform (command::RefreshPinnedChips {});
 }
 
 void BrowseController::showListOrder (bool rankedByRelevance)
@@ -409,7 +397,8 @@ void BrowseController::showListOrder (bool rankedByRelevance)
 
 juce::String BrowseController::displayNameForActiveSet() const
 {
-    return GalaxyScope::displayNameForActiveSet (live.activeCollections, window.collectionName);
+    return GalaxyScope::displayNameForActiveSet (live.activeCollections, [this] (const ActiveCollection& c)
+                                                { return context.commands.perform (command::CollectionName { c }); });
 }
 
 void BrowseController::applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const
@@ -441,7 +430,7 @@ LibraryBrowse::BrowseQuery BrowseController::buildListSortedQuery() const
 
 void BrowseController::paintOverContent (juce::Graphics& g)
 {
-    if (! window.helpOpen())
+    if (! context.overlays.isOpen (OverlayTag::help))
     {
         auto& field = searchRow->getSearchField();
         if (field.isVisible())
@@ -465,7 +454,7 @@ bool BrowseController::welcomeShown() const
     in.scanning = library.isLibraryScanning();
     in.legacyImportRunning = window.legacyImportRunning();
     in.emptyStateShown = searchRow != nullptr && searchRow->getNoResultsLabel().isVisible();
-    in.helpOpen = window.helpOpen();
+    in.helpOpen = context.overlays.isOpen (OverlayTag::help);
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
     return ContentOverlays::welcomeShown (in);
 }
@@ -510,7 +499,7 @@ void BrowseController::selectRowSilently (int row)
 {
     juce::SparseSet<int> rows;
     rows.addRange ({ row, row + 1 });
-    auto& table = window.table();
+    auto& table = getFileTable();
     table.setSelectedRows (rows, juce::dontSendNotification);
     table.scrollToEnsureRowIsOnscreen (row);
     updateStatusBanner();
@@ -522,7 +511,7 @@ void BrowseController::buildColumnFilters (juce::Component& content, QuilloSetti
 {
     columnFilterChips = std::make_unique<ColumnFilterChipsBar>();
     content.addChildComponent (*columnFilterChips);
-    columnFilterControl = std::make_unique<ColumnFilterControl> (window.liveState().columnFilters, settings, filterLookAndFeel, funnels,
+    columnFilterControl = std::make_unique<ColumnFilterControl> (browseSource, settings, filterLookAndFeel, funnels,
                                                                  *columnFilterChips, std::move (hooks), closedFlag);
     columnFilterControl->restore();
 }
@@ -537,7 +526,7 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
         QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
         return;
     }
-    auto* listModel = window.listModel();
+    auto* listModel = getLiveModel();
     if (listModel == nullptr)
         return;
     const auto started = juce::Time::getHighResolutionTicks();
@@ -555,76 +544,61 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
     event.details.set ("source", juce::String (fileId));
     event.details.set ("resultCount", juce::String ((int) results.size()));
     QuilloActivity::dispatch (event);
-
-    auto& live = window.liveState();
-    live.similarityActive = true;
-    live.similarityPreserveOrder = live.similarityIsRandomSet = false;
-    SimilarityList::build (fileId, results, live.similarityResultIds, live.similarityScores);
-    live.similaritySourceName = source.fileName;
-    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
-    live.randomSetKey = {};
+    BrowseLocalList similar;
+    similar.active = true;
+    SimilarityList::build (fileId, results, similar.resultIds, similar.scores);
+    similar.sourceName = source.fileName;
+    browseSource.setLocalList (std::move (similar));
     listModel->randomSetActive = false;
     listModel->randomSetReferenceId = 0;
-    live.pendingSelectionRow = -1;
-    live.sortColumnId = 10;
-    live.sortForwards = false;
-    auto& table = window.table();
+    browseSource.setPendingSelectionRow (-1);
+    browseSource.setSort (10, false);
+    auto& table = getFileTable();
     table.getHeader().setSortColumnId (10, false);
-    live.selectedFileId = fileId;
-    live.selectionFromGalaxy = false;
+    browseSource.setSelectedFile (fileId, false);
     setActiveCenterTab (0);
-    window.refreshFiles(); // fetches, sorts and shows the local list, selecting the source
+    refreshFiles(); // fetches, sorts and shows the local list, selecting the source
     if (const int row = table.getSelectedRow(); row >= 0)
         table.scrollToEnsureRowIsOnscreen (row);
 }
 
 void BrowseController::sortSimilarityRowsLocal()
 {
-    auto& live = window.liveState();
-    auto* listModel = window.listModel();
+    auto* listModel = getLiveModel();
     if (! live.similarityActive || listModel == nullptr)
         return;
     auto& rows = listModel->virtualRows;
     SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-    live.similarityResultIds = SimilarityList::idsInRowOrder (rows, live.similarityResultIds);
+    browseSource.setLocalListOrder (SimilarityList::idsInRowOrder (rows, live.similarityResultIds));
     trimFileSelectionSilently();
-    window.table().updateContent();
-    window.table().repaint();
+    getFileTable().updateContent();
+    getFileTable().repaint();
 }
 
 void BrowseController::clearSimilarity()
 {
-    auto& live = window.liveState();
-    auto* listModel = window.listModel();
+    auto* listModel = getLiveModel();
     // The least of leaving a similarity list: the list's own state goes.
     if (! live.similarityActive && (listModel == nullptr || ! listModel->randomSetActive))
         return;
-    live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = false;
-    live.similarityResultIds.clear();
-    live.similarityScores.clear();
-    live.similaritySourceName = {};
-    live.randomSetKey = {};
-    live.randomSetDrums = live.randomSetBass = live.randomSetChords = live.randomSetMelodies = 0;
+    browseSource.setLocalList ({});
     // A query list cannot sort by score.
     if (live.sortColumnId == 10)
-    {
-        live.sortColumnId = 2;
-        live.sortForwards = true;
-    }
+        browseSource.setSort (2, true);
     if (listModel != nullptr)
     {
         listModel->randomSetActive = false;
         listModel->randomSetReferenceId = 0;
         listModel->showSimilarityColumn = false;
     }
-    FileTableColumns::syncSimilarityColumn (window.table().getHeader(), false);
+    FileTableColumns::syncSimilarityColumn (getFileTable().getHeader(), false);
 }
 
 void BrowseController::trimFileSelectionSilently()
 {
-    auto* listModel = window.listModel();
+    auto* listModel = getLiveModel();
     const int n = listModel != nullptr ? listModel->getNumRows() : 0;
-    auto& table = window.table();
+    auto& table = getFileTable();
     auto selected = table.getSelectedRows();
     if (selected.isEmpty() || selected[selected.size() - 1] < n)
         return;
@@ -634,11 +608,11 @@ void BrowseController::trimFileSelectionSilently()
 
 bool BrowseController::selectLibraryFileRow (int row)
 {
-    auto* listModel = window.listModel();
+    auto* listModel = getLiveModel();
     if (listModel == nullptr || listModel->getNumRows() <= 0)
         return false;
     row = juce::jlimit (0, listModel->getNumRows() - 1, row);
-    auto& table = window.table();
+    auto& table = getFileTable();
     table.selectRow (row, true, false);
     table.scrollToEnsureRowIsOnscreen (row);
     return true;
@@ -648,10 +622,10 @@ bool BrowseController::selectLibraryFileRow (int row)
 void BrowseController::wireFileActions (FileTableModel& model)
 {
     model.onRowClicked = [this] (int row, juce::ModifierKeys mods, bool isMouseUp)
-    { window.table().selectRowsBasedOnModifierKeys (row, mods, isMouseUp); };
+    { getFileTable().selectRowsBasedOnModifierKeys (row, mods, isMouseUp); };
     model.isGmDrumsPreview = [this] { return output.isAuditionDrums(); };
     model.onPlayClicked = [this] (std::int64_t fileId, juce::ModifierKeys mods) { onPlayClicked (fileId, mods); };
-    model.onSeekRequested = [this] (std::int64_t fileId, double position) { window.seekAudition (fileId, position); };
+    model.onSeekRequested = [this] (std::int64_t fileId, double position) { context.commands.perform (command::SeekAudition { fileId, position }); };
     model.onContextMenu = [this] (int row, juce::Point<int> screenPos) { onFileContextMenu (row, screenPos); };
     model.onSortChanged = [this] (int columnId, bool forwards) { onSortChanged (columnId, forwards); };
     auto& edits = *pendingEdits;
@@ -669,12 +643,12 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
 {
     if (! mods.isShiftDown())
     {
-        window.startOrStopAudition (fileId);
+        context.commands.perform (command::StartOrStopAudition { fileId });
         return;
     }
     if (output.getOutputMode() != OutputPort::Mode::systemSynth)
     {
-        window.startOrStopAudition (fileId);
+        context.commands.perform (command::StartOrStopAudition { fileId });
         browserNoticeText = TRANS ("Drums preview needs the Internal Synth");
         updateStatusBanner();
         return;
@@ -689,17 +663,17 @@ void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mod
         drumsPreviewSavedProgram = output.getAuditionInstrument();
         audition.setDrumsPreview (true, -1);
     }
-    window.updateAuditionUi();
-    window.table().repaint();
-    window.startOrStopAudition (fileId);
+    context.commands.perform (command::UpdateAuditionViews {});
+    getFileTable().repaint();
+    context.commands.perform (command::StartOrStopAudition { fileId });
 }
 
 void BrowseController::onFileContextMenu (int row, juce::Point<int> screenPos)
 {
-    auto* liveModel = window.listModel();
+    auto* liveModel = getLiveModel();
     if (liveModel == nullptr)
         return;
-    auto& fileTable = window.table();
+    auto& fileTable = getFileTable();
     if (! fileTable.isRowSelected (row))
         fileTable.selectRow (row, true, false);
     std::vector<FileContextItem> items;
@@ -716,47 +690,40 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
     if (columnId == Cells::play || columnId == Cells::pattern || columnId == Cells::type || columnId == Cells::dragHandle
         || columnId == Cells::octave)
         return;
-    auto& live = window.liveState();
     if (live.similarityActive && live.similarityPreserveOrder)
         return;
     if (columnId == Cells::rating && forwards && live.sortColumnId != Cells::rating)
     {
         // Best-rated first: the header calls back with the descending order.
-        window.table().getHeader().setSortColumnId (Cells::rating, false);
+        getFileTable().getHeader().setSortColumnId (Cells::rating, false);
         return;
     }
-    live.sortColumnId = columnId;
-    live.sortForwards = forwards;
+    browseSource.setSort (columnId, forwards);
     // Similarity lists are sorted in memory with find-similar; until then they refresh.
-    window.refreshFiles();
+    refreshFiles();
 }
 
 //==== The selected file ==========================================================
 void BrowseController::applySelectionEffect (juce::int64 fileId)
 {
-    auto& live = window.liveState();
-    live.selectedFileId = fileId;
-    live.selectionFromGalaxy = false;
-    window.rememberSelectedFile (fileId);
-    live.pendingRevealFileId = 0;
-    if (auto* galaxy = window.galaxy())
-        galaxy->selectFile (fileId);
-    if (const auto* model = window.listModel(); model != nullptr)
+    browseSource.setSelectedFile (fileId, false);
+    context.settings.setLastBrowseFileId (fileId);
+    browseSource.setPendingReveal (0);
+    context.commands.perform (command::SelectInGalaxy { fileId });
+    if (const auto* model = getLiveModel(); model != nullptr)
         if (const auto* row = model->firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
             QuilloLog::write ("Selected file: " + row->filePath);
-    window.updateInspector();
-    window.autoPlaySelection (fileId);
+    context.commands.perform (command::UpdateInspector {});
+    context.commands.perform (command::AutoPlaySelection { fileId });
 }
 
 void BrowseController::selectGalaxyPick (juce::int64 fileId)
 {
-    auto& live = window.liveState();
-    live.selectedFileId = fileId;
-    live.selectionFromGalaxy = true;
+    browseSource.setSelectedFile (fileId, true);
     library.stampActivity();
-    window.rememberSelectedFile (fileId);
-    live.pendingRevealFileId = 0;
-    const auto* model = window.listModel();
+    context.settings.setLastBrowseFileId (fileId);
+    browseSource.setPendingReveal (0);
+    const auto* model = getLiveModel();
     const auto rows = model != nullptr ? model->viewportRowsForFileId (fileId) : std::vector<int> {};
     if (! rows.empty())
     {
@@ -764,13 +731,12 @@ void BrowseController::selectGalaxyPick (juce::int64 fileId)
     }
     else
     {
-        window.table().deselectAllRows();
+        getFileTable().deselectAllRows();
         updateStatusBanner();
     }
 
-    if (auto* galaxy = window.galaxy())
-        galaxy->getView().selectFile (fileId);
-    window.updateInspector();
+    context.commands.perform (command::ShowGalaxyPick { fileId });
+    context.commands.perform (command::UpdateInspector {});
 }
 
 //==== Dragging files out ==========================================================
@@ -782,7 +748,7 @@ void BrowseController::startLibraryFileDrag (juce::int64 fileId, const juce::Str
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&source);
     if (container == nullptr)
         return;
-    window.stopAuditionForDrag();
+    context.commands.perform (command::StopAuditionForDrag {});
     const juce::StringArray paths { path };
     const juce::Array<juce::int64> ids { fileId };
     container->startDragging (makeStackDragDescription (paths, ids), &source, makeLoopAwareDragImage (paths, fileId), true, nullptr,
@@ -792,16 +758,17 @@ void BrowseController::startLibraryFileDrag (juce::int64 fileId, const juce::Str
 juce::ScaledImage BrowseController::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
 {
     // Loop regions are not kept yet, so the whole pattern shows.
-    const NotePattern* pattern = firstId > 0 ? window.readyPattern (firstId) : nullptr;
+    auto* cache = window.patternCache();
+    const NotePattern* pattern = firstId > 0 && cache != nullptr ? cache->getReady (firstId) : nullptr;
     return makeBrowseDragImage (paths, pattern, 0.0);
 }
 
 void BrowseController::startFileDrag (int row)
 {
-    auto* liveModel = window.listModel();
+    auto* liveModel = getLiveModel();
     if (row < 0 || liveModel == nullptr || row >= liveModel->getNumRows())
         return;
-    auto& fileTable = window.table();
+    auto& fileTable = getFileTable();
     std::vector<int> rows;
     if (fileTable.isRowSelected (row))
         rows = selectedRowsAscending (fileTable);
@@ -834,7 +801,7 @@ void BrowseController::startFileDrag (int row)
     if (paths.isEmpty())
         return;
 
-    window.stopAuditionForDrag();
+    context.commands.perform (command::StopAuditionForDrag {});
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&fileTable);
     if (container == nullptr)
         return;
@@ -846,7 +813,7 @@ bool BrowseController::filesForExternalDrop (const juce::var& description, juce:
 {
     if (const auto folder = QuilloFolderTree::folderFromDescription (description); folder.getFullPathName().isNotEmpty())
     {
-        files = window.folderDragExportFiles (folder);
+        files = context.commands.perform (command::FolderDragExportFiles { folder });
         return ! files.isEmpty();
     }
     juce::StringArray handed;
@@ -898,10 +865,9 @@ void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>&
         return;
 
     // The last auto-opened tab gives way only while it is active and untouched.
-    const auto& tabs = window.tabs();
-    const int activeTab = window.activeTabIndex();
-    const auto& live = window.liveState();
-    const auto* liveModel = window.listModel();
+    const auto& tabs = getTabs();
+    const int activeTab = getActiveTabIndex();
+    const auto* liveModel = getLiveModel();
     const auto previous = lastAutoOpenedTab.lock();
     const bool previousActive = previous != nullptr && juce::isPositiveAndBelow (activeTab, (int) tabs.size())
                                 && tabs[(size_t) activeTab] == previous;
@@ -913,19 +879,19 @@ void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>&
     tab->folderSelection = selection;
     tab->sortColumnId = 2;
     tab->sortForwards = true;
-    tab->title = window.folderSourceTitle (selection);
-    window.addTab (tab);
+    tab->title = context.commands.perform (command::SourceTitle { {}, selection });
+    addTab (tab, true);
 
     if (untouched)
     {
-        const auto& after = window.tabs();
+        const auto& after = getTabs();
         const auto it = std::find (after.begin(), after.end(), previous);
         if (it != after.end())
-            window.closeTab ((int) std::distance (after.begin(), it));
+            closeTab ((int) std::distance (after.begin(), it));
     }
     lastAutoOpenedTab = tab;
     lastAutoOpenedSelection = selection;
-    window.showRootsSelected (rootIds);
+    context.commands.perform (command::ShowRootsSelected { rootIds });
 }
 
 //==== The Type menu ===============================================================
@@ -933,11 +899,11 @@ void BrowseController::onTypeCellClicked (int row, juce::Rectangle<int> area)
 {
     typeMenuTargets.clear();
     typeMenuArea = area;
-    auto* liveModel = window.listModel();
+    auto* liveModel = getLiveModel();
     if (liveModel == nullptr)
         return;
     const auto* clicked = liveModel->rowAt (row);
-    auto& fileTable = window.table();
+    auto& fileTable = getFileTable();
     if (fileTable.isRowSelected (row))
     {
         for (const int selected : selectedRowsAscending (fileTable))
@@ -1004,7 +970,7 @@ void BrowseController::applyTypeMenuResult (const std::vector<juce::int64>& targ
             if (closed->load() || self == nullptr || ok)
                 return;
             self->pendingEdits->setTypeWritePending (false);
-            self->window.showMessage (juce::translate ("Set Type Failed"), message);
+            self->context.commands.perform (command::ShowMessage { juce::translate ("Set Type Failed"), message });
         });
     if (! started)
         pendingEdits->setTypeWritePending (false);
@@ -1019,32 +985,37 @@ FileMenuActions BrowseController::fileMenuActions()
     {
         if (closed->load() || self == nullptr || ok || message.isEmpty())
             return;
-        self->window.showMessage (TRANS ("Genre Failed"), message);
+        self->context.commands.perform (command::ShowMessage { TRANS ("Genre Failed"), message });
     };
 
     FileMenuActions actions;
-    actions.reveal = [] (const juce::File& file) { revealInFinder (file); };
-    actions.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
-    actions.revealInList = [this] (juce::int64 id) { revealFileInList (id); };
-    actions.findSimilarInGalaxy = window.findSimilarInGalaxy;
-    actions.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
-    actions.createRandomSet = [this] (juce::int64 id) { createRandomSetInList (id); };
-    actions.useAsChordFitReference = window.useAsChordFitReference;
-    actions.setType = [this] (const std::vector<FileContextItem>& items) { window.showFileTypes (items); };
-    actions.deleteFiles = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileDeleteConfirm (items); };
-    actions.renameFile = [this] (const std::vector<FileContextItem>& items)
+    actions.run = [this] (int id, const std::vector<FileContextItem>& items)
     {
-        if (! items.empty())
-            fileMenuEdits->showFileRenameInput (items.front());
+        const auto& item = items.front();
+        auto& commands = context.commands;
+        switch (id)
+        {
+            case FileMenuId::openInFinder: return revealInFinder (juce::File (item.path));
+            case FileMenuId::copyPath: return juce::SystemClipboard::copyTextToClipboard (item.path);
+            case FileMenuId::revealInList: return revealFileInList (item.dbId);
+            case FileMenuId::findSimilarInGalaxy: return commands.perform (command::ShowInGalaxy { item.dbId });
+            case FileMenuId::chordFitReference: return commands.perform (command::UseAsChordFitReference { item.path });
+            case FileMenuId::createRandomSet: return createRandomSetInList (item.dbId);
+            case FileMenuId::deleteFiles: return fileMenuEdits->showFileDeleteConfirm (items);
+            case FileMenuId::renameFile: return fileMenuEdits->showFileRenameInput (item);
+            case FileMenuId::changeBpm: return fileMenuEdits->showFileBpmInput (items);
+            case FileMenuId::changeKey: return fileMenuEdits->showFileKeyInput (items);
+            case FileMenuId::batchRename: return commands.perform (command::OpenBatchRename { items });
+            case FileMenuId::saveChangedCopy: return commands.perform (command::SaveChangedCopies { fileIdsOf (items) });
+            case FileMenuId::sendRandomSet: return commands.perform (command::SendRandomSet {});
+            case FileMenuId::autoSplit: return commands.perform (command::AutoSplit { item.dbId });
+            case FileMenuId::setType: return commands.perform (command::OpenFileTypeCard { items });
+            default: return;
+        }
     };
-    actions.changeBpm = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileBpmInput (items); };
-    actions.changeKey = [this] (const std::vector<FileContextItem>& items) { fileMenuEdits->showFileKeyInput (items); };
-    actions.batchRename = [this] (const std::vector<FileContextItem>& items) { window.batchRename (items); };
+    actions.findSimilarInList = [this] (juce::int64 id, int mode) { findSimilarInList (id, mode); };
     actions.transpose = [this] (const std::vector<juce::int64>& ids, int action)
     { requestBulkTranspose ({ ids.begin(), ids.end() }, (TransposeAction) action, {}); };
-    actions.sendRandomSet = window.sendRandomSet;
-    actions.autoSplit = window.autoSplit;
-    actions.saveChangedCopies = window.saveChangedCopies;
     actions.loadStackRow = [this] (int row, juce::int64 id) { grid.loadCellFromLibrary (row, id); };
     actions.setGenre = [this, genreDone] (const std::vector<juce::int64>& ids, const juce::String& genre)
     { library.setFilesGenre ({ ids.begin(), ids.end() }, genre, genreDone); };
@@ -1091,11 +1062,11 @@ void BrowseController::buildStatusBanner (juce::Component& content)
     statusBanner->onClear = [this]
     {
         clearSimilarity();
-        window.refreshFiles();
+        refreshFiles();
     };
     statusBanner->onReroll = [this]
     {
-        if (const auto* model = window.listModel(); model != nullptr && model->randomSetReferenceId != 0)
+        if (const auto* model = getLiveModel(); model != nullptr && model->randomSetReferenceId != 0)
             createRandomSetInList (model->randomSetReferenceId);
     };
 }
@@ -1105,8 +1076,7 @@ void BrowseController::updateStatusBanner()
     if (statusBanner == nullptr)
         return;
     auto& b = *statusBanner;
-    const auto* liveModel = window.listModel();
-    const auto& live = window.liveState();
+    const auto* liveModel = getLiveModel();
     // Until the new list answers, a list's line keeps its count rather than showing 0; a
     // similarity or random-set banner still gives way at once.
     if (liveModel != nullptr && liveModel->awaitingAnswer && b.mode == 0)
@@ -1145,10 +1115,10 @@ void BrowseController::updateStatusBanner()
     }
     else
     {
-        b.selected = window.table().getNumSelectedRows();
+        b.selected = getFileTable().getNumSelectedRows();
         const bool anyFolder = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty();
         b.global = ! anyFolder && (live.activeCollections.empty() || live.activeCollections.front().kind == 0);
-        b.sourceTitle = window.sourceTitle();
+        b.sourceTitle = context.commands.perform (command::SourceTitle { live.activeCollections, live.folderSelection });
         if (b.sourceTitle.isEmpty())
             b.sourceTitle = TRANS ("All Files");
         b.mode = 0;
@@ -1162,8 +1132,8 @@ void BrowseController::updateStatusBanner()
     b.repaint();
     repaintTabStrip();
     // The banner's text decides whether the filter chips share its row.
-    if (auto* chips = columnFilterChips.get(); window.listShown() && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
-        window.layoutContent();
+    if (auto* chips = columnFilterChips.get(); (getCenterTab() == 0) && chips != nullptr && ! chips->chips.empty() && b.getCombinedWidth() != chipsCombinedWidth)
+        context.commands.perform (command::LayoutContent {});
 }
 
 int BrowseController::layoutBannerAndChips (int left, int y, int width, int bannerH, int bottom)
@@ -1200,7 +1170,7 @@ void BrowseController::refreshFiles()
 {
     if (liveModel == nullptr || liveEngine == nullptr)
         return;
-    auto& fileTable = window.table();
+    auto& fileTable = getFileTable();
     audition.setBrowsedCollectionId (
         SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
     // The rows are about to go: a comment being typed is stored first.
@@ -1212,10 +1182,10 @@ void BrowseController::refreshFiles()
         showListOrder (false);
         liveEngine->cancelInFlight();
         edits().clearPendingTypes();
-        window.galaxy()->cancelScopePass();
-        window.loadingLabel().setVisible (false);
-        window.updateNoHitsOffer();
-        live.pendingSelectionRow = -1;
+        context.commands.perform (command::CancelGalaxyScopePass {});
+        getLoadingLabel().setVisible (false);
+        getSearchRow().updateNoHitsOffer();
+        browseSource.setPendingSelectionRow (-1);
         liveModel->clearVirtualRows();
 
         const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
@@ -1225,9 +1195,10 @@ void BrowseController::refreshFiles()
             // Sorted before the column filters, so a filter only hides members: files
             // gone from the library drop out, filtered ones stay listed.
             SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-            live.similarityResultIds.clear();
+            std::vector<juce::int64> order;
             for (const auto& row : rows)
-                live.similarityResultIds.push_back (row.id);
+                order.push_back (row.id);
+            browseSource.setLocalListOrder (std::move (order));
         }
         if (live.columnFilters.hasActiveFilters())
             rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
@@ -1242,7 +1213,7 @@ void BrowseController::refreshFiles()
         fileTable.updateContent();
         liveModel->showSimilarityColumn = true;
         FileTableColumns::syncSimilarityColumn (fileTable.getHeader(), true);
-        window.layoutContent();
+        context.commands.perform (command::LayoutContent {});
         updateActiveTabTitle();
         updateStatusBanner();
 
@@ -1255,24 +1226,24 @@ void BrowseController::refreshFiles()
         else
             fileTable.deselectAllRows();
         fileTable.repaint();
-        window.updateInspector();
-        window.galaxy()->syncGalaxyScope();
+        context.commands.perform (command::UpdateInspector {});
+        context.commands.perform (command::SyncGalaxyScope {});
         return;
     }
 
     const auto query = buildListSortedQuery();
     showListOrder (ranksByRelevance (query));
     edits().clearPendingTypes();
-    window.galaxy()->cancelScopePass();
+    context.commands.perform (command::CancelGalaxyScopePass {});
 
     liveModel->clearVirtualRows();
     liveModel->awaitingAnswer = true;
     liveModel->showSimilarityColumn = false;
-    live.pendingSelectionRow = -1;
+    browseSource.setPendingSelectionRow (-1);
     fileTable.updateContent();
     fileTable.deselectAllRows();
     updateStatusBanner();
-    window.updateInspector();
+    context.commands.perform (command::UpdateInspector {});
     fileTable.repaint();
 
     // Cancels the work in flight, then dispatches, or reruns with this query once the
@@ -1280,7 +1251,7 @@ void BrowseController::refreshFiles()
     const bool filtersActive = live.columnFilters.hasActiveFilters();
     liveEngine->startQuery (query, live.columnFilters, filtersActive);
     updateActiveTabTitle();
-    window.galaxy()->syncGalaxyScope();
+    context.commands.perform (command::SyncGalaxyScope {});
 }
 
 void BrowseController::persistActiveBrowseSource()
@@ -1304,12 +1275,10 @@ void BrowseController::persistActiveBrowseSource()
 
 void BrowseController::showAllFilesScope()
 {
-    live.activeCollections.clear();
-    live.folderSelection = {};
-    live.selectedFileId = 0;
-    live.selectionFromGalaxy = false;
+    browseSource.setSource ({}, {});
+    browseSource.setSelectedFile (0, false);
     persistActiveBrowseSource();
-    window.showAllFilesInSidebar();
+    context.commands.perform (command::ShowAllFilesInSidebar {});
     ActivityEvent event;
     event.category = ActivityCategory::Browse;
     event.name = "search.fallback_all";
@@ -1341,7 +1310,7 @@ void BrowseController::activateRestoredTab()
     liveModel = std::move (tab.model);
     liveEngine = std::move (tab.engine);
     restoreLiveFromTab (tab);
-    window.table().setModel (liveModel.get());
+    getFileTable().setModel (liveModel.get());
 }
 
 // The new tab always becomes the active one; returns its index.
@@ -1382,7 +1351,7 @@ void BrowseController::switchToTab (int index)
     liveEngine = std::move (tab.engine);
     restoreLiveFromTab (tab);
 
-    auto& fileTable = window.table();
+    auto& fileTable = getFileTable();
     fileTable.setSelectedRows ({}, juce::dontSendNotification);
     liveModel->similarityScores = &live.similarityScores;
     liveModel->header = &fileTable.getHeader();
@@ -1399,18 +1368,18 @@ void BrowseController::switchToTab (int index)
         fileTable.updateContent();
         fileTable.getVerticalScrollBar().setCurrentRangeStart (fileTable.getRowHeight() * (double) tab.scrollRow);
         fileTable.getViewport()->setViewPosition (fileTable.getViewport()->getViewPositionX(), fileTable.getRowHeight() * tab.scrollRow);
-        window.updateInspector();
+        context.commands.perform (command::UpdateInspector {});
     }
     else if (liveEngine->isRunning())
     {
-        window.loadingLabel().setText (TRANS ("Loading..."), juce::dontSendNotification);
-        window.loadingLabel().setVisible (true);
-        window.loadingLabel().toFront (false);
-        window.updateNoHitsOffer();
+        getLoadingLabel().setText (TRANS ("Loading..."), juce::dontSendNotification);
+        getLoadingLabel().setVisible (true);
+        getLoadingLabel().toFront (false);
+        getSearchRow().updateNoHitsOffer();
     }
     else
     {
-        window.refreshFiles();
+        refreshFiles();
     }
 
     repaintTabStrip();
@@ -1446,7 +1415,7 @@ void BrowseController::saveLiveIntoTab (TabState& tab)
         tab.randomSetActive = liveModel->randomSetActive;
         tab.randomSetReferenceId = liveModel->randomSetReferenceId;
     }
-    auto& fileTable = window.table();
+    auto& fileTable = getFileTable();
     const int rowHeight = juce::jmax (1, fileTable.getRowHeight());
     tab.scrollRow = fileTable.getViewport()->getViewPositionY() / rowHeight;
     tab.title = BrowseTabs::titleFor (tab, smartCollections.get(), false, window.watchedFolderRead());
@@ -1454,7 +1423,7 @@ void BrowseController::saveLiveIntoTab (TabState& tab)
 
 void BrowseController::restoreLiveFromTab (TabState& tab)
 {
-    live = static_cast<const BrowseLiveState&> (tab);
+    browseSource.restore (tab);
     audition.setBrowsedCollectionId (
         SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
     if (liveModel != nullptr)

@@ -5,6 +5,7 @@
 #include "ui/fileops/FileContextMenu.h"
 #include "ui/browse/ColumnFilterControl.h"
 #include "ui/fileops/StoredTranspose.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/shell/BrowseTabs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,7 +43,6 @@ class FileMenuEdits;
 class FileTextInputOverlay;
 class FileTableBox;
 class FileTableModel;
-class GalaxyController;
 class GridPort;
 class LearnPillsOverlay;
 class LibraryPort;
@@ -50,6 +50,7 @@ class LoopRegionStore;
 class OutputPort;
 class SearchRowController;
 class ToolSettingsPort;
+struct WindowContext;
 
 // The table's selected rows, lowest first.
 std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
@@ -67,128 +68,42 @@ std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
 class BrowseController : private juce::TableHeaderComponent::Listener
 {
 public:
-    // What the window answers the browse list; all called on the message thread.
+    // What the window answers the browse list that is no verb of another area; all
+    // called on the message thread. The rest goes through the context's commands.
     struct Window
     {
-        // The active tab's list, may be null, and the file table (the controller's own).
-        std::function<FileTableModel*()> listModel;
-        std::function<FileTableBox&()> table;
-        // The active tab's state: its source, sort, selection and local lists.
-        std::function<BrowseLiveState&()> liveState;
-        // The list queries its rows afresh.
-        std::function<void()> refreshFiles;
-        std::function<juce::int64()> selectedFileId;
-        // The selected file's stored offsets changed: the inspector and the detail roll follow.
-        std::function<void()> selectedFileOffsetsChanged;
-        // The table shows the loaded rows again (the controller's own).
-        std::function<void()> refreshTable;
-        std::function<TransformChain()> activeTransform;
-        std::function<AuditionLaunchMode()> launchMode;
-        // The window's browser audition is now this library file.
-        std::function<void (juce::int64)> auditionTaken;
-        std::function<void (juce::String, juce::String)> showMessage;
-        std::function<void()> updateAuditionUi;
-        std::function<void()> updatePlayhead;
-        std::function<void()> refreshDetailRoll;
-        std::function<void()> updateInspector;
-        // A rating or type the library stored: the collection counts that read them follow.
-        std::function<void()> userDataChanged;
-        // A type edit shows in place: the next library change does not reload the list (the controller's own).
-        std::function<void()> skipNextFileRefresh;
-        // The query service's cached id lists go: a list sorted or filtered by an edited value is read afresh (the controller's own).
-        std::function<void()> clearQueryCache;
-        // The newest list pass asked for in the active tab.
-        std::function<int()> listGeneration;
-        // The galaxy and the inspector show the file's rating.
-        std::function<void (juce::int64, int)> ratingShown;
-        // The window's yes/no card and text input card; each is refused (false) while one shows.
-        std::function<bool (juce::String title, juce::String message, juce::String confirmText, std::function<void()> action)>
-            showConfirmation;
-        std::function<bool()> confirmationShowing;
-        std::function<bool (std::unique_ptr<FileTextInputOverlay>, std::function<void (FileTextInputOverlay&, const juce::String&)>)>
-            openFileTextInput;
-        std::function<bool()> textInputShowing;
-        // The stored loop regions; may be null.
-        std::function<LoopRegionStore*()> loopRegions;
-        // The file menu's entries that other areas of the window run.
-        std::function<void (juce::int64)> findSimilarInGalaxy;
-        std::function<void (const juce::String&)> useAsChordFitReference;
-        // The type card that patches the loaded rows in place.
-        std::function<void (std::vector<FileContextItem>)> showFileTypes;
-        std::function<void (std::vector<FileContextItem>)> batchRename;
-        std::function<void()> sendRandomSet;
-        std::function<void (juce::int64)> autoSplit;
-        std::function<void (const std::vector<juce::int64>&)> saveChangedCopies;
-        // The list's Play cells and thumbnails start, stop and seek through the window's audition.
-        std::function<void (juce::int64)> startOrStopAudition;
-        std::function<void (juce::int64, double)> seekAudition;
-        // A drag leaving the list stops the audition when the settings ask it.
-        std::function<void()> stopAuditionForDrag;
-        // The file's pattern when the cache has it; null otherwise.
-        std::function<const NotePattern* (juce::int64)> readyPattern;
-        // What a folder drag leaving the window hands over.
-        std::function<juce::StringArray (const juce::File&)> folderDragExportFiles;
-        // The window's tabs and the active one's index; a new tab becomes the active one.
-        std::function<const TabList&()> tabs;
-        std::function<int()> activeTabIndex;
-        std::function<void (std::shared_ptr<TabState>)> addTab;
-        std::function<void (int)> closeTab;
-        std::function<juce::String (const FolderSelection&)> folderSourceTitle;
-        // The folder tree shows the roots selected and open, without reporting a new source.
-        std::function<void (const std::vector<juce::int64>&)> showRootsSelected;
-        // The settings keep the file last selected for the next window.
-        std::function<void (juce::int64)> rememberSelectedFile;
-        std::function<GalaxyController*()> galaxy;
-        // A newly selected file plays when the settings ask it, else the transport-start arm follows it.
-        std::function<void (juce::int64)> autoPlaySelection;
-        // The banner's source title, its row's layout and the tab strip it repaints.
-        std::function<juce::String()> sourceTitle;
-        std::function<void()> layoutContent;
-        // The watched folders: what names the folder tabs.
-        std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
-        // The active tab's engine; may be null.
-        std::function<BrowseQueryEngine*()> listEngine;
-        // The loading label, whether the centre shows the List rather than the Galaxy and the query service (the controller's own).
-        std::function<juce::Label&()> loadingLabel;
-        std::function<bool()> listShown;
-        std::function<BrowseQueryService*()> queryService;
+        // The window's note pattern cache and the stored loop regions; each may be null.
         std::function<NotePatternCache*()> patternCache;
-        // A slow list read goes first: the sidebar's collection counts give way.
-        std::function<void()> yieldCollectionCounts;
-        std::function<void (std::int64_t, FlexibleCollection, juce::String)> scheduleMembershipBuild;
-        // The search row's offer follows the list (the controller's own).
-        std::function<void()> updateNoHitsOffer;
-        // The list is busy now: the sidebar's background passes wait for it (the controller's own).
-        std::function<void()> fileListActivity;
-        // The sidebar shows the active tab's source without reporting a new one; its highlights and buttons follow.
-        std::function<void()> showTabSourceInSidebar;
-        // The whole library as the sidebar shows it: no folder, the all-files row.
-        std::function<void()> showAllFilesInSidebar;
-        // The sidebar shows the folder as the one selected, without reporting a new source.
-        std::function<void (const juce::String&)> showFolderInSidebar;
-        std::function<void()> refreshPinnedChips;
-        std::function<juce::String (const ActiveCollection&)> collectionName;
+        std::function<LoopRegionStore*()> loopRegions;
         // The key modes the collections showed as the window opened: major, then minor.
         std::function<std::pair<bool, bool>()> keyModesShown;
-        // A key pressed in the file table; true when the window took it.
-        std::function<bool (const juce::KeyPress&)> fileTableKey;
+        std::function<AuditionLaunchMode()> launchMode;
+        // The watched folders: what names the folder tabs.
+        std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
         std::function<bool()> controllerCalloutOpen;
-        std::function<bool()> helpOpen;
         // What the welcome text asks of the sidebar.
         std::function<bool()> noWatchedFolders;
         std::function<bool()> legacyImportRunning;
     };
 
-    // Questions are asked over the editor; submenus take its look.
-    BrowseController (juce::Component& editor, juce::LookAndFeel& lookAndFeel, QuilloSettings& settings, AuditionPort& audition, LibraryPort& library,
-                      ToolSettingsPort& tools, OutputPort& output, GridPort& grid, std::shared_ptr<std::atomic<bool>> closedFlag,
-                      BrowseSource& source, Window window);
+    // The controller reads and writes the active tab's browse source.
+    BrowseController (WindowContext& context, BrowseSource& browseSource, Window window);
     ~BrowseController();
 
     // Set by a type edit: the next library change does not reload the list; taken once.
     bool takeSkipNextFileRefresh() noexcept { return std::exchange (skipNextFileRefresh, false); }
+    // A type edit shows in place: the next library change does not reload the list.
+    void skipNextListRefresh() noexcept { skipNextFileRefresh = true; }
     // When the list was last busy, on the high-resolution clock.
     double getLastFileListActivityMs() const noexcept { return lastFileListActivityMs; }
+    // The list is busy now: the sidebar's background passes wait for it.
+    void noteFileListActivity() noexcept;
+    // The newest list pass asked for in the active tab.
+    int listGeneration() const noexcept;
+    // The table shows the loaded rows again.
+    void refreshTable();
+    WindowContext& getContext() const noexcept { return context; }
+    const Window& getWindow() const noexcept { return window; }
 
     //==== The centre =================================================================
     // The search row, the file table with its loading label, the banner and the tab strip, in content.
@@ -256,8 +171,11 @@ public:
     void openInNewTab (const ActiveCollection& collection);
     const TabList& getTabs() const noexcept { return tabs; }
     int getActiveTabIndex() const noexcept { return activeTab; }
-    // The active tab's state, model and engine.
-    BrowseLiveState& getLiveState() noexcept { return live; }
+    // The active tab's state, model and engine; the state is written through the source's setters.
+    const BrowseLiveState& getLiveState() const noexcept { return live; }
+    BrowseSource& getSource() const noexcept { return browseSource; }
+    // The hold of the areas whose writes have not moved onto the source's setters yet.
+    BrowseLiveState& getLiveState() noexcept { return browseSource.writableByBrowseArea(); }
     FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
 
@@ -380,6 +298,7 @@ private:
     void buildStatusAndTabs (juce::Component& content);
     void repaintTabStrip();
 
+    WindowContext& context;
     juce::Component& editor;
     juce::LookAndFeel& lookAndFeel;
     QuilloSettings& settings;
@@ -409,7 +328,8 @@ private:
     TabList tabs;
     int activeTab = 0;
     // The active tab's state lives in the window model, where every area reads it.
-    BrowseLiveState& live;
+    BrowseSource& browseSource;
+    const BrowseLiveState& live;
     std::unique_ptr<FileTableModel> liveModel;
     std::unique_ptr<BrowseQueryEngine> liveEngine;
     bool tabsFromSaved = false;
@@ -436,6 +356,9 @@ private:
     // The tab openAddedFoldersInNewTab opened last and the folders it was opened on.
     std::weak_ptr<TabState> lastAutoOpenedTab;
     FolderSelection lastAutoOpenedSelection;
+
+    // The verbs the browse area does for the others; last, so they end before what they use.
+    std::vector<WindowEventSubscription> commandHandlers;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)

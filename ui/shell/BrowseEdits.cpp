@@ -9,19 +9,21 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/WindowTransform.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
+#include "library/browse/BrowseQueryService.h"
 
 namespace quillo::ui
 {
-BrowseEdits::BrowseEdits (LibraryPort& libraryToUse, AuditionPort& auditionToUse, std::shared_ptr<std::atomic<bool>> closed,
-                          const BrowseController::Window& windowToUse)
-    : library (libraryToUse), audition (auditionToUse), closedFlag (std::move (closed)), window (windowToUse)
+BrowseEdits::BrowseEdits (BrowseController& browseToUse, WindowContext& contextToUse)
+    : library (contextToUse.library), audition (contextToUse.audition), closedFlag (contextToUse.lifetime), browse (browseToUse), context (contextToUse)
 {
 }
 
 //==== Pitch offsets ===============================================================
 void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
 {
-    auto* liveModel = window.listModel();
+    auto* liveModel = browse.getLiveModel();
     if (liveModel == nullptr)
         return;
     const int limit = octave ? 4 : 11;
@@ -35,26 +37,26 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
         library.updateFileOctave (fileId, value);
     else
         library.updateFileSemitone (fileId, value);
-    if (fileId == window.selectedFileId())
-        window.selectedFileOffsetsChanged();
+    if (fileId == browse.getSource().get().selectedFileId)
+        context.commands.perform (command::SelectedFileOffsetsChanged {});
 
     const auto state = audition.getAuditionState();
     if (state.playing && state.dbId == fileId)
     {
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
-        window.auditionTaken (fileId);
-        audition.publishLibraryAudition (fileId, WindowTransform::withOctave (window.activeTransform(), liveModel, fileId, 0), position, true,
-                                         window.launchMode(), true, false, false);
+        context.commands.perform (command::AuditionTaken { fileId });
+        audition.publishLibraryAudition (fileId, WindowTransform::withOctave (context.commands.perform (command::ActiveTransform {}), liveModel, fileId, 0), position, true,
+                                         browse.getWindow().launchMode(), true, false, false);
     }
-    window.refreshTable();
-    window.updateAuditionUi();
-    window.updatePlayhead();
-    window.refreshDetailRoll();
+    browse.refreshTable();
+    context.commands.perform (command::UpdateAuditionViews {});
+    context.commands.perform (command::UpdatePlayhead {});
+    context.commands.perform (command::RefreshDetailRoll {});
 }
 
 void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
 {
-    auto* liveModel = window.listModel();
+    auto* liveModel = browse.getLiveModel();
     if (liveModel == nullptr)
         return;
     const auto record = library.getLibraryFileById (fileId);
@@ -66,9 +68,9 @@ void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
         if (row.id == fileId)
             (octave ? row.octaveOffset : row.semitoneOffset) = stored;
     });
-    if (fileId == window.selectedFileId())
-        window.selectedFileOffsetsChanged();
-    window.refreshTable();
+    if (fileId == browse.getSource().get().selectedFileId)
+        context.commands.perform (command::SelectedFileOffsetsChanged {});
+    browse.refreshTable();
 }
 
 //==== Comments ====================================================================
@@ -93,12 +95,12 @@ void BrowseEdits::writeDescription (juce::int64 fileId, const juce::String& text
 
 void BrowseEdits::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
 {
-    window.clearQueryCache();
-    auto* liveModel = window.listModel();
+    browse.getQueryService()->clearIdCache();
+    auto* liveModel = browse.getLiveModel();
     if (liveModel == nullptr)
         return;
     const auto rows = showOnLoadedRows (*liveModel, fileId, [&] (LibraryBrowse::BrowseRow& row) { row.description = text; });
-    auto& fileTable = window.table();
+    auto& fileTable = browse.getFileTable();
     if (fileTable.getHeader().getIndexOfColumnId (FileTableCells::comments, true) < 0)
         return;
     for (const int row : rows)
@@ -114,7 +116,7 @@ std::vector<int> BrowseEdits::showOnLoadedRows (FileTableModel& model, juce::int
         if (row.id == fileId)
             edit (row);
     });
-    auto& fileTable = window.table();
+    auto& fileTable = browse.getFileTable();
     auto rows = model.viewportRowsForFileId (fileId);
     if (rows.empty())
         fileTable.repaint();
@@ -138,7 +140,7 @@ void BrowseEdits::rateFiles (const std::vector<std::int64_t>& fileIds, int ratin
 
 void BrowseEdits::ratingStored (const std::vector<std::int64_t>& fileIds, int rating)
 {
-    window.clearQueryCache();
+    browse.getQueryService()->clearIdCache();
     for (const auto id : fileIds)
     {
         pendingRatings[id] = rating;
@@ -148,11 +150,12 @@ void BrowseEdits::ratingStored (const std::vector<std::int64_t>& fileIds, int ra
 
 void BrowseEdits::applyRatingVisual (juce::int64 fileId, int rating)
 {
-    auto* liveModel = window.listModel();
+    auto* liveModel = browse.getLiveModel();
     if (liveModel == nullptr)
         return;
     showOnLoadedRows (*liveModel, fileId, [rating] (LibraryBrowse::BrowseRow& row) { row.rating = rating; });
-    window.ratingShown (fileId, rating);
+    context.commands.perform (command::ShowRatingInGalaxy { fileId, rating });
+    context.commands.perform (command::ShowRatingInInspector { fileId, rating });
 }
 
 //==== What arriving rows show =====================================================
@@ -184,10 +187,10 @@ void BrowseEdits::wireLibraryEditCallbacks()
         if (it == pendingDescriptions.end() || it->second != text)
             return;
         pendingDescriptions.erase (it);
-        settledEdits.settleDescription (fileId, text, window.listGeneration());
+        settledEdits.settleDescription (fileId, text, browse.listGeneration());
         applyDescriptionLocally (fileId, text);
-        if (window.liveState().search.isNotEmpty())
-            window.refreshFiles();
+        if (browse.getSource().get().search.isNotEmpty())
+            browse.refreshFiles();
     };
     callbacks.onFileDescriptionWriteFailed = [this] (std::int64_t fileId, juce::String text)
     {
@@ -199,13 +202,13 @@ void BrowseEdits::wireLibraryEditCallbacks()
     };
     callbacks.onFileOctaveSaved = [this] (std::int64_t fileId)
     {
-        auto* liveModel = window.listModel();
+        auto* liveModel = browse.getLiveModel();
         if (liveModel == nullptr)
             return;
         for (const auto& row : liveModel->virtualRows)
             if (row.id == fileId)
             {
-                window.table().updateContent();
+                browse.getFileTable().updateContent();
                 return;
             }
     };
@@ -217,10 +220,10 @@ void BrowseEdits::wireLibraryEditCallbacks()
         if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
         {
             pendingRatings.erase (it);
-            settledEdits.settleRating (fileId, rating, window.listGeneration());
+            settledEdits.settleRating (fileId, rating, browse.listGeneration());
         }
         // The rating counts (unrated, five stars) changed.
-        window.userDataChanged();
+        context.commands.perform (command::CollectionUserDataChanged {});
     };
     callbacks.onFileRatingWriteFailed = [this] (std::int64_t fileId, int rating)
     {
@@ -237,9 +240,9 @@ void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, 
 {
     if (! std::exchange (typeWritePending, false))
         return;
-    window.clearQueryCache();
-    auto* liveModel = window.listModel();
-    auto& fileTable = window.table();
+    browse.getQueryService()->clearIdCache();
+    auto* liveModel = browse.getLiveModel();
+    auto& fileTable = browse.getFileTable();
     bool shown = false;
     for (const auto& entry : stored)
     {
@@ -259,12 +262,12 @@ void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, 
             fileTable.repaintRow (row);
             shown = true;
         }
-        if (fileId == window.selectedFileId())
-            window.updateInspector();
+        if (fileId == browse.getSource().get().selectedFileId)
+            context.commands.perform (command::UpdateInspector {});
     }
     if (! shown)
         fileTable.repaint();
-    window.skipNextFileRefresh();
-    window.userDataChanged();
+    browse.skipNextListRefresh();
+    context.commands.perform (command::CollectionUserDataChanged {});
 }
 } // namespace quillo::ui

@@ -22,6 +22,7 @@ namespace quillo::ui
 class AuditionPort;
 class FileTableModel;
 class LibraryPort;
+struct WindowContext;
 
 // The edits the window writes to library files: the pitch offsets, comments and ratings
 // of the list's cells, the rating keys, the inspector and the grid, and the types of the
@@ -33,8 +34,7 @@ class LibraryPort;
 class BrowseEdits
 {
 public:
-    BrowseEdits (LibraryPort& library, AuditionPort& audition, std::shared_ptr<std::atomic<bool>> closedFlag,
-                 const BrowseController::Window& window);
+    BrowseEdits (BrowseController& browse, WindowContext& context);
 
     // The library's answers to the writes below.
     void wireLibraryEditCallbacks();
@@ -83,7 +83,8 @@ private:
     LibraryPort& library;
     AuditionPort& audition;
     std::shared_ptr<std::atomic<bool>> closedFlag;
-    const BrowseController::Window& window;
+    BrowseController& browse;
+    WindowContext& context;
     std::map<juce::int64, int> pendingRatings;
     std::map<juce::int64, juce::String> pendingDescriptions;
     std::map<juce::int64, juce::String> pendingTypes;

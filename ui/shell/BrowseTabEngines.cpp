@@ -10,14 +10,16 @@
 #include "ui/browse/TabResults.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/BrowseEdits.h"
+#include "ui/shell/SearchRowController.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 #include <climits>
 
 namespace quillo::ui
 {
-BrowseTabEngines::BrowseTabEngines (LibraryPort& libraryToUse, std::shared_ptr<std::atomic<bool>> closed,
-                                    BrowseController::Window& windowToUse, BrowseController& browseToUse)
-    : library (libraryToUse), closedFlag (std::move (closed)), window (windowToUse), browse (browseToUse)
+BrowseTabEngines::BrowseTabEngines (BrowseController& browseToUse, WindowContext& contextToUse)
+    : library (contextToUse.library), closedFlag (contextToUse.lifetime), browse (browseToUse), context (contextToUse)
 {
 }
 
@@ -32,20 +34,20 @@ TabResources BrowseTabEngines::createTabResources (std::shared_ptr<TabState> tab
     host.computeMembershipToken = [] (std::int64_t seq, const FlexibleCollection& c) { return computeMembershipToken (seq, c); };
 
     TabResources resources;
-    resources.engine = std::make_unique<BrowseQueryEngine> (window.queryService(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
+    resources.engine = std::make_unique<BrowseQueryEngine> (browse.getQueryService(), std::move (host), std::make_shared<QuilloDatabaseBrowseReader>(),
                                                             tab->cancel, std::make_shared<std::atomic<bool>> (false));
     const std::weak_ptr<TabState> weak = tab;
     wireTabEngine (*resources.engine, weak);
     resources.engine->onMembershipBuildNeeded = [this, weak] (std::int64_t ref, FlexibleCollection collection, juce::String token)
     {
         if (const auto tab = weak.lock(); tab != nullptr && ! (tab->cancel != nullptr && tab->cancel->load()))
-            window.scheduleMembershipBuild (ref, std::move (collection), std::move (token));
+            context.commands.perform (command::ScheduleMembershipBuild { ref, std::move (collection), std::move (token) });
     };
     resources.model = std::make_unique<FileTableModel>();
-    resources.model->similarityScores = &window.liveState().similarityScores;
-    resources.model->header = &window.table().getHeader();
-    resources.model->patternCache = window.patternCache();
-    resources.model->loopRegions = window.loopRegions();
+    resources.model->similarityScores = &browse.getSource().get().similarityScores;
+    resources.model->header = &browse.getFileTable().getHeader();
+    resources.model->patternCache = browse.getWindow().patternCache();
+    resources.model->loopRegions = browse.getWindow().loopRegions();
     wireTableModel (*resources.model, weak);
     return resources;
 }
@@ -71,11 +73,11 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         bool active = false;
         if (liveTabFor (weak, model, active) == nullptr || ! active)
             return;
-        window.fileListActivity();
-        auto& loadingLabel = window.loadingLabel();
+        browse.noteFileListActivity();
+        auto& loadingLabel = browse.getLoadingLabel();
         if (slow)
         {
-            window.yieldCollectionCounts();
+            context.commands.perform (command::YieldCollectionCounts {});
             loadingLabel.setText (TRANS ("Loading collection... large collections can take a few seconds"), juce::dontSendNotification);
             loadingLabel.setVisible (true);
             loadingLabel.toFront (false);
@@ -84,20 +86,20 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         {
             loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
         }
-        window.updateNoHitsOffer();
+        browse.getSearchRow().updateNoHitsOffer();
     };
     engine.onBusy = [this, weak]
     {
         FileTableModel* model = nullptr;
         bool active = false;
-        if (liveTabFor (weak, model, active) == nullptr || ! active || ! window.listShown())
+        if (liveTabFor (weak, model, active) == nullptr || ! active || ! (browse.getCenterTab() == 0))
             return;
-        window.fileListActivity();
+        browse.noteFileListActivity();
         if (model != nullptr && model->getNumRows() == 0)
         {
-            window.loadingLabel().setVisible (true);
-            window.loadingLabel().toFront (false);
-            window.updateNoHitsOffer();
+            browse.getLoadingLabel().setVisible (true);
+            browse.getLoadingLabel().toFront (false);
+            browse.getSearchRow().updateNoHitsOffer();
         }
     };
     engine.onIdle = [this, weak, &engine]
@@ -106,7 +108,7 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         bool active = false;
         if (liveTabFor (weak, model, active) == nullptr || ! active)
             return;
-        window.fileListActivity();
+        browse.noteFileListActivity();
         // A pass that ended without an answer (cancelled, failed), with no newer one to
         // follow, leaves the list empty.
         if (model != nullptr && model->awaitingAnswer && ! engine.hasRerunPending())
@@ -115,10 +117,10 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
             browse.updateStatusBanner();
         }
         // The offer waits for loading to end; a pass that ends without a result ends it here.
-        if (window.loadingLabel().isVisible())
+        if (browse.getLoadingLabel().isVisible())
         {
-            window.loadingLabel().setVisible (false);
-            window.updateNoHitsOffer();
+            browse.getLoadingLabel().setVisible (false);
+            browse.getSearchRow().updateNoHitsOffer();
         }
     };
     engine.getSelectionIds = [this, weak]() -> std::pair<std::int64_t, std::int64_t>
@@ -128,7 +130,7 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         const auto tab = liveTabFor (weak, model, active);
         if (tab == nullptr)
             return { 0, 0 };
-        const BrowseLiveState& state = active ? window.liveState() : *tab;
+        const BrowseLiveState& state = active ? browse.getSource().get() : *tab;
         return { state.pendingRevealFileId, state.selectedFileId };
     };
     // Membership builds are queued by the sidebar's collection counts, which are not here yet.
@@ -146,14 +148,14 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
         const int n = m->getNumRows();
         if (n <= 0 || (n - 1) / FileTableModel::kFileTablePageSize < page)
             m->pendingPages.erase (page);
-        else if (auto* engine = active ? window.listEngine() : tab->engine.get())
+        else if (auto* engine = active ? browse.getLiveEngine() : tab->engine.get())
             engine->requestPage (page);
     };
     model.onPendingSelectionRow = [this] (int row)
     {
         if (row >= 0)
             library.stampActivity();
-        window.liveState().pendingSelectionRow = row;
+        browse.getSource().setPendingSelectionRow (row);
     };
     model.onFileSelected = [this] (std::int64_t fileId)
     {
@@ -162,7 +164,7 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
     };
     model.onSelectionChanged = [this]
     {
-        window.table().grabKeyboardFocus();
+        browse.getFileTable().grabKeyboardFocus();
         browse.updateStatusBanner();
     };
     browse.wireFileActions (model);
@@ -173,10 +175,10 @@ std::shared_ptr<TabState> BrowseTabEngines::liveTabFor (const std::weak_ptr<TabS
     auto tab = weak.lock();
     if (closedFlag->load() || tab == nullptr || tab->cancel->load())
         return nullptr;
-    const auto& tabs = window.tabs();
-    const int activeTab = window.activeTabIndex();
+    const auto& tabs = browse.getTabs();
+    const int activeTab = browse.getActiveTabIndex();
     active = juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab] == tab;
-    model = active ? window.listModel() : tab->model.get();
+    model = active ? browse.getLiveModel() : tab->model.get();
     return tab;
 }
 
@@ -197,8 +199,9 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
     const auto clampRow = [] (std::int64_t row) { return (int) juce::jmin<std::int64_t> (row, INT_MAX); };
     if (active)
     {
-        auto& live = window.liveState();
-        auto& fileTable = window.table();
+        auto& source = browse.getSource();
+        const auto& live = source.get();
+        auto& fileTable = browse.getFileTable();
         browse.trimFileSelectionSilently();
         fileTable.updateContent();
         browse.updateStatusBanner();
@@ -210,19 +213,18 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
             }
             else
             {
-                live.selectedFileId = revealId;
-                live.selectionFromGalaxy = false;
+                source.setSelectedFile (revealId, false);
                 browse.selectRowSilently (clampRow (revealRow));
                 model->requestPageForRow (clampRow (revealRow));
             }
-            live.pendingRevealFileId = 0;
+            source.setPendingReveal (0);
         }
         else if (selectedId != 0 && selectedId == live.selectedFileId)
         {
             if (selectedRow < 0)
             {
                 if (! live.selectionFromGalaxy)
-                    live.selectedFileId = 0;
+                    source.setSelectedFile (0, false);
                 fileTable.deselectAllRows();
             }
             else
@@ -231,10 +233,10 @@ void BrowseTabEngines::onTabQueryResult (const std::weak_ptr<TabState>& weak, in
                 model->requestPageForRow (clampRow (selectedRow));
             }
         }
-        window.loadingLabel().setVisible (false);
-        window.updateNoHitsOffer();
+        browse.getLoadingLabel().setVisible (false);
+        browse.getSearchRow().updateNoHitsOffer();
         fileTable.repaint();
-        window.updateInspector();
+        context.commands.perform (command::UpdateInspector {});
     }
     else
     {
@@ -263,11 +265,11 @@ void BrowseTabEngines::onTabFirstPage (const std::weak_ptr<TabState>& weak, int 
     TabResults::takeFirstPage (*model, totalAtLeast, std::move (rows), browse.edits().pendingOverlay());
     if (! active)
         return;
-    auto& fileTable = window.table();
+    auto& fileTable = browse.getFileTable();
     fileTable.updateContent();
     browse.updateStatusBanner();
-    window.loadingLabel().setVisible (false);
-    window.updateNoHitsOffer();
+    browse.getLoadingLabel().setVisible (false);
+    browse.getSearchRow().updateNoHitsOffer();
     fileTable.repaint();
     QuilloLog::write ("file-list query: provisional page0 (gen " + juce::String (generation) + ") lower-bound " + juce::String (totalAtLeast));
 }
@@ -281,7 +283,7 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
     const bool grew = TabResults::takePage (*model, page, std::move (rows), browse.edits().pendingOverlay());
     if (! active)
         return;
-    auto& fileTable = window.table();
+    auto& fileTable = browse.getFileTable();
     if (grew)
     {
         fileTable.updateContent();
@@ -294,12 +296,11 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
     for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableModel::kFileTablePageSize, visibleEnd); ++row)
         fileTable.repaintRow (row);
 
-    auto& live = window.liveState();
-    const int waiting = live.pendingSelectionRow;
+    const int waiting = browse.getSource().get().pendingSelectionRow;
     if (waiting >= 0)
         if (const auto* row = model->rowAt (waiting))
         {
-            live.pendingSelectionRow = -1;
+            browse.getSource().setPendingSelectionRow (-1);
             if (fileTable.getLastRowSelected() == waiting && fileTable.isRowSelected (waiting) && model->onFileSelected)
                 model->onFileSelected (row->id);
         }

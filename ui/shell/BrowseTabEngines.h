@@ -15,6 +15,7 @@ namespace quillo::ui
 class BrowseEdits;
 class FileTableModel;
 class LibraryPort;
+struct WindowContext;
 
 // Each browse tab's query engine and table model: built, wired, and their answers taken
 // into the tab's list. A tab in the background keeps its answers for when it returns.
@@ -24,8 +25,7 @@ class LibraryPort;
 class BrowseTabEngines
 {
 public:
-    BrowseTabEngines (LibraryPort& library, std::shared_ptr<std::atomic<bool>> closedFlag, BrowseController::Window& window,
-                      BrowseController& browse);
+    BrowseTabEngines (BrowseController& browse, WindowContext& context);
 
     TabResources createTabResources (std::shared_ptr<TabState> tab);
 
@@ -43,8 +43,8 @@ private:
 
     LibraryPort& library;
     std::shared_ptr<std::atomic<bool>> closedFlag;
-    BrowseController::Window& window;
     BrowseController& browse;
+    WindowContext& context;
 
     JUCE_DECLARE_NON_COPYABLE (BrowseTabEngines)
 };

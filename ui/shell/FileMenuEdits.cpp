@@ -10,6 +10,9 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/toolkit/CountText.h"
+#include "ui/overlays/OverlayHost.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 namespace quillo::ui
 {
@@ -29,8 +32,8 @@ juce::String shownNameOf (const FileContextItem& item)
 }
 } // namespace
 
-FileMenuEdits::FileMenuEdits (LibraryPort& libraryToUse, std::shared_ptr<std::atomic<bool>> closed, const BrowseController::Window& windowToUse)
-    : library (libraryToUse), closedFlag (std::move (closed)), window (windowToUse)
+FileMenuEdits::FileMenuEdits (BrowseController&, WindowContext& contextToUse)
+    : library (contextToUse.library), closedFlag (contextToUse.lifetime), context (contextToUse)
 {
 }
 
@@ -41,16 +44,16 @@ std::function<void (bool, juce::String)> FileMenuEdits::failureShown (juce::Stri
         if (closed->load() || self == nullptr)
             return;
         if (! ok && error.isNotEmpty())
-            self->window.showMessage (title, error);
+            self->context.commands.perform (command::ShowMessage { title, error });
     };
 }
 
 void FileMenuEdits::showFileDeleteConfirm (std::vector<FileContextItem> items)
 {
-    if (window.confirmationShowing() || items.empty())
+    if (context.overlays.isOpen (OverlayTag::confirmation) || items.empty())
         return;
     const auto message = fileDeleteQuestion (items);
-    window.showConfirmation ("Delete File(s)?", message, "Delete",
+    context.commands.perform (command::AskConfirmation { {}, "Delete File(s)?", message, "Delete",
                              [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag, items = std::move (items)]
                              {
                                  if (closed->load() || self == nullptr)
@@ -59,12 +62,12 @@ void FileMenuEdits::showFileDeleteConfirm (std::vector<FileContextItem> items)
                                  for (const auto& item : items)
                                      paths.add (item.path);
                                  self->library.deleteFiles (idsOf (items), paths, self->failureShown (juce::translate ("Delete Failed")));
-                             });
+                             } });
 }
 
 void FileMenuEdits::showFileBpmInput (std::vector<FileContextItem> items)
 {
-    if (window.textInputShowing() || items.empty())
+    if (context.overlays.isOpen (OverlayTag::fileTextInput) || items.empty())
         return;
     const bool single = items.size() == 1;
     juce::String initial, message;
@@ -85,7 +88,7 @@ void FileMenuEdits::showFileBpmInput (std::vector<FileContextItem> items)
         TRANS ("Change BPM"), message, initial, TRANS ("OK"), [] (const juce::String& text) { return tempoInputError (text); }, false,
         single ? TRANS ("Also change the tempo in the MIDI file") : TRANS ("Also change the tempo in the MIDI files"));
     overlay->checkbox.setOn (loadChangeTempoInMidiFile(), false);
-    window.openFileTextInput (std::move (overlay),
+    context.commands.perform (command::OpenTextInput { [&overlay] { return std::move (overlay); }, // taken while this runs
                               [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag,
                                items = std::move (items)] (FileTextInputOverlay& card, const juce::String& text)
     {
@@ -116,15 +119,15 @@ void FileMenuEdits::showFileBpmInput (std::vector<FileContextItem> items)
             if (failed <= 0)
                 return;
             QuilloLog::write ("Change MIDI file tempo failed: " + firstFailedPath + " - " + firstError);
-            self->window.showMessage (TRANS ("Change BPM Failed"), countOfText (failed, total, "Could not change the tempo in %d of %n file.",
-                                                                                 "Could not change the tempo in %d of %n files."));
+            self->context.commands.perform (command::ShowMessage { TRANS ("Change BPM Failed"), countOfText (failed, total, "Could not change the tempo in %d of %n file.",
+                                                                                 "Could not change the tempo in %d of %n files.") });
         });
-    });
+    } });
 }
 
 void FileMenuEdits::showFileKeyInput (std::vector<FileContextItem> items)
 {
-    if (window.textInputShowing() || items.empty())
+    if (context.overlays.isOpen (OverlayTag::fileTextInput) || items.empty())
         return;
     juce::String initial, message;
     if (items.size() == 1)
@@ -147,7 +150,7 @@ void FileMenuEdits::showFileKeyInput (std::vector<FileContextItem> items)
     auto overlay = std::make_unique<FileTextInputOverlay> (
         TRANS ("Change Key"), message, initial, TRANS ("OK"), [] (const juce::String& text) { return keyInputError (text); }, true,
         juce::String());
-    window.openFileTextInput (std::move (overlay),
+    context.commands.perform (command::OpenTextInput { [&overlay] { return std::move (overlay); }, // taken while this runs
                               [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag,
                                items = std::move (items)] (FileTextInputOverlay& card, const juce::String& text)
     {
@@ -156,19 +159,19 @@ void FileMenuEdits::showFileKeyInput (std::vector<FileContextItem> items)
         const auto key = normalizeManualKeyInput (text);
         card.exitModalState (1);
         self->library.updateFileKeyBatch (idsOf (items), key, self->failureShown (TRANS ("Change Key Failed")));
-    });
+    } });
 }
 
 void FileMenuEdits::showFileRenameInput (FileContextItem item)
 {
-    if (window.textInputShowing() || item.dbId < 1)
+    if (context.overlays.isOpen (OverlayTag::fileTextInput) || item.dbId < 1)
         return;
     // Every check of the name is the processor's; its reasons show after the card closed.
     auto overlay = std::make_unique<FileTextInputOverlay> (
         "Rename File", "Renames the file on disk and in the Quillo library.",
         juce::File::createFileWithoutCheckingPath (item.path).getFileNameWithoutExtension(), "Rename",
         [] (const juce::String&) { return juce::String(); }, false, juce::String());
-    window.openFileTextInput (std::move (overlay),
+    context.commands.perform (command::OpenTextInput { [&overlay] { return std::move (overlay); }, // taken while this runs
                               [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag,
                                item = std::move (item)] (FileTextInputOverlay& card, const juce::String& text)
     {
@@ -176,6 +179,6 @@ void FileMenuEdits::showFileRenameInput (FileContextItem item)
             return;
         card.exitModalState (1);
         self->library.renameFile (item.dbId, item.path, text, self->failureShown (TRANS ("Rename Failed")));
-    });
+    } });
 }
 } // namespace quillo::ui

@@ -21,7 +21,7 @@ class LibraryPort;
 class FileMenuEdits
 {
 public:
-    FileMenuEdits (LibraryPort& library, std::shared_ptr<std::atomic<bool>> closedFlag, const BrowseController::Window& window);
+    FileMenuEdits (BrowseController& browse, WindowContext& context);
 
     // Asks, then deletes the files from the disk and the library (dropped while a confirmation shows).
     void showFileDeleteConfirm (std::vector<FileContextItem> items);
@@ -38,7 +38,7 @@ private:
 
     LibraryPort& library;
     std::shared_ptr<std::atomic<bool>> closedFlag;
-    const BrowseController::Window& window;
+    WindowContext& context;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FileMenuEdits)
     JUCE_DECLARE_NON_COPYABLE (FileMenuEdits)

@@ -1,6 +1,8 @@
 // A random set in the list: a reference file with drum, bass, chord and melody files
 // drawn around one key, shown in the build order as the tab's local list.
 #include "ui/shell/BrowseController.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
@@ -79,7 +81,7 @@ namespace quillo::ui
 {
 void BrowseController::createRandomSetInList (juce::int64 referenceId)
 {
-    auto* liveModel = window.listModel();
+    auto* liveModel = getLiveModel();
     if (liveModel == nullptr)
         return;
     RandomSet set;
@@ -97,24 +99,23 @@ void BrowseController::createRandomSetInList (juce::int64 referenceId)
         QuilloLog::write ("Create Random Set List: empty result id=" + juce::String (referenceId));
         return;
     }
-
-    auto& live = window.liveState();
-    live.similarityActive = live.similarityPreserveOrder = live.similarityIsRandomSet = true;
-    live.similarityResultIds = std::move (set.ids);
-    live.similarityScores = std::move (set.scores);
-    live.similaritySourceName = set.referenceName;
-    live.randomSetDrums = set.drums;
-    live.randomSetBass = set.bass;
-    live.randomSetChords = set.chords;
-    live.randomSetMelodies = set.melodies;
-    live.randomSetKey = set.key;
+    BrowseLocalList list;
+    list.active = list.preserveOrder = list.isRandomSet = true;
+    list.resultIds = std::move (set.ids);
+    list.scores = std::move (set.scores);
+    list.sourceName = set.referenceName;
+    list.drums = set.drums;
+    list.bass = set.bass;
+    list.chords = set.chords;
+    list.melodies = set.melodies;
+    list.key = set.key;
+    browseSource.setLocalList (std::move (list));
     liveModel->randomSetActive = true;
     liveModel->randomSetReferenceId = referenceId;
-    live.selectedFileId = referenceId;
-    live.selectionFromGalaxy = false;
+    browseSource.setSelectedFile (referenceId, false);
     setActiveCenterTab (0);
-    window.refreshFiles(); // reads the rows by id in the set's order and selects the reference
-    auto& fileTable = window.table();
+    refreshFiles(); // reads the rows by id in the set's order and selects the reference
+    auto& fileTable = getFileTable();
     if (const int row = fileTable.getSelectedRow(); row >= 0)
         fileTable.scrollToEnsureRowIsOnscreen (row);
 }

@@ -2,6 +2,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/HeaderImages.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -30,19 +31,18 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
     searchField.onTextChange = [this]
     {
         library.stampActivity();
-        auto& live = window.liveState();
-        live.search = searchField.getText();
+        window.source().setSearch (searchField.getText());
         if (liveTyping)
-            live.searchRefreshPending = true;
+            requestTypedSearch();
         updateSearchControls();
     };
     searchField.onReturnKey = [this]
     {
         library.stampActivity();
-        auto& live = window.liveState();
-        live.search = searchField.getText();
+        window.source().setSearch (searchField.getText());
+        const auto& live = window.source().get();
         SearchHistory::add (settings, live.search);
-        live.searchRefreshPending = false;
+        cancelTypedSearch();
         window.clearSimilarity();
         window.refreshFiles();
         if (live.search.isNotEmpty())
@@ -56,7 +56,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
         }
     };
     searchField.onEscapeKey = [this] { clearSearch(); };
-    searchField.onFocusLost = [this] { SearchHistory::add (settings, window.liveState().search); };
+    searchField.onFocusLost = [this] { SearchHistory::add (settings, window.source().get().search); };
     content.addAndMakeVisible (searchField);
 
     searchClearButton.setLookAndFeel (&searchClearLnF);
@@ -86,6 +86,41 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
 
 SearchRowController::~SearchRowController() = default;
 
+void SearchRowController::requestTypedSearch()
+{
+    window.source().setSearchRefreshPending (true);
+    typedSearch.request (juce::Time::getMillisecondCounterHiRes());
+    if (! isTimerRunning())
+        startTimer ((int) typedSearchWindowMs);
+}
+
+void SearchRowController::cancelTypedSearch()
+{
+    window.source().setSearchRefreshPending (false);
+    typedSearch.cancel();
+    stopTimer();
+}
+
+void SearchRowController::timerCallback()
+{
+    if (! typedSearch.takeIfDue (juce::Time::getMillisecondCounterHiRes()))
+    {
+        // The timer's whole milliseconds may fall short of the window by a fraction.
+        startTimer (1);
+        return;
+    }
+    stopTimer();
+    if (closedFlag->load())
+        return;
+    // A search run or cleared meanwhile took the pending one.
+    auto& source = window.source();
+    if (! source.get().searchRefreshPending)
+        return;
+    source.setSearchRefreshPending (false);
+    window.clearSimilarity();
+    window.refreshFiles();
+}
+
 void SearchRowController::showRecentSearchesMenu()
 {
     const auto terms = settings.getRecentSearchTerms();
@@ -102,9 +137,8 @@ void SearchRowController::showRecentSearchesMenu()
                                 return;
                             auto& row = *safe;
                             row.searchField.setText (terms[result - 1], juce::dontSendNotification);
-                            auto& live = row.window.liveState();
-                            live.search = terms[result - 1];
-                            live.searchRefreshPending = false;
+                            row.window.source().setSearch (terms[result - 1]);
+                            row.cancelTypedSearch();
                             row.window.clearSimilarity();
                             row.window.refreshFiles();
                             row.updateSearchControls();
@@ -113,11 +147,11 @@ void SearchRowController::showRecentSearchesMenu()
 
 void SearchRowController::clearSearch()
 {
-    auto& live = window.liveState();
-    const bool hadText = live.search.isNotEmpty();
+    auto& source = window.source();
+    const bool hadText = source.get().search.isNotEmpty();
     searchField.setText ({}, juce::dontSendNotification);
-    live.search = {};
-    live.searchRefreshPending = false;
+    source.setSearch ({});
+    cancelTypedSearch();
     window.clearSimilarity();
     window.refreshFiles();
     updateSearchControls();
@@ -133,7 +167,7 @@ void SearchRowController::clearSearch()
 
 void SearchRowController::updateSearchControls()
 {
-    searchClearButton.setVisible (window.liveState().search.isNotEmpty());
+    searchClearButton.setVisible (window.source().get().search.isNotEmpty());
     if (! window.hasSize())
     {
         searchField.setBorder ({ 1, 1, 3, 22 });
@@ -149,7 +183,7 @@ void SearchRowController::updateSearchControls()
 
 void SearchRowController::layoutSearchRowIcons()
 {
-    const bool hasText = window.liveState().search.isNotEmpty();
+    const bool hasText = window.source().get().search.isNotEmpty();
     const auto icons = quillo::ui::layoutSearchRowIcons (searchField.getBounds(), hasText);
     searchField.setBorder ({ 1, 1, 3, icons.rightBorder });
     searchClearButton.setBounds (icons.clear);

@@ -2,6 +2,7 @@
 
 #include "ui/browse/SearchRow.h"
 #include "ui/shell/BrowseTabs.h"
+#include "ui/toolkit/CoalescedRequest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,6 +15,7 @@ class QuilloSettings;
 namespace quillo::ui
 {
 class LibraryPort;
+class BrowseSource;
 class StyledButton;
 
 // The search row over the list: the field with its clear and recent-searches buttons,
@@ -21,13 +23,14 @@ class StyledButton;
 //
 // Threads: message thread. The recent-searches menu's answer is dropped once the
 // window is closing or the row is gone.
-class SearchRowController
+class SearchRowController : private juce::Timer
 {
 public:
     // What the window answers the search row; all called on the message thread.
     struct Window
     {
-        std::function<BrowseLiveState&()> liveState;
+        // The browse source the row reads and writes the search of.
+        std::function<BrowseSource&()> source;
         std::function<void()> refreshFiles;
         std::function<void()> clearSimilarity;
         std::function<void()> showAllFilesScope;
@@ -50,7 +53,8 @@ public:
     void clearSearch();
     void updateNoHitsOffer();
     void layoutNoHitsOffer();
-    // With live typing on, typing marks the list for a refresh on the next tick.
+    // With live typing on, typing searches once the burst of keys is over: at most once
+    // per window, the first key's search starting a window later.
     void setLiveTyping (bool on) noexcept { liveTyping = on; }
     // The offer waits out a scan: it updates when the scan state changes.
     void followScan (bool scanning);
@@ -61,8 +65,13 @@ public:
     const juce::Label& getNoResultsLabel() const noexcept { return noResultsLabel; }
     StyledButton& getAllFilesButton() const noexcept { return *allFilesButton; }
 
+    static constexpr double typedSearchWindowMs = 60.0;
+
 private:
     void showRecentSearchesMenu();
+    void requestTypedSearch();
+    void cancelTypedSearch();
+    void timerCallback() override;
 
     juce::Component& content;
     juce::LookAndFeel& menuLookAndFeel;
@@ -78,6 +87,7 @@ private:
     juce::Label noResultsLabel;
     std::unique_ptr<StyledButton> allFilesButton;
     bool liveTyping = false;
+    CoalescedRequest typedSearch { typedSearchWindowMs, typedSearchWindowMs };
     // The scan state the offer last saw.
     bool noHitsOfferSawScan = false;
 

@@ -1,6 +1,8 @@
 // The window's changes of the stored pitch offsets: single-file steps through the
 // coalescer, and the Transpose submenu's changes of many files at once.
 #include "ui/shell/BrowseController.h"
+#include "ui/shell/window/WindowCommands.h"
+#include "ui/shell/window/WindowContext.h"
 
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/AuditionPort.h"
@@ -22,13 +24,13 @@ namespace quillo::ui
 {
 void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
 {
-    auto* liveModel = window.listModel();
+    auto* liveModel = getLiveModel();
     if ((octaveDelta == 0 && semitoneDelta == 0) || fileId < 1 || liveModel == nullptr)
         return;
     if (transposeCoalescer == nullptr)
         transposeCoalescer = std::make_unique<TransposeCoalescer> (
-            [this] (std::int64_t id, int value) { if (auto* m = window.listModel(); m != nullptr && m->onOctaveChanged) m->onOctaveChanged (id, value); },
-            [this] (std::int64_t id, int value) { if (auto* m = window.listModel(); m != nullptr && m->onSemitoneChanged) m->onSemitoneChanged (id, value); },
+            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->onOctaveChanged) m->onOctaveChanged (id, value); },
+            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->onSemitoneChanged) m->onSemitoneChanged (id, value); },
             closedFlag);
 
     bool changed = false;
@@ -51,9 +53,9 @@ void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octave
     stepKind (false, semitoneDelta);
     if (! changed)
         return;
-    if (fileId == window.selectedFileId())
-        window.selectedFileOffsetsChanged();
-    window.refreshTable();
+    if (fileId == live.selectedFileId)
+        context.commands.perform (command::SelectedFileOffsetsChanged {});
+    refreshTable();
 }
 
 void BrowseController::addTransposeMenu (juce::PopupMenu& menu)
@@ -82,7 +84,7 @@ void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, 
             applyStoredTransposeDelta (ids[0], transposeOctaveDelta (action), transposeSemitoneDelta (action));
             return;
         }
-        auto* liveModel = window.listModel();
+        auto* liveModel = getLiveModel();
         if (liveModel == nullptr)
             return;
         if (transposeCoalescer != nullptr)
@@ -133,15 +135,15 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
 {
     if (changed < 0)
     {
-        window.showMessage (TRANS ("Transpose"), TRANS ("The pitch could not be changed. Please try again."));
+        context.commands.perform (command::ShowMessage { TRANS ("Transpose"), TRANS ("The pitch could not be changed. Please try again.") });
         return;
     }
-    auto* liveModel = window.listModel();
+    auto* liveModel = getLiveModel();
     if (changed == 0 || liveModel == nullptr)
         return;
     const auto state = audition.getAuditionState();
     const bool playing = state.playing && state.dbId > 0 && holdsId (ids, state.dbId);
-    const juce::int64 selectedId = window.selectedFileId();
+    const juce::int64 selectedId = live.selectedFileId;
     const bool selected = selectedId >= 1 && holdsId (ids, selectedId);
     if (! playing && ! selected)
         return; // the library change signal refreshes the lists
@@ -161,17 +163,17 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
             }
         });
     if (selected)
-        window.selectedFileOffsetsChanged();
+        context.commands.perform (command::SelectedFileOffsetsChanged {});
     if (playing)
     {
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
-        window.auditionTaken (state.dbId);
-        audition.publishLibraryAudition (state.dbId, WindowTransform::withOctave (window.activeTransform(), liveModel, state.dbId, 0),
+        context.commands.perform (command::AuditionTaken { state.dbId });
+        audition.publishLibraryAudition (state.dbId, WindowTransform::withOctave (context.commands.perform (command::ActiveTransform {}), liveModel, state.dbId, 0),
                                          position, true, window.launchMode(), true, false, true);
     }
-    window.refreshTable();
-    window.updateAuditionUi();
-    window.updatePlayhead();
-    window.refreshDetailRoll();
+    refreshTable();
+    context.commands.perform (command::UpdateAuditionViews {});
+    context.commands.perform (command::UpdatePlayhead {});
+    context.commands.perform (command::RefreshDetailRoll {});
 }
 } // namespace quillo::ui

@@ -254,9 +254,10 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     auto& e = open();
     auto* model = e.getBrowse().getLiveModel();
     // A similarity list: a refresh puts its rows back at once, without an empty moment.
-    e.getBrowse().getLiveState().similarityActive = true;
-    e.getBrowse().getLiveState().similarityPreserveOrder = true;
-    e.getBrowse().getLiveState().similarityResultIds = { ids[0], ids[1] };
+    quillo::ui::BrowseLocalList list;
+    list.active = list.preserveOrder = true;
+    list.resultIds = { ids[0], ids[1] };
+    e.getBrowse().getSource().setLocalList (list);
     e.getBrowse().refreshFiles();
     ASSERT_EQ (model->virtualRows.size(), 2u);
     model->onDescriptionChanged (ids[0], "old words");

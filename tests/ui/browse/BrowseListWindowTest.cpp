@@ -55,9 +55,9 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
     auto& e = open();
     const ScopedLogCapture log;
     e.getBrowse().refreshFiles();
-    e.getBrowse().getLiveState().search = "kick";
+    e.getBrowse().getSource().setSearch ("kick");
     e.getBrowse().refreshFiles();
-    e.getBrowse().getLiveState().search = "file";
+    e.getBrowse().getSource().setSearch ("file");
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settle());
 
@@ -103,7 +103,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     auto& e = open();
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settle());
-    e.getBrowse().getLiveState().sortColumnId = 10; // Sim% without a similarity list
+    e.getBrowse().getSource().setSort (10, e.getBrowse().getLiveState().sortForwards); // Sim% without a similarity list
 
     const ScopedLogCapture log;
     auto second = std::make_shared<QuilloBrowseEditor::TabState>();
@@ -133,7 +133,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
 
     // Closing: never the last tab; late results of the closed one change nothing.
     e.getBrowse().switchToTab (1);
-    e.getBrowse().getLiveState().search = "file";
+    e.getBrowse().getSource().setSearch ("file");
     e.getBrowse().refreshFiles();
     e.getBrowse().closeTab (1);
     EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
@@ -180,7 +180,11 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     const BrowseEvents events;
 
     // Return runs the search and stores it; nothing matches inside the subfolder.
-    e.getBrowse().getLiveState().folderSelection.folderPathPrefixes = { midiFolder + "/nothing-here" };
+    {
+        auto folders = e.getBrowse().getLiveState().folderSelection;
+        folders.folderPathPrefixes = { midiFolder + "/nothing-here" };
+        e.getBrowse().getSource().setFolderSelection (folders);
+    }
     type (e, "  kick");
     EXPECT_TRUE (e.getBrowse().getSearchRow().getSearchClearButton().isVisible());
     e.getBrowse().getSearchRow().getSearchField().onReturnKey();
@@ -212,13 +216,30 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     EXPECT_TRUE (events.get().contains ("search.clear"));
 }
 
+TEST_F (BrowseListWindow, ATypedSearchRunsWithoutTheWindowsPoll)
+{
+    settings.setSearchLiveTyping (true);
+    auto& e = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 1200; }, 180000ms));
+    e.getSessionPoll().stop();
+
+    // Keys typed into the field search on their own: the list follows with no poll tick.
+    auto& field = e.getBrowse().getSearchRow().getSearchField();
+    ASSERT_TRUE (window->focus (field));
+    for (auto c : juce::String ("kick"))
+        window->press (juce::KeyPress ((int) c, {}, c));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 100; }, 180000ms));
+    EXPECT_FALSE (e.getBrowse().getLiveState().searchRefreshPending);
+}
+
 TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
 {
     settings.setSearchLiveTyping (true);
     auto& e = open();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 1200; }, 180000ms));
 
-    // The field reports the change on the message loop; the timer's third tick searches.
+    // The field reports the change on the message loop; the row searches once the burst is over.
     e.getBrowse().getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));

@@ -8,6 +8,7 @@
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FilterableBrowseHeader.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,14 @@ struct ColumnFilters : ::testing::Test
             launched = std::move (popup);
             anchor = area;
         };
-        control = std::make_unique<ColumnFilterControl> (live, settings, lookAndFeel, header, chips, std::move (hooks), destroyed);
+        control = std::make_unique<ColumnFilterControl> (source, settings, lookAndFeel, header, chips, std::move (hooks), destroyed);
     }
 
     juce::var stored() const { return settings.loadObject().getProperty ("browseColumnFilters", {}); }
 
     QuilloSettings settings { quillo::test::TestHome::folder().getChildFile ("filters-" + juce::Uuid().toString()) };
-    ColumnFilterState live;
+    quillo::ui::BrowseSource source;
+    const ColumnFilterState& live = source.get().columnFilters;
     QuilloLookAndFeel lookAndFeel;
     FilterableBrowseHeader header;
     ColumnFilterChipsBar chips;
@@ -134,7 +136,11 @@ TEST_F (ColumnFilters, ApplyStoresRefreshesAndRecords)
     ASSERT_EQ (chips.chips.size(), 1u);
     EXPECT_EQ (refreshes, 1);
 
-    live.rating.ratings = { 5 };
+    {
+        auto filters = live;
+        filters.rating.ratings = { 5 };
+        source.setColumnFilters (filters);
+    }
     control->applyColumnFilterChange(); // unchanged filters commit again
     control->removeFilterKind (5);
     EXPECT_TRUE (live.rating.ratings.empty());
@@ -146,7 +152,11 @@ TEST_F (ColumnFilters, ApplyStoresRefreshesAndRecords)
     EXPECT_EQ (refreshes, 4);
 
     // Below with max 0 is no filter: the funnel stays grey.
-    live.tempo.type = NumberFilterState::belowType;
+    {
+        auto filters = live;
+        filters.tempo.type = NumberFilterState::belowType;
+        source.setColumnFilters (filters);
+    }
     control->updateFilterFunnelState();
     EXPECT_TRUE (lookAndFeel.filteredColumnIds.empty());
 }

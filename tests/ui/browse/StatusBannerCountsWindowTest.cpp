@@ -31,8 +31,12 @@ TEST_F (StatusBannerCountsWindow, OneFileAndOneResultReadInTheSingular)
     EXPECT_EQ (banner.neutralText (false), "3 files in \"All Files\"");
 
     const auto shows = [&] (const juce::String& search, const std::vector<juce::int64>& folders, std::int64_t total) {
-        e.getBrowse().getLiveState().search = search;
-        e.getBrowse().getLiveState().folderSelection.folderIds = folders;
+        e.getBrowse().getSource().setSearch (search);
+        {
+            auto selection = e.getBrowse().getLiveState().folderSelection;
+            selection.folderIds = folders;
+            e.getBrowse().getSource().setFolderSelection (selection);
+        }
         e.getBrowse().refreshFiles();
         return pumpMessagesUntil ([&] { return banner.total == total && ! banner.counting && ! e.getBrowse().getLiveEngine()->isRunning(); }, 10000ms);
     };

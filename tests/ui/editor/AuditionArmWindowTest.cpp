@@ -83,8 +83,9 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 {
     auto& e = open();
     followTheBrowser();
-    auto& live = e.getBrowse().getLiveState();
-    live.selectedFileId = ids[0];
+    const auto& live = e.getBrowse().getLiveState();
+    auto& browseSource = e.getBrowse().getSource();
+    browseSource.setSelectedFile (ids[0], live.selectionFromGalaxy);
 
     // A playing host stages nothing.
     head.playing = true;
@@ -119,7 +120,7 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     EXPECT_EQ (processorArm(), ids[0]);
 
     // Another selection: the old clip is stopped and the new file staged in the same refresh.
-    live.selectedFileId = ids[1];
+    browseSource.setSelectedFile (ids[1], live.selectionFromGalaxy);
     mark = logMark();
     e.getTransportStart().refreshAuditionTransportStartArm();
     const auto log = logSince (mark);
@@ -136,7 +137,7 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 
     // No selection: no arm either.
     processor->setDawSyncEnabled (true);
-    live.selectedFileId = 0;
+    browseSource.setSelectedFile (0, live.selectionFromGalaxy);
     e.getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
@@ -146,7 +147,7 @@ TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceIt
 {
     auto& e = open();
     followTheBrowser();
-    e.getBrowse().getLiveState().selectedFileId = ids[0];
+    e.getBrowse().getSource().setSelectedFile (ids[0], e.getBrowse().getLiveState().selectionFromGalaxy);
     e.getTransportStart().maintain();
     ASSERT_EQ (processorArm(), ids[0]);
 
@@ -212,8 +213,9 @@ TEST_F (AuditionArmWindow, AStartIsLoggedOnceAndAgainAfterARestart)
 TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnce)
 {
     auto& e = open();
-    auto& live = e.getBrowse().getLiveState();
-    live.selectedFileId = ids[0];
+    const auto& live = e.getBrowse().getLiveState();
+    auto& browseSource = e.getBrowse().getSource();
+    browseSource.setSelectedFile (ids[0], live.selectionFromGalaxy);
     e.updateInspector();
 
     // What a remote "play" does: the file by path, attributed to its library id.
@@ -238,7 +240,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
 
     // The same remote audition is not followed again.
-    live.selectedFileId = ids[0];
+    browseSource.setSelectedFile (ids[0], live.selectionFromGalaxy);
     e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (live.selectedFileId, ids[0]);
     e.getLibraryAudition().updatePlayhead();
@@ -255,7 +257,7 @@ TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds
 {
     auto& e = open();
     ASSERT_TRUE (juce::File (paths[1]).deleteFile());
-    e.getBrowse().getLiveState().selectedFileId = ids[1];
+    e.getBrowse().getSource().setSelectedFile (ids[1], e.getBrowse().getLiveState().selectionFromGalaxy);
     e.updateInspector();
     ASSERT_TRUE (e.getInspectorArea().getSelectedFile()->missingNoticeActive);
     for (int i = 0; i < 3; ++i)
@@ -275,7 +277,7 @@ TEST_F (AuditionArmWindow, AStoredOctaveEditOfTheStagedFileIsRestagedAndStartsAt
     auto& e = open();
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     followTheBrowser();
-    e.getBrowse().getLiveState().selectedFileId = ids[0];
+    e.getBrowse().getSource().setSelectedFile (ids[0], e.getBrowse().getLiveState().selectionFromGalaxy);
     e.getTransportStart().refreshAuditionTransportStartArm();
     ASSERT_EQ (processorArm(), ids[0]);
 
@@ -308,7 +310,7 @@ TEST_F (AuditionArmWindow, AGalaxyPickMovesTheArmToThePickedFileBeforeItsAuditio
 {
     auto& e = open();
     followTheBrowser();
-    e.getBrowse().getLiveState().selectedFileId = ids[0];
+    e.getBrowse().getSource().setSelectedFile (ids[0], e.getBrowse().getLiveState().selectionFromGalaxy);
     e.getTransportStart().refreshAuditionTransportStartArm();
     ASSERT_EQ (processorArm(), ids[0]);
 

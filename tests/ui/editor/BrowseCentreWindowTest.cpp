@@ -117,7 +117,8 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms))
         << log.lines().joinIntoString ("\n");
     editor->getBrowse().findSimilarInList (source, 0);
-    auto& live = editor->getBrowse().getLiveState();
+    const auto& live = editor->getBrowse().getLiveState();
+    auto& browseSource = editor->getBrowse().getSource();
     ASSERT_TRUE (live.similarityActive);
     ASSERT_FALSE (live.similarityResultIds.empty());
     EXPECT_EQ (live.similarityResultIds.front(), source) << "the only 1.0 leads the descending Sim% order";
@@ -128,8 +129,12 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     EXPECT_EQ (shown, members);
 
     auto& control = editor->getBrowse().getColumnFilterControl();
-    live.columnFilters.tempo.type = NumberFilterState::belowType;
-    live.columnFilters.tempo.max = 85;
+    {
+        auto filters = live.columnFilters;
+        filters.tempo.type = NumberFilterState::belowType;
+        filters.tempo.max = 85;
+        browseSource.setColumnFilters (filters);
+    }
     control.applyColumnFilterChange();
     EXPECT_LT (editor->getBrowse().getLiveModel()->virtualRows.size(), shown);
     EXPECT_EQ (live.similarityResultIds.size(), members) << "hidden, not removed";

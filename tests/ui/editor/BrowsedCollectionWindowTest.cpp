@@ -17,7 +17,7 @@ class BrowsedCollectionWindow : public LibraryEditorFixture
 protected:
     void browse (std::vector<quillo::ui::ActiveCollection> sources)
     {
-        editor->getBrowse().getLiveState().activeCollections = std::move (sources);
+        editor->getBrowse().getSource().setCollections (std::move (sources));
         editor->getBrowse().refreshFiles();
         ASSERT_TRUE (pumpMessagesUntil ([this] { return ! editor->getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     }

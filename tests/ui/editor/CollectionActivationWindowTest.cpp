@@ -51,7 +51,7 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
     int n = 0;
     for (const auto& step : steps)
     {
-        e.getBrowse().getLiveState().selectedFileId = 42;
+        e.getBrowse().getSource().setSelectedFile (42, e.getBrowse().getLiveState().selectionFromGalaxy);
         e.getSidebar().applyCollectionActivation (step.collection, step.additive);
         EXPECT_EQ (activeKinds(), step.expected) << n;
         EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, 0) << n; // the remembered file is forgotten
@@ -79,8 +79,12 @@ TEST_F (CollectionActivationWindow, TheActivationTableAndItsEvent)
 TEST_F (CollectionActivationWindow, NonAdditiveActivationClearsTheFoldersQuietly)
 {
     auto& e = *editor;
-    e.getBrowse().getLiveState().folderSelection.addRoot (5);
-    e.getBrowse().getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/a");
+    {
+        auto folders = e.getBrowse().getLiveState().folderSelection;
+        folders.addRoot (5);
+        folders.folderPathPrefixes.push_back ("/music/a");
+        e.getBrowse().getSource().setFolderSelection (folders);
+    }
     e.getSidebar().applyCollectionActivation ({ 2, {}, 0 }, true);
     EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds.size(), 1u);
     e.getSidebar().applyCollectionActivation ({ 1, {}, 0 }, false);
@@ -126,7 +130,7 @@ TEST_F (CollectionActivationWindow, TwoFolderAddsInARowLeaveOneAutoOpenedTab)
     EXPECT_EQ (e.getBrowse().getActiveTabIndex(), (int) e.getBrowse().getTabs().size() - 1);
 
     // A tab the user touched stays: searching in it keeps it beside the next one.
-    e.getBrowse().getLiveState().search = "kick";
+    e.getBrowse().getSource().setSearch ("kick");
     e.getBrowse().openAddedFoldersInNewTab ({ 14 });
     EXPECT_EQ (e.getBrowse().getTabs().size(), before + 2);
 }

@@ -42,7 +42,7 @@ protected:
         row.filePath = file.getFullPathName();
         ASSERT_NE (editor->getBrowse().getLiveModel(), nullptr);
         editor->getBrowse().getLiveModel()->virtualRows = { row };
-        editor->getBrowse().getLiveState().selectedFileId = 7;
+        editor->getBrowse().getSource().setSelectedFile (7, editor->getBrowse().getLiveState().selectionFromGalaxy);
     }
     void TearDown() override
     {
@@ -86,14 +86,14 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
     EXPECT_EQ (overlay->bakedSemitones, 24);
 
     // Another selection: the overlay stays on its file and nothing is rendered.
-    editor->getBrowse().getLiveState().selectedFileId = 8;
+    editor->getBrowse().getSource().setSelectedFile (8, editor->getBrowse().getLiveState().selectionFromGalaxy);
     setShift (0);
     editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     settle();
     EXPECT_EQ (overlay->bakedSemitones, 24);
 
     // Closed while its render runs: the result finds nothing.
-    editor->getBrowse().getLiveState().selectedFileId = 7;
+    editor->getBrowse().getSource().setSelectedFile (7, editor->getBrowse().getLiveState().selectionFromGalaxy);
     editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     overlay->exitModalState (0);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
@@ -116,7 +116,7 @@ namespace
 // An empty selection reaches the real tool panels; none is a stand-in.
 TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelection)
 {
-    editor->getBrowse().getLiveState().selectedFileId = 0;
+    editor->getBrowse().getSource().setSelectedFile (0, editor->getBrowse().getLiveState().selectionFromGalaxy);
     editor->updateInspector();
     // Every tool of the drawer is its own panel: none stands in any more.
     using Tool = quillo::ui::ToolHelpText::Tool;

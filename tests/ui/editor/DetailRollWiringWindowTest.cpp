@@ -71,7 +71,7 @@ protected:
         }
         editor->getBrowse().getLiveModel()->totalRows = 2;
         editor->getBrowse().getFileTable().updateContent();
-        editor->getBrowse().getLiveState().selectedFileId = 7;
+        editor->getBrowse().getSource().setSelectedFile (7, editor->getBrowse().getLiveState().selectionFromGalaxy);
     }
     // The pitch of the first note-on the processor sends within so many 512-sample
     // blocks of the play head's time, or -1.

@@ -63,7 +63,7 @@ protected:
 TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipShowsAllAgain)
 {
     // A search typed before the galaxy loads: the load's completion applies it to the points.
-    editor->getBrowse().getLiveState().search = "kick";
+    editor->getBrowse().getSource().setSearch ("kick");
     editor->getBrowse().refreshFiles();
     editor->getBrowse().setActiveCenterTab (1);
     ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, quillo::test::failureDeadline));
@@ -74,7 +74,11 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     EXPECT_FALSE (galaxy->scopeChipVisible) << "a search alone has no chip";
 
     // A folder chosen in the list: the refresh narrows the galaxy and shows the chip.
-    editor->getBrowse().getLiveState().folderSelection.addRoot (drumsFolder);
+    {
+        auto folders = editor->getBrowse().getLiveState().folderSelection;
+        folders.addRoot (drumsFolder);
+        editor->getBrowse().getSource().setFolderSelection (folders);
+    }
     editor->getBrowse().refreshFiles();
     ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->scopeChipVisible; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
@@ -95,7 +99,7 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     EXPECT_EQ (galaxy->visiblePointCount, 2);
 
     // Nothing narrows: everything shows at once, without a pass.
-    editor->getBrowse().getLiveState().search = {};
+    editor->getBrowse().getSource().setSearch ({});
     editor->getBrowse().refreshFiles();
     EXPECT_FALSE (galaxy->dimmingActive || galaxy->scopeActive);
     EXPECT_EQ (galaxy->visiblePointCount, 4);

@@ -25,7 +25,7 @@ TEST_F (MidiStackGridWiringWindow, GridCallbacksReachTheWindow)
     for (bool set : { (bool) grid->onShowSetMenu, (bool) grid->onRevealInLibrary, (bool) grid->onRateLibraryFile,
                       (bool) grid->onSendToVariations, (bool) grid->onSendToSplit })
         EXPECT_TRUE (set);
-    editor->getBrowse().getLiveState().selectedFileId = 11;
+    editor->getBrowse().getSource().setSelectedFile (11, editor->getBrowse().getLiveState().selectionFromGalaxy);
     EXPECT_EQ (grid->getSelectedLibraryFileId(), 11);
 
     MidiStack::Cell cell;

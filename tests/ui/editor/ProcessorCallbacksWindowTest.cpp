@@ -129,7 +129,7 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
         model.toggleGroup (Group::Genre);
     ASSERT_FALSE (model.isGroupExpanded (Group::Genre));
     e.getBrowse().getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
-    e.getBrowse().getLiveState().search = "f0";
+    e.getBrowse().getSource().setSearch ("f0");
     ASSERT_TRUE (processor->onRemoteShowBrowse != nullptr);
     EXPECT_FALSE (processor->onRemoteShowBrowse (true, "No Such Genre"));
     EXPECT_TRUE (model.isGroupExpanded (Group::Genre)) << "the group opens even so";
@@ -139,8 +139,8 @@ TEST_F (ProcessorCallbacksWindow, ShowBrowseForAnUnknownGenreIsRefused)
 TEST_F (ProcessorCallbacksWindow, ARemoteRemovalOfTheActiveCollectionClearsTheSelection)
 {
     auto& e = open();
-    e.getBrowse().getLiveState().activeCollections = { { 6, "Techno", 0 }, { 6, "House", 0 } };
-    e.getBrowse().getLiveState().selectedFileId = ids[1];
+    e.getBrowse().getSource().setCollections ({ { 6, "Techno", 0 }, { 6, "House", 0 } });
+    e.getBrowse().getSource().setSelectedFile (ids[1], e.getBrowse().getLiveState().selectionFromGalaxy);
     QuilloMasterProcessor::RemoteDefinitionChange change;
     change.genreRenames = { { "Techno", "Tech" } };
     change.removedGenres.add ("House");
@@ -239,27 +239,27 @@ TEST_F (ProcessorCallbacksWindow, TheLearnConflictMemberAsksThroughThePrompt)
     EXPECT_EQ (answer, std::optional<bool> (false));
 }
 
-TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOnceOnTheNextSlowTick)
+TEST_F (ProcessorCallbacksWindow, TypedSearchesRunOncePerBurstOfKeys)
 {
     auto& e = open();
-    e.getSessionPoll().stop(); // the test drives the ticks
-    auto& live = e.getBrowse().getLiveState();
-    const auto ticksUntilSearched = [&]
+    e.getSessionPoll().stop(); // no poll tick is involved
+    auto& row = e.getBrowse().getSearchRow();
+    row.setLiveTyping (true);
+    const auto& live = e.getBrowse().getLiveState();
+    // Three keys in one burst, as the field reports each change.
+    const auto typeBurst = [&] (const juce::String& text)
     {
-        live.searchRefreshPending = true;
-        int ticks = 0;
-        while (live.searchRefreshPending && ticks < 10)
+        for (int length = 1; length <= text.length(); ++length)
         {
-            e.timerCallback();
-            ++ticks;
+            row.getSearchField().setText (text.substring (0, length), juce::dontSendNotification);
+            row.getSearchField().onTextChange();
         }
-        return ticks;
+        EXPECT_TRUE (live.searchRefreshPending);
+        return pumpMessagesUntil ([&] { return ! live.searchRefreshPending; }, quillo::test::failureDeadline);
     };
-    ticksUntilSearched(); // finds the phase of the tick counter
     const int before = generation();
-    live.search = "f0";
-    e.getBrowse().getSearchRow().getSearchField().setText ("f0", juce::dontSendNotification);
-    EXPECT_EQ (ticksUntilSearched(), 3);
-    EXPECT_EQ (ticksUntilSearched(), 3);
-    EXPECT_EQ (generation(), before + 2) << "one query per slow tick";
+    ASSERT_TRUE (typeBurst ("f0x"));
+    EXPECT_EQ (live.search, "f0x");
+    ASSERT_TRUE (typeBurst ("f0"));
+    EXPECT_EQ (generation(), before + 2) << "one query per burst";
 }

@@ -86,7 +86,8 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     quillo::ui::dispatchFileMenuResult (quillo::ui::FileMenuId::createRandomSet,
                                         { { reference, base + "/reference.mid", "reference.mid", "melody", {}, 0 } }, {},
                                         editor->getBrowse().fileMenuActions());
-    auto& live = editor->getBrowse().getLiveState();
+    const auto& live = editor->getBrowse().getLiveState();
+    auto& browseSource = editor->getBrowse().getSource();
     ASSERT_TRUE (live.similarityActive);
     EXPECT_TRUE (live.similarityPreserveOrder);
     EXPECT_TRUE (live.similarityIsRandomSet);
@@ -125,13 +126,17 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     EXPECT_EQ (live.similarityResultIds, ids);
 
     // A filter hides members only while it is set.
-    live.columnFilters.tempo.type = NumberFilterState::belowType;
-    live.columnFilters.tempo.max = (int) (200 - reference - 5);
+    {
+        auto filters = live.columnFilters;
+        filters.tempo.type = NumberFilterState::belowType;
+        filters.tempo.max = (int) (200 - reference - 5);
+        browseSource.setColumnFilters (filters);
+    }
     editor->getBrowse().getColumnFilterControl().applyColumnFilterChange();
     EXPECT_FALSE (within (reference, shownIds())) << "the reference has the highest tempo";
     EXPECT_FALSE (shownIds().empty());
     EXPECT_EQ (live.similarityResultIds, ids);
-    live.columnFilters = {};
+    browseSource.setColumnFilters ({});
     editor->getBrowse().getColumnFilterControl().applyColumnFilterChange();
     EXPECT_EQ (shownIds(), ids);
 }

@@ -105,14 +105,19 @@ TEST_F (SettingsCloseWindow, TheMaintenanceImportClosesTheSettingsAndAsksFirst)
 
 TEST_F (SettingsCloseWindow, HidingEmptyFoldersDropsASubfolderSelectionWithoutANode)
 {
-    auto& live = editor->getBrowse().getLiveState();
+    const auto& live = editor->getBrowse().getLiveState();
+    auto& browseSource = editor->getBrowse().getSource();
     ASSERT_NE (open(), nullptr);
     QuilloSettings().setValue ("showEmptyFolders", false);
     // A subfolder the rebuilt tree no longer shows is the only selection.
-    live.folderSelection.folderIds.clear();
-    live.folderSelection.folderPathPrefixes = { quillo::test::TestHome::folder().getChildFile ("empty/sub").getFullPathName() };
-    live.activeCollections.clear();
-    live.selectedFileId = 7;
+    {
+        auto folders = live.folderSelection;
+        folders.folderIds.clear();
+        folders.folderPathPrefixes = { quillo::test::TestHome::folder().getChildFile ("empty/sub").getFullPathName() };
+        browseSource.setFolderSelection (folders);
+    }
+    browseSource.setCollections ({});
+    browseSource.setSelectedFile (7, live.selectionFromGalaxy);
     closeWithEscape();
     EXPECT_TRUE (live.folderSelection.isEmpty());
     EXPECT_EQ (live.selectedFileId, 0);

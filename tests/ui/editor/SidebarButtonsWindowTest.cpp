@@ -67,11 +67,19 @@ TEST_F (SidebarButtonsWindow, EnablingFollowsTheDatabaseTheSelectionAndTheChoose
     // "All Files" is no smart collection of the user's.
     EXPECT_FALSE (e.getSidebar().getCollectionDeleteButton().isEnabled());
 
-    e.getBrowse().getLiveState().folderSelection.addRoot (7);
+    {
+        auto folders = e.getBrowse().getLiveState().folderSelection;
+        folders.addRoot (7);
+        e.getBrowse().getSource().setFolderSelection (folders);
+    }
     e.updateLeftButtons();
     EXPECT_TRUE (e.getSidebar().getFolderRemoveButton().isEnabled());
     EXPECT_EQ (e.getSidebar().getFolderRemoveButton().getTooltip(), "Remove the selected folder");
-    e.getBrowse().getLiveState().folderSelection.folderPathPrefixes.push_back ("/music/sub");
+    {
+        auto folders = e.getBrowse().getLiveState().folderSelection;
+        folders.folderPathPrefixes.push_back ("/music/sub");
+        e.getBrowse().getSource().setFolderSelection (folders);
+    }
     e.updateLeftButtons();
     EXPECT_EQ (e.getSidebar().getFolderRemoveButton().getTooltip(), "Remove the selected folders");
 
@@ -116,7 +124,11 @@ TEST_F (SidebarButtonsWindow, NoDatabaseRestsTheFolderButtons)
     makeLibraryUnopenable();
     processor = std::make_unique<QuilloMasterProcessor>();
     editor = std::make_unique<QuilloBrowseEditor> (*processor);
-    editor->getBrowse().getLiveState().folderSelection.addRoot (3);
+    {
+        auto folders = editor->getBrowse().getLiveState().folderSelection;
+        folders.addRoot (3);
+        editor->getBrowse().getSource().setFolderSelection (folders);
+    }
     editor->updateLeftButtons();
     EXPECT_FALSE (editor->getSidebar().getFolderAddButton().isEnabled());
     EXPECT_FALSE (editor->getSidebar().getFolderRemoveButton().isEnabled());

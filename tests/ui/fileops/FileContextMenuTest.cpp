@@ -184,25 +184,32 @@ struct Recorder
                 out.add (juce::String (id));
             return out.joinIntoString (",");
         };
-        const auto items = [this] (const char* name)
-        { return [this, name] (const std::vector<FileContextItem>& list) { calls.push_back (juce::String (name) + " " + juce::String ((int) list.size())); }; };
-        a.reveal = [this] (const juce::File& f) { calls.push_back ("reveal " + f.getFileName()); };
-        a.copyPath = [this] (const juce::String& p) { calls.push_back ("copy " + juce::File (p).getFileName()); };
-        a.revealInList = [this] (juce::int64 id) { calls.push_back ("list " + juce::String (id)); };
-        a.findSimilarInGalaxy = [this] (juce::int64 id) { calls.push_back ("galaxy " + juce::String (id)); };
+        a.run = [this, ids] (int id, const std::vector<FileContextItem>& list)
+        {
+            const auto& first = list.front();
+            const auto count = [&] (const char* name) { return juce::String (name) + " " + juce::String ((int) list.size()); };
+            switch (id)
+            {
+                case Id::openInFinder: return calls.push_back ("reveal " + juce::File (first.path).getFileName());
+                case Id::copyPath: return calls.push_back ("copy " + juce::File (first.path).getFileName());
+                case Id::revealInList: return calls.push_back ("list " + juce::String (first.dbId));
+                case Id::findSimilarInGalaxy: return calls.push_back ("galaxy " + juce::String (first.dbId));
+                case Id::chordFitReference: return calls.push_back ("chordfit");
+                case Id::createRandomSet: return calls.push_back ("random " + juce::String (first.dbId));
+                case Id::deleteFiles: return calls.push_back (count ("delete"));
+                case Id::renameFile: return calls.push_back (count ("rename"));
+                case Id::changeBpm: return calls.push_back (count ("bpm"));
+                case Id::changeKey: return calls.push_back (count ("key"));
+                case Id::batchRename: return calls.push_back (count ("batch"));
+                case Id::setType: return calls.push_back (count ("type"));
+                case Id::saveChangedCopy: return calls.push_back ("save " + ids (quillo::ui::fileIdsOf (list)));
+                case Id::sendRandomSet: return calls.push_back ("randomset");
+                case Id::autoSplit: return calls.push_back ("split " + juce::String (first.dbId));
+                default: return calls.push_back ("unknown " + juce::String (id));
+            }
+        };
         a.findSimilarInList = [this] (juce::int64 id, int mode) { calls.push_back ("similar " + juce::String (id) + " " + juce::String (mode)); };
-        a.useAsChordFitReference = [this] (const juce::String&) { calls.push_back ("chordfit"); };
-        a.createRandomSet = [this] (juce::int64 id) { calls.push_back ("random " + juce::String (id)); };
-        a.deleteFiles = items ("delete");
-        a.renameFile = items ("rename");
-        a.changeBpm = items ("bpm");
-        a.changeKey = items ("key");
-        a.batchRename = items ("batch");
-        a.setType = items ("type");
-        a.saveChangedCopies = [this, ids] (const std::vector<juce::int64>& l) { calls.push_back ("save " + ids (l)); };
         a.clearGenre = [this, ids] (const std::vector<juce::int64>& l) { calls.push_back ("clear " + ids (l)); };
-        a.sendRandomSet = [this] { calls.push_back ("randomset"); };
-        a.autoSplit = [this] (juce::int64 id) { calls.push_back ("split " + juce::String (id)); };
         a.loadStackRow = [this] (int row, juce::int64 id) { calls.push_back ("row " + juce::String (row) + " " + juce::String (id)); };
         a.setGenre = [this, ids] (const std::vector<juce::int64>& l, const juce::String& g) { calls.push_back ("genre " + ids (l) + " " + g); };
         a.transpose = [this, ids] (const std::vector<juce::int64>& l, int action) { calls.push_back ("transpose " + ids (l) + " " + juce::String (action)); };

@@ -49,9 +49,10 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
 {
     addUser ("user_a", "Alpha");
     addUser ("user_b", "Beta");
-    auto& live = editor->getBrowse().getLiveState();
-    live.activeCollections = { { 7, "user_a", 0 }, { 7, "user_b", 0 } };
-    live.selectedFileId = 42;
+    const auto& live = editor->getBrowse().getLiveState();
+    auto& browseSource = editor->getBrowse().getSource();
+    browseSource.setCollections ({ { 7, "user_a", 0 }, { 7, "user_b", 0 } });
+    browseSource.setSelectedFile (42, live.selectionFromGalaxy);
 
     editor->getSidebar().getCollectionEditing().showDeleteSmartCollectionConfirmation();
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
@@ -65,7 +66,7 @@ TEST_F (CollectionEditingWindow, DeletingTheActiveUserCollectionRemovesOnlyIt)
     EXPECT_TRUE (activity.lines().contains ("collection.delete kind=smart name=Alpha"));
 
     // "-" on a built-in is inert.
-    live.activeCollections = { { 7, "Drums", 0 } };
+    browseSource.setCollections ({ { 7, "Drums", 0 } });
     EXPECT_FALSE (editor->getSidebar().canDeleteSelectedSmartCollection());
     editor->getSidebar().getCollectionEditing().showDeleteSmartCollectionConfirmation();
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
@@ -78,8 +79,9 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
     ASSERT_GE (genres.size(), 2u);
     const auto first = genres[0].name;
     const auto second = genres[1].name;
-    auto& live = editor->getBrowse().getLiveState();
-    live.activeCollections = { { 6, first, 0 } };
+    const auto& live = editor->getBrowse().getLiveState();
+    auto& browseSource = editor->getBrowse().getSource();
+    browseSource.setCollections ({ { 6, first, 0 } });
 
     editor->getSidebar().getCollectionEditing().showCollectionRename ({}, first, true);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
@@ -113,7 +115,7 @@ TEST_F (CollectionEditingWindow, GenreRenameAndDeleteFollowTheActiveSource)
 TEST_F (CollectionEditingWindow, SmartCollectionRenameKeepsTheIdAndASecondCardWaits)
 {
     addUser ("user_a", "Alpha");
-    editor->getBrowse().getLiveState().activeCollections = { { 7, "user_a", 0 } };
+    editor->getBrowse().getSource().setCollections ({ { 7, "user_a", 0 } });
     editor->getSidebar().getCollectionEditing().showCollectionRename ("user_a", "Alpha", false);
     auto* card = editor->getOverlays().getOverlayIfOpen<quillo::ui::CollectionRenameOverlay> (OverlayTag::collectionRename);
     ASSERT_NE (card, nullptr);

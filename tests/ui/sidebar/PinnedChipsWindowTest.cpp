@@ -156,8 +156,8 @@ TEST_F (PinnedChipsWindow, NothingToPinIsTheOnlyItemWhenNothingExists)
         ASSERT_TRUE (db.removeWatchedFolder (drums));
     }
     open (0);
-    editor->getBrowse().getLiveState().activeCollections.clear();
-    editor->getBrowse().getLiveState().folderSelection = {};
+    editor->getBrowse().getSource().setCollections ({});
+    editor->getBrowse().getSource().setFolderSelection ({});
     editor->getSidebar().showPinMenu();
     std::vector<std::pair<juce::String, bool>> items;
     for (juce::PopupMenu::MenuItemIterator it (editor->getSidebar().getLastPinMenu()); it.next();)

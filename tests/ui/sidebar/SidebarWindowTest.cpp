@@ -81,7 +81,7 @@ TEST_F (SidebarWindow, AFolderClickBecomesTheBrowseSource)
     ASSERT_NE (drumsRow, nullptr);
     EXPECT_EQ (drumsRow->displayName, "Drums");
 
-    e.getBrowse().getLiveState().activeCollections = { { 1, {}, 0 } };
+    e.getBrowse().getSource().setCollections ({ { 1, {}, 0 } });
     const auto rowArea = drumsRow->getItemPosition (true);
     window->click (at (tree, rowArea.getCentre().withX (60)));
     pumpMessagesUntil ([&e] { return ! e.getBrowse().getLiveState().folderSelection.isEmpty(); }, quillo::test::failureDeadline);

@@ -181,7 +181,7 @@ TEST_F (SmartCollectionEditorWindow, OpeningWithoutIdAddsANewCollectionAndCloseA
 
 TEST_F (SmartCollectionEditorWindow, SavingANewCollectionBrowsesItAndForgetsTheSelectedFile)
 {
-    editor->getBrowse().getLiveState().selectedFileId = 42;
+    editor->getBrowse().getSource().setSelectedFile (42, editor->getBrowse().getLiveState().selectionFromGalaxy);
     auto& e = open();
     e.nameField.setText ("Kicks", false);
     e.searchTerms = { "kick" };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/settings/FolderSelection.h"
 #include "core/audition/TransformChain.h"
+#include "core/collections/FlexibleCollection.h"
 #include "core/midi/NotePattern.h"
 #include "core/stack/MidiStackCell.h"
 #include "ui/fileops/FileContextItem.h"
@@ -9,11 +11,11 @@
 #include "ui/session/ActiveCollection.h"
 #include "ui/session/WindowCommandDispatcher.h"
 
-#include <juce_core/juce_core.h>
-#include <juce_graphics/juce_graphics.h>
-
 #include <cstdint>
 #include <functional>
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -250,6 +252,43 @@ struct StopGalaxyLoads
 struct FocusGalaxyLater
 {
 };
+// The galaxy selects the file the list selected.
+struct SelectInGalaxy
+{
+    juce::int64 fileId = 0;
+};
+// The galaxy's view shows the file picked in it as selected.
+struct ShowGalaxyPick
+{
+    juce::int64 fileId = 0;
+};
+// The centre shows the galaxy or the list; changed when it just switched.
+struct GalaxyCentreShown
+{
+    bool shown = false, changed = false;
+};
+// The galaxy's view takes the keyboard focus.
+struct FocusGalaxy
+{
+};
+// The galaxy's scope follows the list's source.
+struct SyncGalaxyScope
+{
+};
+// The galaxy's running scope pass gives way to a new source.
+struct CancelGalaxyScopePass
+{
+};
+// The galaxy shows the file's rating.
+struct ShowRatingInGalaxy
+{
+    juce::int64 fileId = 0;
+    int rating = 0;
+};
+// Finished note patterns: the galaxy's view draws them.
+struct RepaintGalaxyPatterns
+{
+};
 
 //==== Done by the tool drawer ===========================================================
 // The chord-fit tool takes the file as its reference and opens.
@@ -321,6 +360,10 @@ struct ShowChordFitSwitch
 struct ReapplyToolLoops
 {
 };
+// Finished note patterns: the grid and the tools draw them.
+struct DrawerPatternsReady
+{
+};
 
 //==== Done by the audition =============================================================
 // The library file's audition starts, or stops when it plays.
@@ -388,6 +431,28 @@ struct DrumMapPreviewPlays
 {
     using Result = bool;
 };
+// The browser audition now plays this library file.
+struct AuditionTaken
+{
+    juce::int64 fileId = 0;
+};
+// The audition's buttons and views show its state.
+struct UpdateAuditionViews
+{
+};
+// The playheads follow the audition.
+struct UpdatePlayhead
+{
+};
+// A drag leaving the list stops the audition when the settings ask it.
+struct StopAuditionForDrag
+{
+};
+// A newly selected file plays when the settings ask it, else the transport-start arm follows it.
+struct AutoPlaySelection
+{
+    juce::int64 fileId = 0;
+};
 
 //==== Done by the detail roll ===========================================================
 // The detail piano roll over a pattern; a second open while one shows does nothing.
@@ -415,6 +480,14 @@ struct SnapToRollBeats
     using Result = double;
     double position = 0.0;
 };
+// The detail roll reads the selected file's pattern again.
+struct RefreshDetailRoll
+{
+};
+// Finished note patterns: a roll step waiting for its pattern completes.
+struct CompleteRollNavigation
+{
+};
 
 //==== Done by the header ================================================================
 // The MIDI controller call-out beside the target (screen coordinates).
@@ -440,6 +513,17 @@ struct CopyFolderIntoFolder
 // A copy of the folder with the tools' changes written in.
 struct ExportFolderWithChanges
 {
+    juce::File folder;
+};
+// The files' changed copies are saved where the user chooses.
+struct SaveChangedCopies
+{
+    std::vector<juce::int64> fileIds;
+};
+// What a folder drag leaving the window hands over.
+struct FolderDragExportFiles
+{
+    using Result = juce::StringArray;
     juce::File folder;
 };
 
@@ -488,6 +572,38 @@ struct OpenMidiStack
 struct ShownGridSnapshot
 {
     using Result = const quillo::master::MidiStackGridSnapshot*;
+};
+// The pinned collection chips follow the live source.
+struct RefreshPinnedChips
+{
+};
+// A rating or type the library stored: the collection counts that read them follow.
+struct CollectionUserDataChanged
+{
+};
+// A slow list read goes first: the collection counts give way.
+struct YieldCollectionCounts
+{
+};
+// The smart collection's membership is built in the background.
+struct ScheduleMembershipBuild
+{
+    std::int64_t reference = 0;
+    FlexibleCollection collection;
+    juce::String token;
+};
+// The title of a source as the sidebar names it.
+struct SourceTitle
+{
+    using Result = juce::String;
+    std::vector<ActiveCollection> collections;
+    FolderSelection folders;
+};
+// The collection's name as the sidebar shows it.
+struct CollectionName
+{
+    using Result = juce::String;
+    ActiveCollection collection;
 };
 
 //==== Done by the sidebar ================================================================
@@ -568,6 +684,20 @@ struct InspectorFollowSettings
 };
 // The loop regions are read again from their file.
 struct ReloadLoopRegions
+{
+};
+// The inspector shows the selected file afresh.
+struct UpdateInspector
+{
+};
+// The inspector shows the file's rating when it shows the file.
+struct ShowRatingInInspector
+{
+    juce::int64 fileId = 0;
+    int rating = 0;
+};
+// The selected file's stored offsets changed: its previews and the detail roll follow.
+struct SelectedFileOffsetsChanged
 {
 };
 
@@ -656,6 +786,14 @@ struct SelectedFileLoopChanged
 };
 struct SelectedFileLoopReset
 {
+};
+
+//==== Done by the window's keys =========================================================
+// A key pressed in the file table; true when the window took it.
+struct FileTableKey
+{
+    using Result = bool;
+    juce::KeyPress key;
 };
 } // namespace command
 
