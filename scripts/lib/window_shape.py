@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the shape of the window's code over the source tree, one rule a row:
 the editor stays a short builder, no callback struct carries more than a handful of
-callbacks, and no lambda of the editor reaches into two of the window's areas.
+callbacks (its nested groups counted with it), and no lambda of the editor reaches into two of the window's areas.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -75,12 +75,25 @@ def editor_is_short(root):
         yield f"{EDITOR} has {lines} lines, more than {EDITOR_MOST_LINES}"
 
 
+STRUCT = r"\bstruct\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{"
+
+
+def callbacks_held(body):
+    """The callbacks a struct holds: its own, and those of the groups nested in it."""
+    count = callback_members(top_level(body))
+    for m in re.finditer(STRUCT, body):
+        # only the groups declared directly in this body, not inside a member function
+        if body[:m.start()].count("{") - body[:m.start()].count("}") == 0:
+            count += callbacks_held(block_after(body, m.end() - 1))
+    return count
+
+
 def callback_structs_are_small(root):
     for rel, path in source_files(root, "ui"):
         with open(path, encoding="utf-8", errors="replace") as f:
             text = without_comments(f.read())
-        for m in re.finditer(r"\bstruct\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{", text):
-            n = callback_members(top_level(block_after(text, m.end() - 1)))
+        for m in re.finditer(STRUCT, text):
+            n = callbacks_held(block_after(text, m.end() - 1))
             if n > CALLBACKS_MOST:
                 yield f"{rel}: struct {m.group(1)} holds {n} callbacks, more than {CALLBACKS_MOST}"
 

@@ -47,6 +47,12 @@ class WindowShape(unittest.TestCase):
             ("a callback struct of nine", {window_shape.EDITOR: SHORT_EDITOR,
                                            "ui/shell/Area.h": SMALL_STRUCT.replace("};", "    std::function<bool (int)> ninth { nullptr };\n};")},
              "ui/shell/Area.h: struct Window holds 9 callbacks"),
+            ("nine callbacks in nested groups", {window_shape.EDITOR: SHORT_EDITOR,
+                                                 "ui/sidebar/Part.h": "struct Hooks\n{\n    struct Library\n    {\n"
+                                                 + "".join(f"        std::function<void()> l{i};\n" for i in range(5))
+                                                 + "    } library;\n    struct Browse\n    {\n"
+                                                 + "".join(f"        std::function<void()> b{i};\n" for i in range(4)) + "    } browse;\n};\n"},
+             "ui/sidebar/Part.h: struct Hooks holds 9 callbacks"),
             ("a lambda into two areas", {window_shape.EDITOR: SHORT_EDITOR + "auto f = [this] (int v) { browse->show (v); sidebar->show (v); };\n"},
              "a lambda reaches into 2 areas (browse, sidebar)"),
         ]

@@ -8,7 +8,7 @@
 #include "ui/analysis/AnalysisJob.h"
 #include "ui/notes/GrooveProfileStrip.h"
 #include "ui/notes/NoteThumbnailComponent.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/StyledButton.h"

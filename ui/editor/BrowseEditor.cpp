@@ -1,6 +1,6 @@
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/session/WindowModel.h"
 
 #include "ui/controller/LearnPillsOverlay.h"
@@ -202,6 +202,9 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     context.reset (new quillo::ui::WindowContext { *this, lookAndFeel, settings, session->audition(), session->library(), session->grid(),
                                                    session->toolSettings(), session->output(), *overlays, *windowEvents, session->model(),
                                                    *commands, closedFlag });
+    // Before any area: a verb asked while the window is built reaches an area already built.
+    handleWindowCommands();
+    handleBrowseAreaCommands();
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);
     buildStartupSetup();
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
@@ -246,7 +249,6 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     session->library().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
     { onFolderScanFinished (id, ok, changed); };
     wireSelectedFile();
-    handleWindowCommands();
     buildStatusFooter();
     startupSetup->getUpdateNotice().showUpdateNotification (session->getAvailableUpdateVersion());
     finishStartup();
@@ -500,7 +502,6 @@ void QuilloBrowseEditor::buildGalaxy()
 
 void QuilloBrowseEditor::buildBrowseController()
 {
-    handleBrowseAreaCommands();
     quillo::ui::BrowseController::Window window;
     window.patternCache = [this] { return patternCache.get(); };
     window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/fileops/FileContextItem.h"
+#include "ui/session/FileContextItem.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/PillToggle.h"

@@ -8,7 +8,7 @@
 #include "ui/hooks/HookCard.h"
 #include "ui/hooks/HookLoopSuggestion.h"
 #include "ui/notes/NoteThumbnailComponent.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/AnimatedChevron.h"
 #include "ui/toolkit/HelpCardOverlay.h"

@@ -6,7 +6,7 @@
 #include "ui/inspector/InspectorLayout.h"
 #include "ui/inspector/InspectorWidgets.h"
 #include "ui/notes/NoteThumbnailComponent.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/PillToggle.h"
 

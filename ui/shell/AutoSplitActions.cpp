@@ -7,8 +7,8 @@
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/split/AutoSplitOverlay.h"
 
 namespace quillo::ui

@@ -8,8 +8,8 @@
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 #include <algorithm>
 

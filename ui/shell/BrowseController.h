@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/audition/TransformChain.h"
-#include "ui/fileops/FileContextItem.h"
+#include "ui/session/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
 #include "ui/browse/ColumnFilterControl.h"
 #include "ui/fileops/StoredTranspose.h"

@@ -9,8 +9,8 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/BrowseTabs.h"
 #include "ui/shell/WindowTransform.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "library/browse/BrowseQueryService.h"
 
 namespace quillo::ui

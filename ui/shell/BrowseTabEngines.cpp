@@ -11,8 +11,8 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/BrowseEdits.h"
 #include "ui/shell/SearchRowController.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 #include <climits>
 

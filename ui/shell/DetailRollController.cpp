@@ -20,8 +20,8 @@
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/shell/UiScale.h"
 #include "ui/shell/WindowTransform.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/notes/BrowserLaunchMode.h"
 
 #include <cmath>

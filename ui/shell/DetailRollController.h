@@ -3,8 +3,8 @@
 #include "core/audition/TransformChain.h"
 #include "core/midi/NotePattern.h"
 #include "ui/notes/MidiDragExport.h"
-#include "ui/notes/StackCellContext.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/StackCellContext.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/session/WindowWorkers.h"
 

@@ -5,8 +5,8 @@
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {

@@ -11,8 +11,8 @@
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/toolkit/CountText.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {

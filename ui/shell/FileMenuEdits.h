@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/fileops/FileContextItem.h"
+#include "ui/session/FileContextItem.h"
 #include "ui/shell/BrowseController.h"
 
 #include <juce_core/juce_core.h>

@@ -3,8 +3,8 @@
 #include "master/libraryops/WatchedFolders.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/session/LibraryPort.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 

@@ -12,8 +12,8 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowModel.h"
 #include "ui/shell/GalaxyCentre.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {

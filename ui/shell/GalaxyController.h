@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/galaxy/GalaxySimilaritySearch.h"
-#include "ui/fileops/FileContextItem.h"
+#include "ui/session/FileContextItem.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/shell/GalaxyScope.h"
 #include "ui/session/WindowEvents.h"

@@ -5,8 +5,8 @@
 #include "ui/session/FileSelection.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/MidiStackEditorActions.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/toolkit/ToolHelpText.h"
 
 namespace quillo::ui

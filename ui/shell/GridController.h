@@ -3,7 +3,7 @@
 #include "core/midi/NotePattern.h"
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
-#include "ui/notes/StackCellContext.h"
+#include "ui/session/StackCellContext.h"
 #include "ui/session/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

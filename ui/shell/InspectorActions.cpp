@@ -7,8 +7,8 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/FileSelection.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/toolkit/ToolHelpText.h"
 
 namespace quillo::ui

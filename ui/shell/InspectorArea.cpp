@@ -10,8 +10,8 @@
 #include "ui/session/WindowModel.h"
 #include "ui/shell/AuditionLines.h"
 #include "ui/shell/VResizer.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {

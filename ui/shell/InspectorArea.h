@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/audition/TransformChain.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/shell/DetailRollController.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/toolkit/HeaderButtons.h"

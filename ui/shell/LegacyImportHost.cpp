@@ -2,8 +2,8 @@
 
 #include "library/browse/BrowseQueryService.h"
 #include "ui/setup/LegacyImportFlow.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {

@@ -19,8 +19,8 @@
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/shell/AuditionLines.h"
 #include "ui/shell/WindowTransform.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/split/AutoSplitOverlay.h"
 
 #include <cmath>

@@ -16,8 +16,8 @@
 #include "ui/session/OutputPort.h"
 #include "ui/session/WindowModel.h"
 #include "ui/sidebar/CollectionsListModel.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {

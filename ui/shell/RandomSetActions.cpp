@@ -1,8 +1,8 @@
 // A random set in the list: a reference file with drum, bass, chord and melody files
 // drawn around one key, shown in the build order as the tab's local list.
 #include "ui/shell/BrowseController.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"

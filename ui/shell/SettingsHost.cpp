@@ -5,8 +5,8 @@
 #include "ui/overlays/OverlayHost.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/shell/UiScale.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {

@@ -10,8 +10,8 @@
 #include "ui/session/OutputPort.h"
 #include "ui/session/WindowModel.h"
 #include "ui/shell/StatusPanel.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

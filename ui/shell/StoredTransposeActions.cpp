@@ -1,8 +1,8 @@
 // The window's changes of the stored pitch offsets: single-file steps through the
 // coalescer, and the Transpose submenu's changes of many files at once.
 #include "ui/shell/BrowseController.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/AuditionPort.h"

@@ -5,7 +5,7 @@
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
 #include "master/audition/AuditionStateReport.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"

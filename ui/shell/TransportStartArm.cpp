@@ -6,7 +6,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/FileSelection.h"
 #include "ui/session/OutputPort.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowContext.h"
 
 namespace
 {

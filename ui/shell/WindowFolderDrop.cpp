@@ -13,8 +13,8 @@
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/sidebar/SmartImportOffer.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 #include <map>
 

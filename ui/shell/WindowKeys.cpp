@@ -6,8 +6,8 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/OutputPort.h"
 #include "ui/shell/ProcessorCallbacks.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {

@@ -6,7 +6,7 @@
 #include "master/transforms/SplitParts.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/notes/ThumbnailGutter.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/SendToStackButton.h"

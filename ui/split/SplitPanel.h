@@ -9,7 +9,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "master/transforms/SplitParts.h"
 #include "ui/notes/NoteThumbnailComponent.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"

@@ -7,7 +7,7 @@
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/notes/NoteThumbnailComponent.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/toolkit/HelpCardOverlay.h"

@@ -14,8 +14,8 @@
 #include "ui/session/WindowSession.h"
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/ToolDrawer.h"
-#include "ui/shell/window/WindowCommands.h"
-#include "ui/shell/window/WindowContext.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/ToolHelpText.h"
 

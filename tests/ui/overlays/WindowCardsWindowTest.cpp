@@ -1,7 +1,7 @@
 #include "ui/overlays/OverlayHost.h"
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/fileops/FileContextItem.h"
+#include "ui/session/FileContextItem.h"
 #include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/CollectionEditing.h"

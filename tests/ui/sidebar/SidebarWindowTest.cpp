@@ -21,7 +21,7 @@
 #include "ui/shell/BrowseController.h"
 #include "ui/shell/FilesInOut.h"
 #include "ui/shell/WindowFolderDrop.h"
-#include "ui/shell/window/WindowCommands.h"
+#include "ui/session/WindowCommands.h"
 
 #include <gtest/gtest.h>
 

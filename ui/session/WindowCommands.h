@@ -5,9 +5,9 @@
 #include "core/collections/FlexibleCollection.h"
 #include "core/midi/NotePattern.h"
 #include "core/stack/MidiStackCell.h"
-#include "ui/fileops/FileContextItem.h"
-#include "ui/notes/StackCellContext.h"
-#include "ui/notes/ThumbLoopAccessor.h"
+#include "ui/session/FileContextItem.h"
+#include "ui/session/StackCellContext.h"
+#include "ui/session/ThumbLoopAccessor.h"
 #include "ui/session/ActiveCollection.h"
 #include "ui/session/WindowCommandDispatcher.h"
 
