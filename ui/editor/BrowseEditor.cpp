@@ -252,6 +252,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildStatusFooter();
     startupSetup->getUpdateNotice().showUpdateNotification (session->getAvailableUpdateVersion());
     finishStartup();
+    commands->expectEveryVerbHandled();
 }
 
 // The last construction phases, in their binding order: the processor's callbacks,

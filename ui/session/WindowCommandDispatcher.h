@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -56,6 +58,8 @@ public:
         const auto it = handlers->find (std::type_index (typeid (Command)));
         if (it == handlers->end())
         {
+            if (watching)
+                unanswered.push_back (typeid (Command).name());
             if constexpr (std::is_void_v<R>)
                 return;
             else
@@ -72,7 +76,14 @@ public:
         return handlers->count (std::type_index (typeid (Command))) != 0;
     }
 
+    // From now on a verb asked with no handler is a fault: the window calls this once every
+    // area is built, and its tests read what went unanswered.
+    void expectEveryVerbHandled() noexcept { watching = true; }
+    const std::vector<std::string>& unansweredVerbs() const noexcept { return unanswered; }
+
 private:
+    bool watching = false;
+    mutable std::vector<std::string> unanswered;
     using Map = std::map<std::type_index, std::shared_ptr<void>>;
     std::shared_ptr<Map> handlers = std::make_shared<Map>();
 };

@@ -9,6 +9,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/editor/BrowseEditor.h"
+#include "ui/session/WindowCommands.h"
 #include "ui/session/WindowSession.h"
 #include "ui/shell/BrowseController.h"
 
@@ -41,6 +42,10 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
+        // Every verb an area asked of another, once the window was built, reached the area that does it.
+        if (editor != nullptr)
+            for (const auto& verb : editor->getWindowCommands().unansweredVerbs())
+                ADD_FAILURE() << "a window verb went unanswered: " << verb;
         window.reset();
         editor.reset();
         if (processor != nullptr)

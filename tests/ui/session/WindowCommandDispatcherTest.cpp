@@ -43,6 +43,19 @@ TEST (WindowCommandDispatcher, ReachesTheOneHandlerAndAnswersDefaultsWithoutOne)
     EXPECT_TRUE (commands.perform (Ask { 5 }));
 }
 
+TEST (WindowCommandDispatcher, OnceEveryAreaIsBuiltAnUnansweredVerbIsNamed)
+{
+    WindowCommandDispatcher commands;
+    commands.perform (Open {}); // while the window is built: no fault
+    auto askHandler = commands.handle<Ask> ([] (const Ask&) { return true; });
+    commands.expectEveryVerbHandled();
+    EXPECT_TRUE (commands.perform (Ask {}));
+    EXPECT_TRUE (commands.unansweredVerbs().empty());
+    commands.perform (Open {});
+    ASSERT_EQ (commands.unansweredVerbs().size(), 1u);
+    EXPECT_EQ (commands.unansweredVerbs()[0], typeid (Open).name());
+}
+
 TEST (WindowCommandDispatcher, AHandlerMayEndItsOwnSubscriptionAndOutlivesTheDispatcher)
 {
     WindowEventSubscription kept;
