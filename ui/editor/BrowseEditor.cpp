@@ -3,7 +3,6 @@
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowModel.h"
 
-#include "ui/controller/LearnPillsOverlay.h"
 #include "ui/controller/MidiControllerPopup.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
@@ -14,26 +13,11 @@
 #include "app/log/ScopedTiming.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/collections/FlexibleCollectionManager.h"
-#include "library/browse/BrowseQueryEngine.h"
-#include "library/browse/BrowseQueryService.h"
-#include "library/browse/CollectionMembershipTokens.h"
-#include "library/browse/QuilloDatabaseBrowseReader.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/playback/TransportFollow.h"
-#include "library/browse/ColumnFilterEngine.h"
 #include "registry/SessionRegistry.h"
-#include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/browse/BrowseTabStrip.h"
-#include "ui/browse/ColumnFilterChipsBar.h"
-#include "ui/browse/ColumnFilterControl.h"
-#include "ui/browse/FilterableBrowseHeader.h"
-#include "ui/browse/SimilarityList.h"
-#include "ui/browse/StatusBanner.h"
-#include "ui/shell/CenterTabStrip.h"
-#include "ui/browse/TabResults.h"
 #include "ui/toolkit/StyledButton.h"
 #include "app/activity/QuilloActivity.h"
 #include "core/analysis/MidiClassification.h"
@@ -133,7 +117,6 @@
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
-#include "ui/shell/LegacyImportHost.h"
 #include "ui/shell/MidiStackEditorActions.h"
 #include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/StatusFooter.h"
@@ -290,19 +273,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
         sidebar->refreshFolders (false);
     }
-    if (browse->tabsRestoredFromSaved())
-    {
-        // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
-        for (auto& tab : browse->getTabs())
-            tab->title = quillo::ui::BrowseTabs::titleFor (*tab, browse->getSmartCollections(), true, watchedFolderRead());
-        if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()))
-            browse->restoreLiveFromTab (*browse->getTabs()[(size_t) browse->getActiveTabIndex()]);
-        // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (sidebar->getFolderRefresh().lastFileRestored, true) && ! browse->getLiveState().similarityActive)
-            if (const auto id = settings.getLastBrowseFileId(); id >= 1)
-                browse->getLiveState().pendingRevealFileId = id;
-    }
-    browse->applyTabStateToUi();
+    browse->showFirstTabs (sidebar->getFolderRefresh().lastFileRestored);
     sidebar->refreshCollectionBuckets();
     sidebar->refreshPinnedBrowseChips();
     {
@@ -448,19 +419,7 @@ void QuilloBrowseEditor::onLibraryChanged()
 {
     // A write announced by the callback is not reloaded again by the poll.
     sessionPoll->libraryChangeSeen();
-    const bool skipFiles = browse->takeSkipNextFileRefresh();
-    if (auto* queryService = browse->getQueryService())
-        queryService->clearIdCache();
-    // Other tabs reload when shown again: nothing of their old results may be reused.
-    for (size_t i = 0; i < browse->getTabs().size(); ++i)
-    {
-        if ((int) i == browse->getActiveTabIndex())
-            continue;
-        if (auto& engine = browse->getTabs()[i]->engine)
-            engine->dropResultsForLibraryChange();
-        if (auto& model = browse->getTabs()[i]->model)
-            model->clearVirtualRows();
-    }
+    const bool skipFiles = browse->dropResultsForLibraryChange();
     patternCache->clear();
 
     sidebar->refreshFolders (false);
@@ -507,7 +466,6 @@ void QuilloBrowseEditor::buildBrowseController()
     window.patternCache = [this] { return patternCache.get(); };
     window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
     window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
-    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.watchedFolderRead = [this] { return watchedFolderRead(); };
     window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
     window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders; };
@@ -589,17 +547,7 @@ void QuilloBrowseEditor::buildCentre()
     inspectorArea = std::make_unique<quillo::ui::InspectorArea> (settings, PathProvider::forUser().getLoopRegionsFile());
     patternCache = std::make_unique<NotePatternCache>();
     // Finished patterns: every view that draws them repaints, and a waiting roll step completes.
-    patternCache->onPatternReady = [this]
-    {
-        if (closedFlag->load())
-            return;
-        browse->getFileTable().repaint();
-        namespace command = quillo::ui::command;
-        commands->perform (command::UpdateInspector {});
-        commands->perform (command::RepaintGalaxyPatterns {});
-        commands->perform (command::DrawerPatternsReady {});
-        commands->perform (command::CompleteRollNavigation {});
-    };
+    browse->showPatternsWhenReady (*patternCache);
     buildGalaxy();
     browse->buildCentreSwitch (*content);
 }
@@ -949,16 +897,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     startupSetup->getLegacyImport().flow().shutdown();
     session->setOnUpdateAvailable (nullptr);
 
-    QuilloLog::write ("S4a: cancelling " + juce::String ((int) browse->getTabs().size()) + " tab engines");
-    for (auto& tab : browse->getTabs())
-    {
-        tab->cancel->store (true);
-        if (tab->engine != nullptr)
-            tab->engine->closeTab();
-    }
-    if (browse->getLiveEngine() != nullptr)
-        browse->getLiveEngine()->closeTab();
-    browse->getFileTable().setModel (nullptr);
+    browse->closeTabEngines();
     galaxy->cancelScopePass();
     stopPools();
 
@@ -972,12 +911,7 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 
 void QuilloBrowseEditor::stopPools()
 {
-    if (auto* queryService = browse->getQueryService())
-    {
-        const QuilloLog::ScopedTiming timing ("editor-dtor queryService shutdown");
-        queryService->getQueryPool().removeAllJobs (true, 2000);
-        queryService->getPagePool().removeAllJobs (true, -1);
-    }
+    browse->stopQueryService();
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
         galaxy->stopScopeLane();
@@ -1005,15 +939,6 @@ void QuilloBrowseEditor::followPoll()
     using namespace quillo::ui;
     auto& events = *windowEvents;
     // Each area's share of a tick is its own subscription, in the order the tick runs them.
-    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
-    {
-        // The background scan timer holds off while any tab's query runs.
-        bool queryInFlight = browse->getLiveEngine() != nullptr && browse->getLiveEngine()->isRunning();
-        for (const auto& tab : browse->getTabs())
-            queryInFlight = queryInFlight || (tab->engine != nullptr && tab->engine->isRunning());
-        if (queryInFlight)
-            session->library().stampActivity();
-    }));
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { startupSetup->getUpdateNotice().tick(); }));
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
@@ -1030,21 +955,10 @@ void QuilloBrowseEditor::followPoll()
             startAttentionPulse();
     }));
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
-    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { browse->getSearchRow().followScan (work.scanning); }));
     pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { statusFooter->showBusy (work.busy); }));
-    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
-    {
-        if (auto* pills = browse->getLearnPills())
-            pills->updateVisibility();
-    }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart->maintain(); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { header->refreshOutputChoices(); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { libraryAudition->updateAuditionUi(); }));
-    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
-    {
-        if (browse->welcomeShown() != browse->wasWelcomeShown())
-            content->repaint (browse->getFileTable().getBounds());
-    }));
 }
 
 void QuilloBrowseEditor::startAttentionPulse()
@@ -1175,9 +1089,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     auto& c = *commands;
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
-    commandHandlers.push_back (c.handle<command::RateFile> ([this] (const auto& v) { browse->edits().onRatingEdited (v.fileId, v.stars); }));
-    commandHandlers.push_back (c.handle<command::LoopAxisBeats> ([this] (const auto& v)
-    { return browse->changedCopies().loopExportAxisBeats (v.fileId, v.path, nullptr); }));
     commandHandlers.push_back (c.handle<command::ReAuditionAfterToolChange> ([this] (const auto&) { libraryAudition->reAuditionAfterKeyShiftChange(); }));
     commandHandlers.push_back (c.handle<command::ReAuditionAfterChordFitChange> ([this] (const auto&) { libraryAudition->reAuditionAfterChordFitChange(); }));
     commandHandlers.push_back (c.handle<command::SyncInspectorTransforms> ([this] (const auto&) { libraryAudition->syncInspectorTransforms(); }));
@@ -1199,30 +1110,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::RefreshCellRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshStackCellPattern(); }));
     commandHandlers.push_back (c.handle<command::ShowMidiControllerPopover> ([this] (const auto& v) { header->showMidiControllerPopover (v.target); }));
     commandHandlers.push_back (c.handle<command::OpenTextInput> ([this] (const auto& v) { return fileEditCards->openFileTextInput (v.card(), v.onSubmit); }));
-    commandHandlers.push_back (c.handle<command::RefreshFiles> ([this] (const auto&) { browse->refreshFiles(); }));
-    commandHandlers.push_back (c.handle<command::PersistActiveBrowseSource> ([this] (const auto&) { browse->persistActiveBrowseSource(); }));
-    commandHandlers.push_back (c.handle<command::ClearSimilarity> ([this] (const auto&) { browse->clearSimilarity(); }));
-    commandHandlers.push_back (c.handle<command::InSimilarityOrRandomMode> ([this] (const auto&)
-    { return browse->getLiveState().similarityActive || (browse->getLiveModel() != nullptr && browse->getLiveModel()->randomSetActive); }));
-    commandHandlers.push_back (c.handle<command::RevealFileWhenListArrives> ([this] (const auto& v) { browse->getLiveState().pendingRevealFileId = v.fileId; }));
-    commandHandlers.push_back (c.handle<command::ClearSelectedFile> ([this] (const auto&) { browse->getLiveState().selectedFileId = 0; }));
-    commandHandlers.push_back (c.handle<command::ForgetGalaxySelection> ([this] (const auto&) { browse->getLiveState().selectionFromGalaxy = false; }));
-    commandHandlers.push_back (c.handle<command::OpenInNewTab> ([this] (const auto& v) { browse->openInNewTab (v.collection); }));
-    commandHandlers.push_back (c.handle<command::AddTab> ([this] (const auto& v) { browse->addTab (v.tab, true); }));
-    commandHandlers.push_back (c.handle<command::OpenAddedFoldersInNewTab> ([this] (const auto& v) { browse->openAddedFoldersInNewTab (v.rootIds); }));
-    commandHandlers.push_back (c.handle<command::AddTransposeMenu> ([this] (const auto& v) { browse->addTransposeMenu (*v.menu); }));
-    commandHandlers.push_back (c.handle<command::RequestBulkTranspose> ([this] (const auto& v)
-    { browse->requestBulkTranspose (v.fileIds, (TransposeAction) v.action, v.folderName); }));
-    commandHandlers.push_back (c.handle<command::ClearGenre> ([this] (const auto& v) { browse->fileMenuActions().clearGenre (v.fileIds); }));
-    commandHandlers.push_back (c.handle<command::SetGenre> ([this] (const auto& v) { browse->fileMenuActions().setGenre (v.fileIds, v.genre); }));
-    commandHandlers.push_back (c.handle<command::ListQueryRunning> ([this] (const auto&)
-    {
-        if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()) && browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine != nullptr)
-            return browse->getTabs()[(size_t) browse->getActiveTabIndex()]->engine->isRunning();
-        return browse->getLiveEngine() != nullptr && browse->getLiveEngine()->isRunning();
-    }));
-    commandHandlers.push_back (c.handle<command::LastFileListActivityMs> ([this] (const auto&) { return browse->getLastFileListActivityMs(); }));
-    commandHandlers.push_back (c.handle<command::BrowseSmartCollections> ([this] (const auto&) { return browse->getSmartCollections(); }));
     commandHandlers.push_back (c.handle<command::ImportMidiFilesToFolder> ([this] (const auto& v)
     { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (v.paths, v.fileIds, v.folder, v.move); }));
     commandHandlers.push_back (c.handle<command::CopyFolderIntoFolder> ([this] (const auto& v) { filesInOut->getFolderCopy().copyFolderIntoFolder (v.source, v.target); }));
@@ -1230,57 +1117,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, false); }));
 
     using PC = quillo::ui::ProcessorCallbacks;
-    // The browse area's.
-    commandHandlers.push_back (c.handle<command::ClearSearch> ([this] (const auto&)
-    {
-        browse->getSearchRow().getSearchField().setText ({}, juce::dontSendNotification);
-        browse->getLiveState().search = {};
-        browse->getLiveState().searchRefreshPending = false;
-        browse->getSearchRow().updateSearchControls();
-    }));
-    commandHandlers.push_back (c.handle<command::FollowDefinitionChange> ([this] (const auto& v)
-    {
-        if (PC::followDefinitionChange (browse->getLiveState(), v.change))
-            browse->getFileTable().deselectAllRows();
-    }));
-    commandHandlers.push_back (c.handle<command::StepListSelection> ([this] (const auto& v)
-    {
-        if (browse->getCenterTab() != 1 && browse->getLiveModel() != nullptr)
-            PC::stepListSelection (v.action, *browse->getLiveModel(), browse->getFileTable());
-    }));
-    commandHandlers.push_back (c.handle<command::TransposeSelectedFile> ([this] (const auto& v)
-    {
-        if (const auto id = PC::transposeTargetFileId (browse->getCenterTab(), browse->getLiveModel(), browse->getFileTable()); id > 0)
-            browse->applyStoredTransposeDelta (id, v.octaves, v.semitones);
-    }));
-    commandHandlers.push_back (c.handle<command::DropRecentQueries> ([this] (const auto&)
-    {
-        if (auto* service = browse->getQueryService())
-            service->dropIdsWhere (PC::isRecentDependentQueryKey);
-    }));
-    commandHandlers.push_back (c.handle<command::UpdateLearnPills> ([this] (const auto&)
-    {
-        if (auto* pills = browse->getLearnPills())
-            pills->updateVisibility();
-    }));
-    commandHandlers.push_back (c.handle<command::RateFiles> ([this] (const auto& v) { browse->edits().rateFiles (v.fileIds, v.stars); }));
-    commandHandlers.push_back (c.handle<command::SetLiveTyping> ([this] (const auto& v) { browse->getSearchRow().setLiveTyping (v.on); }));
-    commandHandlers.push_back (c.handle<command::CancelQueriesForImport> ([this] (const auto&)
-    {
-        for (auto& tab : browse->getTabs())
-            if (tab->engine != nullptr)
-                tab->engine->cancelForImport();
-        if (browse->getLiveEngine() != nullptr)
-            browse->getLiveEngine()->cancelForImport();
-    }));
-    commandHandlers.push_back (c.handle<command::DrainQueriesForImport> ([this] (const auto&)
-    { return quillo::ui::LegacyImportHost::drainForSwap (browse->getQueryService()); }));
-    commandHandlers.push_back (c.handle<command::ListFooterState> ([this] (const auto&)
-    {
-        const auto* model = browse->getLiveModel();
-        return command::ListFooterState::Shown { model != nullptr, model != nullptr ? model->totalRows : 0, browse->getLoadingLabel().isVisible(),
-                                                 browse->getBrowserNoticeText() };
-    }));
     // The drawer's.
     commandHandlers.push_back (c.handle<command::RefreshGrid> ([this] (const auto&)
     {
@@ -1354,14 +1190,6 @@ void QuilloBrowseEditor::handleWindowCommands()
         if (auto* regions = loopRegionsOf (inspectorArea))
             regions->reload();
     }));
-    commandHandlers.push_back (c.handle<command::SelectFollowedRow> ([this] (const auto& v)
-    {
-        browse->getLiveState().selectedFileId = v.fileId;
-        browse->getLiveState().selectionFromGalaxy = false;
-        browse->selectRowSilently (v.row);
-        browse->getFileTable().repaint();
-    }));
-    commandHandlers.push_back (c.handle<command::SelectGalaxyPick> ([this] (const auto& v) { browse->selectGalaxyPick (v.fileId); }));
     commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const auto&)
     {
         juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]

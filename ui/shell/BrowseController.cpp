@@ -5,10 +5,12 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
+#include "app/log/ScopedTiming.h"
 #include "core/analysis/MidiClassification.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseSqlBuilder.h"
 #include "library/browse/ColumnFilterEngine.h"
+#include "master/libraryops/GenreDefinitionChanges.h"
 #include "ui/browse/ColumnFilterChipsBar.h"
 #include "ui/browse/FileDragOut.h"
 #include "ui/browse/FileTableBox.h"
@@ -23,6 +25,7 @@
 #include "ui/shell/ChangedCopies.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/FileMenuEdits.h"
+#include "ui/notes/BrowserLaunchMode.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/WindowCommands.h"
@@ -47,12 +50,15 @@
 #include "ui/shell/CenterTabStrip.h"
 #include "ui/shell/ContentOverlays.h"
 #include "ui/shell/GalaxyScope.h"
+#include "ui/shell/LegacyImportHost.h"
+#include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/SearchRowController.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 
 namespace quillo::ui
 {
@@ -99,11 +105,265 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
     copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
     tabEngines = std::make_unique<BrowseTabEngines> (*this, context);
     commandHandlers.push_back (context.commands.handle<command::RevealInLibrary> ([this] (const auto& c) { revealFileInList (c.fileId); }));
+    handleCommands();
+    followPoll (context.events);
 }
 
 BrowseController::~BrowseController() = default;
 
+//==== The verbs the browse area does =============================================
+template <typename Command, typename Handler>
+void BrowseController::handleWhileOpen (Handler handler)
+{
+    using Result = typename CommandResult<Command>::type;
+    commandHandlers.push_back (context.commands.handle<Command> ([this, handler = std::move (handler)] (const Command& c) -> Result
+    {
+        // A closing window's teardown asks nothing of the list any more.
+        if (closedFlag->load())
+        {
+            if constexpr (std::is_void_v<Result>)
+                return;
+            else
+                return Result {};
+        }
+        return handler (c);
+    }));
+}
+
+void BrowseController::handleCommands()
+{
+    handleWhileOpen<command::RateFile> ([this] (const auto& v) { pendingEdits->onRatingEdited (v.fileId, v.stars); });
+    handleWhileOpen<command::LoopAxisBeats> ([this] (const auto& v) { return copies->loopExportAxisBeats (v.fileId, v.path, nullptr); });
+    handleWhileOpen<command::RefreshFiles> ([this] (const auto&) { refreshFiles(); });
+    handleWhileOpen<command::PersistActiveBrowseSource> ([this] (const auto&) { persistActiveBrowseSource(); });
+    handleWhileOpen<command::ClearSimilarity> ([this] (const auto&) { clearSimilarity(); });
+    handleWhileOpen<command::InSimilarityOrRandomMode> ([this] (const auto&) { return inSimilarityOrRandomMode(); });
+    handleWhileOpen<command::RevealFileWhenListArrives> ([this] (const auto& v) { browseSource.setPendingReveal (v.fileId); });
+    handleWhileOpen<command::ClearSelectedFile> ([this] (const auto&) { browseSource.setSelectedFile (0, live.selectionFromGalaxy); });
+    handleWhileOpen<command::ForgetGalaxySelection> ([this] (const auto&) { browseSource.setSelectedFile (live.selectedFileId, false); });
+    handleWhileOpen<command::OpenInNewTab> ([this] (const auto& v) { openInNewTab (v.collection); });
+    handleWhileOpen<command::AddTab> ([this] (const auto& v) { addTab (v.tab, true); });
+    handleWhileOpen<command::OpenAddedFoldersInNewTab> ([this] (const auto& v) { openAddedFoldersInNewTab (v.rootIds); });
+    handleWhileOpen<command::AddTransposeMenu> ([this] (const auto& v) { addTransposeMenu (*v.menu); });
+    handleWhileOpen<command::RequestBulkTranspose> ([this] (const auto& v)
+    { requestBulkTranspose (v.fileIds, (TransposeAction) v.action, v.folderName); });
+    handleWhileOpen<command::ClearGenre> ([this] (const auto& v) { fileMenuActions().clearGenre (v.fileIds); });
+    handleWhileOpen<command::SetGenre> ([this] (const auto& v) { fileMenuActions().setGenre (v.fileIds, v.genre); });
+    handleWhileOpen<command::ListQueryRunning> ([this] (const auto&) { return activeQueryRunning(); });
+    handleWhileOpen<command::LastFileListActivityMs> ([this] (const auto&) { return getLastFileListActivityMs(); });
+    handleWhileOpen<command::BrowseSmartCollections> ([this] (const auto&) { return getSmartCollections(); });
+    handleWhileOpen<command::ClearSearch> ([this] (const auto&) { clearSearch(); });
+    handleWhileOpen<command::FollowDefinitionChange> ([this] (const auto& v) { followDefinitionChange (v.change); });
+    handleWhileOpen<command::StepListSelection> ([this] (const auto& v) { stepListSelection (v.action); });
+    handleWhileOpen<command::TransposeSelectedFile> ([this] (const auto& v) { transposeSelectedFile (v.octaves, v.semitones); });
+    handleWhileOpen<command::DropRecentQueries> ([this] (const auto&) { dropRecentQueries(); });
+    handleWhileOpen<command::UpdateLearnPills> ([this] (const auto&) { updateLearnPills(); });
+    handleWhileOpen<command::RateFiles> ([this] (const auto& v) { pendingEdits->rateFiles (v.fileIds, v.stars); });
+    handleWhileOpen<command::SetLiveTyping> ([this] (const auto& v) { searchRow->setLiveTyping (v.on); });
+    handleWhileOpen<command::CancelQueriesForImport> ([this] (const auto&) { cancelQueriesForImport(); });
+    handleWhileOpen<command::DrainQueriesForImport> ([this] (const auto&) { return LegacyImportHost::drainForSwap (queryService.get()); });
+    handleWhileOpen<command::ListFooterState> ([this] (const auto&)
+    {
+        return command::ListFooterState::Shown { liveModel != nullptr, liveModel != nullptr ? liveModel->totalRows : 0, loadingLabel.isVisible(),
+                                                 browserNoticeText };
+    });
+    handleWhileOpen<command::SelectFollowedRow> ([this] (const auto& v) { selectFollowedRow (v.fileId, v.row); });
+    handleWhileOpen<command::SelectGalaxyPick> ([this] (const auto& v) { selectGalaxyPick (v.fileId); });
+}
+
+// Each share of a tick is its own subscription, in the order the tick runs them.
+void BrowseController::followPoll (WindowEvents& events)
+{
+    // The background scan timer holds off while any tab's query runs.
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
+    {
+        if (anyQueryRunning())
+            library.stampActivity();
+    }));
+    pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work)
+    {
+        if (searchRow != nullptr)
+            searchRow->followScan (work.scanning);
+    }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { updateLearnPills(); }));
+    // The welcome text is painted over the content, where the table sits.
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        if (fileTable == nullptr || welcomeShown() == wasWelcomeShown())
+            return;
+        if (auto* content = fileTable->getParentComponent())
+            content->repaint (fileTable->getBounds());
+    }));
+}
+
+bool BrowseController::anyQueryRunning() const
+{
+    bool running = liveEngine != nullptr && liveEngine->isRunning();
+    for (const auto& tab : tabs)
+        running = running || (tab->engine != nullptr && tab->engine->isRunning());
+    return running;
+}
+
+bool BrowseController::activeQueryRunning() const
+{
+    if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()) && tabs[(size_t) activeTab]->engine != nullptr)
+        return tabs[(size_t) activeTab]->engine->isRunning();
+    return liveEngine != nullptr && liveEngine->isRunning();
+}
+
+bool BrowseController::inSimilarityOrRandomMode() const
+{
+    return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+}
+
+void BrowseController::clearSearch()
+{
+    searchRow->getSearchField().setText ({}, juce::dontSendNotification);
+    browseSource.setSearch ({});
+    browseSource.setSearchRefreshPending (false);
+    searchRow->updateSearchControls();
+}
+
+void BrowseController::followDefinitionChange (const quillo::master::RemoteDefinitionChange& change)
+{
+    auto collections = live.activeCollections;
+    for (auto& active : collections)
+        if (active.kind == 6)
+            for (const auto& [oldName, newName] : change.genreRenames)
+                if (active.param == oldName)
+                {
+                    active.param = newName;
+                    break;
+                }
+    const auto before = collections.size();
+    std::erase_if (collections, [&change] (const ActiveCollection& c)
+    {
+        return (c.kind == 6 && change.removedGenres.contains (c.param)) || (c.kind == 7 && change.removedCollections.contains (c.param));
+    });
+    const bool removed = collections.size() != before;
+    browseSource.setCollections (std::move (collections));
+    if (! removed)
+        return;
+    browseSource.setSelectedFile (0, live.selectionFromGalaxy);
+    fileTable->deselectAllRows();
+}
+
+void BrowseController::stepListSelection (int action)
+{
+    if (centerTab != 1 && liveModel != nullptr)
+        ProcessorCallbacks::stepListSelection (action, *liveModel, *fileTable);
+}
+
+void BrowseController::transposeSelectedFile (int octaves, int semitones)
+{
+    if (const auto id = ProcessorCallbacks::transposeTargetFileId (centerTab, liveModel.get(), *fileTable); id > 0)
+        applyStoredTransposeDelta (id, octaves, semitones);
+}
+
+void BrowseController::dropRecentQueries()
+{
+    if (queryService != nullptr)
+        queryService->dropIdsWhere (ProcessorCallbacks::isRecentDependentQueryKey);
+}
+
+void BrowseController::updateLearnPills()
+{
+    if (learnPills != nullptr)
+        learnPills->updateVisibility();
+}
+
+void BrowseController::cancelQueriesForImport()
+{
+    for (auto& tab : tabs)
+        if (tab->engine != nullptr)
+            tab->engine->cancelForImport();
+    if (liveEngine != nullptr)
+        liveEngine->cancelForImport();
+}
+
+void BrowseController::selectFollowedRow (juce::int64 fileId, int row)
+{
+    browseSource.setSelectedFile (fileId, false);
+    selectRowSilently (row);
+    fileTable->repaint();
+}
+
+//==== The window's steps ==========================================================
+void BrowseController::showPatternsWhenReady (NotePatternCache& cache)
+{
+    cache.onPatternReady = [this]
+    {
+        if (closedFlag->load())
+            return;
+        fileTable->repaint();
+        context.commands.perform (command::UpdateInspector {});
+        context.commands.perform (command::RepaintGalaxyPatterns {});
+        context.commands.perform (command::DrawerPatternsReady {});
+        context.commands.perform (command::CompleteRollNavigation {});
+    };
+}
+
+void BrowseController::showFirstTabs (bool& lastFileRestored)
+{
+    if (tabsFromSaved)
+    {
+        // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
+        for (auto& tab : tabs)
+            tab->title = BrowseTabs::titleFor (*tab, smartCollections.get(), true, window.watchedFolderRead());
+        if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
+            restoreLiveFromTab (*tabs[(size_t) activeTab]);
+        // The tree's own restore skips restored tabs; the flag keeps it once per window.
+        if (! std::exchange (lastFileRestored, true) && ! live.similarityActive)
+            if (const auto id = settings.getLastBrowseFileId(); id >= 1)
+                browseSource.setPendingReveal (id);
+    }
+    applyTabStateToUi();
+}
+
+bool BrowseController::dropResultsForLibraryChange()
+{
+    const bool skipFiles = takeSkipNextFileRefresh();
+    if (queryService != nullptr)
+        queryService->clearIdCache();
+    // Other tabs reload when shown again: nothing of their old results may be reused.
+    for (size_t i = 0; i < tabs.size(); ++i)
+    {
+        if ((int) i == activeTab)
+            continue;
+        if (auto& engine = tabs[i]->engine)
+            engine->dropResultsForLibraryChange();
+        if (auto& model = tabs[i]->model)
+            model->clearVirtualRows();
+    }
+    return skipFiles;
+}
+
+void BrowseController::closeTabEngines()
+{
+    QuilloLog::write ("S4a: cancelling " + juce::String ((int) tabs.size()) + " tab engines");
+    for (auto& tab : tabs)
+    {
+        tab->cancel->store (true);
+        if (tab->engine != nullptr)
+            tab->engine->closeTab();
+    }
+    if (liveEngine != nullptr)
+        liveEngine->closeTab();
+    fileTable->setModel (nullptr);
+}
+
+void BrowseController::stopQueryService()
+{
+    if (queryService == nullptr)
+        return;
+    const QuilloLog::ScopedTiming timing ("editor-dtor queryService shutdown");
+    queryService->getQueryPool().removeAllJobs (true, 2000);
+    queryService->getPagePool().removeAllJobs (true, -1);
+}
+
 void BrowseController::noteFileListActivity() noexcept { lastFileListActivityMs = juce::Time::getMillisecondCounterHiRes(); }
+
+AuditionLaunchMode BrowseController::launchMode() const { return browserAuditionLaunchMode (audition); }
 
 int BrowseController::listGeneration() const noexcept { return liveEngine != nullptr ? liveEngine->getGeneration() : 0; }
 

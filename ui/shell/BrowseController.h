@@ -25,6 +25,7 @@ class FlexibleCollectionManager;
 class NotePatternCache;
 struct NotePattern;
 namespace LibraryBrowse { struct BrowseQuery; }
+namespace quillo::master { struct RemoteDefinitionChange; }
 
 namespace quillo::ui
 {
@@ -51,6 +52,7 @@ class OutputPort;
 class SearchRowController;
 class ToolSettingsPort;
 struct WindowContext;
+struct WindowEvents;
 
 // The table's selected rows, lowest first.
 std::vector<int> selectedRowsAscending (const juce::TableListBox& table);
@@ -77,7 +79,6 @@ public:
         std::function<LoopRegionStore*()> loopRegions;
         // The key modes the collections showed as the window opened: major, then minor.
         std::function<std::pair<bool, bool>()> keyModesShown;
-        std::function<AuditionLaunchMode()> launchMode;
         // The watched folders: what names the folder tabs.
         std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
         std::function<bool()> controllerCalloutOpen;
@@ -103,6 +104,8 @@ public:
     // The table shows the loaded rows again.
     void refreshTable();
     WindowContext& getContext() const noexcept { return context; }
+    // How a file started from the list plays: what the audition's settings ask.
+    AuditionLaunchMode launchMode() const;
     const Window& getWindow() const noexcept { return window; }
 
     //==== The centre =================================================================
@@ -143,6 +146,21 @@ public:
     LearnPillsOverlay* getLearnPills() const noexcept { return learnPills.get(); }
     BrowseQueryService* getQueryService() const noexcept { return queryService.get(); }
     const FlexibleCollectionManager* getSmartCollections() const noexcept { return smartCollections.get(); }
+
+    //==== The window's steps ==========================================================
+    // Every finished pattern repaints the list, then the other views that draw them.
+    void showPatternsWhenReady (NotePatternCache& cache);
+    // The first refreshes, once the folder tree exists: restored folder tabs get their
+    // names, the active one goes live and, once per window (the tree's flag), the last
+    // browsed file is revealed; then the centre shows the active tab.
+    void showFirstTabs (bool& lastFileRestored);
+    // A library change: the query ids and the other tabs' results go (they reload when
+    // shown again). True when a type edit asked the list not to reload this once.
+    bool dropResultsForLibraryChange();
+    // The window closes: every tab's engine stops and the table lets go of its model.
+    void closeTabEngines();
+    // The query service's pools end their jobs.
+    void stopQueryService();
 
     //==== The list ===================================================================
     // The active tab's rows afresh: the local list read by id, or a new query pass.
@@ -285,6 +303,24 @@ public:
     TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
 
 private:
+    // The verbs the browse area does, each ignored once the window is closing.
+    void handleCommands();
+    template <typename Command, typename Handler>
+    void handleWhileOpen (Handler handler);
+    // The browse area's share of the window's poll.
+    void followPoll (WindowEvents& events);
+    bool anyQueryRunning() const;
+    bool activeQueryRunning() const;
+    bool inSimilarityOrRandomMode() const;
+    void clearSearch();
+    // Renamed genres follow; a removed genre or collection leaves the source and the selection.
+    void followDefinitionChange (const quillo::master::RemoteDefinitionChange& change);
+    void stepListSelection (int action);
+    void transposeSelectedFile (int octaves, int semitones);
+    void dropRecentQueries();
+    void updateLearnPills();
+    void cancelQueriesForImport();
+    void selectFollowedRow (juce::int64 fileId, int row);
     // The library's answer to a bulk write of those files.
     void bulkTransposeDone (const std::vector<std::int64_t>& ids, int changed);
     // The file table's header: its layout is stored on every change.
@@ -357,8 +393,10 @@ private:
     std::weak_ptr<TabState> lastAutoOpenedTab;
     FolderSelection lastAutoOpenedSelection;
 
-    // The verbs the browse area does for the others; last, so they end before what they use.
+    // The verbs the browse area does for the others and its share of the poll; last, so
+    // they end before what they use.
     std::vector<WindowEventSubscription> commandHandlers;
+    std::vector<WindowEventSubscription> pollSubscriptions;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BrowseController)
     JUCE_DECLARE_NON_COPYABLE (BrowseController)

@@ -46,7 +46,7 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
         context.commands.perform (command::AuditionTaken { fileId });
         audition.publishLibraryAudition (fileId, WindowTransform::withOctave (context.commands.perform (command::ActiveTransform {}), liveModel, fileId, 0), position, true,
-                                         browse.getWindow().launchMode(), true, false, false);
+                                         browse.launchMode(), true, false, false);
     }
     browse.refreshTable();
     context.commands.perform (command::UpdateAuditionViews {});

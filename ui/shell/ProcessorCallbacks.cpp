@@ -115,27 +115,6 @@ int ProcessorCallbacks::openCollectionRow (CollectionsListModel& collections, co
     return collections.rowForCollection (collection);
 }
 
-bool ProcessorCallbacks::followDefinitionChange (BrowseLiveState& live, const quillo::master::RemoteDefinitionChange& change)
-{
-    for (auto& active : live.activeCollections)
-        if (active.kind == 6)
-            for (const auto& [oldName, newName] : change.genreRenames)
-                if (active.param == oldName)
-                {
-                    active.param = newName;
-                    break;
-                }
-    const auto before = live.activeCollections.size();
-    std::erase_if (live.activeCollections, [&change] (const ActiveCollection& c)
-    {
-        return (c.kind == 6 && change.removedGenres.contains (c.param)) || (c.kind == 7 && change.removedCollections.contains (c.param));
-    });
-    if (live.activeCollections.size() == before)
-        return false;
-    live.selectedFileId = 0;
-    return true;
-}
-
 void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change)
 {
     auto& commands = context.commands;

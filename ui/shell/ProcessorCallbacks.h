@@ -80,9 +80,6 @@ public:
     //==== What the sidebar and the list do for them (their handlers call these) =======
     // The collection's group opens; its row, -1 when it has none.
     static int openCollectionRow (CollectionsListModel& collections, const ActiveCollection& collection);
-    // Renamed genres follow in the source, removed ones leave it; true when one left
-    // (the selected file is cleared then).
-    static bool followDefinitionChange (BrowseLiveState& live, const quillo::master::RemoteDefinitionChange& change);
     // A previous/next/first/last/random file action on the list's selection.
     static void stepListSelection (int action, FileTableModel& model, FileTableBox& table);
     // The library file the transpose triggers act on: the last selected row; 0 for none

@@ -169,7 +169,7 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
         const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
         context.commands.perform (command::AuditionTaken { state.dbId });
         audition.publishLibraryAudition (state.dbId, WindowTransform::withOctave (context.commands.perform (command::ActiveTransform {}), liveModel, state.dbId, 0),
-                                         position, true, window.launchMode(), true, false, true);
+                                         position, true, launchMode(), true, false, true);
     }
     refreshTable();
     context.commands.perform (command::UpdateAuditionViews {});
