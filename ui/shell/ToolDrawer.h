@@ -58,8 +58,9 @@ struct WindowContext;
 // layout, the panels' playheads, the groove's coalesced re-audition and the tool
 // settings other programs change; the grid, a file's tracks sent to it and the
 // batch-rename dialog. It does the window's verbs for them (chord-fit reference, tool
-// switches, batch rename, random set, auto split, a cell opened in a tool) and asks the
-// other areas through the window's commands.
+// switches and their showing, batch rename, random set, auto split, a cell opened in a
+// tool, the MidiStack tab, the tools' loops, finished patterns), follows the window's
+// view of the audition and asks the other areas through the window's commands.
 //
 // Threads: message thread.
 class ToolDrawer
