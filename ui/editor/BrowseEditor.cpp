@@ -22,21 +22,10 @@
 #include "app/activity/QuilloActivity.h"
 #include "core/analysis/MidiClassification.h"
 #include "core/audition/TransformChain.h"
-#include "ui/chordfit/ChordFitPanel.h"
-#include "ui/rhythm/RhythmTransformPanel.h"
-#include "ui/split/AutoSplitOverlay.h"
-#include "ui/split/SplitPanel.h"
-#include "ui/variations/VariationsPanel.h"
-#include "ui/groove/GroovePanel.h"
-#include "ui/keyshift/KeyShiftPanel.h"
-#include "ui/drummap/DrumMapPanel.h"
-#include "ui/analysis/AnalysisPanel.h"
-#include "ui/hooks/HooksPanel.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/DragCache.h"
-#include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/HeaderController.h"
 #include "ui/shell/HeaderImages.h"
@@ -84,7 +73,6 @@
 #include "app/platform/VolumeClassifier.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/session/AuditionPort.h"
-#include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
@@ -107,9 +95,7 @@
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/galaxy/GalaxyRenderer.h"
-#include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
-#include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/InspectorArea.h"
@@ -117,7 +103,6 @@
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
-#include "ui/shell/MidiStackEditorActions.h"
 #include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/StatusFooter.h"
 #include "ui/midistack/MidiStackGridComponent.h"
@@ -280,8 +265,7 @@ void QuilloBrowseEditor::runFirstRefreshes()
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
         browse->refreshFiles();
     }
-    if (gridOf (drawer) != nullptr)
-        gridOf (drawer)->refresh();
+    drawer->refreshGrid();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshOutputChoices");
         header->refreshOutputChoices();
@@ -490,13 +474,6 @@ void QuilloBrowseEditor::handleBrowseAreaCommands()
     h.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const auto&) { galaxy->cancelScopePass(); }));
     h.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->applyRating (v.fileId, v.rating); }));
     h.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const auto&) { if (galaxy != nullptr) galaxy->getView().repaint(); }));
-    h.push_back (c.handle<command::DrawerPatternsReady> ([this] (const auto&)
-    {
-        if (gridOf (drawer) != nullptr)
-            gridOf (drawer)->repaint();
-        if (drawer != nullptr)
-            drawer->patternsReady();
-    }));
     h.push_back (c.handle<command::CompleteRollNavigation> ([this] (const auto&)
     {
         if (auto* roll = detailRollOf (inspectorArea))
@@ -1047,33 +1024,7 @@ void QuilloBrowseEditor::followAuditionView()
         if (galaxy != nullptr && (change.what == What::shown || change.what == What::playhead))
             galaxy->showPlayingFile (change.what == What::shown ? view.playingRowId() : view.soundingFileId());
     }));
-    commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
-    {
-        const auto& state = view.state();
-        const auto selectedId = session->model().selection().fileId();
-        if (change.what == What::shown)
-        {
-            drawer->refreshGroovePreview();
-            if (auto* drumMap = drawer->drumMap())
-                drumMap->updateAudition (selectedId != 0 && view.playsFile (selectedId), view.isDrumMapPreview(), state.progress, state.lengthBeats);
-        }
-        else if (change.what == What::playhead)
-        {
-            drawer->followPlayhead (state);
-            if (drawer->rhythm() != nullptr)
-                drawer->rhythm()->updatePlayStates();
-            if (drawer->variations() != nullptr)
-                drawer->variations()->updatePlayhead();
-            if (drawer->chordFit() != nullptr)
-                drawer->chordFit()->updatePlayhead();
-            if (drawer->split() != nullptr)
-                drawer->split()->followAudition();
-            if (drawer->drumMap() != nullptr)
-                drawer->drumMap()->updateAudition (view.playsFile (selectedId), view.isDrumMapPreview(), state.progress, state.lengthBeats);
-        }
-        else if (change.what == What::transforms && drawer->split() != nullptr)
-            drawer->split()->refreshTransformPill();
-    }));
+    drawer->followAuditionView();
     commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
     {
         const auto& state = view.state();
@@ -1117,35 +1068,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, false); }));
 
     using PC = quillo::ui::ProcessorCallbacks;
-    // The drawer's.
-    commandHandlers.push_back (c.handle<command::RefreshGrid> ([this] (const auto&)
-    {
-        if (auto* grid = gridOf (drawer))
-            grid->refresh();
-    }));
-    commandHandlers.push_back (c.handle<command::AutoFillGridColumn> ([this] (const auto& v)
-    {
-        if (auto* grid = gridOf (drawer))
-            grid->autoFillColumn (v.column);
-    }));
-    commandHandlers.push_back (c.handle<command::FlashGridCell> ([this] (const auto& v)
-    {
-        if (auto* grid = gridOf (drawer))
-            grid->flashCell (v.row, v.column);
-    }));
-    commandHandlers.push_back (c.handle<command::AutoAssignGridRows> ([this] (const auto&)
-    {
-        if (auto* grid = gridOf (drawer))
-            grid->autoAssignAllRows();
-    }));
-    commandHandlers.push_back (c.handle<command::OpenMidiStack> ([this] (const auto&)
-    {
-        drawer->openTool (0);
-        layoutContent();
-        drawer->repaintTabs();
-    }));
-    commandHandlers.push_back (c.handle<command::ShownGridSnapshot> ([this] (const auto&)
-    { return gridOf (drawer) != nullptr ? &gridOf (drawer)->getSnapshot() : nullptr; }));
     // The sidebar's.
     commandHandlers.push_back (c.handle<command::FindCollectionRow> ([this] (const auto& v)
     { return std::optional<int> (PC::openCollectionRow (sidebar->getCollectionsModel(), v.collection)); }));
@@ -1197,35 +1119,5 @@ void QuilloBrowseEditor::handleWindowCommands()
                                              if (! closed->load() && view != nullptr && view->isShowing())
                                                  view->grabKeyboardFocus();
                                          });
-    }));
-    commandHandlers.push_back (c.handle<command::ShowKeyShiftSwitch> ([this] (const auto& v)
-    {
-        if (auto* panel = drawer->keyShift())
-        {
-            panel->setEnabledFromEditor (v.on);
-            if (v.snappedBack)
-            {
-                panel->pullFromProcessor();
-                panel->repaint();
-            }
-        }
-        drawer->repaintTabs();
-    }));
-    commandHandlers.push_back (c.handle<command::ShowChordFitSwitch> ([this] (const auto& v)
-    {
-        if (auto* panel = drawer->chordFit())
-        {
-            panel->enabled = v.on;
-            panel->enableToggle.setOn (v.on, false);
-            panel->repaint();
-        }
-        drawer->repaintTabs();
-    }));
-    commandHandlers.push_back (c.handle<command::ReapplyToolLoops> ([this] (const auto&)
-    {
-        if (drawer->variations() != nullptr)
-            drawer->variations()->applyLoopRegion();
-        if (drawer->split() != nullptr)
-            drawer->split()->applyLoopRegion();
     }));
 }

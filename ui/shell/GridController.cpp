@@ -18,9 +18,20 @@ GridController::GridController (WindowContext& c, FileSelection& selected, NoteP
 {
     actions = std::make_unique<MidiStackEditorActions> (
         MidiStackEditorActions::Owner { c.grid, c.library, c.editor, [this] { return view.get(); }, c.lifetime });
+    handleCommands();
 }
 
 GridController::~GridController() = default;
+
+void GridController::handleCommands()
+{
+    auto& c = context.commands;
+    commandHandlers.push_back (c.handle<command::RefreshGrid> ([this] (const auto&) { view->refresh(); }));
+    commandHandlers.push_back (c.handle<command::AutoFillGridColumn> ([this] (const auto& v) { view->autoFillColumn (v.column); }));
+    commandHandlers.push_back (c.handle<command::FlashGridCell> ([this] (const auto& v) { view->flashCell (v.row, v.column); }));
+    commandHandlers.push_back (c.handle<command::AutoAssignGridRows> ([this] (const auto&) { view->autoAssignAllRows(); }));
+    commandHandlers.push_back (c.handle<command::ShownGridSnapshot> ([this] (const auto&) { return &view->getSnapshot(); }));
+}
 
 // The grid's callbacks that need more of the window than a call: the selected file,
 // a file's loop in beats, the tools a cell goes to, the cell detail roll, Key Shift,

@@ -33,7 +33,8 @@ struct WindowContext;
 class GridController
 {
 public:
-    // The editor parents the set menu's dialogs; the grid is not yet wired (wire).
+    // The editor parents the set menu's dialogs; the grid is not yet wired (wire). The
+    // grid's verbs are handled from here on.
     GridController (WindowContext& context, FileSelection& selection, NotePatternCache& patternCache);
     ~GridController();
 
@@ -52,12 +53,16 @@ public:
     void joinLoopRegions (LoopRegionStore* regions) noexcept { loopRegions = regions; }
 
 private:
+    void handleCommands();
+
     WindowContext& context;
     FileSelection& selection;
     LoopRegionStore* loopRegions = nullptr;
     std::unique_ptr<MidiStackGridComponent> view;
     std::unique_ptr<MidiStackEditorActions> actions;
     std::vector<WindowEventSubscription> pollSubscriptions;
+    // Declared after all they use.
+    std::vector<WindowEventSubscription> commandHandlers;
 
     JUCE_DECLARE_NON_COPYABLE (GridController)
 };

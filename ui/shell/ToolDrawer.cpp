@@ -29,6 +29,7 @@
 #include "ui/shell/WindowTransform.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -96,6 +97,16 @@ void ToolDrawer::handleCommands()
     commandHandlers.push_back (c.handle<command::SetGrooveEnabled> ([this] (const auto& v) { setGrooveEnabled (v.on); }));
     commandHandlers.push_back (c.handle<command::SetDrumMapEnabled> ([this] (const auto& v) { applyDrumMapEnabled (v.on); }));
     commandHandlers.push_back (c.handle<command::RevealToolTab> ([this] (const auto& v) { revealToolTab (v.tool); }));
+    commandHandlers.push_back (c.handle<command::OpenMidiStack> ([this] (const auto&)
+    {
+        openTool ((int) Tool::MidiStack);
+        layoutContent();
+        repaintTabs();
+    }));
+    commandHandlers.push_back (c.handle<command::ShowKeyShiftSwitch> ([this] (const auto& v) { showKeyShiftSwitch (v.on, v.snappedBack); }));
+    commandHandlers.push_back (c.handle<command::ShowChordFitSwitch> ([this] (const auto& v) { showChordFitSwitch (v.on); }));
+    commandHandlers.push_back (c.handle<command::ReapplyToolLoops> ([this] (const auto&) { reapplyToolLoops(); }));
+    commandHandlers.push_back (c.handle<command::DrawerPatternsReady> ([this] (const auto&) { patternsReady(); }));
 }
 
 void ToolDrawer::build()
@@ -848,6 +859,8 @@ void ToolDrawer::followToolSettingChanges()
 
 void ToolDrawer::patternsReady()
 {
+    if (auto* grid = getMidiStackGrid())
+        grid->repaint();
     if (chordFitPanel != nullptr)
     {
         chordFitPanel->refreshReferenceThumbnail();
@@ -855,6 +868,74 @@ void ToolDrawer::patternsReady()
     }
     if (analysisPanel != nullptr)
         analysisPanel->refreshSimilarPreviews();
+}
+
+void ToolDrawer::showKeyShiftSwitch (bool on, bool snappedBack)
+{
+    if (keyShiftPanel != nullptr)
+    {
+        keyShiftPanel->setEnabledFromEditor (on);
+        if (snappedBack)
+        {
+            keyShiftPanel->pullFromProcessor();
+            keyShiftPanel->repaint();
+        }
+    }
+    repaintTabs();
+}
+
+void ToolDrawer::showChordFitSwitch (bool on)
+{
+    if (chordFitPanel != nullptr)
+    {
+        chordFitPanel->enabled = on;
+        chordFitPanel->enableToggle.setOn (on, false);
+        chordFitPanel->repaint();
+    }
+    repaintTabs();
+}
+
+void ToolDrawer::reapplyToolLoops()
+{
+    if (variationsPanel != nullptr)
+        variationsPanel->applyLoopRegion();
+    if (splitPanel != nullptr)
+        splitPanel->applyLoopRegion();
+}
+
+void ToolDrawer::followAuditionView()
+{
+    auditionViewSubscription = context.model.audition().changed.subscribe ([this] (const AuditionViewChange& change) { followAuditionChange (change); });
+}
+
+void ToolDrawer::followAuditionChange (const AuditionViewChange& change)
+{
+    using What = AuditionViewChange::What;
+    const auto& view = context.model.audition();
+    const auto& state = view.state();
+    const auto selected = selectedId();
+    if (change.what == What::shown)
+    {
+        refreshGroovePreview();
+        if (drumMapPanel != nullptr)
+            drumMapPanel->updateAudition (selected != 0 && view.playsFile (selected), view.isDrumMapPreview(), state.progress, state.lengthBeats);
+    }
+    else if (change.what == What::playhead)
+    {
+        followPlayhead (state);
+        if (rhythmPanel != nullptr)
+            rhythmPanel->updatePlayStates();
+        if (variationsPanel != nullptr)
+            variationsPanel->updatePlayhead();
+        if (chordFitPanel != nullptr)
+            chordFitPanel->updatePlayhead();
+        if (splitPanel != nullptr)
+            splitPanel->followAudition();
+        if (drumMapPanel != nullptr)
+            drumMapPanel->updateAudition (view.playsFile (selected), view.isDrumMapPreview(), state.progress, state.lengthBeats);
+    }
+    else if (change.what == What::transforms && splitPanel != nullptr)
+        splitPanel->refreshTransformPill();
 }
 
 void ToolDrawer::refreshGroovePreview()

@@ -49,6 +49,7 @@ class LoopRegionStore;
 class QuilloAnalysisPanel;
 class QuilloHooksPanel;
 class SelectedFileModel;
+struct AuditionViewChange;
 struct WindowContext;
 
 // The window's tool drawer: the tab strip, the ten tool panels (the grid's is the grid
@@ -57,8 +58,9 @@ struct WindowContext;
 // layout, the panels' playheads, the groove's coalesced re-audition and the tool
 // settings other programs change; the grid, a file's tracks sent to it and the
 // batch-rename dialog. It does the window's verbs for them (chord-fit reference, tool
-// switches, batch rename, random set, auto split, a cell opened in a tool) and asks the
-// other areas through the window's commands.
+// switches and their showing, batch rename, random set, auto split, a cell opened in a
+// tool, the MidiStack tab, the tools' loops, finished patterns), follows the window's
+// view of the audition and asks the other areas through the window's commands.
 //
 // Threads: message thread.
 class ToolDrawer
@@ -130,6 +132,12 @@ public:
     // The analysis, hooks and rhythm panels learn whether their tab is the active one.
     void tellPanelsActiveTab();
     void repaintTabs();
+    // The grid shows the processor's cells again (nothing before the grid is built).
+    void refreshGrid();
+    // The groove preview, the panels' playheads, the drum map's audition and the split's
+    // transform pill follow the window's view of the audition from here on; called at
+    // this area's place among the view's subscribers.
+    void followAuditionView();
     // The Chord Fit tab's status: the mode word while switched on, and the reference's name.
     juce::String chordFitStatus() const;
     // Opens a grid cell's file in the Variations or Split tab, kept there while the
@@ -143,11 +151,6 @@ public:
     void applyDrumMapEnabled (bool on);
     // The drum map's Save As name over the window (dropped while a text input is open).
     void showDrumMapSaveAsInput (juce::String initialName, std::function<void (juce::String)> completion);
-    // The pattern cache finished patterns: the chord fit's reference and the analysis's similar files show them.
-    void patternsReady();
-    // The groove preview follows a new chain; the panels' playheads follow the audition.
-    void refreshGroovePreview();
-    void followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
     // A groove edit re-auditions once the edits pause (the poll's every tick).
     void pollGrooveReaudition (double nowMs);
     bool isGrooveReauditionPending() const noexcept { return grooveReaudition.isPending(); }
@@ -159,6 +162,17 @@ public:
 
 private:
     void handleCommands();
+    // The pattern cache finished patterns: the grid, the chord fit's reference and the analysis's similar files show them.
+    void patternsReady();
+    // The groove preview follows a new chain; the panels' playheads follow the audition.
+    void refreshGroovePreview();
+    void followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state);
+    void followAuditionChange (const AuditionViewChange& change);
+    // The key-shift and chord-fit panels and the tabs show a switch made outside them.
+    void showKeyShiftSwitch (bool on, bool snappedBack);
+    void showChordFitSwitch (bool on);
+    // The Variations and Split tools take their file's stored loop region again.
+    void reapplyToolLoops();
     void buildMidiStack();
     void buildGridPanels();
     void buildToggles();
@@ -177,7 +191,6 @@ private:
     void openDetail (const NotePattern& pattern, const juce::File& file, const juce::String& name, bool isLibraryFile, ThumbLoopAccessor loop,
                      bool patternIncludesStoredShift, std::optional<TransformChain> chain);
     void layoutContent();
-    void refreshGrid();
     juce::int64 selectedId() const;
     void selectedLoopChanged (double start, double end);
     void selectedLoopReset();
@@ -223,6 +236,7 @@ private:
     std::unique_ptr<BatchRenameHost> batchRename;
     // Declared after all they use.
     std::vector<WindowEventSubscription> commandHandlers;
+    WindowEventSubscription auditionViewSubscription;
 
     JUCE_DECLARE_NON_COPYABLE (ToolDrawer)
 };
