@@ -285,10 +285,7 @@ void QuilloBrowseEditor::finishStartup()
 
 void QuilloBrowseEditor::runFirstRefreshes()
 {
-    {
-        const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
-        sidebar->refreshFolders (false);
-    }
+    sidebar->firstRefreshFolders();
     if (browse->tabsRestoredFromSaved())
     {
         // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
@@ -297,13 +294,12 @@ void QuilloBrowseEditor::runFirstRefreshes()
         if (juce::isPositiveAndBelow (browse->getActiveTabIndex(), (int) browse->getTabs().size()))
             browse->restoreLiveFromTab (*browse->getTabs()[(size_t) browse->getActiveTabIndex()]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (sidebar->getFolderRefresh().lastFileRestored, true) && ! browse->getLiveState().similarityActive)
+        if (sidebar->takeLastFileRestore() && ! browse->getLiveState().similarityActive)
             if (const auto id = settings.getLastBrowseFileId(); id >= 1)
                 browse->getLiveState().pendingRevealFileId = id;
     }
     browse->applyTabStateToUi();
-    sidebar->refreshCollectionBuckets();
-    sidebar->refreshPinnedBrowseChips();
+    sidebar->firstRefreshCollections();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
         browse->refreshFiles();
@@ -388,7 +384,6 @@ void QuilloBrowseEditor::buildSidebar()
         layoutContent();
     };
     window.treeSectionShown = [this] { return ! panels.foldersCollapsed && ! panels.leftCollapsed; };
-    window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
     sidebar = std::make_unique<quillo::ui::SidebarController> (*context, session->model().browseSource(), *content, std::move (window));
     sidebar->followPoll (*windowEvents);
@@ -462,8 +457,7 @@ void QuilloBrowseEditor::onLibraryChanged()
     }
     patternCache->clear();
 
-    sidebar->refreshFolders (false);
-    sidebar->refreshCollectionBuckets();
+    sidebar->followLibraryChange();
     if (! skipFiles)
         browse->refreshFiles();
 
@@ -560,16 +554,6 @@ void QuilloBrowseEditor::handleBrowseAreaCommands()
     // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
     h.push_back (c.handle<command::SelectedFileOffsetsChanged> ([this] (const auto&) { session->model().selection().offsetsChanged(); }));
     h.push_back (c.handle<command::RefreshDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); }));
-    h.push_back (c.handle<command::RefreshPinnedChips> ([this] (const auto&) { sidebar->refreshPinnedBrowseChips(); }));
-    h.push_back (c.handle<command::CollectionUserDataChanged> ([this] (const auto&) { if (sidebar != nullptr) sidebar->userDataChanged(); }));
-    h.push_back (c.handle<command::YieldCollectionCounts> ([this] (const auto&) { if (sidebar != nullptr) sidebar->yieldCollectionCounts(); }));
-    h.push_back (c.handle<command::ScheduleMembershipBuild> ([this] (const auto& v)
-    {
-        if (sidebar != nullptr)
-            sidebar->scheduleMembershipBuild (v.reference, v.collection, v.token);
-    }));
-    h.push_back (c.handle<command::SourceTitle> ([this] (const auto& v) { return sidebar->sourceTitleFor (v.collections, v.folders, false); }));
-    h.push_back (c.handle<command::CollectionName> ([this] (const auto& v) { return sidebar->displayNameForActiveCollection (v.collection); }));
     h.push_back (c.handle<command::SaveChangedCopies> ([this] (const auto& v) { filesInOut->getWindowFolderDrop().saveChangedCopies (v.fileIds); }));
     h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const auto& v) { return filesInOut->getFolderDrag().folderDragExportFiles (v.folder); }));
     h.push_back (c.handle<command::FileTableKey> ([this] (const auto& v) { return keys->handleFileTableKey (v.key); }));
@@ -921,6 +905,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     commandHandlers.clear();
+    if (sidebar != nullptr)
+        sidebar->windowClosing();
     session->audition().setBrowsedCollectionId ({});
     if (filesInOut != nullptr)
         filesInOut->getFolderExport().cancel();
@@ -982,11 +968,7 @@ void QuilloBrowseEditor::stopPools()
         galaxy->stopScopeLane();
     }
     if (sidebar != nullptr)
-    {
-        sidebar->cancelPasses();
-        const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
-        sidebar->getFolderCounts().folderCountPool.stop (2000);
-    }
+        sidebar->stopPools();
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");
         galaxy->stopLoadLane();
@@ -1174,6 +1156,7 @@ void QuilloBrowseEditor::handleWindowCommands()
     auto& c = *commands;
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
+    commandHandlers.push_back (c.handle<command::ClearNotePatternCache> ([this] (const auto&) { patternCache->clear(); }));
     commandHandlers.push_back (c.handle<command::RateFile> ([this] (const auto& v) { browse->edits().onRatingEdited (v.fileId, v.stars); }));
     commandHandlers.push_back (c.handle<command::LoopAxisBeats> ([this] (const auto& v)
     { return browse->changedCopies().loopExportAxisBeats (v.fileId, v.path, nullptr); }));
@@ -1309,39 +1292,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     }));
     commandHandlers.push_back (c.handle<command::ShownGridSnapshot> ([this] (const auto&)
     { return gridOf (drawer) != nullptr ? &gridOf (drawer)->getSnapshot() : nullptr; }));
-    // The sidebar's.
-    commandHandlers.push_back (c.handle<command::FindCollectionRow> ([this] (const auto& v)
-    { return std::optional<int> (PC::openCollectionRow (sidebar->getCollectionsModel(), v.collection)); }));
-    commandHandlers.push_back (c.handle<command::ActivateCollection> ([this] (const auto& v) { sidebar->applyCollectionActivation (v.collection, v.additive); }));
-    commandHandlers.push_back (c.handle<command::ScrollToCollectionRow> ([this] (const auto& v) { sidebar->getCollectionsList().scrollToEnsureRowIsOnscreen (v.row); }));
-    commandHandlers.push_back (c.handle<command::RefreshCollectionBuckets> ([this] (const auto&) { sidebar->refreshCollectionBuckets(); }));
-    commandHandlers.push_back (c.handle<command::UpdateLeftButtons> ([this] (const auto&) { updateLeftButtons(); }));
-    commandHandlers.push_back (c.handle<command::RecountRecent> ([this] (const auto&) { sidebar->getCollectionCounts().onRecentChanged(); }));
-    commandHandlers.push_back (c.handle<command::RefreshFolders> ([this] (const auto& v) { sidebar->refreshFolders (v.force); }));
-    commandHandlers.push_back (c.handle<command::WatchedRoots> ([this] (const auto&) { return sidebar->currentWatchedRoots(); }));
-    commandHandlers.push_back (c.handle<command::SectionDividerCentre> ([this] (const auto&) -> std::optional<int>
-    {
-        const auto& divider = sidebar->getSectionResizer();
-        if (! divider.isVisible() || divider.getWidth() <= 0 || divider.getHeight() <= 0)
-            return std::nullopt;
-        return divider.getBounds().getCentreY();
-    }));
-    commandHandlers.push_back (c.handle<command::SidebarFollowSettings> ([this] (const auto&) { sidebar->followSettings(); }));
-    commandHandlers.push_back (c.handle<command::CancelLibraryScan> ([this] (const auto&) { sidebar->cancelLibraryScan(); }));
-    commandHandlers.push_back (c.handle<command::SidebarImportRunning> ([this] (const auto& v) { sidebar->getState().legacyImportRunning = v.running; }));
-    commandHandlers.push_back (c.handle<command::CancelSidebarPasses> ([this] (const auto&) { sidebar->cancelPasses(); }));
-    commandHandlers.push_back (c.handle<command::StopSidebarJobsForImport> ([this] (const auto&)
-    {
-        sidebar->getFolderCounts().folderCountPool.stop (2000);
-        sidebar->getCollectionCounts().cancelForImport();
-        sidebar->getMembershipBuilds().cancelAll();
-    }));
-    commandHandlers.push_back (c.handle<command::ResumeSidebarJobsAfterImport> ([this] (const auto&)
-    {
-        sidebar->getCollectionCounts().importEnded();
-        sidebar->getMembershipBuilds().membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
-        sidebar->getFolderCounts().folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    }));
     // The inspector's.
     commandHandlers.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
     {

@@ -676,6 +676,10 @@ struct StopSidebarJobsForImport
 struct ResumeSidebarJobsAfterImport
 {
 };
+// The bands over the selected folder and collection rows follow the lists.
+struct UpdateLeftSelectionHighlights
+{
+};
 
 //==== Done by the inspector ==============================================================
 // The inspector follows the settings just closed.
@@ -745,6 +749,10 @@ struct LayoutContent
 };
 // The settings window; ignored while one is open.
 struct ShowSettings
+{
+};
+// The note pattern cache is dropped: a root came back online.
+struct ClearNotePatternCache
 {
 };
 
