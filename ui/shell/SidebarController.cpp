@@ -567,21 +567,10 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     content.addAndMakeVisible (*folderTree);
 
     FolderTreeRefresh::Hooks hooks;
-    hooks.library.getWatchedFolders = [this] { return library.getWatchedFolders(); };
-    hooks.library.smartCollectionExists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
     hooks.collections.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
     hooks.collections.selectCollectionsRow = [this] (int row) { selectCollectionsRow (row); };
     hooks.collections.repaintCollections = [this] { collectionsList->repaint(); };
-    hooks.browse.inSimilarityOrRandomMode = [this] { return commands.perform (command::InSimilarityOrRandomMode {}); };
-    hooks.browse.revealFileWhenListArrives = [this] (juce::int64 id) { commands.perform (command::RevealFileWhenListArrives { id }); };
-    hooks.browse.clearSelectedFile = [this] { commands.perform (command::ClearSelectedFile {}); };
-    hooks.browse.persistActiveBrowseSource = [this] { commands.perform (command::PersistActiveBrowseSource {}); };
-    hooks.browse.clearSimilarity = [this] { commands.perform (command::ClearSimilarity {}); };
-    hooks.browse.refreshFiles = [this] { commands.perform (command::RefreshFiles {}); };
-    hooks.sidebar.updateLeftButtons = [this] { updateSectionButtons(); };
-    hooks.sidebar.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
     hooks.sidebar.clearActivePinKey = [this] { state.activePinKey = {}; };
-    hooks.sidebar.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
     hooks.sidebar.recountOpenSubfolders = [this] (juce::int64 id)
     {
         if (folderCounts != nullptr)
@@ -603,7 +592,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
         if (fileCountLabel != nullptr)
             fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
     };
-    folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, settings, activeCollections, folderSelection,
+    folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, context, activeCollections, folderSelection,
                                                          state.suppressSelectionCallbacks, std::move (hooks));
     // The folder rows selected when the window last closed, restored by the first refresh.
     folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
