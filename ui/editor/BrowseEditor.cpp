@@ -71,7 +71,6 @@
 #include "ui/shell/WindowContent.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/FolderCopy.h"
-#include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/shell/FilesInOut.h"
 #include "ui/shell/FolderDragOut.h"
@@ -83,20 +82,13 @@
 #include "core/rename/RenameSettingsJson.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/PinnedChips.h"
-#include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
-#include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
-#include "ui/sidebar/RootPresence.h"
-#include "ui/sidebar/FolderCounts.h"
-#include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/fileops/PinFolderToGenreOverlay.h"
-#include "ui/sidebar/FolderQuestions.h"
-#include "ui/sidebar/FolderRelocate.h"
 #include "app/platform/VolumeClassifier.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/session/AuditionPort.h"
@@ -107,7 +99,6 @@
 #include "ui/session/WindowSession.h"
 #include "ui/shell/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
-#include "ui/shell/CollectionEditing.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
@@ -855,10 +846,6 @@ void QuilloBrowseEditor::buildFilesInOut()
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    auto& copy = window.copy;
-    copy.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
-    copy.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
-    copy.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
     window.drop.expandSidebar = [this]
     {
         if (! panels.leftCollapsed)

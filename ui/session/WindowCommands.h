@@ -680,6 +680,23 @@ struct ResumeSidebarJobsAfterImport
 struct UpdateLeftSelectionHighlights
 {
 };
+// The folder tree is on screen, so a folder just made is revealed in it.
+struct TreeRevealsNewFolders
+{
+    using Result = bool;
+};
+// The folder is revealed in the tree once its scan ends.
+struct AddPendingFolderReveal
+{
+    juce::int64 folderId = 0;
+    juce::String path;
+};
+// The folder is no longer waited for.
+struct RemovePendingFolderReveal
+{
+    juce::int64 folderId = 0;
+    juce::String path;
+};
 
 //==== Done by the inspector ==============================================================
 // The inspector follows the settings just closed.

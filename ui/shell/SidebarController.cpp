@@ -1446,6 +1446,9 @@ void SidebarController::handleWindowVerbs()
     h.push_back (commands.handle<command::SourceTitle> ([this] (const auto& v) { return sourceTitleFor (v.collections, v.folders, false); }));
     h.push_back (commands.handle<command::CollectionName> ([this] (const auto& v) { return displayNameForActiveCollection (v.collection); }));
     h.push_back (commands.handle<command::UpdateLeftSelectionHighlights> ([this] (const auto&) { updateSelectionHighlights(); }));
+    h.push_back (commands.handle<command::TreeRevealsNewFolders> ([this] (const auto&) { return folderTree->isShowing(); }));
+    h.push_back (commands.handle<command::AddPendingFolderReveal> ([this] (const auto& v) { addPendingFolderReveal (v.folderId, v.path); }));
+    h.push_back (commands.handle<command::RemovePendingFolderReveal> ([this] (const auto& v) { removePendingFolderReveal (v.folderId, v.path); }));
 }
 
 void SidebarController::windowClosing() { windowVerbs.clear(); }
