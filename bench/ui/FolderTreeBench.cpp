@@ -2,8 +2,10 @@
 // library change with 20 watched folders and 200 open subfolder rows, and opening a
 // folder of 1,000 subfolders (goal: under 16 ms each).
 #include "bench/BenchRuns.h"
+#include "bench/master/BenchDoruvuFiles.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
+#include "tests/support/WindowContextRig.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 
 #include <benchmark/benchmark.h>
@@ -34,8 +36,12 @@ void makeFolders (const juce::File& parent, int count)
 void BM_FolderTreeInPlaceRefresh (benchmark::State& state)
 {
     TempFolder temp;
+    quillo::bench::makeBenchDataHome();
+    QuilloSettings settings (temp.folder.getChildFile ("data"));
+    // The tree reads the watched folders through the window's library port.
+    quillo::test::WindowContextRig rig { settings };
     QuilloDatabase db;
-    db.open (temp.folder.getChildFile ("lib").getChildFile ("Quillo_Library.db"));
+    db.open (rig.processor->getDatabaseFile());
     for (int r = 0; r < 20; ++r)
     {
         const auto root = temp.folder.getChildFile ("Root " + juce::String (r));
@@ -43,14 +49,11 @@ void BM_FolderTreeInPlaceRefresh (benchmark::State& state)
         makeFolders (root, 10);
         db.upsertWatchedFolder (root.getFullPathName(), "Root " + juce::String (r), false);
     }
-    QuilloSettings settings (temp.folder.getChildFile ("data"));
     juce::TreeView tree;
     std::vector<ActiveCollection> collections;
     FolderSelection folders;
     bool suppress = false;
-    FolderTreeRefresh::Hooks hooks;
-    hooks.library.getWatchedFolders = [&db] { return db.getWatchedFolders (true); };
-    FolderTreeRefresh refresh (tree, settings, collections, folders, suppress, std::move (hooks));
+    FolderTreeRefresh refresh (tree, rig.context, collections, folders, suppress, {});
     refresh.context.folders.hasFilesUnderPath = [&db] (const juce::String& p) { return db.hasFilesUnderPath (p); };
     refresh.refreshFolders (false);
     int open = 0;

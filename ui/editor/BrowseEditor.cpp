@@ -44,7 +44,6 @@
 #include "ui/shell/WindowContent.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/FolderCopy.h"
-#include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/shell/FilesInOut.h"
 #include "ui/shell/FolderDragOut.h"
@@ -56,20 +55,13 @@
 #include "core/rename/RenameSettingsJson.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/PinnedChips.h"
-#include "ui/sidebar/FolderTreeLnF.h"
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
-#include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
-#include "ui/sidebar/RootPresence.h"
-#include "ui/sidebar/FolderCounts.h"
-#include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/fileops/PinFolderToGenreOverlay.h"
-#include "ui/sidebar/FolderQuestions.h"
-#include "ui/sidebar/FolderRelocate.h"
 #include "app/platform/VolumeClassifier.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/session/AuditionPort.h"
@@ -79,7 +71,6 @@
 #include "ui/session/WindowSession.h"
 #include "ui/shell/UiScale.h"
 #include "ui/fileops/FeedbackOverlays.h"
-#include "ui/shell/CollectionEditing.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/fileops/McpActivityIndicator.h"
@@ -254,13 +245,9 @@ void QuilloBrowseEditor::finishStartup()
 
 void QuilloBrowseEditor::runFirstRefreshes()
 {
-    {
-        const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
-        sidebar->refreshFolders (false);
-    }
+    sidebar->firstRefreshFolders();
     browse->showFirstTabs (sidebar->getFolderRefresh().lastFileRestored);
-    sidebar->refreshCollectionBuckets();
-    sidebar->refreshPinnedBrowseChips();
+    sidebar->firstRefreshCollections();
     {
         const QuilloLog::ScopedTiming timing ("editor-ctor refreshFiles");
         browse->refreshFiles();
@@ -344,7 +331,6 @@ void QuilloBrowseEditor::buildSidebar()
         layoutContent();
     };
     window.treeSectionShown = [this] { return ! panels.foldersCollapsed && ! panels.leftCollapsed; };
-    window.clearNotePatternCache = [this] { patternCache->clear(); };
     window.now = [this] { return pollClock(); };
     sidebar = std::make_unique<quillo::ui::SidebarController> (*context, session->model().browseSource(), *content, std::move (window));
     sidebar->followPoll (*windowEvents);
@@ -406,8 +392,7 @@ void QuilloBrowseEditor::onLibraryChanged()
     const bool skipFiles = browse->dropResultsForLibraryChange();
     patternCache->clear();
 
-    sidebar->refreshFolders (false);
-    sidebar->refreshCollectionBuckets();
+    sidebar->followLibraryChange();
     if (! skipFiles)
         browse->refreshFiles();
 
@@ -496,16 +481,6 @@ void QuilloBrowseEditor::handleBrowseAreaCommands()
     // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
     h.push_back (c.handle<command::SelectedFileOffsetsChanged> ([this] (const auto&) { session->model().selection().offsetsChanged(); }));
     h.push_back (c.handle<command::RefreshDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); }));
-    h.push_back (c.handle<command::RefreshPinnedChips> ([this] (const auto&) { sidebar->refreshPinnedBrowseChips(); }));
-    h.push_back (c.handle<command::CollectionUserDataChanged> ([this] (const auto&) { if (sidebar != nullptr) sidebar->userDataChanged(); }));
-    h.push_back (c.handle<command::YieldCollectionCounts> ([this] (const auto&) { if (sidebar != nullptr) sidebar->yieldCollectionCounts(); }));
-    h.push_back (c.handle<command::ScheduleMembershipBuild> ([this] (const auto& v)
-    {
-        if (sidebar != nullptr)
-            sidebar->scheduleMembershipBuild (v.reference, v.collection, v.token);
-    }));
-    h.push_back (c.handle<command::SourceTitle> ([this] (const auto& v) { return sidebar->sourceTitleFor (v.collections, v.folders, false); }));
-    h.push_back (c.handle<command::CollectionName> ([this] (const auto& v) { return sidebar->displayNameForActiveCollection (v.collection); }));
     h.push_back (c.handle<command::SaveChangedCopies> ([this] (const auto& v) { filesInOut->getWindowFolderDrop().saveChangedCopies (v.fileIds); }));
     h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const auto& v) { return filesInOut->getFolderDrag().folderDragExportFiles (v.folder); }));
     h.push_back (c.handle<command::FileTableKey> ([this] (const auto& v) { return keys->handleFileTableKey (v.key); }));
@@ -797,10 +772,6 @@ void QuilloBrowseEditor::buildFilesInOut()
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
     drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    auto& copy = window.copy;
-    copy.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
-    copy.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
-    copy.removePendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->removePendingFolderReveal (id, path); };
     window.drop.expandSidebar = [this]
     {
         if (! panels.leftCollapsed)
@@ -847,6 +818,8 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     commandHandlers.clear();
+    if (sidebar != nullptr)
+        sidebar->windowClosing();
     session->audition().setBrowsedCollectionId ({});
     if (filesInOut != nullptr)
         filesInOut->getFolderExport().cancel();
@@ -894,11 +867,7 @@ void QuilloBrowseEditor::stopPools()
         galaxy->stopScopeLane();
     }
     if (sidebar != nullptr)
-    {
-        sidebar->cancelPasses();
-        const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
-        sidebar->getFolderCounts().folderCountPool.stop (2000);
-    }
+        sidebar->stopPools();
     {
         const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");
         galaxy->stopLoadLane();
@@ -1040,6 +1009,7 @@ void QuilloBrowseEditor::handleWindowCommands()
     auto& c = *commands;
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
+    commandHandlers.push_back (c.handle<command::ClearNotePatternCache> ([this] (const auto&) { patternCache->clear(); }));
     commandHandlers.push_back (c.handle<command::ReAuditionAfterToolChange> ([this] (const auto&) { libraryAudition->reAuditionAfterKeyShiftChange(); }));
     commandHandlers.push_back (c.handle<command::ReAuditionAfterChordFitChange> ([this] (const auto&) { libraryAudition->reAuditionAfterChordFitChange(); }));
     commandHandlers.push_back (c.handle<command::SyncInspectorTransforms> ([this] (const auto&) { libraryAudition->syncInspectorTransforms(); }));
@@ -1067,40 +1037,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::ExportFolderWithChanges> ([this] (const auto& v) { filesInOut->getFolderExport().exportFolderWithChanges (v.folder); }));
     commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, false); }));
 
-    using PC = quillo::ui::ProcessorCallbacks;
-    // The sidebar's.
-    commandHandlers.push_back (c.handle<command::FindCollectionRow> ([this] (const auto& v)
-    { return std::optional<int> (PC::openCollectionRow (sidebar->getCollectionsModel(), v.collection)); }));
-    commandHandlers.push_back (c.handle<command::ActivateCollection> ([this] (const auto& v) { sidebar->applyCollectionActivation (v.collection, v.additive); }));
-    commandHandlers.push_back (c.handle<command::ScrollToCollectionRow> ([this] (const auto& v) { sidebar->getCollectionsList().scrollToEnsureRowIsOnscreen (v.row); }));
-    commandHandlers.push_back (c.handle<command::RefreshCollectionBuckets> ([this] (const auto&) { sidebar->refreshCollectionBuckets(); }));
-    commandHandlers.push_back (c.handle<command::UpdateLeftButtons> ([this] (const auto&) { updateLeftButtons(); }));
-    commandHandlers.push_back (c.handle<command::RecountRecent> ([this] (const auto&) { sidebar->getCollectionCounts().onRecentChanged(); }));
-    commandHandlers.push_back (c.handle<command::RefreshFolders> ([this] (const auto& v) { sidebar->refreshFolders (v.force); }));
-    commandHandlers.push_back (c.handle<command::WatchedRoots> ([this] (const auto&) { return sidebar->currentWatchedRoots(); }));
-    commandHandlers.push_back (c.handle<command::SectionDividerCentre> ([this] (const auto&) -> std::optional<int>
-    {
-        const auto& divider = sidebar->getSectionResizer();
-        if (! divider.isVisible() || divider.getWidth() <= 0 || divider.getHeight() <= 0)
-            return std::nullopt;
-        return divider.getBounds().getCentreY();
-    }));
-    commandHandlers.push_back (c.handle<command::SidebarFollowSettings> ([this] (const auto&) { sidebar->followSettings(); }));
-    commandHandlers.push_back (c.handle<command::CancelLibraryScan> ([this] (const auto&) { sidebar->cancelLibraryScan(); }));
-    commandHandlers.push_back (c.handle<command::SidebarImportRunning> ([this] (const auto& v) { sidebar->getState().legacyImportRunning = v.running; }));
-    commandHandlers.push_back (c.handle<command::CancelSidebarPasses> ([this] (const auto&) { sidebar->cancelPasses(); }));
-    commandHandlers.push_back (c.handle<command::StopSidebarJobsForImport> ([this] (const auto&)
-    {
-        sidebar->getFolderCounts().folderCountPool.stop (2000);
-        sidebar->getCollectionCounts().cancelForImport();
-        sidebar->getMembershipBuilds().cancelAll();
-    }));
-    commandHandlers.push_back (c.handle<command::ResumeSidebarJobsAfterImport> ([this] (const auto&)
-    {
-        sidebar->getCollectionCounts().importEnded();
-        sidebar->getMembershipBuilds().membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
-        sidebar->getFolderCounts().folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    }));
     // The inspector's.
     commandHandlers.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
     {

@@ -676,6 +676,27 @@ struct StopSidebarJobsForImport
 struct ResumeSidebarJobsAfterImport
 {
 };
+// The bands over the selected folder and collection rows follow the lists.
+struct UpdateLeftSelectionHighlights
+{
+};
+// The folder tree is on screen, so a folder just made is revealed in it.
+struct TreeRevealsNewFolders
+{
+    using Result = bool;
+};
+// The folder is revealed in the tree once its scan ends.
+struct AddPendingFolderReveal
+{
+    juce::int64 folderId = 0;
+    juce::String path;
+};
+// The folder is no longer waited for.
+struct RemovePendingFolderReveal
+{
+    juce::int64 folderId = 0;
+    juce::String path;
+};
 
 //==== Done by the inspector ==============================================================
 // The inspector follows the settings just closed.
@@ -745,6 +766,10 @@ struct LayoutContent
 };
 // The settings window; ignored while one is open.
 struct ShowSettings
+{
+};
+// The note pattern cache is dropped: a root came back online.
+struct ClearNotePatternCache
 {
 };
 

@@ -18,7 +18,6 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
     auto& copy = window.copy;
     copy.watchedFolderIdForFolder = [this] (const juce::File& f) { return watchedFolderIdForFolder (f); };
     copy.fileItemsUnderPath = [this] (const juce::String& p) { return library.getFileItemsUnderPath (p); };
-    copy.showReceipt = receipt;
     copy.activeToolChanges = [&tools] { return FolderExport::activeToolChanges (tools); };
     copy.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
     {
@@ -49,7 +48,7 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
     window.exportWindow.changedCopy = window.changedCopy;
     dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
     window.copy.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
-    folderCopy = std::make_unique<FolderCopy> (std::move (window.copy), closedFlag);
+    folderCopy = std::make_unique<FolderCopy> (context.commands, std::move (window.copy), closedFlag);
 
     window.drag.parent = &context.editor;
     folderDrag = std::make_unique<FolderDragOut> (library, tools, context.output, std::move (window.drag));

@@ -6,6 +6,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
+#include "app/log/ScopedTiming.h"
 #include "app/platform/UserFolders.h"
 #include "app/platform/VolumeClassifier.h"
 #include "app/settings/QuilloSettings.h"
@@ -27,6 +28,7 @@
 #include "ui/shell/CollectionEditing.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/GalaxyScope.h"
+#include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/VResizer.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
@@ -102,6 +104,7 @@ SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource&
     activity.queryEngineBusy = [&verbs = commands] { return verbs.perform (command::ListQueryRunning {}); };
     activity.lastForegroundListActivityMs = [&verbs = commands] { return verbs.perform (command::LastFileListActivityMs {}); };
     handleCommands();
+    handleWindowVerbs();
 }
 
 SidebarController::~SidebarController() = default;
@@ -302,7 +305,6 @@ void SidebarController::wireCollectionsList()
     CollectionsListModel::Hooks hooks;
     hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
     hooks.library.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
-    hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive) { applyCollectionActivation (c, additive); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
     {
@@ -312,11 +314,10 @@ void SidebarController::wireCollectionsList()
             collectionCounts->onFlexibleGroupToggled (expanded);
     };
     hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
-    hooks.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
     hooks.editing.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
     hooks.editing.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
     hooks.editing.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
-    collectionsModel = std::make_unique<CollectionsListModel> (state, std::move (hooks));
+    collectionsModel = std::make_unique<CollectionsListModel> (state, commands, std::move (hooks));
     collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
     collectionsModel->onActivate = [this] (const ActiveCollection& c)
     {
@@ -566,21 +567,10 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     content.addAndMakeVisible (*folderTree);
 
     FolderTreeRefresh::Hooks hooks;
-    hooks.library.getWatchedFolders = [this] { return library.getWatchedFolders(); };
-    hooks.library.smartCollectionExists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
     hooks.collections.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
     hooks.collections.selectCollectionsRow = [this] (int row) { selectCollectionsRow (row); };
     hooks.collections.repaintCollections = [this] { collectionsList->repaint(); };
-    hooks.browse.inSimilarityOrRandomMode = [this] { return commands.perform (command::InSimilarityOrRandomMode {}); };
-    hooks.browse.revealFileWhenListArrives = [this] (juce::int64 id) { commands.perform (command::RevealFileWhenListArrives { id }); };
-    hooks.browse.clearSelectedFile = [this] { commands.perform (command::ClearSelectedFile {}); };
-    hooks.browse.persistActiveBrowseSource = [this] { commands.perform (command::PersistActiveBrowseSource {}); };
-    hooks.browse.clearSimilarity = [this] { commands.perform (command::ClearSimilarity {}); };
-    hooks.browse.refreshFiles = [this] { commands.perform (command::RefreshFiles {}); };
-    hooks.sidebar.updateLeftButtons = [this] { updateSectionButtons(); };
-    hooks.sidebar.updateLeftSelectionHighlights = [this] { updateSelectionHighlights(); };
     hooks.sidebar.clearActivePinKey = [this] { state.activePinKey = {}; };
-    hooks.sidebar.refreshPinnedBrowseChips = [this] { refreshPinnedBrowseChips(); };
     hooks.sidebar.recountOpenSubfolders = [this] (juce::int64 id)
     {
         if (folderCounts != nullptr)
@@ -602,7 +592,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
         if (fileCountLabel != nullptr)
             fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
     };
-    folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, settings, activeCollections, folderSelection,
+    folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, context, activeCollections, folderSelection,
                                                          state.suppressSelectionCallbacks, std::move (hooks));
     // The folder rows selected when the window last closed, restored by the first refresh.
     folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
@@ -646,11 +636,10 @@ void SidebarController::wireRootPresence()
     RootPresence::Hooks hooks;
     hooks.rootNode = [this] { return folderRefresh->rootNode(); };
     hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { library.watchedFolders().setWatchedFolderOnline (id, online); };
-    hooks.clearNotePatternCache = [this] { window.clearNotePatternCache(); };
     hooks.repaintTree = [this] { folderTree->repaint(); };
     hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
     hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.folders.isNetworkPath (p); };
-    rootPresence = std::make_unique<RootPresence> (std::move (hooks), closedFlag);
+    rootPresence = std::make_unique<RootPresence> (commands, std::move (hooks), closedFlag);
 }
 
 void SidebarController::wireFolderReveal()
@@ -1426,6 +1415,90 @@ void SidebarController::handleCommands()
     commandHandlers.push_back (commands.handle<command::ShowAllFilesInSidebar> ([this] (const auto&) { showAllFilesInSidebar(); }));
     commandHandlers.push_back (commands.handle<command::ShowFolderInSidebar> ([this] (const auto& c) { showFolderInSidebar (c.folder); }));
     commandHandlers.push_back (commands.handle<command::ShowRootsSelected> ([this] (const auto& c) { showRootsSelected (c.rootIds); }));
+}
+
+// The verbs the other areas ask of the sidebar. Asked before the sidebar is made they do
+// nothing, as they did with no sidebar; from the window's closing on, the same.
+void SidebarController::handleWindowVerbs()
+{
+    auto& h = windowVerbs;
+    h.push_back (commands.handle<command::FindCollectionRow> ([this] (const auto& v)
+    { return std::optional<int> (ProcessorCallbacks::openCollectionRow (*collectionsModel, v.collection)); }));
+    h.push_back (commands.handle<command::ActivateCollection> ([this] (const auto& v) { applyCollectionActivation (v.collection, v.additive); }));
+    h.push_back (commands.handle<command::ScrollToCollectionRow> ([this] (const auto& v) { collectionsList->scrollToEnsureRowIsOnscreen (v.row); }));
+    h.push_back (commands.handle<command::RefreshCollectionBuckets> ([this] (const auto&) { refreshCollectionBuckets(); }));
+    h.push_back (commands.handle<command::UpdateLeftButtons> ([this] (const auto&) { updateSectionButtons(); }));
+    h.push_back (commands.handle<command::RecountRecent> ([this] (const auto&) { collectionCounts->onRecentChanged(); }));
+    h.push_back (commands.handle<command::RefreshFolders> ([this] (const auto& v) { refreshFolders (v.force); }));
+    h.push_back (commands.handle<command::WatchedRoots> ([this] (const auto&) { return currentWatchedRoots(); }));
+    h.push_back (commands.handle<command::SectionDividerCentre> ([this] (const auto&) { return sectionDividerCentre(); }));
+    h.push_back (commands.handle<command::SidebarFollowSettings> ([this] (const auto&) { followSettings(); }));
+    h.push_back (commands.handle<command::CancelLibraryScan> ([this] (const auto&) { cancelLibraryScan(); }));
+    h.push_back (commands.handle<command::SidebarImportRunning> ([this] (const auto& v) { state.legacyImportRunning = v.running; }));
+    h.push_back (commands.handle<command::CancelSidebarPasses> ([this] (const auto&) { cancelPasses(); }));
+    h.push_back (commands.handle<command::StopSidebarJobsForImport> ([this] (const auto&) { stopJobsForImport(); }));
+    h.push_back (commands.handle<command::ResumeSidebarJobsAfterImport> ([this] (const auto&) { resumeJobsAfterImport(); }));
+    h.push_back (commands.handle<command::RefreshPinnedChips> ([this] (const auto&) { refreshPinnedBrowseChips(); }));
+    h.push_back (commands.handle<command::CollectionUserDataChanged> ([this] (const auto&) { userDataChanged(); }));
+    h.push_back (commands.handle<command::YieldCollectionCounts> ([this] (const auto&) { yieldCollectionCounts(); }));
+    h.push_back (commands.handle<command::ScheduleMembershipBuild> ([this] (const auto& v)
+    { scheduleMembershipBuild (v.reference, v.collection, v.token); }));
+    h.push_back (commands.handle<command::SourceTitle> ([this] (const auto& v) { return sourceTitleFor (v.collections, v.folders, false); }));
+    h.push_back (commands.handle<command::CollectionName> ([this] (const auto& v) { return displayNameForActiveCollection (v.collection); }));
+    h.push_back (commands.handle<command::UpdateLeftSelectionHighlights> ([this] (const auto&) { updateSelectionHighlights(); }));
+    h.push_back (commands.handle<command::TreeRevealsNewFolders> ([this] (const auto&) { return folderTree->isShowing(); }));
+    h.push_back (commands.handle<command::AddPendingFolderReveal> ([this] (const auto& v) { addPendingFolderReveal (v.folderId, v.path); }));
+    h.push_back (commands.handle<command::RemovePendingFolderReveal> ([this] (const auto& v) { removePendingFolderReveal (v.folderId, v.path); }));
+}
+
+void SidebarController::windowClosing() { windowVerbs.clear(); }
+
+void SidebarController::stopPools()
+{
+    cancelPasses();
+    const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
+    folderCounts->folderCountPool.stop (2000);
+}
+
+void SidebarController::followLibraryChange()
+{
+    refreshFolders (false);
+    refreshCollectionBuckets();
+}
+
+void SidebarController::firstRefreshFolders()
+{
+    const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
+    refreshFolders (false);
+}
+
+void SidebarController::firstRefreshCollections()
+{
+    refreshCollectionBuckets();
+    refreshPinnedBrowseChips();
+}
+
+
+std::optional<int> SidebarController::sectionDividerCentre() const
+{
+    const auto& divider = *sectionResizer;
+    if (! divider.isVisible() || divider.getWidth() <= 0 || divider.getHeight() <= 0)
+        return std::nullopt;
+    return divider.getBounds().getCentreY();
+}
+
+void SidebarController::stopJobsForImport()
+{
+    folderCounts->folderCountPool.stop (2000);
+    collectionCounts->cancelForImport();
+    membershipBuilds->cancelAll();
+}
+
+void SidebarController::resumeJobsAfterImport()
+{
+    collectionCounts->importEnded();
+    membershipBuilds->membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    folderCounts->folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
 }
 
 void SidebarController::showSourceInSidebar (int collectionsRow)

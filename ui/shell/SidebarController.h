@@ -69,7 +69,6 @@ public:
         // A section header's click; the window keeps the collapse states.
         std::function<void (bool collections)> toggleSection;
         std::function<bool()> treeSectionShown;
-        std::function<void()> clearNotePatternCache;
         std::function<double()> now;
     };
 
@@ -133,6 +132,16 @@ public:
     const std::map<juce::String, int>& getSidebarCountCache() const noexcept;
     // The count, membership and folder-count passes stop at their next check.
     void cancelPasses();
+    // The window closes: the other areas' verbs find no sidebar any more.
+    void windowClosing();
+    // The passes cancelled and the folder count lane joined, as the window's pools stop.
+    void stopPools();
+    // The library changed: the tree and the collections list reread it.
+    void followLibraryChange();
+    // The window's first refreshes: the tree first, then (after the browse tabs took their
+    // names from it) the collections and the pinned chips.
+    void firstRefreshFolders();
+    void firstRefreshCollections();
     // The poll's slower tick: queued builds resume, finished counts repaint, the roots are checked.
     void pollSlowTick();
     // After the settings window: empty folders, subfolder counts and collection counts as now set.
@@ -242,6 +251,11 @@ public:
 
 private:
     void handleCommands();
+    void handleWindowVerbs();
+    // The handle between the sections, its centre when shown.
+    std::optional<int> sectionDividerCentre() const;
+    void stopJobsForImport();
+    void resumeJobsAfterImport();
     // The sidebar shows the live source, not the one left behind, with this collections row.
     void showSourceInSidebar (int collectionsRow);
     void showReceipt (const juce::String& text);
@@ -303,6 +317,7 @@ private:
     SidebarToggleButton leftToggle { "Left collapse", SidebarToggleButton::Left };
     // Last: the handlers go before the parts they use.
     std::vector<WindowEventSubscription> commandHandlers;
+    std::vector<WindowEventSubscription> windowVerbs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SidebarController)
     JUCE_DECLARE_NON_COPYABLE (SidebarController)

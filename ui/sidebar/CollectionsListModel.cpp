@@ -1,6 +1,7 @@
 #include "ui/sidebar/CollectionsListModel.h"
 
 #include "ui/browse/BrowseQueryBuilding.h"
+#include "ui/session/WindowCommands.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/SourceTitles.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -15,7 +16,7 @@ namespace
 constexpr const char* groupPrefix = "CollGroup:";
 } // namespace
 
-CollectionsListModel::CollectionsListModel (SidebarState& s, Hooks h) : state (s), hooks (std::move (h)) {}
+CollectionsListModel::CollectionsListModel (SidebarState& s, WindowCommands& c, Hooks h) : state (s), commands (c), hooks (std::move (h)) {}
 
 const char* CollectionsListModel::groupName (Group g)
 {
@@ -171,8 +172,7 @@ void CollectionsListModel::afterRowsChanged (bool animateSummary)
     }
     if (hooks.setSummaryCount)
         hooks.setSummaryCount (nonHeaderRowCount(), animateSummary);
-    if (hooks.updateLeftSelectionHighlights)
-        hooks.updateLeftSelectionHighlights();
+    commands.perform (command::UpdateLeftSelectionHighlights {});
 }
 
 void CollectionsListModel::toggleGroup (Group g)
@@ -401,8 +401,7 @@ void CollectionsListModel::listBoxItemClicked (int row, const juce::MouseEvent& 
         return;
     }
     state.activePinKey = {};
-    if (hooks.applyCollectionActivation)
-        hooks.applyCollectionActivation (e.collection, event.mods.isCommandDown());
+    commands.perform (command::ActivateCollection { e.collection, event.mods.isCommandDown() });
     selectedRow = row;
 }
 
@@ -453,7 +452,6 @@ void CollectionsListModel::restoreSelectedRow()
     const bool valid = juce::isPositiveAndBelow (selectedRow, (int) entries.size())
                        && entries[(size_t) selectedRow].type != EntryType::Header;
     selectSilently (valid ? selectedRow : -1);
-    if (hooks.updateLeftSelectionHighlights)
-        hooks.updateLeftSelectionHighlights();
+    commands.perform (command::UpdateLeftSelectionHighlights {});
 }
 } // namespace quillo::ui

@@ -10,6 +10,8 @@
 
 namespace quillo::ui
 {
+class WindowCommands;
+
 // The rows of the sidebar's collections list: four fixed rows, then four groups
 // (By Key, By Tempo, By Genre, Smart Collections) in a user-chosen order, each a
 // header with its rows while expanded. Message thread.
@@ -47,14 +49,13 @@ public:
         };
         Library library;
         Editing editing;
-        std::function<void (const ActiveCollection&, bool additive)> applyCollectionActivation;
         std::function<void (bool major)> toggleKeyMode;
         std::function<void (Group, bool expanded)> groupToggled; // after the flag flipped: persist, counts
         std::function<void (int nonHeaderRows, bool animate)> setSummaryCount;
-        std::function<void()> updateLeftSelectionHighlights;
     };
 
-    CollectionsListModel (SidebarState& state, Hooks hooks);
+    // A row click activates its collection and the highlights follow through the commands.
+    CollectionsListModel (SidebarState& state, WindowCommands& commands, Hooks hooks);
 
     static const char* groupName (Group);
     static std::vector<Group> defaultGroupOrder();
@@ -104,6 +105,7 @@ public:
     bool genresPillShown = false;
 
     SidebarState& state;
+    WindowCommands& commands;
     Hooks hooks;
     std::function<void (const ActiveCollection&)> onActivate;
     int hoveredPill = 0;

@@ -2,11 +2,17 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/BulkExportPaths.h"
+#include "ui/session/WindowCommands.h"
 #include "ui/toolkit/CountText.h"
 
 namespace quillo::ui
 {
-FolderCopy::FolderCopy (Hooks h, std::shared_ptr<std::atomic<bool>> flag) : hooks (std::move (h)), goneFlag (std::move (flag)) {}
+FolderCopy::FolderCopy (WindowCommands& c, Hooks h, std::shared_ptr<std::atomic<bool>> flag)
+    : commands (c), hooks (std::move (h)), goneFlag (std::move (flag))
+{
+}
+
+void FolderCopy::showReceipt (const juce::String& text) { commands.perform (command::ShowReceipt { text, false }); }
 
 FolderCopy::~FolderCopy()
 {
@@ -39,18 +45,18 @@ void FolderCopy::copyFolderIntoFolder (const juce::File& source, const juce::Fil
 {
     if (hooks.watchedFolderIdForFolder (target) < 1)
     {
-        hooks.showReceipt (TRANS ("Drop target is not watched"));
+        showReceipt (TRANS ("Drop target is not watched"));
         return;
     }
     if ((hooks.exportOverlayOpen && hooks.exportOverlayOpen()) || bulkExportJob != nullptr)
     {
-        hooks.showReceipt (TRANS ("A folder export is still running. Try again when it is done."));
+        showReceipt (TRANS ("A folder export is still running. Try again when it is done."));
         return;
     }
     auto items = std::make_shared<std::vector<QuilloDatabase::FolderFileItem>> (hooks.fileItemsUnderPath (source.getFullPathName()));
     if (items->empty())
     {
-        hooks.showReceipt (TRANS ("No MIDI files in this folder"));
+        showReceipt (TRANS ("No MIDI files in this folder"));
         return;
     }
     const int n = (int) items->size();
@@ -86,18 +92,18 @@ void FolderCopy::start (const juce::File& source, const juce::File& target, std:
         QuilloLog::write ("Folder copy answer: " + juce::String (withChanges ? "changes" : "originals"));
     if (bulkExportJob != nullptr || (hooks.exportOverlayOpen && hooks.exportOverlayOpen()))
     {
-        hooks.showReceipt (TRANS ("A folder export is still running. Try again when it is done."));
+        showReceipt (TRANS ("A folder export is still running. Try again when it is done."));
         return;
     }
     if (! source.isDirectory() || ! target.isDirectory() || hooks.watchedFolderIdForFolder (target) < 1)
     {
-        hooks.showReceipt (TRANS ("Could not create the folder"));
+        showReceipt (TRANS ("Could not create the folder"));
         return;
     }
     const auto destination = BulkExportPaths::uniqueChildFolder (target, source.getFileName());
     if (destination == juce::File() || ! destination.createDirectory())
     {
-        hooks.showReceipt (TRANS ("Could not create the folder"));
+        showReceipt (TRANS ("Could not create the folder"));
         return;
     }
     auto job = std::make_shared<BulkExportJob>();
@@ -117,7 +123,7 @@ void FolderCopy::start (const juce::File& source, const juce::File& target, std:
     };
     bulkExportJob = job;
     QuilloLog::write ("Folder copy in tree: " + juce::String ((int) items->size()) + " files -> " + destination.getFullPathName());
-    hooks.showReceipt (TRANS ("Copying folder..."));
+    showReceipt (TRANS ("Copying folder..."));
     if (asked)
     {
         folderCopyCard = std::make_unique<FolderCopyCard>();
@@ -174,13 +180,11 @@ void FolderCopy::finish (BulkExportJob& job, const juce::File& target, juce::int
     const auto newPath = job.destinationRoot.getFullPathName();
     if (job.copiedCount > 0)
     {
-        const bool reveal = hooks.revealsNewFolders && hooks.revealsNewFolders();
-        if (reveal && hooks.addPendingReveal)
-            hooks.addPendingReveal (targetId, newPath);
+        if (commands.perform (command::TreeRevealsNewFolders {}))
+            commands.perform (command::AddPendingFolderReveal { targetId, newPath });
         if (! hooks.requestFolderScan (target, targetId))
         {
-            if (hooks.removePendingReveal)
-                hooks.removePendingReveal (targetId, newPath);
+            commands.perform (command::RemovePendingFolderReveal { targetId, newPath });
             QuilloLog::write ("Folder copy: scan request rejected for " + newPath);
         }
     }
@@ -188,6 +192,6 @@ void FolderCopy::finish (BulkExportJob& job, const juce::File& target, juce::int
     {
         job.removeCreatedFolders();
     }
-    hooks.showReceipt (job.receiptText());
+    showReceipt (job.receiptText());
 }
 } // namespace quillo::ui

@@ -9,6 +9,8 @@
 
 namespace quillo::ui
 {
+class WindowCommands;
+
 // Copying a folder into a folder from the sidebar: the checks, the confirmation
 // of large copies, the timed steps with a progress card, the rescan and the
 // receipt. Message thread; every callback checks the window's gone flag.
@@ -21,7 +23,6 @@ public:
     {
         std::function<juce::int64 (const juce::File&)> watchedFolderIdForFolder;
         std::function<std::vector<QuilloDatabase::FolderFileItem> (const juce::String& path)> fileItemsUnderPath;
-        std::function<void (const juce::String&)> showReceipt;
         std::function<bool()> exportOverlayOpen;
         // The enabled tool transforms, in order ("DrumMap", "Key Shift", ...); translated.
         std::function<juce::StringArray()> activeToolChanges;
@@ -29,16 +30,14 @@ public:
         // Answer 1 with changes, 2 originals, anything else cancel; threeButtons when the copy would change files.
         std::function<void (const juce::String& message, bool threeButtons, std::function<void (int)> onAnswer)> confirm;
         std::function<void (FolderCopyCard&)> showCard; // adds, lays out and fronts it
-        std::function<bool()> revealsNewFolders;        // the tree is shown
-        std::function<void (juce::int64 id, const juce::String& path)> addPendingReveal;
-        std::function<void (juce::int64 id, const juce::String& path)> removePendingReveal;
         std::function<bool (const juce::File& folder, juce::int64 id)> requestFolderScan;
         std::function<void (std::function<void()>)> after1ms; // schedules the next step
         // The changed copy of a library file and its name, or an empty file when unchanged.
         std::function<juce::File (juce::int64 id, juce::String& outName)> changedCopy;
     };
 
-    FolderCopy (Hooks hooks, std::shared_ptr<std::atomic<bool>> goneFlag);
+    // The receipts and the new folder's reveal in the tree are the window's commands.
+    FolderCopy (WindowCommands& commands, Hooks hooks, std::shared_ptr<std::atomic<bool>> goneFlag);
     ~FolderCopy();
 
     void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
@@ -57,6 +56,9 @@ private:
     void finish (BulkExportJob& job, const juce::File& target, juce::int64 targetId);
     bool gone() const { return goneFlag->load(); }
 
+    void showReceipt (const juce::String& text);
+
+    WindowCommands& commands;
     Hooks hooks;
     std::shared_ptr<std::atomic<bool>> goneFlag;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -2,6 +2,9 @@
 
 #include "app/json/FiniteNumber.h"
 #include "app/paths/PathProvider.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
 #include "ui/sidebar/SourceTitles.h"
 
 namespace quillo::ui
@@ -25,9 +28,9 @@ void selectRow (juce::TreeViewItem& item, bool& first)
 }
 } // namespace
 
-FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, QuilloSettings& s, std::vector<ActiveCollection>& collections,
+FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, WindowContext& w, std::vector<ActiveCollection>& collections,
                                       FolderSelection& folders, bool& suppress, Hooks h)
-    : context (suppress), tree (t), settings (s), activeCollections (collections), activeFolderSelection (folders),
+    : context (suppress), tree (t), window (w), settings (w.settings), activeCollections (collections), activeFolderSelection (folders),
       suppressSelectionCallbacks (suppress), hooks (std::move (h))
 {
     context.recordOpenness = [this] (const juce::String& path, bool open)
@@ -40,14 +43,13 @@ FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, QuilloSettings& s, std:
         juce::Array<juce::File> roots;
         {
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::watched);
-            roots = rootsOf (hooks.library.getWatchedFolders ? hooks.library.getWatchedFolders() : WatchedFolders {});
+            roots = rootsOf (window.library.getWatchedFolders());
         }
         {
             const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::persist);
             persistExpandedPaths (roots);
         }
-        if (hooks.sidebar.updateLeftSelectionHighlights)
-            hooks.sidebar.updateLeftSelectionHighlights();
+        window.commands.perform (command::UpdateLeftSelectionHighlights {});
     };
     context.scheduleFolderTreeSelectionUpdate = [this] (bool additive) { scheduleFolderTreeSelectionUpdate (additive); };
 }
@@ -78,7 +80,7 @@ juce::Array<juce::File> FolderTreeRefresh::rootsOf (const WatchedFolders& folder
 void FolderTreeRefresh::refreshFolders (bool force)
 {
     rootsToRecount.clear();
-    const auto folders = hooks.library.getWatchedFolders ? hooks.library.getWatchedFolders() : WatchedFolders {};
+    const auto folders = window.library.getWatchedFolders();
     noWatchedFolders = folders.empty();
     if (hooks.sidebar.startWatchedRootPresenceCheck)
     {
@@ -180,10 +182,10 @@ void FolderTreeRefresh::restoreOnce (const juce::Array<juce::File>& roots)
     if (! lastFileRestored)
     {
         lastFileRestored = true;
-        const bool special = hooks.browse.inSimilarityOrRandomMode && hooks.browse.inSimilarityOrRandomMode();
+        const bool special = window.commands.perform (command::InSimilarityOrRandomMode {});
         if (! special)
-            if (const auto id = settings.getLastBrowseFileId(); id >= 1 && hooks.browse.revealFileWhenListArrives)
-                hooks.browse.revealFileWhenListArrives (id);
+            if (const auto id = settings.getLastBrowseFileId(); id >= 1)
+                window.commands.perform (command::RevealFileWhenListArrives { id });
     }
     if (! selectionRestored)
     {
@@ -220,8 +222,7 @@ void FolderTreeRefresh::restoreSelectedFolders (const juce::Array<juce::File>& r
             activeFolderSelection.addRoot (node->folderId);
         found.push_back (node);
     }
-    if (hooks.browse.clearSelectedFile)
-        hooks.browse.clearSelectedFile();
+    window.commands.perform (command::ClearSelectedFile {});
 
     const ScopedRaise quiet (suppressSelectionCallbacks);
     if (activeFolderSelection.isEmpty())
@@ -254,7 +255,7 @@ void FolderTreeRefresh::restoreLastCollection()
             case 1: case 2: case 3: return true;
             case 4: case 6: return param.isNotEmpty();
             case 5: return tempoIdx >= 0 && tempoIdx <= 2;
-            case 7: return hooks.library.smartCollectionExists && hooks.library.smartCollectionExists (param);
+            case 7: return window.library.smartCollectionExists (param);
             default: return false;
         }
     }();
@@ -264,17 +265,14 @@ void FolderTreeRefresh::restoreLastCollection()
         return;
     }
     activeCollections = { ActiveCollection { kind, kind == 5 ? juce::String() : param, kind == 5 ? tempoIdx : 0 } };
-    if (hooks.browse.clearSelectedFile)
-        hooks.browse.clearSelectedFile();
-    if (hooks.browse.persistActiveBrowseSource)
-        hooks.browse.persistActiveBrowseSource();
+    window.commands.perform (command::ClearSelectedFile {});
+    window.commands.perform (command::PersistActiveBrowseSource {});
     {
         const ScopedRaise quiet (suppressSelectionCallbacks);
         if (hooks.collections.selectCollectionsRow)
             hooks.collections.selectCollectionsRow (hooks.collections.rowForCollection ? hooks.collections.rowForCollection (activeCollections.front()) : -1);
     }
-    if (hooks.browse.refreshFiles)
-        hooks.browse.refreshFiles();
+    window.commands.perform (command::RefreshFiles {});
 }
 
 void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
@@ -296,12 +294,10 @@ void FolderTreeRefresh::pruneSelection (const juce::Array<juce::File>& roots)
 
     if (! heldSomething || ! activeFolderSelection.isEmpty())
         return;
-    if (hooks.browse.clearSelectedFile)
-        hooks.browse.clearSelectedFile();
+    window.commands.perform (command::ClearSelectedFile {});
     if (rootsOnly)
         activeCollections.clear();
-    if (hooks.browse.persistActiveBrowseSource)
-        hooks.browse.persistActiveBrowseSource();
+    window.commands.perform (command::PersistActiveBrowseSource {});
     const ScopedRaise quiet (suppressSelectionCallbacks);
     deselectAllFolderRows();
     if (activeCollections.empty() && hooks.collections.selectCollectionsRow)
@@ -333,12 +329,9 @@ void FolderTreeRefresh::finish (int watchedFolders)
     if (hooks.sidebar.setFoldersSummary)
         hooks.sidebar.setFoldersSummary (watchedFolders);
     tree.repaint();
-    if (hooks.sidebar.updateLeftButtons)
-        hooks.sidebar.updateLeftButtons();
-    if (hooks.sidebar.refreshPinnedBrowseChips)
-        hooks.sidebar.refreshPinnedBrowseChips();
-    if (hooks.sidebar.updateLeftSelectionHighlights)
-        hooks.sidebar.updateLeftSelectionHighlights();
+    window.commands.perform (command::UpdateLeftButtons {});
+    window.commands.perform (command::RefreshPinnedChips {});
+    window.commands.perform (command::UpdateLeftSelectionHighlights {});
 }
 
 void FolderTreeRefresh::persistExpandedPaths (const juce::Array<juce::File>& roots)
@@ -446,25 +439,20 @@ void FolderTreeRefresh::runPostedSelectionUpdate()
     applyFolderSelection (selection, additiveSelectionUpdate);
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::chips);
-        if (hooks.sidebar.refreshPinnedBrowseChips)
-            hooks.sidebar.refreshPinnedBrowseChips();
+        window.commands.perform (command::RefreshPinnedChips {});
     }
-    if (hooks.sidebar.updateLeftSelectionHighlights)
-        hooks.sidebar.updateLeftSelectionHighlights();
+    window.commands.perform (command::UpdateLeftSelectionHighlights {});
 }
 
 void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, bool additive)
 {
-    if (hooks.library.stampLibraryActivity)
-        hooks.library.stampLibraryActivity();
     activeFolderSelection = selection;
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::settings);
-        const auto folders = hooks.library.getWatchedFolders ? hooks.library.getWatchedFolders() : WatchedFolders {};
+        const auto folders = window.library.getWatchedFolders();
         settings.setBrowseFolderSelectedPaths (SourceTitles::selectedFolderPaths (activeFolderSelection, folders));
     }
-    if (hooks.browse.clearSelectedFile)
-        hooks.browse.clearSelectedFile();
+    window.commands.perform (command::ClearSelectedFile {});
     if (additive)
     {
         if (! activeCollections.empty())
@@ -487,14 +475,11 @@ void FolderTreeRefresh::applyFolderSelection (const FolderSelection& selection, 
     }
     if (hooks.collections.repaintCollections)
         hooks.collections.repaintCollections();
-    if (hooks.browse.clearSimilarity)
-        hooks.browse.clearSimilarity();
+    window.commands.perform (command::ClearSimilarity {});
     {
         const FolderOpTiming::Step step (context.currentFolderOpTiming, &FolderOpTiming::files);
-        if (hooks.browse.refreshFiles)
-            hooks.browse.refreshFiles();
+        window.commands.perform (command::RefreshFiles {});
     }
-    if (hooks.sidebar.updateLeftButtons)
-        hooks.sidebar.updateLeftButtons();
+    window.commands.perform (command::UpdateLeftButtons {});
 }
 } // namespace quillo::ui

@@ -14,6 +14,8 @@
 
 namespace quillo::ui
 {
+struct WindowContext;
+
 // Keeps the sidebar's folder tree in step with the library: refreshes the rows
 // in place while the watched folders stay the same, rebuilds them otherwise,
 // restores what was open and selected on the first build, and turns the tree's
@@ -24,26 +26,10 @@ class FolderTreeRefresh
 public:
     using WatchedFolders = std::vector<QuilloDatabase::WatchedFolder>;
 
-    // What the tree asks of others, by who answers it.
+    // What the tree asks of the sidebar's other parts; the library, the browse list and
+    // the sidebar's own verbs it reaches through the window's context.
     struct Hooks
     {
-        // The library's watched folders and smart collections.
-        struct Library
-        {
-            std::function<WatchedFolders()> getWatchedFolders;
-            std::function<bool (const juce::String& id)> smartCollectionExists;
-            std::function<void()> stampLibraryActivity;
-        };
-        // The browse area's list of the source the tree chose.
-        struct Browse
-        {
-            std::function<bool()> inSimilarityOrRandomMode;
-            std::function<void (juce::int64 fileId)> revealFileWhenListArrives;
-            std::function<void()> clearSelectedFile;
-            std::function<void()> persistActiveBrowseSource;
-            std::function<void()> clearSimilarity;
-            std::function<void()> refreshFiles;
-        };
         // The collections list beside the tree.
         struct Collections
         {
@@ -55,22 +41,17 @@ public:
         // The rest of the sidebar: its chips, buttons, highlights, header and passes.
         struct Sidebar
         {
-            std::function<void()> refreshPinnedBrowseChips;
-            std::function<void()> updateLeftButtons;
-            std::function<void()> updateLeftSelectionHighlights;
             std::function<void (int watchedFolders)> setFoldersSummary;
             std::function<void()> clearActivePinKey;
             std::function<void (const std::vector<std::pair<juce::int64, juce::String>>&)> startWatchedRootPresenceCheck;
             std::function<void (juce::int64 folderId)> recountOpenSubfolders;
             std::function<void()> resetFolderCounts; // stops count requests under way
         };
-        Library library;
-        Browse browse;
         Collections collections;
         Sidebar sidebar;
     };
 
-    FolderTreeRefresh (juce::TreeView& tree, QuilloSettings& settings, std::vector<ActiveCollection>& activeCollections,
+    FolderTreeRefresh (juce::TreeView& tree, WindowContext& window, std::vector<ActiveCollection>& activeCollections,
                        FolderSelection& activeFolderSelection, bool& suppressSelectionCallbacks, Hooks hooks);
     ~FolderTreeRefresh();
 
@@ -111,6 +92,7 @@ private:
     void deselectAllFolderRows();
 
     juce::TreeView& tree;
+    WindowContext& window;
     QuilloSettings& settings;
     std::vector<ActiveCollection>& activeCollections;
     FolderSelection& activeFolderSelection;

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/AutomountLauncher.h"
+#include "ui/session/WindowCommands.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 
 namespace quillo::ui
@@ -56,7 +57,8 @@ bool canList (const juce::String& path)
 }
 } // namespace
 
-RootPresence::RootPresence (Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag) : hooks (std::move (h)), gone (std::move (editorGoneFlag))
+RootPresence::RootPresence (WindowCommands& c, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
+    : commands (c), hooks (std::move (h)), gone (std::move (editorGoneFlag))
 {
 }
 
@@ -255,8 +257,8 @@ void RootPresence::applyNetworkProbeResult (const juce::String& path, juce::int6
         if (folderId >= 1 && hooks.setWatchedFolderOnline)
             hooks.setWatchedFolderOnline (folderId, true);
         resetChildren (*row);
-        if (! wasOnline && hooks.clearNotePatternCache)
-            hooks.clearNotePatternCache();
+        if (! wasOnline)
+            commands.perform (command::ClearNotePatternCache {});
         row->repaintItem();
         if (reconnect)
         {

@@ -13,6 +13,8 @@
 
 namespace quillo::ui
 {
+class WindowCommands;
+
 // The process's lane for disk checks that may hang (presence checks, network probes,
 // relocation volume searches): two at a time, shared by every window; its workers end
 // when it is empty, and a check stuck on a hung volume holds up the module's unload
@@ -31,7 +33,6 @@ public:
     {
         std::function<FolderTreeNode*()> rootNode; // the tree's invisible root
         std::function<void (juce::int64 folderId, bool online)> setWatchedFolderOnline;
-        std::function<void()> clearNotePatternCache;
         std::function<void()> repaintTree;
         // The library holds files under the path (message thread).
         std::function<bool (const juce::String& path)> hasFilesUnderPath;
@@ -51,7 +52,8 @@ public:
     static constexpr int reconnectDelayMs = 5000;
     static constexpr std::int64_t periodMs = 10000;
 
-    RootPresence (Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
+    // A root back online drops the window's note patterns through the commands.
+    RootPresence (WindowCommands& commands, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
     ~RootPresence();
 
     void startWatchedRootPresenceCheck (const std::vector<std::pair<juce::int64, juce::String>>& roots);
@@ -89,6 +91,7 @@ private:
     };
     std::vector<std::unique_ptr<DelayedCall>> delayedCalls;
 
+    WindowCommands& commands;
     Hooks hooks;
     std::shared_ptr<std::atomic<bool>> gone;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);

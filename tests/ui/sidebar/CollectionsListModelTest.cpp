@@ -1,4 +1,5 @@
 #include "ui/sidebar/CollectionsListModel.h"
+#include "ui/session/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ struct ModelFixture
     std::vector<ActiveCollection> active;
     FolderSelection folders;
     SidebarState state { active, folders };
-    CollectionsListModel model { state, {} };
+    quillo::ui::WindowCommands commands;
+    CollectionsListModel model { state, commands, {} };
 };
 
 void expectNear (juce::Colour actual, juce::Colour expected)

@@ -1,3 +1,4 @@
+#include "ui/session/WindowCommands.h"
 #include "ui/sidebar/CollectionsListBox.h"
 
 #include "tests/support/MessagePump.h"
@@ -28,14 +29,14 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         CollectionsListModel::Hooks hooks;
-        hooks.applyCollectionActivation = [this] (const ActiveCollection& c, bool additive)
+        activation = commands.handle<quillo::ui::command::ActivateCollection> ([this] (const auto& v)
         {
-            activations.push_back ({ c, additive });
-            active = { c };
-        };
+            activations.push_back ({ v.collection, v.additive });
+            active = { v.collection };
+        });
         hooks.toggleKeyMode = [this] (bool major) { keyModes.push_back (major); };
         hooks.editing.showContextMenu = [this] (int row, const juce::MouseEvent&) { menus.push_back (row); };
-        model = std::make_unique<CollectionsListModel> (state, std::move (hooks));
+        model = std::make_unique<CollectionsListModel> (state, commands, std::move (hooks));
         model->rebuildEntries();
         host.list.attach (*model);
         host.list.onGroupDropped = [this] (const juce::String& description, int index)
@@ -64,6 +65,8 @@ protected:
     std::vector<ActiveCollection> active;
     FolderSelection folders;
     SidebarState state { active, folders };
+    quillo::ui::WindowCommands commands;
+    quillo::ui::WindowEventSubscription activation;
     std::unique_ptr<CollectionsListModel> model;
     ListHost host;
     std::unique_ptr<TestWindow> window;

@@ -1,12 +1,14 @@
 #include "ui/sidebar/FolderCopy.h"
 
 #include "tests/app/AppTestSupport.h"
+#include "ui/session/WindowCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
 using quillo::ui::FolderCopy;
+namespace command = quillo::ui::command;
 
 namespace
 {
@@ -30,7 +32,6 @@ struct CopyFixture
         FolderCopy::Hooks h;
         h.watchedFolderIdForFolder = [this] (const juce::File& f) { return f.isAChildOf (base) || f == base ? (juce::int64) 5 : (juce::int64) 0; };
         h.fileItemsUnderPath = [this] (const juce::String&) { return items; };
-        h.showReceipt = [this] (const juce::String& t) { receipts.add (t); };
         h.activeToolChanges = [this] { return tools; };
         h.confirm = [this] (const juce::String& m, bool three, std::function<void (int)> answer)
         {
@@ -38,11 +39,12 @@ struct CopyFixture
             askedThree = three;
             pendingAnswer = std::move (answer);
         };
-        h.revealsNewFolders = [] { return true; };
-        h.addPendingReveal = [this] (juce::int64, const juce::String& p) { reveals.add (p); };
         h.requestFolderScan = [this] (const juce::File& f, juce::int64 id) { scans.add (f.getFullPathName() + "#" + juce::String (id)); return true; };
         h.after1ms = [this] (std::function<void()> fn) { steps.push_back (std::move (fn)); };
-        copy = std::make_unique<FolderCopy> (std::move (h), gone);
+        answers.push_back (commands.handle<command::ShowReceipt> ([this] (const auto& v) { receipts.add (v.text); }));
+        answers.push_back (commands.handle<command::TreeRevealsNewFolders> ([] (const auto&) { return true; }));
+        answers.push_back (commands.handle<command::AddPendingFolderReveal> ([this] (const auto& v) { reveals.add (v.path); }));
+        copy = std::make_unique<FolderCopy> (commands, std::move (h), gone);
     }
 
     void runSteps()
@@ -63,6 +65,8 @@ struct CopyFixture
     std::function<void (int)> pendingAnswer;
     std::deque<std::function<void()>> steps;
     std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
+    quillo::ui::WindowCommands commands;
+    std::vector<quillo::ui::WindowEventSubscription> answers;
     std::unique_ptr<FolderCopy> copy;
 };
 } // namespace

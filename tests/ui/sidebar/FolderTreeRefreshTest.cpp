@@ -4,6 +4,8 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/WindowContextRig.h"
+#include "ui/session/LibraryPort.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,9 @@ using quillo::ui::FolderTreeRefresh;
 
 namespace
 {
-// A library of two watched folders over folders made here, the settings file of
-// the test's own data folder, and a refresher whose window hooks count calls.
+// A library of two watched folders over folders made here, in the processor's own
+// library, the settings file of the test's own data folder, and a refresher whose
+// window hooks and verbs count calls.
 struct RefreshFixture
 {
     explicit RefreshFixture (const juce::String& name)
@@ -26,23 +29,21 @@ struct RefreshFixture
             EXPECT_TRUE (base.getChildFile (sub).createDirectory());
             EXPECT_TRUE (base.getChildFile (sub).getChildFile ("x.mid").replaceWithText ("MThd"));
         }
-        EXPECT_TRUE (db.open (base.getChildFile ("lib").getChildFile ("Quillo_Library.db")));
+        EXPECT_TRUE (db.open (rig.processor->getDatabaseFile()));
         one = quillo::test::addFolder (db, path ("one"), "One");
         two = quillo::test::addFolder (db, path ("two"), "Two");
-        smart.addCollection (FlexibleCollection ("c1", "Pads", "P"));
+        rig.session->library().getSmartCollections().addCollection (FlexibleCollection ("c1", "Pads", "P"));
+        fileRefreshCount = rig.commands.handle<quillo::ui::command::RefreshFiles> ([this] (const auto&) { ++fileRefreshes; });
         makeRefresh();
     }
 
     void makeRefresh()
     {
         FolderTreeRefresh::Hooks hooks;
-        hooks.library.getWatchedFolders = [this] { return db.getWatchedFolders (true); };
-        hooks.library.smartCollectionExists = [this] (const juce::String& id) { return smart.getCollection (id) != nullptr; };
         hooks.collections.rowForCollection = [] (const ActiveCollection& c) { return c.kind; };
         hooks.collections.selectCollectionsRow = [this] (int row) { collectionRows.push_back (row); };
-        hooks.browse.refreshFiles = [this] { ++fileRefreshes; };
         refresh.reset();
-        refresh = std::make_unique<FolderTreeRefresh> (tree, settings, collections, folders, suppress, std::move (hooks));
+        refresh = std::make_unique<FolderTreeRefresh> (tree, rig.context, collections, folders, suppress, std::move (hooks));
         refresh->context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
         refresh->context.folders.isNetworkPath = [] (const juce::String&) { return false; };
     }
@@ -59,8 +60,8 @@ struct RefreshFixture
 
     juce::File base;
     QuilloSettings settings;
+    quillo::test::WindowContextRig rig { settings };
     QuilloDatabase db;
-    FlexibleCollectionManager smart;
     juce::int64 one = 0, two = 0;
     juce::TreeView tree;
     std::vector<ActiveCollection> collections;
@@ -68,6 +69,7 @@ struct RefreshFixture
     bool suppress = false;
     std::vector<int> collectionRows;
     int fileRefreshes = 0;
+    quillo::ui::WindowEventSubscription fileRefreshCount;
     std::unique_ptr<FolderTreeRefresh> refresh;
 };
 } // namespace

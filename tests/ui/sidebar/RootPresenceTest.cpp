@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/AutomountLauncher.h"
+#include "ui/session/WindowCommands.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -42,13 +43,13 @@ struct PresenceRig
         RootPresence::Hooks hooks;
         hooks.rootNode = [this] { return &root; };
         hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { writes.push_back ({ id, online }); };
-        hooks.clearNotePatternCache = [this] { ++cacheClears; };
         hooks.repaintTree = [this] { ++treeRepaints; };
         hooks.hasFilesUnderPath = [this] (const juce::String&) { return libraryHasFiles; };
         hooks.isExternalOrNetwork = [this] (const juce::String&) { return external; };
         hooks.timing.callAfterDelay = [this] (int ms, std::function<void()> f) { delayed.push_back ({ ms, std::move (f) }); };
         hooks.timing.nowMs = [this] { return now; };
-        presence = std::make_unique<RootPresence> (std::move (hooks), gone);
+        cacheClear = commands.handle<quillo::ui::command::ClearNotePatternCache> ([this] (const auto&) { ++cacheClears; });
+        presence = std::make_unique<RootPresence> (commands, std::move (hooks), gone);
         quillo::platform::AutomountLauncher::setLauncherForTesting ([this] (const juce::StringArray& argv)
         {
             const std::lock_guard<std::mutex> guard (launchLock);
@@ -95,6 +96,8 @@ struct PresenceRig
     std::int64_t now = 100000;
     std::mutex launchLock;
     juce::StringArray launches;
+    quillo::ui::WindowCommands commands;
+    quillo::ui::WindowEventSubscription cacheClear;
     std::unique_ptr<RootPresence> presence;
 };
 } // namespace
