@@ -129,7 +129,6 @@
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/InspectorArea.h"
-#include "ui/shell/AuditionRows.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
@@ -158,26 +157,9 @@ namespace
 {
 constexpr int headerHeight = 50;
 
-// The inspector's parts, null until the area is built or the selected file joins it.
-quillo::ui::InspectorPanel* inspectorOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
-{
-    return area != nullptr && area->isBuilt() ? &area->getInspector() : nullptr;
-}
-quillo::ui::SelectedFileModel* selectedFileOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
-{
-    return area != nullptr ? area->getSelectedFile() : nullptr;
-}
 MidiStackGridComponent* gridOf (const std::unique_ptr<quillo::ui::ToolDrawer>& drawer)
 {
     return drawer != nullptr ? drawer->getMidiStackGrid() : nullptr;
-}
-quillo::ui::LoopRegionStore* loopRegionsOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
-{
-    return area != nullptr ? area->getLoopRegionStore() : nullptr;
-}
-quillo::ui::DetailRollController* detailRollOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
-{
-    return area != nullptr ? area->getDetailRoll() : nullptr;
 }
 
 } // namespace
@@ -356,13 +338,11 @@ void QuilloBrowseEditor::buildHeaderControls()
 void QuilloBrowseEditor::buildLibraryAudition()
 {
     auto& model = session->model();
-    // The list's marks follow the view first, as they did before every other view.
-    auditionRows = std::make_unique<quillo::ui::AuditionRows> (model.audition(), [this] { return browse->getLiveModel(); },
-                                                               [this] { return &browse->getFileTable(); });
     quillo::ui::LibraryAudition::Window window;
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    window.fileTable = [this] { return &browse->getFileTable(); };
+    window.selectedFile = [this] { return quillo::ui::InspectorArea::selectedFileOf (inspectorArea.get()); };
+    window.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
     window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
     window.clearTransportStartArm = [this] { transportStart->clearAuditionTransportStartArm(); };
     libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (*context, model.selection(), model.audition(), std::move (window));
@@ -504,7 +484,7 @@ void QuilloBrowseEditor::buildBrowseController()
 {
     quillo::ui::BrowseController::Window window;
     window.patternCache = [this] { return patternCache.get(); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    window.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
     window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
     window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
     window.watchedFolderRead = [this] { return watchedFolderRead(); };
@@ -538,28 +518,6 @@ void QuilloBrowseEditor::handleBrowseAreaCommands()
         if (drawer != nullptr)
             drawer->patternsReady();
     }));
-    h.push_back (c.handle<command::CompleteRollNavigation> ([this] (const auto&)
-    {
-        if (auto* roll = detailRollOf (inspectorArea))
-            roll->completePendingNavigation();
-    }));
-    h.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { libraryAudition->auditionOwned (v.fileId); }));
-    h.push_back (c.handle<command::UpdateAuditionViews> ([this] (const auto&) { libraryAudition->updateAuditionUi(); }));
-    h.push_back (c.handle<command::UpdatePlayhead> ([this] (const auto&) { libraryAudition->updatePlayhead(); }));
-    h.push_back (c.handle<command::StopAuditionForDrag> ([this] (const auto&) { libraryAudition->stopAuditionForDragIfNeeded(); }));
-    h.push_back (c.handle<command::AutoPlaySelection> ([this] (const auto& v) { libraryAudition->autoPlaySelection (v.fileId); }));
-    h.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
-    h.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
-    {
-        if (auto* inspector = inspectorOf (inspectorArea); inspector != nullptr && inspector->hasFile && inspector->record.id == v.fileId)
-        {
-            inspector->rating = juce::jlimit (0, 5, v.rating);
-            inspector->repaint();
-        }
-    }));
-    // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
-    h.push_back (c.handle<command::SelectedFileOffsetsChanged> ([this] (const auto&) { session->model().selection().offsetsChanged(); }));
-    h.push_back (c.handle<command::RefreshDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); }));
     h.push_back (c.handle<command::RefreshPinnedChips> ([this] (const auto&) { sidebar->refreshPinnedBrowseChips(); }));
     h.push_back (c.handle<command::CollectionUserDataChanged> ([this] (const auto&) { if (sidebar != nullptr) sidebar->userDataChanged(); }));
     h.push_back (c.handle<command::YieldCollectionCounts> ([this] (const auto&) { if (sidebar != nullptr) sidebar->yieldCollectionCounts(); }));
@@ -611,7 +569,6 @@ void QuilloBrowseEditor::buildInspector()
     quillo::ui::DetailRollController::Window roll;
     roll.uiScale = [this] { return uiScale; };
     roll.listModel = [this] { return browse->getLiveModel(); };
-    roll.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     roll.grid = [this] { return gridOf (drawer); };
     roll.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
     { return browse->changedCopies().resolveDragRenderSpec (id, path, octave, semitone, chain); };
@@ -693,7 +650,8 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
-    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspectorOf (inspectorArea),
+    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(),
+                     (juce::Component*) quillo::ui::InspectorArea::inspectorOf (inspectorArea.get()),
                      (juce::Component*) &browse->getFileTable(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &browse->getSearchRow().getSearchField(),
                      (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
@@ -870,7 +828,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     drag.dragActive = [this] { return isDragAndDropActive(); };
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
-    drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    drag.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
     auto& copy = window.copy;
     copy.revealsNewFolders = [this] { return sidebar != nullptr && sidebar->getFolderTree().isShowing(); };
     copy.addPendingReveal = [this] (juce::int64 id, const juce::String& path) { sidebar->addPendingFolderReveal (id, path); };
@@ -924,7 +882,6 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     session->audition().setBrowsedCollectionId ({});
     if (filesInOut != nullptr)
         filesInOut->getFolderExport().cancel();
-    session->audition().setLoopRegionKeysMovedHandler (nullptr);
     session->output().clearStackFeedbackHandlers();
     // Their modal callbacks arrive after this and find the flag set.
     if (processorCallbacks != nullptr)
@@ -1057,7 +1014,8 @@ void QuilloBrowseEditor::startAttentionPulse()
 // Subscribes after every other part of the window, so it reads what their slow ticks changed.
 void QuilloBrowseEditor::buildStatusFooter()
 {
-    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt, [this] { return selectedFileOf (inspectorArea); });
+    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt,
+                                                               [this] { return quillo::ui::InspectorArea::selectedFileOf (inspectorArea.get()); });
 }
 
 QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
@@ -1109,14 +1067,6 @@ void QuilloBrowseEditor::wireSelectedFile()
     actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); };
     inspectorArea->join (std::move (selected), std::make_unique<quillo::ui::InspectorActions> (*context, model.selection(), inspectorArea->getInspector(),
                                                                                                std::move (actions)));
-    session->audition().setLoopRegionKeysMovedHandler (
-        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
-         closed = closedFlag] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
-        {
-            if (closed->load() || safe == nullptr)
-                return;
-            safe->inspectorArea->getSelectedFile()->loopKeysMoved (moves);
-        });
     followAuditionView();
 }
 
@@ -1177,25 +1127,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::RateFile> ([this] (const auto& v) { browse->edits().onRatingEdited (v.fileId, v.stars); }));
     commandHandlers.push_back (c.handle<command::LoopAxisBeats> ([this] (const auto& v)
     { return browse->changedCopies().loopExportAxisBeats (v.fileId, v.path, nullptr); }));
-    commandHandlers.push_back (c.handle<command::ReAuditionAfterToolChange> ([this] (const auto&) { libraryAudition->reAuditionAfterKeyShiftChange(); }));
-    commandHandlers.push_back (c.handle<command::ReAuditionAfterChordFitChange> ([this] (const auto&) { libraryAudition->reAuditionAfterChordFitChange(); }));
-    commandHandlers.push_back (c.handle<command::SyncInspectorTransforms> ([this] (const auto&) { libraryAudition->syncInspectorTransforms(); }));
-    commandHandlers.push_back (c.handle<command::TransformChanged> ([this] (const auto&) { libraryAudition->transformChanged(); }));
-    commandHandlers.push_back (c.handle<command::TransformGeneration> ([this] (const auto&) { return libraryAudition->getTransformChangeCounter(); }));
-    commandHandlers.push_back (c.handle<command::LoopChangedForFile> ([this] (const auto& v)
-    { libraryAudition->applyLoopChangedForFile (v.fileId, v.path, v.start, v.end); }));
-    commandHandlers.push_back (c.handle<command::LoopResetForFile> ([this] (const auto& v) { libraryAudition->applyLoopResetForFile (v.fileId, v.path); }));
-    commandHandlers.push_back (c.handle<command::PlayOrStopDrumMapAudition> ([this] (const auto& v) { libraryAudition->playOrStopDrumMapAudition (v.mapped); }));
-    commandHandlers.push_back (c.handle<command::SeekDrumMapAudition> ([this] (const auto& v)
-    { libraryAudition->seekDrumMapAudition (v.fileId, v.position, v.mapped); }));
-    commandHandlers.push_back (c.handle<command::DrumMapPreviewPlays> ([this] (const auto&) { return libraryAudition->isDrumMapPreviewAudition(); }));
-    commandHandlers.push_back (c.handle<command::OpenDetailRoll> ([this] (const auto& v)
-    {
-        inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (v.pattern, v.file, v.name, v.isLibraryFile, v.loop, v.stackCell,
-                                                                    v.patternIncludesStoredShift, v.chain);
-    }));
-    commandHandlers.push_back (c.handle<command::CloseDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->closeIfOpen(); }));
-    commandHandlers.push_back (c.handle<command::RefreshCellRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshStackCellPattern(); }));
     commandHandlers.push_back (c.handle<command::ShowMidiControllerPopover> ([this] (const auto& v) { header->showMidiControllerPopover (v.target); }));
     commandHandlers.push_back (c.handle<command::OpenTextInput> ([this] (const auto& v) { return fileEditCards->openFileTextInput (v.card(), v.onSubmit); }));
     commandHandlers.push_back (c.handle<command::RefreshFiles> ([this] (const auto&) { browse->refreshFiles(); }));
@@ -1341,17 +1272,6 @@ void QuilloBrowseEditor::handleWindowCommands()
         sidebar->getCollectionCounts().importEnded();
         sidebar->getMembershipBuilds().membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
         sidebar->getFolderCounts().folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    }));
-    // The inspector's.
-    commandHandlers.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
-    {
-        if (auto* inspector = inspectorOf (inspectorArea))
-            quillo::ui::SettingsHost::inspectorFollowsSettings (*inspector, settings);
-    }));
-    commandHandlers.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&)
-    {
-        if (auto* regions = loopRegionsOf (inspectorArea))
-            regions->reload();
     }));
     commandHandlers.push_back (c.handle<command::SelectFollowedRow> ([this] (const auto& v)
     {

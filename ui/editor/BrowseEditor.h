@@ -39,7 +39,6 @@ class HeaderController;
 class TransportStartStaging;
 class SidebarController;
 class BrowseController;
-class AuditionRows;
 class LibraryAudition;
 class WindowKeys;
 class SettingsHost;
@@ -226,7 +225,6 @@ private:
 
     // The tool drawer with the grid (its tool 0), then the audition.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
-    std::unique_ptr<quillo::ui::AuditionRows> auditionRows;
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
 

@@ -99,6 +99,7 @@ private:
     TransformChain previewChain() const;
     void setAuditionLoopFromOverlay();
     void wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
+    void handleCommands();
     void followAuditionView();
     void showAudition();
     void showPlayhead();

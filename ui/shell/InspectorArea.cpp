@@ -9,9 +9,11 @@
 #include "ui/session/FileSelection.h"
 #include "ui/session/WindowModel.h"
 #include "ui/shell/AuditionLines.h"
+#include "ui/shell/SettingsHost.h"
 #include "ui/shell/VResizer.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/AuditionPort.h"
 
 namespace quillo::ui
 {
@@ -41,13 +43,36 @@ void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatte
         inspector->setCollapsed (collapsed);
         context->commands.perform (command::LayoutContent {});
     };
+    handleCommands();
     followAuditionView();
 }
 
-InspectorArea::~InspectorArea() = default;
+InspectorArea::~InspectorArea()
+{
+    if (context != nullptr)
+        context->audition.setLoopRegionKeysMovedHandler (nullptr);
+}
+
+// The panel's verbs, done from its build on; each does nothing until its part is there.
+void InspectorArea::handleCommands()
+{
+    auto& c = context->commands;
+    subscriptions.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
+    { SettingsHost::inspectorFollowsSettings (*inspector, settings); }));
+    subscriptions.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&) { loopRegionStore->reload(); }));
+    subscriptions.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
+    {
+        if (inspector->hasFile && inspector->record.id == v.fileId)
+        {
+            inspector->rating = juce::jlimit (0, 5, v.rating);
+            inspector->repaint();
+        }
+    }));
+}
 
 void InspectorArea::buildDetailRoll (NotePatternCache& patternCache, DetailRollController::Window roll)
 {
+    roll.selectedFile = [this] { return selectedFile.get(); };
     detailRoll = std::make_unique<DetailRollController> (*context, context->model.selection(), context->model.audition(), patternCache,
                                                          std::move (roll));
 }
@@ -66,8 +91,15 @@ void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_
     inspectorActions->wire (collapsed);
     auto& c = context->commands;
     subscriptions.push_back (c.handle<command::ShowSelectedFile> ([this] (const auto&) { updateInspector(); }));
+    subscriptions.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
     subscriptions.push_back (c.handle<command::SelectedFileLoopChanged> ([this] (const auto& v) { applySelectedFileLoopChanged (v.start, v.end); }));
     subscriptions.push_back (c.handle<command::SelectedFileLoopReset> ([this] (const auto&) { applySelectedFileLoopReset(); }));
+    // A library write moved stored loops to new paths; a call after the window closed finds the flag set.
+    context->audition.setLoopRegionKeysMovedHandler ([this, closed = context->lifetime] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
+    {
+        if (! closed->load())
+            selectedFile->loopKeysMoved (moves);
+    });
 }
 
 const FileSelection& InspectorArea::getSelection() const noexcept { return context->model.selection(); }
@@ -120,6 +152,8 @@ void InspectorArea::showAuditionState()
     }
     if (inspectorActions != nullptr)
         inspectorActions->syncTempoField (view.tempo());
+    // The pills before the range, which reads them.
+    context->commands.perform (command::SyncInspectorTransforms {});
     inspector->recomputeRange();
 }
 

@@ -78,7 +78,13 @@ public:
     DetailRollController* getDetailRoll() const noexcept { return detailRoll.get(); }
     VResizer& getWidthHandle() const noexcept { return *rightResizer; }
 
+    // An area not made yet answers null, as do the parts not there yet.
+    static InspectorPanel* inspectorOf (const InspectorArea* area) { return area != nullptr && area->isBuilt() ? &area->getInspector() : nullptr; }
+    static SelectedFileModel* selectedFileOf (const InspectorArea* area) { return area != nullptr ? area->getSelectedFile() : nullptr; }
+    static LoopRegionStore* loopRegionsOf (const InspectorArea* area) { return area != nullptr ? area->getLoopRegionStore() : nullptr; }
+
 private:
+    void handleCommands();
     void followAuditionView();
     void showAuditionState();
     void showPlayhead();

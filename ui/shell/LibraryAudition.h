@@ -3,6 +3,7 @@
 #include "master/audition/AuditionStateReport.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/shell/AuditionRows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +17,7 @@ namespace quillo::ui
 {
 class AuditionView;
 class FileSelection;
+class FileTableBox;
 class FileTableModel;
 class LoopRegionStore;
 class SelectedFileModel;
@@ -37,8 +39,9 @@ public:
     // What the window answers; all called on the message thread. The parts are null until built.
     struct Window
     {
-        // The live list: its rows' stored octaves, paths and shown rows.
+        // The live list: its rows' stored octaves, paths and shown rows; and its table.
         std::function<FileTableModel*()> listModel;
+        std::function<FileTableBox*()> fileTable;
         // The selected file's path, and the stored loops of every other file.
         std::function<const SelectedFileModel*()> selectedFile;
         std::function<LoopRegionStore*()> loopRegions;
@@ -85,8 +88,6 @@ public:
     TransformChain drumMapOnlyTransform() const;
 
     //==== Tool changes =========================================================
-    void setKeyShiftEnabled (bool on);
-    void setChordFitEnabled (bool on);
     // The running library audition restarts in place through the new chain; a groove or
     // drum-map change runs the same.
     void reAuditionAfterKeyShiftChange();
@@ -131,6 +132,8 @@ private:
     const FileSelection& selection;
     AuditionView& view;
     Window window;
+    // The list's marks follow the view first, before every other view.
+    AuditionRows rows;
 
     // The file last started by selecting it; a synchronised seek reads it and sets it back to 0.
     juce::int64 lastAutoPlayedFileId = 0;
