@@ -59,7 +59,6 @@
 #include "ui/shell/LastClickArea.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/ScaleMenu.h"
-#include "ui/shell/TransportStartArm.h"
 #include "ui/shell/WindowTransform.h"
 #include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -343,12 +342,8 @@ void QuilloBrowseEditor::buildLibraryAudition()
     window.fileTable = [this] { return &browse->getFileTable(); };
     window.selectedFile = [this] { return quillo::ui::InspectorArea::selectedFileOf (inspectorArea.get()); };
     window.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
-    window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
-    window.clearTransportStartArm = [this] { transportStart->clearAuditionTransportStartArm(); };
     libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (*context, model.selection(), model.audition(), std::move (window));
     libraryAudition->followPoll (*windowEvents);
-    transportStart = std::make_unique<quillo::ui::TransportStartStaging> (*context, model.selection(),
-                                                                          [this] { return libraryAudition->activeTransform(); });
 }
 
 // Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
@@ -621,7 +616,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.startLegacyReimport = [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); };
     window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
-    window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
+    window.refreshTransportStartArm = [this] { libraryAudition->getTransportStart().refreshAuditionTransportStartArm(); };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, *session, startSettings.tooltipsEnabled, std::move (window));
 }
 // The setup is made first, as the import it holds is; its pagers and update card come later.
@@ -752,14 +747,12 @@ void QuilloBrowseEditor::layoutContent()
     layoutMiddle (left, columns.mid, headerH, bodyH);
     const int drawerX = left + columns.mid;
     drawer->layout (drawerX, columns.right, headerH, bodyH);
-    auto& rightResizer = inspectorArea->getWidthHandle();
-    rightResizer.setVisible (! drawer->isCollapsed());
-    rightResizer.setBounds (drawerX - 3, headerH, 6, bodyH);
+    inspectorArea->layoutWidthHandle (drawerX, headerH, bodyH, ! drawer->isCollapsed());
     layoutToggles (headerH);
 
     for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorArea->getToggle(), (juce::Component*) &drawer->getToolHeaderToggle(),
                      (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
-                     (juce::Component*) &rightResizer })
+                     (juce::Component*) &inspectorArea->getWidthHandle() })
         c->toFront (false);
     if (auto* importOverlay = startupSetup->getLegacyImport().getOverlay())
     {
@@ -772,11 +765,7 @@ void QuilloBrowseEditor::layoutContent()
 
 void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
 {
-    auto& inspector = inspectorArea->getInspector();
-    const int inspectorH = inspectorArea->isCollapsed() ? 30 : 186;
-    inspector.setBounds (left, headerH, mid, juce::jmin (inspectorH, bodyH));
-    inspector.setVisible (true);
-
+    const int inspectorH = inspectorArea->layout (left, headerH, mid, bodyH);
     browse->layoutCentre (left, headerH + inspectorH, mid, juce::jmax (0, bodyH - inspectorH), headerH + bodyH, galaxy->getView());
 }
 
@@ -784,14 +773,10 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
 {
     auto& leftToggle = sidebar->getLeftToggle();
     auto& leftRail = sidebar->getLeftRail();
-    auto& inspectorToggle = inspectorArea->getToggle();
-    const bool inspectorCollapsed = inspectorArea->isCollapsed();
-    auto& inspector = inspectorArea->getInspector();
-    const auto slot = inspectorCollapsed ? inspector.computeCollapsedSummaryRects().chevronSlot : inspector.computeExpandedLayout().chevronSlot;
-    inspectorToggle.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + inspector.getPosition()));
+    inspectorArea->layoutToggle();
     if (panels.leftCollapsed)
     {
-        leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
+        leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorArea->getToggle().getY());
         const int start = leftToggle.getY() - headerH + leftToggle.getHeight() + 6;
         if (leftRail.topInset != start)
         {
@@ -803,12 +788,6 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
     leftToggle.collapsed = panels.leftCollapsed;
     leftToggle.setTooltip (tip (panels.leftCollapsed, "Expand folders", "Collapse folders"));
     leftRail.tooltip = leftToggle.getTooltip();
-    inspectorToggle.setTooltip (tip (inspectorCollapsed, "Expand inspector", "Collapse inspector"));
-    if (inspectorToggle.collapsed != inspectorCollapsed)
-    {
-        inspectorToggle.collapsed = inspectorCollapsed;
-        inspectorToggle.chevron.setFlipped (inspectorCollapsed, true);
-    }
     drawer->updateToggles();
 }
 
@@ -993,9 +972,7 @@ void QuilloBrowseEditor::followPoll()
         if (auto* pills = browse->getLearnPills())
             pills->updateVisibility();
     }));
-    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart->maintain(); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { header->refreshOutputChoices(); }));
-    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { libraryAudition->updateAuditionUi(); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
     {
         if (browse->welcomeShown() != browse->wasWelcomeShown())
@@ -1025,7 +1002,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
 {
     quillo::ui::ProcessorCallbacks::Window window;
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
-    window.commitArmedAudition = [this] { return transportStart->onCommitArmedAudition(); };
+    window.commitArmedAudition = [this] { return libraryAudition->getTransportStart().onCommitArmedAudition(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
     processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context, std::move (window));
     processorCallbacks->install();
@@ -1050,6 +1027,7 @@ void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
 }
 
 void QuilloBrowseEditor::updateInspector() { inspectorArea->updateInspector(); }
+quillo::ui::TransportStartStaging& QuilloBrowseEditor::getTransportStart() const noexcept { return libraryAudition->getTransportStart(); }
 
 void QuilloBrowseEditor::wireSelectedFile()
 {

@@ -113,7 +113,7 @@ public:
     quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
     void updateInspector();
     quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
-    quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
+    quillo::ui::TransportStartStaging& getTransportStart() const noexcept;
     quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
@@ -250,7 +250,6 @@ private:
     std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
     std::unique_ptr<quillo::ui::StatusFooter> statusFooter;
     bool attentionPulsePending = false;
-    std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };

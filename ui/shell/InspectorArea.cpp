@@ -102,6 +102,32 @@ void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_
     });
 }
 
+int InspectorArea::layout (int left, int top, int width, int bodyH)
+{
+    const int height = collapsed ? 30 : 186;
+    inspector->setBounds (left, top, width, juce::jmin (height, bodyH));
+    inspector->setVisible (true);
+    return height;
+}
+
+void InspectorArea::layoutToggle()
+{
+    const auto slot = collapsed ? inspector->computeCollapsedSummaryRects().chevronSlot : inspector->computeExpandedLayout().chevronSlot;
+    toggle.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + inspector->getPosition()));
+    toggle.setTooltip (collapsed ? TRANS ("Expand inspector") : TRANS ("Collapse inspector"));
+    if (toggle.collapsed != collapsed)
+    {
+        toggle.collapsed = collapsed;
+        toggle.chevron.setFlipped (collapsed, true);
+    }
+}
+
+void InspectorArea::layoutWidthHandle (int drawerX, int top, int bodyH, bool shown)
+{
+    rightResizer->setVisible (shown);
+    rightResizer->setBounds (drawerX - 3, top, 6, bodyH);
+}
+
 const FileSelection& InspectorArea::getSelection() const noexcept { return context->model.selection(); }
 
 void InspectorArea::updateInspector() { selectedFile->update (context->model.selection().fileId()); }

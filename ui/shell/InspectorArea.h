@@ -63,6 +63,13 @@ public:
     void applySelectedFileLoopChanged (double start, double end);
     void applySelectedFileLoopReset();
 
+    // The panel below the header, as tall as its collapsed state; answers that height.
+    int layout (int left, int top, int width, int bodyH);
+    // The chevron in the panel's own slot, its tip and its turn.
+    void layoutToggle();
+    // The width handle on the drawer's left edge, shown while the drawer is open.
+    void layoutWidthHandle (int drawerX, int top, int bodyH, bool shown);
+
     bool isBuilt() const noexcept { return inspector != nullptr; }
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     // Null until joined.

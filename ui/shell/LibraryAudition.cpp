@@ -103,7 +103,7 @@ void LibraryAudition::startOrStopAudition (juce::int64 fileId)
 
 void LibraryAudition::startAudition (juce::int64 fileId, AuditionLaunchMode mode)
 {
-    window.clearTransportStartArm();
+    transportStart.clearAuditionTransportStartArm();
     view.setWindowAudition (fileId, false);
     context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
                                            true, mode, true, true, false);
@@ -149,7 +149,7 @@ void LibraryAudition::autoPlaySelection (juce::int64 fileId)
     if (! (bool) context.settings.getValue ("autoPlayEnabled", false) || (fileId > 0 && state.playing && state.dbId == fileId) || state.namesFile (fileId))
     {
         // A stopped host's next start plays the new selection.
-        window.refreshTransportStartArm();
+        transportStart.refreshAuditionTransportStartArm();
         return;
     }
     view.setWindowAudition (fileId, false);
@@ -186,7 +186,7 @@ void LibraryAudition::pickFromGalaxy (juce::int64 fileId)
     }
     context.commands.perform (command::SelectGalaxyPick { fileId });
     view.setWindowAudition (fileId, false);
-    window.refreshTransportStartArm();
+    transportStart.refreshAuditionTransportStartArm();
     if (! (fileId > 0 && state.active && state.dbId == fileId))
     {
         context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
@@ -488,5 +488,7 @@ void LibraryAudition::updateNowPlaying (const State& state)
 void LibraryAudition::followPoll (WindowEvents& events)
 {
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { updatePlayhead(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart.maintain(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { updateAuditionUi(); }));
 }
 } // namespace quillo::ui

@@ -4,6 +4,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/shell/AuditionRows.h"
+#include "ui/shell/TransportStartArm.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,9 +46,6 @@ public:
         // The selected file's path, and the stored loops of every other file.
         std::function<const SelectedFileModel*()> selectedFile;
         std::function<LoopRegionStore*()> loopRegions;
-        // A stopped host's next start plays the staged selection; a new start drops the arm.
-        std::function<void()> refreshTransportStartArm;
-        std::function<void()> clearTransportStartArm;
     };
 
     struct NowPlaying
@@ -115,8 +113,10 @@ public:
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
     const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
     juce::int64 getPlayingRowId() const noexcept;
+    // A stopped host's next start plays the staged selection; a new start drops the arm.
+    TransportStartStaging& getTransportStart() noexcept { return transportStart; }
 
-    // The playheads follow the audition on every tick of the poll.
+    // The playheads follow the audition on every tick of the poll; the arm and the views on every slow tick.
     void followPoll (WindowEvents& events);
 
 private:
@@ -134,6 +134,7 @@ private:
     Window window;
     // The list's marks follow the view first, before every other view.
     AuditionRows rows;
+    TransportStartStaging transportStart { context, selection, [this] { return activeTransform(); } };
 
     // The file last started by selecting it; a synchronised seek reads it and sets it back to 0.
     juce::int64 lastAutoPlayedFileId = 0;
