@@ -16,7 +16,7 @@ AuditionRows::AuditionRows (AuditionView& v, std::function<FileTableModel*()> mo
     subscription = view.changed.subscribe ([this] (const AuditionViewChange& change)
     {
         using What = AuditionViewChange::What;
-        if (change.what == What::shown)
+        if (change.what == What::playingRow)
             showPlayingRow();
         else if (change.what == What::playhead)
             showPlayhead();

@@ -104,13 +104,15 @@ void DetailRollController::followAuditionView()
     subscriptions.push_back (auditionView.changed.subscribe ([this] (const AuditionViewChange& change)
     {
         using What = AuditionViewChange::What;
-        if (change.what == What::shown)
-            updateOverlayTempo();
-        else if (change.what == What::playhead)
+        if (change.what == What::playhead)
             updateOverlayPlayhead();
-        else if (change.what == What::transforms && detailOverlay != nullptr)
-            detailOverlay->setKeyShift (auditionView.transforms().keyShift, auditionView.transforms().keyShiftBadge);
     }));
+}
+
+void DetailRollController::showKeyShift()
+{
+    if (detailOverlay != nullptr)
+        detailOverlay->setKeyShift (auditionView.transforms().keyShift, auditionView.transforms().keyShiftBadge);
 }
 
 void DetailRollController::showAudition()

@@ -144,12 +144,21 @@ void InspectorArea::followAuditionView()
     subscriptions.push_back (context->model.audition().changed.subscribe ([this] (const AuditionViewChange& change)
     {
         using What = AuditionViewChange::What;
+        // The roll follows the inspector: its tempo after the inspector's pills and range, its key button after the pills.
         if (change.what == What::shown)
+        {
             showAuditionState();
+            if (detailRoll != nullptr)
+                detailRoll->updateOverlayTempo();
+        }
         else if (change.what == What::playhead)
             showPlayhead();
         else if (change.what == What::transforms)
+        {
             showTransforms();
+            if (detailRoll != nullptr)
+                detailRoll->showKeyShift();
+        }
     }));
 }
 

@@ -113,6 +113,8 @@ public:
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
     const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
     juce::int64 getPlayingRowId() const noexcept;
+    // The window's view of the audition this writes; the views follow its changes.
+    AuditionView& getView() noexcept { return view; }
     // A stopped host's next start plays the staged selection; a new start drops the arm.
     TransportStartStaging& getTransportStart() noexcept { return transportStart; }
 
