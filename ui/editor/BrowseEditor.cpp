@@ -933,8 +933,7 @@ void QuilloBrowseEditor::stopPools()
 void QuilloBrowseEditor::timerCallback() { sessionPoll->tick(); }
 
 // What of the poll is the window's own: every tick its flags, the receipt and the first
-// showing; every slow tick the learn pills, the transport-start arm, the
-// output choices, the audition's views and the welcome text.
+// showing; every slow tick the learn pills, the output choices and the welcome text.
 void QuilloBrowseEditor::followPoll()
 {
     using namespace quillo::ui;
