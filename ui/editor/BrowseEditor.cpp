@@ -32,7 +32,6 @@
 #include "ui/shell/LastClickArea.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/ScaleMenu.h"
-#include "ui/shell/TransportStartArm.h"
 #include "ui/shell/WindowTransform.h"
 #include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -90,7 +89,6 @@
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/InspectorArea.h"
-#include "ui/shell/AuditionRows.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
@@ -117,26 +115,9 @@ namespace
 {
 constexpr int headerHeight = 50;
 
-// The inspector's parts, null until the area is built or the selected file joins it.
-quillo::ui::InspectorPanel* inspectorOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
-{
-    return area != nullptr && area->isBuilt() ? &area->getInspector() : nullptr;
-}
-quillo::ui::SelectedFileModel* selectedFileOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
-{
-    return area != nullptr ? area->getSelectedFile() : nullptr;
-}
 MidiStackGridComponent* gridOf (const std::unique_ptr<quillo::ui::ToolDrawer>& drawer)
 {
     return drawer != nullptr ? drawer->getMidiStackGrid() : nullptr;
-}
-quillo::ui::LoopRegionStore* loopRegionsOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
-{
-    return area != nullptr ? area->getLoopRegionStore() : nullptr;
-}
-quillo::ui::DetailRollController* detailRollOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
-{
-    return area != nullptr ? area->getDetailRoll() : nullptr;
 }
 
 } // namespace
@@ -299,19 +280,13 @@ void QuilloBrowseEditor::buildHeaderControls()
 void QuilloBrowseEditor::buildLibraryAudition()
 {
     auto& model = session->model();
-    // The list's marks follow the view first, as they did before every other view.
-    auditionRows = std::make_unique<quillo::ui::AuditionRows> (model.audition(), [this] { return browse->getLiveModel(); },
-                                                               [this] { return &browse->getFileTable(); });
     quillo::ui::LibraryAudition::Window window;
     window.listModel = [this] { return browse->getLiveModel(); };
-    window.selectedFile = [this] { return selectedFileOf (inspectorArea); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
-    window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
-    window.clearTransportStartArm = [this] { transportStart->clearAuditionTransportStartArm(); };
+    window.fileTable = [this] { return &browse->getFileTable(); };
+    window.selectedFile = [this] { return quillo::ui::InspectorArea::selectedFileOf (inspectorArea.get()); };
+    window.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
     libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (*context, model.selection(), model.audition(), std::move (window));
     libraryAudition->followPoll (*windowEvents);
-    transportStart = std::make_unique<quillo::ui::TransportStartStaging> (*context, model.selection(),
-                                                                          [this] { return libraryAudition->activeTransform(); });
 }
 
 // Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
@@ -433,7 +408,7 @@ void QuilloBrowseEditor::buildBrowseController()
 {
     quillo::ui::BrowseController::Window window;
     window.patternCache = [this] { return patternCache.get(); };
-    window.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    window.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
     window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
     window.watchedFolderRead = [this] { return watchedFolderRead(); };
     window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
@@ -459,28 +434,6 @@ void QuilloBrowseEditor::handleBrowseAreaCommands()
     h.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const auto&) { galaxy->cancelScopePass(); }));
     h.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->applyRating (v.fileId, v.rating); }));
     h.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const auto&) { if (galaxy != nullptr) galaxy->getView().repaint(); }));
-    h.push_back (c.handle<command::CompleteRollNavigation> ([this] (const auto&)
-    {
-        if (auto* roll = detailRollOf (inspectorArea))
-            roll->completePendingNavigation();
-    }));
-    h.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { libraryAudition->auditionOwned (v.fileId); }));
-    h.push_back (c.handle<command::UpdateAuditionViews> ([this] (const auto&) { libraryAudition->updateAuditionUi(); }));
-    h.push_back (c.handle<command::UpdatePlayhead> ([this] (const auto&) { libraryAudition->updatePlayhead(); }));
-    h.push_back (c.handle<command::StopAuditionForDrag> ([this] (const auto&) { libraryAudition->stopAuditionForDragIfNeeded(); }));
-    h.push_back (c.handle<command::AutoPlaySelection> ([this] (const auto& v) { libraryAudition->autoPlaySelection (v.fileId); }));
-    h.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
-    h.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
-    {
-        if (auto* inspector = inspectorOf (inspectorArea); inspector != nullptr && inspector->hasFile && inspector->record.id == v.fileId)
-        {
-            inspector->rating = juce::jlimit (0, 5, v.rating);
-            inspector->repaint();
-        }
-    }));
-    // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
-    h.push_back (c.handle<command::SelectedFileOffsetsChanged> ([this] (const auto&) { session->model().selection().offsetsChanged(); }));
-    h.push_back (c.handle<command::RefreshDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshDetailOverlayPattern(); }));
     h.push_back (c.handle<command::SaveChangedCopies> ([this] (const auto& v) { filesInOut->getWindowFolderDrop().saveChangedCopies (v.fileIds); }));
     h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const auto& v) { return filesInOut->getFolderDrag().folderDragExportFiles (v.folder); }));
     h.push_back (c.handle<command::FileTableKey> ([this] (const auto& v) { return keys->handleFileTableKey (v.key); }));
@@ -512,7 +465,6 @@ void QuilloBrowseEditor::buildInspector()
     quillo::ui::DetailRollController::Window roll;
     roll.uiScale = [this] { return uiScale; };
     roll.listModel = [this] { return browse->getLiveModel(); };
-    roll.selectedFile = [this] { return selectedFileOf (inspectorArea); };
     roll.grid = [this] { return gridOf (drawer); };
     roll.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
     { return browse->changedCopies().resolveDragRenderSpec (id, path, octave, semitone, chain); };
@@ -565,7 +517,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     window.startLegacyReimport = [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); };
     window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
     window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
-    window.refreshTransportStartArm = [this] { transportStart->refreshAuditionTransportStartArm(); };
+    window.refreshTransportStartArm = [this] { libraryAudition->getTransportStart().refreshAuditionTransportStartArm(); };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, *session, startSettings.tooltipsEnabled, std::move (window));
 }
 // The setup is made first, as the import it holds is; its pagers and update card come later.
@@ -594,7 +546,8 @@ juce::Component& QuilloBrowseEditor::getContent() const noexcept
 
 juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
 {
-    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(), (juce::Component*) inspectorOf (inspectorArea),
+    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(),
+                     (juce::Component*) quillo::ui::InspectorArea::inspectorOf (inspectorArea.get()),
                      (juce::Component*) &browse->getFileTable(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &browse->getSearchRow().getSearchField(),
                      (juce::Component*) &sidebar->getPinnedChipsBar() })
         if (c != nullptr && c->getName() == name)
@@ -695,14 +648,12 @@ void QuilloBrowseEditor::layoutContent()
     layoutMiddle (left, columns.mid, headerH, bodyH);
     const int drawerX = left + columns.mid;
     drawer->layout (drawerX, columns.right, headerH, bodyH);
-    auto& rightResizer = inspectorArea->getWidthHandle();
-    rightResizer.setVisible (! drawer->isCollapsed());
-    rightResizer.setBounds (drawerX - 3, headerH, 6, bodyH);
+    inspectorArea->layoutWidthHandle (drawerX, headerH, bodyH, ! drawer->isCollapsed());
     layoutToggles (headerH);
 
     for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorArea->getToggle(), (juce::Component*) &drawer->getToolHeaderToggle(),
                      (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
-                     (juce::Component*) &rightResizer })
+                     (juce::Component*) &inspectorArea->getWidthHandle() })
         c->toFront (false);
     if (auto* importOverlay = startupSetup->getLegacyImport().getOverlay())
     {
@@ -715,11 +666,7 @@ void QuilloBrowseEditor::layoutContent()
 
 void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
 {
-    auto& inspector = inspectorArea->getInspector();
-    const int inspectorH = inspectorArea->isCollapsed() ? 30 : 186;
-    inspector.setBounds (left, headerH, mid, juce::jmin (inspectorH, bodyH));
-    inspector.setVisible (true);
-
+    const int inspectorH = inspectorArea->layout (left, headerH, mid, bodyH);
     browse->layoutCentre (left, headerH + inspectorH, mid, juce::jmax (0, bodyH - inspectorH), headerH + bodyH, galaxy->getView());
 }
 
@@ -727,14 +674,10 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
 {
     auto& leftToggle = sidebar->getLeftToggle();
     auto& leftRail = sidebar->getLeftRail();
-    auto& inspectorToggle = inspectorArea->getToggle();
-    const bool inspectorCollapsed = inspectorArea->isCollapsed();
-    auto& inspector = inspectorArea->getInspector();
-    const auto slot = inspectorCollapsed ? inspector.computeCollapsedSummaryRects().chevronSlot : inspector.computeExpandedLayout().chevronSlot;
-    inspectorToggle.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + inspector.getPosition()));
+    inspectorArea->layoutToggle();
     if (panels.leftCollapsed)
     {
-        leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
+        leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorArea->getToggle().getY());
         const int start = leftToggle.getY() - headerH + leftToggle.getHeight() + 6;
         if (leftRail.topInset != start)
         {
@@ -746,12 +689,6 @@ void QuilloBrowseEditor::layoutToggles (int headerH)
     leftToggle.collapsed = panels.leftCollapsed;
     leftToggle.setTooltip (tip (panels.leftCollapsed, "Expand folders", "Collapse folders"));
     leftRail.tooltip = leftToggle.getTooltip();
-    inspectorToggle.setTooltip (tip (inspectorCollapsed, "Expand inspector", "Collapse inspector"));
-    if (inspectorToggle.collapsed != inspectorCollapsed)
-    {
-        inspectorToggle.collapsed = inspectorCollapsed;
-        inspectorToggle.chevron.setFlipped (inspectorCollapsed, true);
-    }
     drawer->updateToggles();
 }
 
@@ -771,7 +708,7 @@ void QuilloBrowseEditor::buildFilesInOut()
     drag.dragActive = [this] { return isDragAndDropActive(); };
     drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
     drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
-    drag.loopRegions = [this] { return loopRegionsOf (inspectorArea); };
+    drag.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
     window.drop.expandSidebar = [this]
     {
         if (! panels.leftCollapsed)
@@ -823,7 +760,6 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     session->audition().setBrowsedCollectionId ({});
     if (filesInOut != nullptr)
         filesInOut->getFolderExport().cancel();
-    session->audition().setLoopRegionKeysMovedHandler (nullptr);
     session->output().clearStackFeedbackHandlers();
     // Their modal callbacks arrive after this and find the flag set.
     if (processorCallbacks != nullptr)
@@ -878,8 +814,7 @@ void QuilloBrowseEditor::stopPools()
 void QuilloBrowseEditor::timerCallback() { sessionPoll->tick(); }
 
 // What of the poll is the window's own: every tick its flags, the receipt and the first
-// showing; every slow tick the learn pills, the transport-start arm, the
-// output choices, the audition's views and the welcome text.
+// showing; every slow tick the learn pills, the output choices and the welcome text.
 void QuilloBrowseEditor::followPoll()
 {
     using namespace quillo::ui;
@@ -902,9 +837,7 @@ void QuilloBrowseEditor::followPoll()
     }));
     pollSubscriptions.push_back (events.libraryChanged.subscribe ([this] (const LibraryChange&) { onLibraryChanged(); }));
     pollSubscriptions.push_back (events.libraryWorkChanged.subscribe ([this] (const LibraryWork& work) { statusFooter->showBusy (work.busy); }));
-    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart->maintain(); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { header->refreshOutputChoices(); }));
-    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { libraryAudition->updateAuditionUi(); }));
 }
 
 void QuilloBrowseEditor::startAttentionPulse()
@@ -918,7 +851,8 @@ void QuilloBrowseEditor::startAttentionPulse()
 // Subscribes after every other part of the window, so it reads what their slow ticks changed.
 void QuilloBrowseEditor::buildStatusFooter()
 {
-    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt, [this] { return selectedFileOf (inspectorArea); });
+    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt,
+                                                               [this] { return quillo::ui::InspectorArea::selectedFileOf (inspectorArea.get()); });
 }
 
 QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
@@ -928,7 +862,7 @@ void QuilloBrowseEditor::installProcessorCallbacks()
 {
     quillo::ui::ProcessorCallbacks::Window window;
     window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
-    window.commitArmedAudition = [this] { return transportStart->onCommitArmedAudition(); };
+    window.commitArmedAudition = [this] { return libraryAudition->getTransportStart().onCommitArmedAudition(); };
     window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
     processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context, std::move (window));
     processorCallbacks->install();
@@ -953,6 +887,7 @@ void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
 }
 
 void QuilloBrowseEditor::updateInspector() { inspectorArea->updateInspector(); }
+quillo::ui::TransportStartStaging& QuilloBrowseEditor::getTransportStart() const noexcept { return libraryAudition->getTransportStart(); }
 
 void QuilloBrowseEditor::wireSelectedFile()
 {
@@ -970,14 +905,6 @@ void QuilloBrowseEditor::wireSelectedFile()
     actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); };
     inspectorArea->join (std::move (selected), std::make_unique<quillo::ui::InspectorActions> (*context, model.selection(), inspectorArea->getInspector(),
                                                                                                std::move (actions)));
-    session->audition().setLoopRegionKeysMovedHandler (
-        [safe = juce::Component::SafePointer<QuilloBrowseEditor> (this),
-         closed = closedFlag] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
-        {
-            if (closed->load() || safe == nullptr)
-                return;
-            safe->inspectorArea->getSelectedFile()->loopKeysMoved (moves);
-        });
     followAuditionView();
 }
 
@@ -1010,25 +937,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
     commandHandlers.push_back (c.handle<command::ClearNotePatternCache> ([this] (const auto&) { patternCache->clear(); }));
-    commandHandlers.push_back (c.handle<command::ReAuditionAfterToolChange> ([this] (const auto&) { libraryAudition->reAuditionAfterKeyShiftChange(); }));
-    commandHandlers.push_back (c.handle<command::ReAuditionAfterChordFitChange> ([this] (const auto&) { libraryAudition->reAuditionAfterChordFitChange(); }));
-    commandHandlers.push_back (c.handle<command::SyncInspectorTransforms> ([this] (const auto&) { libraryAudition->syncInspectorTransforms(); }));
-    commandHandlers.push_back (c.handle<command::TransformChanged> ([this] (const auto&) { libraryAudition->transformChanged(); }));
-    commandHandlers.push_back (c.handle<command::TransformGeneration> ([this] (const auto&) { return libraryAudition->getTransformChangeCounter(); }));
-    commandHandlers.push_back (c.handle<command::LoopChangedForFile> ([this] (const auto& v)
-    { libraryAudition->applyLoopChangedForFile (v.fileId, v.path, v.start, v.end); }));
-    commandHandlers.push_back (c.handle<command::LoopResetForFile> ([this] (const auto& v) { libraryAudition->applyLoopResetForFile (v.fileId, v.path); }));
-    commandHandlers.push_back (c.handle<command::PlayOrStopDrumMapAudition> ([this] (const auto& v) { libraryAudition->playOrStopDrumMapAudition (v.mapped); }));
-    commandHandlers.push_back (c.handle<command::SeekDrumMapAudition> ([this] (const auto& v)
-    { libraryAudition->seekDrumMapAudition (v.fileId, v.position, v.mapped); }));
-    commandHandlers.push_back (c.handle<command::DrumMapPreviewPlays> ([this] (const auto&) { return libraryAudition->isDrumMapPreviewAudition(); }));
-    commandHandlers.push_back (c.handle<command::OpenDetailRoll> ([this] (const auto& v)
-    {
-        inspectorArea->getDetailRoll()->openDetailPianoRollOverlay (v.pattern, v.file, v.name, v.isLibraryFile, v.loop, v.stackCell,
-                                                                    v.patternIncludesStoredShift, v.chain);
-    }));
-    commandHandlers.push_back (c.handle<command::CloseDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->closeIfOpen(); }));
-    commandHandlers.push_back (c.handle<command::RefreshCellRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshStackCellPattern(); }));
     commandHandlers.push_back (c.handle<command::ShowMidiControllerPopover> ([this] (const auto& v) { header->showMidiControllerPopover (v.target); }));
     commandHandlers.push_back (c.handle<command::OpenTextInput> ([this] (const auto& v) { return fileEditCards->openFileTextInput (v.card(), v.onSubmit); }));
     commandHandlers.push_back (c.handle<command::ImportMidiFilesToFolder> ([this] (const auto& v)
@@ -1037,17 +945,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::ExportFolderWithChanges> ([this] (const auto& v) { filesInOut->getFolderExport().exportFolderWithChanges (v.folder); }));
     commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, false); }));
 
-    // The inspector's.
-    commandHandlers.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
-    {
-        if (auto* inspector = inspectorOf (inspectorArea))
-            quillo::ui::SettingsHost::inspectorFollowsSettings (*inspector, settings);
-    }));
-    commandHandlers.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&)
-    {
-        if (auto* regions = loopRegionsOf (inspectorArea))
-            regions->reload();
-    }));
     commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const auto&)
     {
         juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]

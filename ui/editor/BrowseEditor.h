@@ -39,7 +39,6 @@ class HeaderController;
 class TransportStartStaging;
 class SidebarController;
 class BrowseController;
-class AuditionRows;
 class LibraryAudition;
 class WindowKeys;
 class SettingsHost;
@@ -114,7 +113,7 @@ public:
     quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
     void updateInspector();
     quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
-    quillo::ui::TransportStartStaging& getTransportStart() const noexcept { return *transportStart; }
+    quillo::ui::TransportStartStaging& getTransportStart() const noexcept;
     quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
@@ -226,7 +225,6 @@ private:
 
     // The tool drawer with the grid (its tool 0), then the audition.
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;
-    std::unique_ptr<quillo::ui::AuditionRows> auditionRows;
     std::unique_ptr<quillo::ui::LibraryAudition> libraryAudition;
     void buildLibraryAudition();
 
@@ -252,7 +250,6 @@ private:
     std::unique_ptr<quillo::ui::ProcessorCallbacks> processorCallbacks;
     std::unique_ptr<quillo::ui::StatusFooter> statusFooter;
     bool attentionPulsePending = false;
-    std::unique_ptr<quillo::ui::TransportStartStaging> transportStart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilloBrowseEditor)
 };

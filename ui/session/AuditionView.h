@@ -13,6 +13,7 @@ struct AuditionViewChange
     enum class What
     {
         owner,      // which file is the window's browser audition
+        playingRow, // the playing row, just before the rest of a new state is shown
         shown,      // the play states, the playing row and the tempo
         playhead,   // the playheads (every tick of the poll, and after a start, stop or seek)
         transforms  // the tool switches the pills and titles mirror
@@ -76,6 +77,8 @@ public:
         shownState = state;
         playingRow = soundingFileId();
         shownTempo = tempoPlayed;
+        // The list marks the playing row before any other view follows.
+        changed.raise (AuditionViewChange { AuditionViewChange::What::playingRow });
         changed.raise (AuditionViewChange { AuditionViewChange::What::shown });
     }
     void movePlayhead (const State& state)

@@ -6,6 +6,7 @@
 #include "ui/session/AuditionView.h"
 
 #include <cmath>
+#include <utility>
 
 namespace quillo::ui
 {
@@ -15,7 +16,7 @@ AuditionRows::AuditionRows (AuditionView& v, std::function<FileTableModel*()> mo
     subscription = view.changed.subscribe ([this] (const AuditionViewChange& change)
     {
         using What = AuditionViewChange::What;
-        if (change.what == What::shown)
+        if (change.what == What::playingRow)
             showPlayingRow();
         else if (change.what == What::playhead)
             showPlayhead();
@@ -29,7 +30,12 @@ void AuditionRows::showPlayingRow()
     const auto previousRow = std::exchange (lastPlayingRowId, view.playingRowId());
     if (auto* model = listModel())
         model->auditionFileId = lastPlayingRowId;
-    if (auto* table = fileTable(); lastPlayingRowId != previousRow && table != nullptr)
+    playingRowMoved = playingRowMoved || lastPlayingRowId != previousRow;
+}
+
+void AuditionRows::repaintWhenPlayingRowMoved()
+{
+    if (auto* table = fileTable(); std::exchange (playingRowMoved, false) && table != nullptr)
         table->repaint();
 }
 

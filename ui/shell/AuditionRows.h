@@ -24,6 +24,9 @@ public:
     // The live list and its table; null until built.
     AuditionRows (AuditionView& view, std::function<FileTableModel*()> listModel, std::function<FileTableBox*()> fileTable);
 
+    // Once every view followed a new playing row, the list repaints.
+    void repaintWhenPlayingRowMoved();
+
 private:
     void showPlayingRow();
     void showPlayhead();
@@ -36,6 +39,7 @@ private:
     juce::int64 lastPlayheadFileId = -1;
     juce::int64 lastPendingRowId = -1;
     bool lastRawPatternTitle = false;
+    bool playingRowMoved = false;
     WindowEventSubscription subscription;
 };
 } // namespace quillo::ui

@@ -78,24 +78,41 @@ DetailRollController::DetailRollController (WindowContext& contextToUse, const F
       closedFlag (contextToUse.lifetime),
       window (std::move (windowToUse))
 {
+    handleCommands();
     followAuditionView();
 }
 
 DetailRollController::~DetailRollController() = default;
 
+// The roll's verbs, done by it from its construction on.
+void DetailRollController::handleCommands()
+{
+    auto& c = context.commands;
+    subscriptions.push_back (c.handle<command::SnapToRollBeats> ([this] (const auto& v) { return snapNormToAxis (v.position); }));
+    subscriptions.push_back (c.handle<command::OpenDetailRoll> ([this] (const auto& v)
+    {
+        openDetailPianoRollOverlay (v.pattern, v.file, v.name, v.isLibraryFile, v.loop, v.stackCell, v.patternIncludesStoredShift, v.chain);
+    }));
+    subscriptions.push_back (c.handle<command::CloseDetailRoll> ([this] (const auto&) { closeIfOpen(); }));
+    subscriptions.push_back (c.handle<command::RefreshCellRoll> ([this] (const auto&) { refreshStackCellPattern(); }));
+    subscriptions.push_back (c.handle<command::RefreshDetailRoll> ([this] (const auto&) { refreshDetailOverlayPattern(); }));
+    subscriptions.push_back (c.handle<command::CompleteRollNavigation> ([this] (const auto&) { completePendingNavigation(); }));
+}
+
 void DetailRollController::followAuditionView()
 {
-    subscriptions.push_back (context.commands.handle<command::SnapToRollBeats> ([this] (const auto& v) { return snapNormToAxis (v.position); }));
     subscriptions.push_back (auditionView.changed.subscribe ([this] (const AuditionViewChange& change)
     {
         using What = AuditionViewChange::What;
-        if (change.what == What::shown)
-            updateOverlayTempo();
-        else if (change.what == What::playhead)
+        if (change.what == What::playhead)
             updateOverlayPlayhead();
-        else if (change.what == What::transforms && detailOverlay != nullptr)
-            detailOverlay->setKeyShift (auditionView.transforms().keyShift, auditionView.transforms().keyShiftBadge);
     }));
+}
+
+void DetailRollController::showKeyShift()
+{
+    if (detailOverlay != nullptr)
+        detailOverlay->setKeyShift (auditionView.transforms().keyShift, auditionView.transforms().keyShiftBadge);
 }
 
 void DetailRollController::showAudition()

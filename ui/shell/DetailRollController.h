@@ -77,6 +77,8 @@ public:
     // The open roll's share of the audition refreshes.
     void updateOverlayPlayhead();
     void updateOverlayTempo();
+    // The roll's key button mirrors the key shift switch.
+    void showKeyShift();
     // A fraction of the selected file's axis snapped to whole beats.
     double snapNormToAxis (double norm) const;
     void closeIfOpen();
@@ -99,6 +101,7 @@ private:
     TransformChain previewChain() const;
     void setAuditionLoopFromOverlay();
     void wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor);
+    void handleCommands();
     void followAuditionView();
     void showAudition();
     void showPlayhead();

@@ -9,9 +9,11 @@
 #include "ui/session/FileSelection.h"
 #include "ui/session/WindowModel.h"
 #include "ui/shell/AuditionLines.h"
+#include "ui/shell/SettingsHost.h"
 #include "ui/shell/VResizer.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/AuditionPort.h"
 
 namespace quillo::ui
 {
@@ -41,13 +43,36 @@ void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatte
         inspector->setCollapsed (collapsed);
         context->commands.perform (command::LayoutContent {});
     };
+    handleCommands();
     followAuditionView();
 }
 
-InspectorArea::~InspectorArea() = default;
+InspectorArea::~InspectorArea()
+{
+    if (context != nullptr)
+        context->audition.setLoopRegionKeysMovedHandler (nullptr);
+}
+
+// The panel's verbs, done from its build on; each does nothing until its part is there.
+void InspectorArea::handleCommands()
+{
+    auto& c = context->commands;
+    subscriptions.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
+    { SettingsHost::inspectorFollowsSettings (*inspector, settings); }));
+    subscriptions.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&) { loopRegionStore->reload(); }));
+    subscriptions.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
+    {
+        if (inspector->hasFile && inspector->record.id == v.fileId)
+        {
+            inspector->rating = juce::jlimit (0, 5, v.rating);
+            inspector->repaint();
+        }
+    }));
+}
 
 void InspectorArea::buildDetailRoll (NotePatternCache& patternCache, DetailRollController::Window roll)
 {
+    roll.selectedFile = [this] { return selectedFile.get(); };
     detailRoll = std::make_unique<DetailRollController> (*context, context->model.selection(), context->model.audition(), patternCache,
                                                          std::move (roll));
 }
@@ -66,8 +91,41 @@ void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_
     inspectorActions->wire (collapsed);
     auto& c = context->commands;
     subscriptions.push_back (c.handle<command::ShowSelectedFile> ([this] (const auto&) { updateInspector(); }));
+    subscriptions.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
     subscriptions.push_back (c.handle<command::SelectedFileLoopChanged> ([this] (const auto& v) { applySelectedFileLoopChanged (v.start, v.end); }));
     subscriptions.push_back (c.handle<command::SelectedFileLoopReset> ([this] (const auto&) { applySelectedFileLoopReset(); }));
+    // A library write moved stored loops to new paths; a call after the window closed finds the flag set.
+    context->audition.setLoopRegionKeysMovedHandler ([this, closed = context->lifetime] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
+    {
+        if (! closed->load())
+            selectedFile->loopKeysMoved (moves);
+    });
+}
+
+int InspectorArea::layout (int left, int top, int width, int bodyH)
+{
+    const int height = collapsed ? 30 : 186;
+    inspector->setBounds (left, top, width, juce::jmin (height, bodyH));
+    inspector->setVisible (true);
+    return height;
+}
+
+void InspectorArea::layoutToggle()
+{
+    const auto slot = collapsed ? inspector->computeCollapsedSummaryRects().chevronSlot : inspector->computeExpandedLayout().chevronSlot;
+    toggle.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + inspector->getPosition()));
+    toggle.setTooltip (collapsed ? TRANS ("Expand inspector") : TRANS ("Collapse inspector"));
+    if (toggle.collapsed != collapsed)
+    {
+        toggle.collapsed = collapsed;
+        toggle.chevron.setFlipped (collapsed, true);
+    }
+}
+
+void InspectorArea::layoutWidthHandle (int drawerX, int top, int bodyH, bool shown)
+{
+    rightResizer->setVisible (shown);
+    rightResizer->setBounds (drawerX - 3, top, 6, bodyH);
 }
 
 const FileSelection& InspectorArea::getSelection() const noexcept { return context->model.selection(); }
@@ -86,12 +144,21 @@ void InspectorArea::followAuditionView()
     subscriptions.push_back (context->model.audition().changed.subscribe ([this] (const AuditionViewChange& change)
     {
         using What = AuditionViewChange::What;
+        // The roll follows the inspector: its tempo after the inspector's pills and range, its key button after the pills.
         if (change.what == What::shown)
+        {
             showAuditionState();
+            if (detailRoll != nullptr)
+                detailRoll->updateOverlayTempo();
+        }
         else if (change.what == What::playhead)
             showPlayhead();
         else if (change.what == What::transforms)
+        {
             showTransforms();
+            if (detailRoll != nullptr)
+                detailRoll->showKeyShift();
+        }
     }));
 }
 
@@ -120,6 +187,8 @@ void InspectorArea::showAuditionState()
     }
     if (inspectorActions != nullptr)
         inspectorActions->syncTempoField (view.tempo());
+    // The pills before the range, which reads them.
+    context->commands.perform (command::SyncInspectorTransforms {});
     inspector->recomputeRange();
 }
 

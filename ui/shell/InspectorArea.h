@@ -63,6 +63,13 @@ public:
     void applySelectedFileLoopChanged (double start, double end);
     void applySelectedFileLoopReset();
 
+    // The panel below the header, as tall as its collapsed state; answers that height.
+    int layout (int left, int top, int width, int bodyH);
+    // The chevron in the panel's own slot, its tip and its turn.
+    void layoutToggle();
+    // The width handle on the drawer's left edge, shown while the drawer is open.
+    void layoutWidthHandle (int drawerX, int top, int bodyH, bool shown);
+
     bool isBuilt() const noexcept { return inspector != nullptr; }
     InspectorPanel& getInspector() const noexcept { return *inspector; }
     // Null until joined.
@@ -78,7 +85,13 @@ public:
     DetailRollController* getDetailRoll() const noexcept { return detailRoll.get(); }
     VResizer& getWidthHandle() const noexcept { return *rightResizer; }
 
+    // An area not made yet answers null, as do the parts not there yet.
+    static InspectorPanel* inspectorOf (const InspectorArea* area) { return area != nullptr && area->isBuilt() ? &area->getInspector() : nullptr; }
+    static SelectedFileModel* selectedFileOf (const InspectorArea* area) { return area != nullptr ? area->getSelectedFile() : nullptr; }
+    static LoopRegionStore* loopRegionsOf (const InspectorArea* area) { return area != nullptr ? area->getLoopRegionStore() : nullptr; }
+
 private:
+    void handleCommands();
     void followAuditionView();
     void showAuditionState();
     void showPlayhead();

@@ -1,12 +1,10 @@
 #include "ui/shell/LibraryAudition.h"
 
-#include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/TransformChain.h"
 #include "master/playback/BlockClock.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/chordfit/ChordFitPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/notes/BrowserLaunchMode.h"
@@ -21,6 +19,7 @@
 #include "ui/shell/WindowTransform.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 #include "ui/split/AutoSplitOverlay.h"
 
 #include <cmath>
@@ -44,7 +43,7 @@ bool auditionHoldsFile (const State& state, juce::int64 fileId)
 } // namespace
 
 LibraryAudition::LibraryAudition (WindowContext& c, const FileSelection& sel, AuditionView& v, Window w)
-    : context (c), selection (sel), view (v), window (std::move (w))
+    : context (c), selection (sel), view (v), window (std::move (w)), rows (v, window.listModel, window.fileTable)
 {
     handleCommands();
 }
@@ -60,6 +59,23 @@ void LibraryAudition::handleCommands()
     commandHandlers.push_back (c.handle<command::ApplyLoopRegionForAudition> ([this] (const auto& v) { applyLoopRegionForAudition (v.fileId); }));
     commandHandlers.push_back (c.handle<command::ShowAudition> ([this] (const auto&) { updateAuditionUi(); }));
     commandHandlers.push_back (c.handle<command::ShowPlayhead> ([this] (const auto&) { updatePlayhead(); }));
+    commandHandlers.push_back (c.handle<command::UpdateAuditionViews> ([this] (const auto&) { updateAuditionUi(); }));
+    commandHandlers.push_back (c.handle<command::UpdatePlayhead> ([this] (const auto&) { updatePlayhead(); }));
+    commandHandlers.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { auditionOwned (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::StopAuditionForDrag> ([this] (const auto&) { stopAuditionForDragIfNeeded(); }));
+    commandHandlers.push_back (c.handle<command::AutoPlaySelection> ([this] (const auto& v) { autoPlaySelection (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::ReAuditionAfterToolChange> ([this] (const auto&) { reAuditionAfterKeyShiftChange(); }));
+    commandHandlers.push_back (c.handle<command::ReAuditionAfterChordFitChange> ([this] (const auto&) { reAuditionAfterChordFitChange(); }));
+    commandHandlers.push_back (c.handle<command::SyncInspectorTransforms> ([this] (const auto&) { syncInspectorTransforms(); }));
+    commandHandlers.push_back (c.handle<command::TransformChanged> ([this] (const auto&) { transformChanged(); }));
+    commandHandlers.push_back (c.handle<command::TransformGeneration> ([this] (const auto&) { return getTransformChangeCounter(); }));
+    commandHandlers.push_back (c.handle<command::LoopChangedForFile> ([this] (const auto& v) { applyLoopChangedForFile (v.fileId, v.path, v.start, v.end); }));
+    commandHandlers.push_back (c.handle<command::LoopResetForFile> ([this] (const auto& v) { applyLoopResetForFile (v.fileId, v.path); }));
+    commandHandlers.push_back (c.handle<command::PlayOrStopDrumMapAudition> ([this] (const auto& v) { playOrStopDrumMapAudition (v.mapped); }));
+    commandHandlers.push_back (c.handle<command::SeekDrumMapAudition> ([this] (const auto& v) { seekDrumMapAudition (v.fileId, v.position, v.mapped); }));
+    commandHandlers.push_back (c.handle<command::DrumMapPreviewPlays> ([this] (const auto&) { return isDrumMapPreviewAudition(); }));
+    // What the selected file sounds like changed too: the staged arm and the groove preview follow the preview revision.
+    commandHandlers.push_back (c.handle<command::SelectedFileOffsetsChanged> ([this] (const auto&) { context.model.selection().offsetsChanged(); }));
 }
 
 void LibraryAudition::auditionOwned (juce::int64 fileId) { view.setWindowAuditionFile (fileId); }
@@ -87,7 +103,7 @@ void LibraryAudition::startOrStopAudition (juce::int64 fileId)
 
 void LibraryAudition::startAudition (juce::int64 fileId, AuditionLaunchMode mode)
 {
-    window.clearTransportStartArm();
+    transportStart.clearAuditionTransportStartArm();
     view.setWindowAudition (fileId, false);
     context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
                                            true, mode, true, true, false);
@@ -133,7 +149,7 @@ void LibraryAudition::autoPlaySelection (juce::int64 fileId)
     if (! (bool) context.settings.getValue ("autoPlayEnabled", false) || (fileId > 0 && state.playing && state.dbId == fileId) || state.namesFile (fileId))
     {
         // A stopped host's next start plays the new selection.
-        window.refreshTransportStartArm();
+        transportStart.refreshAuditionTransportStartArm();
         return;
     }
     view.setWindowAudition (fileId, false);
@@ -170,7 +186,7 @@ void LibraryAudition::pickFromGalaxy (juce::int64 fileId)
     }
     context.commands.perform (command::SelectGalaxyPick { fileId });
     view.setWindowAudition (fileId, false);
-    window.refreshTransportStartArm();
+    transportStart.refreshAuditionTransportStartArm();
     if (! (fileId > 0 && state.active && state.dbId == fileId))
     {
         context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
@@ -261,37 +277,6 @@ void LibraryAudition::seekDrumMapAudition (juce::int64 fileId, double position, 
 }
 
 //==== Tool changes =================================================================
-void LibraryAudition::setKeyShiftEnabled (bool on)
-{
-    auto config = context.tools.getKeyShiftConfig();
-    config.enabled = on;
-    context.tools.setKeyShiftConfig (config);
-
-    // A target that only followed the file goes back to the file's own key.
-    const bool snapBack = ! on && ! config.targetRootChosen && config.sourceRootKnown && config.sourceRoot != config.targetRoot;
-    if (snapBack)
-        context.tools.setKeyShiftTargetRootInPlace (juce::jlimit (0, 11, (int) config.sourceRoot));
-
-    reAuditionAfterKeyShiftChange();
-    context.commands.perform (command::ShowKeyShiftSwitch { on, snapBack });
-    syncInspectorTransforms();
-
-    juce::StringPairArray details;
-    details.set ("enabled", on ? "1" : "0");
-    QuilloActivity::dispatchTransform ("transform.keyshift.enable", on ? "Enabled key shift" : "Disabled key shift", details);
-}
-
-void LibraryAudition::setChordFitEnabled (bool on)
-{
-    auto config = context.tools.getChordFitConfig();
-    config.enabled = on;
-    context.tools.setChordFitConfig (config);
-    reAuditionAfterChordFitChange();
-    context.commands.perform (command::ShowChordFitSwitch { on });
-    syncInspectorTransforms();
-    ChordFitPanel::dispatchEnableEvent (on);
-}
-
 void LibraryAudition::restartLibraryAudition (juce::int64 fileId, const TransformChain& chain, double position)
 {
     auditionOwned (fileId);
@@ -420,10 +405,10 @@ void LibraryAudition::updateAuditionUi()
     }
 
     followRemoteAudition (state.fileDbId);
-    // The pills first: the inspector's range, redone with the play state, reads them.
-    syncInspectorTransforms();
-    // The list's playing row, the galaxy, the inspector's play state, tempo and range, the roll's tempo, the groove preview and the drum map follow.
+    // The list's playing row, the galaxy, the inspector's play state, tempo, pills and range, the roll's tempo, the groove preview
+    // and the drum map follow, each by its subscription.
     view.show (state, effectiveAuditionTempo());
+    rows.repaintWhenPlayingRowMoved();
 }
 
 void LibraryAudition::logAuditionStart (const State& state)
@@ -503,5 +488,7 @@ void LibraryAudition::updateNowPlaying (const State& state)
 void LibraryAudition::followPoll (WindowEvents& events)
 {
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { updatePlayhead(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart.maintain(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { updateAuditionUi(); }));
 }
 } // namespace quillo::ui

@@ -3,6 +3,8 @@
 #include "master/audition/AuditionStateReport.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/shell/AuditionRows.h"
+#include "ui/shell/TransportStartArm.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +18,7 @@ namespace quillo::ui
 {
 class AuditionView;
 class FileSelection;
+class FileTableBox;
 class FileTableModel;
 class LoopRegionStore;
 class SelectedFileModel;
@@ -37,14 +40,12 @@ public:
     // What the window answers; all called on the message thread. The parts are null until built.
     struct Window
     {
-        // The live list: its rows' stored octaves, paths and shown rows.
+        // The live list: its rows' stored octaves, paths and shown rows; and its table.
         std::function<FileTableModel*()> listModel;
+        std::function<FileTableBox*()> fileTable;
         // The selected file's path, and the stored loops of every other file.
         std::function<const SelectedFileModel*()> selectedFile;
         std::function<LoopRegionStore*()> loopRegions;
-        // A stopped host's next start plays the staged selection; a new start drops the arm.
-        std::function<void()> refreshTransportStartArm;
-        std::function<void()> clearTransportStartArm;
     };
 
     struct NowPlaying
@@ -85,8 +86,6 @@ public:
     TransformChain drumMapOnlyTransform() const;
 
     //==== Tool changes =========================================================
-    void setKeyShiftEnabled (bool on);
-    void setChordFitEnabled (bool on);
     // The running library audition restarts in place through the new chain; a groove or
     // drum-map change runs the same.
     void reAuditionAfterKeyShiftChange();
@@ -114,8 +113,12 @@ public:
     int getTransformChangeCounter() const noexcept { return transformChangeCounter; }
     const NowPlaying& getNowPlaying() const noexcept { return nowPlaying; }
     juce::int64 getPlayingRowId() const noexcept;
+    // The window's view of the audition this writes; the views follow its changes.
+    AuditionView& getView() noexcept { return view; }
+    // A stopped host's next start plays the staged selection; a new start drops the arm.
+    TransportStartStaging& getTransportStart() noexcept { return transportStart; }
 
-    // The playheads follow the audition on every tick of the poll.
+    // The playheads follow the audition on every tick of the poll; the arm and the views on every slow tick.
     void followPoll (WindowEvents& events);
 
 private:
@@ -131,6 +134,9 @@ private:
     const FileSelection& selection;
     AuditionView& view;
     Window window;
+    // The list's marks follow the view first, before every other view.
+    AuditionRows rows;
+    TransportStartStaging transportStart { context, selection, [this] { return activeTransform(); } };
 
     // The file last started by selecting it; a synchronised seek reads it and sets it back to 0.
     juce::int64 lastAutoPlayedFileId = 0;

@@ -11,6 +11,7 @@
 #include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/LibraryAudition.h"
 #include "ui/shell/ToolDrawer.h"
+#include "ui/session/WindowCommands.h"
 
 namespace
 {
@@ -80,11 +81,11 @@ TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheProc
 
     quillo::test::ActivityCapture events;
     const int before = editor->getLibraryAudition().getTransformChangeCounter();
-    editor->getLibraryAudition().setChordFitEnabled (true);
+    editor->getWindowCommands().perform (quillo::ui::command::SetChordFitEnabled { true });
     EXPECT_TRUE (config().enabled);
     EXPECT_TRUE (panel->enabled);
     EXPECT_EQ (editor->getLibraryAudition().getTransformChangeCounter(), before + 1);
-    editor->getLibraryAudition().setChordFitEnabled (false);
+    editor->getWindowCommands().perform (quillo::ui::command::SetChordFitEnabled { false });
     EXPECT_FALSE (config().enabled);
     ASSERT_EQ (events.lines().size(), 2);
     EXPECT_EQ (events.lines()[0], "transform.chordfit.enable enabled=1");
@@ -109,7 +110,7 @@ TEST_F (ChordFitEditorWindow, AChangeNeverRepublishesAPreviewAsLibraryFileZero)
     ASSERT_TRUE (playing.active);
     ASSERT_EQ (playing.filePath, preview.getFullPathName());
     EXPECT_LE (playing.dbId, 0);
-    editor->getLibraryAudition().setChordFitEnabled (true);
+    editor->getWindowCommands().perform (quillo::ui::command::SetChordFitEnabled { true });
     const auto after = processor->getAuditionState();
     EXPECT_EQ (after.dbId, playing.dbId);
     EXPECT_EQ (after.filePath, playing.filePath);

@@ -20,6 +20,7 @@
 #include "ui/shell/InspectorArea.h"
 #include "ui/shell/ToolDrawer.h"
 #include "ui/shell/LibraryAudition.h"
+#include "ui/session/AuditionView.h"
 
 #include <gtest/gtest.h>
 
@@ -209,4 +210,47 @@ TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
     ASSERT_TRUE (editor->isDragAndDropActive());
     const auto description = editor->getCurrentDragDescription();
     EXPECT_EQ (description.getProperty ("paths", {})[0].toString(), paths[0]);
+}
+
+TEST_F (InspectorGalaxyWindow, AnAuditionUpdateShowsThePlayingRowAndPlayStateBeforeThePills)
+{
+    // A started clip and a tool switched on behind the window's back, shown in one update:
+    // the list's playing row and the inspector's play state come before the pills are
+    // synced, and the pills before the range that reads them.
+    auto& inspector = editor->getInspectorArea().getInspector();
+    editor->getSessionPoll().stop();
+    processor->prepareToPlay (48000.0, 512);
+    view().onFileActivated (ids[1]);
+    ASSERT_EQ (editor->getBrowse().getLiveState().selectedFileId, ids[1]);
+    juce::AudioBuffer<float> buffer (juce::jmax (2, processor->getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        midi.clear();
+        processor->processBlock (buffer, midi);
+    }
+    ASSERT_TRUE (processor->getAuditionState().playing);
+    ASSERT_FALSE (inspector.auditionPlaying) << "the window has not shown the start yet";
+    auto config = processor->getKeyShiftConfig();
+    config.enabled = true;
+    processor->setKeyShiftConfig (config);
+
+    struct Seen
+    {
+        bool playing = false;
+        juce::int64 listRow = -1;
+    };
+    std::vector<Seen> atPills;
+    auto subscription = editor->getLibraryAudition().getView().changed.subscribe ([&] (const quillo::ui::AuditionViewChange& change)
+    {
+        if (change.what == quillo::ui::AuditionViewChange::What::transforms)
+            atPills.push_back ({ inspector.auditionPlaying, editor->getBrowse().getLiveModel()->auditionFileId });
+    });
+    editor->getLibraryAudition().updateAuditionUi();
+    ASSERT_FALSE (atPills.empty());
+    EXPECT_TRUE (atPills.front().playing);
+    EXPECT_EQ (atPills.front().listRow, ids[1]);
+    EXPECT_TRUE (inspector.auditionPlaying);
+    EXPECT_TRUE (inspector.keyShiftToggle.getToggleState());
 }

@@ -15,6 +15,7 @@
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
 #include "ui/shell/BrowseController.h"
+#include "ui/session/WindowCommands.h"
 
 using namespace quillo::test;
 
@@ -50,7 +51,7 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     {
         setKeyShift (true, 4, 0, c.known, c.chosen);
         ActivityCapture events;
-        editor->getLibraryAudition().setKeyShiftEnabled (false);
+        editor->getWindowCommands().perform (quillo::ui::command::SetKeyShiftEnabled { false });
         EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
         EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, c.expectedTarget) << c.chosen << c.known;
         EXPECT_EQ (panel->targetRoot, c.expectedTarget) << "the panel was pulled again";
@@ -65,7 +66,7 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     }
 
     ActivityCapture events;
-    editor->getLibraryAudition().setKeyShiftEnabled (true);
+    editor->getWindowCommands().perform (quillo::ui::command::SetKeyShiftEnabled { true });
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, 4) << "switching on never moves the target";
     EXPECT_TRUE (panel->enableToggle.getToggleState());
@@ -82,7 +83,7 @@ TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWh
     const float at = processor->getAuditionState().progress;
     ASSERT_GT (at, 0.05f);
     const int before = editor->getLibraryAudition().getTransformChangeCounter();
-    editor->getLibraryAudition().setKeyShiftEnabled (true);
+    editor->getWindowCommands().perform (quillo::ui::command::SetKeyShiftEnabled { true });
     render (1);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
@@ -92,7 +93,7 @@ TEST_F (KeyShiftLoopWindow, ASwitchRestartsAPlayingPreviewWhereItWasAndNothingWh
     processor->stopAudition();
     render (2);
     ASSERT_EQ (sounding(), -1);
-    editor->getLibraryAudition().setKeyShiftEnabled (false);
+    editor->getWindowCommands().perform (quillo::ui::command::SetKeyShiftEnabled { false });
     render (2);
     EXPECT_EQ (sounding(), -1) << "a switch with nothing playing starts nothing";
 }
