@@ -2,10 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace quillo::ui
 {
@@ -80,8 +82,9 @@ private:
     std::function<void()> end;
 };
 
-// One event's listeners. A listener may end its own or another's subscription while
-// the event is raised: an ended one is not called.
+// One event's listeners, called in the order they subscribed. A listener may end its own
+// or another's subscription while the event is raised: an ended one is not called; one
+// that subscribes while the event is raised hears the next one.
 template <typename Event>
 class WindowEvent
 {
@@ -90,30 +93,34 @@ public:
 
     [[nodiscard]] WindowEventSubscription subscribe (Handler handler)
     {
-        auto listener = std::make_unique<Listener> (std::move (handler));
-        auto* raw = listener.get();
-        listeners->add (raw);
-        return WindowEventSubscription ([weak = std::weak_ptr<List> (listeners), owned = std::shared_ptr<Listener> (std::move (listener))]
+        auto listener = std::make_shared<Listener> (std::move (handler));
+        listeners->push_back (listener);
+        return WindowEventSubscription ([weak = std::weak_ptr<List> (listeners), owned = listener]
                                         {
+                                            owned->ended = true;
                                             if (auto list = weak.lock())
-                                                list->remove (owned.get());
+                                                list->erase (std::remove (list->begin(), list->end(), owned), list->end());
                                         });
     }
 
     void raise (Event& event)
     {
-        // A share of the handler keeps it alive when it ends its own subscription.
-        listeners->call ([&event] (Listener& l) { std::shared_ptr<Handler> (l.handler)->operator() (event); });
+        // A copy of the list keeps each listener, and its handler, alive while it runs.
+        const auto current = *listeners;
+        for (const auto& listener : current)
+            if (! listener->ended)
+                listener->handler (event);
     }
     void raise (Event&& event) { raise (event); }
 
 private:
     struct Listener
     {
-        explicit Listener (Handler h) : handler (std::make_shared<Handler> (std::move (h))) {}
-        std::shared_ptr<Handler> handler;
+        explicit Listener (Handler h) : handler (std::move (h)) {}
+        Handler handler;
+        bool ended = false;
     };
-    using List = juce::ListenerList<Listener>;
+    using List = std::vector<std::shared_ptr<Listener>>;
     std::shared_ptr<List> listeners = std::make_shared<List>();
 };
 
