@@ -4,113 +4,55 @@
 #include "ui/session/WindowModel.h"
 
 #include "ui/controller/LearnPillsOverlay.h"
-#include "ui/controller/MidiControllerPopup.h"
-#include "ui/controller/DawSetupPanel.h"
-#include "ui/header/HeaderOutputBar.h"
-#include "ui/help/HelpOverlay.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
 #include "app/log/ScopedTiming.h"
-#include "core/audition/AuditionEngine.h"
-#include "core/collections/FlexibleCollectionManager.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
-#include "library/browse/CollectionMembershipTokens.h"
-#include "library/browse/QuilloDatabaseBrowseReader.h"
-#include "master/libraryops/LibraryOperations.h"
+#include "master/libraryops/LibraryJobContext.h"
 #include "master/playback/TransportFollow.h"
-#include "library/browse/ColumnFilterEngine.h"
-#include "registry/SessionRegistry.h"
-#include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/browse/BrowseTabStrip.h"
-#include "ui/browse/ColumnFilterChipsBar.h"
-#include "ui/browse/ColumnFilterControl.h"
-#include "ui/browse/FilterableBrowseHeader.h"
-#include "ui/browse/SimilarityList.h"
-#include "ui/browse/StatusBanner.h"
-#include "ui/shell/CenterTabStrip.h"
-#include "ui/browse/TabResults.h"
-#include "ui/toolkit/StyledButton.h"
-#include "app/activity/QuilloActivity.h"
-#include "core/analysis/MidiClassification.h"
 #include "core/audition/TransformChain.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
-#include "ui/split/AutoSplitOverlay.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
-#include "ui/groove/GroovePanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/analysis/AnalysisPanel.h"
-#include "ui/hooks/HooksPanel.h"
-#include "ui/genres/GenreEditorPanel.h"
-#include "ui/smartcollections/SmartCollectionEditorModal.h"
-#include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/DragCache.h"
-#include "ui/shell/DrawerTabStrip.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/HeaderController.h"
-#include "ui/shell/HeaderImages.h"
-#include "ui/shell/LastClickArea.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/ScaleMenu.h"
 #include "ui/shell/TransportStartArm.h"
 #include "ui/shell/WindowTransform.h"
-#include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPanel.h"
-#include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "app/paths/PathProvider.h"
 #include "ui/shell/StatusPanel.h"
 #include "ui/shell/VResizer.h"
 #include "ui/shell/WindowContent.h"
-#include "ui/sidebar/SidebarWidgets.h"
-#include "ui/sidebar/FolderCopy.h"
-#include "ui/sidebar/FolderReveal.h"
-#include "ui/sidebar/FolderFileImport.h"
 #include "ui/shell/FilesInOut.h"
 #include "ui/shell/FolderDragOut.h"
-#include "ui/sidebar/FolderDropOverlay.h"
-#include "ui/sidebar/SmartImportOffer.h"
 #include "ui/shell/FolderExport.h"
 #include "ui/shell/WindowFolderDrop.h"
 #include "ui/shell/WindowGeometry.h"
 #include "core/rename/RenameSettingsJson.h"
 #include "ui/sidebar/FolderTree.h"
-#include "ui/sidebar/PinnedChips.h"
-#include "ui/sidebar/FolderTreeLnF.h"
-#include "ui/rename/BatchRenameDialog.h"
-#include "ui/sidebar/BackgroundActivity.h"
-#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/sidebar/SectionHeader.h"
 #include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
-#include "ui/sidebar/RootPresence.h"
 #include "ui/sidebar/FolderCounts.h"
 #include "ui/sidebar/MembershipBuilds.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
-#include "ui/sidebar/SectionHeader.h"
-#include "ui/fileops/PinFolderToGenreOverlay.h"
-#include "ui/sidebar/FolderQuestions.h"
-#include "ui/sidebar/FolderRelocate.h"
-#include "app/platform/VolumeClassifier.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/session/AuditionPort.h"
-#include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
-#include "ui/session/ToolSettingsPort.h"
 #include "ui/session/WindowSession.h"
 #include "ui/shell/UiScale.h"
-#include "ui/fileops/FeedbackOverlays.h"
-#include "ui/shell/CollectionEditing.h"
-#include "ui/fileops/FileTextInputOverlay.h"
-#include "ui/fileops/FileTypeOverlay.h"
-#include "ui/fileops/McpActivityIndicator.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/GalaxyCentre.h"
 #include "ui/shell/DetailRollController.h"
@@ -123,9 +65,7 @@
 #include "ui/shell/FileMenuEdits.h"
 #include "ui/shell/ChangedCopies.h"
 #include "ui/galaxy/GalaxyRenderer.h"
-#include "ui/shell/GridController.h"
 #include "ui/shell/ToolDrawer.h"
-#include "ui/shell/AutoSplitActions.h"
 #include "ui/shell/BatchRenameHost.h"
 #include "ui/shell/InspectorActions.h"
 #include "ui/shell/InspectorArea.h"
@@ -134,25 +74,16 @@
 #include "ui/shell/WindowKeys.h"
 #include "ui/shell/SettingsHost.h"
 #include "ui/shell/LegacyImportHost.h"
-#include "ui/shell/MidiStackEditorActions.h"
 #include "ui/shell/ProcessorCallbacks.h"
 #include "ui/shell/StatusFooter.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
-#include "ui/about/AboutOverlay.h"
 #include "ui/about/UpdateNotice.h"
-#include "ui/settings/SettingsOverlay.h"
-#include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
 #include "ui/shell/StartupSetup.h"
 #include "ui/toolkit/ClickFocusTraverser.h"
-#include "ui/toolkit/QuilloFonts.h"
-#include "ui/toolkit/SharedPainters.h"
-#include "ui/toolkit/ToolHelpText.h"
-#include "ui/toolkit/ToolText.h"
 
 namespace Ui = quillo::ui::Ui;
-using quillo::ui::uiFont;
 
 namespace
 {
@@ -523,14 +454,6 @@ void QuilloBrowseEditor::handleBrowseAreaCommands()
     namespace command = quillo::ui::command;
     auto& c = *commands;
     auto& h = commandHandlers;
-    h.push_back (c.handle<command::SelectInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->selectFile (v.fileId); }));
-    h.push_back (c.handle<command::ShowGalaxyPick> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->getView().selectFile (v.fileId); }));
-    h.push_back (c.handle<command::GalaxyCentreShown> ([this] (const auto& v) { galaxy->centreShown (v.shown, v.changed); }));
-    h.push_back (c.handle<command::FocusGalaxy> ([this] (const auto&) { galaxy->getView().grabKeyboardFocus(); }));
-    h.push_back (c.handle<command::SyncGalaxyScope> ([this] (const auto&) { galaxy->syncGalaxyScope(); }));
-    h.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const auto&) { galaxy->cancelScopePass(); }));
-    h.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->applyRating (v.fileId, v.rating); }));
-    h.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const auto&) { if (galaxy != nullptr) galaxy->getView().repaint(); }));
     h.push_back (c.handle<command::DrawerPatternsReady> ([this] (const auto&)
     {
         if (gridOf (drawer) != nullptr)
@@ -570,9 +493,6 @@ void QuilloBrowseEditor::handleBrowseAreaCommands()
     }));
     h.push_back (c.handle<command::SourceTitle> ([this] (const auto& v) { return sidebar->sourceTitleFor (v.collections, v.folders, false); }));
     h.push_back (c.handle<command::CollectionName> ([this] (const auto& v) { return sidebar->displayNameForActiveCollection (v.collection); }));
-    h.push_back (c.handle<command::SaveChangedCopies> ([this] (const auto& v) { filesInOut->getWindowFolderDrop().saveChangedCopies (v.fileIds); }));
-    h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const auto& v) { return filesInOut->getFolderDrag().folderDragExportFiles (v.folder); }));
-    h.push_back (c.handle<command::FileTableKey> ([this] (const auto& v) { return keys->handleFileTableKey (v.key); }));
 }
 
 bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
@@ -1127,11 +1047,7 @@ void QuilloBrowseEditor::followAuditionView()
     using quillo::ui::AuditionViewChange;
     using What = AuditionViewChange::What;
     auto& view = session->model().audition();
-    commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
-    {
-        if (galaxy != nullptr && (change.what == What::shown || change.what == What::playhead))
-            galaxy->showPlayingFile (change.what == What::shown ? view.playingRowId() : view.soundingFileId());
-    }));
+    galaxy->followAuditionView();
     commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
     {
         const auto& state = view.state();
@@ -1159,12 +1075,7 @@ void QuilloBrowseEditor::followAuditionView()
         else if (change.what == What::transforms && drawer->split() != nullptr)
             drawer->split()->refreshTransformPill();
     }));
-    commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
-    {
-        const auto& state = view.state();
-        if (change.what == What::playhead)
-            header->setStopAllAnimating (state.active && (state.playing || state.dbId < 0));
-    }));
+    header->followAuditionView();
 }
 
 // The verbs whose areas do not yet register their own handlers.
@@ -1196,8 +1107,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     }));
     commandHandlers.push_back (c.handle<command::CloseDetailRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->closeIfOpen(); }));
     commandHandlers.push_back (c.handle<command::RefreshCellRoll> ([this] (const auto&) { inspectorArea->getDetailRoll()->refreshStackCellPattern(); }));
-    commandHandlers.push_back (c.handle<command::ShowMidiControllerPopover> ([this] (const auto& v) { header->showMidiControllerPopover (v.target); }));
-    commandHandlers.push_back (c.handle<command::OpenTextInput> ([this] (const auto& v) { return fileEditCards->openFileTextInput (v.card(), v.onSubmit); }));
     commandHandlers.push_back (c.handle<command::RefreshFiles> ([this] (const auto&) { browse->refreshFiles(); }));
     commandHandlers.push_back (c.handle<command::PersistActiveBrowseSource> ([this] (const auto&) { browse->persistActiveBrowseSource(); }));
     commandHandlers.push_back (c.handle<command::ClearSimilarity> ([this] (const auto&) { browse->clearSimilarity(); }));
@@ -1222,11 +1131,6 @@ void QuilloBrowseEditor::handleWindowCommands()
     }));
     commandHandlers.push_back (c.handle<command::LastFileListActivityMs> ([this] (const auto&) { return browse->getLastFileListActivityMs(); }));
     commandHandlers.push_back (c.handle<command::BrowseSmartCollections> ([this] (const auto&) { return browse->getSmartCollections(); }));
-    commandHandlers.push_back (c.handle<command::ImportMidiFilesToFolder> ([this] (const auto& v)
-    { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (v.paths, v.fileIds, v.folder, v.move); }));
-    commandHandlers.push_back (c.handle<command::CopyFolderIntoFolder> ([this] (const auto& v) { filesInOut->getFolderCopy().copyFolderIntoFolder (v.source, v.target); }));
-    commandHandlers.push_back (c.handle<command::ExportFolderWithChanges> ([this] (const auto& v) { filesInOut->getFolderExport().exportFolderWithChanges (v.folder); }));
-    commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, false); }));
 
     using PC = quillo::ui::ProcessorCallbacks;
     // The browse area's.
@@ -1361,14 +1265,6 @@ void QuilloBrowseEditor::handleWindowCommands()
         browse->getFileTable().repaint();
     }));
     commandHandlers.push_back (c.handle<command::SelectGalaxyPick> ([this] (const auto& v) { browse->selectGalaxyPick (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const auto&)
-    {
-        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
-                                         {
-                                             if (! closed->load() && view != nullptr && view->isShowing())
-                                                 view->grabKeyboardFocus();
-                                         });
-    }));
     commandHandlers.push_back (c.handle<command::ShowKeyShiftSwitch> ([this] (const auto& v)
     {
         if (auto* panel = drawer->keyShift())
