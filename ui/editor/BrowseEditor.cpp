@@ -87,8 +87,6 @@ namespace Ui = quillo::ui::Ui;
 
 namespace
 {
-constexpr int headerHeight = 50;
-
 // The inspector's parts, null until the area is built or the selected file joins it.
 quillo::ui::InspectorPanel* inspectorOf (const std::unique_ptr<quillo::ui::InspectorArea>& area)
 {
@@ -694,84 +692,9 @@ void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::Stri
 //==============================================================================
 void QuilloBrowseEditor::layoutContent()
 {
-    if (content == nullptr || statusFooter == nullptr || statusFooter->getPanel() == nullptr || drawer == nullptr || ! drawer->isBuilt())
-        return; // still being built
-    const int W = content->getWidth(), H = content->getHeight();
-
-    const int headerH = juce::jmin (headerHeight, H);
-    header->layout (W, headerH);
-
-    const int footerH = juce::jmin (22, H - headerH);
-    statusFooter->layout (W, H, footerH);
-    const int bodyH = juce::jmax (0, H - headerH - footerH);
-
-    const auto columns = quillo::ui::EditorLayout::columns (W, panels.leftPanelWidth, panels.leftCollapsed, panels.inspectorWidth, drawer->isCollapsed());
-    panels.inspectorLaidOutWidth = columns.mid;
-    const int left = juce::jmin (columns.left, W);
-    panels.leftPanelLaidOutWidth = left;
-
-    sidebar->layout (left, headerH, bodyH, panels.leftCollapsed, panels.collectionsCollapsed, panels.foldersCollapsed, panels.collectionsSplitPermille);
-    layoutMiddle (left, columns.mid, headerH, bodyH);
-    const int drawerX = left + columns.mid;
-    drawer->layout (drawerX, columns.right, headerH, bodyH);
-    auto& rightResizer = inspectorArea->getWidthHandle();
-    rightResizer.setVisible (! drawer->isCollapsed());
-    rightResizer.setBounds (drawerX - 3, headerH, 6, bodyH);
-    layoutToggles (headerH);
-
-    for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorArea->getToggle(), (juce::Component*) &drawer->getToolHeaderToggle(),
-                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
-                     (juce::Component*) &rightResizer })
-        c->toFront (false);
-    if (auto* importOverlay = startupSetup->getLegacyImport().getOverlay())
-    {
-        importOverlay->setBounds (getLocalBounds());
-        importOverlay->toFront (false);
-    }
-    // Last, so an open help layer veils the toggles and handles raised above.
-    header->layoutHelp (W, headerH, left, columns.mid, bodyH);
-}
-
-void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
-{
-    auto& inspector = inspectorArea->getInspector();
-    const int inspectorH = inspectorArea->isCollapsed() ? 30 : 186;
-    inspector.setBounds (left, headerH, mid, juce::jmin (inspectorH, bodyH));
-    inspector.setVisible (true);
-
-    browse->layoutCentre (left, headerH + inspectorH, mid, juce::jmax (0, bodyH - inspectorH), headerH + bodyH, galaxy->getView());
-}
-
-void QuilloBrowseEditor::layoutToggles (int headerH)
-{
-    auto& leftToggle = sidebar->getLeftToggle();
-    auto& leftRail = sidebar->getLeftRail();
-    auto& inspectorToggle = inspectorArea->getToggle();
-    const bool inspectorCollapsed = inspectorArea->isCollapsed();
-    auto& inspector = inspectorArea->getInspector();
-    const auto slot = inspectorCollapsed ? inspector.computeCollapsedSummaryRects().chevronSlot : inspector.computeExpandedLayout().chevronSlot;
-    inspectorToggle.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + inspector.getPosition()));
-    if (panels.leftCollapsed)
-    {
-        leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorToggle.getY());
-        const int start = leftToggle.getY() - headerH + leftToggle.getHeight() + 6;
-        if (leftRail.topInset != start)
-        {
-            leftRail.topInset = start;
-            leftRail.repaint();
-        }
-    }
-    const auto tip = [] (bool collapsed, const char* expand, const char* collapse) { return TRANS (collapsed ? expand : collapse); };
-    leftToggle.collapsed = panels.leftCollapsed;
-    leftToggle.setTooltip (tip (panels.leftCollapsed, "Expand folders", "Collapse folders"));
-    leftRail.tooltip = leftToggle.getTooltip();
-    inspectorToggle.setTooltip (tip (inspectorCollapsed, "Expand inspector", "Collapse inspector"));
-    if (inspectorToggle.collapsed != inspectorCollapsed)
-    {
-        inspectorToggle.collapsed = inspectorCollapsed;
-        inspectorToggle.chevron.setFlipped (inspectorCollapsed, true);
-    }
-    drawer->updateToggles();
+    quillo::ui::layoutWindow ({ content.get(), header.get(), statusFooter.get(), sidebar.get(), browse.get(), galaxy.get(), inspectorArea.get(),
+                                drawer.get(), startupSetup.get() },
+                              panels, getLocalBounds());
 }
 
 //==============================================================================

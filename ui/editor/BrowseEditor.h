@@ -167,9 +167,6 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void stopPools();
 
-    void layoutMiddle (int left, int mid, int headerH, int bodyH);
-    void layoutToggles (int headerH);
-
     // The session whose ports the window's parts reach the processor through (the
     // processor outlives the window), the poll that reads its counters and the events it raises.
     std::unique_ptr<quillo::ui::WindowSession> session;
