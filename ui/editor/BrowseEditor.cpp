@@ -3,10 +3,6 @@
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowModel.h"
 
-#include "ui/controller/MidiControllerPopup.h"
-#include "ui/controller/DawSetupPanel.h"
-#include "ui/header/HeaderOutputBar.h"
-#include "ui/help/HelpOverlay.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
@@ -14,40 +10,27 @@
 #include "core/audition/AuditionEngine.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "master/libraryops/LibraryOperations.h"
+#include "library/browse/BrowseQueryEngine.h"
+#include "library/browse/BrowseQueryService.h"
+#include "master/libraryops/LibraryJobContext.h"
 #include "master/playback/TransportFollow.h"
-#include "registry/SessionRegistry.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/toolkit/StyledButton.h"
-#include "app/activity/QuilloActivity.h"
-#include "core/analysis/MidiClassification.h"
 #include "core/audition/TransformChain.h"
-#include "ui/genres/GenreEditorPanel.h"
-#include "ui/smartcollections/SmartCollectionEditorModal.h"
-#include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/DragCache.h"
 #include "ui/shell/EditorLayout.h"
 #include "ui/shell/HeaderController.h"
-#include "ui/shell/HeaderImages.h"
-#include "ui/shell/LastClickArea.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/ScaleMenu.h"
 #include "ui/shell/WindowTransform.h"
-#include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPanel.h"
-#include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "app/paths/PathProvider.h"
 #include "ui/shell/StatusPanel.h"
 #include "ui/shell/VResizer.h"
 #include "ui/shell/WindowContent.h"
-#include "ui/sidebar/SidebarWidgets.h"
-#include "ui/sidebar/FolderCopy.h"
-#include "ui/sidebar/FolderFileImport.h"
 #include "ui/shell/FilesInOut.h"
 #include "ui/shell/FolderDragOut.h"
-#include "ui/sidebar/FolderDropOverlay.h"
-#include "ui/sidebar/SmartImportOffer.h"
 #include "ui/shell/FolderExport.h"
 #include "ui/shell/WindowFolderDrop.h"
 #include "ui/shell/WindowGeometry.h"
@@ -57,22 +40,16 @@
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/sidebar/SectionHeader.h"
+#include "ui/sidebar/CollectionCounts.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
-#include "ui/sidebar/SectionHeader.h"
-#include "ui/fileops/PinFolderToGenreOverlay.h"
-#include "app/platform/VolumeClassifier.h"
 #include "ui/session/SessionPoll.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
-#include "ui/session/ToolSettingsPort.h"
 #include "ui/session/WindowSession.h"
 #include "ui/shell/UiScale.h"
-#include "ui/fileops/FeedbackOverlays.h"
-#include "ui/fileops/FileTextInputOverlay.h"
-#include "ui/fileops/FileTypeOverlay.h"
-#include "ui/fileops/McpActivityIndicator.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/GalaxyCentre.h"
 #include "ui/shell/DetailRollController.h"
@@ -96,25 +73,15 @@
 #include "ui/shell/StatusFooter.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
-#include "ui/about/AboutOverlay.h"
 #include "ui/about/UpdateNotice.h"
-#include "ui/settings/SettingsOverlay.h"
-#include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
 #include "ui/shell/StartupSetup.h"
 #include "ui/toolkit/ClickFocusTraverser.h"
-#include "ui/toolkit/QuilloFonts.h"
-#include "ui/toolkit/SharedPainters.h"
-#include "ui/toolkit/ToolHelpText.h"
-#include "ui/toolkit/ToolText.h"
 
 namespace Ui = quillo::ui::Ui;
-using quillo::ui::uiFont;
 
 namespace
 {
-constexpr int headerHeight = 50;
-
 MidiStackGridComponent* gridOf (const std::unique_ptr<quillo::ui::ToolDrawer>& drawer)
 {
     return drawer != nullptr ? drawer->getMidiStackGrid() : nullptr;
@@ -144,7 +111,6 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
                                                    *commands, closedFlag });
     // Before any area: a verb asked while the window is built reaches an area already built.
     handleWindowCommands();
-    handleBrowseAreaCommands();
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);
     buildStartupSetup();
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
@@ -418,27 +384,6 @@ void QuilloBrowseEditor::buildBrowseController()
     browse->restoreBrowseTabs();
 }
 
-// The verbs the browse area asks of the other areas, done by them: registered before the
-// browse area is built, as it asks some while the window opens (an area not built yet
-// does nothing).
-void QuilloBrowseEditor::handleBrowseAreaCommands()
-{
-    namespace command = quillo::ui::command;
-    auto& c = *commands;
-    auto& h = commandHandlers;
-    h.push_back (c.handle<command::SelectInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->selectFile (v.fileId); }));
-    h.push_back (c.handle<command::ShowGalaxyPick> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->getView().selectFile (v.fileId); }));
-    h.push_back (c.handle<command::GalaxyCentreShown> ([this] (const auto& v) { galaxy->centreShown (v.shown, v.changed); }));
-    h.push_back (c.handle<command::FocusGalaxy> ([this] (const auto&) { galaxy->getView().grabKeyboardFocus(); }));
-    h.push_back (c.handle<command::SyncGalaxyScope> ([this] (const auto&) { galaxy->syncGalaxyScope(); }));
-    h.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const auto&) { galaxy->cancelScopePass(); }));
-    h.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const auto& v) { if (galaxy != nullptr) galaxy->applyRating (v.fileId, v.rating); }));
-    h.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const auto&) { if (galaxy != nullptr) galaxy->getView().repaint(); }));
-    h.push_back (c.handle<command::SaveChangedCopies> ([this] (const auto& v) { filesInOut->getWindowFolderDrop().saveChangedCopies (v.fileIds); }));
-    h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const auto& v) { return filesInOut->getFolderDrag().folderDragExportFiles (v.folder); }));
-    h.push_back (c.handle<command::FileTableKey> ([this] (const auto& v) { return keys->handleFileTableKey (v.key); }));
-}
-
 bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
                                                                bool& canMoveFiles)
 {
@@ -628,68 +573,9 @@ void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::Stri
 //==============================================================================
 void QuilloBrowseEditor::layoutContent()
 {
-    if (content == nullptr || statusFooter == nullptr || statusFooter->getPanel() == nullptr || drawer == nullptr || ! drawer->isBuilt())
-        return; // still being built
-    const int W = content->getWidth(), H = content->getHeight();
-
-    const int headerH = juce::jmin (headerHeight, H);
-    header->layout (W, headerH);
-
-    const int footerH = juce::jmin (22, H - headerH);
-    statusFooter->layout (W, H, footerH);
-    const int bodyH = juce::jmax (0, H - headerH - footerH);
-
-    const auto columns = quillo::ui::EditorLayout::columns (W, panels.leftPanelWidth, panels.leftCollapsed, panels.inspectorWidth, drawer->isCollapsed());
-    panels.inspectorLaidOutWidth = columns.mid;
-    const int left = juce::jmin (columns.left, W);
-    panels.leftPanelLaidOutWidth = left;
-
-    sidebar->layout (left, headerH, bodyH, panels.leftCollapsed, panels.collectionsCollapsed, panels.foldersCollapsed, panels.collectionsSplitPermille);
-    layoutMiddle (left, columns.mid, headerH, bodyH);
-    const int drawerX = left + columns.mid;
-    drawer->layout (drawerX, columns.right, headerH, bodyH);
-    inspectorArea->layoutWidthHandle (drawerX, headerH, bodyH, ! drawer->isCollapsed());
-    layoutToggles (headerH);
-
-    for (auto* c : { (juce::Component*) &sidebar->getLeftToggle(), (juce::Component*) &inspectorArea->getToggle(), (juce::Component*) &drawer->getToolHeaderToggle(),
-                     (juce::Component*) &drawer->getDrawerToggle(), (juce::Component*) &sidebar->getLeftResizer(), (juce::Component*) &sidebar->getSectionResizer(),
-                     (juce::Component*) &inspectorArea->getWidthHandle() })
-        c->toFront (false);
-    if (auto* importOverlay = startupSetup->getLegacyImport().getOverlay())
-    {
-        importOverlay->setBounds (getLocalBounds());
-        importOverlay->toFront (false);
-    }
-    // Last, so an open help layer veils the toggles and handles raised above.
-    header->layoutHelp (W, headerH, left, columns.mid, bodyH);
-}
-
-void QuilloBrowseEditor::layoutMiddle (int left, int mid, int headerH, int bodyH)
-{
-    const int inspectorH = inspectorArea->layout (left, headerH, mid, bodyH);
-    browse->layoutCentre (left, headerH + inspectorH, mid, juce::jmax (0, bodyH - inspectorH), headerH + bodyH, galaxy->getView());
-}
-
-void QuilloBrowseEditor::layoutToggles (int headerH)
-{
-    auto& leftToggle = sidebar->getLeftToggle();
-    auto& leftRail = sidebar->getLeftRail();
-    inspectorArea->layoutToggle();
-    if (panels.leftCollapsed)
-    {
-        leftToggle.setTopLeftPosition (leftToggle.getX(), inspectorArea->getToggle().getY());
-        const int start = leftToggle.getY() - headerH + leftToggle.getHeight() + 6;
-        if (leftRail.topInset != start)
-        {
-            leftRail.topInset = start;
-            leftRail.repaint();
-        }
-    }
-    const auto tip = [] (bool collapsed, const char* expand, const char* collapse) { return TRANS (collapsed ? expand : collapse); };
-    leftToggle.collapsed = panels.leftCollapsed;
-    leftToggle.setTooltip (tip (panels.leftCollapsed, "Expand folders", "Collapse folders"));
-    leftRail.tooltip = leftToggle.getTooltip();
-    drawer->updateToggles();
+    quillo::ui::layoutWindow ({ content.get(), header.get(), statusFooter.get(), sidebar.get(), browse.get(), galaxy.get(), inspectorArea.get(),
+                                drawer.get(), startupSetup.get() },
+                              panels, getLocalBounds());
 }
 
 //==============================================================================
@@ -908,25 +794,13 @@ void QuilloBrowseEditor::wireSelectedFile()
     followAuditionView();
 }
 
-// What of the window's view of the audition the areas that do not subscribe to it yet
-// show, one subscription per area, after the inspector's and the roll's own.
+// After the inspector and the roll, the galaxy, the drawer and the header follow the
+// audition view, in this order.
 void QuilloBrowseEditor::followAuditionView()
 {
-    using quillo::ui::AuditionViewChange;
-    using What = AuditionViewChange::What;
-    auto& view = session->model().audition();
-    commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
-    {
-        if (galaxy != nullptr && (change.what == What::shown || change.what == What::playhead))
-            galaxy->showPlayingFile (change.what == What::shown ? view.playingRowId() : view.soundingFileId());
-    }));
+    galaxy->followAuditionView();
     drawer->followAuditionView();
-    commandHandlers.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
-    {
-        const auto& state = view.state();
-        if (change.what == What::playhead)
-            header->setStopAllAnimating (state.active && (state.playing || state.dbId < 0));
-    }));
+    header->followAuditionView();
 }
 
 // The verbs whose areas do not yet register their own handlers.
@@ -937,20 +811,5 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
     commandHandlers.push_back (c.handle<command::ClearNotePatternCache> ([this] (const auto&) { patternCache->clear(); }));
-    commandHandlers.push_back (c.handle<command::ShowMidiControllerPopover> ([this] (const auto& v) { header->showMidiControllerPopover (v.target); }));
-    commandHandlers.push_back (c.handle<command::OpenTextInput> ([this] (const auto& v) { return fileEditCards->openFileTextInput (v.card(), v.onSubmit); }));
-    commandHandlers.push_back (c.handle<command::ImportMidiFilesToFolder> ([this] (const auto& v)
-    { filesInOut->getWindowFolderDrop().importMidiFilesToFolder (v.paths, v.fileIds, v.folder, v.move); }));
-    commandHandlers.push_back (c.handle<command::CopyFolderIntoFolder> ([this] (const auto& v) { filesInOut->getFolderCopy().copyFolderIntoFolder (v.source, v.target); }));
-    commandHandlers.push_back (c.handle<command::ExportFolderWithChanges> ([this] (const auto& v) { filesInOut->getFolderExport().exportFolderWithChanges (v.folder); }));
-    commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const auto& v) { fileEditCards->showFileTypeOverlay (v.items, false); }));
 
-    commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const auto&)
-    {
-        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (&galaxy->getView())]
-                                         {
-                                             if (! closed->load() && view != nullptr && view->isShowing())
-                                                 view->grabKeyboardFocus();
-                                         });
-    }));
 }

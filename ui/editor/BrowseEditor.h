@@ -166,9 +166,6 @@ private:
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
     void stopPools();
 
-    void layoutMiddle (int left, int mid, int headerH, int bodyH);
-    void layoutToggles (int headerH);
-
     // The session whose ports the window's parts reach the processor through (the
     // processor outlives the window), the poll that reads its counters and the events it raises.
     std::unique_ptr<quillo::ui::WindowSession> session;
@@ -211,7 +208,6 @@ private:
     // The centre: the search row, the browse list, its tabs, the query machinery and what acts on the list's files.
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
-    void handleBrowseAreaCommands();
 
     // The closed flag: false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);

@@ -18,6 +18,9 @@ FileEditCards::FileEditCards (WindowContext& contextToUse)
     commandHandlers.push_back (c.handle<command::ShowMessage> ([this] (const command::ShowMessage& v) { showMessage (v.title, v.text); }));
     commandHandlers.push_back (c.handle<command::AskConfirmation> ([this] (const command::AskConfirmation& v)
     { return showConfirmation (v.name, v.title, v.message, v.confirmText, v.onConfirm); }));
+    commandHandlers.push_back (c.handle<command::OpenTextInput> ([this] (const command::OpenTextInput& v) { return openFileTextInput (v.card(), v.onSubmit); }));
+    commandHandlers.push_back (c.handle<command::OpenFileTypeCardForFolder> ([this] (const command::OpenFileTypeCardForFolder& v)
+    { showFileTypeOverlay (v.items, false); }));
 }
 
 FileEditCards::~FileEditCards() = default;

@@ -58,9 +58,25 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
     window.exportWindow.showReceipt = receipt;
     folderExport = std::make_unique<FolderExport> (library, tools, context.overlays, closedFlag, std::move (window.exportWindow));
     folderExport->chooseExportTarget = [this] (std::function<void (juce::File)> done) { chooseExportTarget (std::move (done)); };
+    handleCommands();
 }
 
 FilesInOut::~FilesInOut() = default;
+
+void FilesInOut::handleCommands()
+{
+    auto& c = context.commands;
+    auto& h = commandHandlers;
+    h.push_back (c.handle<command::ImportMidiFilesToFolder> ([this] (const command::ImportMidiFilesToFolder& v)
+    { windowFolderDrop->importMidiFilesToFolder (v.paths, v.fileIds, v.folder, v.move); }));
+    h.push_back (c.handle<command::CopyFolderIntoFolder> ([this] (const command::CopyFolderIntoFolder& v)
+    { folderCopy->copyFolderIntoFolder (v.source, v.target); }));
+    h.push_back (c.handle<command::ExportFolderWithChanges> ([this] (const command::ExportFolderWithChanges& v)
+    { folderExport->exportFolderWithChanges (v.folder); }));
+    h.push_back (c.handle<command::SaveChangedCopies> ([this] (const command::SaveChangedCopies& v) { windowFolderDrop->saveChangedCopies (v.fileIds); }));
+    h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const command::FolderDragExportFiles& v)
+    { return folderDrag->folderDragExportFiles (v.folder); }));
+}
 
 juce::int64 FilesInOut::watchedFolderIdForFolder (const juce::File& folder) const
 {

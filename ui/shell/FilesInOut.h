@@ -4,10 +4,12 @@
 #include "ui/shell/FolderExport.h"
 #include "ui/shell/WindowFolderDrop.h"
 #include "ui/sidebar/FolderCopy.h"
+#include "ui/session/WindowEvents.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quillo::ui
 {
@@ -56,6 +58,8 @@ public:
 private:
     // The export's target folder; one system chooser at a time.
     void chooseExportTarget (std::function<void (juce::File)> done);
+    // The verbs of files in and out: registered as the window's first area is made.
+    void handleCommands();
 
     WindowContext& context;
     LibraryPort& library;
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<WindowFolderDrop> windowFolderDrop;
     std::unique_ptr<FolderExport> folderExport;
     std::unique_ptr<juce::FileChooser> activeFileChooser;
+    std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FilesInOut)
 

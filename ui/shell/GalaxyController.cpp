@@ -59,6 +59,34 @@ void GalaxyController::handleCommands()
         stopScopeLane();
     }));
     commandHandlers.push_back (c.handle<command::StopGalaxyLoads> ([this] (const command::StopGalaxyLoads&) { stopLoadLane(); }));
+    // The browse area's asks: it is built before the galaxy, and a verb asked before this does nothing.
+    commandHandlers.push_back (c.handle<command::SelectInGalaxy> ([this] (const command::SelectInGalaxy& v) { selectFile (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::ShowGalaxyPick> ([this] (const command::ShowGalaxyPick& v) { galaxyView->selectFile (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::GalaxyCentreShown> ([this] (const command::GalaxyCentreShown& v) { centreShown (v.shown, v.changed); }));
+    commandHandlers.push_back (c.handle<command::FocusGalaxy> ([this] (const command::FocusGalaxy&) { galaxyView->grabKeyboardFocus(); }));
+    commandHandlers.push_back (c.handle<command::SyncGalaxyScope> ([this] (const command::SyncGalaxyScope&) { syncGalaxyScope(); }));
+    commandHandlers.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const command::CancelGalaxyScopePass&) { cancelScopePass(); }));
+    commandHandlers.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const command::ShowRatingInGalaxy& v) { applyRating (v.fileId, v.rating); }));
+    commandHandlers.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const command::RepaintGalaxyPatterns&) { galaxyView->repaint(); }));
+    commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const command::FocusGalaxyLater&)
+    {
+        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
+                                         {
+                                             if (! closed->load() && view != nullptr && view->isShowing())
+                                                 view->grabKeyboardFocus();
+                                         });
+    }));
+}
+
+void GalaxyController::followAuditionView()
+{
+    using What = AuditionViewChange::What;
+    auto& view = context.model.audition();
+    pollSubscriptions.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
+    {
+        if (change.what == What::shown || change.what == What::playhead)
+            showPlayingFile (change.what == What::shown ? view.playingRowId() : view.soundingFileId());
+    }));
 }
 
 juce::int64 GalaxyController::playableSelection() const

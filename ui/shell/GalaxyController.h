@@ -102,6 +102,8 @@ public:
 
     // On the poll's slow tick a layout that waited out a busy library reloads.
     void followPoll (WindowEvents& events);
+    // The playing file's mark follows the audition as the window shows it.
+    void followAuditionView();
 
 private:
     void handleCommands();

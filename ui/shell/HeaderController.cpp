@@ -26,6 +26,7 @@
 #include "ui/shell/UiScale.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -100,9 +101,22 @@ HeaderController::HeaderController (juce::Component& contentToFill, WindowContex
       window (std::move (windowToUse))
 {
     build();
+    commandHandlers.push_back (context.commands.handle<command::ShowMidiControllerPopover> ([this] (const command::ShowMidiControllerPopover& v)
+    { showMidiControllerPopover (v.target); }));
 }
 
 HeaderController::~HeaderController() = default;
+
+void HeaderController::followAuditionView()
+{
+    auto& view = context.model.audition();
+    pollSubscriptions.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
+    {
+        const auto& state = view.state();
+        if (change.what == AuditionViewChange::What::playhead)
+            setStopAllAnimating (state.active && (state.playing || state.dbId < 0));
+    }));
+}
 
 void HeaderController::build()
 {

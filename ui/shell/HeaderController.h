@@ -112,6 +112,8 @@ public:
 
     // On the poll's slow tick the DAW setup callout and the display follow.
     void followPoll (WindowEvents& events);
+    // The stop-all button animates while the audition's playhead moves.
+    void followAuditionView();
 
 private:
     void build();
@@ -152,6 +154,7 @@ private:
     juce::Rectangle<int> helpHeader, helpLibrary, helpBrowse, helpTools;
     int helpDividerY = -1;
     std::vector<WindowEventSubscription> pollSubscriptions;
+    std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (HeaderController)
     JUCE_DECLARE_NON_COPYABLE (HeaderController)

@@ -16,6 +16,8 @@ WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Compon
 {
     lastClickArea.watched = gridArea;
     editor.addMouseListener (&lastClickArea, true);
+    commandHandlers.push_back (context.commands.handle<command::FileTableKey> ([this] (const command::FileTableKey& v)
+    { return handleFileTableKey (v.key); }));
 }
 
 WindowKeys::~WindowKeys()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "ui/shell/LastClickArea.h"
+#include "ui/session/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace quillo::ui
 {
@@ -55,5 +57,6 @@ private:
     OutputPort& output;
     Window window;
     LastClickArea lastClickArea;
+    std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
 };
 } // namespace quillo::ui
