@@ -10,7 +10,7 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,10 +8,10 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
 #include "ui/session/SessionPoll.h"
-#include "ui/shell/StatusFooterText.h"
-#include "ui/shell/TransportStartArm.h"
+#include "ui/shell/footer/StatusFooterText.h"
+#include "ui/shell/audition/TransportStartArm.h"
 #include "bench/BenchRuns.h"
-#include "ui/shell/LibraryAudition.h"
+#include "ui/shell/audition/LibraryAudition.h"
 
 #include <benchmark/benchmark.h>
 

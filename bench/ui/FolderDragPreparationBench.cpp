@@ -9,9 +9,9 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/FilesInOut.h"
-#include "ui/shell/FolderDragOut.h"
-#include "ui/shell/FolderDragSnapshot.h"
+#include "ui/shell/files/FilesInOut.h"
+#include "ui/shell/files/FolderDragOut.h"
+#include "ui/shell/files/FolderDragSnapshot.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Loading a 100,000-point galaxy layout: the background job from its start to the
 // loaded hand-over, and the message thread's install of the result (under 50 ms).
 #include "bench/BenchRuns.h"
-#include "ui/shell/GalaxyLayoutLoad.h"
+#include "ui/shell/galaxy/GalaxyLayoutLoad.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 
 #include "bench/library/SyntheticLibrary.h"

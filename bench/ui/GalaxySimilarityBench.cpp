@@ -15,8 +15,8 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/GalaxyController.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/galaxy/GalaxyController.h"
 
 #include <benchmark/benchmark.h>
 

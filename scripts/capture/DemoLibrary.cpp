@@ -6,7 +6,7 @@
 #include "master/libraryops/LibraryOpen.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>

@@ -9,7 +9,7 @@
 #include "tests/support/XErrorHandler.h"
 #if QUILLO_TESTS_WITH_UI
  #include "ui/setup/DiskSpaceWarning.h"
- #include "ui/shell/StartupSetup.h"
+ #include "ui/shell/window/StartupSetup.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
-#include "ui/shell/BrowseTabs.h"
-#include "ui/shell/EditorLayout.h"
+#include "ui/shell/browse/BrowseTabs.h"
+#include "ui/shell/window/EditorLayout.h"
 #include "ui/editor/BrowseEditorNames.h"
 #include "ui/editor/EditorSettings.h"
 #include "ui/fileops/Receipt.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/DrawerTabOrder.h"
+#include "ui/shell/drawer/DrawerTabOrder.h"
 
 #include <juce_core/juce_core.h>
 

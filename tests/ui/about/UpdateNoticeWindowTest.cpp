@@ -6,7 +6,7 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/about/AboutOverlay.h"
-#include "ui/shell/StartupSetup.h"
+#include "ui/shell/window/StartupSetup.h"
 
 using quillo::ui::UpdateNotificationDialog;
 using namespace std::chrono_literals;

@@ -2,7 +2,7 @@
 // against the processor with a scripted host, keys through the peer, the per-file
 // edits with their confirmations, the type menu and dragging files out.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/LibraryAudition.h"
+#include "ui/shell/audition/LibraryAudition.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionClip.h"
@@ -29,9 +29,9 @@
 #include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/BrowseEdits.h"
-#include "ui/shell/WindowKeys.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/BrowseEdits.h"
+#include "ui/shell/window/WindowKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The browse list of a window over a real library: refresh, results, reveal and tabs,
 // through the window's own query engines and the settings file.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/SearchRowController.h"
+#include "ui/shell/browse/SearchRowController.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
@@ -15,7 +15,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/toolkit/StyledButton.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

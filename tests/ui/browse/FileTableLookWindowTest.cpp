@@ -1,7 +1,7 @@
 // The file table's rows, header, background and outline as a real window paints them.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <gtest/gtest.h>

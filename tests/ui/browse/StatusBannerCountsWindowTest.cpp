@@ -2,7 +2,7 @@
 // one in the singular.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/StatusBanner.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/shell/DrawerTabStrip.h"
-#include "ui/shell/LibraryAudition.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/audition/LibraryAudition.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/session/WindowCommands.h"
 
 namespace

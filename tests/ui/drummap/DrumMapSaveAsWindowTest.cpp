@@ -4,7 +4,7 @@
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 
 using quillo::ui::OverlayTag;
 

@@ -3,8 +3,8 @@
 // the processor holds after each refresh. The window's own timer is stopped, so
 // every refresh is the test's.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/LibraryAudition.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/audition/LibraryAudition.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
@@ -22,12 +22,12 @@
 #include "tests/support/TestWindow.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/shell/StatusPanel.h"
+#include "ui/shell/footer/StatusPanel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/session/SessionPoll.h"
-#include "ui/shell/TransportStartArm.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/audition/TransportStartArm.h"
+#include "ui/shell/browse/BrowseController.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 
 #include <gtest/gtest.h>

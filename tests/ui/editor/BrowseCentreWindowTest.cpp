@@ -15,11 +15,11 @@
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/BrowseTabs.h"
-#include "ui/shell/CenterTabStrip.h"
-#include "ui/shell/GalaxyController.h"
-#include "ui/shell/GalaxyCentre.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/BrowseTabs.h"
+#include "ui/shell/browse/CenterTabStrip.h"
+#include "ui/shell/galaxy/GalaxyController.h"
+#include "ui/shell/galaxy/GalaxyCentre.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/HeaderController.h"
+#include "ui/shell/header/HeaderController.h"
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/platform/LocaleLanguage.h"
@@ -9,13 +9,13 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/controller/MidiControllerPopup.h"
-#include "ui/shell/DrawerTabStrip.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
-#include "ui/shell/StatusPanel.h"
+#include "ui/shell/footer/StatusPanel.h"
 #include "ui/inspector/InspectorPanel.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <QuilloBinaryData.h>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/BrowseTabs.h"
+#include "ui/shell/browse/BrowseTabs.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
 

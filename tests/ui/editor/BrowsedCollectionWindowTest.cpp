@@ -4,8 +4,8 @@
 
 #include "tests/library/LibraryTestSupport.h"
 #include "ui/notes/MidiDragExport.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/ChangedCopies.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/ChangedCopies.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;

@@ -5,8 +5,8 @@
 #include "tests/ui/editor/LibraryEditorFixture.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/inspector/InspectorPanel.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/LibraryAudition.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/audition/LibraryAudition.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "tests/master/playback/GridTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/BrowseTabStrip.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;

@@ -7,7 +7,7 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;

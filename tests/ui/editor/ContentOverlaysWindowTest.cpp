@@ -4,15 +4,15 @@
 #include "tests/support/ComponentTree.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/ContentOverlays.h"
-#include "ui/shell/SearchRowController.h"
-#include "ui/shell/StatusPanel.h"
-#include "ui/shell/VResizer.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/ContentOverlays.h"
+#include "ui/shell/browse/SearchRowController.h"
+#include "ui/shell/footer/StatusPanel.h"
+#include "ui/shell/window/VResizer.h"
 #include "ui/help/HelpOverlay.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/HeaderController.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/header/HeaderController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;

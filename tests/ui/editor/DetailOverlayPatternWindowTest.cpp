@@ -3,12 +3,12 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/analysis/AnalysisPanel.h"
-#include "ui/shell/DetailRollController.h"
-#include "ui/shell/DrawerTabStrip.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/inspector/DetailRollController.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/toolkit/ToolText.h"
-#include "ui/shell/StatusPanel.h"
+#include "ui/shell/footer/StatusPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/hooks/HooksPanel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
@@ -20,7 +20,7 @@
 #include "ui/toolkit/ToolHelpText.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <atomic>
 

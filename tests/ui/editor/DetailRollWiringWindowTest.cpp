@@ -11,11 +11,11 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/session/SessionPoll.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/DetailRollController.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/LibraryAudition.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/inspector/DetailRollController.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/audition/LibraryAudition.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 
 #include <atomic>
 #include <mutex>

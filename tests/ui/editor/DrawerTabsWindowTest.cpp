@@ -7,9 +7,9 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/chordfit/ChordFitPanel.h"
-#include "ui/shell/DrawerTabStrip.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/inspector/InspectorPanel.h"
 
 #include <gtest/gtest.h>

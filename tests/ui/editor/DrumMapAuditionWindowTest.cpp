@@ -10,10 +10,10 @@
 #include "ui/drummap/DrumMapPanel.h"
 #include "ui/groove/GroovePanel.h"
 #include "ui/inspector/InspectorPanel.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/LibraryAudition.h"
-#include "ui/shell/ToolDrawer.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/audition/LibraryAudition.h"
+#include "ui/shell/drawer/ToolDrawer.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <algorithm>
 #include <set>

@@ -1,9 +1,9 @@
 // The window's keys through the peer over a real library: Space, the rating digits,
 // the search and settings shortcuts, Escape and the arrows.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/SearchRowController.h"
-#include "ui/shell/LibraryAudition.h"
-#include "ui/shell/HeaderController.h"
+#include "ui/shell/browse/SearchRowController.h"
+#include "ui/shell/audition/LibraryAudition.h"
+#include "ui/shell/header/HeaderController.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
@@ -16,14 +16,14 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/shell/LastClickArea.h"
-#include "ui/shell/ToolDrawer.h"
-#include "ui/shell/WindowKeys.h"
+#include "ui/shell/drawer/LastClickArea.h"
+#include "ui/shell/drawer/ToolDrawer.h"
+#include "ui/shell/window/WindowKeys.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

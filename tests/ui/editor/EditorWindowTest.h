@@ -11,7 +11,7 @@
 #include "ui/editor/BrowseEditor.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowSession.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 
 #include "master/libraryops/LibraryOperations.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/FolderReveal.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/FilesInOut.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/files/FilesInOut.h"
 #include "ui/sidebar/FolderCopy.h"
 
 using namespace quillo::test;

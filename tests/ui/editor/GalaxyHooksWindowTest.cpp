@@ -2,7 +2,7 @@
 // files the layout does not hold, picks that audition and stop, the file menu, the
 // drag out and "Find Similar in Galaxy" with its toggle and its log lines.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/LibraryAudition.h"
+#include "ui/shell/audition/LibraryAudition.h"
 
 #include "app/platform/FileTimes.h"
 #include "library/db/QuilloDatabase.h"
@@ -12,10 +12,10 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/GalaxyCentre.h"
-#include "ui/shell/GalaxyController.h"
-#include "ui/shell/WindowKeys.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/galaxy/GalaxyCentre.h"
+#include "ui/shell/galaxy/GalaxyController.h"
+#include "ui/shell/window/WindowKeys.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
 

@@ -9,12 +9,12 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/editor/EditorWindowTest.h"
-#include "ui/shell/BrowseTabs.h"
-#include "ui/shell/GalaxyCentre.h"
-#include "ui/shell/GalaxyController.h"
-#include "ui/shell/GalaxyScope.h"
+#include "ui/shell/browse/BrowseTabs.h"
+#include "ui/shell/galaxy/GalaxyCentre.h"
+#include "ui/shell/galaxy/GalaxyController.h"
+#include "ui/shell/galaxy/GalaxyScope.h"
 #include "ui/galaxy/GalaxyRenderer.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "ui/groove/GroovePanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
-#include "ui/shell/DetailRollController.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/ToolDrawer.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/inspector/DetailRollController.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/drawer/ToolDrawer.h"
+#include "ui/shell/browse/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;

@@ -1,6 +1,6 @@
 // The groove panel's preset menu in a window: overwriting only a preset file of
 // the grooves folder, Save As with a cleaned name, New Preset and the folder.
-#include "ui/shell/GroovePresetMenu.h"
+#include "ui/shell/drawer/GroovePresetMenu.h"
 
 #include "app/platform/DesktopOpen.h"
 #include "app/platform/DirectoryReader.h"
@@ -11,7 +11,7 @@
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/groove/GrooveDropZone.h"
 #include "ui/groove/GroovePanel.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 

@@ -3,8 +3,8 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/inspector/InspectorPanel.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/InspectorArea.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/inspector/InspectorArea.h"
 
 #include <gtest/gtest.h>
 

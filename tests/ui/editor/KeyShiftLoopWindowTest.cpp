@@ -9,12 +9,12 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftPanel.h"
 #include "ui/notes/LoopRegionStore.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/LibraryAudition.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/audition/LibraryAudition.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/variations/VariationsPanel.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 #include "ui/session/WindowCommands.h"
 
 using namespace quillo::test;

@@ -6,9 +6,9 @@
 #include "tests/support/TestHome.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/midistack/MidiStackGridComponent.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/ToolDrawer.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/drawer/ToolDrawer.h"
+#include "ui/shell/browse/BrowseController.h"
 
 namespace
 {

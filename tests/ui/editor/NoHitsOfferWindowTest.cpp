@@ -5,9 +5,9 @@
 
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/StatusBanner.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/SearchRowController.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/SearchRowController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/toolkit/StyledButton.h"
 

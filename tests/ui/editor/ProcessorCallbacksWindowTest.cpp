@@ -1,5 +1,5 @@
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/SearchRowController.h"
+#include "ui/shell/browse/SearchRowController.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
@@ -20,9 +20,9 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/session/SessionPoll.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/ProcessorCallbacks.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/window/ProcessorCallbacks.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/CollectionsListModel.h"
 
 #include <gtest/gtest.h>

@@ -10,8 +10,8 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/browse/StatusBanner.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/CenterTabStrip.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/CenterTabStrip.h"
 
 #include <gtest/gtest.h>
 

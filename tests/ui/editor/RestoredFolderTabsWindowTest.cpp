@@ -2,7 +2,7 @@
 // their folders: the tab strip names them and their lists hold only those folders' files.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/BrowseTabStrip.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

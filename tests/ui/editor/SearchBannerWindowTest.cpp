@@ -2,7 +2,7 @@
 // states a count the new list has not given yet.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/StatusBanner.h"
-#include "ui/shell/SearchRowController.h"
+#include "ui/shell/browse/SearchRowController.h"
 
 #include <gtest/gtest.h>
 

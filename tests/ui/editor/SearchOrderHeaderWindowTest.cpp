@@ -3,7 +3,7 @@
 // and keys go through the real window over a real library.
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableBox.h"
-#include "ui/shell/SearchRowController.h"
+#include "ui/shell/browse/SearchRowController.h"
 
 #include <gtest/gtest.h>
 

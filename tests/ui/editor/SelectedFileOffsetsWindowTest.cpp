@@ -6,9 +6,9 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
 #include "ui/notes/NotePatternCache.h"
-#include "ui/shell/DetailRollController.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/inspector/DetailRollController.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/groove/GroovePanel.h"
 
 #include <gtest/gtest.h>

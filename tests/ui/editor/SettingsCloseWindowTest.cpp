@@ -6,12 +6,12 @@
 #include "ui/settings/SettingsMaintenanceTab.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
-#include "ui/shell/InspectorArea.h"
+#include "ui/shell/inspector/InspectorArea.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SidebarController.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/SettingsHost.h"
+#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/window/SettingsHost.h"
 
 using quillo::ui::OverlayTag;
 using namespace std::chrono_literals;

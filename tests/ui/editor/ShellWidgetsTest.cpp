@@ -1,7 +1,7 @@
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/DrawerTabStrip.h"
-#include "ui/shell/IconPlateButton.h"
-#include "ui/shell/StatusPanel.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/header/IconPlateButton.h"
+#include "ui/shell/footer/StatusPanel.h"
 #include "ui/sidebar/SidebarWidgets.h"
 
 #include <gtest/gtest.h>

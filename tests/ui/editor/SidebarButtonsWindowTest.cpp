@@ -5,11 +5,11 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/master/playback/GridTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/FolderQuestions.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/StyledButton.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;

@@ -2,10 +2,10 @@
 // library" and after a switch of tabs, not the source left behind.
 #include "tests/ui/editor/LibraryEditorFixture.h"
 
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;

@@ -2,7 +2,7 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/SectionHeader.h"
 
 using namespace quillo::test;

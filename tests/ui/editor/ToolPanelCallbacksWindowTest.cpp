@@ -8,10 +8,10 @@
 #include "ui/analysis/AnalysisPanel.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/shell/DrawerTabStrip.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/LibraryAudition.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/audition/LibraryAudition.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/keyshift/KeyShiftBadge.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/hooks/HooksPanel.h"
@@ -21,7 +21,7 @@
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/split/SplitPanel.h"
 #include "ui/toolkit/ToolHelpText.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 using namespace quillo::test;
 

@@ -13,9 +13,9 @@
 #include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/notes/LoopRegionStore.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/ChangedCopies.h"
-#include "ui/shell/InspectorArea.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/ChangedCopies.h"
+#include "ui/shell/inspector/InspectorArea.h"
 
 #include <gtest/gtest.h>
 

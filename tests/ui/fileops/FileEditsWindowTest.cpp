@@ -9,10 +9,10 @@
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/rename/BatchRenameDialog.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/BatchRenameHost.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/FileMenuEdits.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/BatchRenameHost.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/FileMenuEdits.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ui/overlays/OverlayHost.h"
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/shell/FileEditCards.h"
+#include "ui/shell/window/FileEditCards.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/shell/FileEditCards.h"
+#include "ui/shell/window/FileEditCards.h"
 
 #include <gtest/gtest.h>
 

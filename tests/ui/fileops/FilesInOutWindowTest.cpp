@@ -1,12 +1,12 @@
 // Files in and out of the window: a folder drag prepared in the background and
 // handed over, folders dropped from the file manager, changed copies saved in place.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/FilesInOut.h"
-#include "ui/shell/FolderDragOut.h"
-#include "ui/shell/FolderDragSnapshot.h"
-#include "ui/shell/FolderExport.h"
-#include "ui/shell/InspectorArea.h"
-#include "ui/shell/WindowFolderDrop.h"
+#include "ui/shell/files/FilesInOut.h"
+#include "ui/shell/files/FolderDragOut.h"
+#include "ui/shell/files/FolderDragSnapshot.h"
+#include "ui/shell/files/FolderExport.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/files/WindowFolderDrop.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
@@ -25,7 +25,7 @@
 #include "ui/sidebar/FolderDropOverlay.h"
 #include "ui/sidebar/SmartImportOffer.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

@@ -16,8 +16,8 @@
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/fileops/FileTypeOverlay.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SidebarController.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

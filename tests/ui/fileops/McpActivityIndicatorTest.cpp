@@ -4,8 +4,8 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/shell/HeaderController.h"
-#include "ui/shell/IconPlateButton.h"
+#include "ui/shell/header/HeaderController.h"
+#include "ui/shell/header/IconPlateButton.h"
 
 #include <gtest/gtest.h>
 

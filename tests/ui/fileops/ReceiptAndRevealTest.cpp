@@ -5,7 +5,7 @@
 #include "app/platform/DesktopOpen.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/shell/StatusPanel.h"
+#include "ui/shell/footer/StatusPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -23,8 +23,8 @@
 #include "ui/genres/GenreWizardPanel.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SidebarController.h"
-#include "ui/shell/CollectionEditing.h"
+#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/shell/sidebar/CollectionEditing.h"
 
 #include <gtest/gtest.h>
 

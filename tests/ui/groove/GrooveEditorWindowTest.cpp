@@ -1,7 +1,7 @@
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/groove/GroovePanel.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 
 namespace
 {

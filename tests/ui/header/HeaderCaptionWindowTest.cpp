@@ -2,8 +2,8 @@
 // comfortable size and at the first window's size, and no separator line crosses it.
 #include "tests/support/ComponentTree.h"
 #include "tests/ui/editor/EditorWindowTest.h"
-#include "ui/shell/HeaderController.h"
-#include "ui/shell/HeaderSeparator.h"
+#include "ui/shell/header/HeaderController.h"
+#include "ui/shell/header/HeaderSeparator.h"
 
 #include <gtest/gtest.h>
 

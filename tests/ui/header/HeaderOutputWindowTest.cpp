@@ -1,8 +1,8 @@
 // The header's output controls and the DAW setup callout in a real window.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/HeaderController.h"
-#include "ui/shell/SidebarController.h"
-#include "ui/shell/VResizer.h"
+#include "ui/shell/header/HeaderController.h"
+#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/shell/window/VResizer.h"
 #include "ui/sidebar/SectionHeader.h"
 
 #include "app/settings/QuilloSettings.h"

@@ -2,14 +2,14 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/session/FileContextItem.h"
-#include "ui/shell/AutoSplitActions.h"
-#include "ui/shell/BatchRenameHost.h"
-#include "ui/shell/CollectionEditing.h"
-#include "ui/shell/FileEditCards.h"
-#include "ui/shell/HeaderController.h"
-#include "ui/shell/SettingsHost.h"
-#include "ui/shell/SidebarController.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/AutoSplitActions.h"
+#include "ui/shell/drawer/BatchRenameHost.h"
+#include "ui/shell/sidebar/CollectionEditing.h"
+#include "ui/shell/window/FileEditCards.h"
+#include "ui/shell/header/HeaderController.h"
+#include "ui/shell/window/SettingsHost.h"
+#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 
-#include "ui/shell/DrawerTabStrip.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/rhythm/RhythmTransformPanel.h"
 
 namespace

@@ -12,7 +12,7 @@
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SettingsHost.h"
+#include "ui/shell/window/SettingsHost.h"
 
 #include <gtest/gtest.h>
 

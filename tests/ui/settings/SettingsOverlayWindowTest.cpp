@@ -8,9 +8,9 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
-#include "ui/shell/HeaderController.h"
+#include "ui/shell/header/HeaderController.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SettingsHost.h"
+#include "ui/shell/window/SettingsHost.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SettingsHost.h"
+#include "ui/shell/window/SettingsHost.h"
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;

@@ -2,7 +2,7 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
-#include "ui/shell/StartupSetup.h"
+#include "ui/shell/window/StartupSetup.h"
 
 namespace DiskSpaceWarning = quillo::ui::DiskSpaceWarning;
 using quillo::platform::VolumeSpace;

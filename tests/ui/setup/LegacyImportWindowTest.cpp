@@ -9,8 +9,8 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/setup/LegacyImportProgressOverlay.h"
-#include "ui/shell/LegacyImportHost.h"
-#include "ui/shell/StartupSetup.h"
+#include "ui/shell/window/LegacyImportHost.h"
+#include "ui/shell/window/StartupSetup.h"
 
 using namespace std::chrono_literals;
 using quillo::ui::LegacyImportFlow;

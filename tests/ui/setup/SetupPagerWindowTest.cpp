@@ -5,7 +5,7 @@
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/SetupPagerOverlay.h"
-#include "ui/shell/StartupSetup.h"
+#include "ui/shell/window/StartupSetup.h"
 
 using quillo::ui::SetupFlow;
 using quillo::ui::SetupPagerOverlay;

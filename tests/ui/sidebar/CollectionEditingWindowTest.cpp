@@ -8,9 +8,9 @@
 #include "ui/sidebar/CollectionRenameOverlay.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/SidebarController.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/CollectionEditing.h"
+#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/sidebar/CollectionEditing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pinned chips of a real window over a real library: chips from the stored pins,
 // clicks that set the browse source, unpinning and the "+" menu.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -11,7 +11,7 @@
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTreeNode.h"
-#include "ui/shell/BrowseController.h"
+#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The sidebar of a real window over a real library: folder rows, a click that makes
 // a folder the browse source, and the section headers.
 #include "ui/editor/BrowseEditor.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -18,9 +18,9 @@
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/SectionHeader.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/FilesInOut.h"
-#include "ui/shell/WindowFolderDrop.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/files/FilesInOut.h"
+#include "ui/shell/files/WindowFolderDrop.h"
 #include "ui/session/WindowCommands.h"
 
 #include <gtest/gtest.h>

@@ -15,9 +15,9 @@
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/BrowseController.h"
-#include "ui/shell/CollectionEditing.h"
-#include "ui/shell/SidebarController.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/sidebar/CollectionEditing.h"
+#include "ui/shell/sidebar/SidebarController.h"
 
 #include <gtest/gtest.h>
 

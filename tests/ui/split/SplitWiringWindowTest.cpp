@@ -2,9 +2,9 @@
 
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/notes/LoopRegionStore.h"
-#include "ui/shell/InspectorArea.h"
+#include "ui/shell/inspector/InspectorArea.h"
 #include "ui/split/SplitPanel.h"
-#include "ui/shell/ToolDrawer.h"
+#include "ui/shell/drawer/ToolDrawer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,273 @@
+#include "ui/shell/browse/BrowseEdits.h"
+
+#include "master/libraryops/LibraryJobContext.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCellComponents.h"
+#include "ui/browse/FileTableCells.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/shell/browse/BrowseTabs.h"
+#include "ui/shell/audition/WindowTransform.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "library/browse/BrowseQueryService.h"
+
+namespace quillo::ui
+{
+BrowseEdits::BrowseEdits (BrowseController& browseToUse, WindowContext& contextToUse)
+    : library (contextToUse.library), audition (contextToUse.audition), closedFlag (contextToUse.lifetime), browse (browseToUse), context (contextToUse)
+{
+}
+
+//==== Pitch offsets ===============================================================
+void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
+{
+    auto* liveModel = browse.getLiveModel();
+    if (liveModel == nullptr)
+        return;
+    const int limit = octave ? 4 : 11;
+    value = juce::jlimit (-limit, limit, value);
+    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            (octave ? row.octaveOffset : row.semitoneOffset) = value;
+    });
+    if (octave)
+        library.updateFileOctave (fileId, value);
+    else
+        library.updateFileSemitone (fileId, value);
+    if (fileId == browse.getSource().get().selectedFileId)
+        context.commands.perform (command::SelectedFileOffsetsChanged {});
+
+    const auto state = audition.getAuditionState();
+    if (state.playing && state.dbId == fileId)
+    {
+        const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
+        context.commands.perform (command::AuditionTaken { fileId });
+        audition.publishLibraryAudition (fileId, WindowTransform::withOctave (context.commands.perform (command::ActiveTransform {}), liveModel, fileId, 0), position, true,
+                                         browse.launchMode(), true, false, false);
+    }
+    browse.refreshTable();
+    context.commands.perform (command::UpdateAuditionViews {});
+    context.commands.perform (command::UpdatePlayhead {});
+    context.commands.perform (command::RefreshDetailRoll {});
+}
+
+void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
+{
+    auto* liveModel = browse.getLiveModel();
+    if (liveModel == nullptr)
+        return;
+    const auto record = library.getLibraryFileById (fileId);
+    if (! record.found)
+        return;
+    const int stored = octave ? record.octaveOffset : record.semitoneOffset;
+    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            (octave ? row.octaveOffset : row.semitoneOffset) = stored;
+    });
+    if (fileId == browse.getSource().get().selectedFileId)
+        context.commands.perform (command::SelectedFileOffsetsChanged {});
+    browse.refreshTable();
+}
+
+//==== Comments ====================================================================
+void BrowseEdits::onDescriptionEdited (juce::int64 fileId, const juce::String& text)
+{
+    const auto clipped = text.substring (0, FileTableModel::kCommentMaxChars);
+    if (closedFlag->load())
+    {
+        // A Comments cell the closing window deletes still stores what was typed.
+        library.updateFileDescription (fileId, clipped);
+        return;
+    }
+    writeDescription (fileId, clipped);
+}
+
+void BrowseEdits::writeDescription (juce::int64 fileId, const juce::String& text)
+{
+    pendingDescriptions[fileId] = text;
+    library.updateFileDescription (fileId, text);
+    applyDescriptionLocally (fileId, text);
+}
+
+void BrowseEdits::applyDescriptionLocally (juce::int64 fileId, const juce::String& text)
+{
+    browse.getQueryService()->clearIdCache();
+    auto* liveModel = browse.getLiveModel();
+    if (liveModel == nullptr)
+        return;
+    const auto rows = showOnLoadedRows (*liveModel, fileId, [&] (LibraryBrowse::BrowseRow& row) { row.description = text; });
+    auto& fileTable = browse.getFileTable();
+    if (fileTable.getHeader().getIndexOfColumnId (FileTableCells::comments, true) < 0)
+        return;
+    for (const int row : rows)
+        if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (fileTable.getCellComponent (FileTableCells::comments, row)))
+            cell->setNotesText (text);
+}
+
+std::vector<int> BrowseEdits::showOnLoadedRows (FileTableModel& model, juce::int64 fileId,
+                                                const std::function<void (LibraryBrowse::BrowseRow&)>& edit)
+{
+    model.forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    {
+        if (row.id == fileId)
+            edit (row);
+    });
+    auto& fileTable = browse.getFileTable();
+    auto rows = model.viewportRowsForFileId (fileId);
+    if (rows.empty())
+        fileTable.repaint();
+    for (const int row : rows)
+        fileTable.repaintRow (row);
+    return rows;
+}
+
+//==== Ratings =====================================================================
+void BrowseEdits::onRatingEdited (juce::int64 fileId, int rating)
+{
+    if (library.setFileRating (fileId, rating))
+        ratingStored ({ fileId }, rating);
+}
+
+void BrowseEdits::rateFiles (const std::vector<std::int64_t>& fileIds, int rating)
+{
+    if (library.setFilesRating (fileIds, rating))
+        ratingStored (fileIds, rating);
+}
+
+void BrowseEdits::ratingStored (const std::vector<std::int64_t>& fileIds, int rating)
+{
+    browse.getQueryService()->clearIdCache();
+    for (const auto id : fileIds)
+    {
+        pendingRatings[id] = rating;
+        applyRatingVisual (id, rating);
+    }
+}
+
+void BrowseEdits::applyRatingVisual (juce::int64 fileId, int rating)
+{
+    auto* liveModel = browse.getLiveModel();
+    if (liveModel == nullptr)
+        return;
+    showOnLoadedRows (*liveModel, fileId, [rating] (LibraryBrowse::BrowseRow& row) { row.rating = rating; });
+    context.commands.perform (command::ShowRatingInGalaxy { fileId, rating });
+    context.commands.perform (command::ShowRatingInInspector { fileId, rating });
+}
+
+//==== What arriving rows show =====================================================
+std::function<void (LibraryBrowse::BrowseRow&)> BrowseEdits::pendingOverlay() const
+{
+    if (pendingRatings.empty() && pendingDescriptions.empty() && pendingTypes.empty() && settledEdits.empty())
+        return {};
+    return [this] (LibraryBrowse::BrowseRow& row) { applyPendingOverlaysToRow (row); };
+}
+
+void BrowseEdits::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) const
+{
+    settledEdits.applyTo (row);
+    if (const auto it = pendingRatings.find (row.id); it != pendingRatings.end())
+        row.rating = it->second;
+    if (const auto it = pendingDescriptions.find (row.id); it != pendingDescriptions.end())
+        row.description = it->second;
+    if (const auto it = pendingTypes.find (row.id); it != pendingTypes.end())
+        row.classification = it->second;
+}
+
+//==== The library's answers =======================================================
+void BrowseEdits::wireLibraryEditCallbacks()
+{
+    auto& callbacks = library.callbacks();
+    callbacks.onFileDescriptionSaved = [this] (std::int64_t fileId, juce::String text)
+    {
+        const auto it = pendingDescriptions.find (fileId);
+        if (it == pendingDescriptions.end() || it->second != text)
+            return;
+        pendingDescriptions.erase (it);
+        settledEdits.settleDescription (fileId, text, browse.listGeneration());
+        applyDescriptionLocally (fileId, text);
+        if (browse.getSource().get().search.isNotEmpty())
+            browse.refreshFiles();
+    };
+    callbacks.onFileDescriptionWriteFailed = [this] (std::int64_t fileId, juce::String text)
+    {
+        const auto it = pendingDescriptions.find (fileId);
+        if (it == pendingDescriptions.end() || it->second != text)
+            return;
+        pendingDescriptions.erase (it);
+        applyDescriptionLocally (fileId, library.getLibraryFileById (fileId).description);
+    };
+    callbacks.onFileOctaveSaved = [this] (std::int64_t fileId)
+    {
+        auto* liveModel = browse.getLiveModel();
+        if (liveModel == nullptr)
+            return;
+        for (const auto& row : liveModel->virtualRows)
+            if (row.id == fileId)
+            {
+                browse.getFileTable().updateContent();
+                return;
+            }
+    };
+    callbacks.onFileSemitoneSaved = callbacks.onFileOctaveSaved;
+    callbacks.onFileOctaveWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (true, fileId); };
+    callbacks.onFileSemitoneWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (false, fileId); };
+    callbacks.onFileRatingSaved = [this] (std::int64_t fileId, int rating)
+    {
+        if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
+        {
+            pendingRatings.erase (it);
+            settledEdits.settleRating (fileId, rating, browse.listGeneration());
+        }
+        // The rating counts (unrated, five stars) changed.
+        context.commands.perform (command::CollectionUserDataChanged {});
+    };
+    callbacks.onFileRatingWriteFailed = [this] (std::int64_t fileId, int rating)
+    {
+        const auto it = pendingRatings.find (fileId);
+        if (it == pendingRatings.end() || it->second != rating)
+            return;
+        pendingRatings.erase (it);
+        applyRatingVisual (fileId, juce::jmax (0, library.getLibraryFileRating (fileId)));
+    };
+    callbacks.onFileTypesChanged = [this] (const std::vector<std::pair<std::int64_t, juce::String>>& stored) { onFileTypesChanged (stored); };
+}
+
+void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, juce::String>>& stored)
+{
+    if (! std::exchange (typeWritePending, false))
+        return;
+    browse.getQueryService()->clearIdCache();
+    auto* liveModel = browse.getLiveModel();
+    auto& fileTable = browse.getFileTable();
+    bool shown = false;
+    for (const auto& entry : stored)
+    {
+        // Named apart: clang 14 cannot capture a structured binding in a lambda.
+        const auto fileId = entry.first;
+        const auto& types = entry.second;
+        pendingTypes[fileId] = types;
+        if (liveModel == nullptr)
+            continue;
+        liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+        {
+            if (row.id == fileId)
+                row.classification = types;
+        });
+        for (const int row : liveModel->viewportRowsForFileId (fileId))
+        {
+            fileTable.repaintRow (row);
+            shown = true;
+        }
+        if (fileId == browse.getSource().get().selectedFileId)
+            context.commands.perform (command::UpdateInspector {});
+    }
+    if (! shown)
+        fileTable.repaint();
+    browse.skipNextListRefresh();
+    context.commands.perform (command::CollectionUserDataChanged {});
+}
+} // namespace quillo::ui

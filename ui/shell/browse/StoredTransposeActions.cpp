@@ -1,0 +1,179 @@
+// The window's changes of the stored pitch offsets: single-file steps through the
+// coalescer, and the Transpose submenu's changes of many files at once.
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+
+#include "ui/browse/FileTableModel.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/shell/audition/WindowTransform.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+#include <algorithm>
+
+namespace
+{
+bool holdsId (const std::vector<std::int64_t>& ids, std::int64_t id)
+{
+    return std::find (ids.begin(), ids.end(), id) != ids.end();
+}
+} // namespace
+
+namespace quillo::ui
+{
+void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octaveDelta, int semitoneDelta)
+{
+    auto* liveModel = getLiveModel();
+    if ((octaveDelta == 0 && semitoneDelta == 0) || fileId < 1 || liveModel == nullptr)
+        return;
+    if (transposeCoalescer == nullptr)
+        transposeCoalescer = std::make_unique<TransposeCoalescer> (
+            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->onOctaveChanged) m->onOctaveChanged (id, value); },
+            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->onSemitoneChanged) m->onSemitoneChanged (id, value); },
+            closedFlag);
+
+    bool changed = false;
+    const auto stepKind = [&] (bool octave, int delta)
+    {
+        if (delta == 0)
+            return;
+        const int shown = octave ? liveModel->octaveOffsetFor (fileId) : liveModel->semitoneOffsetFor (fileId);
+        const auto value = transposeCoalescer->step (fileId, octave, delta, shown);
+        if (! value)
+            return;
+        liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+        {
+            if (row.id == fileId)
+                (octave ? row.octaveOffset : row.semitoneOffset) = *value;
+        });
+        changed = true;
+    };
+    stepKind (true, octaveDelta);
+    stepKind (false, semitoneDelta);
+    if (! changed)
+        return;
+    if (fileId == live.selectedFileId)
+        context.commands.perform (command::SelectedFileOffsetsChanged {});
+    refreshTable();
+}
+
+void BrowseController::addTransposeMenu (juce::PopupMenu& menu)
+{
+    juce::PopupMenu sub;
+    sub.setLookAndFeel (&lookAndFeel);
+    for (auto action : { TransposeAction::OctaveUp, TransposeAction::OctaveDown, TransposeAction::SemitoneUp, TransposeAction::SemitoneDown,
+                         TransposeAction::ResetOctave, TransposeAction::ResetSemitone })
+    {
+        if (action == TransposeAction::ResetOctave)
+            sub.addSeparator();
+        sub.addItem (transposeMenuBaseId + (int) action, TRANS (transposeActionName (action)));
+    }
+    menu.addSubMenu (TRANS ("Transpose"), sub);
+}
+
+void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action, juce::String folderName)
+{
+    auto ids = validFileIds (std::move (fileIds));
+    if (ids.empty())
+        return;
+    if (ids.size() == 1 && folderName.isEmpty())
+    {
+        if (isTransposeStep (action))
+        {
+            applyStoredTransposeDelta (ids[0], transposeOctaveDelta (action), transposeSemitoneDelta (action));
+            return;
+        }
+        auto* liveModel = getLiveModel();
+        if (liveModel == nullptr)
+            return;
+        if (transposeCoalescer != nullptr)
+            transposeCoalescer->discardIfPending (ids);
+        auto& edit = action == TransposeAction::ResetOctave ? liveModel->onOctaveChanged : liveModel->onSemitoneChanged;
+        if (edit)
+            edit (ids[0], 0);
+        return;
+    }
+    if (ids.size() < 100)
+    {
+        runBulkTranspose (std::move (ids), action);
+        return;
+    }
+
+    int atLimit = 0;
+    if (auto* db = library.getConnection(); db != nullptr && db->isOpen())
+        atLimit = countFilesAtTransposeLimit (*db, ids, action);
+    const auto question = describeBulkTranspose ((int) ids.size(), action, folderName, atLimit);
+    QuilloMessageDialog::showOkCancel (
+        &editor, question.title, question.message, question.okText, TRANS ("Cancel"),
+        [self = juce::WeakReference<BrowseController> (this), closed = closedFlag, ids, action] (bool ok) mutable
+        {
+            if (ok && self != nullptr && ! closed->load())
+                self->runBulkTranspose (std::move (ids), action);
+        });
+}
+
+void BrowseController::runBulkTranspose (std::vector<std::int64_t> fileIds, TransposeAction action)
+{
+    if (transposeCoalescer != nullptr)
+        transposeCoalescer->discardIfPending (fileIds);
+
+    auto done = [self = juce::WeakReference<BrowseController> (this), closed = closedFlag, ids = fileIds] (int changed)
+    {
+        if (self != nullptr && ! closed->load())
+            self->bulkTransposeDone (ids, changed);
+    };
+    const int octave = transposeOctaveDelta (action);
+    const int semitone = transposeSemitoneDelta (action);
+    if (isTransposeStep (action))
+        library.shiftFilesTranspose (fileIds, octave, semitone, std::move (done));
+    else
+        library.resetFilesTranspose (fileIds, action == TransposeAction::ResetOctave, std::move (done));
+}
+
+void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, int changed)
+{
+    if (changed < 0)
+    {
+        context.commands.perform (command::ShowMessage { TRANS ("Transpose"), TRANS ("The pitch could not be changed. Please try again.") });
+        return;
+    }
+    auto* liveModel = getLiveModel();
+    if (changed == 0 || liveModel == nullptr)
+        return;
+    const auto state = audition.getAuditionState();
+    const bool playing = state.playing && state.dbId > 0 && holdsId (ids, state.dbId);
+    const juce::int64 selectedId = live.selectedFileId;
+    const bool selected = selectedId >= 1 && holdsId (ids, selectedId);
+    if (! playing && ! selected)
+        return; // the library change signal refreshes the lists
+
+    std::vector<std::int64_t> fresh;
+    if (playing)
+        fresh.push_back (state.dbId);
+    if (selected && (! playing || selectedId != state.dbId))
+        fresh.push_back (selectedId);
+    for (const auto& row : library.getBrowseRowsByIds (fresh))
+        liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& held)
+        {
+            if (held.id == row.id)
+            {
+                held.octaveOffset = row.octaveOffset;
+                held.semitoneOffset = row.semitoneOffset;
+            }
+        });
+    if (selected)
+        context.commands.perform (command::SelectedFileOffsetsChanged {});
+    if (playing)
+    {
+        const double position = juce::jlimit (0.0, 1.0, (double) state.progress);
+        context.commands.perform (command::AuditionTaken { state.dbId });
+        audition.publishLibraryAudition (state.dbId, WindowTransform::withOctave (context.commands.perform (command::ActiveTransform {}), liveModel, state.dbId, 0),
+                                         position, true, launchMode(), true, false, true);
+    }
+    refreshTable();
+    context.commands.perform (command::UpdateAuditionViews {});
+    context.commands.perform (command::UpdatePlayhead {});
+    context.commands.perform (command::RefreshDetailRoll {});
+}
+} // namespace quillo::ui

@@ -1,0 +1,113 @@
+#include "ui/shell/files/FilesInOut.h"
+
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "ui/sidebar/FolderFileImport.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+namespace quillo::ui
+{
+FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
+    : context (contextToUse), library (contextToUse.library), closedFlag (contextToUse.lifetime), dropWindow (std::move (window.drop))
+{
+    auto& tools = context.tools;
+    auto receipt = [this] (const juce::String& text) { context.commands.perform (command::ShowReceipt { text, false }); };
+    auto& copy = window.copy;
+    copy.watchedFolderIdForFolder = [this] (const juce::File& f) { return watchedFolderIdForFolder (f); };
+    copy.fileItemsUnderPath = [this] (const juce::String& p) { return library.getFileItemsUnderPath (p); };
+    copy.activeToolChanges = [&tools] { return FolderExport::activeToolChanges (tools); };
+    copy.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
+    {
+        if (three)
+            QuilloMessageDialog::showThreeButton (&context.editor, TRANS ("Copy Folder"), message, TRANS ("Copy with Changes"),
+                                                  TRANS ("Copy Originals"), TRANS ("Cancel"), answer);
+        else
+            QuilloMessageDialog::showOkCancel (&context.editor, TRANS ("Copy Folder"), message, TRANS ("Copy"), TRANS ("Cancel"),
+                                               [answer] (bool ok) { answer (ok ? 1 : 0); });
+    };
+    copy.requestFolderScan = [this] (const juce::File& f, juce::int64 id) { return library.watchedFolders().requestLibraryFolderScan (f, id); };
+    copy.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
+    copy.hasLoopRegion = [loopRegions = window.drag.loopRegions] (const juce::String& path)
+    {
+        const auto* store = loopRegions();
+        const auto region = store != nullptr ? store->findRegion (path) : std::nullopt;
+        return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
+    };
+    copy.showCard = [this] (FolderCopyCard& card)
+    {
+        content->addAndMakeVisible (card);
+        auto area = content->getLocalBounds().reduced (12);
+        card.setBounds (area.removeFromBottom (64).removeFromRight (320));
+        card.toFront (false);
+    };
+    copy.changedCopy = window.changedCopy;
+    dropWindow.changedCopy = window.changedCopy;
+    window.exportWindow.changedCopy = window.changedCopy;
+    dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
+    window.copy.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
+    folderCopy = std::make_unique<FolderCopy> (context.commands, std::move (window.copy), closedFlag);
+
+    window.drag.parent = &context.editor;
+    folderDrag = std::make_unique<FolderDragOut> (library, tools, context.output, std::move (window.drag));
+    folderDrag->followPoll (context.events);
+
+    window.exportWindow.copyExportRunning = [this] { return folderCopy->bulkExportJob != nullptr; };
+    window.exportWindow.showReceipt = receipt;
+    folderExport = std::make_unique<FolderExport> (library, tools, context.overlays, closedFlag, std::move (window.exportWindow));
+    folderExport->chooseExportTarget = [this] (std::function<void (juce::File)> done) { chooseExportTarget (std::move (done)); };
+    handleCommands();
+}
+
+FilesInOut::~FilesInOut() = default;
+
+void FilesInOut::handleCommands()
+{
+    auto& c = context.commands;
+    auto& h = commandHandlers;
+    h.push_back (c.handle<command::ImportMidiFilesToFolder> ([this] (const command::ImportMidiFilesToFolder& v)
+    { windowFolderDrop->importMidiFilesToFolder (v.paths, v.fileIds, v.folder, v.move); }));
+    h.push_back (c.handle<command::CopyFolderIntoFolder> ([this] (const command::CopyFolderIntoFolder& v)
+    { folderCopy->copyFolderIntoFolder (v.source, v.target); }));
+    h.push_back (c.handle<command::ExportFolderWithChanges> ([this] (const command::ExportFolderWithChanges& v)
+    { folderExport->exportFolderWithChanges (v.folder); }));
+    h.push_back (c.handle<command::SaveChangedCopies> ([this] (const command::SaveChangedCopies& v) { windowFolderDrop->saveChangedCopies (v.fileIds); }));
+    h.push_back (c.handle<command::FolderDragExportFiles> ([this] (const command::FolderDragExportFiles& v)
+    { return folderDrag->folderDragExportFiles (v.folder); }));
+}
+
+juce::int64 FilesInOut::watchedFolderIdForFolder (const juce::File& folder) const
+{
+    return FolderFileImport::watchedFolderIdForFolder (library.getWatchedFolders(), folder);
+}
+
+// The chooser is destroyed only after its own callback returned.
+void FilesInOut::chooseExportTarget (std::function<void (juce::File)> done)
+{
+    if (activeFileChooser != nullptr)
+        return;
+    activeFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Choose a target folder..."));
+    activeFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                                    [safe = juce::WeakReference<FilesInOut> (this), closed = closedFlag,
+                                     done = std::move (done)] (const juce::FileChooser& chooser)
+                                    {
+                                        if (closed->load() || safe == nullptr)
+                                            return;
+                                        const auto result = chooser.getResult();
+                                        juce::MessageManager::callAsync ([safe, closed]
+                                        {
+                                            if (! closed->load() && safe != nullptr)
+                                                safe->activeFileChooser.reset();
+                                        });
+                                        done (result);
+                                    });
+}
+
+void FilesInOut::attachDrop (juce::Component& contentToUse)
+{
+    content = &contentToUse;
+    windowFolderDrop = std::make_unique<WindowFolderDrop> (context, contentToUse, std::move (dropWindow));
+}
+} // namespace quillo::ui

@@ -1,0 +1,317 @@
+#include "ui/shell/galaxy/GalaxyCentre.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/QuilloDatabase.h"
+#include "core/genres/GenreManager.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/galaxy/GalaxyStackChooser.h"
+#include "ui/toolkit/CountText.h"
+
+GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, std::function<juce::File()> databaseFileOf,
+                            std::shared_ptr<std::atomic<bool>> closing)
+    : post ([] (std::function<void()> completion) { juce::MessageManager::callAsync (std::move (completion)); }),
+      renderer (&rendererToUse),
+      loadPool (pool),
+      databaseFile (std::move (databaseFileOf)),
+      editorClosing (std::move (closing))
+{
+    galaxyMemberMeta.max_load_factor (1.0f);
+    rendererToUse.onStackClicked = [this] (std::vector<juce::int64> ids, juce::Point<int> anchor) { showGalaxyStackChooser (ids, anchor); };
+    rendererToUse.onViewWillChange = [this] { hideStackChooser(); };
+    rendererToUse.onGridCoordinatesNeeded = [this] { computeEarthCoordsAsync (true); };
+    rendererToUse.neighborRowProvider = [this] (juce::int64 fileId)
+    {
+        const auto meta = galaxyMemberMetaFor (fileId);
+        return GalaxyRenderer::NeighborRowInfo { meta.name, meta.details };
+    };
+}
+
+GalaxyCentre::~GalaxyCentre()
+{
+    // A store not yet started is dropped (the next load builds the positions again).
+    earthStorePool.stop (-1);
+    if (renderer != nullptr)
+    {
+        renderer->onStackClicked = nullptr;
+        renderer->onViewWillChange = nullptr;
+        renderer->onGridCoordinatesNeeded = nullptr;
+        renderer->neighborRowProvider = nullptr;
+        if (stackChooser != nullptr)
+            renderer->removeChildComponent (stackChooser.get());
+    }
+}
+
+void GalaxyCentre::loadGalaxyLayout()
+{
+    if (libraryImportRunning->load() || renderer == nullptr)
+        return;
+    GalaxyLayoutLoad::Job job;
+    job.generation = ++*galaxyLoadGeneration;
+    job.databaseFile = databaseFile();
+    job.editorClosing = editorClosing;
+    job.currentGeneration = galaxyLoadGeneration;
+    job.post = post;
+    galaxyLayoutVersion = 0;
+    renderer->emptyMessage = TRANS ("Loading Galaxy...");
+    renderer->repaint();
+    renderer->setComputingOverlay (false, {});
+
+    // Completions reach this object only while the renderer (which the editor owns
+    // alongside it) is alive; the job's own guard drops stale and closed loads.
+    juce::Component::SafePointer<GalaxyRenderer> view (renderer);
+    job.sink.failed = [this, view]
+    {
+        if (view == nullptr)
+            return;
+        view->setPoints ({});
+        if (syncScope)
+            syncScope();
+        view->emptyMessage = TRANS ("Galaxy load failed");
+        view->repaint();
+    };
+    job.sink.empty = [this, view]
+    {
+        if (view == nullptr)
+            return;
+        view->setPoints ({});
+        if (syncScope)
+            syncScope();
+        galaxyLoaded = true;
+    };
+    job.sink.preparing = [view] (int n)
+    {
+        if (view == nullptr)
+            return;
+        view->emptyMessage = quillo::ui::countText (n, "Preparing %d file...", "Preparing %d files...");
+        view->repaint();
+    };
+    job.sink.progress = [view] (int percent, int i, int n)
+    {
+        if (view == nullptr)
+            return;
+        view->emptyMessage = GalaxyLayoutLoad::progressText (percent, i, n);
+        view->repaint();
+    };
+    job.sink.loaded = [this, view] (GalaxyLayoutLoad::Result& result)
+    {
+        if (view != nullptr)
+            installLoaded (result);
+    };
+    loadPool.addJob ([job] { GalaxyLayoutLoad::run (job); });
+}
+
+void GalaxyCentre::installLoaded (GalaxyLayoutLoad::Result& result)
+{
+    galaxyLayoutVersion = result.layoutVersion;
+    // The layout replaced is 100,000 points and texts: freed on the load lane, not here.
+    struct Replaced
+    {
+        std::unordered_map<juce::int64, GalaxyStackMemberMeta> meta;
+        GalaxyPointSet points;
+    };
+    auto replaced = std::make_shared<Replaced>();
+    replaced->meta = std::exchange (galaxyMemberMeta, std::move (result.meta));
+    replaced->points = renderer->installPoints (std::move (result.pointSet));
+    loadPool.addJob ([replaced = std::move (replaced)]() mutable { replaced.reset(); });
+    if (pushGenreColours)
+        pushGenreColours();
+    if (syncScope)
+        syncScope();
+    galaxyLoaded = true;
+    const bool gridMode = savedViewMode && savedViewMode() == "grid";
+    if (hasGridCoordinates())
+    {
+        renderer->gridSize = juce::jmax (1, result.gridSize);
+        renderer->pointLayerDirty = true;
+        if (gridMode)
+            renderer->setViewMode (GalaxyRenderer::ViewMode::Grid);
+    }
+    else
+    {
+        computeEarthCoordsAsync (gridMode);
+    }
+    QuilloLog::write ("[Galaxy] Loaded " + juce::String (result.count) + " pts async, total="
+                      + juce::String (juce::Time::getMillisecondCounterHiRes() - result.startMs) + "ms");
+}
+
+bool GalaxyCentre::hasGridCoordinates() const
+{
+    // A NaN counts as a coordinate: only exact zeros mean "never built".
+    return std::any_of (renderer->points.begin(), renderer->points.end(),
+                        [] (const GalaxyPointData& p) { return ! (p.gridX == 0.0f) || ! (p.gridY == 0.0f); });
+}
+
+juce::String GalaxyCentre::gridBuildOverlayText (int pointCount)
+{
+    const int seconds = juce::jmax (1, pointCount / 20000);
+    const auto estimate = pointCount < 1200000 ? juce::String (seconds) + " sec"
+                                               : juce::String (seconds / 60) + " min " + juce::String (seconds % 60) + " sec";
+    return "Building Grid view (" + juce::String (pointCount) + " files, ~" + estimate + ")...";
+}
+
+void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)
+{
+    if (libraryImportRunning->load() || renderer == nullptr || renderer->points.empty())
+        return;
+    if (! switchToGrid && hasGridCoordinates())
+        return;
+    if (galaxyLayoutVersion < 1)
+        return;
+    const auto generation = galaxyLoadGeneration->load();
+    const auto layoutVersion = galaxyLayoutVersion;
+    if (switchToGrid)
+        renderer->setComputingOverlay (true, gridBuildOverlayText ((int) renderer->points.size()));
+
+    auto ids = std::make_shared<std::vector<juce::int64>>();
+    auto positions = std::make_shared<std::vector<std::pair<float, float>>>();
+    ids->reserve (renderer->points.size());
+    positions->reserve (renderer->points.size());
+    for (const auto& point : renderer->points)
+    {
+        ids->push_back (point.fileId);
+        positions->emplace_back (point.x, point.y);
+    }
+
+    juce::Component::SafePointer<GalaxyRenderer> view (renderer);
+    loadPool.addJob ([this, view, ids, positions, generation, layoutVersion, switchToGrid, file = databaseFile(),
+                      closing = editorClosing, currentGeneration = galaxyLoadGeneration, postCompletion = post]
+                     {
+                         if (closing->load())
+                             return;
+                         const auto start = juce::Time::getMillisecondCounterHiRes();
+                         auto snapped = std::make_shared<EarthGridSnapper::Result> (EarthGridSnapper::snapToGrid (*positions));
+                         QuilloLog::write ("[Galaxy] Grid snap: " + juce::String (juce::Time::getMillisecondCounterHiRes() - start)
+                                           + "ms, gridSize=" + juce::String (snapped->gridSize) + ", "
+                                           + juce::String ((int) positions->size()) + " points");
+                         postCompletion ([this, view, ids, snapped, generation, layoutVersion, switchToGrid, file, closing,
+                                          currentGeneration]
+                                         {
+                                             if (closing->load() || view == nullptr || currentGeneration->load() != generation)
+                                                 return;
+                                             if (switchToGrid && galaxyTabShown && ! galaxyTabShown())
+                                                 return;
+                                             applyEarthCoords (*ids, *snapped, switchToGrid);
+                                             storeEarthCoords (file, layoutVersion, *ids, *snapped, closing);
+                                         });
+                     });
+}
+
+void GalaxyCentre::applyEarthCoords (const std::vector<juce::int64>& ids, const EarthGridSnapper::Result& snapped, bool switchToGrid)
+{
+    const auto count = std::min (ids.size(), snapped.positions.size());
+    for (size_t i = 0; i < count; ++i)
+    {
+        const auto it = renderer->fileIndex.find (ids[i]);
+        if (it == renderer->fileIndex.end() || it->second < 0 || it->second >= (int) renderer->points.size())
+            continue;
+        auto& point = renderer->points[(size_t) it->second];
+        point.gridX = snapped.positions[i].first;
+        point.gridY = snapped.positions[i].second;
+    }
+    renderer->gridSize = juce::jmax (1, snapped.gridSize);
+    if (renderer->viewMode == GalaxyRenderer::ViewMode::Grid)
+        renderer->closeNeighborStack();
+    renderer->pointLayerDirty = true;
+    renderer->repaint();
+    if (switchToGrid)
+    {
+        renderer->setComputingOverlay (false, {});
+        renderer->setViewMode (GalaxyRenderer::ViewMode::Grid);
+    }
+}
+
+void GalaxyCentre::storeEarthCoords (const juce::File& file, juce::int64 layoutVersion, const std::vector<juce::int64>& ids,
+                                     const EarthGridSnapper::Result& snapped, std::shared_ptr<std::atomic<bool>> closing)
+{
+    auto coords = std::make_shared<std::vector<QuilloDatabase::EarthCoord>>();
+    const auto count = std::min (ids.size(), snapped.positions.size());
+    coords->reserve (count);
+    for (size_t i = 0; i < count; ++i)
+        coords->push_back ({ ids[i], snapped.positions[i].first, snapped.positions[i].second });
+    const int gridSize = snapped.gridSize;
+    earthStorePool.addJob ([file, layoutVersion, coords, gridSize, closing]
+                           {
+                               if (closing->load())
+                                   return;
+                               QuilloDatabase database;
+                               const auto start = juce::Time::getMillisecondCounterHiRes();
+                               if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, *coords, gridSize))
+                                   QuilloLog::write ("[Galaxy] Earth coords saved to DB: "
+                                                     + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
+                           });
+}
+
+void GalaxyCentre::pushGenreColorsToGalaxy (const GenreManager& genres)
+{
+    if (renderer == nullptr)
+        return;
+    std::map<juce::String, juce::Colour> colours;
+    for (const auto& genre : genres.getEnabledGenres())
+        colours[genre.name] = juce::Colour (genre.colour);
+    renderer->genreColours = std::move (colours);
+    renderer->repaint();
+}
+
+GalaxyStackMemberMeta GalaxyCentre::galaxyMemberMetaFor (juce::int64 fileId) const
+{
+    if (const auto it = galaxyMemberMeta.find (fileId); it != galaxyMemberMeta.end())
+        return it->second;
+    return recordMeta ? recordMeta (fileId) : GalaxyStackMemberMeta {};
+}
+
+void GalaxyCentre::hideStackChooser()
+{
+    if (stackChooser != nullptr && stackChooser->isVisible())
+        stackChooser->setVisible (false);
+}
+
+void GalaxyCentre::showGalaxyStackChooser (const std::vector<juce::int64>& fileIds, juce::Point<int> anchor)
+{
+    if (fileIds.empty() || renderer == nullptr)
+        return;
+    std::vector<GalaxyStackChooser::Row> rows;
+    for (const auto id : fileIds)
+    {
+        const auto meta = galaxyMemberMetaFor (id);
+        rows.push_back ({ id, meta.name, meta.details, meta.rating, meta.path });
+    }
+    if (stackChooser == nullptr)
+    {
+        stackChooser = std::make_unique<GalaxyStackChooser>();
+        stackChooser->onPick = [this] (juce::int64 fileId)
+        {
+            if (renderer != nullptr)
+                renderer->activateStackMember (fileId);
+            hideStackChooser();
+        };
+        stackChooser->onContextMenu = [this] (juce::int64 fileId, juce::Point<int> at)
+        {
+            hideStackChooser();
+            if (renderer != nullptr && renderer->onFileContextMenu)
+                renderer->onFileContextMenu (fileId, at);
+        };
+        stackChooser->onDrag = [this] (juce::int64 fileId)
+        {
+            if (renderer != nullptr && renderer->onFileDragOut)
+                renderer->onFileDragOut (fileId);
+            hideStackChooser();
+        };
+        stackChooser->onDismiss = [this] { hideStackChooser(); };
+    }
+    if (stackChooser->getParentComponent() != renderer.getComponent())
+        renderer->addChildComponent (*stackChooser);
+    stackChooser->rows = std::move (rows);
+    stackChooser->list.updateContent();
+
+    const int w = GalaxyStackChooser::width, h = GalaxyStackChooser::heightFor ((int) stackChooser->rows.size());
+    const int limitX = renderer->getWidth() - 8, limitY = renderer->getHeight() - 8;
+    int x = anchor.x + 10 + w > limitX ? anchor.x - w - 10 : anchor.x + 10;
+    int y = anchor.y + 10 + h > limitY ? anchor.y - h - 10 : anchor.y + 10;
+    x = juce::jmax (8, juce::jmin (x, limitX - w));
+    y = juce::jmax (8, juce::jmin (y, limitY - h));
+    stackChooser->setBounds (x, y, w, h);
+    stackChooser->setVisible (true);
+    stackChooser->toFront (true);
+    if (stackChooser->isShowing())
+        stackChooser->grabKeyboardFocus();
+}

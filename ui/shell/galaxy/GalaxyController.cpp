@@ -1,0 +1,356 @@
+// The galaxy area: the view and its helpers wired to the window, and what the window
+// answers the view: picks, drags, the file menu, hover data, the rows of files the loaded
+// layout does not hold, and the nearest-neighbour highlight.
+#include "ui/shell/galaxy/GalaxyController.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "app/platform/FileTimes.h"
+#include "app/settings/QuilloSettings.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowModel.h"
+#include "ui/shell/galaxy/GalaxyCentre.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+
+namespace quillo::ui
+{
+GalaxyController::GalaxyController (WindowContext& contextToUse, NotePatternCache& patternCache, juce::Component& content,
+                                    juce::String savedViewMode, Window windowToUse)
+    : context (contextToUse),
+      library (contextToUse.library),
+      settings (contextToUse.settings),
+      closedFlag (contextToUse.lifetime),
+      window (std::move (windowToUse)),
+      galaxyViewMode (std::move (savedViewMode))
+{
+    galaxyView = std::make_unique<GalaxyRenderer>();
+    galaxyView->setName ("Galaxy");
+    galaxyView->patternCache = &patternCache;
+    content.addChildComponent (*galaxyView);
+    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return library.getDatabaseFile(); }, closedFlag);
+    galaxyCentre->pushGenreColorsToGalaxy (library.getGenreManager());
+    galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
+    galaxyCentre->galaxyTabShown = window.galaxyTabShown;
+    galaxyCentre->pushGenreColours = [this] { pushGenreColours(); };
+    buildGalaxyScope();
+    wireGalaxyHooks();
+    galaxyView->onViewChanged = [this] { onViewChanged(); };
+    handleCommands();
+}
+
+GalaxyController::~GalaxyController() = default;
+
+void GalaxyController::handleCommands()
+{
+    auto& c = context.commands;
+    commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const command::ShowInGalaxy& v) { findSimilarInGalaxy (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::PushGenreColours> ([this] (const command::PushGenreColours&) { pushGenreColours(); }));
+    commandHandlers.push_back (c.handle<command::GalaxyLayoutChanged> ([this] (const command::GalaxyLayoutChanged&)
+    { layoutChanged (window.libraryBusy()); }));
+    commandHandlers.push_back (c.handle<command::PlayableGalaxySelection> ([this] (const command::PlayableGalaxySelection&)
+    { return playableSelection(); }));
+    commandHandlers.push_back (c.handle<command::GalaxyImportRunning> ([this] (const command::GalaxyImportRunning& v) { setImportRunning (v.running); }));
+    commandHandlers.push_back (c.handle<command::StopGalaxyScope> ([this] (const command::StopGalaxyScope&)
+    {
+        cancelScopePass();
+        stopScopeLane();
+    }));
+    commandHandlers.push_back (c.handle<command::StopGalaxyLoads> ([this] (const command::StopGalaxyLoads&) { stopLoadLane(); }));
+    // The browse area's asks: it is built before the galaxy, and a verb asked before this does nothing.
+    commandHandlers.push_back (c.handle<command::SelectInGalaxy> ([this] (const command::SelectInGalaxy& v) { selectFile (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::ShowGalaxyPick> ([this] (const command::ShowGalaxyPick& v) { galaxyView->selectFile (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::GalaxyCentreShown> ([this] (const command::GalaxyCentreShown& v) { centreShown (v.shown, v.changed); }));
+    commandHandlers.push_back (c.handle<command::FocusGalaxy> ([this] (const command::FocusGalaxy&) { galaxyView->grabKeyboardFocus(); }));
+    commandHandlers.push_back (c.handle<command::SyncGalaxyScope> ([this] (const command::SyncGalaxyScope&) { syncGalaxyScope(); }));
+    commandHandlers.push_back (c.handle<command::CancelGalaxyScopePass> ([this] (const command::CancelGalaxyScopePass&) { cancelScopePass(); }));
+    commandHandlers.push_back (c.handle<command::ShowRatingInGalaxy> ([this] (const command::ShowRatingInGalaxy& v) { applyRating (v.fileId, v.rating); }));
+    commandHandlers.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const command::RepaintGalaxyPatterns&) { galaxyView->repaint(); }));
+    commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const command::FocusGalaxyLater&)
+    {
+        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
+                                         {
+                                             if (! closed->load() && view != nullptr && view->isShowing())
+                                                 view->grabKeyboardFocus();
+                                         });
+    }));
+}
+
+void GalaxyController::followAuditionView()
+{
+    using What = AuditionViewChange::What;
+    auto& view = context.model.audition();
+    pollSubscriptions.push_back (view.changed.subscribe ([this, &view] (const AuditionViewChange& change)
+    {
+        if (change.what == What::shown || change.what == What::playhead)
+            showPlayingFile (change.what == What::shown ? view.playingRowId() : view.soundingFileId());
+    }));
+}
+
+juce::int64 GalaxyController::playableSelection() const
+{
+    if (! window.galaxyTabShown())
+        return 0;
+    const auto id = galaxyView->selectedFileId;
+    return id > 0 && galaxyView->findPoint (id) != nullptr ? id : 0;
+}
+
+void GalaxyController::buildGalaxyScope()
+{
+    auto sources = window.scope;
+    sources.galaxyTabShown = window.galaxyTabShown;
+    sources.inputs = [&source = context.model.browseSource()]
+    {
+        const auto& live = source.get();
+        return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters };
+    };
+    sources.databaseFile = [this] { return library.getDatabaseFile(); };
+    galaxyScope = std::make_unique<GalaxyScope> (*galaxyView, galaxyScopePool, galaxyScopeCancel, closedFlag,
+                                                 galaxyCentre->libraryImportRunning, std::move (sources));
+    galaxyCentre->syncScope = [this] { syncGalaxyScope(); };
+    galaxyView->onScopeChipClicked = [this] { window.showAllFilesScope(); };
+}
+
+void GalaxyController::wireGalaxyHooks()
+{
+    auto& view = *galaxyView;
+    view.onFileActivated = [this] (juce::int64 fileId) { window.pointClicked (fileId); };
+    view.onFileContextMenu = [this] (juce::int64 fileId, juce::Point<int> screenPos) { showGalaxyFileContextMenu (fileId, screenPos); };
+    view.onFileDragOut = [this] (juce::int64 fileId)
+    {
+        const auto record = library.getLibraryFileById (fileId);
+        if (record.found && galaxyView != nullptr)
+            window.startFileDrag (fileId, record.filePath, *galaxyView);
+    };
+    view.tooltipProvider = [this] (juce::int64 fileId) { return galaxyTooltipDataFor (fileId); };
+    galaxyCentre->recordMeta = [this] (juce::int64 fileId)
+    {
+        GalaxyStackMemberMeta meta;
+        const auto record = library.getLibraryFileById (fileId);
+        if (! record.found)
+            return meta;
+        meta = GalaxyLayoutLoad::metaFor (record.filePath, record.key, record.tempo, record.genre, 0);
+        if (record.fileName.isNotEmpty())
+            meta.name = record.fileName;
+        return meta;
+    };
+}
+
+void GalaxyController::onViewChanged()
+{
+    // Zooming and panning land here too: only a real mode change is written.
+    const juce::String mode = galaxyView->viewMode == GalaxyRenderer::ViewMode::Grid ? "grid" : "galaxy";
+    if (mode == galaxyViewMode)
+        return;
+    galaxyViewMode = mode;
+    settings.updateObject ([&mode] (juce::DynamicObject& o) { o.setProperty ("galaxyViewMode", mode); });
+    ActivityEvent event;
+    event.category = ActivityCategory::Galaxy;
+    event.name = "galaxy.mode.set";
+    event.message = "Switched galaxy view mode";
+    event.details.set ("mode", mode);
+    QuilloActivity::dispatch (event);
+}
+
+void GalaxyController::centreShown (bool galaxy, bool changed)
+{
+    if (changed)
+    {
+        galaxyCentre->hideStackChooser();
+        if (! galaxy)
+            ++*galaxyCentre->galaxyLoadGeneration; // a load still running is dropped when it ends
+        else if (! galaxyCentre->galaxyLoaded)
+            galaxyCentre->loadGalaxyLayout();
+    }
+    else if (galaxy && ! galaxyCentre->galaxyLoaded)
+    {
+        galaxyCentre->loadGalaxyLayout();
+    }
+}
+
+void GalaxyController::syncGalaxyScope()
+{
+    if (galaxyScope != nullptr)
+        galaxyScope->syncGalaxyScope();
+}
+
+void GalaxyController::cancelScopePass() { galaxyScopeCancel->store (true); }
+
+void GalaxyController::libraryChanged (bool libraryBusy)
+{
+    galaxySimilarityIndex.reset();
+    galaxyCentre->galaxyLoaded = false;
+    if (libraryBusy)
+        galaxyReloadPending = true;
+    else if (window.galaxyTabShown())
+        galaxyCentre->loadGalaxyLayout();
+}
+
+void GalaxyController::layoutChanged (bool libraryBusy)
+{
+    galaxyCentre->galaxyLoaded = false;
+    galaxyCentre->galaxyLoadGeneration->fetch_add (1);
+    if (libraryBusy)
+        galaxyReloadPending = true;
+    else if (window.galaxyTabShown())
+        galaxyCentre->loadGalaxyLayout();
+}
+
+void GalaxyController::reloadAfterScan()
+{
+    galaxyReloadPending = false;
+    if (window.galaxyTabShown())
+        galaxyCentre->loadGalaxyLayout();
+}
+
+void GalaxyController::pushGenreColours() { galaxyCentre->pushGenreColorsToGalaxy (library.getGenreManager()); }
+
+void GalaxyController::applyRating (juce::int64 fileId, int rating)
+{
+    if (! galaxyCentre->galaxyLoaded)
+        return;
+    for (auto& point : galaxyView->points)
+        if (point.fileId == fileId)
+        {
+            point.rating = rating;
+            if (galaxyView->favouritesOnly)
+                galaxyView->recomputePointVisibility();
+            galaxyView->repaint();
+            break;
+        }
+}
+
+void GalaxyController::showPlayingFile (juce::int64 fileId)
+{
+    if (galaxyView->playingFileId == fileId)
+        return;
+    galaxyView->playingFileId = fileId;
+    galaxyView->repaint();
+}
+
+void GalaxyController::selectFile (juce::int64 fileId)
+{
+    if (! galaxyView->points.empty())
+        galaxyView->selectFile (fileId);
+}
+
+void GalaxyController::setImportRunning (bool running) { galaxyCentre->libraryImportRunning->store (running); }
+
+void GalaxyController::stopScopeLane() { galaxyScopePool.stop (2000); }
+
+void GalaxyController::stopLoadLane() { galaxyLoadPool.stop (2000); }
+
+GalaxyTooltipData GalaxyController::galaxyTooltipDataFor (juce::int64 fileId) const
+{
+    GalaxyTooltipData data;
+    const auto record = library.getLibraryFileById (fileId);
+    if (! record.found)
+        return data;
+    data.fileName = record.fileName;
+    data.key = record.key;
+    data.tempo = record.tempo;
+    data.bars = record.duration;
+    data.noteCount = record.noteCount;
+    data.filePath = record.filePath;
+    // The list's row (shown or in a cached page) carries the live rating and the row's time.
+    const auto* model = window.listModel();
+    if (const auto* row = model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr)
+    {
+        data.rating = row->rating;
+        data.lastModifiedMs = row->lastModified;
+    }
+    if (data.lastModifiedMs == 0 && data.filePath.isNotEmpty())
+        data.lastModifiedMs = quillo::platform::modificationTimeMs (juce::File (data.filePath));
+    return data;
+}
+
+void GalaxyController::showGalaxyFileContextMenu (juce::int64 fileId, juce::Point<int> screenPos)
+{
+    const auto record = library.getLibraryFileById (fileId);
+    if (! record.found || record.filePath.isEmpty())
+        return;
+    juce::String type;
+    if (const auto* model = window.listModel())
+        for (const auto& row : model->virtualRows)
+            if (row.id == fileId)
+            {
+                type = row.classification;
+                break;
+            }
+    window.showFileMenu ({ { fileId, record.filePath, record.fileName, type, record.genre, record.tempo } }, screenPos);
+}
+
+void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
+{
+    if (closedFlag->load() || window.importShowing())
+        return;
+    if (galaxySimilarityIndex == nullptr)
+    {
+        // The read logs why it was skipped (not on the message thread, database not ready).
+        auto vectors = library.getAllGalaxyVectors (0);
+        if (vectors.empty())
+        {
+            QuilloLog::write ("[Galaxy] Similarity: no vectors, cannot find similar");
+            return;
+        }
+        auto index = std::make_shared<std::vector<GalaxySimilaritySearch::Candidate>>();
+        index->reserve (vectors.size());
+        for (auto& [id, vector] : vectors)
+            index->push_back ({ id, std::move (vector) });
+        galaxySimilarityIndex = std::move (index);
+        QuilloLog::write ("[Galaxy] Similarity index built: " + juce::String ((int) galaxySimilarityIndex->size()) + " vectors");
+    }
+
+    const auto& index = *galaxySimilarityIndex;
+    const auto source = std::find_if (index.begin(), index.end(), [dbId] (const auto& c) { return c.fileId == dbId; });
+    if (source == index.end())
+    {
+        QuilloLog::write ("[Galaxy] Similarity: source vector not found for id " + juce::String (dbId));
+        return;
+    }
+
+    // The view is this controller's own: while it lives, so does the controller.
+    galaxyLoadPool.addJob (
+        [this, shared = galaxySimilarityIndex, vector = source->vector, dbId, closed = closedFlag,
+         view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
+        {
+            if (closed->load())
+                return;
+            auto nearest = GalaxySimilaritySearch::findNearest (dbId, vector, *shared, 20);
+            std::set<juce::int64> neighbours;
+            for (const auto& n : nearest)
+                neighbours.insert (n.fileId);
+            juce::MessageManager::callAsync (
+                [this, neighbours = std::move (neighbours), dbId, closed, view]
+                {
+                    if (closed->load() || view == nullptr || ! window.galaxyTabShown())
+                        return;
+                    if (view->similarActive && view->similarSourceId == dbId)
+                    {
+                        view->clearSimilarHighlight();
+                    }
+                    else
+                    {
+                        view->similarActive = true;
+                        view->similarSourceId = dbId;
+                        view->similarIds = neighbours;
+                        view->recomputePointVisibility();
+                        view->selectFile (dbId);
+                    }
+                    QuilloLog::write ("[Galaxy] Similarity highlight: " + juce::String ((int) neighbours.size()) + " neighbors for fileId "
+                                      + juce::String (dbId));
+                });
+        });
+}
+
+void GalaxyController::followPoll (WindowEvents& events)
+{
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        if (isReloadPending() && ! window.libraryBusy())
+            reloadAfterScan();
+    }));
+}
+} // namespace quillo::ui

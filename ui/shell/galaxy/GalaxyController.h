@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/galaxy/GalaxySimilaritySearch.h"
+#include "ui/session/FileContextItem.h"
+#include "ui/session/WindowWorkers.h"
+#include "ui/shell/galaxy/GalaxyScope.h"
+#include "ui/session/WindowEvents.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class GalaxyCentre;
+class GalaxyRenderer;
+class NotePatternCache;
+class QuilloSettings;
+struct GalaxyTooltipData;
+
+namespace quillo::ui
+{
+class FileTableModel;
+class LibraryPort;
+struct WindowContext;
+
+// The window's galaxy area: the view, its layout load, the scope passes that dim it to
+// the browser's narrowing, the nearest-neighbour highlight and the saved view mode, with
+// the two lanes their jobs run on.
+//
+// Threads: message thread. The layout load and the similarity search run on the load
+// lane, the scope passes on the scope lane; their answers come back through the message
+// loop and are dropped once the window is closing or the view is gone.
+class GalaxyController
+{
+public:
+    using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
+
+    // What the window answers the galaxy; all called on the message thread.
+    struct Window
+    {
+        // The names the scope chip shows; galaxyTabShown, inputs (the browse source) and
+        // databaseFile are filled in here.
+        GalaxyScope::Sources scope;
+        std::function<bool()> galaxyTabShown;
+        // The legacy import's card is up: no similarity search then.
+        std::function<bool()> importShowing;
+        std::function<void()> showAllFilesScope;
+        std::function<void (juce::int64)> pointClicked;
+        std::function<void (std::vector<FileContextItem>, juce::Point<int>)> showFileMenu;
+        std::function<void (juce::int64, const juce::String&, juce::Component&)> startFileDrag;
+        // The active tab's list, for a file's live rating, row time and type; may be null.
+        std::function<const FileTableModel*()> listModel;
+        // A scan or another library job runs.
+        std::function<bool()> libraryBusy;
+    };
+
+    // The view joins content hidden; its patterns come from the window's cache. The
+    // galaxy's verbs (show in galaxy, genre colours, a new layout, its playable selection)
+    // are its own handlers from here on.
+    GalaxyController (WindowContext& context, NotePatternCache& patternCache, juce::Component& content, juce::String savedViewMode,
+                      Window window);
+    ~GalaxyController();
+
+    GalaxyRenderer& getView() const noexcept { return *galaxyView; }
+    GalaxyCentre& getGalaxyCentre() const noexcept { return *galaxyCentre; }
+    GalaxyScope& getGalaxyScope() const noexcept { return *galaxyScope; }
+    const GalaxySimilarityIndex& getGalaxySimilarityIndex() const noexcept { return galaxySimilarityIndex; }
+
+    // The centre switched to the galaxy (loaded when not yet) or away from it (a load
+    // still running is dropped when it ends); the stack chooser closes either way.
+    void centreShown (bool galaxy, bool changed);
+    void syncGalaxyScope();
+    // The scope pass in flight, if any, ends as cancelled.
+    void cancelScopePass();
+    // The 20 nearest files by galaxy vector, highlighted; again for the same file clears it.
+    void findSimilarInGalaxy (juce::int64 dbId);
+    // The library changed: the similarity index and the loaded layout are stale. A busy
+    // library reloads once it has settled (reloadAfterScan).
+    void libraryChanged (bool libraryBusy);
+    // A new layout was built: the load in flight is dropped as well.
+    void layoutChanged (bool libraryBusy);
+    bool isReloadPending() const noexcept { return galaxyReloadPending; }
+    // The library has settled since a reload was held back: the shown galaxy loads.
+    void reloadAfterScan();
+    void pushGenreColours();
+    void applyRating (juce::int64 fileId, int rating);
+    void showPlayingFile (juce::int64 fileId);
+    // The shown galaxy's selected file when it has a point there; 0 otherwise.
+    juce::int64 playableSelection() const;
+    // Selects the file on the map once it has points.
+    void selectFile (juce::int64 fileId);
+    // While the library swap runs, scope passes and loads leave the library alone.
+    void setImportRunning (bool running);
+    // Waits for the lane's running job (up to 2 s); the window's close and the library swap.
+    void stopScopeLane();
+    void stopLoadLane();
+
+    GalaxyTooltipData galaxyTooltipDataFor (juce::int64 fileId) const;
+    void showGalaxyFileContextMenu (juce::int64 fileId, juce::Point<int> screenPos);
+
+    // On the poll's slow tick a layout that waited out a busy library reloads.
+    void followPoll (WindowEvents& events);
+    // The playing file's mark follows the audition as the window shows it.
+    void followAuditionView();
+
+private:
+    void handleCommands();
+    void wireGalaxyHooks();
+    void buildGalaxyScope();
+    void onViewChanged();
+
+    WindowContext& context;
+    LibraryPort& library;
+    QuilloSettings& settings;
+    std::shared_ptr<std::atomic<bool>> closedFlag;
+    Window window;
+    juce::String galaxyViewMode;
+    // A galaxy reload waits for the scan to settle.
+    bool galaxyReloadPending = false;
+    GalaxySimilarityIndex galaxySimilarityIndex; // null until first use and after a library change
+
+    // One job at a time each; declared before what posts to them.
+    WindowWorkers::Lane galaxyLoadPool { 1 };
+    WindowWorkers::Lane galaxyScopePool { 1 };
+    std::unique_ptr<GalaxyRenderer> galaxyView;
+    std::unique_ptr<GalaxyCentre> galaxyCentre; // after the view it wires
+    std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);
+    std::unique_ptr<GalaxyScope> galaxyScope; // after the cancel flag it replaces for every pass
+    std::vector<WindowEventSubscription> pollSubscriptions;
+    std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
+
+    JUCE_DECLARE_NON_COPYABLE (GalaxyController)
+};
+} // namespace quillo::ui

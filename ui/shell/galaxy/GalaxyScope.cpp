@@ -1,0 +1,299 @@
+#include "ui/shell/galaxy/GalaxyScope.h"
+
+#include "app/log/QuilloLog.h"
+#include "library/db/QuilloDatabase.h"
+#include "ui/browse/BrowseQueryBuilding.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+
+namespace
+{
+juce::String flag (bool value)
+{
+    return value ? "1" : "0";
+}
+
+juce::String genText (int generation)
+{
+    return "(gen " + juce::String (generation);
+}
+} // namespace
+
+GalaxyScope::GalaxyScope (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, std::shared_ptr<std::atomic<bool>>& cancelSlot,
+                          std::shared_ptr<std::atomic<bool>> closing, std::shared_ptr<std::atomic<bool>> importRunning, Sources sourcesToUse)
+    : post ([] (std::function<void()> completion) { juce::MessageManager::callAsync (std::move (completion)); }),
+      renderer (&rendererToUse),
+      scopePool (pool),
+      galaxyScopeCancel (cancelSlot),
+      editorClosing (std::move (closing)),
+      libraryImportRunning (std::move (importRunning)),
+      sources (std::move (sourcesToUse))
+{
+}
+
+GalaxyScope::~GalaxyScope()
+{
+    destroyed->store (true);
+    cancelRunningPass();
+}
+
+bool GalaxyScope::gone() const
+{
+    return editorClosing->load() || destroyed->load();
+}
+
+void GalaxyScope::cancelRunningPass()
+{
+    if (galaxyScopeCancel != nullptr)
+        galaxyScopeCancel->store (true);
+}
+
+juce::String GalaxyScope::displayNameForActiveSet (const std::vector<ActiveCollection>& collections,
+                                                   const std::function<juce::String (const ActiveCollection&)>& nameOf)
+{
+    if (! nameOf)
+        return {};
+    if (collections.empty())
+        return nameOf (ActiveCollection {});
+    juce::StringArray names;
+    for (const auto& collection : collections)
+        names.add (nameOf (collection));
+    return names.joinIntoString (TRANS (" AND "));
+}
+
+void GalaxyScope::syncGalaxyScope()
+{
+    if (renderer == nullptr || ! sources.galaxyTabShown || ! sources.galaxyTabShown() || ! sources.inputs)
+        return;
+    const int generation = ++galaxyScopeGeneration;
+    const auto in = sources.inputs();
+
+    LibraryBrowse::BrowseQuery scopeQuery;
+    scopeQuery.folderIds.assign (in.folders.folderIds.begin(), in.folders.folderIds.end());
+    scopeQuery.pathPrefixes = in.folders.folderPathPrefixes;
+    if (sources.applyCollection)
+        for (const auto& collection : in.collections)
+            sources.applyCollection (collection, scopeQuery);
+
+    LibraryBrowse::BrowseQuery searchQuery;
+    quillo::ui::applySearchToQuery (in.search, searchQuery);
+
+    const bool filtersActive = in.columnFilters.hasActiveFilters();
+    const bool scopeActive = ! in.folders.isEmpty() || filtersActive || ! in.collections.empty();
+    const bool searchActive = in.search.isNotEmpty();
+
+    cancelRunningPass();
+
+    if (scopeActive || searchActive)
+    {
+        pendingGalaxyScope.generation = generation;
+        pendingGalaxyScope.scopeActive = scopeActive;
+        pendingGalaxyScope.searchActive = searchActive;
+        pendingGalaxyScope.filtersActive = filtersActive;
+        pendingGalaxyScope.scopeQuery = BrowseQuerySnapshot::take (scopeQuery, in.columnFilters, filtersActive);
+        pendingGalaxyScope.searchQuery = searchQuery;
+        if (galaxyScopePassRunning.load())
+            galaxyScopeRerunRequested.store (true);
+        else
+            dispatchPendingGalaxyScope();
+        return;
+    }
+
+    // Nothing narrows: the galaxy shows everything; a pass still running is stale now.
+    auto& view = *renderer;
+    view.clearDimming();
+    if (view.scopeActive)
+    {
+        view.scopeActive = false;
+        view.scopeIds.clear();
+        view.recomputePointVisibility();
+    }
+    view.clearScopeChip();
+}
+
+void GalaxyScope::dispatchPendingGalaxyScope()
+{
+    // The request stays pending; the next sync after the import dispatches it.
+    if (libraryImportRunning->load())
+        return;
+
+    PassJob job;
+    job.request = pendingGalaxyScope;
+    job.databaseFile = sources.databaseFile ? sources.databaseFile() : juce::File();
+    job.cancel = std::make_shared<std::atomic<bool>> (false);
+    galaxyScopeCancel = job.cancel;
+    galaxyScopePassRunning.store (true);
+    galaxyScopeRerunRequested.store (false);
+
+    job.post = post;
+    auto closing = editorClosing;
+    auto dead = destroyed;
+    job.finish = [this, closing, dead]
+    {
+        if (! closing->load() && ! dead->load())
+            finishPass();
+    };
+    job.result = [this, closing, dead, finish = job.finish, postFinish = post] (PassResult result)
+    {
+        if (closing->load() || dead->load())
+            return;
+        applyResult (result);
+        postFinish (finish);
+    };
+    scopePool.addJob ([job] { runPass (job); });
+}
+
+void GalaxyScope::runPass (const PassJob& job)
+{
+    const auto& request = job.request;
+    const auto gen = genText (request.generation);
+    const auto postFinish = [&job] { job.post (job.finish); };
+
+    QuilloDatabase database;
+    if (! database.open (job.databaseFile))
+    {
+        QuilloLog::write ("galaxy scope: DB open failed " + gen + ", error " + database.lastError() + ")");
+        postFinish();
+        return;
+    }
+    database.setCancelFlag (job.cancel.get());
+
+    const double t0 = juce::Time::getMillisecondCounterHiRes();
+    QuilloLog::write ("galaxy scope: pass start " + gen + ", scope " + flag (request.scopeActive) + ", search "
+                      + flag (request.searchActive) + ", filters " + flag (request.filtersActive) + ")");
+
+    PassResult result;
+    result.generation = request.generation;
+    result.scopeActive = request.scopeActive;
+    result.searchActive = request.searchActive;
+    result.startMs = t0;
+
+    // A failed or interrupted read returns no ids, never the matching ones: any error ends
+    // the pass, so a partial set is never shown as the scope.
+    bool failed = false;
+    const auto read = [&] (const LibraryBrowse::BrowseQuery& query, std::set<juce::int64>& into, const juce::String& what)
+    {
+        bool complete = false;
+        const auto ids = database.browseMidiFileIds (query, &complete);
+        if (complete)
+        {
+            into.insert (ids.begin(), ids.end());
+            return;
+        }
+        failed = true;
+        if (! job.cancel->load())
+            QuilloLog::write ("galaxy scope: DB error while reading " + what + " " + gen + ", error " + database.lastError() + ")");
+    };
+    const auto cancelled = [&]
+    {
+        if (! job.cancel->load())
+            return false;
+        QuilloLog::write ("galaxy scope: cancelled " + gen + ")");
+        postFinish();
+        return true;
+    };
+
+    if (request.scopeActive)
+        read (request.scopeQuery.query, result.scopeIds, request.filtersActive ? "filtered scope ids" : "scope ids");
+    if (! failed && request.searchActive)
+    {
+        if (cancelled())
+            return;
+        read (request.searchQuery, result.searchIds, "search ids");
+    }
+    if (cancelled())
+        return;
+    if (failed)
+    {
+        QuilloLog::write ("galaxy scope: pass aborted after DB error " + gen + ", error " + database.lastError() + ")");
+        postFinish();
+        return;
+    }
+    database.setCancelFlag (nullptr);
+    job.post ([result = std::move (result), deliver = job.result]() mutable
+              {
+                  if (deliver)
+                      deliver (std::move (result));
+              });
+}
+
+void GalaxyScope::applyResult (const PassResult& result)
+{
+    if (galaxyScopeGeneration.load() != result.generation || renderer == nullptr || ! sources.galaxyTabShown
+        || ! sources.galaxyTabShown())
+        return;
+    auto& view = *renderer;
+    if (result.searchActive)
+    {
+        view.dimmingActive = true;
+        view.dimmingIds = result.searchIds;
+        view.typeFilter = view.drumKindFilter = -1;
+        view.favouritesOnly = false;
+        view.recomputePointVisibility();
+    }
+    else
+    {
+        view.clearDimming();
+    }
+
+    if (result.scopeActive)
+    {
+        view.scopeActive = true;
+        view.scopeIds = result.scopeIds;
+        view.recomputePointVisibility();
+        applyGalaxyScopeChip ((int) result.scopeIds.size());
+    }
+    else
+    {
+        if (view.scopeActive)
+        {
+            view.scopeActive = false;
+            view.scopeIds.clear();
+            view.recomputePointVisibility();
+        }
+        view.clearScopeChip();
+    }
+    QuilloLog::write ("galaxy scope: pass done " + genText (result.generation) + ") total "
+                      + juce::String (juce::Time::getMillisecondCounterHiRes() - result.startMs, 1) + " ms");
+}
+
+void GalaxyScope::finishPass()
+{
+    galaxyScopePassRunning.store (false);
+    if (galaxyScopeRerunRequested.exchange (false))
+        dispatchPendingGalaxyScope();
+}
+
+void GalaxyScope::applyGalaxyScopeChip (int fileCount)
+{
+    if (renderer == nullptr || ! sources.inputs)
+        return;
+    const auto in = sources.inputs();
+    juce::String prefix, name;
+    if (in.folders.isEmpty())
+    {
+        prefix = "Collection: ";
+        name = displayNameForActiveSet (in.collections, sources.collectionName);
+    }
+    else
+    {
+        prefix = in.collections.empty() ? "Folder: " : "Folder+Collection: ";
+        name = sources.folderTitle ? sources.folderTitle (in.folders) : juce::String();
+        if (! in.collections.empty())
+            name << TRANS (" AND ") << displayNameForActiveSet (in.collections, sources.collectionName);
+    }
+
+    auto& view = *renderer;
+    const bool wasVisible = view.scopeChipVisible;
+    view.scopeChipPrefix = prefix;
+    view.scopeChipName = name;
+    view.scopeChipCount = " (" + juce::String (fileCount) + ")";
+    view.scopeChipEnabled = view.scopeChipVisible = true;
+    // Only a new scope replays the chip's glow; a new count alone keeps its time.
+    const auto signature = prefix + "|" + name;
+    if (! wasVisible || signature != view.scopeChipSignature)
+    {
+        view.scopeChipSignature = signature;
+        view.scopeChipShownMs = juce::Time::getMillisecondCounter();
+    }
+    view.repaint();
+}

@@ -1,0 +1,242 @@
+#include "ui/shell/inspector/InspectorArea.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/inspector/SelectedFileModel.h"
+#include "ui/notes/LoopRegionStore.h"
+#include "ui/shell/inspector/InspectorActions.h"
+#include "ui/session/AuditionView.h"
+#include "ui/session/FileSelection.h"
+#include "ui/session/WindowModel.h"
+#include "ui/shell/audition/AuditionLines.h"
+#include "ui/shell/window/SettingsHost.h"
+#include "ui/shell/window/VResizer.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "ui/session/AuditionPort.h"
+
+namespace quillo::ui
+{
+InspectorArea::InspectorArea (QuilloSettings& s, const juce::File& loopRegionsFile)
+    : settings (s), loopRegionStore (std::make_unique<LoopRegionStore> (loopRegionsFile))
+{
+}
+
+void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatternCache& patternCache, bool startCollapsed, Window w)
+{
+    context = &c;
+    window = std::move (w);
+    collapsed = startCollapsed;
+    toggle.collapsed = collapsed;
+    toggle.chevron.setFlipped (collapsed, false);
+    inspector = std::make_unique<InspectorPanel>();
+    inspector->setName ("Inspector");
+    inspector->patternCache = &patternCache;
+    inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
+    content.addAndMakeVisible (*inspector);
+    content.addAndMakeVisible (toggle);
+    toggle.onClick = [this]
+    {
+        collapsed = ! collapsed;
+        settings.setValue ("browseInspectorCollapsed", collapsed);
+        inspector->setCollapsed (collapsed);
+        context->commands.perform (command::LayoutContent {});
+    };
+    handleCommands();
+    followAuditionView();
+}
+
+InspectorArea::~InspectorArea()
+{
+    if (context != nullptr)
+        context->audition.setLoopRegionKeysMovedHandler (nullptr);
+}
+
+// The panel's verbs, done from its build on; each does nothing until its part is there.
+void InspectorArea::handleCommands()
+{
+    auto& c = context->commands;
+    subscriptions.push_back (c.handle<command::InspectorFollowSettings> ([this] (const auto&)
+    { SettingsHost::inspectorFollowsSettings (*inspector, settings); }));
+    subscriptions.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&) { loopRegionStore->reload(); }));
+    subscriptions.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
+    {
+        if (inspector->hasFile && inspector->record.id == v.fileId)
+        {
+            inspector->rating = juce::jlimit (0, 5, v.rating);
+            inspector->repaint();
+        }
+    }));
+}
+
+void InspectorArea::buildDetailRoll (NotePatternCache& patternCache, DetailRollController::Window roll)
+{
+    roll.selectedFile = [this] { return selectedFile.get(); };
+    detailRoll = std::make_unique<DetailRollController> (*context, context->model.selection(), context->model.audition(), patternCache,
+                                                         std::move (roll));
+}
+
+void InspectorArea::setWidthHandle (std::unique_ptr<VResizer> handle) { rightResizer = std::move (handle); }
+
+void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_ptr<InspectorActions> actions)
+{
+    selectedFile = std::move (model);
+    inspector->transformProvider = [this] { return context->commands.perform (command::MappedPreviewTransform {}); };
+    inspector->revisionProvider = [this] { return context->model.selection().displayRevision(); };
+    inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
+    inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
+    inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { window.openMidiLearn (screenArea); };
+    inspectorActions = std::move (actions);
+    inspectorActions->wire (collapsed);
+    auto& c = context->commands;
+    subscriptions.push_back (c.handle<command::ShowSelectedFile> ([this] (const auto&) { updateInspector(); }));
+    subscriptions.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
+    subscriptions.push_back (c.handle<command::SelectedFileLoopChanged> ([this] (const auto& v) { applySelectedFileLoopChanged (v.start, v.end); }));
+    subscriptions.push_back (c.handle<command::SelectedFileLoopReset> ([this] (const auto&) { applySelectedFileLoopReset(); }));
+    // A library write moved stored loops to new paths; a call after the window closed finds the flag set.
+    context->audition.setLoopRegionKeysMovedHandler ([this, closed = context->lifetime] (const juce::Array<std::pair<juce::String, juce::String>>& moves)
+    {
+        if (! closed->load())
+            selectedFile->loopKeysMoved (moves);
+    });
+}
+
+int InspectorArea::layout (int left, int top, int width, int bodyH)
+{
+    const int height = collapsed ? 30 : 186;
+    inspector->setBounds (left, top, width, juce::jmin (height, bodyH));
+    inspector->setVisible (true);
+    return height;
+}
+
+void InspectorArea::layoutToggle()
+{
+    const auto slot = collapsed ? inspector->computeCollapsedSummaryRects().chevronSlot : inspector->computeExpandedLayout().chevronSlot;
+    toggle.setBounds (juce::Rectangle<int> (18, 18).withCentre (slot.getCentre() + inspector->getPosition()));
+    toggle.setTooltip (collapsed ? TRANS ("Expand inspector") : TRANS ("Collapse inspector"));
+    if (toggle.collapsed != collapsed)
+    {
+        toggle.collapsed = collapsed;
+        toggle.chevron.setFlipped (collapsed, true);
+    }
+}
+
+void InspectorArea::layoutWidthHandle (int drawerX, int top, int bodyH, bool shown)
+{
+    rightResizer->setVisible (shown);
+    rightResizer->setBounds (drawerX - 3, top, 6, bodyH);
+}
+
+const FileSelection& InspectorArea::getSelection() const noexcept { return context->model.selection(); }
+
+void InspectorArea::updateInspector() { selectedFile->update (context->model.selection().fileId()); }
+void InspectorArea::applySelectedFileLoopChanged (double start, double end)
+{
+    selectedFile->loopChanged (context->model.selection().fileId(), start, end);
+}
+void InspectorArea::applySelectedFileLoopReset() { selectedFile->loopReset (context->model.selection().fileId()); }
+
+//==== The inspector's share of the audition =========================================
+// Each part is touched only when its value changed.
+void InspectorArea::followAuditionView()
+{
+    subscriptions.push_back (context->model.audition().changed.subscribe ([this] (const AuditionViewChange& change)
+    {
+        using What = AuditionViewChange::What;
+        // The roll follows the inspector: its tempo after the inspector's pills and range, its key button after the pills.
+        if (change.what == What::shown)
+        {
+            showAuditionState();
+            if (detailRoll != nullptr)
+                detailRoll->updateOverlayTempo();
+        }
+        else if (change.what == What::playhead)
+            showPlayhead();
+        else if (change.what == What::transforms)
+        {
+            showTransforms();
+            if (detailRoll != nullptr)
+                detailRoll->showKeyShift();
+        }
+    }));
+}
+
+void InspectorArea::showAuditionState()
+{
+    const auto& view = context->model.audition();
+    const auto selectedId = context->model.selection().fileId();
+    const bool playingHere = selectedId != 0 && view.playsFile (selectedId);
+    if (playingHere != inspector->auditionPlaying)
+    {
+        inspector->auditionPlaying = playingHere;
+        auto& gutter = inspector->thumbnail.gutter;
+        for (auto& button : gutter.buttons)
+            if (button.id == "play" || button.id == "stop")
+            {
+                const juce::String id = playingHere ? "stop" : "play";
+                if (button.id != id)
+                {
+                    button.id = id;
+                    gutter.repaint();
+                }
+                break;
+            }
+        gutter.setPlaying (playingHere && inspector->hasFile);
+        inspector->repaint();
+    }
+    if (inspectorActions != nullptr)
+        inspectorActions->syncTempoField (view.tempo());
+    // The pills before the range, which reads them.
+    context->commands.perform (command::SyncInspectorTransforms {});
+    inspector->recomputeRange();
+}
+
+void InspectorArea::showPlayhead()
+{
+    const auto& view = context->model.audition();
+    auto& panel = *inspector;
+    const auto selectedId = context->model.selection().fileId();
+    const auto& state = view.state();
+    const bool here = view.playsFile (selectedId);
+    const auto [position, axis] = here ? AuditionLines::playhead (state.progress, state.lengthBeats) : std::pair<float, double> { -1.0f, 0.0 };
+    auto& thumb = panel.thumbnail;
+    if (position != thumb.playheadFraction || axis != thumb.playbackAxisBeats)
+    {
+        thumb.playheadFraction = position;
+        thumb.playbackAxisBeats = axis;
+        thumb.repaint();
+    }
+    // A collapsed inspector paints its own play disc, which pulses while it plays or waits.
+    if (panel.collapsed && panel.hasFile && (panel.auditionPlaying || panel.waitingForLaunch))
+        panel.repaint();
+    const bool waiting = view.waitsForFile (selectedId) && panel.hasFile;
+    if (waiting != panel.waitingForLaunch)
+    {
+        panel.waitingForLaunch = waiting;
+        thumb.gutter.setWaiting (waiting);
+        if (panel.collapsed)
+            panel.repaint();
+    }
+}
+
+// The pills that mirror every tool switch.
+void InspectorArea::showTransforms()
+{
+    const auto& shown = context->model.audition().transforms();
+    auto& panel = *inspector;
+    if (transformsSynced && panel.drumMapToggle.getToggleState() == shown.drumMap && panel.chordFitToggle.getToggleState() == shown.chordFit
+        && panel.keyShiftToggle.getToggleState() == shown.keyShift && panel.grooveToggle.getToggleState() == shown.groove
+        && panel.keyShiftBadge == shown.keyShiftBadge)
+        return;
+    transformsSynced = true;
+    panel.drumMapToggle.setOn (shown.drumMap, false);
+    panel.chordFitToggle.setOn (shown.chordFit, false);
+    panel.keyShiftToggle.setOn (shown.keyShift, false);
+    panel.grooveToggle.setOn (shown.groove, false);
+    panel.keyShiftBadge = shown.keyShiftBadge;
+    panel.keyShiftBadgeShown = shown.keyShiftBadge.isNotEmpty();
+    panel.layoutControls();
+    panel.repaint();
+}
+} // namespace quillo::ui

@@ -1,0 +1,302 @@
+// Editing smart collections and genres from the sidebar, and the genre wizard: the
+// editors, the confirmations, the rename card and what each change does to the source.
+#include "ui/shell/sidebar/CollectionEditing.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/GenreManager.h"
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/fileops/FeedbackOverlays.h"
+#include "ui/genres/GenreEditorPanel.h"
+#include "ui/overlays/OverlayHost.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "ui/sidebar/CollectionMenus.h"
+#include "ui/sidebar/CollectionRenameOverlay.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/CollectionsListModel.h"
+#include "ui/sidebar/MembershipBuilds.h"
+#include "ui/sidebar/SidebarState.h"
+#include "ui/smartcollections/SmartCollectionEditorModal.h"
+#include "ui/smartcollections/SmartCollectionSources.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+
+namespace quillo::ui
+{
+namespace
+{
+void dispatchCollectionEvent (const char* name, const char* message, const char* kind, const juce::String& collectionName)
+{
+    ActivityEvent event;
+    event.category = ActivityCategory::Collection;
+    event.name = name;
+    event.message = message;
+    event.details.set ("kind", kind);
+    event.details.set ("name", collectionName);
+    QuilloActivity::dispatch (event);
+}
+
+// Drops the first active entry of this kind and param; true when one went.
+bool removeActiveEntry (std::vector<ActiveCollection>& active, int kind, const juce::String& param)
+{
+    const auto it = std::find_if (active.begin(), active.end(), [&] (const auto& c) { return c.kind == kind && c.param == param; });
+    if (it == active.end())
+        return false;
+    active.erase (it);
+    return true;
+}
+} // namespace
+
+CollectionEditing::CollectionEditing (WindowContext& contextToUse, const SidebarState& stateToUse, std::vector<ActiveCollection>& activeCollectionsToUse,
+                                      CollectionsListModel& modelToUse, CollectionsListBox& listToUse, Sidebar sidebarToUse)
+    : context (contextToUse),
+      library (context.library),
+      overlays (context.overlays),
+      commands (context.commands),
+      state (stateToUse),
+      activeCollections (activeCollectionsToUse),
+      model (modelToUse),
+      list (listToUse),
+      closedFlag (context.lifetime),
+      sidebar (std::move (sidebarToUse))
+{
+}
+
+CollectionEditing::~CollectionEditing() = default;
+
+bool CollectionEditing::confirmationShowing() const
+{
+    return overlays.getOverlayIfOpen<SmartCollectionDeleteOverlay> (OverlayTag::confirmation) != nullptr;
+}
+
+bool CollectionEditing::canDeleteSelectedSmartCollection() const
+{
+    const auto& primary = state.primaryActiveCollection();
+    return primary.kind == 7 && ! isBuiltInSmartCollectionId (primary.param) && library.getSmartCollections().getCollection (primary.param) != nullptr;
+}
+
+void CollectionEditing::showDeleteSmartCollectionConfirmation()
+{
+    if (confirmationShowing() || ! canDeleteSelectedSmartCollection())
+        return;
+    showDeleteSmartCollectionConfirmation (state.primaryActiveCollection().param);
+}
+
+void CollectionEditing::showDeleteSmartCollectionConfirmation (const juce::String& collectionId)
+{
+    if (confirmationShowing())
+        return;
+    const auto* collection = library.getSmartCollections().getCollection (collectionId);
+    if (collection == nullptr)
+        return;
+    commands.perform (command::AskConfirmation { collection->name, "Delete Collection", {}, "Delete", [this, collectionId] { deleteSmartCollection (collectionId); } });
+}
+
+void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
+{
+    const auto* collection = library.getSmartCollections().getCollection (collectionId);
+    if (collection == nullptr || isBuiltInSmartCollectionId (collection->id))
+        return;
+    const auto id = collection->id;
+    const auto name = collection->name;
+    library.removeSmartCollection (id);
+    library.saveFlexibleCollections();
+    if (removeActiveEntry (activeCollections, 7, id))
+    {
+        commands.perform (command::PersistActiveBrowseSource {});
+        commands.perform (command::ClearSelectedFile {});
+    }
+    sidebar.refreshCollectionBuckets();
+    commands.perform (command::RefreshFiles {});
+    sidebar.updateLeftButtons();
+    dispatchCollectionEvent ("collection.delete", "Deleted smart collection", "smart", name);
+}
+
+void CollectionEditing::showGenreWizard()
+{
+    const auto panel = [this] { return overlays.getOverlayIfOpen<GenreEditorPanel> (OverlayTag::genreEditor); };
+    if (panel() != nullptr)
+        return;
+    showGenreEditor ({});
+    if (auto* open = panel(); open != nullptr && ! open->wizardShowing)
+        open->showWizard();
+}
+
+void CollectionEditing::showGenreDeleteConfirmation (const juce::String& genreName)
+{
+    if (confirmationShowing())
+        return;
+    const auto message = "Delete the genre \"" + genreName + "\"? This will also remove the genre tag from all files.";
+    commands.perform (command::AskConfirmation { genreName, "Delete Genre", message, "Delete", [this, genreName] { deleteGenreCollection (genreName); } });
+}
+
+void CollectionEditing::deleteGenreCollection (const juce::String& genreName)
+{
+    std::vector<GenreDefinition> remaining;
+    for (const auto& genre : library.getGenreManager().getAllGenres())
+        if (genre.name != genreName)
+            remaining.push_back (genre);
+    if (removeActiveEntry (activeCollections, 6, genreName))
+    {
+        commands.perform (command::PersistActiveBrowseSource {});
+        commands.perform (command::ClearSelectedFile {});
+    }
+    // Both lists equal: the removal travels alone, so no rename is read from them.
+    library.saveGenresFromEditor (remaining, remaining, juce::StringArray (genreName), nullptr);
+    dispatchCollectionEvent ("collection.delete", "Deleted genre collection", "genre", genreName);
+}
+
+void CollectionEditing::showCollectionRename (const juce::String& collectionId, const juce::String& currentName, bool isGenre)
+{
+    if (overlays.isOpen (OverlayTag::collectionRename))
+        return;
+    auto& overlay = overlays.showOverlay (OverlayTag::collectionRename, std::make_unique<CollectionRenameOverlay> (currentName, isGenre));
+    overlay.nameField.grabKeyboardFocus();
+    overlay.nameField.selectAll();
+    overlay.onSubmit = [safe = juce::WeakReference<CollectionEditing> (this), card = juce::Component::SafePointer<CollectionRenameOverlay> (&overlay),
+                        closed = closedFlag, collectionId, currentName, isGenre] (const juce::String& text)
+    {
+        if (closed->load() || safe == nullptr || card == nullptr)
+            return;
+        const auto verdict = CollectionRenameOverlay::check (text, currentName, isGenre,
+                                                             [&] (const juce::String& n) { return safe->library.getGenreManager().isGenre (n); });
+        if (verdict.kind == CollectionRenameOverlay::Verdict::Refuse)
+        {
+            card->showError (verdict.error);
+            return;
+        }
+        if (verdict.kind == CollectionRenameOverlay::Verdict::Rename)
+        {
+            if (isGenre)
+                safe->renameGenreCollection (currentName, verdict.name);
+            else
+                safe->renameSmartCollection (collectionId, verdict.name);
+        }
+        card->exitModalState (verdict.kind == CollectionRenameOverlay::Verdict::Rename ? 1 : 0);
+    };
+}
+
+void CollectionEditing::renameGenreCollection (const juce::String& oldName, const juce::String& newName)
+{
+    const auto previous = library.getGenreManager().getAllGenres();
+    auto renamed = previous;
+    const auto it = std::find_if (renamed.begin(), renamed.end(), [&] (const GenreDefinition& g) { return g.name == oldName; });
+    if (it != renamed.end())
+        it->name = newName;
+    for (auto& c : activeCollections)
+        if (c.kind == 6 && c.param == oldName)
+            c.param = newName;
+    library.saveGenresFromEditor (renamed, previous, {}, nullptr);
+    dispatchCollectionEvent ("collection.rename", "Renamed genre collection", "genre", newName);
+}
+
+void CollectionEditing::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
+{
+    if (! library.renameSmartCollection (collectionId, newName))
+        return;
+    library.saveFlexibleCollections();
+    sidebar.refreshCollectionBuckets();
+    dispatchCollectionEvent ("collection.rename", "Renamed smart collection", "smart", newName);
+}
+
+void CollectionEditing::showCollectionContextMenu (int row)
+{
+    namespace Menus = CollectionMenus;
+    const auto& entries = model.entries;
+    if (! juce::isPositiveAndBelow (row, (int) entries.size()))
+        return;
+    const auto entry = entries[(size_t) row];
+    // Every action goes through a weak reference: the window may close while the menu is up.
+    const juce::WeakReference<CollectionEditing> safe (this);
+    const auto with = [safe] (auto action) { return [safe, action] (auto&&... args) { if (safe != nullptr) action (*safe, args...); }; };
+    Menus::Actions actions;
+    actions.openInNewTab = with ([] (CollectionEditing& e, const ActiveCollection& c) { e.commands.perform (command::OpenInNewTab { c }); });
+    actions.pinCollectionToTop = with ([] (CollectionEditing& e, const ActiveCollection& c) { e.sidebar.pinCollectionToTop (c); });
+    actions.confirmClearRecent = with ([] (CollectionEditing& e)
+    {
+        QuilloMessageDialog::showOkCancel (
+            &e.context.editor, juce::translate ("Clear Recent Files"),
+            juce::translate ("This will clear all recently played MIDI files from the 'Recent' collection.\n\nAre you sure you want to continue?"),
+            juce::translate ("Clear"), juce::translate ("Cancel"),
+            [safe = juce::WeakReference<CollectionEditing> (&e), gone = e.closedFlag] (bool ok)
+            {
+                if (ok && ! gone->load() && safe != nullptr)
+                    safe->library.watchedFolders().clearRecentCollection();
+            });
+    });
+    actions.smart.showEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.showSmartCollectionEditor (id); });
+    actions.smart.showDelete = with ([] (CollectionEditing& e, const juce::String& id) { e.showDeleteSmartCollectionConfirmation (id); });
+    actions.genre.showEditor = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreEditor (name); });
+    actions.showGenreWizard = with ([] (CollectionEditing& e) { e.showGenreWizard(); });
+    actions.genre.showDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
+    actions.showCollectionRename = with ([] (CollectionEditing& e, const juce::String& id, const juce::String& name, bool genre)
+                                         { e.showCollectionRename (id, name, genre); });
+    Menus::show (Menus::menuFor (entry), entry, list, closedFlag, std::move (actions));
+}
+void CollectionEditing::showGenreEditor (const juce::String& genreName)
+{
+    if (overlays.isOpen (OverlayTag::genreEditor))
+        return;
+    auto& panel = overlays.showOverlay (OverlayTag::genreEditor, std::make_unique<GenreEditorPanel> (library.getGenreManager(), library));
+    if (genreName.isNotEmpty())
+        for (size_t i = 0; i < panel.workingGenres.size(); ++i)
+            if (panel.workingGenres[i].name == genreName)
+            {
+                panel.genreList.selectRow ((int) i);
+                break;
+            }
+    panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag] {
+        if (closed->load() || safe == nullptr)
+            return;
+        safe->sidebar.refreshCollectionBuckets();
+        safe->commands.perform (command::PushGenreColours {});
+        safe->commands.perform (command::RefreshFiles {});
+        safe->sidebar.updateLeftButtons();
+    };
+}
+
+void CollectionEditing::showSmartCollectionEditor (const juce::String& collectionId)
+{
+    if (overlays.isOpen (OverlayTag::smartCollectionEditor))
+        return;
+    auto& manager = library.getSmartCollections();
+    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
+    const auto initialId = SmartCollectionSources::initialEditorId (collectionId, activeCollections, exists);
+    const bool createMode = initialId.isEmpty();
+    auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (manager, library));
+    if (createMode)
+        editor.handleAddClicked();
+    else
+        for (size_t i = 0; i < editor.collections.size(); ++i)
+            if (editor.collections[i].id == initialId)
+                editor.selectRow ((int) i);
+    editor.onCollectionSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag, initialId,
+                                createMode] (const juce::String& savedId) {
+        if (! closed->load() && safe != nullptr)
+            safe->onSmartCollectionSaved (initialId, createMode, savedId);
+    };
+}
+
+void CollectionEditing::onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId)
+{
+    auto& manager = library.getSmartCollections();
+    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
+    const auto* saved = savedId.isNotEmpty() ? manager.getCollection (savedId) : nullptr;
+    ActivityEvent event;
+    event.category = ActivityCategory::Collection;
+    event.name = createMode ? "collection.create" : "collection.edit";
+    event.message = createMode ? "Created smart collection" : "Edited smart collection";
+    if (saved != nullptr)
+        event.details.set ("name", saved->name);
+    QuilloActivity::dispatch (event);
+    if (saved != nullptr)
+        sidebar.expandSmartCollections();
+    if (SmartCollectionSources::followSave (activeCollections, initialId, createMode, savedId, exists))
+        sidebar.dropFolderSource();
+    commands.perform (command::PersistActiveBrowseSource {});
+    sidebar.refreshCollectionBuckets();
+    commands.perform (command::RefreshFiles {});
+    sidebar.updateLeftButtons();
+}
+} // namespace quillo::ui

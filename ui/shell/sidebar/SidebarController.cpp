@@ -1,0 +1,1573 @@
+// The section headers and their layout, the collections list and its passes, the folder
+// tree and its refresh, the folder tree's clicks and menu, the folder bulk confirmations
+// and genre pins, removal, the relocation of missing folders and adding folders, and the
+// reveal of copied folders once their scan ended.
+#include "ui/shell/sidebar/SidebarController.h"
+
+#include "app/activity/QuilloActivity.h"
+#include "app/log/QuilloLog.h"
+#include "app/log/ScopedTiming.h"
+#include "app/platform/UserFolders.h"
+#include "app/platform/VolumeClassifier.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/GenreManager.h"
+#include "library/browse/CollectionMembershipTokens.h"
+#include "master/libraryops/DrumFolders.h"
+#include "master/libraryops/FolderRelocation.h"
+#include "master/libraryops/FolderRemoval.h"
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/fileops/FeedbackOverlays.h"
+#include "ui/fileops/FileContextMenu.h"
+#include "ui/fileops/FolderRemovalPrompt.h"
+#include "ui/fileops/PinFolderToGenreOverlay.h"
+#include "ui/fileops/Reveal.h"
+#include "ui/overlays/OverlayHost.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/shell/browse/BrowseTabs.h"
+#include "ui/shell/sidebar/CollectionEditing.h"
+#include "ui/shell/window/EditorLayout.h"
+#include "ui/shell/galaxy/GalaxyScope.h"
+#include "ui/shell/window/ProcessorCallbacks.h"
+#include "ui/shell/window/VResizer.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "ui/session/BrowseSource.h"
+#include "ui/sidebar/CollectionCounts.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/CollectionsListModel.h"
+#include "ui/sidebar/FolderCounts.h"
+#include "ui/sidebar/FolderQuestions.h"
+#include "ui/sidebar/FolderRelocate.h"
+#include "ui/sidebar/FolderReveal.h"
+#include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/FolderTreeLnF.h"
+#include "ui/sidebar/FolderTreeNode.h"
+#include "ui/sidebar/FolderTreeRefresh.h"
+#include "ui/sidebar/MembershipBuilds.h"
+#include "ui/sidebar/PinnedChips.h"
+#include "ui/sidebar/SourceTitles.h"
+#include "ui/sidebar/RootPresence.h"
+#include "ui/sidebar/SectionHeader.h"
+#include "ui/sidebar/SidebarWidgets.h"
+#include "ui/sidebar/SidebarState.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/StyledButton.h"
+
+namespace quillo::ui
+{
+namespace
+{
+// Genre and type actions on a folder ask first above this many files.
+constexpr int bulkConfirmAbove = 50;
+
+void collectChildren (juce::TreeViewItem& item, std::vector<FolderTreeNode*>& out)
+{
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        if (auto* child = dynamic_cast<FolderTreeNode*> (item.getSubItem (i)))
+            out.push_back (child);
+}
+
+juce::StringArray enabledGenreNames (const LibraryPort& library)
+{
+    juce::StringArray names;
+    for (const auto& genre : library.getGenreManager().getEnabledGenres())
+        names.add (genre.name);
+    return names;
+}
+
+void eraseFolderFromSelection (FolderSelection& selection, const juce::String& rootPath)
+{
+    auto& paths = selection.folderPathPrefixes;
+    paths.erase (std::remove_if (paths.begin(), paths.end(),
+                                 [&] (const juce::String& p) { return p == rootPath || p.startsWith (rootPath + "/"); }),
+                 paths.end());
+}
+} // namespace
+
+SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource& source, juce::Component& contentToUse, Window windowToUse)
+    : context (contextToUse),
+      library (context.library),
+      settings (context.settings),
+      commands (context.commands),
+      content (contentToUse),
+      ownedState (std::make_unique<SidebarState> (source.get().activeCollections, source.get().folderSelection)),
+      state (*ownedState),
+      // The sidebar chooses the source's collections and folders, in place until the source has setters.
+      activeCollections (source.writableByBrowseArea().activeCollections),
+      folderSelection (source.writableByBrowseArea().folderSelection),
+      closedFlag (context.lifetime),
+      window (std::move (windowToUse))
+{
+    activity.isLibraryScanning = [&port = library] { return port.isLibraryScanning(); };
+    activity.lastScanActivityMs = [&port = library] { return port.lastScanActivityMs(); };
+    activity.queryEngineBusy = [&verbs = commands] { return verbs.perform (command::ListQueryRunning {}); };
+    activity.lastForegroundListActivityMs = [&verbs = commands] { return verbs.perform (command::LastFileListActivityMs {}); };
+    handleCommands();
+    handleWindowVerbs();
+}
+
+SidebarController::~SidebarController() = default;
+
+//==== Sections ===================================================================
+void SidebarController::buildCollections (bool collapsed)
+{
+    collectionsHeader = std::make_unique<SectionHeader>();
+    collectionsHeader->title = TRANS ("Collections");
+    collectionsHeader->summaryEnabled = false;
+    collectionsHeader->button->setButtonText (TRANS ("Genres"));
+    collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
+    collectionsHeader->button->setVisible (true);
+    collectionsHeader->button->onClick = [this] { collectionEditing->showGenreEditor ({}); };
+    collectionsHeader->onClick = [this] { window.toggleSection (true); };
+    collectionsHeader->setCollapsed (collapsed, false);
+    content.addAndMakeVisible (*collectionsHeader);
+    wireCollectionsList();
+    wireCollectionEditing();
+}
+
+void SidebarController::buildFolders (bool collapsed, bool showEmptyFolders, bool subfolderCountsOn)
+{
+    foldersHeader = std::make_unique<SectionHeader>();
+    foldersHeader->title = TRANS ("Folders");
+    foldersHeader->onClick = [this] { window.toggleSection (false); };
+    foldersHeader->setCollapsed (collapsed, false);
+    content.addAndMakeVisible (*foldersHeader);
+    buildFolderTree (showEmptyFolders, subfolderCountsOn);
+    wireMembershipBuilds();
+    wireCollectionCounts();
+    fileCountLabel = std::make_unique<CountUpLabel>();
+    content.addAndMakeVisible (*fileCountLabel);
+}
+
+void SidebarController::buildHighlights()
+{
+    folderHighlight = std::make_unique<SlidingSelectionHighlight>();
+    content.addChildComponent (*folderHighlight);
+    collectionHighlight = std::make_unique<SlidingSelectionHighlight>();
+    content.addChildComponent (*collectionHighlight);
+    sectionResizer = std::make_unique<SectionResizer>();
+    content.addAndMakeVisible (*sectionResizer);
+}
+
+void SidebarController::watchScrolling()
+{
+    scrollWatcher = std::make_unique<LeftScrollWatcher> ([this] { updateSelectionHighlights(); });
+    for (auto* c : { (juce::Component*) collectionsList->getViewport(), collectionsList->getViewport()->getViewedComponent(),
+                     (juce::Component*) folderTree->getViewport(), folderTree->getViewport()->getViewedComponent() })
+        if (c != nullptr)
+            c->addComponentListener (scrollWatcher.get());
+}
+
+void SidebarController::setSectionsCollapsed (bool collectionsCollapsed, bool foldersCollapsed)
+{
+    collectionsHeader->setCollapsed (collectionsCollapsed, true);
+    foldersHeader->setCollapsed (foldersCollapsed, true);
+}
+
+void SidebarController::buildEdge (std::unique_ptr<VResizer> widthHandle, std::function<void()> toggleCollapsed)
+{
+    leftResizer = std::move (widthHandle);
+    leftRail = std::make_unique<LeftCollapsedRail>();
+    content.addChildComponent (*leftRail);
+    leftRail->onClick = [this] { leftToggle.triggerClick(); };
+    content.addAndMakeVisible (leftToggle);
+    leftToggle.onClick = std::move (toggleCollapsed);
+}
+
+void SidebarController::layout (int left, int headerH, int bodyH, bool leftCollapsed, bool collectionsCollapsed, bool foldersCollapsed,
+                                int splitPermille)
+{
+    if (leftCollapsed)
+    {
+        leftRail->setBounds (0, headerH, 30, bodyH);
+        leftRail->setVisible (true);
+        leftToggle.setBounds (6, headerH, 18, 18);
+        leftResizer->setVisible (false);
+        hideSections (left);
+        return;
+    }
+
+    leftRail->setBounds ({});
+    leftRail->setVisible (false);
+    const int chipsH = layoutSections (left, headerH, bodyH, collectionsCollapsed, foldersCollapsed, splitPermille);
+    const int chipsX = juce::jmin (24, left);
+    leftToggle.setBounds ((chipsX - 18) / 2, headerH + (juce::jmin (38, chipsH) - 18) / 2, 18, 18);
+    leftResizer->setVisible (true);
+    leftResizer->setBounds (left - 3, headerH, 6, bodyH);
+}
+
+void SidebarController::hideSections (int left)
+{
+    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get(),
+                     (juce::Component*) collectionsList.get(), (juce::Component*) sectionResizer.get(), (juce::Component*) folderTree.get(),
+                     (juce::Component*) fileCountLabel.get() })
+        c->setVisible (false);
+    layoutSectionButtons (left, false);
+    updateSelectionHighlights();
+}
+
+int SidebarController::layoutSections (int left, int headerH, int bodyH, bool collectionsCollapsed, bool foldersCollapsed, int splitPermille)
+{
+    for (auto* c : { (juce::Component*) foldersHeader.get(), (juce::Component*) collectionsHeader.get(), (juce::Component*) pinnedChips.get() })
+        c->setVisible (true);
+    collectionsList->setVisible (! collectionsCollapsed);
+    folderTree->setVisible (! foldersCollapsed);
+    fileCountLabel->setVisible (! foldersCollapsed);
+
+    const int chipsX = juce::jmin (24, left);
+    const int chipsH = juce::jmin (pinnedChips->layoutChips (juce::jmax (0, left - chipsX), false), bodyH);
+    pinnedChips->setBounds (chipsX, headerH, juce::jmax (0, left - chipsX), chipsH);
+
+    int top = headerH + chipsH;
+    const int avail = bodyH - chipsH;
+    const int bottom = top + avail;
+    foldersHeader->rightReserve = collectionsHeader->rightReserve = 70;
+
+    const auto placeFoldersBody = [&] (int y, int h)
+    {
+        const int strip = juce::jmin (24, juce::jmax (0, h));
+        folderTree->setBounds (0, y, left, juce::jmax (0, h - strip));
+        fileCountLabel->setBounds (8, y + juce::jmax (0, h - strip), juce::jmax (0, left - 16), strip);
+    };
+
+    if (collectionsCollapsed)
+    {
+        collectionsList->setBounds ({});
+        sectionResizer->setBounds ({});
+        sectionResizer->setVisible (false);
+        foldersHeader->setBounds (0, top, left, 28);
+        collectionsHeader->setBounds (0, juce::jmax (top + 28, bottom - 28), left, 28);
+        placeFoldersBody (top + 28, juce::jmax (0, collectionsHeader->getY() - (top + 28)));
+    }
+    else if (foldersCollapsed)
+    {
+        sectionResizer->setBounds ({});
+        sectionResizer->setVisible (false);
+        folderTree->setBounds ({});
+        fileCountLabel->setBounds ({});
+        foldersHeader->setBounds (0, top, left, 28);
+        collectionsHeader->setBounds (0, top + 28, left, 28);
+        collectionsList->setBounds (0, top + 56, left, juce::jmax (0, bottom - (top + 56)));
+    }
+    else
+    {
+        const auto sections = EditorLayout::openSections (avail, splitPermille);
+        foldersHeader->setBounds (0, top, left, 28);
+        top += 28;
+        placeFoldersBody (top, sections.foldersBody);
+        top += sections.foldersBody;
+        sectionResizer->setBounds (0, top, left, 6);
+        sectionResizer->setVisible (true);
+        top += 6;
+        collectionsHeader->setBounds (0, top, left, 28);
+        top += 28;
+        collectionsList->setBounds (0, top, left, juce::jmax (0, bottom - top));
+    }
+
+    layoutSectionButtons (left, true);
+    // Without room in the header for its Genres button, the genre group's row carries it.
+    if (const bool pill = ! collectionsHeader->buttonShown(); collectionsModel->genresPillShown != pill)
+    {
+        collectionsModel->genresPillShown = pill;
+        collectionsList->repaint();
+    }
+    updateSelectionHighlights();
+    return chipsH;
+}
+
+void SidebarController::updateSelectionHighlights()
+{
+    if (folderHighlight == nullptr || collectionHighlight == nullptr || collectionsList == nullptr)
+        return;
+    juce::Rectangle<int> folderRow, collectionRow;
+    if (folderTree->isVisible() && folderTree->getNumSelectedItems() == 1)
+        if (auto* item = folderTree->getSelectedItem (0))
+        {
+            const auto r = item->getItemPosition (true);
+            folderRow = juce::Rectangle<int> (0, r.getY(), folderTree->getWidth(), r.getHeight())
+                            .translated (folderTree->getX(), folderTree->getY())
+                            .getIntersection (folderTree->getBounds());
+        }
+    if (collectionsList->isVisible())
+        if (const int row = collectionsList->getSelectedRow(); row >= 0)
+            collectionRow = collectionsList->getRowPosition (row, true)
+                                .translated (collectionsList->getX(), collectionsList->getY())
+                                .getIntersection (collectionsList->getBounds());
+    // A row scrolled out of view leaves an empty rectangle, which hides the band.
+    folderHighlight->moveTo (folderRow, true);
+    collectionHighlight->moveTo (collectionRow, true);
+}
+
+//==== Collections ================================================================
+void SidebarController::wireCollectionsList()
+{
+    CollectionsListModel::Hooks hooks;
+    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.library.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
+    hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
+    {
+        static const char* const keys[] = { "browseCollKeyExpanded", "browseCollTempoExpanded", "browseCollGenreExpanded", "browseCollFlexibleExpanded" };
+        settings.setValue (keys[(int) g], expanded);
+        if (g == CollectionsListModel::Group::Flexible && collectionCounts != nullptr)
+            collectionCounts->onFlexibleGroupToggled (expanded);
+    };
+    hooks.setSummaryCount = [this] (int rows, bool animate) { collectionsHeader->setSummaryCount (rows, animate); };
+    hooks.editing.showSmartCollectionEditor = [this] (const juce::String& id) { collectionEditing->showSmartCollectionEditor (id); };
+    hooks.editing.showGenreEditor = [this] (const juce::String& name) { collectionEditing->showGenreEditor (name); };
+    hooks.editing.showContextMenu = [this] (int row, const juce::MouseEvent&) { collectionEditing->showCollectionContextMenu (row); };
+    collectionsModel = std::make_unique<CollectionsListModel> (state, commands, std::move (hooks));
+    collectionsModel->groupOrder = CollectionsListModel::parseGroupOrder (settings.getValue ("browseCollGroupOrder", {}).toString());
+    collectionsModel->onActivate = [this] (const ActiveCollection& c)
+    {
+        if (state.suppressSelectionCallbacks)
+            return;
+        library.stampActivity();
+        applyCollectionActivation (c, false);
+    };
+    collectionsModel->rebuildEntries();
+    collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), false);
+
+    collectionsList = std::make_unique<CollectionsListBox>();
+    collectionsList->setName ("Collections");
+    collectionsList->attach (*collectionsModel);
+    collectionsList->onHoverRowChanged = [this] (int row)
+    {
+        if (row == state.hoveredCollectionRow)
+            return;
+        state.hoveredCollectionRow = row;
+        collectionsList->repaint();
+    };
+    collectionsList->onGroupDropped = [this] (const juce::String& description, int index)
+    {
+        if (! collectionsModel->moveGroup (description, index))
+            return;
+        settings.setValue ("browseCollGroupOrder", CollectionsListModel::groupOrderText (collectionsModel->groupOrder));
+        collectionsModel->rebuildEntries();
+        collectionsModel->afterRowsChanged (true);
+    };
+    content.addAndMakeVisible (*collectionsList);
+}
+
+void SidebarController::wireCollectionEditing()
+{
+    CollectionEditing::Sidebar editing;
+    editing.refreshCollectionBuckets = [this] { refreshCollectionBuckets(); };
+    editing.updateLeftButtons = [this] { updateSectionButtons(); };
+    editing.expandSmartCollections = [this]
+    {
+        state.flexibleExpanded = true;
+        settings.setValue ("browseCollFlexibleExpanded", true);
+    };
+    editing.dropFolderSource = [this]
+    {
+        folderSelection = {};
+        commands.perform (command::ClearSelectedFile {});
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        folderTree->clearSelectedItems();
+    };
+    editing.pinCollectionToTop = [this] (const ActiveCollection& c) { pinCollectionToTop (c); };
+    collectionEditing = std::make_unique<CollectionEditing> (context, state, activeCollections, *collectionsModel, *collectionsList, std::move (editing));
+}
+
+void SidebarController::wireMembershipBuilds()
+{
+    MembershipBuilds::Hooks hooks;
+    hooks.databaseFile = [this] { return library.getDatabaseFile(); };
+    hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
+    hooks.activity = activity;
+    hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
+    hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection* { return library.getSmartCollections().getCollection (id); };
+    hooks.built = [this] (const juce::String& id, const juce::String& token)
+    {
+        const auto& primary = state.primaryActiveCollection();
+        const auto* current = library.getSmartCollections().getCollection (id);
+        if (primary.kind == 7 && primary.param == id && current != nullptr
+            && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
+            commands.perform (command::RefreshFiles {});
+    };
+    membershipBuilds = std::make_unique<MembershipBuilds> (std::move (hooks), closedFlag);
+}
+
+void SidebarController::wireCollectionCounts()
+{
+    CollectionCounts::Hooks hooks;
+    hooks.activity = activity;
+    hooks.library.databaseFile = [this] { return library.getDatabaseFile(); };
+    hooks.library.libraryChangeCounter = [this] { return (int) library.libraryChangeCounter(); };
+    hooks.library.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
+    hooks.library.enabledCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.library.genreRedetectionRunning = [this] { return library.isGenreRedetectionRunning(); };
+    hooks.scheduleMembershipBuild = [this] (const PendingMembershipBuild& build)
+    {
+        membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
+    };
+    hooks.tip.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
+    hooks.tip.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
+    hooks.tip.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
+    hooks.tip.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
+    {
+        QuilloMessageDialog::showOkCancel (&context.editor, TRANS ("Large library"),
+                                           TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
+                                           TRANS ("Turn off"), TRANS ("Keep on"), std::move (answer));
+    };
+    hooks.tip.storeCountsOff = [this]
+    {
+        settings.setShowSubfolderCounts (false);
+        settings.setBrowseShowCollectionCounts (false);
+    };
+    hooks.tip.disableFolderCountsAndBuilds = [this]
+    {
+        folderRefresh->context.subfolderCountsOn = false;
+        membershipBuilds->membershipCancelFlag->store (true);
+        folderCounts->reset (false);
+        folderTree->repaint();
+    };
+    collectionCounts = std::make_unique<CollectionCounts> (state, std::move (hooks), closedFlag);
+}
+
+void SidebarController::refreshCollectionBuckets()
+{
+    if (collectionsModel != nullptr)
+    {
+        collectionsModel->rebuildEntries();
+        collectionsList->updateContent();
+        selectCollectionsRow (primaryCollectionRow());
+        collectionsList->repaint();
+        collectionsHeader->setSummaryCount (collectionsModel->nonHeaderRowCount(), true);
+    }
+    updateSelectionHighlights();
+    refreshPinnedBrowseChips();
+    if (collectionCounts != nullptr)
+    {
+        collectionCounts->remapGenreCollectionCountsFromCache();
+        collectionCounts->requestCountRefresh();
+    }
+}
+
+void SidebarController::toggleKeyMode (bool major)
+{
+    auto& flag = major ? state.keyShowMajor : state.keyShowMinor;
+    flag = ! flag;
+    settings.setValue (major ? "browseKeyShowMajor" : "browseKeyShowMinor", flag);
+    collectionsModel->rebuildEntries();
+    if (collectionCounts != nullptr)
+        collectionCounts->applyKeyRootCountsForMode();
+    collectionsList->updateContent();
+    collectionsList->repaint();
+    commands.perform (command::RefreshFiles {});
+}
+
+int SidebarController::primaryCollectionRow() const
+{
+    return activeCollections.empty() ? -1 : collectionsModel->rowForCollection (state.primaryActiveCollection());
+}
+
+void SidebarController::selectCollectionsRow (int row)
+{
+    collectionsModel->selectedRow = row;
+    collectionsModel->selectSilently (row);
+}
+
+bool SidebarController::canDeleteSelectedSmartCollection() const
+{
+    return collectionEditing != nullptr && collectionEditing->canDeleteSelectedSmartCollection();
+}
+
+const std::map<juce::String, int>& SidebarController::getSidebarCountCache() const noexcept { return state.collectionCountCache; }
+const juce::String& SidebarController::getActivePinKey() const noexcept { return state.activePinKey; }
+
+void SidebarController::cancelPasses()
+{
+    if (collectionCounts != nullptr)
+        collectionCounts->countCancelFlag->store (true);
+    if (membershipBuilds != nullptr)
+        membershipBuilds->membershipCancelFlag->store (true);
+    if (folderCounts != nullptr)
+        folderCounts->folderCountCancelFlag->store (true);
+}
+
+void SidebarController::followSettings()
+{
+    const bool subfolderCounts = settings.getShowSubfolderCounts();
+    const bool collectionCountsWanted = settings.getBrowseShowCollectionCounts();
+    const bool showEmpty = settings.getShowEmptyFolders();
+    auto& context = folderRefresh->context;
+    if (showEmpty != context.showEmptyFolders)
+    {
+        context.showEmptyFolders = showEmpty;
+        context.subfolderCountsOn = subfolderCounts;
+        refreshFolders (true);
+        auto& paths = folderSelection.folderPathPrefixes;
+        paths.erase (std::remove_if (paths.begin(), paths.end(),
+                                     [this] (const juce::String& path) {
+                                         return findRealizedFolderNodeByPath (folderTree->getRootItem(), path) == nullptr;
+                                     }),
+                     paths.end());
+        if (folderSelection.isEmpty())
+        {
+            commands.perform (command::ClearSelectedFile {});
+            commands.perform (command::PersistActiveBrowseSource {});
+            if (activeCollections.empty())
+            {
+                const ScopedRaise guard (state.suppressSelectionCallbacks);
+                collectionsList->selectRow (0);
+            }
+        }
+    }
+    else if (subfolderCounts != context.subfolderCountsOn)
+    {
+        context.subfolderCountsOn = subfolderCounts;
+        if (subfolderCounts)
+            refreshFolders (true);
+        else
+            folderTree->repaint();
+    }
+
+    if (collectionCountsWanted == state.collectionCountsOn)
+        return;
+    if (collectionCountsWanted)
+    {
+        state.collectionCountsOn = true;
+        collectionsList->repaint();
+        collectionCounts->requestCountRefresh();
+    }
+    else
+    {
+        collectionCounts->applyFileCountsDisabledLive();
+    }
+}
+
+void SidebarController::pollSlowTick()
+{
+    membershipBuilds->resumeIfIdle();
+    if (collectionCounts->tick())
+        collectionsList->repaint();
+    rootPresence->periodicStart();
+}
+
+void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCountsOn)
+{
+    folderTreeLnF = std::make_unique<FolderTreeLnF>();
+    folderTree = std::make_unique<QuilloFolderTree>();
+    folderTree->setLookAndFeel (folderTreeLnF.get());
+    folderTree->setColour (juce::TreeView::linesColourId, juce::Colour (0xff3a3a3a));
+    folderTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colours::transparentBlack);
+    folderTree->getWatchedRoots = [this] { return currentWatchedRoots(); };
+    folderTree->onMouseActivity = [this] { updateSelectionHighlights(); };
+    folderTree->onImportMidiFiles = [this] (const juce::StringArray& p, const juce::Array<juce::int64>& ids, const juce::File& f, bool move)
+    { commands.perform (command::ImportMidiFilesToFolder { p, ids, f, move }); };
+    folderTree->onCopyFolderIntoFolder = [this] (const juce::File& s, const juce::File& t) { commands.perform (command::CopyFolderIntoFolder { s, t }); };
+    folderTree->setRootItemVisible (false);
+    folderTree->setMultiSelectEnabled (true);
+    folderTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff242424));
+    folderTree->setDefaultOpenness (false);
+    content.addAndMakeVisible (*folderTree);
+
+    FolderTreeRefresh::Hooks hooks;
+    hooks.collections.rowForCollection = [this] (const ActiveCollection& c) { return collectionsModel->rowForCollection (c); };
+    hooks.collections.selectCollectionsRow = [this] (int row) { selectCollectionsRow (row); };
+    hooks.collections.repaintCollections = [this] { collectionsList->repaint(); };
+    hooks.sidebar.clearActivePinKey = [this] { state.activePinKey = {}; };
+    hooks.sidebar.recountOpenSubfolders = [this] (juce::int64 id)
+    {
+        if (folderCounts != nullptr)
+            folderCounts->recountOpenSubfolders (id);
+    };
+    hooks.sidebar.startWatchedRootPresenceCheck = [this] (const std::vector<std::pair<juce::int64, juce::String>>& roots)
+    {
+        if (rootPresence != nullptr)
+            rootPresence->startWatchedRootPresenceCheck (roots);
+    };
+    hooks.sidebar.resetFolderCounts = [this]
+    {
+        if (folderCounts != nullptr)
+            folderCounts->reset (true);
+    };
+    hooks.sidebar.setFoldersSummary = [this] (int folders)
+    {
+        foldersHeader->setSummaryCount (folders, true);
+        if (fileCountLabel != nullptr)
+            fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
+    };
+    folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, context, activeCollections, folderSelection,
+                                                         state.suppressSelectionCallbacks, std::move (hooks));
+    // The folder rows selected when the window last closed, restored by the first refresh.
+    folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
+    auto& context = folderRefresh->context;
+    context.editorGoneFlag = closedFlag;
+    context.showEmptyFolders = showEmptyFolders;
+    context.subfolderCountsOn = subfolderCountsOn;
+    context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
+    context.folders.drumSubfolderPaths = [this] (juce::int64 id) { return library.getDrumSubfolderPathsForFolder (id); };
+    context.folders.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
+    {
+        const auto& excluded = library.getExcludedSubfolders();
+        const auto it = excluded.find (id);
+        return it != excluded.end() && it->second.count (p) > 0;
+    };
+    context.folders.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
+    context.refreshFolders = [this] (bool force) { refreshFolders (force); };
+    context.folders.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
+    { library.watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
+    context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
+    {
+        if (rootPresence != nullptr)
+            rootPresence->startNetworkFolderProbe (p, id, reconnect);
+    };
+
+    FolderCounts::Hooks countHooks;
+    countHooks.databaseFile = [this] { return library.getDatabaseFile(); };
+    countHooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
+    countHooks.rootNode = [this] { return folderRefresh->rootNode(); };
+    countHooks.repaintTree = [this] { folderTree->repaint(); };
+    folderCounts = std::make_unique<FolderCounts> (context, std::move (countHooks));
+    context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
+    wireRootPresence();
+    folderQuestions = makeWindowFolderQuestions (this->context.editor);
+    context.rowClicked = [this] (FolderTreeNode& node, const juce::MouseEvent& e) { folderRowClicked (node, e); };
+    wireFolderReveal();
+}
+
+void SidebarController::wireRootPresence()
+{
+    RootPresence::Hooks hooks;
+    hooks.rootNode = [this] { return folderRefresh->rootNode(); };
+    hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { library.watchedFolders().setWatchedFolderOnline (id, online); };
+    hooks.repaintTree = [this] { folderTree->repaint(); };
+    hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
+    hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.folders.isNetworkPath (p); };
+    rootPresence = std::make_unique<RootPresence> (commands, std::move (hooks), closedFlag);
+}
+
+void SidebarController::wireFolderReveal()
+{
+    FolderReveal::Hooks hooks;
+    hooks.treeShown = [this] { return window.treeSectionShown() && folderTree != nullptr && folderTree->isVisible(); };
+    hooks.rootItem = [this] { return folderTree->getRootItem(); };
+    hooks.expandTo = [this] (const juce::String& path) { return folderRefresh->expandToFolderNode (folderTree->getRootItem(), path); };
+    hooks.scrollIntoView = [this] (FolderTreeNode& node) { folderTree->scrollToKeepItemVisible (&node); };
+    hooks.now = [this] { return window.now(); };
+    folderReveal = std::make_unique<FolderReveal> (folderRefresh->context, std::move (hooks));
+}
+
+//==== Section buttons ============================================================
+void SidebarController::buildSectionButtons()
+{
+    const auto make = [this] (const char* text, StyledButton::Tier tier, const char* tooltip)
+    {
+        auto button = std::make_unique<StyledButton> (TRANS (text), tier);
+        if (tooltip != nullptr)
+            button->setTooltip (TRANS (tooltip));
+        content.addAndMakeVisible (*button);
+        return button;
+    };
+    folderAddButton = make ("+", StyledButton::Secondary, "Add a folder to scan for MIDI files");
+    folderAddButton->onClick = [this] { showAddFolderDialog(); };
+    folderRemoveButton = make ("-", StyledButton::Secondary, "Remove the selected folder");
+    folderRemoveButton->onClick = [this] { showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
+    collectionAddButton = make ("+", StyledButton::Quiet, nullptr);
+    collectionAddButton->onClick = [this] { collectionEditing->showSmartCollectionEditor ({}); };
+    collectionDeleteButton = make ("-", StyledButton::Secondary, nullptr);
+    collectionDeleteButton->onClick = [this] { collectionEditing->showDeleteSmartCollectionConfirmation(); };
+}
+
+void SidebarController::layoutSectionButtons (int left, bool expanded)
+{
+    if (folderAddButton == nullptr)
+        return;
+    const auto place = [left, expanded] (StyledButton& add, StyledButton& remove, const juce::Component& header)
+    {
+        add.setVisible (expanded);
+        remove.setVisible (expanded);
+        if (! expanded)
+            return;
+        // 28 x 22 in 32-pixel slots from the header's right edge, 3 below its top.
+        const int y = header.getY() + 3;
+        remove.setBounds (left - 30, y, 28, 22);
+        add.setBounds (left - 62, y, 28, 22);
+        add.toFront (false);
+        remove.toFront (false);
+    };
+    place (*folderAddButton, *folderRemoveButton, *foldersHeader);
+    place (*collectionAddButton, *collectionDeleteButton, *collectionsHeader);
+}
+
+void SidebarController::updateSectionButtons()
+{
+    if (folderAddButton == nullptr)
+        return;
+    const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.getConnection() != nullptr;
+    folderAddButton->setEnabled (databaseOpen && ! addFolderChooserOpen);
+
+    const size_t selected = folderSelection.folderIds.size() + folderSelection.folderPathPrefixes.size();
+    folderRemoveButton->setEnabled (databaseOpen && selected > 0 && ! library.isLibraryScanning() && ! state.legacyImportRunning);
+    folderRemoveButton->setTooltip (selected >= 2 ? TRANS ("Remove the selected folders") : TRANS ("Remove the selected folder"));
+
+    collectionDeleteButton->setEnabled (canDeleteSelectedSmartCollection());
+}
+
+//==== Pinned chips ===============================================================
+namespace Pins = PinnedChips;
+using Chip = PinnedBrowseChipsBar::Chip;
+
+void SidebarController::buildPinnedChips()
+{
+    pinnedChips = std::make_unique<PinnedBrowseChipsBar>();
+    pinnedChips->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    pinnedChips->onChipClicked = [this] (const Chip& chip) { pinnedChipClicked (chip); };
+    pinnedChips->onUnpin = [this] (const Chip& chip) { pinnedChipRemoved (chip); };
+    pinnedChips->onAdd = [this] { showPinMenu(); };
+    content.addAndMakeVisible (*pinnedChips);
+    browsePinnedItems = settings.getBrowsePinnedItems();
+}
+
+void SidebarController::refreshPinnedBrowseChips()
+{
+    if (pinnedChips == nullptr)
+        return;
+    Pins::Sources sources;
+    sources.watchedFolders = library.getWatchedFolders();
+    sources.smartCollections = &library.getSmartCollections();
+    sources.displayName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
+    const auto& activeKey = state.activePinKey;
+    auto pinned = Pins::pinnedChips (browsePinnedItems, sources, activeKey);
+
+    auto& bar = *pinnedChips;
+    const int width = bar.getWidth();
+    const int heightBefore = width >= 1 ? bar.layoutChips (width, false) : 0;
+    // setChips keeps the appearance times of chips it has seen before.
+    bar.setChips (Pins::fixedChips (activeKey), std::move (pinned));
+    if (width >= 1 && bar.layoutChips (width, false) != heightBefore)
+        commands.perform (command::LayoutContent {});
+}
+
+void SidebarController::pinCollectionToTop (const ActiveCollection& collection)
+{
+    if (! Pins::appendUnique (browsePinnedItems, Pins::itemForCollection (collection, SourceTitles::collectionCacheKey (collection))))
+        return;
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::pinFolderToTop (FolderTreeNode& node)
+{
+    const auto path = node.path.getFullPathName();
+    const QuilloSettings::BrowsePinnedItem item = node.isSubfolder != 0
+                                                      ? QuilloSettings::BrowsePinnedItem { "subfolder", {}, path }
+                                                      : QuilloSettings::BrowsePinnedItem { "folderRoot", node.folderId > 0 ? juce::String (node.folderId) : juce::String(), path };
+    if (! Pins::appendUnique (browsePinnedItems, item))
+        return;
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::selectPinnedBrowseChip (const juce::String& key, const ActiveCollection& collection)
+{
+    state.activePinKey = key;
+    if (collectionsModel->onActivate)
+        collectionsModel->onActivate (collection);
+    {
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        selectCollectionsRow (-1);
+        folderTree->clearSelectedItems();
+    }
+    // The activation above cleared the key as a list selection would.
+    state.activePinKey = key;
+    refreshPinnedBrowseChips();
+    updateSelectionHighlights();
+}
+
+namespace
+{
+FolderTreeNode* rootNodeFor (juce::TreeViewItem* root, juce::int64 folderId, const juce::String& path)
+{
+    if (root == nullptr)
+        return nullptr;
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+        if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i)))
+            if ((folderId > 0 && node->folderId == folderId) || (path.isNotEmpty() && node->path.getFullPathName() == path))
+                return node;
+    return nullptr;
+}
+} // namespace
+
+void SidebarController::pinnedChipClicked (const Chip& chip)
+{
+    if (const auto collection = Pins::collectionForChipKey (chip.key))
+    {
+        selectPinnedBrowseChip (chip.key, *collection);
+        return;
+    }
+    const auto item = std::find_if (browsePinnedItems.begin(), browsePinnedItems.end(),
+                                    [&] (const auto& i) { return Pins::pinKeyForItem (i) == chip.key; });
+    if (item == browsePinnedItems.end())
+        return;
+    const auto pinned = *item;
+    state.activePinKey = chip.key;
+    FolderTreeNode* node = nullptr;
+    if (pinned.kind == "folderRoot")
+        node = rootNodeFor (folderRefresh->rootNode(), pinned.id.getLargeIntValue(), pinned.path);
+    else if (pinned.kind == "subfolder")
+        node = expandToFolderNode (folderRefresh->rootNode(), pinned.path);
+    if (node != nullptr)
+    {
+        FolderSelection selection;
+        if (node->isSubfolder != 0)
+            selection.folderPathPrefixes.push_back (node->path.getFullPathName());
+        else
+            selection.setSingleRoot (node->folderId);
+        folderRefresh->applyFolderSelection (selection, false);
+        {
+            const ScopedRaise quiet (state.suppressSelectionCallbacks);
+            folderTree->clearSelectedItems();
+            selectCollectionsRow (-1);
+        }
+        state.activePinKey = chip.key;
+        refreshPinnedBrowseChips();
+        updateSelectionHighlights();
+        return;
+    }
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::pinnedChipRemoved (const Chip& chip)
+{
+    Pins::removeKey (browsePinnedItems, chip.key);
+    if (state.activePinKey == chip.key)
+        state.activePinKey = {};
+    settings.setBrowsePinnedItems (browsePinnedItems);
+    refreshPinnedBrowseChips();
+}
+
+void SidebarController::showPinMenu()
+{
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&context.editor.getLookAndFeel());
+    auto actions = std::make_shared<std::vector<std::function<void()>>>();
+    const auto add = [&] (juce::PopupMenu& target, const juce::String& text, std::function<void()> action)
+    {
+        actions->push_back (std::move (action));
+        target.addItem ((int) actions->size(), text);
+    };
+
+    const auto& selection = folderSelection;
+    if (selection.folderIds.size() + selection.folderPathPrefixes.size() == 1)
+    {
+        const auto id = selection.folderIds.empty() ? juce::int64 (0) : selection.folderIds.front();
+        const auto sub = selection.folderPathPrefixes.empty() ? juce::String() : selection.folderPathPrefixes.front();
+        add (menu, TRANS ("Pin current folder"), [this, id, sub]
+        {
+            auto* node = sub.isNotEmpty() ? expandToFolderNode (folderRefresh->rootNode(), sub) : rootNodeFor (folderRefresh->rootNode(), id, {});
+            if (node != nullptr)
+                pinFolderToTop (*node);
+        });
+    }
+    if (! activeCollections.empty())
+    {
+        const auto current = state.primaryActiveCollection();
+        add (menu, TRANS ("Pin current collection"), [this, current] { pinCollectionToTop (current); });
+    }
+    const auto folders = library.getWatchedFolders();
+    if (! folders.empty())
+    {
+        juce::PopupMenu sub;
+        for (const auto& f : folders)
+        {
+            const auto id = (juce::int64) f.id;
+            add (sub, f.displayName.isNotEmpty() ? f.displayName : juce::File (f.folderPath).getFileName(), [this, id]
+            {
+                if (auto* node = rootNodeFor (folderRefresh->rootNode(), id, {}))
+                    pinFolderToTop (*node);
+            });
+        }
+        menu.addSubMenu (TRANS ("Folders"), sub);
+    }
+    const auto smart = library.getSmartCollections().getEnabledCollections();
+    if (! smart.empty())
+    {
+        juce::PopupMenu sub;
+        for (const auto& c : smart)
+        {
+            const ActiveCollection collection { 7, c.id, 0 };
+            add (sub, c.name, [this, collection] { pinCollectionToTop (collection); });
+        }
+        menu.addSubMenu (TRANS ("Collections"), sub);
+    }
+    if (actions->empty())
+        menu.addItem (1, TRANS ("Nothing to pin"), false);
+    lastPinMenu = menu;
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (pinnedChips.get()),
+                        [gone = closedFlag, self = juce::WeakReference<SidebarController> (this), actions] (int result)
+                        {
+                            if (gone->load() || self == nullptr || result < 1 || result > (int) actions->size())
+                                return;
+                            (*actions)[(size_t) result - 1]();
+                        });
+}
+
+//==== Folder tree ================================================================
+void SidebarController::refreshFolders (bool force) { folderRefresh->refreshFolders (force); }
+
+FolderTreeNode* SidebarController::findRealizedFolderNodeByPath (juce::TreeViewItem* item, const juce::String& path) const
+{
+    return FolderTreeRefresh::findRealizedFolderNodeByPath (item, path);
+}
+
+FolderTreeNode* SidebarController::expandToFolderNode (juce::TreeViewItem* root, const juce::String& path)
+{
+    return folderRefresh->expandToFolderNode (root, path);
+}
+
+void SidebarController::setFolderQuestions (std::unique_ptr<FolderQuestions> questions)
+{
+    folderRelocator.reset();
+    folderQuestions = std::move (questions);
+}
+
+//==== The row click and the menu ==============================================
+void SidebarController::folderRowClicked (FolderTreeNode& node, const juce::MouseEvent& e)
+{
+    // Only the popup button opens the menu: Ctrl+click is the command click here and keeps selecting.
+    if (! e.mods.isPopupMenu())
+    {
+        if (node.isOnMissingBadge (e.getPosition()))
+            beginFolderRelocate (node.folderId, node.path, true);
+        return;
+    }
+    showFolderContextMenu (node);
+}
+
+FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNode& node) const
+{
+    FolderMenuSnapshot s;
+    s.folder = node.path;
+    s.path = node.path.getFullPathName();
+    s.isSubfolder = node.isSubfolder != 0;
+    s.folderId = node.folderId;
+    s.name = node.path.getFileName();
+    s.isDrum = node.isDrum;
+    for (const auto& genre : library.getGenreManager().getEnabledGenres())
+        s.genres.add (genre.name);
+    if (! s.isSubfolder)
+    {
+        const auto& excluded = library.getExcludedSubfolders();
+        if (const auto it = excluded.find (node.folderId); it != excluded.end())
+            for (const auto& path : it->second)
+                s.excludedSubfolders.add (path);
+    }
+    s.selection = folderSelection;
+    return s;
+}
+
+void SidebarController::showFolderContextMenu (FolderTreeNode& node)
+{
+    auto snapshot = folderMenuSnapshotFor (node);
+    lastFolderMenu = buildFolderContextMenu (snapshot, [this] (juce::PopupMenu& menu) { commands.perform (command::AddTransposeMenu { &menu }); });
+    auto menu = lastFolderMenu;
+    menu.setLookAndFeel (&context.lookAndFeel);
+    const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (folderTree.get()).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 }),
+                        [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, snapshot = std::move (snapshot)] (int id)
+                        {
+                            if (closed->load() || self == nullptr)
+                                return;
+                            self->folderMenuChosen (id, snapshot);
+                        });
+}
+
+void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snapshot)
+{
+    if (closedFlag->load() || id == 0)
+        return;
+    dispatchFolderMenuResult (id, snapshot, folderMenuActions());
+}
+
+FolderMenuActions SidebarController::folderMenuActions()
+{
+    FolderMenuActions a;
+    a.openInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
+    a.pinToTop = [this] (const juce::String& path)
+    {
+        if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
+            pinFolderToTop (*node);
+    };
+    a.library.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
+    a.reveal = [] (const juce::File& folder) { revealInFinder (folder); };
+    a.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
+    a.library.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) { showRemoveFolderConfirmation (ids, paths); };
+    a.library.changeLocation = [this] (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); };
+    a.library.restore = [this] (juce::int64 id, const juce::StringArray& paths) { restoreExcludedSubfolders (id, paths); };
+    a.library.toggleDrum = [this] (const FolderMenuSnapshot& s) { toggleFolderDrumMark (s); };
+    a.files.filesAction = [this] (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
+    { runFolderFilesAction (s, action, genre); };
+    a.files.renameFiles = [this] (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); };
+    a.files.exportWithChanges = [this] (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); };
+    a.files.transpose = [this] (const juce::String& path, int action, const juce::String& name)
+    { commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, name }); };
+    a.library.pinToGenre = [this] (const juce::File& folder, const juce::String& genre) { showPinFolderToGenreOverlay (folder, genre); };
+    return a;
+}
+
+void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)
+{
+    if (! library.watchedFolders().includeSubfolders (folderId, paths))
+        return;
+    const auto text = paths.size() != 1 ? TRANS ("%d folders are back in the library").replace ("%d", juce::String (paths.size()))
+                                        : TRANS ("Back in the library: %s").replace ("%s", juce::File (paths[0]).getFileName());
+    showReceipt (text);
+    refreshFolders (true);
+}
+
+void SidebarController::toggleFolderDrumMark (const FolderMenuSnapshot& s)
+{
+    auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), s.path);
+    if (node == nullptr)
+        return;
+    auto& drums = library.drumFolders();
+    const bool wasDrum = node->isDrum;
+    const bool newDrum = ! wasDrum;
+    if (node->isSubfolder == 0)
+        drums.setWatchedFolderIsDrum (s.folderId, newDrum);
+    else if (wasDrum)
+        drums.removeDrumSubfolderPath (s.folderId, s.path);
+    else
+        drums.addDrumSubfolderPath (s.folderId, s.path);
+    node->isDrum = newDrum;
+
+    // The worker may not have written yet: the list is corrected here.
+    auto paths = library.getDrumSubfolderPathsForFolder (s.folderId);
+    if (wasDrum)
+        paths.removeString (s.path);
+    else
+        paths.addIfNotAlreadyThere (s.path);
+    std::vector<FolderTreeNode*> children;
+    collectChildren (*node, children);
+    for (auto* child : children)
+        child->refreshDrumStateRecursive (newDrum, paths);
+    folderTree->repaint();
+}
+
+void SidebarController::runFolderFilesAction (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
+{
+    using FilesAction = FolderMenuActions::FilesAction;
+    const auto rows = library.getFileItemsUnderPath (s.path);
+    if (rows.empty())
+    {
+        QuilloLog::write ("Folder action skipped: no files under " + s.path);
+        return;
+    }
+    std::vector<FileContextItem> items;
+    std::vector<juce::int64> ids;
+    for (const auto& row : rows)
+    {
+        items.push_back ({ row.id, row.filePath, row.fileName, row.midiClassification, row.genre, row.tempo });
+        ids.push_back (row.id);
+    }
+    const auto count = juce::String ((int) items.size());
+
+    std::function<void()> run;
+    juce::String title, message;
+    const auto guard = [self = juce::WeakReference<SidebarController> (this), closed = closedFlag]
+    { return ! closed->load() && self != nullptr; };
+    switch (action)
+    {
+        case FilesAction::clearGenre:
+            title = "Change Genre";
+            message = "This will clear genre for " + count + " files in '" + s.name + "'. Continue?";
+            run = [this, guard, ids] { if (guard()) commands.perform (command::ClearGenre { ids }); };
+            break;
+        case FilesAction::setGenre:
+            title = "Change Genre";
+            message = "This will set genre to '" + genre + "' for " + count + " files in '" + s.name + "'. Continue?";
+            run = [this, guard, ids, genre] { if (guard()) commands.perform (command::SetGenre { ids, genre }); };
+            break;
+        case FilesAction::setType:
+            title = "Set Type";
+            message = "This will change types for " + count + " files in '" + s.name + "'. Continue?";
+            run = [this, guard, items] { if (guard()) commands.perform (command::OpenFileTypeCardForFolder { items }); };
+            break;
+    }
+    if ((int) items.size() <= bulkConfirmAbove)
+        run();
+    else
+        showFolderBulkActionConfirm (title, message, "Confirm", std::move (run));
+}
+
+//==== Bulk confirmation and genre pins =========================================
+void SidebarController::showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                                                     std::function<void()> action)
+{
+    // Never inside the button's click: the action runs on a later turn of the message loop.
+    commands.perform (command::AskConfirmation { {}, title, message, confirmText,
+                                                 [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, action = std::move (action)]
+                                                 {
+                                                     if (action)
+                                                         juce::MessageManager::callAsync ([self, closed, action]
+                                                         {
+                                                             if (! closed->load() && self != nullptr)
+                                                                 action();
+                                                         });
+                                                 } });
+}
+
+void SidebarController::showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName)
+{
+    auto& overlays = context.overlays;
+    if (overlays.isOpen (OverlayTag::pinFolderToGenre))
+        return;
+    auto& shown = overlays.showOverlay (OverlayTag::pinFolderToGenre,
+                                        std::make_unique<PinFolderToGenreOverlay> (PinFolderToGenreOverlay::messageFor (folder, genreName)));
+    const auto answer = [this, &shown, folder, genreName] (bool applyNow)
+    {
+        return [self = juce::WeakReference<SidebarController> (this), closed = closedFlag,
+                card = juce::Component::SafePointer<juce::Component> (&shown), path = folder.getFullPathName(), genreName, applyNow]
+        {
+            if (closed->load() || self == nullptr || card == nullptr)
+                return;
+            juce::MessageManager::callAsync ([self, closed, path, genreName, applyNow]
+            {
+                if (! closed->load() && self != nullptr)
+                    self->library.pinFolderToGenre (juce::File (path), genreName, applyNow);
+            });
+        };
+    };
+    shown.onApplyNow = answer (true);
+    shown.onLater = answer (false);
+}
+
+//==== Removal ===================================================================
+void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
+{
+    if (library.isLibraryScanning())
+        return;
+    auto prompt = buildFolderRemovalPrompt (library.getWatchedFolders(), ids, paths);
+    if (prompt.total == 0)
+        return;
+
+    QuilloMessageDialog::showOkCancel (
+        &context.editor, prompt.title, prompt.message, TRANS ("Remove"), TRANS ("Cancel"),
+        [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, roots = prompt.roots, subfolders = prompt.subfolders,
+         total = prompt.total] (bool ok)
+        {
+            if (! ok || closed->load() || self == nullptr)
+                return;
+            auto& sidebar = *self;
+            auto& removal = sidebar.library.removal();
+            auto& selection = sidebar.folderSelection;
+            const auto before = selection;
+            int done = 0;
+            juce::String name;
+            for (const auto& root : roots)
+            {
+                if (! removal.removeWatchedFolder (root.id))
+                    continue;
+                ++done;
+                name = watchedFolderName (root);
+                auto& rootIds = selection.folderIds;
+                rootIds.erase (std::remove (rootIds.begin(), rootIds.end(), root.id), rootIds.end());
+                eraseFolderFromSelection (selection, juce::File (root.folderPath).getFullPathName());
+            }
+            if (! subfolders.empty())
+            {
+                // Only what was written counts: a path that failed stays in the library.
+                const int excluded = removal.excludeSubfolders (subfolders);
+                if (excluded > 0)
+                {
+                    done += excluded;
+                    name = juce::File (subfolders.back()).getFileName();
+                    auto& prefixes = selection.folderPathPrefixes;
+                    for (const auto& path : subfolders)
+                        prefixes.erase (std::remove (prefixes.begin(), prefixes.end(), path), prefixes.end());
+                }
+            }
+
+            if (done == 0)
+                sidebar.showReceipt (TRANS ("Folder remove failed"));
+            else
+            {
+                if (selection.isEmpty() && ! before.isEmpty())
+                {
+                    sidebar.commands.perform (command::ClearSelectedFile {});
+                    sidebar.folderTree->clearSelectedItems();
+                    if (sidebar.activeCollections.empty())
+                        sidebar.collectionsList->selectRow (0, true, false);
+                }
+                if (selection.folderIds != before.folderIds || selection.folderPathPrefixes != before.folderPathPrefixes)
+                    sidebar.commands.perform (command::PersistActiveBrowseSource {});
+                sidebar.showReceipt (folderRemovalReceipt (done, total, name));
+                sidebar.refreshFolders (! subfolders.empty());
+                sidebar.refreshCollectionBuckets();
+                sidebar.commands.perform (command::RefreshFiles {});
+            }
+            sidebar.updateSectionButtons();
+        });
+}
+
+//==== Relocation and adding folders =============================================
+FolderRelocator& SidebarController::getFolderRelocator()
+{
+    if (folderRelocator == nullptr)
+    {
+        FolderRelocator::Hooks hooks;
+        hooks.watchedFolders = [this] { return library.getWatchedFolders(); };
+        hooks.probe = [this] (juce::int64 id, juce::String root, int samples, std::function<void (quillo::master::RelocateProbeOutcome)> done)
+        { library.relocation().probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
+        hooks.relocate = [this] (std::vector<QuilloDatabase::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
+        { library.relocation().relocateFoldersAsync (std::move (items), std::move (done)); };
+        hooks.showReceipt = [this] (const juce::String& text) { showReceipt (text); };
+        hooks.updateLeftButtons = [this] { updateSectionButtons(); };
+        hooks.musicFolder = [] { return quillo::platform::userMusicFolder(); };
+        hooks.mountFolders = quillo::platform::VolumeClassifier::volumeMountFolders();
+        folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, closedFlag);
+    }
+    return *folderRelocator;
+}
+
+void SidebarController::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
+{
+    getFolderRelocator().beginFolderRelocate (folderId, oldFolder, tryVolumeCandidate);
+}
+
+void SidebarController::showAddFolderDialog()
+{
+    if (addFolderChooserOpen || folderQuestions == nullptr)
+        return;
+    addFolderChooserOpen = true;
+    folderQuestions->chooseFolder (TRANS ("Select a folder to add"), quillo::platform::userMusicFolder(),
+                                   [self = juce::WeakReference<SidebarController> (this), closed = closedFlag] (juce::File chosen)
+                                   {
+                                       if (closed->load() || self == nullptr)
+                                           return;
+                                       self->addFolderChooserOpen = false;
+                                       self->updateSectionButtons();
+                                       if (chosen != juce::File())
+                                           self->addFolderFromPath (chosen);
+                                   });
+    updateSectionButtons();
+}
+
+void SidebarController::addFolderFromPath (const juce::File& folder)
+{
+    using Status = quillo::master::AddFolderStatus;
+    const auto result = library.watchedFolders().addWatchedFolder (folder);
+    switch (result.status)
+    {
+        case Status::Added: showReceipt (TRANS ("Folder added.")); break;
+        case Status::AlreadyWatched: showReceipt (TRANS ("This folder is already watched.")); break;
+        case Status::InsideWatchedFolder: showReceipt (TRANS ("This folder is already inside a watched folder.")); break;
+        case Status::ContainsWatchedFolder: showReceipt (TRANS ("This folder contains an existing watched folder.")); break;
+        case Status::NotAdded:
+        case Status::DatabaseNotReady: showReceipt (TRANS ("The folder could not be added.")); break;
+    }
+    if (result.status != Status::Added)
+        return;
+    refreshFolders (false);
+    updateSectionButtons();
+    commands.perform (command::OpenAddedFoldersInNewTab { { result.folderId } });
+}
+
+//==== Copied folders revealed after their scan ==================================
+void SidebarController::addPendingFolderReveal (juce::int64 folderId, const juce::String& path)
+{
+    if (folderReveal != nullptr)
+        folderReveal->add (folderId, path);
+}
+
+void SidebarController::removePendingFolderReveal (juce::int64 folderId, const juce::String& path)
+{
+    if (folderReveal != nullptr)
+        folderReveal->remove (folderId, path);
+}
+
+void SidebarController::cancelLibraryScan()
+{
+    if (library.cancelRunningScan())
+    {
+        ActivityEvent event;
+        event.category = ActivityCategory::Library;
+        event.name = "scan.cancel";
+        event.message = "User cancelled library scan";
+        QuilloActivity::dispatch (event);
+    }
+}
+
+void SidebarController::onFolderScanFinished (juce::int64 folderId, bool completed, bool libraryChanged)
+{
+    // The folder refresh of the library change already recounted the roots it found changed.
+    if (libraryChanged && folderRefresh->rootsToRecount.count (folderId) == 0 && folderCounts != nullptr)
+        folderCounts->recountOpenSubfolders (folderId);
+    if (folderReveal != nullptr)
+        folderReveal->onFolderScanFinished (folderId, completed);
+}
+
+void SidebarController::followPoll (WindowEvents& events)
+{
+    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { folderReveal->expireHighlight(); }));
+    pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
+    {
+        pollSlowTick();
+        updateSectionButtons();
+    }));
+}
+void SidebarController::openFolderInNewTab (const FolderSelection& selection, const juce::String& title)
+{
+    auto tab = std::make_shared<TabState>();
+    tab->folderSelection.folderIds = selection.folderIds;
+    tab->folderSelection.folderPathPrefixes = selection.folderPathPrefixes;
+    tab->activeCollections.clear();
+    tab->sortColumnId = 2;
+    tab->sortForwards = true;
+    tab->title = title;
+    commands.perform (command::AddTab { std::move (tab) });
+}
+
+void SidebarController::applyCollectionActivation (const ActiveCollection& collection, bool additive)
+{
+    auto& active = activeCollections;
+    if (collection.kind == 0)
+        active.clear();
+    else if (! additive)
+        active = { collection };
+    else
+    {
+        // Favorites and unrated share one dimension; every other kind has its own.
+        const auto dimension = [] (int kind) { return kind == 3 ? 1 : kind; };
+        const auto same = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return collectionCacheKey (c) == collectionCacheKey (collection); });
+        const auto sameDimension = std::find_if (active.begin(), active.end(), [&] (const ActiveCollection& c) { return dimension (c.kind) == dimension (collection.kind); });
+        if (same != active.end())
+            active.erase (same);
+        else if (sameDimension != active.end())
+            *sameDimension = collection;
+        else
+            active.push_back (collection);
+    }
+    collectionsModel->selectedRow = primaryCollectionRow();
+    collectionsModel->restoreSelectedRow(); // also re-aims the highlights
+    if (! additive)
+        folderSelection = {};
+    commands.perform (command::PersistActiveBrowseSource {});
+    commands.perform (command::ClearSelectedFile {});
+    commands.perform (command::ForgetGalaxySelection {});
+    if (! additive)
+    {
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        folderTree->clearSelectedItems();
+    }
+    commands.perform (command::ClearSimilarity {});
+    commands.perform (command::RefreshFiles {});
+    updateSectionButtons();
+    collectionsList->repaint();
+    refreshPinnedBrowseChips();
+    ActivityEvent event;
+    event.category = ActivityCategory::Collection;
+    event.name = "collection.select";
+    event.message = "Selected collection";
+    event.details.set ("kind", juce::String (active.empty() ? 0 : active.front().kind));
+    event.details.set ("name", GalaxyScope::displayNameForActiveSet (active, [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); }));
+    QuilloActivity::dispatch (event);
+}
+
+SourceTitles::WatchedFolderRead SidebarController::watchedFolderRead (LibraryPort& library)
+{
+    return [&library] { return library.getWatchedFolders(); };
+}
+
+juce::StringArray SidebarController::selectedFolderPaths() const
+{
+    return SourceTitles::selectedFolderPaths (folderSelection, watchedFolderRead (library)());
+}
+
+juce::Array<juce::File> SidebarController::currentWatchedRoots() const
+{
+    return SourceTitles::currentWatchedRoots (watchedFolderRead (library)());
+}
+
+juce::String SidebarController::folderSelectionTitle (const FolderSelection& selection, bool preferCount) const
+{
+    return SourceTitles::folderSelectionTitle (selection, preferCount, watchedFolderRead (library));
+}
+
+juce::String SidebarController::sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection,
+                                                bool preferCount) const
+{
+    return SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead (library), commands.perform (command::BrowseSmartCollections {}));
+}
+
+juce::String SidebarController::liveSourceTitle() const { return sourceTitleFor (activeCollections, folderSelection, false); }
+
+juce::String SidebarController::displayNameForActiveCollection (const ActiveCollection& collection) const
+{
+    return SourceTitles::displayNameForActiveCollection (collection, commands.perform (command::BrowseSmartCollections {}));
+}
+
+juce::String SidebarController::collectionCacheKey (const ActiveCollection& c) { return SourceTitles::collectionCacheKey (c); }
+
+void SidebarController::showReceipt (const juce::String& text) { commands.perform (command::ShowReceipt { text, false }); }
+
+//==== What the browse area asks of the sidebar ====================================
+void SidebarController::handleCommands()
+{
+    commandHandlers.push_back (commands.handle<command::ShowTabSourceInSidebar> ([this] (const auto&) { showTabSourceInSidebar(); }));
+    commandHandlers.push_back (commands.handle<command::ShowAllFilesInSidebar> ([this] (const auto&) { showAllFilesInSidebar(); }));
+    commandHandlers.push_back (commands.handle<command::ShowFolderInSidebar> ([this] (const auto& c) { showFolderInSidebar (c.folder); }));
+    commandHandlers.push_back (commands.handle<command::ShowRootsSelected> ([this] (const auto& c) { showRootsSelected (c.rootIds); }));
+}
+
+// The verbs the other areas ask of the sidebar. Asked before the sidebar is made they do
+// nothing, as they did with no sidebar; from the window's closing on, the same.
+void SidebarController::handleWindowVerbs()
+{
+    auto& h = windowVerbs;
+    h.push_back (commands.handle<command::FindCollectionRow> ([this] (const auto& v)
+    { return std::optional<int> (ProcessorCallbacks::openCollectionRow (*collectionsModel, v.collection)); }));
+    h.push_back (commands.handle<command::ActivateCollection> ([this] (const auto& v) { applyCollectionActivation (v.collection, v.additive); }));
+    h.push_back (commands.handle<command::ScrollToCollectionRow> ([this] (const auto& v) { collectionsList->scrollToEnsureRowIsOnscreen (v.row); }));
+    h.push_back (commands.handle<command::RefreshCollectionBuckets> ([this] (const auto&) { refreshCollectionBuckets(); }));
+    h.push_back (commands.handle<command::UpdateLeftButtons> ([this] (const auto&) { updateSectionButtons(); }));
+    h.push_back (commands.handle<command::RecountRecent> ([this] (const auto&) { collectionCounts->onRecentChanged(); }));
+    h.push_back (commands.handle<command::RefreshFolders> ([this] (const auto& v) { refreshFolders (v.force); }));
+    h.push_back (commands.handle<command::WatchedRoots> ([this] (const auto&) { return currentWatchedRoots(); }));
+    h.push_back (commands.handle<command::SectionDividerCentre> ([this] (const auto&) { return sectionDividerCentre(); }));
+    h.push_back (commands.handle<command::SidebarFollowSettings> ([this] (const auto&) { followSettings(); }));
+    h.push_back (commands.handle<command::CancelLibraryScan> ([this] (const auto&) { cancelLibraryScan(); }));
+    h.push_back (commands.handle<command::SidebarImportRunning> ([this] (const auto& v) { state.legacyImportRunning = v.running; }));
+    h.push_back (commands.handle<command::CancelSidebarPasses> ([this] (const auto&) { cancelPasses(); }));
+    h.push_back (commands.handle<command::StopSidebarJobsForImport> ([this] (const auto&) { stopJobsForImport(); }));
+    h.push_back (commands.handle<command::ResumeSidebarJobsAfterImport> ([this] (const auto&) { resumeJobsAfterImport(); }));
+    h.push_back (commands.handle<command::RefreshPinnedChips> ([this] (const auto&) { refreshPinnedBrowseChips(); }));
+    h.push_back (commands.handle<command::CollectionUserDataChanged> ([this] (const auto&) { userDataChanged(); }));
+    h.push_back (commands.handle<command::YieldCollectionCounts> ([this] (const auto&) { yieldCollectionCounts(); }));
+    h.push_back (commands.handle<command::ScheduleMembershipBuild> ([this] (const auto& v)
+    { scheduleMembershipBuild (v.reference, v.collection, v.token); }));
+    h.push_back (commands.handle<command::SourceTitle> ([this] (const auto& v) { return sourceTitleFor (v.collections, v.folders, false); }));
+    h.push_back (commands.handle<command::CollectionName> ([this] (const auto& v) { return displayNameForActiveCollection (v.collection); }));
+    h.push_back (commands.handle<command::UpdateLeftSelectionHighlights> ([this] (const auto&) { updateSelectionHighlights(); }));
+    h.push_back (commands.handle<command::TreeRevealsNewFolders> ([this] (const auto&) { return folderTree->isShowing(); }));
+    h.push_back (commands.handle<command::AddPendingFolderReveal> ([this] (const auto& v) { addPendingFolderReveal (v.folderId, v.path); }));
+    h.push_back (commands.handle<command::RemovePendingFolderReveal> ([this] (const auto& v) { removePendingFolderReveal (v.folderId, v.path); }));
+}
+
+void SidebarController::windowClosing() { windowVerbs.clear(); }
+
+void SidebarController::stopPools()
+{
+    cancelPasses();
+    const QuilloLog::ScopedTiming timing ("editor-dtor folderCountPool join");
+    folderCounts->folderCountPool.stop (2000);
+}
+
+void SidebarController::followLibraryChange()
+{
+    refreshFolders (false);
+    refreshCollectionBuckets();
+}
+
+void SidebarController::firstRefreshFolders()
+{
+    const QuilloLog::ScopedTiming timing ("editor-ctor refreshFolders");
+    refreshFolders (false);
+}
+
+void SidebarController::firstRefreshCollections()
+{
+    refreshCollectionBuckets();
+    refreshPinnedBrowseChips();
+}
+
+
+std::optional<int> SidebarController::sectionDividerCentre() const
+{
+    const auto& divider = *sectionResizer;
+    if (! divider.isVisible() || divider.getWidth() <= 0 || divider.getHeight() <= 0)
+        return std::nullopt;
+    return divider.getBounds().getCentreY();
+}
+
+void SidebarController::stopJobsForImport()
+{
+    folderCounts->folderCountPool.stop (2000);
+    collectionCounts->cancelForImport();
+    membershipBuilds->cancelAll();
+}
+
+void SidebarController::resumeJobsAfterImport()
+{
+    collectionCounts->importEnded();
+    membershipBuilds->membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    folderCounts->folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
+}
+
+void SidebarController::showSourceInSidebar (int collectionsRow)
+{
+    {
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        selectCollectionsRow (collectionsRow);
+        folderTree->clearSelectedItems();
+    }
+    refreshFolders (false);
+    folderRefresh->selectLiveSelectionRows();
+    refreshPinnedBrowseChips();
+    updateSelectionHighlights();
+    updateSectionButtons();
+}
+
+void SidebarController::showTabSourceInSidebar() { showSourceInSidebar (primaryCollectionRow()); }
+void SidebarController::showAllFilesInSidebar() { showSourceInSidebar (0); }
+
+void SidebarController::showFolderInSidebar (const juce::String& folder)
+{
+    {
+        // The sidebar shows the new source; its own selection callbacks stay out of it.
+        const ScopedRaise quiet (state.suppressSelectionCallbacks);
+        selectCollectionsRow (-1);
+        folderTree->clearSelectedItems();
+        if (auto* node = expandToFolderNode (folderTree->getRootItem(), folder))
+        {
+            node->setSelected (true, true, juce::dontSendNotification);
+            folderTree->scrollToKeepItemVisible (node);
+        }
+    }
+    updateSelectionHighlights();
+}
+
+void SidebarController::showRootsSelected (const std::vector<juce::int64>& rootIds)
+{
+    const ScopedRaise quiet (state.suppressSelectionCallbacks);
+    bool first = true;
+    if (auto* root = folderTree->getRootItem())
+        for (int i = 0; i < root->getNumSubItems(); ++i)
+            if (auto* node = dynamic_cast<FolderTreeNode*> (root->getSubItem (i));
+                node != nullptr && std::find (rootIds.begin(), rootIds.end(), node->folderId) != rootIds.end())
+            {
+                node->setSelected (true, first, juce::dontSendNotification);
+                node->setOpen (true);
+                first = false;
+            }
+    updateSelectionHighlights();
+}
+
+void SidebarController::yieldCollectionCounts()
+{
+    if (collectionCounts != nullptr)
+        collectionCounts->yieldToForeground();
+}
+
+void SidebarController::scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token)
+{
+    if (membershipBuilds != nullptr)
+        membershipBuilds->scheduleMembershipBuild (ref, std::move (collection), std::move (token), true);
+}
+
+void SidebarController::userDataChanged()
+{
+    if (collectionCounts != nullptr)
+        collectionCounts->onUserDataChanged();
+}
+
+bool SidebarController::noWatchedFolders() const { return folderRefresh != nullptr && folderRefresh->noWatchedFolders; }
+bool SidebarController::legacyImportRunning() const { return state.legacyImportRunning; }
+} // namespace quillo::ui

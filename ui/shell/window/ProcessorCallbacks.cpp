@@ -1,0 +1,240 @@
+#include "ui/shell/window/ProcessorCallbacks.h"
+
+#include "app/log/QuilloLog.h"
+#include "core/audition/AuditionClip.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "master/libraryops/GenreDefinitionChanges.h"
+#include "master/libraryops/LibraryJobContext.h"
+#include "master/playback/TransportFollow.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/controller/ControllerActions.h"
+#include "ui/controller/LearnConflictPrompt.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/GridPort.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/OutputPort.h"
+#include "ui/session/WindowModel.h"
+#include "ui/sidebar/CollectionsListModel.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+
+namespace quillo::ui
+{
+namespace CA = ControllerActions;
+
+ProcessorCallbacks::ProcessorCallbacks (WindowContext& c, Window h) : context (c), hooks (std::move (h)) {}
+
+ProcessorCallbacks::~ProcessorCallbacks() = default;
+
+void ProcessorCallbacks::install()
+{
+    juce::Component::SafePointer<juce::Component> safe (&context.editor);
+    auto* adapter = context.output.getMidiInputAdapter();
+    // The remote definition changes are followed only with a controller input, as show_browse always.
+    std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange;
+    if (adapter != nullptr)
+        definitionChange = [this, safe] (const quillo::master::RemoteDefinitionChange& change)
+        {
+            if (safe != nullptr)
+                applyRemoteDefinitionChange (change);
+        };
+    context.output.setRemoteHandlers ([this, safe] (bool isGenre, const juce::String& name)
+                                    { return safe != nullptr && showBrowse (isGenre, name); },
+                                    std::move (definitionChange));
+
+    if (adapter != nullptr)
+    {
+        context.output.setControllerHandlers (
+            [this, safe] (int action)
+            {
+                if (safe != nullptr)
+                    runControllerAction (action);
+            },
+            [this, safe] (int column)
+            {
+                if (safe != nullptr)
+                    context.commands.perform (command::AutoFillGridColumn { column });
+            },
+            [this, safe] (int row, int column)
+            {
+                if (safe != nullptr)
+                    context.commands.perform (command::FlashGridCell { row, column });
+            });
+        learnConflictPrompt = std::make_unique<LearnConflictPrompt> (context.editor, context.lifetime);
+        adapter->onLearnConflict = [this, safe] (const auto& learnedKey, const auto& target, const auto& existingKey, const auto& existing,
+                                                 std::function<void (bool)> completion)
+        {
+            if (safe != nullptr && learnConflictPrompt != nullptr)
+                learnConflictPrompt->ask (learnedKey, target, existingKey, existing, std::move (completion));
+        };
+    }
+
+    context.audition.setTransportStartHandlers ([this, safe, closed = context.lifetime]
+                                              { return ! closed->load() && safe != nullptr && startWithHostTransport(); },
+                                              [this, safe, closed = context.lifetime]
+                                              { return ! closed->load() && safe != nullptr && hooks.commitArmedAudition(); });
+
+    hooks.wireLibraryEditCallbacks();
+    auto& callbacks = context.library.callbacks();
+    // Library writes reach the window through the registry counter on the next poll
+    // tick, not in the turn of their completion: a write's own rows stay until then.
+    callbacks.onGalaxyDataChanged = [this] { galaxyDataChanged(); };
+    callbacks.onRecentChanged = [this] { recentChanged(); };
+}
+
+void ProcessorCallbacks::clear()
+{
+    context.library.callbacks() = {};
+    context.output.clearRemoteAndControllerHandlers();
+}
+
+void ProcessorCallbacks::dropLearnConflictPrompt() { learnConflictPrompt.reset(); }
+
+//==== Remote commands ===========================================================
+bool ProcessorCallbacks::showBrowse (bool isGenre, const juce::String& name)
+{
+    const ActiveCollection collection { isGenre ? 6 : 7, name, 0 };
+    const auto row = context.commands.perform (command::FindCollectionRow { collection });
+    if (! row.has_value() || *row < 0)
+        return false;
+
+    context.commands.perform (command::ClearSearch {});
+    context.library.stampActivity();
+    context.commands.perform (command::ActivateCollection { collection, false });
+    context.commands.perform (command::ScrollToCollectionRow { *row });
+    return true;
+}
+
+int ProcessorCallbacks::openCollectionRow (CollectionsListModel& collections, const ActiveCollection& collection)
+{
+    using Group = CollectionsListModel::Group;
+    const auto group = collection.kind == 6 ? Group::Genre : Group::Flexible;
+    if (! collections.isGroupExpanded (group))
+        collections.toggleGroup (group);
+    return collections.rowForCollection (collection);
+}
+
+void ProcessorCallbacks::applyRemoteDefinitionChange (const quillo::master::RemoteDefinitionChange& change)
+{
+    auto& commands = context.commands;
+    commands.perform (command::FollowDefinitionChange { change });
+    commands.perform (command::PersistActiveBrowseSource {});
+    commands.perform (command::RefreshCollectionBuckets {});
+    commands.perform (command::PushGenreColours {});
+    commands.perform (command::RefreshFiles {});
+    commands.perform (command::UpdateLeftButtons {});
+}
+
+//==== Learned controller actions ================================================
+void ProcessorCallbacks::runControllerAction (int action)
+{
+    if (action == CA::playStop)
+    {
+        triggerPlayStop();
+        return;
+    }
+    if (action < CA::prevFile || action > CA::semitoneUp)
+        return;
+    switch (action)
+    {
+        case CA::octaveDown: triggerOctaveShift (-1); return;
+        case CA::octaveUp: triggerOctaveShift (1); return;
+        case CA::semitoneDown: triggerSemitoneShift (-1); return;
+        case CA::semitoneUp: triggerSemitoneShift (1); return;
+        default: break;
+    }
+    context.commands.perform (command::StepListSelection { action });
+}
+
+void ProcessorCallbacks::stepListSelection (int action, FileTableModel& model, FileTableBox& table)
+{
+    const int rows = model.getNumRows();
+    const int lowest = table.getNumSelectedRows() > 0 ? table.getSelectedRow (0) : -1;
+    const int row = CA::rowToSelect (action, rows, lowest, nullptr);
+    if (row < 0)
+        return;
+    table.selectRow (row, false, true);
+    table.scrollToEnsureRowIsOnscreen (row);
+}
+
+void ProcessorCallbacks::triggerPlayStop() { playOrStopStack (context.grid); }
+
+void ProcessorCallbacks::playOrStopStack (GridPort& grid)
+{
+    const auto snapshot = grid.getMidiStackGridSnapshot();
+    bool busy = false;
+    for (const auto& row : snapshot.rows)
+        busy = busy || row.playing || row.pendingScope != 0 || row.pendingColumn >= 0;
+    if (busy)
+        grid.stopStack();
+    else
+        grid.playStackAll();
+}
+
+juce::int64 ProcessorCallbacks::transposeTargetFileId (int centerTab, FileTableModel* model, const FileTableBox& table)
+{
+    if (centerTab == 1 || model == nullptr || table.getNumSelectedRows() == 0)
+        return 0;
+    const int row = CA::transposeTargetRow (table.getLastRowSelected(), true, table.getSelectedRow (0));
+    const auto* r = row >= 0 ? model->rowAt (row) : nullptr;
+    return r != nullptr && r->id > 0 ? r->id : 0;
+}
+
+void ProcessorCallbacks::triggerOctaveShift (int delta) { context.commands.perform (command::TransposeSelectedFile { delta, 0 }); }
+
+void ProcessorCallbacks::triggerSemitoneShift (int delta) { context.commands.perform (command::TransposeSelectedFile { 0, delta }); }
+
+//==== The host transport ========================================================
+bool ProcessorCallbacks::startWithHostTransport()
+{
+    using Target = quillo::master::AutoFollowTarget;
+    if (context.output.getAutoFollowTarget() == Target::MidiStack)
+    {
+        if (! context.grid.hasLoadedStackCells())
+            return false;
+        const bool committed = context.grid.commitTransportArmedRows();
+        QuilloLog::write ("[REC-DIAG][STACK-START] committedArm=" + juce::String (committed ? 1 : 0)
+                          + " fallback=" + juce::String (committed ? 0 : 1));
+        if (! committed)
+            context.grid.playStackAll();
+        context.commands.perform (command::RefreshGrid {});
+        return true;
+    }
+
+    const auto id = context.model.selection().fileId();
+    if (id <= 0)
+        return false;
+    const auto state = context.audition.getAuditionState();
+    if (state.playing && state.dbId == id)
+    {
+        QuilloLog::write ("[REC-DIAG][BROWSER-START] existingClipActive dbId=" + juce::String (id));
+        return true;
+    }
+    const bool beat = context.output.getLaunchQuantization() == (int) GridPort::LaunchQuantization::beat;
+    QuilloLog::write ("[REC-DIAG][BROWSER-START] reactiveFallback dbId=" + juce::String (id) + " mode=" + (beat ? "beat" : "bar")
+                      + " active=" + juce::String (state.active ? 1 : 0) + " armed=" + juce::String (state.launchArmed ? 1 : 0));
+    hooks.startAudition (id, beat ? AuditionLaunchMode::NextBeat : AuditionLaunchMode::NextBar);
+    return true;
+}
+
+//==== Library notifications =====================================================
+void ProcessorCallbacks::galaxyDataChanged() { context.commands.perform (command::GalaxyLayoutChanged {}); }
+
+bool ProcessorCallbacks::isRecentDependentQueryKey (const juce::String& key)
+{
+    return key.contains ("\nrecent=") && ! key.contains ("\nrecent=0\n");
+}
+
+void ProcessorCallbacks::recentChanged()
+{
+    context.commands.perform (command::RecountRecent {});
+    context.commands.perform (command::DropRecentQueries {});
+    for (const auto& active : context.model.browseSource().get().activeCollections)
+        if (active.kind == 2)
+        {
+            context.commands.perform (command::RefreshFiles {});
+            break;
+        }
+}
+} // namespace quillo::ui

@@ -1,0 +1,87 @@
+#include "ui/shell/window/SettingsHost.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "ui/inspector/InspectorPanel.h"
+#include "ui/overlays/OverlayHost.h"
+#include "ui/settings/SettingsOverlay.h"
+#include "ui/shell/header/UiScale.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+
+namespace quillo::ui
+{
+SettingsHost::SettingsHost (WindowContext& c, WindowSession& windowSession, bool tooltips, Window w)
+    : context (c), editor (c.editor), session (windowSession), overlays (c.overlays), settings (c.settings), closing (c.lifetime), window (std::move (w)),
+      tooltipsEnabled (tooltips)
+{
+    if (tooltipsEnabled)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (&editor, 700);
+    commandHandlers.push_back (context.commands.handle<command::ShowSettings> ([this] (const command::ShowSettings&) { showSettings(); }));
+}
+
+void SettingsHost::showSettings()
+{
+    if (overlays.isOpen (OverlayTag::settings))
+        return;
+    using Safe = juce::Component::SafePointer<juce::Component>;
+    auto onLegacyImport = [this, safe = Safe (&editor), closed = closing] {
+        if (! closed->load() && safe != nullptr)
+            window.startLegacyReimport();
+    };
+    auto onControllerPopover = [this, safe = Safe (&editor), closed = closing] (juce::Rectangle<int> area) {
+        if (closed->load() || safe == nullptr)
+            return;
+        if (area.getWidth() > 0 && area.getHeight() > 0)
+            window.showControllerPopover (area);
+    };
+    auto onPluginOverview = [this, safe = Safe (&editor), closed = closing] {
+        if (! closed->load() && safe != nullptr)
+            window.showPluginOverview();
+    };
+    const auto scaled = [this] (juce::Component& card)
+    {
+        const float w = (float) editor.getWidth(), h = (float) editor.getHeight();
+        const float s = Ui::overlayScaleFor (w, h, window.uiScale());
+        card.setTransform (juce::AffineTransform::scale (s));
+        card.setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
+    };
+    // The window re-reads its settings once the settings window is gone.
+    const auto closed = [this] (std::unique_ptr<juce::Component> gone)
+    {
+        gone.reset();
+        onSettingsClosed();
+    };
+    overlays.showOverlay (OverlayTag::settings,
+                          std::make_unique<SettingsOverlay> (session, std::move (onLegacyImport), std::move (onPluginOverview),
+                                                             std::move (onControllerPopover)),
+                          { .fit = scaled }, closed);
+}
+
+void SettingsHost::inspectorFollowsSettings (InspectorPanel& inspector, QuilloSettings& settings)
+{
+    inspector.autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
+    if (! (inspector.tempoHintKnown && inspector.tempoHintSource == 0))
+    {
+        inspector.tempoHintKnown = true;
+        inspector.tempoHintSource = 0;
+        inspector.applyBpmClearHint();
+        inspector.layoutControls();
+        inspector.repaint();
+    }
+}
+
+void SettingsHost::onSettingsClosed()
+{
+    context.commands.perform (command::InspectorFollowSettings {});
+    window.refreshTransportStartArm();
+    context.commands.perform (command::SetLiveTyping { settings.getSearchLiveTyping() });
+    const bool tips = settings.getTooltipsEnabled();
+    if (tips != tooltipsEnabled)
+    {
+        tooltipsEnabled = tips;
+        tooltipWindow = tips ? std::make_unique<juce::TooltipWindow> (&editor, 700) : nullptr;
+    }
+
+    context.commands.perform (command::SidebarFollowSettings {});
+}
+} // namespace quillo::ui

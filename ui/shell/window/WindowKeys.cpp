@@ -1,0 +1,145 @@
+#include "ui/shell/window/WindowKeys.h"
+
+#include "app/log/QuilloLog.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/session/OutputPort.h"
+#include "ui/shell/window/ProcessorCallbacks.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+
+namespace quillo::ui
+{
+WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Component* gridArea, Window w)
+    : context (c), editor (c.editor), searchField (search), output (c.output), window (std::move (w))
+{
+    lastClickArea.watched = gridArea;
+    editor.addMouseListener (&lastClickArea, true);
+    commandHandlers.push_back (context.commands.handle<command::FileTableKey> ([this] (const command::FileTableKey& v)
+    { return handleFileTableKey (v.key); }));
+}
+
+WindowKeys::~WindowKeys()
+{
+    editor.removeMouseListener (&lastClickArea);
+}
+
+bool WindowKeys::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    const int code = key.getKeyCode();
+    const bool noModifiers = ! mods.isAnyModifierKeyDown();
+
+    if (code == juce::KeyPress::escapeKey && noModifiers)
+        return endMidiLearn();
+    if (code == juce::KeyPress::spaceKey && noModifiers)
+    {
+        if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+            return false;
+        return handleSpaceKey();
+    }
+    if (mods.isCommandDown() && (code == 'F' || code == 'f'))
+    {
+        searchField.grabKeyboardFocus();
+        searchField.selectAll();
+        return true;
+    }
+    auto* table = window.fileTable();
+    if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && noModifiers && table != nullptr)
+    {
+        if (handleFileTableKey (key))
+            return true;
+        // The list's own navigation, so the selection moves while a button holds the focus.
+        return table->juce::TableListBox::keyPressed (key);
+    }
+    return commandKeyPressed (key);
+}
+
+bool WindowKeys::commandKeyPressed (const juce::KeyPress& key)
+{
+    const auto lower = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
+    const bool comma = key.getKeyCode() == ',' || lower == ',';
+    if (comma && key.getModifiers().getRawFlags() == juce::ModifierKeys::commandModifier
+        && juce::Component::getCurrentlyModalComponent() == nullptr)
+    {
+        context.commands.perform (command::ShowSettings {});
+        return true;
+    }
+    return false;
+}
+
+bool WindowKeys::endMidiLearn()
+{
+    auto* adapter = output.getMidiInputAdapter();
+    if (adapter == nullptr || ! adapter->getLearnState().learnMode)
+        return false;
+    // Counts the change, releases an armed target and tells both listener lists.
+    adapter->setLearnMode (false);
+    context.commands.perform (command::UpdateLeftButtons {});
+    return true;
+}
+
+bool WindowKeys::handleSpaceKey()
+{
+    auto* grid = lastClickArea.watched.getComponent();
+    if (lastClickArea.lastClickInside && grid != nullptr && grid->isShowing())
+    {
+        QuilloLog::write ("Space: MidiStack play/stop");
+        ProcessorCallbacks::playOrStopStack (context.grid);
+        context.commands.perform (command::RefreshGrid {});
+        return true;
+    }
+    auto* model = window.listModel();
+    if (model == nullptr)
+        return false;
+    auto& table = *window.fileTable();
+    const auto selected = table.getSelectedRows();
+    if (! selected.isEmpty())
+    {
+        const int last = table.getLastRowSelected();
+        const int row = selected.contains (last) ? last : selected[0];
+        const auto* r = model->rowAt (row);
+        if (r == nullptr || r->id < 1)
+            return false;
+        window.startOrStopAudition (r->id);
+        return true;
+    }
+    if (const auto id = context.commands.perform (command::PlayableGalaxySelection {}); id > 0)
+    {
+        QuilloLog::write ("[Galaxy] Space: play/stop galaxy selection fileId " + juce::String (id) + " (not in the file list)");
+        window.startOrStopAudition (id);
+        return true;
+    }
+    return false;
+}
+
+bool WindowKeys::handleFileTableKey (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown())
+        return endMidiLearn();
+    // Ctrl is the command key here, so this row also declines Ctrl with the digits.
+    if (mods.isShiftDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+    if (key.getKeyCode() == juce::KeyPress::spaceKey)
+        return ! mods.isCtrlDown() && handleSpaceKey();
+
+    const int code = key.getKeyCode();
+    auto* model = window.listModel();
+    if (code < '0' || code > '5' || model == nullptr)
+        return false;
+    const int stars = code - '0';
+    auto& table = *window.fileTable();
+    const auto selection = table.getSelectedRows();
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < selection.size(); ++i)
+        if (const auto* r = model->rowAt (selection[i]); r != nullptr && r->id > 0)
+            ids.push_back (r->id);
+    if (ids.empty())
+        return false;
+    context.commands.perform (command::RateFiles { std::move (ids), stars });
+    table.setSelectedRows (selection, juce::dontSendNotification);
+    return true;
+}
+} // namespace quillo::ui

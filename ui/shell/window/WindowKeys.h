@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/shell/drawer/LastClickArea.h"
+#include "ui/session/WindowEvents.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace quillo::ui
+{
+class FileTableBox;
+class FileTableModel;
+class OutputPort;
+struct WindowContext;
+
+// The window's keys: its own (Escape, Space, Cmd+F, the arrows, Cmd+comma), the file
+// table's key map (Space and the rating digits) and the last-click tracker that decides
+// what Space addresses. The tracker listens on the window for all nested children
+// while this lives. Message thread.
+class WindowKeys
+{
+public:
+    // What the window answers; the parts are null until built.
+    struct Window
+    {
+        // The list the arrows, Space and the rating digits act on.
+        std::function<FileTableBox*()> fileTable;
+        std::function<FileTableModel*()> listModel;
+        std::function<void (juce::int64)> startOrStopAudition;
+    };
+
+    // The tracker listens on the context's editor for clicks in the grid's area, which
+    // give Space to the grid; Cmd+F takes the search field.
+    WindowKeys (WindowContext& context, juce::TextEditor& searchField, juce::Component* gridArea, Window window);
+    ~WindowKeys();
+    WindowKeys (const WindowKeys&) = delete;
+    WindowKeys& operator= (const WindowKeys&) = delete;
+
+    // The window's own keys; what they leave goes to commandKeyPressed.
+    bool keyPressed (const juce::KeyPress& key);
+    // Cmd+comma (Ctrl here) alone opens the settings, only while no modal card is up.
+    bool commandKeyPressed (const juce::KeyPress& key);
+    // Ends MIDI learn; false when it was not on.
+    bool endMidiLearn();
+    bool handleSpaceKey();
+    // The file table's key map; true when the key was used.
+    bool handleFileTableKey (const juce::KeyPress& key);
+
+    LastClickArea& getLastClickArea() noexcept { return lastClickArea; }
+
+private:
+    WindowContext& context;
+    juce::Component& editor;
+    juce::TextEditor& searchField;
+    OutputPort& output;
+    Window window;
+    LastClickArea lastClickArea;
+    std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
+};
+} // namespace quillo::ui
