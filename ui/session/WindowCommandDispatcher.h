@@ -59,7 +59,7 @@ public:
         if (it == handlers->end())
         {
             if (watching)
-                unanswered.push_back (typeid (Command).name());
+                noteUnanswered (typeid (Command).name());
             if constexpr (std::is_void_v<R>)
                 return;
             else
@@ -82,6 +82,8 @@ public:
     const std::vector<std::string>& unansweredVerbs() const noexcept { return unanswered; }
 
 private:
+    void noteUnanswered (const char* verb) const;
+
     bool watching = false;
     mutable std::vector<std::string> unanswered;
     using Map = std::map<std::type_index, std::shared_ptr<void>>;
