@@ -522,12 +522,7 @@ void QuilloBrowseEditor::layoutContent()
 }
 
 //==============================================================================
-quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const
-{
-    return quillo::ui::SidebarController::watchedFolderRead (session->library());
-}
-
-void QuilloBrowseEditor::updateLeftSelectionHighlights() { if (sidebar != nullptr) sidebar->updateSelectionHighlights(); }
+quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const { return quillo::ui::SidebarController::watchedFolderRead (session->library()); }
 
 void QuilloBrowseEditor::buildFilesInOut()
 {
