@@ -260,70 +260,16 @@ void QuilloBrowseEditor::buildLibraryAudition()
 void QuilloBrowseEditor::buildSidebar()
 {
     quillo::ui::SidebarController::Window window;
-    window.toggleSection = [this] (bool collections)
-    {
-        if (collections)
-            quillo::ui::EditorLayout::toggleSection (panels.collectionsCollapsed, panels.foldersCollapsed);
-        else
-            quillo::ui::EditorLayout::toggleSection (panels.foldersCollapsed, panels.collectionsCollapsed);
-        sidebar->setSectionsCollapsed (panels.collectionsCollapsed, panels.foldersCollapsed);
-        settings.setBrowseCollectionsCollapsed (panels.collectionsCollapsed);
-        settings.setBrowseFoldersCollapsed (panels.foldersCollapsed);
-        layoutContent();
-    };
-    window.treeSectionShown = [this] { return ! panels.foldersCollapsed && ! panels.leftCollapsed; };
     window.now = [this] { return pollClock(); };
+    window.uiScale = [this] { return uiScale; };
+    window.logicalSize = [this] { return geometry->getLogicalSize(); };
+    window.makeWidthHandle = [this] (int& width) { return makeWidthHandle (width, 120, 2000, {}); };
     sidebar = std::make_unique<quillo::ui::SidebarController> (*context, session->model().browseSource(), *content, std::move (window));
     sidebar->followPoll (*windowEvents);
-    sidebar->buildPinnedChips();
-
-    auto& s = sidebar->getState();
-    s.collectionCountsOn = startSettings.showCollectionCounts;
-    s.keyExpanded = startSettings.collKeyExpanded;
-    s.tempoExpanded = startSettings.collTempoExpanded;
-    s.genreExpanded = startSettings.collGenreExpanded;
-    s.flexibleExpanded = startSettings.collFlexibleExpanded;
-    s.keyShowMajor = startSettings.keyShowMajor;
-    s.keyShowMinor = startSettings.keyShowMinor;
-    sidebar->buildCollections (panels.collectionsCollapsed);
-    sidebar->buildFolders (panels.foldersCollapsed, startSettings.showEmptyFolders, startSettings.showSubfolderCounts);
-    sidebar->buildHighlights();
-
-    auto& sectionResizer = sidebar->getSectionResizer();
-    sectionResizer.onDragStart = [this] { panels.dragStartValue = panels.collectionsSplitPermille; };
-    sectionResizer.onDrag = [this] (int dy)
-    {
-        panels.collectionsSplitPermille = quillo::ui::EditorLayout::splitPermilleAfterDrag (panels.dragStartValue, dy, uiScale, geometry->logicalH);
-        layoutContent();
-    };
-    sectionResizer.onDragEnd = [this] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, panels.collectionsSplitPermille)); };
-
-    auto widthHandle = makeWidthHandle (panels.leftPanelWidth, 120, 2000, [this]
-    {
-        settings.setValue ("browseLeftPanelWidth", juce::jlimit (120, 2000, panels.leftPanelWidth));
-        settings.setBrowseInspectorWidth (panels.inspectorWidth);
-    });
-    widthHandle->onDragStart = [this]
-    {
-        panels.dragStartValue = panels.leftPanelLaidOutWidth;
-        panels.dragStartInspectorWidth = panels.inspectorLaidOutWidth;
-    };
-    widthHandle->onDrag = [this] (int dx)
-    {
-        const auto widths = quillo::ui::EditorLayout::sidebarWidthsAfterDrag (panels.dragStartValue, panels.dragStartInspectorWidth, dx, uiScale, geometry->logicalW);
-        panels.leftPanelWidth = widths.left;
-        panels.inspectorWidth = widths.inspector;
-        layoutContent();
-    };
-    sidebar->buildEdge (std::move (widthHandle), [this]
-    {
-        panels.leftCollapsed = ! panels.leftCollapsed;
-        settings.setBrowseLeftCollapsed (panels.leftCollapsed);
-        layoutContent();
-    });
-
-    sidebar->watchScrolling();
-    sidebar->getFolderRefresh().tabsRestored = browse->tabsRestoredFromSaved();
+    const auto& s = startSettings;
+    sidebar->build (panels, { s.showCollectionCounts, s.collKeyExpanded, s.collTempoExpanded, s.collGenreExpanded, s.collFlexibleExpanded,
+                              s.keyShowMajor, s.keyShowMinor, s.showEmptyFolders, s.showSubfolderCounts },
+                    browse->tabsRestoredFromSaved());
 }
 
 void QuilloBrowseEditor::onLibraryChanged()
@@ -404,9 +350,6 @@ void QuilloBrowseEditor::buildCentre()
 
 void QuilloBrowseEditor::buildInspector()
 {
-    inspectorArea->build (*context, *content, *patternCache, startSettings.inspectorCollapsed,
-                          { [this] (juce::Rectangle<int> screenArea) { header->showMidiControllerPopover (screenArea); } });
-
     quillo::ui::DetailRollController::Window roll;
     roll.uiScale = [this] { return uiScale; };
     roll.listModel = [this] { return browse->getLiveModel(); };
@@ -415,7 +358,7 @@ void QuilloBrowseEditor::buildInspector()
     { return browse->changedCopies().resolveDragRenderSpec (id, path, octave, semitone, chain); };
     roll.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
     roll.selectLibraryFileRow = [this] (int row) { return browse->selectLibraryFileRow (row); };
-    inspectorArea->buildDetailRoll (*patternCache, std::move (roll));
+    inspectorArea->build (*context, *content, *patternCache, startSettings.inspectorCollapsed, std::move (roll));
 }
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
@@ -579,12 +522,7 @@ void QuilloBrowseEditor::layoutContent()
 }
 
 //==============================================================================
-quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const
-{
-    return quillo::ui::SidebarController::watchedFolderRead (session->library());
-}
-
-void QuilloBrowseEditor::updateLeftSelectionHighlights() { if (sidebar != nullptr) sidebar->updateSelectionHighlights(); }
+quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const { return quillo::ui::SidebarController::watchedFolderRead (session->library()); }
 
 void QuilloBrowseEditor::buildFilesInOut()
 {
@@ -777,20 +715,11 @@ quillo::ui::TransportStartStaging& QuilloBrowseEditor::getTransportStart() const
 
 void QuilloBrowseEditor::wireSelectedFile()
 {
-    using Model = quillo::ui::SelectedFileModel;
-    auto& model = session->model();
-    auto selected = std::make_unique<Model> (Model::Owner {
-        session->audition(), session->library(), inspectorArea->getInspector(), model.selection(), model.audition(),
-        inspectorArea->getLoopRegionStore(), &browse->edits().getPendingDescriptions(), [this] { return browse->getLiveModel(); },
-        [this] { browse->getFileTable().repaint(); }, [this] { return (bool) settings.getValue ("autoPlayEnabled", false); }, {} });
-    drawer->joinSelectedFile (*selected, inspectorArea->getLoopRegionStore());
-
-    quillo::ui::InspectorActions::Window actions;
-    actions.startLibraryFileDrag = [this] (juce::int64 id, const juce::String& path, juce::Component& source)
-    { browse->startLibraryFileDrag (id, path, source); };
-    actions.describeFile = [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); };
-    inspectorArea->join (std::move (selected), std::make_unique<quillo::ui::InspectorActions> (*context, model.selection(), inspectorArea->getInspector(),
-                                                                                               std::move (actions)));
+    inspectorArea->joinSelectedFile ({ &browse->edits().getPendingDescriptions(), [this] { return browse->getLiveModel(); },
+                                       [this] { browse->getFileTable().repaint(); },
+                                       [this] (juce::int64 id, const juce::String& path, juce::Component& source) { browse->startLibraryFileDrag (id, path, source); },
+                                       [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); } },
+                                     [this] (quillo::ui::SelectedFileModel& selected, quillo::ui::LoopRegionStore* loops) { drawer->joinSelectedFile (selected, loops); });
     followAuditionView();
 }
 

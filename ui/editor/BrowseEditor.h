@@ -90,7 +90,6 @@ public:
     void reconcileLogicalSizeFromCurrentBounds (const juce::String& reason);
     void layoutContent();
     void updateLeftButtons();
-    void updateLeftSelectionHighlights();
     void refreshScaleBox();
 
     //==== Reports and confirmations ============================================

@@ -22,10 +22,10 @@ InspectorArea::InspectorArea (QuilloSettings& s, const juce::File& loopRegionsFi
 {
 }
 
-void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatternCache& patternCache, bool startCollapsed, Window w)
+void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatternCache& patternCache, bool startCollapsed,
+                           DetailRollController::Window roll)
 {
     context = &c;
-    window = std::move (w);
     collapsed = startCollapsed;
     toggle.collapsed = collapsed;
     toggle.chevron.setFlipped (collapsed, false);
@@ -45,6 +45,7 @@ void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatte
     };
     handleCommands();
     followAuditionView();
+    buildDetailRoll (patternCache, std::move (roll));
 }
 
 InspectorArea::~InspectorArea()
@@ -79,6 +80,20 @@ void InspectorArea::buildDetailRoll (NotePatternCache& patternCache, DetailRollC
 
 void InspectorArea::setWidthHandle (std::unique_ptr<VResizer> handle) { rightResizer = std::move (handle); }
 
+void InspectorArea::joinSelectedFile (FileList list, const std::function<void (SelectedFileModel&, LoopRegionStore*)>& joinDrawer)
+{
+    auto& c = *context;
+    auto model = std::make_unique<SelectedFileModel> (SelectedFileModel::Owner {
+        c.audition, c.library, *inspector, c.model.selection(), c.model.audition(), loopRegionStore.get(), list.pendingComments,
+        std::move (list.listModel), std::move (list.repaintTable), [&s = c.settings] { return (bool) s.getValue ("autoPlayEnabled", false); }, {} });
+    joinDrawer (*model, loopRegionStore.get());
+
+    InspectorActions::Window actions;
+    actions.startLibraryFileDrag = std::move (list.startLibraryFileDrag);
+    actions.describeFile = std::move (list.describeFile);
+    join (std::move (model), std::make_unique<InspectorActions> (c, c.model.selection(), *inspector, std::move (actions)));
+}
+
 void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_ptr<InspectorActions> actions)
 {
     selectedFile = std::move (model);
@@ -86,7 +101,7 @@ void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_
     inspector->revisionProvider = [this] { return context->model.selection().displayRevision(); };
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };
     inspector->onLoopReset = [this] { applySelectedFileLoopReset(); };
-    inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { window.openMidiLearn (screenArea); };
+    inspector->onOpenMidiLearn = [this] (juce::Rectangle<int> screenArea) { context->commands.perform (command::ShowMidiControllerPopover { screenArea }); };
     inspectorActions = std::move (actions);
     inspectorActions->wire (collapsed);
     auto& c = context->commands;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct NotePattern;
 namespace quillo::ui
 {
 class FileSelection;
+class FileTableModel;
 class InspectorActions;
 class InspectorPanel;
 class LoopRegionStore;
@@ -35,11 +37,16 @@ struct WindowContext;
 class InspectorArea
 {
 public:
-    // What the window answers the inspector; all called on the message thread.
-    struct Window
+    // What the window's file list lends the selected file's model and the panel's
+    // actions; all called on the message thread.
+    struct FileList
     {
-        // The MIDI controller call-out beside this screen area.
-        std::function<void (juce::Rectangle<int>)> openMidiLearn;
+        // Comments written locally whose database write is not confirmed yet.
+        const std::map<juce::int64, juce::String>* pendingComments = nullptr;
+        std::function<FileTableModel*()> listModel;
+        std::function<void()> repaintTable;
+        std::function<void (juce::int64, const juce::String&, juce::Component&)> startLibraryFileDrag;
+        std::function<void (juce::int64, const juce::String&)> describeFile;
     };
 
     // Only the stored loops, read from their file; the table models borrow them before the panel is built.
@@ -47,8 +54,9 @@ public:
     ~InspectorArea();
 
     // The panel and its toggle join content, collapsed as stored; the panel follows the
-    // window's view of the audition.
-    void build (WindowContext& context, juce::Component& content, NotePatternCache& patternCache, bool collapsed, Window window);
+    // window's view of the audition. Then the roll.
+    void build (WindowContext& context, juce::Component& content, NotePatternCache& patternCache, bool collapsed,
+                DetailRollController::Window roll);
     // The roll covers the whole editor.
     void buildDetailRoll (NotePatternCache& patternCache, DetailRollController::Window roll);
     // The width handle the window's layout made for this side.
@@ -57,6 +65,9 @@ public:
     // The selected file's model and the panel's actions, once the drawer is built; the
     // inspector's verbs are handled from here on.
     void join (std::unique_ptr<SelectedFileModel> model, std::unique_ptr<InspectorActions> actions);
+    // Makes the selected file's model over the file list; joinDrawer shows it in the drawer
+    // before the model and the panel's actions join.
+    void joinSelectedFile (FileList list, const std::function<void (SelectedFileModel&, LoopRegionStore*)>& joinDrawer);
 
     // Hands the selected file to the inspector and the tool panels.
     void updateInspector();
@@ -101,7 +112,6 @@ private:
     WindowContext* context = nullptr;
     // Declared first: it outlives everything that borrows it.
     std::unique_ptr<LoopRegionStore> loopRegionStore;
-    Window window;
     bool collapsed = false;
     std::unique_ptr<InspectorPanel> inspector;
     std::unique_ptr<InspectorActions> inspectorActions;

@@ -110,6 +110,75 @@ SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource&
 SidebarController::~SidebarController() = default;
 
 //==== Sections ===================================================================
+void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const StartValues& start, bool tabsRestored)
+{
+    panels = &panelsToUse;
+    auto& p = panelsToUse;
+    buildPinnedChips();
+
+    state.collectionCountsOn = start.collectionCountsOn;
+    state.keyExpanded = start.keyExpanded;
+    state.tempoExpanded = start.tempoExpanded;
+    state.genreExpanded = start.genreExpanded;
+    state.flexibleExpanded = start.flexibleExpanded;
+    state.keyShowMajor = start.keyShowMajor;
+    state.keyShowMinor = start.keyShowMinor;
+    buildCollections (p.collectionsCollapsed);
+    buildFolders (p.foldersCollapsed, start.showEmptyFolders, start.subfolderCountsOn);
+    buildHighlights();
+
+    sectionResizer->onDragStart = [&p] { p.dragStartValue = p.collectionsSplitPermille; };
+    sectionResizer->onDrag = [this, &p] (int dy)
+    {
+        p.collectionsSplitPermille = EditorLayout::splitPermilleAfterDrag (p.dragStartValue, dy, window.uiScale(), window.logicalSize().y);
+        commands.perform (command::LayoutContent {});
+    };
+    sectionResizer->onDragEnd = [this, &p] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, p.collectionsSplitPermille)); };
+
+    auto widthHandle = window.makeWidthHandle (p.leftPanelWidth);
+    widthHandle->onDragEnd = [this, &p]
+    {
+        settings.setValue ("browseLeftPanelWidth", juce::jlimit (120, 2000, p.leftPanelWidth));
+        settings.setBrowseInspectorWidth (p.inspectorWidth);
+    };
+    widthHandle->onDragStart = [&p]
+    {
+        p.dragStartValue = p.leftPanelLaidOutWidth;
+        p.dragStartInspectorWidth = p.inspectorLaidOutWidth;
+    };
+    widthHandle->onDrag = [this, &p] (int dx)
+    {
+        const auto widths = EditorLayout::sidebarWidthsAfterDrag (p.dragStartValue, p.dragStartInspectorWidth, dx, window.uiScale(), window.logicalSize().x);
+        p.leftPanelWidth = widths.left;
+        p.inspectorWidth = widths.inspector;
+        commands.perform (command::LayoutContent {});
+    };
+    buildEdge (std::move (widthHandle), [this, &p]
+    {
+        p.leftCollapsed = ! p.leftCollapsed;
+        settings.setBrowseLeftCollapsed (p.leftCollapsed);
+        commands.perform (command::LayoutContent {});
+    });
+
+    watchScrolling();
+    getFolderRefresh().tabsRestored = tabsRestored;
+}
+
+void SidebarController::toggleSection (bool collections)
+{
+    auto& p = *panels;
+    if (collections)
+        EditorLayout::toggleSection (p.collectionsCollapsed, p.foldersCollapsed);
+    else
+        EditorLayout::toggleSection (p.foldersCollapsed, p.collectionsCollapsed);
+    setSectionsCollapsed (p.collectionsCollapsed, p.foldersCollapsed);
+    settings.setBrowseCollectionsCollapsed (p.collectionsCollapsed);
+    settings.setBrowseFoldersCollapsed (p.foldersCollapsed);
+    commands.perform (command::LayoutContent {});
+}
+
+bool SidebarController::treeSectionShown() const { return ! panels->foldersCollapsed && ! panels->leftCollapsed; }
+
 void SidebarController::buildCollections (bool collapsed)
 {
     collectionsHeader = std::make_unique<SectionHeader>();
@@ -119,7 +188,7 @@ void SidebarController::buildCollections (bool collapsed)
     collectionsHeader->button->setTooltip (TRANS ("Open Genre Editor"));
     collectionsHeader->button->setVisible (true);
     collectionsHeader->button->onClick = [this] { collectionEditing->showGenreEditor ({}); };
-    collectionsHeader->onClick = [this] { window.toggleSection (true); };
+    collectionsHeader->onClick = [this] { toggleSection (true); };
     collectionsHeader->setCollapsed (collapsed, false);
     content.addAndMakeVisible (*collectionsHeader);
     wireCollectionsList();
@@ -130,7 +199,7 @@ void SidebarController::buildFolders (bool collapsed, bool showEmptyFolders, boo
 {
     foldersHeader = std::make_unique<SectionHeader>();
     foldersHeader->title = TRANS ("Folders");
-    foldersHeader->onClick = [this] { window.toggleSection (false); };
+    foldersHeader->onClick = [this] { toggleSection (false); };
     foldersHeader->setCollapsed (collapsed, false);
     content.addAndMakeVisible (*foldersHeader);
     buildFolderTree (showEmptyFolders, subfolderCountsOn);
@@ -645,7 +714,7 @@ void SidebarController::wireRootPresence()
 void SidebarController::wireFolderReveal()
 {
     FolderReveal::Hooks hooks;
-    hooks.treeShown = [this] { return window.treeSectionShown() && folderTree != nullptr && folderTree->isVisible(); };
+    hooks.treeShown = [this] { return treeSectionShown() && folderTree != nullptr && folderTree->isVisible(); };
     hooks.rootItem = [this] { return folderTree->getRootItem(); };
     hooks.expandTo = [this] (const juce::String& path) { return folderRefresh->expandToFolderNode (folderTree->getRootItem(), path); };
     hooks.scrollIntoView = [this] (FolderTreeNode& node) { folderTree->scrollToKeepItemVisible (&node); };

@@ -9,6 +9,7 @@
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/sidebar/SourceTitles.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/shell/window/EditorLayout.h"
 #include "ui/toolkit/HeaderButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,16 +67,31 @@ public:
     // note pattern cache it holds and its clock. All called on the message thread.
     struct Window
     {
-        // A section header's click; the window keeps the collapse states.
-        std::function<void (bool collections)> toggleSection;
-        std::function<bool()> treeSectionShown;
         std::function<double()> now;
+        std::function<float()> uiScale;
+        std::function<juce::Point<int>()> logicalSize;
+        // A width handle over content that drags the given logical width.
+        std::function<std::unique_ptr<VResizer> (int& width)> makeWidthHandle;
+    };
+
+    // The saved looks the sidebar starts with.
+    struct StartValues
+    {
+        bool collectionCountsOn = false;
+        bool keyExpanded = false, tempoExpanded = false, genreExpanded = false, flexibleExpanded = false;
+        bool keyShowMajor = false, keyShowMinor = false;
+        bool showEmptyFolders = false, subfolderCountsOn = false;
     };
 
     // The sidebar follows the browse source's collections and folders and asks the other
     // areas through the context's commands.
     SidebarController (WindowContext& context, BrowseSource& source, juce::Component& content, Window window);
     ~SidebarController();
+
+    // The whole sidebar in the order the window stacks it: chips, sections, highlights, the
+    // handle between the sections and the edge. The window's panel sizes stay the window's;
+    // the sidebar's handles and headers change them and save them.
+    void build (EditorLayout::PanelSizes& panels, const StartValues& start, bool tabsRestored);
 
     // Each joins content when built, in the order the window stacks them.
     void buildPinnedChips();
@@ -278,7 +294,12 @@ private:
     std::vector<ActiveCollection>& activeCollections;
     FolderSelection& folderSelection;
     std::shared_ptr<std::atomic<bool>> closedFlag;
+    // A section header's click: the one section folds, the other opens.
+    void toggleSection (bool collections);
+    bool treeSectionShown() const;
+
     Window window;
+    EditorLayout::PanelSizes* panels = nullptr; // the window's, set by build
     // The scan and file-list busy rules the count and membership passes wait for.
     BackgroundActivity activity;
 
