@@ -118,15 +118,16 @@ void WindowGeometry::windowResized (float scale, juce::Component* content)
 {
     if (window.getPeer() != nullptr && window.getWidth() > 0 && window.getHeight() > 0)
         followHostSize (Ui::logicalSizeFor (window.getWidth(), window.getHeight(), scale));
+    if (! shownOnce)
+    {
+        QuilloLog::write ("Browse resized pre-show: bounds=" + window.getBounds().toString() + " logical=" + juce::String (logicalW) + "x"
+                          + juce::String (logicalH) + " scale=" + juce::String (scale) + " peer=" + (window.getPeer() != nullptr ? "yes" : "no")
+                          + " showing=" + (window.isShowing() ? "yes" : "no"));
+        if (window.isShowing() && window.getPeer() != nullptr)
+            shownOnce = true;
+    }
     if (content != nullptr)
         content->setBounds (0, 0, logicalW, logicalH);
-    if (shownOnce)
-        return;
-    QuilloLog::write ("Browse resized pre-show: bounds=" + window.getBounds().toString() + " logical=" + juce::String (logicalW) + "x"
-                      + juce::String (logicalH) + " scale=" + juce::String (scale) + " peer=" + (window.getPeer() != nullptr ? "yes" : "no")
-                      + " showing=" + (window.isShowing() ? "yes" : "no"));
-    if (window.isShowing() && window.getPeer() != nullptr)
-        shownOnce = true;
 }
 
 bool WindowGeometry::reconcileWithBounds (const juce::String& reason, float scale, const juce::Component* content)
