@@ -178,10 +178,8 @@ void QuilloBrowseEditor::finishStartup()
     // The first poll sees no change: the first refreshes already read this library.
     sessionPoll->start();
     const float scale = header->storedScale();
-    const auto step = quillo::ui::Ui::snapScale (scale);
     if (! startSettings.windowSizeStored)
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            geometry->openAt (quillo::ui::Ui::fittedDefaultSize (display->userArea, step));
+        geometry->openFittedToScreen (quillo::ui::Ui::snapScale (scale));
     applyScale (scale);
     attentionPulsePending = ! (bool) settings.getValue ("chevronAttentionPulseSeen", false);
     statusFooter->update(); // composed before the first paint, so the first poll repaints nothing
@@ -409,14 +407,7 @@ void QuilloBrowseEditor::buildSettingsHost()
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, *session, startSettings.tooltipsEnabled, std::move (window));
 }
 // The setup is made first, as the import it holds is; its pagers and update card come later.
-void QuilloBrowseEditor::buildStartupSetup()
-{
-    startupSetup = std::make_unique<quillo::ui::StartupSetup> (quillo::ui::StartupSetup::Hooks {
-        this, closedFlag, [this] (std::function<void()> completion) { startupSetup->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); },
-        [this] { return session->library().getDatabaseFile(); } });
-
-    startupSetup->buildLegacyImportHost (*context);
-}
+void QuilloBrowseEditor::buildStartupSetup() { startupSetup = quillo::ui::StartupSetup::make (*this, closedFlag, *context); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
 
@@ -491,9 +482,7 @@ void QuilloBrowseEditor::applyScale (float scale)
 
 void QuilloBrowseEditor::resized()
 {
-    geometry->windowResized (uiScale);
-    if (content != nullptr)
-        content->setBounds (0, 0, geometry->logicalW, geometry->logicalH);
+    geometry->windowResized (uiScale, content.get());
     // The host's resize corner stays above the content.
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);

@@ -4,7 +4,10 @@
 #include "app/settings/QuilloSettings.h"
 #include "app/usage/UsageMetrics.h"
 #include "ui/about/UpdateNotice.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowContext.h"
 #include "ui/setup/DiskSpaceWarning.h"
+#include "ui/setup/LegacyImportFlow.h"
 
 namespace quillo::ui
 {
@@ -28,6 +31,15 @@ namespace
 } // namespace
 
 StartupSetup::StartupSetup (Hooks h) : hooks (std::move (h)) {}
+
+std::unique_ptr<StartupSetup> StartupSetup::make (juce::Component& window, std::shared_ptr<std::atomic<bool>> closing, WindowContext& context)
+{
+    auto setup = std::make_unique<StartupSetup> (Hooks { &window, std::move (closing), {}, [&context] { return context.library.getDatabaseFile(); } });
+    setup->hooks.startLegacyImport = [owner = setup.get()] (std::function<void()> completion)
+    { owner->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); };
+    setup->buildLegacyImportHost (context);
+    return setup;
+}
 
 StartupSetup::~StartupSetup()
 {

@@ -18,6 +18,12 @@ void WindowGeometry::openAt (juce::Point<int> logicalSize)
     logicalH = savedLogicalH = userLogicalH = logicalSize.y;
 }
 
+void WindowGeometry::openFittedToScreen (float step)
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        openAt (Ui::fittedDefaultSize (display->userArea, step));
+}
+
 void WindowGeometry::followHostSize (juce::Point<int> logicalSize)
 {
     logicalW = logicalSize.x;
@@ -108,17 +114,20 @@ void WindowGeometry::applyScale (juce::Component& content, float step, std::shar
     });
 }
 
-void WindowGeometry::windowResized (float scale)
+void WindowGeometry::windowResized (float scale, juce::Component* content)
 {
     if (window.getPeer() != nullptr && window.getWidth() > 0 && window.getHeight() > 0)
         followHostSize (Ui::logicalSizeFor (window.getWidth(), window.getHeight(), scale));
-    if (shownOnce)
-        return;
-    QuilloLog::write ("Browse resized pre-show: bounds=" + window.getBounds().toString() + " logical=" + juce::String (logicalW) + "x"
-                      + juce::String (logicalH) + " scale=" + juce::String (scale) + " peer=" + (window.getPeer() != nullptr ? "yes" : "no")
-                      + " showing=" + (window.isShowing() ? "yes" : "no"));
-    if (window.isShowing() && window.getPeer() != nullptr)
-        shownOnce = true;
+    if (! shownOnce)
+    {
+        QuilloLog::write ("Browse resized pre-show: bounds=" + window.getBounds().toString() + " logical=" + juce::String (logicalW) + "x"
+                          + juce::String (logicalH) + " scale=" + juce::String (scale) + " peer=" + (window.getPeer() != nullptr ? "yes" : "no")
+                          + " showing=" + (window.isShowing() ? "yes" : "no"));
+        if (window.isShowing() && window.getPeer() != nullptr)
+            shownOnce = true;
+    }
+    if (content != nullptr)
+        content->setBounds (0, 0, logicalW, logicalH);
 }
 
 bool WindowGeometry::reconcileWithBounds (const juce::String& reason, float scale, const juce::Component* content)

@@ -27,6 +27,8 @@ public:
 
     // The size the window opens at, also kept as its size outside full screen.
     void openAt (juce::Point<int> logicalSize);
+    // A first window opens at the default size for the step, fitted to the main screen.
+    void openFittedToScreen (float step);
     juce::Point<int> getLogicalSize() const noexcept { return { logicalW, logicalH }; }
     // The host's new size: the logical size, and the normal size too unless in full screen.
     void followHostSize (juce::Point<int> logicalSize);
@@ -42,8 +44,8 @@ public:
     // pixels that stay the same still lay the content out again.
     void applyScale (juce::Component& content, float step, std::shared_ptr<std::atomic<bool>> closed);
     // The window was resized at this scale: the host's size is taken (once it has a peer)
-    // and, until it first shows, logged.
-    void windowResized (float scale);
+    // and the content (when built) given it; until the window first shows, it is logged.
+    void windowResized (float scale, juce::Component* content);
     // The window's bounds give another logical size than the one laid out: it is taken
     // (true: the window lays out again).
     bool reconcileWithBounds (const juce::String& reason, float scale, const juce::Component* content);
