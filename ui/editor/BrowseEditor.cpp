@@ -331,8 +331,7 @@ void QuilloBrowseEditor::buildBrowseController()
 bool QuilloBrowseEditor::shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
                                                                bool& canMoveFiles)
 {
-    canMoveFiles = false; // the DAW copies
-    return browse->filesForExternalDrop (details.description, files);
+    return browse->filesForExternalDrop (details.description, files, canMoveFiles);
 }
 void QuilloBrowseEditor::buildCentre()
 {
@@ -361,17 +360,7 @@ void QuilloBrowseEditor::buildInspector()
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
 {
-    // The drag is in window pixels: divided by the scale it moves the logical width.
-    auto handle = std::make_unique<VResizer>();
-    content->addAndMakeVisible (*handle);
-    handle->onDragStart = [this, &width] { panels.dragStartValue = width; };
-    handle->onDrag = [this, &width, lo, hi] (int dx)
-    {
-        width = juce::jlimit (lo, hi, panels.dragStartValue + Ui::roundHalfAway (dx / (double) uiScale));
-        layoutContent();
-    };
-    handle->onDragEnd = std::move (persist);
-    return handle;
+    return VResizer::forWidth (*content, width, panels.dragStartValue, lo, hi, uiScale, [this] { layoutContent(); }, std::move (persist));
 }
 
 void QuilloBrowseEditor::buildDrawer()
@@ -551,37 +540,31 @@ void QuilloBrowseEditor::dragOperationStarted (const juce::DragAndDropTarget::So
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition();
     QuilloLog::write ("drag started: source=" + (details.sourceComponent != nullptr ? details.sourceComponent->getName() : juce::String ("?"))
                       + " mouse=" + mouse.toString());
-    if (sidebar != nullptr)
-        sidebar->getFolderTree().beginInternalDragFeedback (details.description);
-    filesInOut->getFolderDrag().dragStarted (details.description);
+    if (sidebar != nullptr) sidebar->beginDragFeedback (details.description);
+    filesInOut->dragStarted (details.description);
 }
 
 void QuilloBrowseEditor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
 {
     QuilloLog::write ("drag ended");
-    if (! closedFlag->load() && sidebar != nullptr)
-        sidebar->getFolderTree().endMidiDragFeedback();
-    filesInOut->getFolderDrag().dragEnded();
+    if (sidebar != nullptr) sidebar->endDragFeedback();
+    filesInOut->dragEnded();
 }
 
 QuilloBrowseEditor::~QuilloBrowseEditor()
 {
     closedFlag->store (true);
     commandHandlers.clear();
-    if (sidebar != nullptr)
-        sidebar->windowClosing();
+    if (sidebar != nullptr) sidebar->windowClosing();
     session->audition().setBrowsedCollectionId ({});
-    if (filesInOut != nullptr)
-        filesInOut->getFolderExport().cancel();
+    if (filesInOut != nullptr) filesInOut->closeForWindow();
     session->output().clearStackFeedbackHandlers();
     // Their modal callbacks arrive after this and find the flag set.
-    if (processorCallbacks != nullptr)
-        processorCallbacks->dropLearnConflictPrompt();
+    if (processorCallbacks != nullptr) processorCallbacks->dropLearnConflictPrompt();
     overlays->closeAll();
     startupSetup->close();
     // The box deletes itself later; its callbacks find the flag set.
-    if (header != nullptr)
-        header->dismissDawSetupCallout();
+    if (header != nullptr) header->dismissDawSetupCallout();
     const QuilloLog::ScopedTiming total ("editor-dtor total");
 
     session->audition().setTransportStartHandlers (nullptr, nullptr);
@@ -592,16 +575,12 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
     keys.reset();
 
     browse->persistBrowseTabs();
-
     startupSetup->getLegacyImport().flow().shutdown();
     session->setOnUpdateAvailable (nullptr);
-
     browse->closeTabEngines();
     galaxy->cancelScopePass();
     stopPools();
-
-    if (processorCallbacks != nullptr)
-        processorCallbacks->clear();
+    if (processorCallbacks != nullptr) processorCallbacks->clear();
     geometry->save();
     sessionPoll->stop();
 
@@ -611,16 +590,9 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 void QuilloBrowseEditor::stopPools()
 {
     browse->stopQueryService();
-    {
-        const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
-        galaxy->stopScopeLane();
-    }
-    if (sidebar != nullptr)
-        sidebar->stopPools();
-    {
-        const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");
-        galaxy->stopLoadLane();
-    }
+    galaxy->joinScopeLaneForClose();
+    if (sidebar != nullptr) sidebar->stopPools();
+    galaxy->joinLoadLaneForClose();
 }
 
 //==== The window's share of its poll ===========================================

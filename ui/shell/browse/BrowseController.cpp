@@ -1069,8 +1069,9 @@ void BrowseController::startFileDrag (int row)
                               makeLoopAwareDragImage (paths, ids.isEmpty() ? 0 : ids.getFirst()), true, nullptr, nullptr);
 }
 
-bool BrowseController::filesForExternalDrop (const juce::var& description, juce::StringArray& files)
+bool BrowseController::filesForExternalDrop (const juce::var& description, juce::StringArray& files, bool& canMoveFiles)
 {
+    canMoveFiles = false; // the DAW copies
     if (const auto folder = QuilloFolderTree::folderFromDescription (description); folder.getFullPathName().isNotEmpty())
     {
         files = context.commands.perform (command::FolderDragExportFiles { folder });

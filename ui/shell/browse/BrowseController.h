@@ -256,7 +256,7 @@ public:
     void startFileDrag (int row);
     // What a drag leaving the window hands the system: a folder's files, or each file's
     // changed copy cut to its loop; false for none.
-    bool filesForExternalDrop (const juce::var& description, juce::StringArray& files);
+    bool filesForExternalDrop (const juce::var& description, juce::StringArray& files, bool& canMoveFiles);
 
     //==== The Type menu ============================================================
     // A shift mouse-down on a Type cell chooses the targets: the selection when the row is

@@ -63,6 +63,10 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
 
 FilesInOut::~FilesInOut() = default;
 
+void FilesInOut::dragStarted (const juce::var& description) { folderDrag->dragStarted (description); }
+void FilesInOut::dragEnded() { folderDrag->dragEnded(); }
+void FilesInOut::closeForWindow() { folderExport->cancel(); }
+
 void FilesInOut::handleCommands()
 {
     auto& c = context.commands;

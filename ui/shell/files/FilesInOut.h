@@ -52,6 +52,11 @@ public:
     WindowFolderDrop& getWindowFolderDrop() const noexcept { return *windowFolderDrop; }
     FolderExport& getFolderExport() const noexcept { return *folderExport; }
     bool hasWindowFolderDrop() const noexcept { return windowFolderDrop != nullptr; }
+
+    void dragStarted (const juce::var& description);
+    void dragEnded();
+    // The window is closing: a running export stops.
+    void closeForWindow();
     // The most specific watched folder that is the folder or holds it; 0 when none.
     juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
 

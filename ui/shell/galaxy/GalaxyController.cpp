@@ -5,6 +5,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
+#include "app/log/ScopedTiming.h"
 #include "app/platform/FileTimes.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/browse/FileTableModel.h"
@@ -241,6 +242,18 @@ void GalaxyController::setImportRunning (bool running) { galaxyCentre->libraryIm
 void GalaxyController::stopScopeLane() { galaxyScopePool.stop (2000); }
 
 void GalaxyController::stopLoadLane() { galaxyLoadPool.stop (2000); }
+
+void GalaxyController::joinScopeLaneForClose()
+{
+    const QuilloLog::ScopedTiming timing ("editor-dtor galaxyScopePool join");
+    stopScopeLane();
+}
+
+void GalaxyController::joinLoadLaneForClose()
+{
+    const QuilloLog::ScopedTiming timing ("editor-dtor galaxyLoadPool join");
+    stopLoadLane();
+}
 
 GalaxyTooltipData GalaxyController::galaxyTooltipDataFor (juce::int64 fileId) const
 {

@@ -96,6 +96,9 @@ public:
     // Waits for the lane's running job (up to 2 s); the window's close and the library swap.
     void stopScopeLane();
     void stopLoadLane();
+    // The window's close joins each lane, timed in the log.
+    void joinScopeLaneForClose();
+    void joinLoadLaneForClose();
 
     GalaxyTooltipData galaxyTooltipDataFor (juce::int64 fileId) const;
     void showGalaxyFileContextMenu (juce::int64 fileId, juce::Point<int> screenPos);

@@ -1521,6 +1521,12 @@ void SidebarController::handleWindowVerbs()
 }
 
 void SidebarController::windowClosing() { windowVerbs.clear(); }
+void SidebarController::beginDragFeedback (const juce::var& description) { getFolderTree().beginInternalDragFeedback (description); }
+void SidebarController::endDragFeedback()
+{
+    if (! context.isClosing())
+        getFolderTree().endMidiDragFeedback();
+}
 
 void SidebarController::stopPools()
 {

@@ -150,6 +150,9 @@ public:
     void cancelPasses();
     // The window closes: the other areas' verbs find no sidebar any more.
     void windowClosing();
+    // The folder tree marks where a drag from the window may land; the end is skipped once closing.
+    void beginDragFeedback (const juce::var& description);
+    void endDragFeedback();
     // The passes cancelled and the folder count lane joined, as the window's pools stop.
     void stopPools();
     // The library changed: the tree and the collections list reread it.

@@ -1,8 +1,25 @@
 #include "ui/shell/window/VResizer.h"
 
+#include "ui/shell/header/UiScale.h"
+
 namespace quillo::ui
 {
 VResizer::VResizer() : VResizer (false) {}
+
+std::unique_ptr<VResizer> VResizer::forWidth (juce::Component& parent, int& width, int& dragStartValue, int lo, int hi, const float& scale,
+                                              std::function<void()> relayout, std::function<void()> persist)
+{
+    auto handle = std::make_unique<VResizer>();
+    parent.addAndMakeVisible (*handle);
+    handle->onDragStart = [&width, &dragStartValue] { dragStartValue = width; };
+    handle->onDrag = [&width, &dragStartValue, lo, hi, &scale, relayout = std::move (relayout)] (int dx)
+    {
+        width = juce::jlimit (lo, hi, dragStartValue + Ui::roundHalfAway (dx / (double) scale));
+        relayout();
+    };
+    handle->onDragEnd = std::move (persist);
+    return handle;
+}
 
 VResizer::VResizer (bool horizontalLine) : horizontal (horizontalLine)
 {

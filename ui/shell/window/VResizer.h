@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 namespace quillo::ui
 {
@@ -11,6 +12,10 @@ class VResizer : public juce::Component
 {
 public:
     VResizer();
+    // A handle on parent that drags width within lo..hi; the drag is in window pixels, so
+    // divided by the scale it moves the logical width.
+    static std::unique_ptr<VResizer> forWidth (juce::Component& parent, int& width, int& dragStartValue, int lo, int hi, const float& scale,
+                                               std::function<void()> relayout, std::function<void()> persist);
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
