@@ -22,8 +22,8 @@ struct WindowContextRig
         : processor (std::make_unique<QuilloMasterProcessor>()),
           session (std::make_unique<ui::WindowSession> (*processor)),
           overlays (std::make_unique<ui::OverlayHost> (editor, lifetime)),
-          context (editor, lookAndFeel, settings, session->audition(), session->library(), session->grid(), session->toolSettings(),
-                   session->output(), *overlays, events, session->model(), commands, lifetime)
+          context { editor, lookAndFeel, settings, session->audition(), session->library(), session->grid(), session->toolSettings(),
+                   session->output(), *overlays, events, session->model(), commands, lifetime }
     {
     }
 
