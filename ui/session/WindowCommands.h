@@ -790,20 +790,8 @@ struct ApplyLoopRegionForAudition
 {
     juce::int64 fileId = 0;
 };
-// The views that follow the audition read its play states afresh.
-struct ShowAudition
-{
-};
-// The same for the playheads.
-struct ShowPlayhead
-{
-};
 
 //==== Done by the inspector =============================================================
-// The inspector and the tool panels take the selected file afresh.
-struct ShowSelectedFile
-{
-};
 // The selected file's loop region was edited elsewhere (the detail roll) or reset.
 struct SelectedFileLoopChanged
 {

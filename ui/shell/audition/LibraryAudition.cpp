@@ -57,8 +57,6 @@ void LibraryAudition::handleCommands()
     commandHandlers.push_back (c.handle<command::MappedPreviewTransform> ([this] (const auto&) { return mappedPreviewTransform(); }));
     commandHandlers.push_back (c.handle<command::AuditionTempo> ([this] (const auto&) { return effectiveAuditionTempo(); }));
     commandHandlers.push_back (c.handle<command::ApplyLoopRegionForAudition> ([this] (const auto& v) { applyLoopRegionForAudition (v.fileId); }));
-    commandHandlers.push_back (c.handle<command::ShowAudition> ([this] (const auto&) { updateAuditionUi(); }));
-    commandHandlers.push_back (c.handle<command::ShowPlayhead> ([this] (const auto&) { updatePlayhead(); }));
     commandHandlers.push_back (c.handle<command::UpdateAuditionViews> ([this] (const auto&) { updateAuditionUi(); }));
     commandHandlers.push_back (c.handle<command::UpdatePlayhead> ([this] (const auto&) { updatePlayhead(); }));
     commandHandlers.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { auditionOwned (v.fileId); }));
@@ -456,7 +454,7 @@ void LibraryAudition::followRemoteAudition (juce::int64 remoteId)
         return;
     }
     context.commands.perform (command::SelectFollowedRow { remoteId, rows.front() });
-    context.commands.perform (command::ShowSelectedFile {});
+    context.commands.perform (command::UpdateInspector {});
 }
 
 void LibraryAudition::updatePlayhead()

@@ -117,10 +117,10 @@ void DetailRollController::showKeyShift()
 
 void DetailRollController::showAudition()
 {
-    context.commands.perform (command::ShowAudition {});
-    context.commands.perform (command::ShowPlayhead {});
+    context.commands.perform (command::UpdateAuditionViews {});
+    context.commands.perform (command::UpdatePlayhead {});
 }
-void DetailRollController::showPlayhead() { context.commands.perform (command::ShowPlayhead {}); }
+void DetailRollController::showPlayhead() { context.commands.perform (command::UpdatePlayhead {}); }
 
 bool DetailRollController::needsChainRender (int octaveOffset, int semitoneOffset) const
 {

@@ -105,7 +105,6 @@ void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_
     inspectorActions = std::move (actions);
     inspectorActions->wire (collapsed);
     auto& c = context->commands;
-    subscriptions.push_back (c.handle<command::ShowSelectedFile> ([this] (const auto&) { updateInspector(); }));
     subscriptions.push_back (c.handle<command::UpdateInspector> ([this] (const auto&) { updateInspector(); }));
     subscriptions.push_back (c.handle<command::SelectedFileLoopChanged> ([this] (const auto& v) { applySelectedFileLoopChanged (v.start, v.end); }));
     subscriptions.push_back (c.handle<command::SelectedFileLoopReset> ([this] (const auto&) { applySelectedFileLoopReset(); }));
