@@ -1,6 +1,7 @@
 #pragma once
 
 #include "master/processor/MasterProcessor.h"
+#include "ui/notes/NotePatternCache.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
@@ -23,7 +24,8 @@ struct WindowContextRig
           session (std::make_unique<ui::WindowSession> (*processor)),
           overlays (std::make_unique<ui::OverlayHost> (editor, lifetime)),
           context { editor, lookAndFeel, settings, session->audition(), session->library(), session->grid(), session->toolSettings(),
-                   session->output(), *overlays, events, session->model(), commands, lifetime }
+                   session->output(), *overlays, events, session->model(), commands, lifetime, patterns,
+                   [] { return juce::Time::getMillisecondCounterHiRes(); } }
     {
     }
 
@@ -35,6 +37,7 @@ struct WindowContextRig
     std::unique_ptr<ui::OverlayHost> overlays;
     ui::WindowEvents events;
     ui::WindowCommands commands;
+    NotePatternCache patterns;
     ui::WindowContext context;
 };
 } // namespace quillo::test

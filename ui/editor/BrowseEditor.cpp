@@ -60,7 +60,7 @@
 #include "ui/shell/browse/BrowseEdits.h"
 #include "ui/shell/window/FileEditCards.h"
 #include "ui/shell/browse/FileMenuEdits.h"
-#include "ui/shell/browse/ChangedCopies.h"
+#include "ui/shell/files/ChangedCopies.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/drawer/BatchRenameHost.h"
@@ -80,15 +80,6 @@
 
 namespace Ui = quillo::ui::Ui;
 
-namespace
-{
-MidiStackGridComponent* gridOf (const std::unique_ptr<quillo::ui::ToolDrawer>& drawer)
-{
-    return drawer != nullptr ? drawer->getMidiStackGrid() : nullptr;
-}
-
-} // namespace
-
 juce::AudioProcessorEditor* quillo::ui::createBrowseEditor (QuilloMasterProcessor& processor)
 {
     return new QuilloBrowseEditor (processor);
@@ -106,9 +97,10 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     commands = std::make_unique<quillo::ui::WindowCommands>();
+    patternCache = std::make_unique<NotePatternCache>();
     context.reset (new quillo::ui::WindowContext { *this, lookAndFeel, settings, session->audition(), session->library(), session->grid(),
                                                    session->toolSettings(), session->output(), *overlays, *windowEvents, session->model(),
-                                                   *commands, closedFlag });
+                                                   *commands, closedFlag, *patternCache, [this] { return pollClock(); } });
     // Before any area: a verb asked while the window is built reaches an area already built.
     handleWindowCommands();
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);
@@ -222,34 +214,15 @@ void QuilloBrowseEditor::readWindowSettings()
 
 void QuilloBrowseEditor::buildHeaderControls()
 {
-    quillo::ui::HeaderController::Window window;
-    window.uiScale = [this] { return uiScale; };
-    window.applyScale = [this] (float scale) { applyScale (scale); };
-    window.republishChain = [this] (juce::int64 id) -> std::optional<TransformChain>
-    {
-        if (browse->getLiveModel() == nullptr)
-            return std::nullopt;
-        if (libraryAudition->isDrumMapPreviewAudition())
-            return libraryAudition->drumMapOnlyTransform();
-        return quillo::ui::WindowTransform::withOctave (libraryAudition->activeTransform(), browse->getLiveModel(), id, 0);
-    };
-    window.launchMode = [this] { return libraryAudition->browserLaunchMode(); };
-    window.auditionOwned = [this] (juce::int64 id) { libraryAudition->auditionOwned (id); };
-    window.updateAuditionUi = [this] { libraryAudition->updateAuditionUi(); };
-    window.updatePlayhead = [this] { libraryAudition->updatePlayhead(); };
-    header = std::make_unique<quillo::ui::HeaderController> (*content, *context, std::move (window));
+    header = std::make_unique<quillo::ui::HeaderController> (*content, *context,
+                                                             quillo::ui::HeaderController::Window { [this] (float scale) { applyScale (scale); } });
     header->followPoll (*windowEvents);
 }
 
 void QuilloBrowseEditor::buildLibraryAudition()
 {
     auto& model = session->model();
-    quillo::ui::LibraryAudition::Window window;
-    window.listModel = [this] { return browse->getLiveModel(); };
-    window.fileTable = [this] { return &browse->getFileTable(); };
-    window.selectedFile = [this] { return quillo::ui::InspectorArea::selectedFileOf (inspectorArea.get()); };
-    window.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
-    libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (*context, model.selection(), model.audition(), std::move (window));
+    libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (*context, model.selection(), model.audition());
     libraryAudition->followPoll (*windowEvents);
 }
 
@@ -258,8 +231,6 @@ void QuilloBrowseEditor::buildLibraryAudition()
 void QuilloBrowseEditor::buildSidebar()
 {
     quillo::ui::SidebarController::Window window;
-    window.now = [this] { return pollClock(); };
-    window.uiScale = [this] { return uiScale; };
     window.logicalSize = [this] { return geometry->getLogicalSize(); };
     window.makeWidthHandle = [this] (int& width) { return makeWidthHandle (width, 120, 2000, {}); };
     sidebar = std::make_unique<quillo::ui::SidebarController> (*context, session->model().browseSource(), *content, std::move (window));
@@ -296,34 +267,15 @@ void QuilloBrowseEditor::onFolderScanFinished (juce::int64 folderId, bool comple
 
 void QuilloBrowseEditor::buildGalaxy()
 {
-    quillo::ui::GalaxyController::Window window;
-    window.scope.applyCollection = [this] (const ActiveCollection& c, LibraryBrowse::BrowseQuery& query) { browse->applyOneCollectionToQuery (c, query); };
-    window.scope.folderTitle = [this] (const FolderSelection& selection) { return sidebar->folderSelectionTitle (selection, false); };
-    window.scope.collectionName = [this] (const ActiveCollection& c) { return sidebar->displayNameForActiveCollection (c); };
-    window.galaxyTabShown = [this] { return browse->getCenterTab() == 1; };
-    window.importShowing = [this] { return startupSetup->getLegacyImport().getOverlay() != nullptr; };
-    window.showAllFilesScope = [this] { browse->showAllFilesScope(); };
-    window.pointClicked = [this] (juce::int64 fileId) { libraryAudition->pickFromGalaxy (fileId); };
-    window.showFileMenu = [this] (std::vector<FileContextItem> items, juce::Point<int> screenPos)
-    { browse->showFileContextMenu (std::move (items), screenPos, true); };
-    window.startFileDrag = [this] (juce::int64 fileId, const juce::String& path, juce::Component& source)
-    { browse->startLibraryFileDrag (fileId, path, source); };
-    window.listModel = [this] { return static_cast<const FileTableModel*> (browse->getLiveModel()); };
-    window.libraryBusy = [this] { return sidebar->getActivity().libraryBusy(); };
-    galaxy = std::make_unique<quillo::ui::GalaxyController> (*context, *patternCache, *content, startSettings.galaxyViewMode, std::move (window));
+    // No similarity search while the legacy import's card is up.
+    quillo::ui::GalaxyController::Window window { [this] { return startupSetup->getLegacyImport().getOverlay() != nullptr; } };
+    galaxy = std::make_unique<quillo::ui::GalaxyController> (*context, *content, startSettings.galaxyViewMode, std::move (window));
     galaxy->followPoll (*windowEvents);
 }
 
 void QuilloBrowseEditor::buildBrowseController()
 {
-    quillo::ui::BrowseController::Window window;
-    window.patternCache = [this] { return patternCache.get(); };
-    window.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
-    window.keyModesShown = [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); };
-    window.watchedFolderRead = [this] { return watchedFolderRead(); };
-    window.controllerCalloutOpen = [this] { return header->getMidiControllerCallout() != nullptr; };
-    window.noWatchedFolders = [this] { return sidebar != nullptr && sidebar->getFolderRefresh().noWatchedFolders; };
-    window.legacyImportRunning = [this] { return sidebar != nullptr && sidebar->getState().legacyImportRunning; };
+    quillo::ui::BrowseController::Window window { [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); } };
     browse = std::make_unique<quillo::ui::BrowseController> (*context, session->model().browseSource(), std::move (window));
     browse->restoreBrowseTabs();
 }
@@ -338,29 +290,17 @@ void QuilloBrowseEditor::buildCentre()
     browse->buildListArea (*content, lookAndFeel, startSettings.searchLiveTyping);
     // Both are borrowed by every tab's table model, made as the saved tab goes live below.
     inspectorArea = std::make_unique<quillo::ui::InspectorArea> (settings, PathProvider::forUser().getLoopRegionsFile());
-    patternCache = std::make_unique<NotePatternCache>();
     // Finished patterns: every view that draws them repaints, and a waiting roll step completes.
     browse->showPatternsWhenReady (*patternCache);
     buildGalaxy();
     browse->buildCentreSwitch (*content);
 }
 
-void QuilloBrowseEditor::buildInspector()
-{
-    quillo::ui::DetailRollController::Window roll;
-    roll.uiScale = [this] { return uiScale; };
-    roll.listModel = [this] { return browse->getLiveModel(); };
-    roll.grid = [this] { return gridOf (drawer); };
-    roll.dragRenderSpec = [this] (juce::int64 id, const juce::String& path, int octave, int semitone, const std::optional<TransformChain>& chain)
-    { return browse->changedCopies().resolveDragRenderSpec (id, path, octave, semitone, chain); };
-    roll.applyStoredTransposeDelta = [this] (juce::int64 id, int octaves, int semitones) { browse->applyStoredTransposeDelta (id, octaves, semitones); };
-    roll.selectLibraryFileRow = [this] (int row) { return browse->selectLibraryFileRow (row); };
-    inspectorArea->build (*context, *content, *patternCache, startSettings.inspectorCollapsed, std::move (roll));
-}
+void QuilloBrowseEditor::buildInspector() { inspectorArea->build (*context, *content, startSettings.inspectorCollapsed); }
 
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
 {
-    return VResizer::forWidth (*content, width, panels.dragStartValue, lo, hi, uiScale, [this] { layoutContent(); }, std::move (persist));
+    return VResizer::forWidth (*content, width, panels.dragStartValue, lo, hi, session->model().scale(), [this] { layoutContent(); }, std::move (persist));
 }
 
 void QuilloBrowseEditor::buildDrawer()
@@ -369,30 +309,22 @@ void QuilloBrowseEditor::buildDrawer()
     inspectorArea->getWidthHandle().onDragStart = [this] { panels.dragStartValue = panels.inspectorLaidOutWidth; };
 
     drawer = std::make_unique<quillo::ui::ToolDrawer> (
-        *context, session->model().selection(), *content, *patternCache,
+        *context, session->model().selection(), *content,
         quillo::ui::ToolDrawer::Stored { startSettings.drawerActiveTab, startSettings.drawerTabOrder, startSettings.drawerCollapsed,
                                          startSettings.toolHeaderCollapsed },
-        quillo::ui::ToolDrawer::Window { [this] { sessionPoll->grooveChangeSeen(); }, [this] { return pollClock(); }, [this] { return uiScale; } });
+        quillo::ui::ToolDrawer::Window { [this] { sessionPoll->grooveChangeSeen(); } });
     drawer->build();
     libraryAudition->syncInspectorTransforms();
 }
 
 void QuilloBrowseEditor::buildKeys()
 {
-    quillo::ui::WindowKeys::Window window;
-    window.fileTable = [this] { return &browse->getFileTable(); };
-    window.listModel = [this] { return browse->getLiveModel(); };
-    window.startOrStopAudition = [this] (juce::int64 id) { libraryAudition->startOrStopAudition (id); };
-    keys = std::make_unique<quillo::ui::WindowKeys> (*context, browse->getSearchRow().getSearchField(), gridOf (drawer), std::move (window));
+    keys = std::make_unique<quillo::ui::WindowKeys> (*context, browse->getSearchRow().getSearchField(), drawer->getMidiStackGrid());
 }
 void QuilloBrowseEditor::buildSettingsHost()
 {
-    quillo::ui::SettingsHost::Window window;
-    window.uiScale = [this] { return uiScale; };
-    window.startLegacyReimport = [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); };
-    window.showPluginOverview = [this] { startupSetup->showV1NoticeFromSettings(); };
-    window.showControllerPopover = [this] (juce::Rectangle<int> area) { header->showMidiControllerPopover (area); };
-    window.refreshTransportStartArm = [this] { libraryAudition->getTransportStart().refreshAuditionTransportStartArm(); };
+    quillo::ui::SettingsHost::Window window { [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); },
+                                              [this] { startupSetup->showV1NoticeFromSettings(); } };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, *session, startSettings.tooltipsEnabled, std::move (window));
 }
 // The setup is made first, as the import it holds is; its pagers and update card come later.
@@ -463,15 +395,15 @@ bool QuilloBrowseEditor::scaleStepFits (float step) const { return quillo::ui::S
 void QuilloBrowseEditor::applyScale (float scale)
 {
     const int index = Ui::scaleStepIndex (scale);
-    uiScale = Ui::kUiScaleSteps[(size_t) index];
-    geometry->applyScale (*content, uiScale, closedFlag);
+    session->model().scale().set (Ui::kUiScaleSteps[(size_t) index]);
+    geometry->applyScale (*content, getUiScale(), closedFlag);
     if (header != nullptr)
         header->showScaleStep (index);
 }
 
 void QuilloBrowseEditor::resized()
 {
-    geometry->windowResized (uiScale, content.get());
+    geometry->windowResized (getUiScale(), content.get());
     // The host's resize corner stays above the content.
     if (resizableCorner != nullptr)
         resizableCorner->toFront (false);
@@ -482,12 +414,13 @@ void QuilloBrowseEditor::resized()
         startupSetup->layout();
 }
 
+float QuilloBrowseEditor::getUiScale() const noexcept { return session->model().scale().factor(); }
 juce::Point<int> QuilloBrowseEditor::getLogicalSize() const noexcept { return geometry->getLogicalSize(); }
 bool QuilloBrowseEditor::wasShownOnce() const noexcept { return geometry->shownOnce; }
 
 void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::String& reason)
 {
-    if (geometry->reconcileWithBounds (reason, uiScale, content.get()))
+    if (geometry->reconcileWithBounds (reason, getUiScale(), content.get()))
         resized();
 }
 
@@ -499,35 +432,16 @@ void QuilloBrowseEditor::layoutContent()
                               panels, getLocalBounds());
 }
 
-//==============================================================================
-quillo::ui::SourceTitles::WatchedFolderRead QuilloBrowseEditor::watchedFolderRead() const { return quillo::ui::SidebarController::watchedFolderRead (session->library()); }
-
 void QuilloBrowseEditor::buildFilesInOut()
 {
-    quillo::ui::FilesInOut::Window window;
-    window.changedCopy = [this] (juce::int64 id, juce::String& name) { return browse->changedCopies().changedExportFile (id, name); };
-    auto& drag = window.drag;
-    drag.dragActive = [this] { return isDragAndDropActive(); };
-    drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
-    drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return browse->changedCopies().loopExportAxisBeats (id, path, nullptr); };
-    drag.loopRegions = [this] { return quillo::ui::InspectorArea::loopRegionsOf (inspectorArea.get()); };
-    window.drop.expandSidebar = [this]
+    filesInOut = std::make_unique<quillo::ui::FilesInOut> (*context, [this]
     {
         if (! panels.leftCollapsed)
             return;
         panels.leftCollapsed = false;
         settings.setBrowseLeftCollapsed (false);
         layoutContent();
-    };
-    window.drop.openBatchRename = [this] (int count, RenameInputs inputs)
-    {
-        if (! drawer->getBatchRename().canOpenBatchRenameDialog())
-            return false;
-        const auto state = QuilloRename::withFileInfoWithoutOldName (settings.getBatchRename());
-        drawer->getBatchRename().openBatchRenameDialog (count, state) (std::move (inputs));
-        return true;
-    };
-    filesInOut = std::make_unique<quillo::ui::FilesInOut> (*context, std::move (window));
+    });
 }
 
 bool QuilloBrowseEditor::isInterestedInFileDrag (const juce::StringArray& paths) { return filesInOut->getWindowFolderDrop().isInterestedInFileDrag (paths); }
@@ -634,22 +548,14 @@ void QuilloBrowseEditor::startAttentionPulse()
 }
 
 // Subscribes after every other part of the window, so it reads what their slow ticks changed.
-void QuilloBrowseEditor::buildStatusFooter()
-{
-    statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt,
-                                                               [this] { return quillo::ui::InspectorArea::selectedFileOf (inspectorArea.get()); });
-}
+void QuilloBrowseEditor::buildStatusFooter() { statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt); }
 
 QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
 juce::TextButton& QuilloBrowseEditor::getScanCancelButton() noexcept { return statusFooter->getCancelButton(); }
 
 void QuilloBrowseEditor::installProcessorCallbacks()
 {
-    quillo::ui::ProcessorCallbacks::Window window;
-    window.startAudition = [this] (juce::int64 id, AuditionLaunchMode mode) { libraryAudition->startAudition (id, mode); };
-    window.commitArmedAudition = [this] { return libraryAudition->getTransportStart().onCommitArmedAudition(); };
-    window.wireLibraryEditCallbacks = [this] { browse->edits().wireLibraryEditCallbacks(); };
-    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context, std::move (window));
+    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context);
     processorCallbacks->install();
 }
 
@@ -676,11 +582,8 @@ quillo::ui::TransportStartStaging& QuilloBrowseEditor::getTransportStart() const
 
 void QuilloBrowseEditor::wireSelectedFile()
 {
-    inspectorArea->joinSelectedFile ({ &browse->edits().getPendingDescriptions(), [this] { return browse->getLiveModel(); },
-                                       [this] { browse->getFileTable().repaint(); },
-                                       [this] (juce::int64 id, const juce::String& path, juce::Component& source) { browse->startLibraryFileDrag (id, path, source); },
-                                       [this] (juce::int64 fileId, const juce::String& cut) { browse->edits().writeDescription (fileId, cut); } },
-                                     [this] (quillo::ui::SelectedFileModel& selected, quillo::ui::LoopRegionStore* loops) { drawer->joinSelectedFile (selected, loops); });
+    inspectorArea->joinSelectedFile();
+    drawer->joinSelectedFile();
     followAuditionView();
 }
 

@@ -122,7 +122,7 @@ public:
     void onLibraryChanged();
 
     //==== Views (tests, later panels) ===========================================
-    float getUiScale() const noexcept { return uiScale; }
+    float getUiScale() const noexcept;
     juce::Point<int> getLogicalSize() const noexcept;
     bool wasShownOnce() const noexcept;
     std::shared_ptr<std::atomic<bool>> closedFlagShare() const { return closedFlag; }
@@ -151,7 +151,6 @@ public:
     quillo::ui::FilesInOut& getFilesInOut() const noexcept { return *filesInOut; }
 
 private:
-    quillo::ui::SourceTitles::WatchedFolderRead watchedFolderRead() const;
     void finishStartup();
     void wireSelectedFile();
     void followAuditionView();
@@ -173,6 +172,8 @@ private:
     std::vector<quillo::ui::WindowEventSubscription> pollSubscriptions;
     // The verbs the areas ask of each other and what every area takes: made before any area.
     std::unique_ptr<quillo::ui::WindowCommands> commands;
+    // The note patterns every view that draws files shares; made before the context that lends it.
+    std::unique_ptr<NotePatternCache> patternCache;
     std::unique_ptr<quillo::ui::WindowContext> context;
     std::vector<quillo::ui::WindowEventSubscription> commandHandlers;
     void handleWindowCommands();
@@ -183,7 +184,6 @@ private:
     // The settings window and the tooltip window its settings switch.
     std::unique_ptr<quillo::ui::SettingsHost> settingsHost;
     void buildSettingsHost();
-    float uiScale = 1.0f;
     // The logical size, the size outside full screen and how far the window has shown.
     std::unique_ptr<quillo::ui::WindowGeometry> geometry;
     juce::WeakReference<juce::Component> keyListenerTarget;
@@ -200,8 +200,6 @@ private:
     std::unique_ptr<quillo::ui::SidebarController> sidebar;
     quillo::ui::EditorLayout::PanelSizes panels;
 
-    // One pattern cache for the galaxy and the drawer's panels; declared first so it outlives them.
-    std::unique_ptr<NotePatternCache> patternCache;
     std::unique_ptr<quillo::ui::GalaxyController> galaxy;
 
     // The centre: the search row, the browse list, its tabs, the query machinery and what acts on the list's files.

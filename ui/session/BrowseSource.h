@@ -12,6 +12,9 @@
 
 namespace quillo::ui
 {
+class FileTableBox;
+class FileTableModel;
+
 // The browse fields the window works on for the active tab (its live state) and that
 // every tab keeps while it is in the background.
 struct BrowseLiveState
@@ -91,6 +94,22 @@ public:
     // A tab's whole state as it becomes the active one.
     void restore (const BrowseLiveState& tabState);
 
+    // The active tab's list model and the table that shows it, as the browse area
+    // publishes them; null until the centre is built. Readers ask when they act.
+    FileTableModel* shownList() const noexcept { return list; }
+    FileTableBox* shownTable() const noexcept { return table; }
+    void showList (FileTableModel* model, FileTableBox* box) noexcept
+    {
+        list = model;
+        table = box;
+    }
+
+    // What the centre shows: 0 the list, 1 the galaxy. Areas read it when they act; the
+    // switch itself reaches the galaxy as its own verb.
+    int centreTab() const noexcept { return centre; }
+    void showCentreTab (int tab) noexcept { centre = tab; }
+    bool galaxyShown() const noexcept { return centre == 1; }
+
     // The hold of the areas whose writes have not moved onto the setters yet.
     BrowseLiveState& writableByBrowseArea() noexcept { return state; }
 
@@ -98,5 +117,8 @@ private:
     void tell();
 
     BrowseLiveState state;
+    FileTableModel* list = nullptr;
+    FileTableBox* table = nullptr;
+    int centre = 0;
 };
 } // namespace quillo::ui

@@ -7,6 +7,9 @@
 
 namespace quillo::ui
 {
+class LoopRegionStore;
+class SelectedFileModel;
+
 // What of the selection changed; listeners read the new state from the selection.
 struct FileSelectionChange
 {
@@ -63,6 +66,16 @@ public:
         changed.raise (FileSelectionChange { FileSelectionChange::What::revision });
     }
 
+    // The selected file's model and the stored loops of every file, as the inspector
+    // publishes them; null until it is built.
+    SelectedFileModel* details() const noexcept { return detail; }
+    LoopRegionStore* loopRegions() const noexcept { return loops; }
+    void showDetails (SelectedFileModel* model, LoopRegionStore* store) noexcept
+    {
+        detail = model;
+        loops = store;
+    }
+
     WindowEvent<FileSelectionChange> changed;
 
 private:
@@ -70,5 +83,7 @@ private:
     LoopRegion loop;
     int offsetsRevision = 0;
     int shownRevision = 0;
+    SelectedFileModel* detail = nullptr;
+    LoopRegionStore* loops = nullptr;
 };
 } // namespace quillo::ui

@@ -16,15 +16,23 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class FlexibleCollectionManager;
+struct RenameInputs;
+enum class AuditionLaunchMode : int32_t;
 
 namespace juce
 {
 class PopupMenu;
+}
+
+namespace LibraryBrowse
+{
+struct BrowseQuery;
 }
 
 namespace quillo::master
@@ -216,6 +224,62 @@ struct SelectGalaxyPick
     juce::int64 fileId = 0;
 };
 
+// The query narrows to one collection of the browse source, as the list's own query does.
+struct NarrowQueryToCollection
+{
+    ActiveCollection collection;
+    LibraryBrowse::BrowseQuery* query = nullptr;
+};
+// The scope chip was clicked: the list shows all files.
+struct ShowAllFilesScope
+{
+};
+// The file menu over these files at the screen point; fromGalaxy when the galaxy asks.
+struct ShowFileMenu
+{
+    std::vector<FileContextItem> items;
+    juce::Point<int> screenPos;
+    bool fromGalaxy = false;
+};
+// A library file dragged out of the window from a view other than the list.
+struct StartLibraryFileDrag
+{
+    juce::int64 fileId = 0;
+    juce::String path;
+    juce::Component* source = nullptr;
+};
+// The list's row becomes the selected one; false when there is no such row.
+struct SelectListRow
+{
+    using Result = bool;
+    int row = 0;
+};
+// The library file's stored transpose moves by these steps.
+struct MoveStoredTranspose
+{
+    juce::int64 fileId = 0;
+    int octaves = 0, semitones = 0;
+};
+// The library's edit notifications reach the browse area (after the processor's callbacks were set).
+struct InstallLibraryEditCallbacks
+{
+};
+// A comment typed in the inspector is written to the library.
+struct DescribeFile
+{
+    juce::int64 fileId = 0;
+    juce::String text;
+};
+// Comments written locally whose database write is not confirmed yet, by file.
+struct PendingDescriptions
+{
+    using Result = const std::map<juce::int64, juce::String>*;
+};
+// The list's rows repaint (a file's marks changed outside it).
+struct RepaintList
+{
+};
+
 //==== Done by the galaxy ================================================================
 // The galaxy opens on the file's neighbourhood.
 struct ShowInGalaxy
@@ -300,6 +364,13 @@ struct UseAsChordFitReference
 struct OpenBatchRename
 {
     std::vector<FileContextItem> items;
+};
+// The batch rename card over files a drop brought in, with their inputs; false while a rename still runs.
+struct OpenBatchRenameWithInputs
+{
+    using Result = bool;
+    int count = 0;
+    std::shared_ptr<RenameInputs> inputs;
 };
 // The grid receives the list's random set.
 struct SendRandomSet
@@ -431,6 +502,10 @@ struct DrumMapPreviewPlays
 {
     using Result = bool;
 };
+// A running browser preview moves to the output just chosen.
+struct RepublishAuditionForOutput
+{
+};
 // The browser audition now plays this library file.
 struct AuditionTaken
 {
@@ -452,6 +527,27 @@ struct StopAuditionForDrag
 struct AutoPlaySelection
 {
     juce::int64 fileId = 0;
+};
+
+// A galaxy point was clicked: its file is selected and plays as the settings ask.
+struct PickFromGalaxy
+{
+    juce::int64 fileId = 0;
+};
+// The library file's audition starts in this launch mode (a remote command).
+struct StartAudition
+{
+    juce::int64 fileId = 0;
+    AuditionLaunchMode mode {};
+};
+// The host transport started: the armed audition starts; true when one did.
+struct CommitArmedAudition
+{
+    using Result = bool;
+};
+// Playback settings may have changed what the staged file needs.
+struct RefreshTransportStartArm
+{
 };
 
 //==== Done by the detail roll ===========================================================
@@ -489,11 +585,30 @@ struct CompleteRollNavigation
 {
 };
 
+//==== Done by the tool drawer ===========================================================
+// The grid cell's playback starts or stops.
+struct ToggleGridCell
+{
+    int row = 0, column = 0;
+};
+// The pattern the grid shows in the cell; none while there is no grid or the cell is empty.
+struct GridCellPattern
+{
+    using Result = std::optional<NotePattern>;
+    int row = 0, column = 0;
+};
+
 //==== Done by the header ================================================================
 // The MIDI controller call-out beside the target (screen coordinates).
 struct ShowMidiControllerPopover
 {
     juce::Rectangle<int> target;
+};
+
+// The MIDI controller call-out is open.
+struct ControllerCalloutOpen
+{
+    using Result = bool;
 };
 
 //==== Done by the files in and out ======================================================
@@ -604,6 +719,27 @@ struct CollectionName
 {
     using Result = juce::String;
     ActiveCollection collection;
+};
+// The folders' title as the sidebar names them.
+struct FolderTitle
+{
+    using Result = juce::String;
+    FolderSelection folders;
+};
+// A scan or another library job runs.
+struct LibraryBusy
+{
+    using Result = bool;
+};
+// No folder is watched yet, or the earlier generation's library is being imported:
+// what the list's welcome text asks.
+struct NoWatchedFolders
+{
+    using Result = bool;
+};
+struct LegacyImportRunning
+{
+    using Result = bool;
 };
 
 //==== Done by the sidebar ================================================================

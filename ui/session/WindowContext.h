@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
+class NotePatternCache;
 class QuilloSettings;
 
 namespace juce
@@ -47,6 +49,11 @@ struct WindowContext
 
     // Raised as the window starts closing: an answer that finds it set is dropped.
     std::shared_ptr<std::atomic<bool>> lifetime;
+
+    // The note patterns every view that draws files shares.
+    NotePatternCache& patterns;
+    // The poll's clock in high-resolution milliseconds (tests replace it).
+    std::function<double()> now;
 
     bool isClosing() const noexcept { return lifetime->load(); }
 };

@@ -3,6 +3,7 @@
 #include "ui/session/AuditionView.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/session/FileSelection.h"
+#include "ui/session/WindowScale.h"
 
 namespace quillo::ui
 {
@@ -15,10 +16,12 @@ public:
     BrowseSource& browseSource() noexcept { return source; }
     FileSelection& selection() noexcept { return selected; }
     AuditionView& audition() noexcept { return auditionShown; }
+    WindowScale& scale() noexcept { return uiScale; }
 
 private:
     BrowseSource source;
     FileSelection selected { source };
     AuditionView auditionShown;
+    WindowScale uiScale;
 };
 } // namespace quillo::ui

@@ -5,7 +5,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/shell/browse/BrowseController.h"
-#include "ui/shell/browse/ChangedCopies.h"
+#include "ui/shell/files/ChangedCopies.h"
 
 using namespace quillo::test;
 using namespace std::chrono_literals;

@@ -49,7 +49,7 @@ protected:
         overlays = std::make_unique<quillo::ui::OverlayHost> (editor, lifetime);
         context = std::make_unique<quillo::ui::WindowContext> (quillo::ui::WindowContext {
             editor, lookAndFeel, settings, session->audition(), session->library(), session->grid(), session->toolSettings(),
-            session->output(), *overlays, events, session->model(), commands, lifetime });
+            session->output(), *overlays, events, session->model(), commands, lifetime, patternCache, [] { return 0.0; } });
         // The other areas' answers, as they run.
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (commands.handle<command::ReAuditionAfterToolChange> (record ("restart")));
@@ -58,9 +58,9 @@ protected:
         handlers.push_back (commands.handle<command::LayoutContent> (record ("layout")));
 
         drawer = std::make_unique<quillo::ui::ToolDrawer> (
-            *context, session->model().selection(), content, patternCache,
+            *context, session->model().selection(), content,
             quillo::ui::ToolDrawer::Stored { (int) DrawerTool::MidiStack, quillo::ui::defaultDrawerTabOrder, true, false },
-            quillo::ui::ToolDrawer::Window { [] {}, [] { return 0.0; }, [] { return 1.0f; } });
+            quillo::ui::ToolDrawer::Window { [] {} });
         drawer->build();
         window = std::make_unique<TestWindow> (editor, 1200, 800);
         TestWindow::pump();

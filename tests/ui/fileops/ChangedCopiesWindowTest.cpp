@@ -14,7 +14,7 @@
 #include "ui/browse/FileTableModel.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/shell/browse/BrowseController.h"
-#include "ui/shell/browse/ChangedCopies.h"
+#include "ui/shell/files/ChangedCopies.h"
 #include "ui/shell/inspector/InspectorArea.h"
 
 #include <gtest/gtest.h>

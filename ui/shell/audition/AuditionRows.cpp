@@ -4,14 +4,17 @@
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/AuditionView.h"
+#include "ui/session/BrowseSource.h"
 
 #include <cmath>
 #include <utility>
 
 namespace quillo::ui
 {
-AuditionRows::AuditionRows (AuditionView& v, std::function<FileTableModel*()> model, std::function<FileTableBox*()> table)
-    : view (v), listModel (std::move (model)), fileTable (std::move (table))
+FileTableModel* AuditionRows::listModel() const noexcept { return source.shownList(); }
+FileTableBox* AuditionRows::fileTable() const noexcept { return source.shownTable(); }
+
+AuditionRows::AuditionRows (AuditionView& v, const BrowseSource& shown) : view (v), source (shown)
 {
     subscription = view.changed.subscribe ([this] (const AuditionViewChange& change)
     {

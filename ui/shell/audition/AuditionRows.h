@@ -4,11 +4,10 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
 namespace quillo::ui
 {
 class AuditionView;
+class BrowseSource;
 class FileTableBox;
 class FileTableModel;
 
@@ -21,8 +20,8 @@ class FileTableModel;
 class AuditionRows
 {
 public:
-    // The live list and its table; null until built.
-    AuditionRows (AuditionView& view, std::function<FileTableModel*()> listModel, std::function<FileTableBox*()> fileTable);
+    // The rows are the browse source's shown list and table.
+    AuditionRows (AuditionView& view, const BrowseSource& shown);
 
     // Once every view followed a new playing row, the list repaints.
     void repaintWhenPlayingRowMoved();
@@ -32,9 +31,11 @@ private:
     void showPlayhead();
     void showPatternTitle();
 
+    FileTableModel* listModel() const noexcept;
+    FileTableBox* fileTable() const noexcept;
+
     AuditionView& view;
-    std::function<FileTableModel*()> listModel;
-    std::function<FileTableBox*()> fileTable;
+    const BrowseSource& source;
     juce::int64 lastPlayingRowId = -1;
     juce::int64 lastPlayheadFileId = -1;
     juce::int64 lastPendingRowId = -1;

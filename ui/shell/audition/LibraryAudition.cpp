@@ -42,8 +42,8 @@ bool auditionHoldsFile (const State& state, juce::int64 fileId)
 }
 } // namespace
 
-LibraryAudition::LibraryAudition (WindowContext& c, const FileSelection& sel, AuditionView& v, Window w)
-    : context (c), selection (sel), view (v), window (std::move (w)), rows (v, window.listModel, window.fileTable)
+LibraryAudition::LibraryAudition (WindowContext& c, const FileSelection& sel, AuditionView& v)
+    : context (c), selection (sel), view (v), rows (v, c.model.browseSource())
 {
     handleCommands();
 }
@@ -59,6 +59,11 @@ void LibraryAudition::handleCommands()
     commandHandlers.push_back (c.handle<command::ApplyLoopRegionForAudition> ([this] (const auto& v) { applyLoopRegionForAudition (v.fileId); }));
     commandHandlers.push_back (c.handle<command::UpdateAuditionViews> ([this] (const auto&) { updateAuditionUi(); }));
     commandHandlers.push_back (c.handle<command::UpdatePlayhead> ([this] (const auto&) { updatePlayhead(); }));
+    commandHandlers.push_back (c.handle<command::RepublishAuditionForOutput> ([this] (const auto&) { republishForOutputChange(); }));
+    commandHandlers.push_back (c.handle<command::PickFromGalaxy> ([this] (const auto& v) { pickFromGalaxy (v.fileId); }));
+    commandHandlers.push_back (c.handle<command::StartAudition> ([this] (const auto& v) { startAudition (v.fileId, v.mode); }));
+    commandHandlers.push_back (c.handle<command::CommitArmedAudition> ([this] (const auto&) { return transportStart.onCommitArmedAudition(); }));
+    commandHandlers.push_back (c.handle<command::RefreshTransportStartArm> ([this] (const auto&) { transportStart.refreshAuditionTransportStartArm(); }));
     commandHandlers.push_back (c.handle<command::AuditionTaken> ([this] (const auto& v) { auditionOwned (v.fileId); }));
     commandHandlers.push_back (c.handle<command::StopAuditionForDrag> ([this] (const auto&) { stopAuditionForDragIfNeeded(); }));
     commandHandlers.push_back (c.handle<command::AutoPlaySelection> ([this] (const auto& v) { autoPlaySelection (v.fileId); }));
@@ -103,7 +108,7 @@ void LibraryAudition::startAudition (juce::int64 fileId, AuditionLaunchMode mode
 {
     transportStart.clearAuditionTransportStartArm();
     view.setWindowAudition (fileId, false);
-    context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
+    context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), context.model.browseSource().shownList(), fileId, 0), 0.0,
                                            true, mode, true, true, false);
     handOverLoopRegion (fileId);
 }
@@ -127,7 +132,7 @@ void LibraryAudition::seekAudition (juce::int64 fileId, double position)
         const auto remembered = lastAutoPlayedFileId;
         lastAutoPlayedFileId = 0;
         view.setWindowAudition (fileId, false);
-        context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0),
+        context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), context.model.browseSource().shownList(), fileId, 0),
                                                position, true, mode, true, remembered != fileId, false);
         handOverLoopRegion (fileId);
         return;
@@ -152,7 +157,7 @@ void LibraryAudition::autoPlaySelection (juce::int64 fileId)
     }
     view.setWindowAudition (fileId, false);
     lastAutoPlayedFileId = fileId;
-    context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
+    context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), context.model.browseSource().shownList(), fileId, 0), 0.0,
                                            true, browserLaunchMode(), true, true, false);
     handOverLoopRegion (fileId);
 }
@@ -187,7 +192,7 @@ void LibraryAudition::pickFromGalaxy (juce::int64 fileId)
     transportStart.refreshAuditionTransportStartArm();
     if (! (fileId > 0 && state.active && state.dbId == fileId))
     {
-        context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), window.listModel(), fileId, 0), 0.0,
+        context.audition.publishLibraryAudition (fileId, WindowTransform::withOctave (activeTransform(), context.model.browseSource().shownList(), fileId, 0), 0.0,
                                                true, AuditionLaunchMode::Immediate, true, true, false);
         applyLoopRegionForAudition (fileId);
     }
@@ -199,7 +204,7 @@ void LibraryAudition::pickFromGalaxy (juce::int64 fileId)
 TransformChain LibraryAudition::activeTransform() const
 {
     auto chain = WindowTransform::toolChain (context.tools);
-    auto* model = window.listModel();
+    auto* model = context.model.browseSource().shownList();
     if (model == nullptr)
         return chain;
     return WindowTransform::withOctave (std::move (chain), model, selection.fileId(), 0);
@@ -317,17 +322,17 @@ void LibraryAudition::syncInspectorTransforms()
 //==== Loop regions =================================================================
 AuditionPort::LoopRegion LibraryAudition::storedLoopRegionFor (juce::int64 fileId) const
 {
-    const auto* sel = window.selectedFile();
+    const auto* sel = selection.details();
     if (fileId == selection.fileId() && sel != nullptr && sel->selectedFilePath.isNotEmpty())
     {
         const auto& loop = selection.loopRegion();
         return { loop.start, loop.end, loop.active };
     }
-    auto* store = window.loopRegions();
+    auto* store = selection.loopRegions();
     if (fileId <= 0 || store == nullptr)
         return {};
     juce::String path;
-    const auto* model = window.listModel();
+    const auto* model = context.model.browseSource().shownList();
     if (const auto* row = model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr)
         path = row->filePath;
     else
@@ -349,7 +354,7 @@ void LibraryAudition::refreshOtherFileLoopPanels() { context.commands.perform (c
 
 void LibraryAudition::applyLoopResetForFile (juce::int64 fileId, const juce::String& path)
 {
-    auto* store = window.loopRegions();
+    auto* store = selection.loopRegions();
     if (path.isEmpty() || store == nullptr)
         return;
     if (store->findRegion (path))
@@ -362,7 +367,7 @@ void LibraryAudition::applyLoopResetForFile (juce::int64 fileId, const juce::Str
 
 void LibraryAudition::applyLoopChangedForFile (juce::int64 fileId, const juce::String& path, double start, double end)
 {
-    auto* store = window.loopRegions();
+    auto* store = selection.loopRegions();
     if (path.isEmpty() || store == nullptr)
         return;
     store->setRegion (path, (float) start, (float) end);
@@ -444,7 +449,7 @@ void LibraryAudition::followRemoteAudition (juce::int64 remoteId)
     if (remoteId == lastFollowedRemoteId)
         return;
     lastFollowedRemoteId = remoteId;
-    auto* model = window.listModel();
+    auto* model = context.model.browseSource().shownList();
     if (model == nullptr)
         return;
     const auto rows = model->viewportRowsForFileId (remoteId);
@@ -489,4 +494,27 @@ void LibraryAudition::followPoll (WindowEvents& events)
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { transportStart.maintain(); }));
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&) { updateAuditionUi(); }));
 }
+
+void LibraryAudition::republishForOutputChange()
+{
+    const auto state = context.audition.getAuditionState();
+    if (! (state.playing || state.active) || state.dbId <= 0)
+        return;
+    using Mode = OutputPort::Mode;
+    const auto mode = context.output.getOutputMode();
+    const bool automaticInstrument = mode != Mode::receiver && mode != Mode::direct && context.output.getAuditionInstrument() < 0
+                                     && ! context.output.isAuditionDrums();
+    // A melodic clip on a fixed instrument sounds the same on the new output.
+    if (! state.autoDrums && ! automaticInstrument)
+        return;
+    // None while the window has no file list.
+    auto* list = context.model.browseSource().shownList();
+    if (list == nullptr)
+        return;
+    const auto chain = isDrumMapPreviewAudition() ? drumMapOnlyTransform() : WindowTransform::withOctave (activeTransform(), list, state.dbId, 0);
+    auditionOwned (state.dbId);
+    context.audition.publishLibraryAudition (state.dbId, chain, juce::jlimit (0.0, 1.0, (double) state.progress), true, browserLaunchMode(),
+                                             true, false, true);
+}
+
 } // namespace quillo::ui

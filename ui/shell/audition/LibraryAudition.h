@@ -37,16 +37,6 @@ class LibraryAudition
 public:
     using State = quillo::master::AuditionStateReport::AuditionState;
 
-    // What the window answers; all called on the message thread. The parts are null until built.
-    struct Window
-    {
-        // The live list: its rows' stored octaves, paths and shown rows; and its table.
-        std::function<FileTableModel*()> listModel;
-        std::function<FileTableBox*()> fileTable;
-        // The selected file's path, and the stored loops of every other file.
-        std::function<const SelectedFileModel*()> selectedFile;
-        std::function<LoopRegionStore*()> loopRegions;
-    };
 
     struct NowPlaying
     {
@@ -56,7 +46,7 @@ public:
     };
 
     // Does the audition's verbs for the other areas from here on.
-    LibraryAudition (WindowContext& context, const FileSelection& selection, AuditionView& view, Window window);
+    LibraryAudition (WindowContext& context, const FileSelection& selection, AuditionView& view);
 
     //==== Starts, stops and seeks of library files; each reads the audition state afresh ====
     void startOrStopAudition (juce::int64 fileId);
@@ -74,6 +64,8 @@ public:
 
     // The running audition is this window's file, the drum-map preview kept as it is.
     void auditionOwned (juce::int64 fileId);
+    // A running browser preview moves to the output just chosen.
+    void republishForOutputChange();
 
     // The tool settings plus the selected file's stored shift: every audition, drag and export uses it.
     TransformChain activeTransform() const;
@@ -133,7 +125,6 @@ private:
     WindowContext& context;
     const FileSelection& selection;
     AuditionView& view;
-    Window window;
     // The list's marks follow the view first, before every other view.
     AuditionRows rows;
     TransportStartStaging transportStart { context, selection, [this] { return activeTransform(); } };

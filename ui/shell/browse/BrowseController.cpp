@@ -22,7 +22,7 @@
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/browse/BrowseEdits.h"
 #include "ui/shell/browse/BrowseTabEngines.h"
-#include "ui/shell/browse/ChangedCopies.h"
+#include "ui/shell/files/ChangedCopies.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/browse/FileMenuEdits.h"
 #include "ui/notes/BrowserLaunchMode.h"
@@ -94,22 +94,21 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
     queryService->warmUp (library.getDatabaseFile());
     // The smart collections as stored: what the processor loaded from the same settings.
     smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
-    ChangedCopies::Window copiesWindow;
-    copiesWindow.loadedRow = [this] (juce::int64 fileId) -> const LibraryBrowse::BrowseRow*
-    {
-        const auto* model = getLiveModel();
-        return model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr;
-    };
-    copiesWindow.selectedFileId = [this] { return live.selectedFileId; };
-    copiesWindow.loopRegions = [this] { return window.loopRegions(); };
-    copies = std::make_unique<ChangedCopies> (library, audition, tools, output, std::move (copiesWindow));
+    copies = std::make_unique<ChangedCopies> (context);
     tabEngines = std::make_unique<BrowseTabEngines> (*this, context);
     commandHandlers.push_back (context.commands.handle<command::RevealInLibrary> ([this] (const auto& c) { revealFileInList (c.fileId); }));
     handleCommands();
     followPoll (context.events);
 }
 
-BrowseController::~BrowseController() = default;
+BrowseController::~BrowseController() { browseSource.showList (nullptr, nullptr); }
+
+SourceTitles::WatchedFolderRead BrowseController::watchedFolders() const
+{
+    return [&libraryToRead = library] { return libraryToRead.getWatchedFolders(); };
+}
+
+void BrowseController::publishShownList() { browseSource.showList (liveModel.get(), fileTable.get()); }
 
 //==== The verbs the browse area does =============================================
 template <typename Command, typename Handler>
@@ -169,6 +168,16 @@ void BrowseController::handleCommands()
     });
     handleWhileOpen<command::SelectFollowedRow> ([this] (const auto& v) { selectFollowedRow (v.fileId, v.row); });
     handleWhileOpen<command::SelectGalaxyPick> ([this] (const auto& v) { selectGalaxyPick (v.fileId); });
+    handleWhileOpen<command::NarrowQueryToCollection> ([this] (const auto& v) { applyOneCollectionToQuery (v.collection, *v.query); });
+    handleWhileOpen<command::ShowAllFilesScope> ([this] (const auto&) { showAllFilesScope(); });
+    handleWhileOpen<command::ShowFileMenu> ([this] (const auto& v) { showFileContextMenu (v.items, v.screenPos, v.fromGalaxy); });
+    handleWhileOpen<command::StartLibraryFileDrag> ([this] (const auto& v) { startLibraryFileDrag (v.fileId, v.path, *v.source); });
+    handleWhileOpen<command::SelectListRow> ([this] (const auto& v) { return selectLibraryFileRow (v.row); });
+    handleWhileOpen<command::MoveStoredTranspose> ([this] (const auto& v) { applyStoredTransposeDelta (v.fileId, v.octaves, v.semitones); });
+    handleWhileOpen<command::InstallLibraryEditCallbacks> ([this] (const auto&) { edits().wireLibraryEditCallbacks(); });
+    handleWhileOpen<command::DescribeFile> ([this] (const auto& v) { edits().writeDescription (v.fileId, v.text); });
+    handleWhileOpen<command::PendingDescriptions> ([this] (const auto&) { return &edits().getPendingDescriptions(); });
+    handleWhileOpen<command::RepaintList> ([this] (const auto&) { getFileTable().repaint(); });
 }
 
 // Each share of a tick is its own subscription, in the order the tick runs them.
@@ -250,13 +259,13 @@ void BrowseController::followDefinitionChange (const quillo::master::RemoteDefin
 
 void BrowseController::stepListSelection (int action)
 {
-    if (centerTab != 1 && liveModel != nullptr)
+    if (browseSource.centreTab() != 1 && liveModel != nullptr)
         ProcessorCallbacks::stepListSelection (action, *liveModel, *fileTable);
 }
 
 void BrowseController::transposeSelectedFile (int octaves, int semitones)
 {
-    if (const auto id = ProcessorCallbacks::transposeTargetFileId (centerTab, liveModel.get(), *fileTable); id > 0)
+    if (const auto id = ProcessorCallbacks::transposeTargetFileId (browseSource.centreTab(), liveModel.get(), *fileTable); id > 0)
         applyStoredTransposeDelta (id, octaves, semitones);
 }
 
@@ -309,7 +318,7 @@ void BrowseController::showFirstTabs (bool& lastFileRestored)
     {
         // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
         for (auto& tab : tabs)
-            tab->title = BrowseTabs::titleFor (*tab, smartCollections.get(), true, window.watchedFolderRead());
+            tab->title = BrowseTabs::titleFor (*tab, smartCollections.get(), true, watchedFolders());
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
             restoreLiveFromTab (*tabs[(size_t) activeTab]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
@@ -384,13 +393,13 @@ void BrowseController::buildListArea (juce::Component& content, QuilloLookAndFee
 void BrowseController::buildCentreSwitch (juce::Component& content)
 {
     centerTabStrip = std::make_unique<CenterTabStrip>();
-    centerTabStrip->getActiveIndex = [this] { return centerTab; };
+    centerTabStrip->getActiveIndex = [this] { return browseSource.centreTab(); };
     centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
     content.addAndMakeVisible (*centerTabStrip);
     if (auto* adapter = output.getMidiInputAdapter())
     {
-        learnPills = std::make_unique<LearnPillsOverlay> (*adapter, LearnPillsOverlay::Editor { [this] { return centerTab == 1; },
-                                                                                                window.controllerCalloutOpen });
+        learnPills = std::make_unique<LearnPillsOverlay> (*adapter, LearnPillsOverlay::Editor {
+            [this] { return browseSource.galaxyShown(); }, [this] { return context.commands.perform (command::ControllerCalloutOpen {}); } });
         content.addChildComponent (*learnPills);
         learnPills->updateVisibility();
     }
@@ -401,6 +410,7 @@ void BrowseController::buildCentreSwitch (juce::Component& content)
 void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFeel& filterLookAndFeel)
 {
     fileTable = std::make_unique<FileTableBox>();
+    publishShownList();
     content.addAndMakeVisible (*fileTable);
     auto filterHeader = std::make_unique<FilterableBrowseHeader>();
     auto& funnels = *filterHeader;
@@ -459,7 +469,7 @@ void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping
                           || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
         in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
         in.scanning = library.isLibraryScanning();
-        in.listView = centerTab == 0;
+        in.listView = browseSource.centreTab() == 0;
         return in;
     };
     row.sourceTitle = [this] { return context.commands.perform (command::SourceTitle { live.activeCollections, live.folderSelection }); };
@@ -479,7 +489,7 @@ void BrowseController::buildStatusAndTabs (juce::Component& content)
     browseTabStrip->getTitle = [this] (int i) { return juce::isPositiveAndBelow (i, (int) tabs.size()) ? tabs[(size_t) i]->title : juce::String(); };
     browseTabStrip->getBadge = [this] (int i)
     {
-        if (i != activeTab || centerTab != 0 || liveModel == nullptr)
+        if (i != activeTab || browseSource.centreTab() != 0 || liveModel == nullptr)
             return juce::String();
         return formatBrowseTabCountBadge (liveModel->totalRows, liveModel->totalIsLowerBound);
     };
@@ -497,7 +507,7 @@ void BrowseController::repaintTabStrip()
 
 void BrowseController::layoutCentre (int left, int y, int mid, int space, int bottom, juce::Component& galaxyView)
 {
-    const bool galaxyShown = centerTab == 1;
+    const bool galaxyShown = browseSource.centreTab() == 1;
     const int searchH = juce::jmin (space, galaxyShown ? 58 : 34);
     using Switch = CenterTabStrip;
     const bool compactSwitch = mid < 330;
@@ -547,9 +557,9 @@ void BrowseController::layoutCentre (int left, int y, int mid, int space, int bo
 void BrowseController::setActiveCenterTab (int index)
 {
     const int target = index > 0 ? 1 : 0;
-    if (target != centerTab)
+    if (target != browseSource.centreTab())
     {
-        centerTab = target;
+        browseSource.showCentreTab (target);
         settings.updateObject ([target] (juce::DynamicObject& o) { o.setProperty ("browseCenterTab", target); });
         QuilloLog::write (target == 1 ? "ui: view -> galaxy" : "ui: view -> list");
         context.commands.perform (command::GalaxyCentreShown { target == 1, true });
@@ -707,12 +717,12 @@ void BrowseController::paintOverContent (juce::Graphics& g)
 bool BrowseController::welcomeShown() const
 {
     ContentOverlays::WelcomeInputs in;
-    in.listView = centerTab == 0;
+    in.listView = browseSource.centreTab() == 0;
     in.tableVisible = fileTable != nullptr && fileTable->isVisible();
     in.table = fileTable != nullptr ? fileTable->getBounds() : juce::Rectangle<int>();
-    in.noWatchedFolders = window.noWatchedFolders();
+    in.noWatchedFolders = context.commands.perform (command::NoWatchedFolders {});
     in.scanning = library.isLibraryScanning();
-    in.legacyImportRunning = window.legacyImportRunning();
+    in.legacyImportRunning = context.commands.perform (command::LegacyImportRunning {});
     in.emptyStateShown = searchRow != nullptr && searchRow->getNoResultsLabel().isVisible();
     in.helpOpen = context.overlays.isOpen (OverlayTag::help);
     in.learnOverlayShown = learnPills != nullptr && learnPills->isVisible();
@@ -1018,8 +1028,7 @@ void BrowseController::startLibraryFileDrag (juce::int64 fileId, const juce::Str
 juce::ScaledImage BrowseController::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
 {
     // Loop regions are not kept yet, so the whole pattern shows.
-    auto* cache = window.patternCache();
-    const NotePattern* pattern = firstId > 0 && cache != nullptr ? cache->getReady (firstId) : nullptr;
+    const NotePattern* pattern = firstId > 0 ? context.patterns.getReady (firstId) : nullptr;
     return makeBrowseDragImage (paths, pattern, 0.0);
 }
 
@@ -1553,7 +1562,7 @@ void BrowseController::restoreBrowseTabs()
 {
     const auto activeValue = settings.getValue ("activeBrowseTab", 0);
     const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
-    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get(), window.watchedFolderRead());
+    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get(), watchedFolders());
     tabs = std::move (restored.tabs);
     activeTab = restored.activeIndex;
     tabsFromSaved = restored.fromSaved;
@@ -1570,6 +1579,7 @@ void BrowseController::activateRestoredTab()
     auto& tab = *tabs[(size_t) activeTab];
     liveModel = std::move (tab.model);
     liveEngine = std::move (tab.engine);
+    publishShownList();
     restoreLiveFromTab (tab);
     getFileTable().setModel (liveModel.get());
 }
@@ -1610,6 +1620,7 @@ void BrowseController::switchToTab (int index)
     auto& tab = *tabs[(size_t) activeTab];
     liveModel = std::move (tab.model);
     liveEngine = std::move (tab.engine);
+    publishShownList();
     restoreLiveFromTab (tab);
 
     auto& fileTable = getFileTable();
@@ -1679,7 +1690,7 @@ void BrowseController::saveLiveIntoTab (TabState& tab)
     auto& fileTable = getFileTable();
     const int rowHeight = juce::jmax (1, fileTable.getRowHeight());
     tab.scrollRow = fileTable.getViewport()->getViewPositionY() / rowHeight;
-    tab.title = BrowseTabs::titleFor (tab, smartCollections.get(), false, window.watchedFolderRead());
+    tab.title = BrowseTabs::titleFor (tab, smartCollections.get(), false, watchedFolders());
 }
 
 void BrowseController::restoreLiveFromTab (TabState& tab)
@@ -1700,7 +1711,7 @@ void BrowseController::updateActiveTabTitle()
         return;
     TabState probe;
     static_cast<BrowseLiveState&> (probe) = live;
-    const auto title = BrowseTabs::titleFor (probe, smartCollections.get(), false, window.watchedFolderRead());
+    const auto title = BrowseTabs::titleFor (probe, smartCollections.get(), false, watchedFolders());
     if (title != tabs[(size_t) activeTab]->title)
     {
         tabs[(size_t) activeTab]->title = title;

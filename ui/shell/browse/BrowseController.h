@@ -74,17 +74,8 @@ public:
     // called on the message thread. The rest goes through the context's commands.
     struct Window
     {
-        // The window's note pattern cache and the stored loop regions; each may be null.
-        std::function<NotePatternCache*()> patternCache;
-        std::function<LoopRegionStore*()> loopRegions;
         // The key modes the collections showed as the window opened: major, then minor.
         std::function<std::pair<bool, bool>()> keyModesShown;
-        // The watched folders: what names the folder tabs.
-        std::function<SourceTitles::WatchedFolderRead()> watchedFolderRead;
-        std::function<bool()> controllerCalloutOpen;
-        // What the welcome text asks of the sidebar.
-        std::function<bool()> noWatchedFolders;
-        std::function<bool()> legacyImportRunning;
     };
 
     // The controller reads and writes the active tab's browse source.
@@ -106,7 +97,6 @@ public:
     WindowContext& getContext() const noexcept { return context; }
     // How a file started from the list plays: what the audition's settings ask.
     AuditionLaunchMode launchMode() const;
-    const Window& getWindow() const noexcept { return window; }
 
     //==== The centre =================================================================
     // The search row, the file table with its loading label, the banner and the tab strip, in content.
@@ -119,8 +109,8 @@ public:
     // The one way the centre changes between the List (0) and the Galaxy (any index above 0).
     void setActiveCenterTab (int index);
     // The view the centre opens on, set before it is built.
-    void restoreCenterTab (int index) noexcept { centerTab = index; }
-    int getCenterTab() const noexcept { return centerTab; }
+    void restoreCenterTab (int index) noexcept { browseSource.showCentreTab (index); }
+    int getCenterTab() const noexcept { return browseSource.centreTab(); }
     // The sidebar, the search row and the table show the active tab's state.
     void applyTabStateToUi();
     // The header shows the order the list has: the relevance mark on the sorted column
@@ -195,6 +185,10 @@ public:
     // The hold of the areas whose writes have not moved onto the source's setters yet.
     BrowseLiveState& getLiveState() noexcept { return browseSource.writableByBrowseArea(); }
     FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
+    // The live model and the table go into the browse source for the other areas.
+    void publishShownList();
+    // The watched folders, which name the folder tabs.
+    SourceTitles::WatchedFolderRead watchedFolders() const;
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
 
     //==== The tabs' engines and models ===========================================
@@ -349,7 +343,6 @@ private:
     std::unique_ptr<SearchRowController> searchRow;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;
     std::unique_ptr<CenterTabStrip> centerTabStrip;
-    int centerTab = 0;
     // The file table and the loading label.
     std::unique_ptr<FileTableBox> fileTable;
     juce::Label loadingLabel;

@@ -15,6 +15,8 @@
 #include "ui/session/WindowContext.h"
 
 #include <climits>
+#include "ui/session/WindowModel.h"
+#include "ui/notes/NotePatternCache.h"
 
 namespace quillo::ui
 {
@@ -46,8 +48,8 @@ TabResources BrowseTabEngines::createTabResources (std::shared_ptr<TabState> tab
     resources.model = std::make_unique<FileTableModel>();
     resources.model->similarityScores = &browse.getSource().get().similarityScores;
     resources.model->header = &browse.getFileTable().getHeader();
-    resources.model->patternCache = browse.getWindow().patternCache();
-    resources.model->loopRegions = browse.getWindow().loopRegions();
+    resources.model->patternCache = &context.patterns;
+    resources.model->loopRegions = context.model.selection().loopRegions();
     wireTableModel (*resources.model, weak);
     return resources;
 }

@@ -12,10 +12,11 @@
 #include "ui/session/WindowContext.h"
 
 #include <algorithm>
+#include "ui/session/WindowModel.h"
 
 namespace quillo::ui
 {
-BatchRenameHost::BatchRenameHost (WindowContext& c, std::function<float()> scale) : context (c), uiScale (std::move (scale)) {}
+BatchRenameHost::BatchRenameHost (WindowContext& c) : context (c) {}
 
 bool BatchRenameHost::canOpenBatchRenameDialog()
 {
@@ -45,7 +46,7 @@ std::function<void (RenameInputs)> BatchRenameHost::openBatchRenameDialog (int f
     };
     const auto fitted = [this] (juce::Component& card)
     {
-        const auto fit = fitCoveringDialog (context.editor.getWidth(), context.editor.getHeight(), uiScale());
+        const auto fit = fitCoveringDialog (context.editor.getWidth(), context.editor.getHeight(), context.model.scale().factor());
         card.setTransform (juce::AffineTransform::scale (fit.scale));
         card.setBounds (fit.bounds);
     };

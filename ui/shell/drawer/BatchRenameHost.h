@@ -23,7 +23,7 @@ class BatchRenameHost
 {
 public:
     // The dialog covers the editor, fitted to its size at the window's UI scale.
-    BatchRenameHost (WindowContext& context, std::function<float()> uiScale);
+    explicit BatchRenameHost (WindowContext& context);
 
     // Refused (with a message) while a rename runs or a dialog is open.
     bool canOpenBatchRenameDialog();
@@ -35,7 +35,6 @@ public:
 
 private:
     WindowContext& context;
-    std::function<float()> uiScale;
 
     JUCE_DECLARE_NON_COPYABLE (BatchRenameHost)
 };

@@ -31,6 +31,14 @@ void GridController::handleCommands()
     commandHandlers.push_back (c.handle<command::FlashGridCell> ([this] (const auto& v) { view->flashCell (v.row, v.column); }));
     commandHandlers.push_back (c.handle<command::AutoAssignGridRows> ([this] (const auto&) { view->autoAssignAllRows(); }));
     commandHandlers.push_back (c.handle<command::ShownGridSnapshot> ([this] (const auto&) { return &view->getSnapshot(); }));
+    commandHandlers.push_back (c.handle<command::ToggleGridCell> ([this] (const auto& v) { view->toggleCellPlayback (v.row, v.column); }));
+    commandHandlers.push_back (c.handle<command::GridCellPattern> ([this] (const auto& v) -> std::optional<NotePattern>
+    {
+        NotePattern scratch;
+        if (const auto* pattern = view->getCellDisplayPattern (v.row, v.column, scratch))
+            return *pattern;
+        return std::nullopt;
+    }));
 }
 
 // The grid's callbacks that need more of the window than a call: the selected file,

@@ -35,6 +35,8 @@
 #include "ui/toolkit/ToolHelpText.h"
 #include "ui/toolkit/ToolText.h"
 #include "ui/variations/VariationsPanel.h"
+#include "core/rename/RenameSettingsJson.h"
+#include "library/rename/RenameInputs.h"
 
 namespace quillo::ui
 {
@@ -58,12 +60,12 @@ bool isMouseDownOn (const juce::Component* panel)
 }
 } // namespace
 
-ToolDrawer::ToolDrawer (WindowContext& c, FileSelection& selected, juce::Component& shown, NotePatternCache& cache, Stored stored, Window w)
+ToolDrawer::ToolDrawer (WindowContext& c, FileSelection& selected, juce::Component& shown, Stored stored, Window w)
     : context (c),
       selection (selected),
       content (shown),
       settings (c.settings),
-      patternCache (cache),
+      patternCache (c.patterns),
       events (c.events),
       window (std::move (w)),
       activeTab (stored.activeTab),
@@ -87,6 +89,14 @@ void ToolDrawer::handleCommands()
             chordFitPanel->loadReference (v.path, true);
     }));
     commandHandlers.push_back (c.handle<command::OpenBatchRename> ([this] (const auto& v) { batchRename->showBatchRenameDialog (v.items); }));
+    commandHandlers.push_back (c.handle<command::OpenBatchRenameWithInputs> ([this] (const auto& v)
+    {
+        if (! batchRename->canOpenBatchRenameDialog())
+            return false;
+        const auto state = QuilloRename::withFileInfoWithoutOldName (settings.getBatchRename());
+        batchRename->openBatchRenameDialog (v.count, state) (std::move (*v.inputs));
+        return true;
+    }));
     commandHandlers.push_back (c.handle<command::OpenBatchRenameForFolder> ([this] (const auto& v)
     { batchRename->showBatchRenameDialogForFolder (v.path); }));
     commandHandlers.push_back (c.handle<command::SendRandomSet> ([this] (const auto&) { midiStack->getActions().sendRandomSetToStack(); }));
@@ -140,7 +150,7 @@ void ToolDrawer::buildFileTools()
             splitPanel->stopAudition();
     };
     autoSplit = std::make_unique<AutoSplitActions> (context, std::move (split));
-    batchRename = std::make_unique<BatchRenameHost> (context, window.uiScale);
+    batchRename = std::make_unique<BatchRenameHost> (context);
 }
 
 juce::int64 ToolDrawer::selectedId() const { return selection.fileId(); }
@@ -610,7 +620,7 @@ void ToolDrawer::wireGroove()
     panel.onChanged = [this]
     {
         context.commands.perform (command::TransformChanged {});
-        grooveReaudition.request (window.clock());
+        grooveReaudition.request (context.now());
         grooveReauditionFileId = selectedId();
         repaintTabs();
     };
@@ -671,9 +681,11 @@ void ToolDrawer::wireHooks()
     panel.onSetAuditionLoop = [this] (double start, double end) { selectedLoopChanged (start, end); };
 }
 
-void ToolDrawer::joinSelectedFile (SelectedFileModel& model, LoopRegionStore* regions)
+void ToolDrawer::joinSelectedFile()
 {
     using Model = SelectedFileModel;
+    auto& model = *selection.details();
+    auto* regions = selection.loopRegions();
     selectedFile = &model;
     loopRegions = regions;
     midiStack->joinLoopRegions (regions);

@@ -71,10 +71,6 @@ public:
     {
         // The groove panel read the settings as it was built: that change is not an outside one.
         std::function<void()> grooveChangeSeen;
-        // The poll's clock in ms.
-        std::function<double()> clock;
-        // The window's UI scale, which the batch rename card fits itself to.
-        std::function<float()> uiScale;
     };
 
     // The states the window opens with, as stored.
@@ -88,15 +84,15 @@ public:
 
     // Nothing is built yet (build); the drawer's verbs are handled from here on.
     // The editor parents the groove preset menu's dialogs.
-    ToolDrawer (WindowContext& context, FileSelection& selection, juce::Component& content, NotePatternCache& patternCache, Stored stored,
-                Window window);
+    ToolDrawer (WindowContext& context, FileSelection& selection, juce::Component& content, Stored stored, Window window);
     ~ToolDrawer();
 
     // The grid (tool 0), the strip and the panels join content, then the two toggles,
     // a file's tracks sent to the grid and the batch-rename dialog.
     void build();
-    // The panels take the selected file, its loops and the stored loop regions.
-    void joinSelectedFile (SelectedFileModel& model, LoopRegionStore* loopRegions);
+    // The panels take the selected file's model and the stored loop regions, as the
+    // window's selection holds them once the inspector published them.
+    void joinSelectedFile();
 
     DrawerTabStrip& getTabs() const noexcept { return *tabs; }
     // Null until built; the grid's for tool 0.

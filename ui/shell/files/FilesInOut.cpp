@@ -7,13 +7,41 @@
 #include "ui/session/WindowContext.h"
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/session/WindowModel.h"
 
 namespace quillo::ui
 {
-FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
-    : context (contextToUse), library (contextToUse.library), closedFlag (contextToUse.lifetime), dropWindow (std::move (window.drop))
+namespace
+{
+// What the parts answer, filled in from the context; the copy's and the export's check
+// of each other is the owner's own.
+struct Parts
+{
+    FolderDragOut::Window drag;
+    FolderCopy::Hooks copy;
+    FolderExport::Window exportWindow;
+};
+} // namespace
+
+FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expandSidebar)
+    : context (contextToUse), library (contextToUse.library), closedFlag (contextToUse.lifetime), copies (contextToUse)
 {
     auto& tools = context.tools;
+    // The changed copy of a library file with its name (no extension), or an empty File:
+    // the copy, the drop and the export all take it.
+    const auto changedCopy = [this] (juce::int64 id, juce::String& name) { return copies.changedExportFile (id, name); };
+    Parts window;
+    window.drag.dragActive = [&editor = context.editor]
+    {
+        const auto* container = dynamic_cast<juce::DragAndDropContainer*> (&editor);
+        return container != nullptr && container->isDragAndDropActive();
+    };
+    window.drag.renderSpec = [this] (juce::int64 id, const juce::String& path) { return copies.resolveDragRenderSpec (id, path, 0, 0, std::nullopt); };
+    window.drag.loopAxisBeats = [this] (juce::int64 id, const juce::String& path) { return copies.loopExportAxisBeats (id, path, nullptr); };
+    window.drag.loopRegions = [&selection = context.model.selection()] { return selection.loopRegions(); };
+    dropWindow.expandSidebar = std::move (expandSidebar);
+    dropWindow.openBatchRename = [&commands = context.commands] (int count, RenameInputs inputs)
+    { return commands.perform (command::OpenBatchRenameWithInputs { count, std::make_shared<RenameInputs> (std::move (inputs)) }); };
     auto receipt = [this] (const juce::String& text) { context.commands.perform (command::ShowReceipt { text, false }); };
     auto& copy = window.copy;
     copy.watchedFolderIdForFolder = [this] (const juce::File& f) { return watchedFolderIdForFolder (f); };
@@ -43,9 +71,9 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, Window window)
         card.setBounds (area.removeFromBottom (64).removeFromRight (320));
         card.toFront (false);
     };
-    copy.changedCopy = window.changedCopy;
-    dropWindow.changedCopy = window.changedCopy;
-    window.exportWindow.changedCopy = window.changedCopy;
+    copy.changedCopy = changedCopy;
+    dropWindow.changedCopy = changedCopy;
+    window.exportWindow.changedCopy = changedCopy;
     dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
     window.copy.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
     folderCopy = std::make_unique<FolderCopy> (context.commands, std::move (window.copy), closedFlag);

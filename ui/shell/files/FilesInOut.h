@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "ui/shell/files/ChangedCopies.h"
 
 namespace quillo::ui
 {
@@ -25,24 +26,12 @@ struct WindowContext;
 class FilesInOut
 {
 public:
-    // What the window answers its parts; the copy's and the export's check of each
-    // other is this object's own.
-    struct Window
-    {
-        // The changed copy of a library file with its name (no extension), or an empty
-        // File; the copy, the drop and the export all take it.
-        std::function<juce::File (juce::int64, juce::String&)> changedCopy;
-        FolderDragOut::Window drag;
-        FolderCopy::Hooks copy;
-        WindowFolderDrop::Window drop;
-        FolderExport::Window exportWindow;
-    };
-
     // The folder drag follows the poll from here on. The drop waits for the content
     // (attachDrop): its overlay and the copy's card join the content then. The questions,
     // the receipts, the loop regions and the library's answers the parts need are filled
     // in here from the context and the drag's loop regions.
-    FilesInOut (WindowContext& context, Window window);
+    // expandSidebar opens a collapsed sidebar for the folders a drop added.
+    FilesInOut (WindowContext& context, std::function<void()> expandSidebar);
     ~FilesInOut();
 
     void attachDrop (juce::Component& content);
@@ -69,6 +58,7 @@ private:
     WindowContext& context;
     LibraryPort& library;
     std::shared_ptr<std::atomic<bool>> closedFlag;
+    ChangedCopies copies;
     WindowFolderDrop::Window dropWindow;
     juce::Component* content = nullptr;
 

@@ -17,8 +17,8 @@
 
 namespace quillo::ui
 {
-StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r, std::function<SelectedFileModel*()> selected)
-    : context (c), audition (c.audition), library (c.library), header (h), receipt (r), selectedFile (std::move (selected))
+StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r)
+    : context (c), audition (c.audition), library (c.library), header (h), receipt (r)
 {
     auto& events = context.events;
     subscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
@@ -74,7 +74,7 @@ void StatusFooter::expireNotices()
     const auto now = juce::Time::getMillisecondCounter();
     if (truncationNotes >= 0 && now - truncationNoticeMs > 7999)
         truncationNotes = -1;
-    if (auto* selected = selectedFile())
+    if (auto* selected = context.model.selection().details())
         selected->expireMissingNotice (now);
     const auto blocks = audition.audioBlocksRendered();
     if (blocks != lastAudioBlocks || audioBlocksMovedMs == 0)
@@ -117,7 +117,7 @@ StatusFooterInputs StatusFooter::inputs() const
     in.scan = { work.scan.running, work.scan.done, work.scan.total, work.scan.phase };
     in.backfill = { work.backfill.running, work.backfill.done, work.backfill.total, 0 };
     in.redetect = { work.redetect.running, work.redetect.done, work.redetect.total, 0 };
-    const auto* selected = selectedFile();
+    const auto* selected = context.model.selection().details();
     if (selected != nullptr)
         in.inspectedBars = selected->selectedFileBars;
 

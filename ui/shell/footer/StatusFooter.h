@@ -31,8 +31,7 @@ public:
     // The footer reads the header's output bar, the window's receipt (its transient
     // notice) and the selected file's model (its bars and missing-file notice; null
     // until the inspector has one); the grid and the list answer it through the commands.
-    StatusFooter (WindowContext& context, const HeaderController& header, const Receipt& receipt,
-                  std::function<SelectedFileModel*()> selectedFile);
+    StatusFooter (WindowContext& context, const HeaderController& header, const Receipt& receipt);
     ~StatusFooter();
 
     // The panel and the hidden Cancel button (it cancels the library scan) go into content, so they scale with it.
@@ -59,7 +58,6 @@ private:
     LibraryPort& library;
     const HeaderController& header;
     const Receipt& receipt;
-    std::function<SelectedFileModel*()> selectedFile;
     ScanPhaseTiming scanPhaseTiming;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;

@@ -18,8 +18,8 @@
 
 namespace quillo::ui
 {
-GalaxyController::GalaxyController (WindowContext& contextToUse, NotePatternCache& patternCache, juce::Component& content,
-                                    juce::String savedViewMode, Window windowToUse)
+GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component& content, juce::String savedViewMode,
+                                    Window windowToUse)
     : context (contextToUse),
       library (contextToUse.library),
       settings (contextToUse.settings),
@@ -29,12 +29,12 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, NotePatternCach
 {
     galaxyView = std::make_unique<GalaxyRenderer>();
     galaxyView->setName ("Galaxy");
-    galaxyView->patternCache = &patternCache;
+    galaxyView->patternCache = &contextToUse.patterns;
     content.addChildComponent (*galaxyView);
     galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return library.getDatabaseFile(); }, closedFlag);
     galaxyCentre->pushGenreColorsToGalaxy (library.getGenreManager());
     galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
-    galaxyCentre->galaxyTabShown = window.galaxyTabShown;
+    galaxyCentre->galaxyTabShown = [this] { return tabShown(); };
     galaxyCentre->pushGenreColours = [this] { pushGenreColours(); };
     buildGalaxyScope();
     wireGalaxyHooks();
@@ -50,7 +50,7 @@ void GalaxyController::handleCommands()
     commandHandlers.push_back (c.handle<command::ShowInGalaxy> ([this] (const command::ShowInGalaxy& v) { findSimilarInGalaxy (v.fileId); }));
     commandHandlers.push_back (c.handle<command::PushGenreColours> ([this] (const command::PushGenreColours&) { pushGenreColours(); }));
     commandHandlers.push_back (c.handle<command::GalaxyLayoutChanged> ([this] (const command::GalaxyLayoutChanged&)
-    { layoutChanged (window.libraryBusy()); }));
+    { layoutChanged (context.commands.perform (command::LibraryBusy {})); }));
     commandHandlers.push_back (c.handle<command::PlayableGalaxySelection> ([this] (const command::PlayableGalaxySelection&)
     { return playableSelection(); }));
     commandHandlers.push_back (c.handle<command::GalaxyImportRunning> ([this] (const command::GalaxyImportRunning& v) { setImportRunning (v.running); }));
@@ -90,9 +90,11 @@ void GalaxyController::followAuditionView()
     }));
 }
 
+bool GalaxyController::tabShown() const { return context.model.browseSource().galaxyShown(); }
+
 juce::int64 GalaxyController::playableSelection() const
 {
-    if (! window.galaxyTabShown())
+    if (! tabShown())
         return 0;
     const auto id = galaxyView->selectedFileId;
     return id > 0 && galaxyView->findPoint (id) != nullptr ? id : 0;
@@ -100,8 +102,14 @@ juce::int64 GalaxyController::playableSelection() const
 
 void GalaxyController::buildGalaxyScope()
 {
-    auto sources = window.scope;
-    sources.galaxyTabShown = window.galaxyTabShown;
+    GalaxyScope::Sources sources;
+    sources.galaxyTabShown = [this] { return tabShown(); };
+    auto& commands = context.commands;
+    sources.applyCollection = [&commands] (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query)
+    { commands.perform (command::NarrowQueryToCollection { collection, &query }); };
+    sources.folderTitle = [&commands] (const FolderSelection& folders) { return commands.perform (command::FolderTitle { folders }); };
+    sources.collectionName = [&commands] (const ActiveCollection& collection)
+    { return commands.perform (command::CollectionName { collection }); };
     sources.inputs = [&source = context.model.browseSource()]
     {
         const auto& live = source.get();
@@ -111,19 +119,19 @@ void GalaxyController::buildGalaxyScope()
     galaxyScope = std::make_unique<GalaxyScope> (*galaxyView, galaxyScopePool, galaxyScopeCancel, closedFlag,
                                                  galaxyCentre->libraryImportRunning, std::move (sources));
     galaxyCentre->syncScope = [this] { syncGalaxyScope(); };
-    galaxyView->onScopeChipClicked = [this] { window.showAllFilesScope(); };
+    galaxyView->onScopeChipClicked = [this] { context.commands.perform (command::ShowAllFilesScope {}); };
 }
 
 void GalaxyController::wireGalaxyHooks()
 {
     auto& view = *galaxyView;
-    view.onFileActivated = [this] (juce::int64 fileId) { window.pointClicked (fileId); };
+    view.onFileActivated = [this] (juce::int64 fileId) { context.commands.perform (command::PickFromGalaxy { fileId }); };
     view.onFileContextMenu = [this] (juce::int64 fileId, juce::Point<int> screenPos) { showGalaxyFileContextMenu (fileId, screenPos); };
     view.onFileDragOut = [this] (juce::int64 fileId)
     {
         const auto record = library.getLibraryFileById (fileId);
         if (record.found && galaxyView != nullptr)
-            window.startFileDrag (fileId, record.filePath, *galaxyView);
+            context.commands.perform (command::StartLibraryFileDrag { fileId, record.filePath, galaxyView.get() });
     };
     view.tooltipProvider = [this] (juce::int64 fileId) { return galaxyTooltipDataFor (fileId); };
     galaxyCentre->recordMeta = [this] (juce::int64 fileId)
@@ -185,7 +193,7 @@ void GalaxyController::libraryChanged (bool libraryBusy)
     galaxyCentre->galaxyLoaded = false;
     if (libraryBusy)
         galaxyReloadPending = true;
-    else if (window.galaxyTabShown())
+    else if (tabShown())
         galaxyCentre->loadGalaxyLayout();
 }
 
@@ -195,14 +203,14 @@ void GalaxyController::layoutChanged (bool libraryBusy)
     galaxyCentre->galaxyLoadGeneration->fetch_add (1);
     if (libraryBusy)
         galaxyReloadPending = true;
-    else if (window.galaxyTabShown())
+    else if (tabShown())
         galaxyCentre->loadGalaxyLayout();
 }
 
 void GalaxyController::reloadAfterScan()
 {
     galaxyReloadPending = false;
-    if (window.galaxyTabShown())
+    if (tabShown())
         galaxyCentre->loadGalaxyLayout();
 }
 
@@ -268,7 +276,7 @@ GalaxyTooltipData GalaxyController::galaxyTooltipDataFor (juce::int64 fileId) co
     data.noteCount = record.noteCount;
     data.filePath = record.filePath;
     // The list's row (shown or in a cached page) carries the live rating and the row's time.
-    const auto* model = window.listModel();
+    const auto* model = context.model.browseSource().shownList();
     if (const auto* row = model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr)
     {
         data.rating = row->rating;
@@ -285,14 +293,14 @@ void GalaxyController::showGalaxyFileContextMenu (juce::int64 fileId, juce::Poin
     if (! record.found || record.filePath.isEmpty())
         return;
     juce::String type;
-    if (const auto* model = window.listModel())
+    if (const auto* model = context.model.browseSource().shownList())
         for (const auto& row : model->virtualRows)
             if (row.id == fileId)
             {
                 type = row.classification;
                 break;
             }
-    window.showFileMenu ({ { fileId, record.filePath, record.fileName, type, record.genre, record.tempo } }, screenPos);
+    context.commands.perform (command::ShowFileMenu { { { fileId, record.filePath, record.fileName, type, record.genre, record.tempo } }, screenPos, true });
 }
 
 void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
@@ -338,7 +346,7 @@ void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
             juce::MessageManager::callAsync (
                 [this, neighbours = std::move (neighbours), dbId, closed, view]
                 {
-                    if (closed->load() || view == nullptr || ! window.galaxyTabShown())
+                    if (closed->load() || view == nullptr || ! tabShown())
                         return;
                     if (view->similarActive && view->similarSourceId == dbId)
                     {
@@ -362,7 +370,7 @@ void GalaxyController::followPoll (WindowEvents& events)
 {
     pollSubscriptions.push_back (events.slowTick.subscribe ([this] (const PollTick&)
     {
-        if (isReloadPending() && ! window.libraryBusy())
+        if (isReloadPending() && ! context.commands.perform (command::LibraryBusy {}))
             reloadAfterScan();
     }));
 }

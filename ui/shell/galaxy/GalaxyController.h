@@ -37,30 +37,17 @@ class GalaxyController
 public:
     using GalaxySimilarityIndex = std::shared_ptr<const std::vector<GalaxySimilaritySearch::Candidate>>;
 
-    // What the window answers the galaxy; all called on the message thread.
+    // What only the window's frame answers; called on the message thread.
     struct Window
     {
-        // The names the scope chip shows; galaxyTabShown, inputs (the browse source) and
-        // databaseFile are filled in here.
-        GalaxyScope::Sources scope;
-        std::function<bool()> galaxyTabShown;
         // The legacy import's card is up: no similarity search then.
         std::function<bool()> importShowing;
-        std::function<void()> showAllFilesScope;
-        std::function<void (juce::int64)> pointClicked;
-        std::function<void (std::vector<FileContextItem>, juce::Point<int>)> showFileMenu;
-        std::function<void (juce::int64, const juce::String&, juce::Component&)> startFileDrag;
-        // The active tab's list, for a file's live rating, row time and type; may be null.
-        std::function<const FileTableModel*()> listModel;
-        // A scan or another library job runs.
-        std::function<bool()> libraryBusy;
     };
 
     // The view joins content hidden; its patterns come from the window's cache. The
     // galaxy's verbs (show in galaxy, genre colours, a new layout, its playable selection)
     // are its own handlers from here on.
-    GalaxyController (WindowContext& context, NotePatternCache& patternCache, juce::Component& content, juce::String savedViewMode,
-                      Window window);
+    GalaxyController (WindowContext& context, juce::Component& content, juce::String savedViewMode, Window window);
     ~GalaxyController();
 
     GalaxyRenderer& getView() const noexcept { return *galaxyView; }
@@ -89,6 +76,8 @@ public:
     void showPlayingFile (juce::int64 fileId);
     // The shown galaxy's selected file when it has a point there; 0 otherwise.
     juce::int64 playableSelection() const;
+    // The centre shows the galaxy rather than the list.
+    bool tabShown() const;
     // Selects the file on the map once it has points.
     void selectFile (juce::int64 fileId);
     // While the library swap runs, scope passes and loads leave the library alone.

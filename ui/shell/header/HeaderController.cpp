@@ -103,6 +103,8 @@ HeaderController::HeaderController (juce::Component& contentToFill, WindowContex
     build();
     commandHandlers.push_back (context.commands.handle<command::ShowMidiControllerPopover> ([this] (const command::ShowMidiControllerPopover& v)
     { showMidiControllerPopover (v.target); }));
+    commandHandlers.push_back (context.commands.handle<command::ControllerCalloutOpen> ([this] (const auto&)
+    { return getMidiControllerCallout() != nullptr; }));
 }
 
 HeaderController::~HeaderController() = default;
@@ -218,9 +220,9 @@ juce::Button& HeaderController::getHelpButton() const noexcept
 
 void HeaderController::outputChosen()
 {
-    republishAuditionForOutputChange();
+    context.commands.perform (command::RepublishAuditionForOutput {});
     refreshOutputChoices();
-    window.updateAuditionUi();
+    context.commands.perform (command::UpdateAuditionViews {});
 }
 
 void HeaderController::wireOutputPicker()
@@ -270,19 +272,19 @@ void HeaderController::wireOutputPicker()
         output.setAuditionReceiver ({});
         output.chooseOutputMode (Mode::direct);
         refreshOutputChoices();
-        window.updateAuditionUi();
+        context.commands.perform (command::UpdateAuditionViews {});
     };
 }
 
 void HeaderController::stopAll()
 {
-    window.auditionOwned (-1);
+    context.commands.perform (command::AuditionTaken { -1 });
     audition.stopAudition();
     gridPort.stopStack();
     output.silenceEveryOutput();
     context.commands.perform (command::RefreshGrid {});
-    window.updateAuditionUi();
-    window.updatePlayhead();
+    context.commands.perform (command::UpdateAuditionViews {});
+    context.commands.perform (command::UpdatePlayhead {});
 }
 
 void HeaderController::setStopAllAnimating (bool on)
@@ -317,7 +319,7 @@ void HeaderController::applyStoredFollowSide()
 void HeaderController::refreshScaleBox()
 {
     scaleBox.clear (juce::dontSendNotification);
-    const int current = Ui::scaleStepIndex (window.uiScale());
+    const int current = Ui::scaleStepIndex (context.model.scale().factor());
     for (int i = 0; i < (int) Ui::kUiScaleSteps.size(); ++i)
         if (i == current || ScaleMenu::scaleStepFits (editor, Ui::kUiScaleSteps[(size_t) i]))
             scaleBox.addItem (juce::String (juce::roundToInt (Ui::kUiScaleSteps[(size_t) i] * 100.0f)) + "%", i + 1);
@@ -493,26 +495,6 @@ void HeaderController::refreshOutputChoices()
         return;
     pushDawSetupState();
     context.commands.perform (command::LayoutContent {});
-}
-
-void HeaderController::republishAuditionForOutputChange()
-{
-    const auto state = audition.getAuditionState();
-    if (! (state.playing || state.active) || state.dbId <= 0)
-        return;
-    using Mode = OutputPort::Mode;
-    const auto mode = output.getOutputMode();
-    const bool automaticInstrument = mode != Mode::receiver && mode != Mode::direct && output.getAuditionInstrument() < 0
-                                     && ! output.isAuditionDrums();
-    // A melodic clip on a fixed instrument sounds the same on the new output.
-    if (! state.autoDrums && ! automaticInstrument)
-        return;
-    const auto chain = window.republishChain (state.dbId);
-    if (! chain)
-        return;
-    window.auditionOwned (state.dbId);
-    audition.publishLibraryAudition (state.dbId, *chain, juce::jlimit (0.0, 1.0, (double) state.progress), true, window.launchMode(),
-                                     true, false, true);
 }
 
 DawSetupPanel* HeaderController::getDawSetupPanel() const noexcept

@@ -41,16 +41,7 @@ public:
     // What the window answers the header; all called on the message thread.
     struct Window
     {
-        std::function<float()> uiScale;
         std::function<void (float)> applyScale;
-        // The chain a running library audition plays again with on a new output; none
-        // while the window has no file list.
-        std::function<std::optional<TransformChain> (juce::int64)> republishChain;
-        std::function<AuditionLaunchMode()> launchMode;
-        // The browser audition the window started: this file, or none (-1).
-        std::function<void (juce::int64)> auditionOwned;
-        std::function<void()> updateAuditionUi;
-        std::function<void()> updatePlayhead;
     };
 
     // The controls go into content; the context's editor anchors the About box and the callout.
@@ -68,8 +59,6 @@ public:
     void showAbout();
     // The output picker and texts; rebuilt only when their inputs changed.
     void refreshOutputChoices();
-    // A running browser preview moves to the output just chosen.
-    void republishAuditionForOutputChange();
     // The DAW setup callout under its button; one at a time.
     void showDawSetupCallout();
     DawSetupPanel* getDawSetupPanel() const noexcept;

@@ -25,6 +25,7 @@
 #include "ui/notes/BrowserLaunchMode.h"
 
 #include <cmath>
+#include "ui/session/WindowModel.h"
 
 namespace
 {
@@ -63,8 +64,7 @@ bool existingFile (const juce::String& path)
 
 namespace quillo::ui
 {
-DetailRollController::DetailRollController (WindowContext& contextToUse, const FileSelection& selectionToRead, AuditionView& view,
-                                            NotePatternCache& patternCacheToUse, Window windowToUse)
+DetailRollController::DetailRollController (WindowContext& contextToUse, const FileSelection& selectionToRead, AuditionView& view)
     : context (contextToUse),
       selection (selectionToRead),
       auditionView (view),
@@ -74,9 +74,9 @@ DetailRollController::DetailRollController (WindowContext& contextToUse, const F
       libraryPort (contextToUse.library),
       toolSettings (contextToUse.tools),
       settings (contextToUse.settings),
-      patternCache (patternCacheToUse),
+      patternCache (contextToUse.patterns),
       closedFlag (contextToUse.lifetime),
-      window (std::move (windowToUse))
+      copies (contextToUse)
 {
     handleCommands();
     followAuditionView();
@@ -180,12 +180,12 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
 
     overlay.dragSpecProvider = [this] (juce::int64 id, juce::String path, int octave, int semitone)
     {
-        return window.dragRenderSpec (id, path, octave, semitone, detailOverlayChain);
+        return copies.resolveDragRenderSpec (id, path, octave, semitone, detailOverlayChain);
     };
     overlay.chainRevisionProvider = [this] { return selection.displayRevision(); };
     overlay.storedTransposeLookup = [this] (juce::int64 id) -> std::pair<int, int>
     {
-        const auto* model = window.listModel();
+        const auto* model = context.model.browseSource().shownList();
         if (id < 1 || model == nullptr)
             return { 0, 0 };
         return { model->octaveOffsetFor (id), model->semitoneOffsetFor (id) };
@@ -194,10 +194,10 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
         overlay.storeTransposeDelta = [this, safe] (int octaveDelta, int semitoneDelta)
         {
             if (safe != nullptr)
-                window.applyStoredTransposeDelta (safe->libraryFileId, octaveDelta, semitoneDelta);
+                context.commands.perform (command::MoveStoredTranspose { safe->libraryFileId, octaveDelta, semitoneDelta });
         };
 
-    const auto& selected = *window.selectedFile();
+    const auto& selected = *selection.details();
     const auto& loop = selection.loopRegion();
     if (isLibraryFile)
         overlay.setLoopRegion (loop.start, loop.end, loop.active);
@@ -245,7 +245,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
 
     editor.addAndMakeVisible (overlay);
     const float w = (float) editor.getWidth(), h = (float) editor.getHeight();
-    const float s = Ui::overlayScaleFor (w, h, window.uiScale());
+    const float s = Ui::overlayScaleFor (w, h, context.model.scale().factor());
     overlay.setTransform (juce::AffineTransform::scale (s));
     overlay.setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
     overlay.toFront (true);
@@ -313,7 +313,7 @@ double DetailRollController::snapNormToAxis (double norm) const
 //==== Previous and next file ========================================================
 void DetailRollController::navigateDetailPianoRollOverlay (int delta)
 {
-    auto* model = window.listModel();
+    auto* model = context.model.browseSource().shownList();
     if (detailOverlay == nullptr || model == nullptr || delta == 0)
         return;
     const int n = model->getNumRows();
@@ -331,7 +331,7 @@ void DetailRollController::navigateDetailPianoRollOverlay (int delta)
 
     if (needsChainRender (row.octaveOffset, row.semitoneOffset))
     {
-        window.selectLibraryFileRow (t);
+        context.commands.perform (command::SelectListRow { t });
         if (detailOverlay == nullptr)
             return;
         pendingDetailNavigation = {};
@@ -357,7 +357,7 @@ void DetailRollController::navigateDetailPianoRollOverlay (int delta)
     {
         auto pattern = *ready;
         pendingDetailNavigation = {};
-        window.selectLibraryFileRow (t);
+        context.commands.perform (command::SelectListRow { t });
         if (detailOverlay != nullptr)
             finishNavigation (std::move (pattern), row.filePath, row.id, false);
         return;
@@ -368,7 +368,7 @@ void DetailRollController::navigateDetailPianoRollOverlay (int delta)
 void DetailRollController::completePendingNavigation()
 {
     const auto pending = pendingDetailNavigation;
-    auto* model = window.listModel();
+    auto* model = context.model.browseSource().shownList();
     if (pending.libraryId <= 0 || model == nullptr)
         return;
     if (detailOverlay == nullptr || detailOverlay->libraryFileId != pending.fromLibraryId)
@@ -389,7 +389,7 @@ void DetailRollController::completePendingNavigation()
     auto pattern = *ready;
     const auto copy = *row;
     pendingDetailNavigation = {};
-    if (window.selectLibraryFileRow (pending.row) && detailOverlay != nullptr)
+    if (context.commands.perform (command::SelectListRow { pending.row }) && detailOverlay != nullptr)
         finishNavigation (std::move (pattern), copy.filePath, copy.id, false);
 }
 
@@ -421,7 +421,7 @@ TransformChain DetailRollController::previewChain() const
     if (overlay != nullptr && ! overlay->matchByPath && ! detailOverlayStackCell)
     {
         chain = context.commands.perform (command::ActiveTransform {});
-        if (const auto* model = window.listModel())
+        if (const auto* model = context.model.browseSource().shownList())
             chain = WindowTransform::withOctave (chain, model, overlay->libraryFileId, o);
         else
             chain.semitones += 12 * o;
@@ -463,15 +463,15 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         if (hasStackCell)
         {
             const auto cell = detailOverlayStackCell;
-            auto* grid = window.grid();
+            const bool gridShown = context.commands.perform (command::ShownGridSnapshot {}) != nullptr;
             bool same = false;
-            if (cell && grid != nullptr && cell->row < 4 && cell->column < 4 && cell->row >= 0 && cell->column >= 0)
+            if (cell && gridShown && cell->row < 4 && cell->column < 4 && cell->row >= 0 && cell->column >= 0)
             {
                 const auto c = gridPort.getStackCell (cell->row, cell->column);
                 same = c.state == 1 && c.filePath == cell->filePath;
             }
             if (same)
-                grid->toggleCellPlayback (cell->row, cell->column);
+                context.commands.perform (command::ToggleGridCell { cell->row, cell->column });
             else
                 safe->exitModalState (0); // the cell holds another file now
             return;
@@ -517,11 +517,11 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         if (hasStackCell)
         {
             const auto cell = detailOverlayStackCell;
-            const auto* grid = window.grid();
+            const auto* grid = context.commands.perform (command::ShownGridSnapshot {});
             if (! cell || grid == nullptr || ! std::isfinite (norm) || ! juce::isPositiveAndBelow (cell->row, 4)
                 || ! juce::isPositiveAndBelow (cell->column, 4))
                 return;
-            const auto& held = grid->getSnapshot().cells[(size_t) cell->row][(size_t) cell->column];
+            const auto& held = grid->cells[(size_t) cell->row][(size_t) cell->column];
             if (! held.isFilled() || held.filePath != cell->filePath)
                 return;
             gridPort.restartStackCellAt (cell->row, cell->column, norm);
@@ -592,14 +592,14 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         if (isLibraryFile)
         {
             const auto selectedId = selection.fileId();
-            if (selectedId != 0 && window.selectedFile()->selectedFilePath.isNotEmpty() && safe->libraryFileId == selectedId)
+            if (selectedId != 0 && selection.details()->selectedFilePath.isNotEmpty() && safe->libraryFileId == selectedId)
                 context.commands.perform (command::SelectedFileLoopChanged { start, end });
             return;
         }
         const bool playing = playsThisFile();
         if (loopAccessor.set)
             loopAccessor.set (start, end, true);
-        else if (const auto& selectedPath = window.selectedFile()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
+        else if (const auto& selectedPath = selection.details()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
             context.commands.perform (command::SelectedFileLoopChanged { start, end });
         if (playing)
         {
@@ -623,7 +623,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         const bool playing = playsThisFile();
         if (loopAccessor.set)
             loopAccessor.set (0.0, 1.0, false);
-        else if (const auto& selectedPath = window.selectedFile()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
+        else if (const auto& selectedPath = selection.details()->selectedFilePath; selectedPath.isNotEmpty() && selectedPath == path)
             context.commands.perform (command::SelectedFileLoopReset {});
         if (playing)
         {
@@ -641,11 +641,11 @@ void DetailRollController::updateOverlayPlayhead()
     if (detailOverlayStackCell.has_value())
     {
         const auto& cell = *detailOverlayStackCell;
-        const auto* grid = window.grid();
+        const auto* grid = context.commands.perform (command::ShownGridSnapshot {});
         bool holds = false;
         if (grid != nullptr && juce::isPositiveAndBelow (cell.row, 4) && juce::isPositiveAndBelow (cell.column, 4))
         {
-            const auto& held = grid->getSnapshot().cells[(size_t) cell.row][(size_t) cell.column];
+            const auto& held = grid->cells[(size_t) cell.row][(size_t) cell.column];
             holds = held.isFilled() && held.filePath == cell.filePath;
         }
         if (! holds)
@@ -656,7 +656,7 @@ void DetailRollController::updateOverlayPlayhead()
         }
         // The cell's own loop, while its row plays this column.
         const auto info = gridPort.getGridPlaybackInfo()[(size_t) cell.row];
-        const bool playsHere = grid->getSnapshot().rows[(size_t) cell.row].liveColumn == cell.column;
+        const bool playsHere = grid->rows[(size_t) cell.row].liveColumn == cell.column;
         const double f = playsHere ? info.loopFraction (gridPort.getClockPpq(), gridPort.isInternalClockActive())
                                    : -1.0;
         overlay->setPlayhead ((float) f, info.playheadLoopLengthBeats);
@@ -666,7 +666,7 @@ void DetailRollController::updateOverlayPlayhead()
     const bool ofThis = overlay->matchByPath ? state.playing && state.filePath == overlay->file.getFullPathName()
                                              : state.playing && overlay->libraryFileId > 0 && state.dbId == overlay->libraryFileId;
     overlay->setPlayhead (ofThis ? state.progress : -1.0f, ofThis ? state.lengthBeats : 0.0);
-    if (const auto* selected = window.selectedFile();
+    if (const auto* selected = selection.details();
         ! overlay->matchByPath && ! detailOverlayStackCell && overlay->libraryFileId == selection.fileId() && selected != nullptr)
     {
         const auto& loop = selection.loopRegion();
@@ -692,7 +692,7 @@ void DetailRollController::updateOverlayTempo()
 void DetailRollController::refreshDetailOverlayPattern()
 {
     auto* overlay = detailOverlay.get();
-    const auto* model = window.listModel();
+    const auto* model = context.model.browseSource().shownList();
     if (overlay == nullptr || model == nullptr || detailOverlayStackCell.has_value() || detailOverlayChain.has_value()
         || overlay->matchByPath || overlay->libraryFileId <= 0 || overlay->libraryFileId != selection.fileId())
         return;
@@ -728,17 +728,16 @@ void DetailRollController::refreshDetailOverlayPattern()
 
 void DetailRollController::refreshStackCellPattern()
 {
-    const auto* grid = window.grid();
+    const auto* grid = context.commands.perform (command::ShownGridSnapshot {});
     if (detailOverlay == nullptr || grid == nullptr || ! detailOverlayStackCell)
         return;
     const auto& cellContext = *detailOverlayStackCell;
     if (! juce::isPositiveAndBelow (cellContext.row, 4) || ! juce::isPositiveAndBelow (cellContext.column, 4))
         return;
-    const auto& cell = grid->getSnapshot().cells[(size_t) cellContext.row][(size_t) cellContext.column];
+    const auto& cell = grid->cells[(size_t) cellContext.row][(size_t) cellContext.column];
     if (! cell.isFilled() || cell.filePath != detailOverlay->file.getFullPathName())
         return;
-    NotePattern scratch;
-    if (const auto* pattern = grid->getCellDisplayPattern (cellContext.row, cellContext.column, scratch))
+    if (const auto pattern = context.commands.perform (command::GridCellPattern { cellContext.row, cellContext.column }))
         detailOverlay->updatePattern (*pattern);
 }
 } // namespace quillo::ui

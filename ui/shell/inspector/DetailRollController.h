@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#include "ui/shell/files/ChangedCopies.h"
 
 class DetailPianoRollOverlay;
 class MidiStackGridComponent;
@@ -43,23 +44,8 @@ struct WindowContext;
 class DetailRollController
 {
 public:
-    // What the window answers the roll; all called on the message thread.
-    struct Window
-    {
-        std::function<float()> uiScale;
-        // The list the roll steps through and the selected file's path.
-        std::function<FileTableModel*()> listModel;
-        std::function<SelectedFileModel*()> selectedFile;
-        std::function<MidiStackGridComponent*()> grid;
-        std::function<MidiDragExport::DragRenderSpec (juce::int64, const juce::String&, int, int, const std::optional<TransformChain>&)>
-            dragRenderSpec;
-        std::function<void (juce::int64, int, int)> applyStoredTransposeDelta;
-        std::function<bool (int)> selectLibraryFileRow;
-    };
-
     // The roll covers the whole editor; its share of the audition follows the window's view of it.
-    DetailRollController (WindowContext& context, const FileSelection& selection, AuditionView& auditionView, NotePatternCache& patternCache,
-                          Window window);
+    DetailRollController (WindowContext& context, const FileSelection& selection, AuditionView& auditionView);
     ~DetailRollController();
 
     // A second open while one is showing does nothing. It closes through its own modal state.
@@ -117,7 +103,8 @@ private:
     QuilloSettings& settings;
     NotePatternCache& patternCache;
     std::shared_ptr<std::atomic<bool>> closedFlag;
-    Window window;
+    // What a file dragged out of the roll carries.
+    ChangedCopies copies;
 
     // The renders, one job at a time; declared before the roll they render for.
     WindowWorkers::Lane detailPool { 1 };

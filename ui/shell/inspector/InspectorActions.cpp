@@ -13,8 +13,8 @@
 
 namespace quillo::ui
 {
-InspectorActions::InspectorActions (WindowContext& c, const FileSelection& sel, InspectorPanel& p, Window w)
-    : context (c), selection (sel), panel (p), audition (c.audition), output (c.output), settings (c.settings), window (std::move (w))
+InspectorActions::InspectorActions (WindowContext& c, const FileSelection& sel, InspectorPanel& p)
+    : context (c), selection (sel), panel (p), audition (c.audition), output (c.output), settings (c.settings)
 {
 }
 
@@ -34,7 +34,7 @@ void InspectorActions::wire (bool collapsed)
     panel.onDragFile = [this]
     {
         if (panel.hasFile && panel.record.id > 0)
-            window.startLibraryFileDrag (panel.record.id, panel.record.filePath, panel.thumbnail);
+            context.commands.perform (command::StartLibraryFileDrag { panel.record.id, panel.record.filePath, &panel.thumbnail });
     };
     panel.onAutoplayChanged = [this] (bool on) { settings.setAutoPlayEnabled (on); };
     panel.onSpeedChanged = [this] (double factor) { applySpeed (factor); };
@@ -67,7 +67,7 @@ void InspectorActions::wire (bool collapsed)
     };
     panel.onRatingChanged = [this] (juce::int64 fileId, int stars) { context.commands.perform (command::RateFile { fileId, stars }); };
     panel.onNotesChanged = [this] (juce::int64 fileId, const juce::String& text)
-    { window.describeFile (fileId, text.substring (0, InspectorPanel::maxCommentLength)); };
+    { context.commands.perform (command::DescribeFile { fileId, text.substring (0, InspectorPanel::maxCommentLength) }); };
 
     panel.autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
     syncTempoField();

@@ -22,15 +22,7 @@ struct WindowContext;
 class InspectorActions
 {
 public:
-    // What the window answers; all called on the message thread.
-    struct Window
-    {
-        std::function<void (juce::int64, const juce::String&, juce::Component&)> startLibraryFileDrag;
-        // The edited notes, cut to the inspector's length.
-        std::function<void (juce::int64, const juce::String&)> describeFile;
-    };
-
-    InspectorActions (WindowContext& context, const FileSelection& selection, InspectorPanel& panel, Window window);
+    InspectorActions (WindowContext& context, const FileSelection& selection, InspectorPanel& panel);
 
     // The callbacks, the autoplay pill, the tempo field and the stored collapse.
     void wire (bool collapsed);
@@ -49,7 +41,6 @@ private:
     AuditionPort& audition;
     OutputPort& output;
     QuilloSettings& settings;
-    Window window;
 
     JUCE_DECLARE_NON_COPYABLE (InspectorActions)
 };

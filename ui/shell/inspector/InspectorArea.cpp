@@ -22,10 +22,11 @@ InspectorArea::InspectorArea (QuilloSettings& s, const juce::File& loopRegionsFi
 {
 }
 
-void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatternCache& patternCache, bool startCollapsed,
-                           DetailRollController::Window roll)
+void InspectorArea::build (WindowContext& c, juce::Component& content, bool startCollapsed)
 {
     context = &c;
+    c.model.selection().showDetails (nullptr, loopRegionStore.get());
+    auto& patternCache = c.patterns;
     collapsed = startCollapsed;
     toggle.collapsed = collapsed;
     toggle.chevron.setFlipped (collapsed, false);
@@ -45,13 +46,15 @@ void InspectorArea::build (WindowContext& c, juce::Component& content, NotePatte
     };
     handleCommands();
     followAuditionView();
-    buildDetailRoll (patternCache, std::move (roll));
+    buildDetailRoll();
 }
 
 InspectorArea::~InspectorArea()
 {
-    if (context != nullptr)
-        context->audition.setLoopRegionKeysMovedHandler (nullptr);
+    if (context == nullptr)
+        return;
+    context->audition.setLoopRegionKeysMovedHandler (nullptr);
+    context->model.selection().showDetails (nullptr, nullptr);
 }
 
 // The panel's verbs, done from its build on; each does nothing until its part is there.
@@ -71,32 +74,29 @@ void InspectorArea::handleCommands()
     }));
 }
 
-void InspectorArea::buildDetailRoll (NotePatternCache& patternCache, DetailRollController::Window roll)
+void InspectorArea::buildDetailRoll()
 {
-    roll.selectedFile = [this] { return selectedFile.get(); };
-    detailRoll = std::make_unique<DetailRollController> (*context, context->model.selection(), context->model.audition(), patternCache,
-                                                         std::move (roll));
+    detailRoll = std::make_unique<DetailRollController> (*context, context->model.selection(), context->model.audition());
 }
 
 void InspectorArea::setWidthHandle (std::unique_ptr<VResizer> handle) { rightResizer = std::move (handle); }
 
-void InspectorArea::joinSelectedFile (FileList list, const std::function<void (SelectedFileModel&, LoopRegionStore*)>& joinDrawer)
+void InspectorArea::joinSelectedFile()
 {
     auto& c = *context;
+    auto& source = c.model.browseSource();
+    auto& commands = c.commands;
     auto model = std::make_unique<SelectedFileModel> (SelectedFileModel::Owner {
-        c.audition, c.library, *inspector, c.model.selection(), c.model.audition(), loopRegionStore.get(), list.pendingComments,
-        std::move (list.listModel), std::move (list.repaintTable), [&s = c.settings] { return (bool) s.getValue ("autoPlayEnabled", false); }, {} });
-    joinDrawer (*model, loopRegionStore.get());
-
-    InspectorActions::Window actions;
-    actions.startLibraryFileDrag = std::move (list.startLibraryFileDrag);
-    actions.describeFile = std::move (list.describeFile);
-    join (std::move (model), std::make_unique<InspectorActions> (c, c.model.selection(), *inspector, std::move (actions)));
+        c.audition, c.library, *inspector, c.model.selection(), c.model.audition(), loopRegionStore.get(),
+        commands.perform (command::PendingDescriptions {}), [&source] { return source.shownList(); },
+        [&commands] { commands.perform (command::RepaintList {}); }, [&s = c.settings] { return (bool) s.getValue ("autoPlayEnabled", false); }, {} });
+    join (std::move (model), std::make_unique<InspectorActions> (c, c.model.selection(), *inspector));
 }
 
 void InspectorArea::join (std::unique_ptr<SelectedFileModel> model, std::unique_ptr<InspectorActions> actions)
 {
     selectedFile = std::move (model);
+    context->model.selection().showDetails (selectedFile.get(), loopRegionStore.get());
     inspector->transformProvider = [this] { return context->commands.perform (command::MappedPreviewTransform {}); };
     inspector->revisionProvider = [this] { return context->model.selection().displayRevision(); };
     inspector->onLoopChanged = [this] (double start, double end) { applySelectedFileLoopChanged (start, end); };

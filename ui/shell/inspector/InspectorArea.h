@@ -37,37 +37,21 @@ struct WindowContext;
 class InspectorArea
 {
 public:
-    // What the window's file list lends the selected file's model and the panel's
-    // actions; all called on the message thread.
-    struct FileList
-    {
-        // Comments written locally whose database write is not confirmed yet.
-        const std::map<juce::int64, juce::String>* pendingComments = nullptr;
-        std::function<FileTableModel*()> listModel;
-        std::function<void()> repaintTable;
-        std::function<void (juce::int64, const juce::String&, juce::Component&)> startLibraryFileDrag;
-        std::function<void (juce::int64, const juce::String&)> describeFile;
-    };
-
     // Only the stored loops, read from their file; the table models borrow them before the panel is built.
     InspectorArea (QuilloSettings& settings, const juce::File& loopRegionsFile);
     ~InspectorArea();
 
     // The panel and its toggle join content, collapsed as stored; the panel follows the
     // window's view of the audition. Then the roll.
-    void build (WindowContext& context, juce::Component& content, NotePatternCache& patternCache, bool collapsed,
-                DetailRollController::Window roll);
-    // The roll covers the whole editor.
-    void buildDetailRoll (NotePatternCache& patternCache, DetailRollController::Window roll);
+    void build (WindowContext& context, juce::Component& content, bool collapsed);
     // The width handle the window's layout made for this side.
     void setWidthHandle (std::unique_ptr<VResizer> handle);
 
     // The selected file's model and the panel's actions, once the drawer is built; the
     // inspector's verbs are handled from here on.
     void join (std::unique_ptr<SelectedFileModel> model, std::unique_ptr<InspectorActions> actions);
-    // Makes the selected file's model over the file list; joinDrawer shows it in the drawer
-    // before the model and the panel's actions join.
-    void joinSelectedFile (FileList list, const std::function<void (SelectedFileModel&, LoopRegionStore*)>& joinDrawer);
+    // Makes the selected file's model over the shown list and publishes it in the window's selection.
+    void joinSelectedFile();
 
     // Hands the selected file to the inspector and the tool panels.
     void updateInspector();
@@ -98,10 +82,10 @@ public:
 
     // An area not made yet answers null, as do the parts not there yet.
     static InspectorPanel* inspectorOf (const InspectorArea* area) { return area != nullptr && area->isBuilt() ? &area->getInspector() : nullptr; }
-    static SelectedFileModel* selectedFileOf (const InspectorArea* area) { return area != nullptr ? area->getSelectedFile() : nullptr; }
-    static LoopRegionStore* loopRegionsOf (const InspectorArea* area) { return area != nullptr ? area->getLoopRegionStore() : nullptr; }
 
 private:
+    // The roll covers the whole editor.
+    void buildDetailRoll();
     void handleCommands();
     void followAuditionView();
     void showAuditionState();

@@ -53,6 +53,7 @@
 #include "ui/sidebar/SidebarState.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/session/WindowModel.h"
 
 namespace quillo::ui
 {
@@ -130,7 +131,7 @@ void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const Star
     sectionResizer->onDragStart = [&p] { p.dragStartValue = p.collectionsSplitPermille; };
     sectionResizer->onDrag = [this, &p] (int dy)
     {
-        p.collectionsSplitPermille = EditorLayout::splitPermilleAfterDrag (p.dragStartValue, dy, window.uiScale(), window.logicalSize().y);
+        p.collectionsSplitPermille = EditorLayout::splitPermilleAfterDrag (p.dragStartValue, dy, context.model.scale().factor(), window.logicalSize().y);
         commands.perform (command::LayoutContent {});
     };
     sectionResizer->onDragEnd = [this, &p] { settings.setValue ("browseCollectionsSplitPermille", juce::jlimit (100, 900, p.collectionsSplitPermille)); };
@@ -148,7 +149,7 @@ void SidebarController::build (EditorLayout::PanelSizes& panelsToUse, const Star
     };
     widthHandle->onDrag = [this, &p] (int dx)
     {
-        const auto widths = EditorLayout::sidebarWidthsAfterDrag (p.dragStartValue, p.dragStartInspectorWidth, dx, window.uiScale(), window.logicalSize().x);
+        const auto widths = EditorLayout::sidebarWidthsAfterDrag (p.dragStartValue, p.dragStartInspectorWidth, dx, context.model.scale().factor(), window.logicalSize().x);
         p.leftPanelWidth = widths.left;
         p.inspectorWidth = widths.inspector;
         commands.perform (command::LayoutContent {});
@@ -718,7 +719,7 @@ void SidebarController::wireFolderReveal()
     hooks.rootItem = [this] { return folderTree->getRootItem(); };
     hooks.expandTo = [this] (const juce::String& path) { return folderRefresh->expandToFolderNode (folderTree->getRootItem(), path); };
     hooks.scrollIntoView = [this] (FolderTreeNode& node) { folderTree->scrollToKeepItemVisible (&node); };
-    hooks.now = [this] { return window.now(); };
+    hooks.now = context.now;
     folderReveal = std::make_unique<FolderReveal> (folderRefresh->context, std::move (hooks));
 }
 
@@ -1514,6 +1515,10 @@ void SidebarController::handleWindowVerbs()
     { scheduleMembershipBuild (v.reference, v.collection, v.token); }));
     h.push_back (commands.handle<command::SourceTitle> ([this] (const auto& v) { return sourceTitleFor (v.collections, v.folders, false); }));
     h.push_back (commands.handle<command::CollectionName> ([this] (const auto& v) { return displayNameForActiveCollection (v.collection); }));
+    h.push_back (commands.handle<command::FolderTitle> ([this] (const auto& v) { return folderSelectionTitle (v.folders, false); }));
+    h.push_back (commands.handle<command::LibraryBusy> ([this] (const auto&) { return activity.libraryBusy(); }));
+    h.push_back (commands.handle<command::NoWatchedFolders> ([this] (const auto&) { return noWatchedFolders(); }));
+    h.push_back (commands.handle<command::LegacyImportRunning> ([this] (const auto&) { return legacyImportRunning(); }));
     h.push_back (commands.handle<command::UpdateLeftSelectionHighlights> ([this] (const auto&) { updateSelectionHighlights(); }));
     h.push_back (commands.handle<command::TreeRevealsNewFolders> ([this] (const auto&) { return folderTree->isShowing(); }));
     h.push_back (commands.handle<command::AddPendingFolderReveal> ([this] (const auto& v) { addPendingFolderReveal (v.folderId, v.path); }));

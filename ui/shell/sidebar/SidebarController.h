@@ -67,8 +67,6 @@ public:
     // note pattern cache it holds and its clock. All called on the message thread.
     struct Window
     {
-        std::function<double()> now;
-        std::function<float()> uiScale;
         std::function<juce::Point<int>()> logicalSize;
         // A width handle over content that drags the given logical width.
         std::function<std::unique_ptr<VResizer> (int& width)> makeWidthHandle;

@@ -23,7 +23,7 @@ namespace quillo::ui
 {
 namespace CA = ControllerActions;
 
-ProcessorCallbacks::ProcessorCallbacks (WindowContext& c, Window h) : context (c), hooks (std::move (h)) {}
+ProcessorCallbacks::ProcessorCallbacks (WindowContext& c) : context (c) {}
 
 ProcessorCallbacks::~ProcessorCallbacks() = default;
 
@@ -73,9 +73,9 @@ void ProcessorCallbacks::install()
     context.audition.setTransportStartHandlers ([this, safe, closed = context.lifetime]
                                               { return ! closed->load() && safe != nullptr && startWithHostTransport(); },
                                               [this, safe, closed = context.lifetime]
-                                              { return ! closed->load() && safe != nullptr && hooks.commitArmedAudition(); });
+                                              { return ! closed->load() && safe != nullptr && context.commands.perform (command::CommitArmedAudition {}); });
 
-    hooks.wireLibraryEditCallbacks();
+    context.commands.perform (command::InstallLibraryEditCallbacks {});
     auto& callbacks = context.library.callbacks();
     // Library writes reach the window through the registry counter on the next poll
     // tick, not in the turn of their completion: a write's own rows stay until then.
@@ -214,7 +214,7 @@ bool ProcessorCallbacks::startWithHostTransport()
     const bool beat = context.output.getLaunchQuantization() == (int) GridPort::LaunchQuantization::beat;
     QuilloLog::write ("[REC-DIAG][BROWSER-START] reactiveFallback dbId=" + juce::String (id) + " mode=" + (beat ? "beat" : "bar")
                       + " active=" + juce::String (state.active ? 1 : 0) + " armed=" + juce::String (state.launchArmed ? 1 : 0));
-    hooks.startAudition (id, beat ? AuditionLaunchMode::NextBeat : AuditionLaunchMode::NextBar);
+    context.commands.perform (command::StartAudition { id, beat ? AuditionLaunchMode::NextBeat : AuditionLaunchMode::NextBar });
     return true;
 }
 

@@ -35,17 +35,8 @@ struct WindowContext;
 class ProcessorCallbacks
 {
 public:
-    // What the window answers; all called on the message thread.
-    struct Window
-    {
-        std::function<void (juce::int64, AuditionLaunchMode)> startAudition;
-        std::function<bool()> commitArmedAudition;
-        // The per-file edits' answers from the library.
-        std::function<void()> wireLibraryEditCallbacks;
-    };
-
     // Questions (the learn conflict) are asked over the context's editor.
-    ProcessorCallbacks (WindowContext& context, Window hooks);
+    explicit ProcessorCallbacks (WindowContext& context);
     ~ProcessorCallbacks();
 
     void install();
@@ -90,7 +81,6 @@ public:
 
 private:
     WindowContext& context;
-    Window hooks;
     std::unique_ptr<LearnConflictPrompt> learnConflictPrompt;
 
     JUCE_DECLARE_NON_COPYABLE (ProcessorCallbacks)

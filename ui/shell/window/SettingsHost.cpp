@@ -7,6 +7,7 @@
 #include "ui/shell/header/UiScale.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 
 namespace quillo::ui
 {
@@ -32,7 +33,7 @@ void SettingsHost::showSettings()
         if (closed->load() || safe == nullptr)
             return;
         if (area.getWidth() > 0 && area.getHeight() > 0)
-            window.showControllerPopover (area);
+            context.commands.perform (command::ShowMidiControllerPopover { area });
     };
     auto onPluginOverview = [this, safe = Safe (&editor), closed = closing] {
         if (! closed->load() && safe != nullptr)
@@ -41,7 +42,7 @@ void SettingsHost::showSettings()
     const auto scaled = [this] (juce::Component& card)
     {
         const float w = (float) editor.getWidth(), h = (float) editor.getHeight();
-        const float s = Ui::overlayScaleFor (w, h, window.uiScale());
+        const float s = Ui::overlayScaleFor (w, h, context.model.scale().factor());
         card.setTransform (juce::AffineTransform::scale (s));
         card.setBounds (0, 0, (int) std::ceil (w / s), (int) std::ceil (h / s));
     };
@@ -73,7 +74,7 @@ void SettingsHost::inspectorFollowsSettings (InspectorPanel& inspector, QuilloSe
 void SettingsHost::onSettingsClosed()
 {
     context.commands.perform (command::InspectorFollowSettings {});
-    window.refreshTransportStartArm();
+    context.commands.perform (command::RefreshTransportStartArm {});
     context.commands.perform (command::SetLiveTyping { settings.getSearchLiveTyping() });
     const bool tips = settings.getTooltipsEnabled();
     if (tips != tooltipsEnabled)

@@ -27,12 +27,8 @@ public:
     // What the window answers; the parts are null until built.
     struct Window
     {
-        std::function<float()> uiScale;
         std::function<void()> startLegacyReimport;
         std::function<void()> showPluginOverview;
-        std::function<void (juce::Rectangle<int>)> showControllerPopover;
-        // Playback settings may have changed what the staged file needs.
-        std::function<void()> refreshTransportStartArm;
     };
 
     // The settings window is the context's ShowSettings verb from here on.

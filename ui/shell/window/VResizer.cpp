@@ -6,7 +6,7 @@ namespace quillo::ui
 {
 VResizer::VResizer() : VResizer (false) {}
 
-std::unique_ptr<VResizer> VResizer::forWidth (juce::Component& parent, int& width, int& dragStartValue, int lo, int hi, const float& scale,
+std::unique_ptr<VResizer> VResizer::forWidth (juce::Component& parent, int& width, int& dragStartValue, int lo, int hi, const WindowScale& scale,
                                               std::function<void()> relayout, std::function<void()> persist)
 {
     auto handle = std::make_unique<VResizer>();
@@ -14,7 +14,7 @@ std::unique_ptr<VResizer> VResizer::forWidth (juce::Component& parent, int& widt
     handle->onDragStart = [&width, &dragStartValue] { dragStartValue = width; };
     handle->onDrag = [&width, &dragStartValue, lo, hi, &scale, relayout = std::move (relayout)] (int dx)
     {
-        width = juce::jlimit (lo, hi, dragStartValue + Ui::roundHalfAway (dx / (double) scale));
+        width = juce::jlimit (lo, hi, dragStartValue + Ui::roundHalfAway (dx / (double) scale.factor()));
         relayout();
     };
     handle->onDragEnd = std::move (persist);

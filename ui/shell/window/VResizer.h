@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include "ui/session/WindowScale.h"
 
 namespace quillo::ui
 {
@@ -14,7 +15,7 @@ public:
     VResizer();
     // A handle on parent that drags width within lo..hi; the drag is in window pixels, so
     // divided by the scale it moves the logical width.
-    static std::unique_ptr<VResizer> forWidth (juce::Component& parent, int& width, int& dragStartValue, int lo, int hi, const float& scale,
+    static std::unique_ptr<VResizer> forWidth (juce::Component& parent, int& width, int& dragStartValue, int lo, int hi, const WindowScale& scale,
                                                std::function<void()> relayout, std::function<void()> persist);
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

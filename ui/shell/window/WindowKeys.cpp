@@ -8,11 +8,12 @@
 #include "ui/shell/window/ProcessorCallbacks.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 
 namespace quillo::ui
 {
-WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Component* gridArea, Window w)
-    : context (c), editor (c.editor), searchField (search), output (c.output), window (std::move (w))
+WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Component* gridArea)
+    : context (c), editor (c.editor), searchField (search), output (c.output)
 {
     lastClickArea.watched = gridArea;
     editor.addMouseListener (&lastClickArea, true);
@@ -45,7 +46,7 @@ bool WindowKeys::keyPressed (const juce::KeyPress& key)
         searchField.selectAll();
         return true;
     }
-    auto* table = window.fileTable();
+    auto* table = context.model.browseSource().shownTable();
     if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && noModifiers && table != nullptr)
     {
         if (handleFileTableKey (key))
@@ -90,10 +91,10 @@ bool WindowKeys::handleSpaceKey()
         context.commands.perform (command::RefreshGrid {});
         return true;
     }
-    auto* model = window.listModel();
+    auto* model = context.model.browseSource().shownList();
     if (model == nullptr)
         return false;
-    auto& table = *window.fileTable();
+    auto& table = *context.model.browseSource().shownTable();
     const auto selected = table.getSelectedRows();
     if (! selected.isEmpty())
     {
@@ -102,13 +103,13 @@ bool WindowKeys::handleSpaceKey()
         const auto* r = model->rowAt (row);
         if (r == nullptr || r->id < 1)
             return false;
-        window.startOrStopAudition (r->id);
+        context.commands.perform (command::StartOrStopAudition { r->id });
         return true;
     }
     if (const auto id = context.commands.perform (command::PlayableGalaxySelection {}); id > 0)
     {
         QuilloLog::write ("[Galaxy] Space: play/stop galaxy selection fileId " + juce::String (id) + " (not in the file list)");
-        window.startOrStopAudition (id);
+        context.commands.perform (command::StartOrStopAudition { id });
         return true;
     }
     return false;
@@ -126,11 +127,11 @@ bool WindowKeys::handleFileTableKey (const juce::KeyPress& key)
         return ! mods.isCtrlDown() && handleSpaceKey();
 
     const int code = key.getKeyCode();
-    auto* model = window.listModel();
+    auto* model = context.model.browseSource().shownList();
     if (code < '0' || code > '5' || model == nullptr)
         return false;
     const int stars = code - '0';
-    auto& table = *window.fileTable();
+    auto& table = *context.model.browseSource().shownTable();
     const auto selection = table.getSelectedRows();
     std::vector<std::int64_t> ids;
     for (int i = 0; i < selection.size(); ++i)

@@ -22,18 +22,9 @@ struct WindowContext;
 class WindowKeys
 {
 public:
-    // What the window answers; the parts are null until built.
-    struct Window
-    {
-        // The list the arrows, Space and the rating digits act on.
-        std::function<FileTableBox*()> fileTable;
-        std::function<FileTableModel*()> listModel;
-        std::function<void (juce::int64)> startOrStopAudition;
-    };
-
     // The tracker listens on the context's editor for clicks in the grid's area, which
     // give Space to the grid; Cmd+F takes the search field.
-    WindowKeys (WindowContext& context, juce::TextEditor& searchField, juce::Component* gridArea, Window window);
+    WindowKeys (WindowContext& context, juce::TextEditor& searchField, juce::Component* gridArea);
     ~WindowKeys();
     WindowKeys (const WindowKeys&) = delete;
     WindowKeys& operator= (const WindowKeys&) = delete;
@@ -55,7 +46,6 @@ private:
     juce::Component& editor;
     juce::TextEditor& searchField;
     OutputPort& output;
-    Window window;
     LastClickArea lastClickArea;
     std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
 };

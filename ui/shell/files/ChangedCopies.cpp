@@ -1,5 +1,5 @@
 // A library file leaving the window changed: render spec, loop cut and the finished copy.
-#include "ui/shell/browse/ChangedCopies.h"
+#include "ui/shell/files/ChangedCopies.h"
 
 #include "core/analysis/KeyRootParser.h"
 #include "core/audition/AuditionEngine.h"
@@ -7,11 +7,14 @@
 #include "core/midi/NotePatternExtractor.h"
 #include "library/records/BrowseRow.h"
 #include "ui/fileops/ChangedCopyName.h"
+#include "ui/browse/FileTableModel.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
+#include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 #include "ui/shell/audition/WindowTransform.h"
 
 namespace quillo::ui
@@ -36,9 +39,8 @@ bool isPlainFile (const juce::String& path)
 }
 } // namespace
 
-ChangedCopies::ChangedCopies (LibraryPort& libraryToUse, AuditionPort& auditionToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse,
-                              Window windowToUse)
-    : library (libraryToUse), audition (auditionToUse), tools (toolsToUse), output (outputToUse), window (std::move (windowToUse))
+ChangedCopies::ChangedCopies (const WindowContext& context)
+    : library (context.library), audition (context.audition), tools (context.tools), output (context.output), model (context.model)
 {
 }
 
@@ -59,7 +61,9 @@ MidiDragExport::DragRenderSpec ChangedCopies::resolveDragRenderSpec (juce::int64
     else
     {
         spec.chain = WindowTransform::toolChain (tools);
-        const auto* row = window.loadedRow (libraryId);
+        // The file's first row in the active tab's list, when loaded.
+        const auto* shown = model.browseSource().shownList();
+        const auto* row = shown != nullptr ? shown->firstLoadedRowFor (libraryId) : nullptr;
         const int clampedOctave = juce::jlimit (-4, 4, octave);
         if (row != nullptr)
             spec.chain.semitones = (clampedOctave + juce::jlimit (-4, 4, row->octaveOffset)) * 12 + juce::jlimit (-11, 11, row->semitoneOffset);
@@ -71,7 +75,7 @@ MidiDragExport::DragRenderSpec ChangedCopies::resolveDragRenderSpec (juce::int64
 
         // The selected file keeps the root the Key Shift panel read from it.
         auto& ks = spec.chain.keyShift;
-        const auto selectedId = window.selectedFileId();
+        const auto selectedId = model.selection().fileId();
         const bool selected = selectedId > 0 && selectedId == libraryId && found;
         if (ks.enabled && ks.algorithm == 0 && ! selected)
         {
@@ -132,7 +136,7 @@ double ChangedCopies::loopExportAxisBeats (juce::int64 libraryId, const juce::St
 juce::String ChangedCopies::loopFilteredExportPath (juce::int64 libraryId, const juce::String& sourcePath,
                                                          const juce::String& exportPath) const
 {
-    auto* loopRegionStore = window.loopRegions();
+    auto* loopRegionStore = model.selection().loopRegions();
     if (loopRegionStore == nullptr || sourcePath.isEmpty() || ! juce::File::isAbsolutePath (exportPath))
         return exportPath;
     const auto region = loopRegionStore->findRegion (sourcePath);

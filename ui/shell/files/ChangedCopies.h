@@ -9,15 +9,15 @@
 #include <optional>
 
 struct NotePattern;
-namespace LibraryBrowse { struct BrowseRow; }
 
 namespace quillo::ui
 {
 class AuditionPort;
 class LibraryPort;
-class LoopRegionStore;
 class OutputPort;
 class ToolSettingsPort;
+class WindowModel;
+struct WindowContext;
 
 // How a library file leaves the window changed: its render description (chain,
 // render flag, tempo, metre and name), the cut to its stored loop region and the
@@ -27,17 +27,8 @@ class ToolSettingsPort;
 class ChangedCopies
 {
 public:
-    // What the window answers; all called on the message thread.
-    struct Window
-    {
-        // The file's first row in the active tab's list; null when not loaded.
-        std::function<const LibraryBrowse::BrowseRow* (juce::int64)> loadedRow;
-        std::function<juce::int64()> selectedFileId;
-        // The stored loop regions; may be null.
-        std::function<LoopRegionStore*()> loopRegions;
-    };
-
-    ChangedCopies (LibraryPort& library, AuditionPort& audition, ToolSettingsPort& tools, OutputPort& output, Window window);
+    // The list's rows, the selected file and the stored loops come from the window model.
+    explicit ChangedCopies (const WindowContext& context);
 
     MidiDragExport::DragRenderSpec resolveDragRenderSpec (juce::int64 libraryId, const juce::String& path, int octave, int semitone,
                                                           const std::optional<TransformChain>& chain) const;
@@ -54,7 +45,7 @@ private:
     AuditionPort& audition;
     ToolSettingsPort& tools;
     OutputPort& output;
-    Window window;
+    WindowModel& model;
 
     JUCE_DECLARE_NON_COPYABLE (ChangedCopies)
 };
