@@ -87,7 +87,7 @@ void BM_EditorPollAuditionTick (benchmark::State& state)
     for (auto _ : state)
     {
         editor->getLibraryAudition().updatePlayhead();
-        editor->getTransportStart().maintain();
+        editor->getLibraryAudition().getTransportStart().maintain();
         editor->getLibraryAudition().updateAuditionUi();
     }
     processor->stopAudition();

@@ -1,81 +1,47 @@
 #include "ui/editor/BrowseEditor.h"
-#include "ui/session/WindowCommands.h"
-#include "ui/session/WindowContext.h"
-#include "ui/session/WindowModel.h"
-
 
 #include "app/language/QuilloLocalisation.h"
 #include "app/log/QuilloLog.h"
 #include "app/log/ScopedTiming.h"
-#include "core/audition/AuditionEngine.h"
-#include "core/collections/FlexibleCollectionManager.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "library/browse/BrowseQueryEngine.h"
-#include "library/browse/BrowseQueryService.h"
+#include "app/paths/PathProvider.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/playback/TransportFollow.h"
-#include "ui/browse/FileTableBox.h"
-#include "ui/browse/FileTableModel.h"
-#include "core/audition/TransformChain.h"
-#include "ui/shell/files/DragCache.h"
-#include "ui/shell/window/EditorLayout.h"
-#include "ui/shell/header/HeaderController.h"
-#include "ui/notes/LoopRegionStore.h"
-#include "ui/shell/header/ScaleMenu.h"
-#include "ui/shell/audition/WindowTransform.h"
-#include "ui/inspector/InspectorPanel.h"
-#include "ui/inspector/SelectedFileModel.h"
-#include "app/paths/PathProvider.h"
-#include "ui/shell/footer/StatusPanel.h"
-#include "ui/shell/window/VResizer.h"
-#include "ui/shell/window/WindowContent.h"
-#include "ui/shell/files/FilesInOut.h"
-#include "ui/shell/files/FolderDragOut.h"
-#include "ui/shell/files/FolderExport.h"
-#include "ui/shell/files/WindowFolderDrop.h"
-#include "ui/shell/window/WindowGeometry.h"
-#include "core/rename/RenameSettingsJson.h"
-#include "ui/sidebar/FolderTree.h"
-#include "ui/sidebar/PinnedChips.h"
-#include "ui/rename/BatchRenameDialog.h"
-#include "ui/sidebar/BackgroundActivity.h"
-#include "ui/toolkit/QuilloMessageDialog.h"
-#include "ui/sidebar/SectionHeader.h"
-#include "ui/sidebar/CollectionCounts.h"
-#include "ui/sidebar/CollectionsListBox.h"
-#include "ui/sidebar/FolderTreeRefresh.h"
-#include "ui/session/SessionPoll.h"
+#include "ui/about/UpdateNotice.h"
+#include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/notes/NotePatternCache.h"
+#include "ui/overlays/OverlayHost.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
+#include "ui/session/SessionPoll.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 #include "ui/session/WindowSession.h"
-#include "ui/shell/header/UiScale.h"
-#include "ui/overlays/OverlayHost.h"
-#include "ui/shell/galaxy/GalaxyCentre.h"
-#include "ui/shell/inspector/DetailRollController.h"
-#include "ui/shell/galaxy/GalaxyController.h"
-#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/setup/LegacyImportFlow.h"
+#include "ui/shell/audition/LibraryAudition.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/browse/SearchRowController.h"
-#include "ui/shell/browse/BrowseEdits.h"
-#include "ui/shell/window/FileEditCards.h"
-#include "ui/shell/browse/FileMenuEdits.h"
-#include "ui/shell/files/ChangedCopies.h"
-#include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/shell/drawer/ToolDrawer.h"
-#include "ui/shell/drawer/BatchRenameHost.h"
-#include "ui/shell/inspector/InspectorActions.h"
-#include "ui/shell/inspector/InspectorArea.h"
-#include "ui/shell/audition/LibraryAudition.h"
-#include "ui/shell/window/WindowKeys.h"
-#include "ui/shell/window/SettingsHost.h"
-#include "ui/shell/window/ProcessorCallbacks.h"
+#include "ui/shell/files/DragCache.h"
+#include "ui/shell/files/FilesInOut.h"
 #include "ui/shell/footer/StatusFooter.h"
-#include "ui/midistack/MidiStackGridComponent.h"
-#include "ui/notes/NotePatternCache.h"
-#include "ui/about/UpdateNotice.h"
-#include "ui/setup/LegacyImportFlow.h"
+#include "ui/shell/galaxy/GalaxyCentre.h"
+#include "ui/shell/galaxy/GalaxyController.h"
+#include "ui/shell/header/HeaderController.h"
+#include "ui/shell/header/ScaleMenu.h"
+#include "ui/shell/header/UiScale.h"
+#include "ui/shell/inspector/InspectorArea.h"
+#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/shell/window/FileEditCards.h"
+#include "ui/shell/window/ProcessorCallbacks.h"
+#include "ui/shell/window/SettingsHost.h"
 #include "ui/shell/window/StartupSetup.h"
+#include "ui/shell/window/VResizer.h"
+#include "ui/shell/window/WindowContent.h"
+#include "ui/shell/window/WindowGeometry.h"
+#include "ui/shell/window/WindowKeys.h"
+#include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/toolkit/ClickFocusTraverser.h"
 
 namespace Ui = quillo::ui::Ui;
@@ -104,7 +70,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     // Before any area: a verb asked while the window is built reaches an area already built.
     handleWindowCommands();
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);
-    buildStartupSetup();
+    // The setup is made first, as the import it holds is; its pagers and update card come later.
+    startupSetup = quillo::ui::StartupSetup::make (*this, closedFlag, *context);
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                    [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
@@ -119,7 +86,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     buildSettingsHost();
 
     setResizable (true, true);
-    readWindowSettings();
+    geometry->openAt ({ startSettings.windowW, startSettings.windowH });
+    panels = startSettings.panels;
 
     browse->restoreCenterTab (startSettings.centerTab);
     session->audition().setEngineLooping (startSettings.loopPlaybackEnabled);
@@ -127,21 +95,13 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     content = std::make_unique<ContentComp> ([this] { layoutContent(); }, [this] (juce::Graphics& g) { browse->paintOverContent (g); });
     addAndMakeVisible (*content);
 
-    startupSetup->buildUpdateNotice ([this] { session->clearAvailableUpdateVersion(); });
-    session->setOnUpdateAvailable ([safe = juce::Component::SafePointer<QuilloBrowseEditor> (this), closed = closedFlag]
-    {
-        if (closed->load() || safe == nullptr)
-            return;
-        QuilloLog::write ("Update available: " + safe->session->getAvailableUpdateVersion());
-        safe->startupSetup->getUpdateNotice().showUpdateNotification (safe->session->getAvailableUpdateVersion());
-    });
-    session->startStartupUpdateCheckOnce();
+    startupSetup->watchForUpdates (*session, *windowEvents);
 
     buildLibraryAudition();
     buildHeaderControls();
     buildSidebar();
     buildCentre();
-    buildInspector();
+    inspectorArea->build (*context, *content, startSettings.inspectorCollapsed);
     buildDrawer();
     filesInOut->attachDrop (*content);
     session->library().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
@@ -159,7 +119,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
 void QuilloBrowseEditor::finishStartup()
 {
     // Callbacks and the footer.
-    installProcessorCallbacks();
+    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context);
+    processorCallbacks->install();
     statusFooter->buildPanel (*content);
     sidebar->buildSectionButtons();
     updateLeftButtons();
@@ -200,18 +161,6 @@ void QuilloBrowseEditor::runFirstRefreshes()
     session->output().refreshTransportStartArm();
 }
 
-void QuilloBrowseEditor::readWindowSettings()
-{
-    const auto& s = startSettings;
-    geometry->openAt ({ s.windowW, s.windowH });
-    panels.leftPanelWidth = s.leftPanelWidth;
-    panels.inspectorWidth = s.inspectorWidth;
-    panels.leftCollapsed = s.leftCollapsed;
-    panels.collectionsSplitPermille = s.collectionsSplitPermille;
-    panels.collectionsCollapsed = s.collectionsCollapsed;
-    panels.foldersCollapsed = s.foldersCollapsed;
-}
-
 void QuilloBrowseEditor::buildHeaderControls()
 {
     header = std::make_unique<quillo::ui::HeaderController> (*content, *context,
@@ -225,8 +174,6 @@ void QuilloBrowseEditor::buildLibraryAudition()
     libraryAudition = std::make_unique<quillo::ui::LibraryAudition> (*context, model.selection(), model.audition());
     libraryAudition->followPoll (*windowEvents);
 }
-
-// Every start, stop and seek of a library file reads the audition state afresh (shell/LibraryAudition).
 
 void QuilloBrowseEditor::buildSidebar()
 {
@@ -296,8 +243,6 @@ void QuilloBrowseEditor::buildCentre()
     browse->buildCentreSwitch (*content);
 }
 
-void QuilloBrowseEditor::buildInspector() { inspectorArea->build (*context, *content, startSettings.inspectorCollapsed); }
-
 std::unique_ptr<QuilloBrowseEditor::VResizer> QuilloBrowseEditor::makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist)
 {
     return VResizer::forWidth (*content, width, panels.dragStartValue, lo, hi, session->model().scale(), [this] { layoutContent(); }, std::move (persist));
@@ -327,10 +272,7 @@ void QuilloBrowseEditor::buildSettingsHost()
                                               [this] { startupSetup->showV1NoticeFromSettings(); } };
     settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, *session, startSettings.tooltipsEnabled, std::move (window));
 }
-// The setup is made first, as the import it holds is; its pagers and update card come later.
-void QuilloBrowseEditor::buildStartupSetup() { startupSetup = quillo::ui::StartupSetup::make (*this, closedFlag, *context); }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
-bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key, juce::Component*) { return keys->commandKeyPressed (key); }
 
 std::unique_ptr<juce::ComponentTraverser> QuilloBrowseEditor::createKeyboardFocusTraverser()
 {
@@ -339,45 +281,17 @@ std::unique_ptr<juce::ComponentTraverser> QuilloBrowseEditor::createKeyboardFocu
 
 quillo::ui::ToolDrawer& QuilloBrowseEditor::getToolDrawer() const noexcept { return *drawer; }
 
-juce::Component& QuilloBrowseEditor::getContent() const noexcept
-{
-    return *content;
-}
+juce::Component& QuilloBrowseEditor::getContent() const noexcept { return *content; }
 
-juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const
-{
-    for (auto* c : { (juce::Component*) &sidebar->getFolderTree(), (juce::Component*) &sidebar->getCollectionsList(),
-                     (juce::Component*) quillo::ui::InspectorArea::inspectorOf (inspectorArea.get()),
-                     (juce::Component*) &browse->getFileTable(), (juce::Component*) (galaxy != nullptr ? &galaxy->getView() : nullptr), (juce::Component*) &browse->getSearchRow().getSearchField(),
-                     (juce::Component*) &sidebar->getPinnedChipsBar() })
-        if (c != nullptr && c->getName() == name)
-            return c;
-    for (int tool = 0; tool < 10; ++tool)
-        if (auto* panel = drawer != nullptr ? drawer->panelFor (tool) : nullptr; panel != nullptr && panel->getName() == name)
-            return panel;
-    return nullptr;
-}
+juce::Component* QuilloBrowseEditor::findArea (const juce::String& name) const { return quillo::ui::findArea (areas(), name); }
 
 //==============================================================================
-void QuilloBrowseEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff1a1a1a));
-}
+void QuilloBrowseEditor::paint (juce::Graphics& g) { g.fillAll (juce::Colour (0xff1a1a1a)); }
 
 void QuilloBrowseEditor::parentHierarchyChanged()
 {
-    auto* top = getTopLevelComponent();
-    if (keyListenerTarget.get() != top)
-    {
-        if (auto* old = keyListenerTarget.get())
-            old->removeKeyListener (this);
-        keyListenerTarget = nullptr;
-        if (top != this)
-        {
-            top->addKeyListener (this);
-            keyListenerTarget = top;
-        }
-    }
+    if (keys != nullptr)
+        keys->followTopLevel();
 
     if (getPeer() != nullptr)
         refreshScaleBox();
@@ -425,12 +339,13 @@ void QuilloBrowseEditor::reconcileLogicalSizeFromCurrentBounds (const juce::Stri
 }
 
 //==============================================================================
-void QuilloBrowseEditor::layoutContent()
+quillo::ui::WindowAreas QuilloBrowseEditor::areas() const
 {
-    quillo::ui::layoutWindow ({ content.get(), header.get(), statusFooter.get(), sidebar.get(), browse.get(), galaxy.get(), inspectorArea.get(),
-                                drawer.get(), startupSetup.get() },
-                              panels, getLocalBounds());
+    return { content.get(), header.get(), statusFooter.get(), sidebar.get(), browse.get(), galaxy.get(), inspectorArea.get(), drawer.get(),
+             startupSetup.get() };
 }
+
+void QuilloBrowseEditor::layoutContent() { quillo::ui::layoutWindow (areas(), panels, getLocalBounds()); }
 
 void QuilloBrowseEditor::buildFilesInOut()
 {
@@ -483,30 +398,21 @@ QuilloBrowseEditor::~QuilloBrowseEditor()
 
     session->audition().setTransportStartHandlers (nullptr, nullptr);
     session->output().setAutoFollowTarget (quillo::master::AutoFollowTarget::None);
-    if (auto* top = keyListenerTarget.get())
-        top->removeKeyListener (this);
-    keyListenerTarget = nullptr;
     keys.reset();
 
     browse->persistBrowseTabs();
     startupSetup->getLegacyImport().flow().shutdown();
-    session->setOnUpdateAvailable (nullptr);
     browse->closeTabEngines();
     galaxy->cancelScopePass();
-    stopPools();
+    browse->stopQueryService();
+    galaxy->joinScopeLaneForClose();
+    if (sidebar != nullptr) sidebar->stopPools();
+    galaxy->joinLoadLaneForClose();
     if (processorCallbacks != nullptr) processorCallbacks->clear();
     geometry->save();
     sessionPoll->stop();
 
     setLookAndFeel (nullptr);
-}
-
-void QuilloBrowseEditor::stopPools()
-{
-    browse->stopQueryService();
-    galaxy->joinScopeLaneForClose();
-    if (sidebar != nullptr) sidebar->stopPools();
-    galaxy->joinLoadLaneForClose();
 }
 
 //==== The window's share of its poll ===========================================
@@ -519,7 +425,6 @@ void QuilloBrowseEditor::followPoll()
     using namespace quillo::ui;
     auto& events = *windowEvents;
     // Each area's share of a tick is its own subscription, in the order the tick runs them.
-    pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&) { startupSetup->getUpdateNotice().tick(); }));
     pollSubscriptions.push_back (events.tick.subscribe ([this] (const PollTick&)
     {
         if (receipt.expireIfDue())
@@ -553,23 +458,7 @@ void QuilloBrowseEditor::buildStatusFooter() { statusFooter = std::make_unique<q
 QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
 juce::TextButton& QuilloBrowseEditor::getScanCancelButton() noexcept { return statusFooter->getCancelButton(); }
 
-void QuilloBrowseEditor::installProcessorCallbacks()
-{
-    processorCallbacks = std::make_unique<quillo::ui::ProcessorCallbacks> (*context);
-    processorCallbacks->install();
-}
-
 //==============================================================================
-using quillo::ui::OverlayTag;
-
-void QuilloBrowseEditor::showMessageOverlay (juce::String title, juce::String text) { fileEditCards->showMessage (std::move (title), std::move (text)); }
-
-bool QuilloBrowseEditor::showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
-                                           const juce::String& confirmText, std::function<void()> action)
-{
-    return fileEditCards->showConfirmation (name, title, message, confirmText, std::move (action));
-}
-
 void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
 {
     receipt.show (text, wide);
@@ -577,20 +466,13 @@ void QuilloBrowseEditor::showReceipt (const juce::String& text, bool wide)
         statusFooter->showNotice (text, wide);
 }
 
-void QuilloBrowseEditor::updateInspector() { inspectorArea->updateInspector(); }
-quillo::ui::TransportStartStaging& QuilloBrowseEditor::getTransportStart() const noexcept { return libraryAudition->getTransportStart(); }
 
+// The selected file's model joins the inspector, then the drawer; after the inspector and
+// the roll, the galaxy, the drawer and the header follow the audition view, in this order.
 void QuilloBrowseEditor::wireSelectedFile()
 {
     inspectorArea->joinSelectedFile();
     drawer->joinSelectedFile();
-    followAuditionView();
-}
-
-// After the inspector and the roll, the galaxy, the drawer and the header follow the
-// audition view, in this order.
-void QuilloBrowseEditor::followAuditionView()
-{
     galaxy->followAuditionView();
     drawer->followAuditionView();
     header->followAuditionView();
@@ -604,5 +486,4 @@ void QuilloBrowseEditor::handleWindowCommands()
     commandHandlers.push_back (c.handle<command::ShowReceipt> ([this] (const auto& v) { showReceipt (v.text, v.wide); }));
     commandHandlers.push_back (c.handle<command::LayoutContent> ([this] (const auto&) { layoutContent(); }));
     commandHandlers.push_back (c.handle<command::ClearNotePatternCache> ([this] (const auto&) { patternCache->clear(); }));
-
 }

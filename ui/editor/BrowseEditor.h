@@ -43,6 +43,7 @@ class LibraryAudition;
 class WindowKeys;
 class SettingsHost;
 class WindowGeometry;
+struct WindowAreas;
 } // namespace quillo::ui
 
 // The Doruvu's window: the one editor the host opens for a QuilloMasterProcessor. It
@@ -56,8 +57,7 @@ class WindowGeometry;
 class QuilloBrowseEditor : public QuilloBrowseEditorNames,
                            public juce::AudioProcessorEditor,
                            public juce::DragAndDropContainer,
-                           public juce::FileDragAndDropTarget,
-                           public juce::KeyListener
+                           public juce::FileDragAndDropTarget
 {
 public:
     explicit QuilloBrowseEditor (QuilloMasterProcessor& processor);
@@ -79,7 +79,6 @@ public:
     // A drag of library files leaving the window hands their files to the system.
     bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails&, juce::StringArray& files,
                                                bool& canMoveFiles) override;
-    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     // One tick of the window's poll; the session poll runs it every 20 ms.
     void timerCallback();
     quillo::ui::SessionPoll& getSessionPoll() noexcept { return *sessionPoll; }
@@ -94,11 +93,6 @@ public:
 
     //==== Reports and confirmations ============================================
     quillo::ui::OverlayHost& getOverlays() const noexcept { return *overlays; }
-    // Replaces the message card showing, if any.
-    void showMessageOverlay (juce::String title, juce::String text);
-    // The yes/no card, dropped (false) while one shows; the action never runs once the window closes.
-    bool showConfirmation (const juce::String& name, const juce::String& title, const juce::String& message,
-                           const juce::String& confirmText, std::function<void()> action);
     // A short, translated outcome text; wide takes the banner's whole free width.
     void showReceipt (const juce::String& text, bool wide);
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
@@ -110,9 +104,7 @@ public:
     //==== The right side, the audition and the live window (their controllers in ui/shell) ====
     quillo::ui::ToolDrawer& getToolDrawer() const noexcept;
     quillo::ui::InspectorArea& getInspectorArea() const noexcept { return *inspectorArea; }
-    void updateInspector();
     quillo::ui::LibraryAudition& getLibraryAudition() const noexcept { return *libraryAudition; }
-    quillo::ui::TransportStartStaging& getTransportStart() const noexcept;
     quillo::ui::ProcessorCallbacks& getProcessorCallbacks() const noexcept { return *processorCallbacks; }
     bool isAttentionPulsePending() const noexcept { return attentionPulsePending; }
     // The poll's high-resolution clock in ms; tests replace it.
@@ -153,16 +145,14 @@ public:
 private:
     void finishStartup();
     void wireSelectedFile();
-    void followAuditionView();
-    void readWindowSettings();
     void buildSidebar();
     void buildCentre();
     void buildGalaxy();
-    void buildInspector();
     void buildDrawer();
     //===============================================================================
+    // The areas the layout places and findArea searches; null until built.
+    quillo::ui::WindowAreas areas() const;
     std::unique_ptr<VResizer> makeWidthHandle (int& width, int lo, int hi, std::function<void()> persist);
-    void stopPools();
 
     // The session whose ports the window's parts reach the processor through (the
     // processor outlives the window), the poll that reads its counters and the events it raises.
@@ -186,7 +176,6 @@ private:
     void buildSettingsHost();
     // The logical size, the size outside full screen and how far the window has shown.
     std::unique_ptr<quillo::ui::WindowGeometry> geometry;
-    juce::WeakReference<juce::Component> keyListenerTarget;
     quillo::ui::EditorSettings startSettings;
 
     // The content.
@@ -211,7 +200,6 @@ private:
 
     // The first-run setup with the update card and the earlier generation's import.
     std::unique_ptr<quillo::ui::StartupSetup> startupSetup;
-    void buildStartupSetup();
 
     // Right side: the stored loops, the inspector, the detail roll and the width handle.
     std::unique_ptr<quillo::ui::InspectorArea> inspectorArea;
@@ -233,7 +221,6 @@ private:
     // Files in and out of the window.
     void buildFilesInOut();
     std::unique_ptr<quillo::ui::FilesInOut> filesInOut;
-    void installProcessorCallbacks();
     void runFirstRefreshes();
     // The window's own handlers of the poll's events.
     void followPoll();

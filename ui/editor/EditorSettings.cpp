@@ -96,13 +96,13 @@ EditorSettings EditorSettings::read (const juce::var& settingsObject)
     s.windowW = r.integer ("browseWindowW", Ui::kDefaultLogicalW, Ui::kMinLogicalW, Ui::kMaxWindowSize);
     s.windowH = r.integer ("browseWindowH", Ui::kDefaultLogicalH, Ui::kMinLogicalH, Ui::kMaxWindowSize);
     s.windowSizeStored = r.isNumber ("browseWindowW") && r.isNumber ("browseWindowH");
-    s.leftPanelWidth = r.integer ("browseLeftPanelWidth", 184, 120, 2000);
-    s.inspectorWidth = r.integer ("browseInspectorWidth", 400, 160, 1200);
-    s.leftCollapsed = r.boolean ("browseLeftCollapsed", false);
-    s.collectionsSplitPermille = r.integer ("browseCollectionsSplitPermille", 400, 100, 900);
-    s.collectionsCollapsed = r.boolean ("browseCollectionsCollapsed", false);
+    s.panels.leftPanelWidth = r.integer ("browseLeftPanelWidth", 184, 120, 2000);
+    s.panels.inspectorWidth = r.integer ("browseInspectorWidth", 400, 160, 1200);
+    s.panels.leftCollapsed = r.boolean ("browseLeftCollapsed", false);
+    s.panels.collectionsSplitPermille = r.integer ("browseCollectionsSplitPermille", 400, 100, 900);
+    s.panels.collectionsCollapsed = r.boolean ("browseCollectionsCollapsed", false);
     // The two sections are never collapsed together.
-    s.foldersCollapsed = r.boolean ("browseFoldersCollapsed", false) && ! s.collectionsCollapsed;
+    s.panels.foldersCollapsed = r.boolean ("browseFoldersCollapsed", false) && ! s.panels.collectionsCollapsed;
     s.showCollectionCounts = r.boolean ("browseShowCollectionCounts", true);
     s.showSubfolderCounts = r.boolean ("showSubfolderCounts", true);
     s.showEmptyFolders = r.boolean ("showEmptyFolders", true);

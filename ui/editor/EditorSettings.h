@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/shell/drawer/DrawerTabOrder.h"
+#include "ui/shell/window/EditorLayout.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,12 +20,8 @@ struct EditorSettings
     int windowW = 1400;
     int windowH = 860;
     bool windowSizeStored = false; // false: a first window, fitted to the screen
-    int leftPanelWidth = 184;
-    int inspectorWidth = 400;
-    bool leftCollapsed = false;
-    int collectionsSplitPermille = 400;
-    bool collectionsCollapsed = false;
-    bool foldersCollapsed = false;
+    // The sidebar's and the inspector's widths, the sections' split and what is collapsed.
+    EditorLayout::PanelSizes panels;
     bool showCollectionCounts = true;
     bool showSubfolderCounts = true;
     bool showEmptyFolders = true;

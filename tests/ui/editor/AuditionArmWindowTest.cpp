@@ -90,39 +90,39 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
     // A playing host stages nothing.
     head.playing = true;
     render (1);
-    e.getTransportStart().refreshAuditionTransportStartArm();
-    EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getLibraryAudition().getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
     head.playing = false;
     render (1);
 
     auto mark = logMark();
-    e.getTransportStart().refreshAuditionTransportStartArm();
-    EXPECT_EQ (e.getTransportStart().getArm().armDbId, ids[0]);
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getLibraryAudition().getTransportStart().getArm().armDbId, ids[0]);
     EXPECT_EQ (processorArm(), ids[0]);
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (logSince (mark).contains ("Pre-staged audition dbId=" + juce::String (ids[0])));
 
     // Nothing changed: nothing happens.
     mark = logMark();
-    e.getTransportStart().refreshAuditionTransportStartArm();
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_FALSE (logSince (mark).contains ("BROWSER-ARM"));
 
     // A speed change is only noted on the first refresh, re-staged on the second.
     processor->setAuditionSpeed (1.5);
     mark = logMark();
-    e.getTransportStart().refreshAuditionTransportStartArm();
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_FALSE (logSince (mark).contains ("restageStale"));
-    EXPECT_EQ (e.getTransportStart().getArm().staged.speed, 1.0);
-    e.getTransportStart().refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getLibraryAudition().getTransportStart().getArm().staged.speed, 1.0);
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] restageStale dbId=" + juce::String (ids[0])));
-    EXPECT_EQ (e.getTransportStart().getArm().staged.speed, 1.5);
+    EXPECT_EQ (e.getLibraryAudition().getTransportStart().getArm().staged.speed, 1.5);
     EXPECT_EQ (processorArm(), ids[0]);
 
     // Another selection: the old clip is stopped and the new file staged in the same refresh.
     browseSource.setSelectedFile (ids[1], live.selectionFromGalaxy);
     mark = logMark();
-    e.getTransportStart().refreshAuditionTransportStartArm();
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     const auto log = logSince (mark);
     EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] clearSilent dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[1])));
@@ -131,15 +131,15 @@ TEST_F (AuditionArmWindow, TheSelectedFileIsStagedRestagedAfterTwoRefreshesAndCl
 
     // DAW sync off: the next refresh drops the arm.
     processor->setDawSyncEnabled (false);
-    e.getTransportStart().refreshAuditionTransportStartArm();
-    EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getLibraryAudition().getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
 
     // No selection: no arm either.
     processor->setDawSyncEnabled (true);
     browseSource.setSelectedFile (0, live.selectionFromGalaxy);
-    e.getTransportStart().refreshAuditionTransportStartArm();
-    EXPECT_EQ (e.getTransportStart().getArm().armDbId, -1);
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
+    EXPECT_EQ (e.getLibraryAudition().getTransportStart().getArm().armDbId, -1);
     EXPECT_EQ (processorArm(), -1);
 }
 
@@ -148,34 +148,34 @@ TEST_F (AuditionArmWindow, TheHostStartCommitsTheArmAndTheFileIsArmedAgainOnceIt
     auto& e = open();
     followTheBrowser();
     e.getBrowse().getSource().setSelectedFile (ids[0], e.getBrowse().getLiveState().selectionFromGalaxy);
-    e.getTransportStart().maintain();
+    e.getLibraryAudition().getTransportStart().maintain();
     ASSERT_EQ (processorArm(), ids[0]);
 
     auto mark = logMark();
-    EXPECT_TRUE (e.getTransportStart().onCommitArmedAudition());
-    EXPECT_TRUE (e.getTransportStart().getArm().armConsumed);
+    EXPECT_TRUE (e.getLibraryAudition().getTransportStart().onCommitArmedAudition());
+    EXPECT_TRUE (e.getLibraryAudition().getTransportStart().getArm().armConsumed);
     EXPECT_EQ (processorArm(), -1);
     EXPECT_TRUE (logSince (mark).contains ("Committed pre-armed audition dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] commit dbId=" + juce::String (ids[0]) + " result=1"));
     // Consumed: a second commit does nothing.
-    EXPECT_FALSE (e.getTransportStart().onCommitArmedAudition());
+    EXPECT_FALSE (e.getLibraryAudition().getTransportStart().onCommitArmedAudition());
 
     // The host plays the clip; the arm is left alone while it plays.
     head.playing = true;
     render (4);
     ASSERT_TRUE (processor->getAuditionState().active);
-    e.getTransportStart().maintain();
-    EXPECT_TRUE (e.getTransportStart().getArm().armConsumed);
+    e.getLibraryAudition().getTransportStart().maintain();
+    EXPECT_TRUE (e.getLibraryAudition().getTransportStart().getArm().armConsumed);
 
     // The host stops and the clip with it: armed again for the next start.
     head.playing = false;
     processor->stopAudition();
     render (2);
     mark = logMark();
-    e.getTransportStart().maintain();
+    e.getLibraryAudition().getTransportStart().maintain();
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] ownershipResetAfterStop"));
-    EXPECT_EQ (e.getTransportStart().getArm().armDbId, ids[0]);
-    EXPECT_FALSE (e.getTransportStart().getArm().armConsumed);
+    EXPECT_EQ (e.getLibraryAudition().getTransportStart().getArm().armDbId, ids[0]);
+    EXPECT_FALSE (e.getLibraryAudition().getTransportStart().getArm().armConsumed);
     EXPECT_EQ (processorArm(), ids[0]);
 }
 
@@ -216,7 +216,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     const auto& live = e.getBrowse().getLiveState();
     auto& browseSource = e.getBrowse().getSource();
     browseSource.setSelectedFile (ids[0], live.selectionFromGalaxy);
-    e.updateInspector();
+    e.getInspectorArea().updateInspector();
 
     // What a remote "play" does: the file by path, attributed to its library id.
     processor->auditionFile (juce::File (paths[2]), TransformChain(), 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0,
@@ -258,7 +258,7 @@ TEST_F (AuditionArmWindow, AMissingSelectedFileIsNamedInTheFooterForEightSeconds
     auto& e = open();
     ASSERT_TRUE (juce::File (paths[1]).deleteFile());
     e.getBrowse().getSource().setSelectedFile (ids[1], e.getBrowse().getLiveState().selectionFromGalaxy);
-    e.updateInspector();
+    e.getInspectorArea().updateInspector();
     ASSERT_TRUE (e.getInspectorArea().getSelectedFile()->missingNoticeActive);
     for (int i = 0; i < 3; ++i)
         e.timerCallback();
@@ -278,14 +278,14 @@ TEST_F (AuditionArmWindow, AStoredOctaveEditOfTheStagedFileIsRestagedAndStartsAt
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     followTheBrowser();
     e.getBrowse().getSource().setSelectedFile (ids[0], e.getBrowse().getLiveState().selectionFromGalaxy);
-    e.getTransportStart().refreshAuditionTransportStartArm();
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     ASSERT_EQ (processorArm(), ids[0]);
 
     // The table's octave chevron of the staged file, as a person clicks it.
     const auto mark = logMark();
     e.getBrowse().getLiveModel()->onOctaveChanged (ids[0], 1);
-    e.getTransportStart().refreshAuditionTransportStartArm();
-    e.getTransportStart().refreshAuditionTransportStartArm();
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] restageStale dbId=" + juce::String (ids[0])));
     ASSERT_EQ (processorArm(), ids[0]);
 
@@ -311,7 +311,7 @@ TEST_F (AuditionArmWindow, AGalaxyPickMovesTheArmToThePickedFileBeforeItsAuditio
     auto& e = open();
     followTheBrowser();
     e.getBrowse().getSource().setSelectedFile (ids[0], e.getBrowse().getLiveState().selectionFromGalaxy);
-    e.getTransportStart().refreshAuditionTransportStartArm();
+    e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     ASSERT_EQ (processorArm(), ids[0]);
 
     e.getBrowse().setActiveCenterTab (1);
@@ -324,7 +324,7 @@ TEST_F (AuditionArmWindow, AGalaxyPickMovesTheArmToThePickedFileBeforeItsAuditio
     // The silent clip of the old selection goes, the pick is staged, then it plays at once.
     EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] clearSilent dbId=" + juce::String (ids[0])));
     EXPECT_TRUE (log.contains ("[REC-DIAG][BROWSER-ARM] staged dbId=" + juce::String (ids[1])));
-    EXPECT_EQ (e.getTransportStart().getArm().armDbId, ids[1]);
+    EXPECT_EQ (e.getLibraryAudition().getTransportStart().getArm().armDbId, ids[1]);
     render (4);
     const auto state = processor->getAuditionState();
     EXPECT_TRUE (state.playing && state.dbId == ids[1]);

@@ -117,7 +117,7 @@ namespace
 TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelection)
 {
     editor->getBrowse().getSource().setSelectedFile (0, editor->getBrowse().getLiveState().selectionFromGalaxy);
-    editor->updateInspector();
+    editor->getInspectorArea().updateInspector();
     // Every tool of the drawer is its own panel: none stands in any more.
     using Tool = quillo::ui::ToolHelpText::Tool;
     const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };

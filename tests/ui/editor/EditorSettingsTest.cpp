@@ -41,14 +41,14 @@ TEST (EditorSettings, NumbersArePulledIntoTheirRanges)
 {
     const auto s = EditorSettings::read (settingsWith (R"({"browseLeftPanelWidth": 50, "browseInspectorWidth": 100,
         "browseCollectionsSplitPermille": 950, "drawerActiveTab": 12, "browseWindowW": 719, "browseWindowH": 20000})"));
-    EXPECT_EQ (s.leftPanelWidth, 120);
-    EXPECT_EQ (s.inspectorWidth, 160);
-    EXPECT_EQ (s.collectionsSplitPermille, 900);
+    EXPECT_EQ (s.panels.leftPanelWidth, 120);
+    EXPECT_EQ (s.panels.inspectorWidth, 160);
+    EXPECT_EQ (s.panels.collectionsSplitPermille, 900);
     EXPECT_EQ (s.drawerActiveTab, 9);
     EXPECT_EQ (s.windowW, 720);
     EXPECT_EQ (s.windowH, 10000);
 
-    EXPECT_EQ (EditorSettings::read (settingsWith (R"({"browseLeftPanelWidth": 5000})")).leftPanelWidth, 2000);
+    EXPECT_EQ (EditorSettings::read (settingsWith (R"({"browseLeftPanelWidth": 5000})")).panels.leftPanelWidth, 2000);
 }
 
 TEST (EditorSettings, MissingOrMistypedKeysGiveTheDefaults)
@@ -57,7 +57,7 @@ TEST (EditorSettings, MissingOrMistypedKeysGiveTheDefaults)
                                         "browseWindowW": true, "drawerCollapsed": "yes"})" })
     {
         const auto s = EditorSettings::read (settingsWith (json));
-        EXPECT_EQ (s.leftPanelWidth, 184) << json;
+        EXPECT_EQ (s.panels.leftPanelWidth, 184) << json;
         EXPECT_TRUE (s.tooltipsEnabled) << json;
         EXPECT_EQ (s.drawerTabOrder, EditorSettings::defaultDrawerOrder) << json;
         EXPECT_EQ (s.windowW, 1400) << json;
@@ -71,9 +71,9 @@ TEST (EditorSettings, MissingOrMistypedKeysGiveTheDefaults)
 TEST (EditorSettings, BothSectionsCollapsedOpensFolders)
 {
     const auto s = EditorSettings::read (settingsWith (R"({"browseCollectionsCollapsed": true, "browseFoldersCollapsed": true})"));
-    EXPECT_TRUE (s.collectionsCollapsed);
-    EXPECT_FALSE (s.foldersCollapsed);
-    EXPECT_TRUE (EditorSettings::read (settingsWith (R"({"browseFoldersCollapsed": true})")).foldersCollapsed);
+    EXPECT_TRUE (s.panels.collectionsCollapsed);
+    EXPECT_FALSE (s.panels.foldersCollapsed);
+    EXPECT_TRUE (EditorSettings::read (settingsWith (R"({"browseFoldersCollapsed": true})")).panels.foldersCollapsed);
 }
 
 TEST (EditorSettings, CentreTabAndFolderPaths)

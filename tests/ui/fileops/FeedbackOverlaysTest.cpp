@@ -6,6 +6,7 @@
 #include "ui/overlays/OverlayHost.h"
 
 #include <gtest/gtest.h>
+#include "ui/shell/window/FileEditCards.h"
 
 using quillo::ui::OverlayTag;
 using quillo::ui::MessageOverlay;
@@ -73,7 +74,7 @@ TEST_F (FeedbackOverlaysWindow, MessageCardDimsTheWindowAndClosesOnOk)
 {
     const juce::Point<int> corner (3, 3);
     const auto before = window->colourAt (corner);
-    editor->showMessageOverlay ("Set Type Failed", "The library is busy.");
+    editor->getFileEditCards().showMessage ("Set Type Failed", "The library is busy.");
     auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message);
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
@@ -96,9 +97,9 @@ TEST_F (FeedbackOverlaysWindow, MessageCardDimsTheWindowAndClosesOnOk)
 
 TEST_F (FeedbackOverlaysWindow, ASecondMessageReplacesTheFirstAndSurvivesItsCallback)
 {
-    editor->showMessageOverlay ("First", "one");
+    editor->getFileEditCards().showMessage ("First", "one");
     juce::Component::SafePointer<juce::Component> first (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message));
-    editor->showMessageOverlay ("Second", "two");
+    editor->getFileEditCards().showMessage ("Second", "two");
     EXPECT_EQ (first, nullptr);
     quillo::test::drainQueuedMessages();
     ASSERT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
@@ -109,7 +110,7 @@ TEST_F (FeedbackOverlaysWindow, MessageKeysWithoutModifiersClose)
 {
     for (const int code : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
     {
-        editor->showMessageOverlay ("Title", "text");
+        editor->getFileEditCards().showMessage ("Title", "text");
         EXPECT_FALSE (window->press (juce::KeyPress (code, juce::ModifierKeys::shiftModifier, 0)));
         EXPECT_FALSE (window->press (juce::KeyPress (code, juce::ModifierKeys::ctrlModifier, 0)));
         EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::MessageOverlay> (OverlayTag::message), nullptr);
@@ -122,8 +123,8 @@ TEST_F (FeedbackOverlaysWindow, MessageKeysWithoutModifiersClose)
 TEST_F (FeedbackOverlaysWindow, ConfirmationIsNeverReplacedAndOnlyAClickConfirms)
 {
     int confirmed = 0, second = 0;
-    ASSERT_TRUE (editor->showConfirmation ({}, "Delete Files", "Delete 2 files?", "Delete", [&] { ++confirmed; }));
-    EXPECT_FALSE (editor->showConfirmation ({}, "Other", "never", "Go", [&] { ++second; }));
+    ASSERT_TRUE (editor->getFileEditCards().showConfirmation ({}, "Delete Files", "Delete 2 files?", "Delete", [&] { ++confirmed; }));
+    EXPECT_FALSE (editor->getFileEditCards().showConfirmation ({}, "Other", "never", "Go", [&] { ++second; }));
     auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation);
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->title, "Delete Files");
@@ -139,7 +140,7 @@ TEST_F (FeedbackOverlaysWindow, ConfirmationIsNeverReplacedAndOnlyAClickConfirms
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
     EXPECT_EQ (confirmed, 0);
 
-    ASSERT_TRUE (editor->showConfirmation ({}, "Delete Files", "Delete 2 files?", "Delete", [&] { ++confirmed; }));
+    ASSERT_TRUE (editor->getFileEditCards().showConfirmation ({}, "Delete Files", "Delete 2 files?", "Delete", [&] { ++confirmed; }));
     window->click (centreOf (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->confirmButton));
     quillo::test::pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation) == nullptr; }, quillo::test::failureDeadline);
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation), nullptr);
@@ -150,8 +151,8 @@ TEST_F (FeedbackOverlaysWindow, ConfirmationIsNeverReplacedAndOnlyAClickConfirms
 TEST_F (FeedbackOverlaysWindow, ClosingTheWindowWithCardsOpenRunsNoCallback)
 {
     int confirmed = 0;
-    editor->showMessageOverlay ("Title", "text");
-    ASSERT_TRUE (editor->showConfirmation ({}, "Delete", "sure?", "Delete", [&] { ++confirmed; }));
+    editor->getFileEditCards().showMessage ("Title", "text");
+    ASSERT_TRUE (editor->getFileEditCards().showConfirmation ({}, "Delete", "sure?", "Delete", [&] { ++confirmed; }));
     auto onConfirm = editor->getOverlays().getOverlayIfOpen<quillo::ui::SmartCollectionDeleteOverlay> (OverlayTag::confirmation)->onConfirm;
     window.reset();
     editor.reset();

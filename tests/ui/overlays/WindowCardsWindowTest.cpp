@@ -52,8 +52,8 @@ TEST_F (WindowCardsWindow, EveryCardKeepsCoveringTheWindowWhenTheWindowIsResized
         std::function<void()> open;
     };
     const Case cases[] = {
-        { "message", OverlayTag::message, [&] { editor->showMessageOverlay ("Title", "Text"); } },
-        { "confirmation", OverlayTag::confirmation, [&] { editor->showConfirmation ("", "Title", "Text", "OK", [] {}); } },
+        { "message", OverlayTag::message, [&] { editor->getFileEditCards().showMessage ("Title", "Text"); } },
+        { "confirmation", OverlayTag::confirmation, [&] { editor->getFileEditCards().showConfirmation ("", "Title", "Text", "OK", [] {}); } },
         { "fileTextInput", OverlayTag::fileTextInput, [&] { editor->getToolDrawer().showDrumMapSaveAsInput ("Map", [] (juce::String) {}); } },
         { "fileType", OverlayTag::fileType, [&] { editor->getFileEditCards().showFileTypeOverlay ({ item }, false); } },
         { "autoSplit", OverlayTag::autoSplit, [&] { editor->getToolDrawer().getAutoSplit().showOverlay ({}, proposal, false); } },

@@ -6,6 +6,7 @@
 #include "ui/about/UpdateNotice.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowSession.h"
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
 
@@ -53,9 +54,23 @@ void StartupSetup::buildLegacyImportHost (WindowContext& context)
     legacyImportHost = std::make_unique<LegacyImportHost> (context);
 }
 
-void StartupSetup::buildUpdateNotice (std::function<void()> clearPending)
+void StartupSetup::watchForUpdates (WindowSession& session, WindowEvents& events)
 {
-    updateNotice = std::make_unique<UpdateNotice> (*hooks.window, hooks.closing, std::move (clearPending));
+    updates = &session;
+    updateNotice = std::make_unique<UpdateNotice> (*hooks.window, hooks.closing, [&session] { session.clearAvailableUpdateVersion(); });
+    updateTick = events.tick.subscribe ([this] (const PollTick&)
+    {
+        if (updateNotice != nullptr)
+            updateNotice->tick();
+    });
+    session.setOnUpdateAvailable ([this, &session, closed = hooks.closing]
+    {
+        if (closed->load() || updateNotice == nullptr)
+            return;
+        QuilloLog::write ("Update available: " + session.getAvailableUpdateVersion());
+        updateNotice->showUpdateNotification (session.getAvailableUpdateVersion());
+    });
+    session.startStartupUpdateCheckOnce();
 }
 
 void StartupSetup::close()
@@ -64,6 +79,9 @@ void StartupSetup::close()
     overviewPager.reset();
     releaseClaim();
     flow.reset();
+    if (updates != nullptr)
+        updates->setOnUpdateAvailable (nullptr);
+    updateTick.reset();
     updateNotice.reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/setup/SetupFlow.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/setup/SetupPagerOverlay.h"
 #include "ui/shell/window/LegacyImportHost.h"
 
@@ -13,6 +14,7 @@
 namespace quillo::ui
 {
 class UpdateNotice;
+class WindowSession;
 
 // The window's first-run setup: builds the flow of due pages, shows them in the
 // first-run pager, stores each answer, hands an import over to the window and
@@ -43,8 +45,9 @@ public:
 
     // The earlier generation's import and the library swap it needs, before the rest of the window.
     void buildLegacyImportHost (WindowContext& context);
-    // clearPending forgets the processor's pending version once the card is dismissed.
-    void buildUpdateNotice (std::function<void()> clearPending);
+    // The update card: the session's check once per process, a version it finds shown
+    // while the window lives (dismissing it forgets the version), the card's tick on the poll.
+    void watchForUpdates (WindowSession& session, WindowEvents& events);
     // The window's first closing step: the pagers and the update card go; the import
     // stays for the window's later steps and goes with this.
     void close();
@@ -91,5 +94,7 @@ private:
     bool firstRunFinished = false;
     std::unique_ptr<LegacyImportHost> legacyImportHost;
     std::unique_ptr<UpdateNotice> updateNotice;
+    WindowSession* updates = nullptr;
+    WindowEventSubscription updateTick;
 };
 } // namespace quillo::ui

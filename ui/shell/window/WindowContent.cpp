@@ -14,6 +14,11 @@
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/window/VResizer.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/shell/browse/SearchRowController.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/sidebar/FolderTree.h"
+#include "ui/sidebar/PinnedChips.h"
+#include "ui/sidebar/CollectionsListBox.h"
 
 namespace quillo::ui
 {
@@ -109,5 +114,22 @@ void layoutWindow (const WindowAreas& areas, EditorLayout::PanelSizes& panels, j
     }
     // Last, so an open help layer veils the toggles and handles raised above.
     header->layoutHelp (W, headerH, left, columns.mid, bodyH);
+}
+juce::Component* findArea (const WindowAreas& areas, const juce::String& name)
+{
+    if (areas.sidebar == nullptr || areas.browse == nullptr)
+        return nullptr;
+    auto& sidebar = *areas.sidebar;
+    auto& browse = *areas.browse;
+    for (auto* c : { (juce::Component*) &sidebar.getFolderTree(), (juce::Component*) &sidebar.getCollectionsList(),
+                     (juce::Component*) InspectorArea::inspectorOf (areas.inspector), (juce::Component*) &browse.getFileTable(),
+                     (juce::Component*) (areas.galaxy != nullptr ? &areas.galaxy->getView() : nullptr),
+                     (juce::Component*) &browse.getSearchRow().getSearchField(), (juce::Component*) &sidebar.getPinnedChipsBar() })
+        if (c != nullptr && c->getName() == name)
+            return c;
+    for (int tool = 0; tool < 10; ++tool)
+        if (auto* panel = areas.drawer != nullptr ? areas.drawer->panelFor (tool) : nullptr; panel != nullptr && panel->getName() == name)
+            return panel;
+    return nullptr;
 }
 } // namespace quillo::ui

@@ -48,4 +48,8 @@ struct WindowAreas
 // over the whole window (editorBounds) and an open help layer last. Does nothing until
 // the last area it places is built.
 void layoutWindow (const WindowAreas& areas, EditorLayout::PanelSizes& panels, juce::Rectangle<int> editorBounds);
+
+// A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search",
+// "Pinned", a tool's title), or null.
+juce::Component* findArea (const WindowAreas& areas, const juce::String& name);
 } // namespace quillo::ui

@@ -23,7 +23,24 @@ WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Compon
 
 WindowKeys::~WindowKeys()
 {
+    if (auto* top = keyListenerTarget.get())
+        top->removeKeyListener (this);
     editor.removeMouseListener (&lastClickArea);
+}
+
+void WindowKeys::followTopLevel()
+{
+    auto* top = editor.getTopLevelComponent();
+    if (keyListenerTarget.get() == top)
+        return;
+    if (auto* old = keyListenerTarget.get())
+        old->removeKeyListener (this);
+    keyListenerTarget = nullptr;
+    if (top != &editor)
+    {
+        top->addKeyListener (this);
+        keyListenerTarget = top;
+    }
 }
 
 bool WindowKeys::keyPressed (const juce::KeyPress& key)

@@ -18,14 +18,14 @@ struct WindowContext;
 // The window's keys: its own (Escape, Space, Cmd+F, the arrows, Cmd+comma), the file
 // table's key map (Space and the rating digits) and the last-click tracker that decides
 // what Space addresses. The tracker listens on the window for all nested children
-// while this lives. Message thread.
-class WindowKeys
+// while this lives; the keys of the host's top-level window reach the command keys. Message thread.
+class WindowKeys : private juce::KeyListener
 {
 public:
     // The tracker listens on the context's editor for clicks in the grid's area, which
     // give Space to the grid; Cmd+F takes the search field.
     WindowKeys (WindowContext& context, juce::TextEditor& searchField, juce::Component* gridArea);
-    ~WindowKeys();
+    ~WindowKeys() override;
     WindowKeys (const WindowKeys&) = delete;
     WindowKeys& operator= (const WindowKeys&) = delete;
 
@@ -40,13 +40,18 @@ public:
     bool handleFileTableKey (const juce::KeyPress& key);
 
     LastClickArea& getLastClickArea() noexcept { return lastClickArea; }
+    // The keys of the window the host put the editor in, when that is not the editor itself.
+    void followTopLevel();
 
 private:
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return commandKeyPressed (key); }
+
     WindowContext& context;
     juce::Component& editor;
     juce::TextEditor& searchField;
     OutputPort& output;
     LastClickArea lastClickArea;
+    juce::WeakReference<juce::Component> keyListenerTarget;
     std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
 };
 } // namespace quillo::ui
