@@ -1202,10 +1202,10 @@ bool QuilloMasterProcessor::loadChannelParts (const QuilloDatabase::FileRecord& 
     return quillo::master::SplitParts::loadChannelParts (record, fileOut, mergedOut, ticksPerQuarterOut, channelsOut);
 }
 std::vector<QuilloMasterProcessor::SplitPartDto> QuilloMasterProcessor::extractSplitPartsFromRecord (
-    const QuilloDatabase::FileRecord& record, const SplitPartOptions& options, bool* writeFailed, int unused,
+    const QuilloDatabase::FileRecord& record, const SplitPartOptions& options, bool* writeFailed,
     NotePattern* patternOut)
 {
-    return quillo::master::SplitParts::extractSplitPartsFromRecord (record, options, writeFailed, unused, patternOut);
+    return quillo::master::SplitParts::extractSplitPartsFromRecord (record, options, writeFailed, patternOut);
 }
 QuilloMasterProcessor::AutoSplitProposal QuilloMasterProcessor::prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record)
 {

@@ -296,7 +296,7 @@ public:
                            juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
                            std::vector<ChannelInfo>& channelsOut);
     std::vector<SplitPartDto> extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
-                                                           const SplitPartOptions& options, bool* writeFailed, int unused,
+                                                           const SplitPartOptions& options, bool* writeFailed,
                                                            NotePattern* patternOut);
     AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
     using SplitColumnSendResult = quillo::master::SplitColumnSendResult;

@@ -515,11 +515,11 @@ bool GridPort::loadChannelParts (const QuilloDatabase::FileRecord& record, juce:
 
 std::vector<GridPort::SplitPartDto> GridPort::extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
                                                                            const SplitPartOptions& options,
-                                                                           bool* writeFailed, int unused,
+                                                                           bool* writeFailed,
                                                                            NotePattern* patternOut)
 {
     messageThread.assertCurrentThread();
-    return processor.extractSplitPartsFromRecord (record, options, writeFailed, unused, patternOut);
+    return processor.extractSplitPartsFromRecord (record, options, writeFailed, patternOut);
 }
 
 double GridPort::computeSplitCommonLengthBeats (const juce::File& file) const
