@@ -1,6 +1,6 @@
-# Checks that a seven-step scale's intervals are written only in
-# core/theory/MusicTheoryTables.h, so the tables and algorithms that walk a
-# scale cannot drift apart.
+# Checks that a scale's intervals (six or seven steps from the tonic, a scale with a
+# degree left out included) are written only in core/theory/MusicTheoryTables.h, so
+# the tables and algorithms that walk a scale cannot drift apart.
 #
 #   cmake -DSOURCE_DIR=<repository> -P QuilloOneScaleTable.cmake
 
@@ -10,8 +10,10 @@ endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/QuilloSourceLines.cmake")
 set(step ",[ \t]*(1[01]|[1-9])")
+# A scale of six or more tones reaches past the fifth; counting orders and layouts do not.
+set(top ",[ \t]*(1[01]|[89])")
 quillo_source_lines(found count ROOT "${SOURCE_DIR}" FOLDERS app core library registry master ui receiver mcp
-                    PATTERN "[{][ \t]*0${step}${step}${step}${step}${step}${step}[ \t]*[}]")
+                    PATTERN "[{][ \t]*0${step}${step}${step}${step}(${step})?${top}[ \t]*[}]")
 list(FILTER found EXCLUDE REGEX "^core/theory/MusicTheoryTables\\.h: ")
 # The keyboard's white keys are a layout, not a scale.
 list(FILTER found EXCLUDE REGEX "^ui/keyshift/RootKeyStrip\\.h: .*WHITE_SEMITONES")

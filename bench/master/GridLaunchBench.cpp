@@ -42,10 +42,7 @@ void GridCellLaunchMessageThread (benchmark::State& state)
                             .getFullPathName();
         cell.snappedTicks = partNotes * noteSpacingTicks;
         cell.snappedBars = (int) (cell.snappedTicks / 1920.0);
-        {
-            const juce::ScopedLock held (processor.getProcessorLock());
-            processor.getStackModel().setCell (launchRow, 0, cell);
-        }
+        processor.getStackModel().setCell (launchRow, 0, cell);
         for (auto _ : state)
         {
             const auto started = std::chrono::steady_clock::now();

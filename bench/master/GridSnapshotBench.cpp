@@ -50,7 +50,6 @@ void BM_GridSnapshotOfAFullPlayingGrid (benchmark::State& state)
     QuilloMasterProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     {
-        const juce::ScopedLock held (processor.getProcessorLock());
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
             {

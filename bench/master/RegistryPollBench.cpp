@@ -46,7 +46,6 @@ void RegistryPollBusyRegistry (benchmark::State& state)
         const auto cell = cellOf (quillo::bench::writeNoteRun (home.getChildFile ("dense.mid"), 64, 15.0, 7));
         for (int row = 0; row < 4; ++row)
         {
-            const juce::ScopedLock held (processor.getProcessorLock());
             processor.getStackModel().setCell (row, 0, cell);
             processor.getStackModel().setActiveVariation (row, 0);
         }

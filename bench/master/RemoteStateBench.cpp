@@ -50,7 +50,6 @@ void RemoteGetStateFullGrid (benchmark::State& state)
                 cell.type = "melody";
                 cell.bars = 1;
                 cell.snappedTicks = 1920.0;
-                const juce::ScopedLock held (processor.getProcessorLock());
                 processor.getStackModel().setCell (row, col, cell);
             }
 

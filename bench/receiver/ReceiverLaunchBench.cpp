@@ -40,11 +40,8 @@ void ReceiverLaunchesInARow (benchmark::State& state)
                             .getFullPathName();
         cell.snappedTicks = 1920.0;
         cell.snappedBars = 1;
-        {
-            const juce::ScopedLock held (doruvu.getProcessorLock());
-            doruvu.getStackModel().setCell (0, 0, cell);
-            doruvu.getStackModel().setActiveVariation (0, 0);
-        }
+        doruvu.getStackModel().setCell (0, 0, cell);
+        doruvu.getStackModel().setActiveVariation (0, 0);
         doruvu.pollOnce();
         doruvu.setRowTarget (0, receiver.getReceiverUuid());
 

@@ -21,7 +21,7 @@ void analyseAndExtract (QuilloMasterProcessor& processor, const QuilloDatabase::
     benchmark::DoNotOptimize (SplitModeDetect::detectMode (channels));
     NotePattern pattern;
     bool failed = false;
-    const auto parts = processor.extractSplitPartsFromRecord (record, SplitPartOptions {}, &failed, 0, &pattern);
+    const auto parts = processor.extractSplitPartsFromRecord (record, SplitPartOptions {}, &failed, &pattern);
     if (parts.size() != 16)
         throw std::runtime_error ("expected 16 parts");
 }

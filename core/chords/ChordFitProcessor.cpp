@@ -124,11 +124,12 @@ int ChordFitProcessor::mapScaleAware (int pitch, const ChordInfo& chord)
     }
 
     // Six tones each: the sixth degree is always corrected.
-    std::vector<int> scale { 0, 2, 4, 5, 7, 10 };
+    constexpr size_t sixth = 5;
+    auto scale = ScaleSteps::withoutDegree (ScaleSteps::mixolydian, sixth);
     if (minorThird)
-        scale = { 0, 2, 3, 5, 7, 10 };
+        scale = ScaleSteps::withoutDegree (ScaleSteps::naturalMinor, sixth);
     else if (majorThird && ! minorSeventh)
-        scale = { 0, 2, 4, 5, 7, 11 };
+        scale = ScaleSteps::withoutDegree (ScaleSteps::major, sixth);
 
     const auto degree = (pitchClass - root + 12) % 12;
     if (std::find (scale.begin(), scale.end(), degree) != scale.end())
@@ -156,8 +157,9 @@ std::vector<int> ChordFitProcessor::deriveScaleFromChordType (const juce::String
         return ScaleSteps::asList (ScaleSteps::locrian);
     if (type.contains ("dom") || type == "7")
         return ScaleSteps::asList (ScaleSteps::mixolydian);
+    // A suspended chord has no third to take from the scale.
     if (type.contains ("sus4") || type.contains ("sus2"))
-        return { 0, 2, 5, 7, 9, 11 };
+        return ScaleSteps::withoutDegree (ScaleSteps::major, 2);
     return ScaleSteps::asList (ScaleSteps::major);
 }
 

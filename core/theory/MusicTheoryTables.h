@@ -34,6 +34,17 @@ std::vector<int> asList (const std::array<int, count>& steps)
 {
     return { steps.begin(), steps.end() };
 }
+
+// The scale with one degree left out (0 is the tonic), for the uses that must never
+// land on that degree.
+template <size_t count>
+std::vector<int> withoutDegree (const std::array<int, count>& steps, size_t degree)
+{
+    auto list = asList (steps);
+    if (degree < list.size())
+        list.erase (list.begin() + (std::ptrdiff_t) degree);
+    return list;
+}
 } // namespace ScaleSteps
 
 // The music core's shared vocabulary. Built during static initialisation and

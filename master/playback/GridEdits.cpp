@@ -175,6 +175,70 @@ bool GridEdits::buildLiveCellLocked (int row, int column, CellSnapshot& snapshot
     return true;
 }
 
+void GridEdits::setStackRowLabel (int row, const juce::String& label)
+{
+    context.messageThread.assertCurrentThread();
+    const juce::ScopedLock held (context.lock);
+    context.stack.setRowLabel (row, label);
+}
+
+void GridEdits::pushStackUndoSnapshot()
+{
+    context.messageThread.assertCurrentThread();
+    const juce::ScopedLock held (context.lock);
+    context.stackUndoSnapshot = context.stack.makeSnapshot();
+}
+
+bool GridEdits::hasStackUndoSnapshot() const
+{
+    context.messageThread.assertCurrentThread();
+    const juce::ScopedLock held (context.lock);
+    return context.stackUndoSnapshot.has_value();
+}
+
+bool GridEdits::applyStackUndoSnapshot()
+{
+    context.messageThread.assertCurrentThread();
+    const juce::ScopedLock held (context.lock);
+    auto& slot = context.stackUndoSnapshot;
+    if (! slot.has_value())
+        return false;
+    const auto step = std::move (*slot);
+    slot.reset();
+    context.stack.applySnapshot (step);
+    return true;
+}
+
+void GridEdits::republishRowChange (int row, const std::function<void (MidiStackModel&)>& modelChange,
+                                   const std::function<void (CellSnapshot&, const MidiStackModel&)>& change)
+{
+    context.messageThread.assertCurrentThread();
+    if (! validIndex (row))
+        return;
+    auto copy = std::make_unique<CellSnapshot>();
+    {
+        const juce::ScopedLock held (context.lock);
+        modelChange (context.stack);
+        pending.promoteDuePendingScopeLocked (context.clock.clockPpq.load());
+        *copy = context.published (row);
+        change (*copy, context.stack);
+        const auto& launch = pending.record (row);
+        if (launch.armed && copy->playable != 0)
+        {
+            copy->launchPosition = launch.launchPpq;
+            copy->launchOnHost = launch.internalClock ? 0 : 1;
+            pending.refreshPendingBaselineForRowsLocked (onlyRow (row));
+        }
+        else
+        {
+            copy->launchPosition = 0.0;
+        }
+    }
+    copy->snapshotId = context.nextSnapshotId();
+    copy->transportStart = 0;
+    publishEdited (row, *copy);
+}
+
 void GridEdits::publishEdited (int row, const CellSnapshot& snapshot)
 {
     context.publish (row, snapshot, nullptr);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class MidiStackModel;
+
 namespace quillo::master
 {
 struct GridContext;
@@ -34,6 +36,17 @@ public:
     void setStackChordFitAnchorRow (int anchorRow);
     void setStackChordFitEnabled (bool enabled);
     void refreshStackForKeyShiftChange();
+
+    void setStackRowLabel (int row, const juce::String& label);
+    // The grid's single undo step: taken from the model now, or put back (and emptied);
+    // false when there is none.
+    void pushStackUndoSnapshot();
+    bool hasStackUndoSnapshot() const;
+    bool applyStackUndoSnapshot();
+    // A change of one row's model and the matching change of its last published
+    // snapshot, published at once; a waiting launch keeps its position.
+    void republishRowChange (int row, const std::function<void (MidiStackModel&)>& modelChange,
+                             const std::function<void (CellSnapshot&, const MidiStackModel&)>& change);
 
 private:
     // Rows republished with publishForRow after a clear.

@@ -472,6 +472,25 @@ void GridPlayback::playStackAll()
     publishScene (scene, sceneTicks, launchPpq, tail.publishPlayhead, -1, tail.restartClock);
 }
 
+GridScene GridPlayback::activeStackScene() const
+{
+    context.messageThread.assertCurrentThread();
+    GridScene scene;
+    const juce::ScopedLock held (context.lock);
+    auto& model = context.stack;
+    for (int r = 0; r < 4; ++r)
+    {
+        const int a = model.getActiveVariation (r);
+        const auto cell = model.getCell (r, a);
+        const bool filled = cell.state != MidiStack::Cell::Empty;
+        scene.cells[(size_t) r] = cell;
+        scene.participating[(size_t) r] = filled;
+        scene.muted[(size_t) r] = model.isRowEffectivelyMuted (r);
+        scene.cellIds[(size_t) r] = filled && a >= 0 && a < 4 ? (uint64_t) (r * 4 + a + 1) : 0;
+    }
+    return scene;
+}
+
 void GridPlayback::publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
                                       int chordFitColumn)
 {

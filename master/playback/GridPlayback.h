@@ -72,6 +72,8 @@ public:
     void commitStackAllPlaybackStateNoPublish();
     void publishStackScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
                             int chordFitColumn);
+    // Every row's active variation as a scene: filled cells take part, with their ids.
+    GridScene activeStackScene() const;
 
     // Called after each step a launch hands the audio thread (a row's snapshot
     // published, the internal clock's restart requested), so a test can run blocks

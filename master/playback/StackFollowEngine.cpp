@@ -411,6 +411,28 @@ void StackFollowEngine::setStackFollowEnabled (bool enabled)
     QuilloLog::write (juce::String ("[StackFollow] enabled=") + (enabled ? "1" : "0"));
 }
 
+bool StackFollowEngine::setStackFollowMode (StackFollow::Mode mode)
+{
+    context.messageThread.assertCurrentThread();
+    const juce::ScopedLock held (context.lock);
+    if (context.stack.followMode == mode)
+        return false;
+    context.stack.setFollowMode (mode);
+    invalidatePlanLocked();
+    return true;
+}
+
+bool StackFollowEngine::setStackFollowPeriodBars (int periodBars)
+{
+    context.messageThread.assertCurrentThread();
+    const juce::ScopedLock held (context.lock);
+    if (! StackFollow::isValidPeriod (periodBars) || context.stack.followPeriodBars == periodBars)
+        return false;
+    context.stack.setFollowPeriodBars (periodBars);
+    invalidatePlanLocked();
+    return true;
+}
+
 StackFollowView StackFollowEngine::getStackFollowView() const
 {
     const juce::ScopedLock held (context.lock);

@@ -43,6 +43,10 @@ public:
 
     void stackFollowTick();
     void setStackFollowEnabled (bool enabled);
+    // False when the value was already set (or the period is not one of the choices);
+    // a change drops the plan so the next tick plans anew.
+    bool setStackFollowMode (StackFollow::Mode mode);
+    bool setStackFollowPeriodBars (int periodBars);
     StackFollowView getStackFollowView() const;
     void noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row);
     void dropStackFollowArmsExcept (int keepRow);

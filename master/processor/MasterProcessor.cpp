@@ -497,7 +497,14 @@ void QuilloMasterProcessor::refreshGridRowReceiverRoutes()
 
 void QuilloMasterProcessor::resolveAuditionReceiverLocked (const juce::String& uuid)
 {
+    const juce::ScopedLock held (processorLock);
     auditionLink->resolveAuditionReceiverLocked (uuid);
+}
+
+juce::String QuilloMasterProcessor::getAuditionReceiverUuid() const
+{
+    const juce::ScopedLock held (processorLock);
+    return auditionLink->auditionReceiverUuid;
 }
 
 bool QuilloMasterProcessor::stageReceiverLocalAudition (const AuditionClip& clip, bool keepEngaged)
@@ -668,6 +675,15 @@ juce::StringArray QuilloMasterProcessor::getMidiStackRowLabels() const
     for (int row = 0; row < 4; ++row)
         labels.add (stackModel->getRowLabel (row));
     return labels;
+}
+
+std::array<bool, 4> QuilloMasterProcessor::getGridRowsOnSynth() const
+{
+    std::array<bool, 4> onSynth {};
+    const juce::ScopedLock held (processorLock);
+    for (size_t i = 0; i < onSynth.size(); ++i)
+        onSynth[i] = gridRows->rowGmMirror[i].load();
+    return onSynth;
 }
 
 void QuilloMasterProcessor::publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm,
@@ -1184,6 +1200,9 @@ std::optional<MidiStackModel::Snapshot>& QuilloMasterProcessor::stackUndoSnapsho
 {
     return gridContext->stackUndoSnapshot;
 }
+void QuilloMasterProcessor::pushStackUndoSnapshot() { gridEdits->pushStackUndoSnapshot(); }
+bool QuilloMasterProcessor::hasStackUndoSnapshot() const { return gridEdits->hasStackUndoSnapshot(); }
+bool QuilloMasterProcessor::applyStackUndoSnapshot() { return gridEdits->applyStackUndoSnapshot(); }
 
 std::vector<QuilloMasterProcessor::RandomSetPlacement> QuilloMasterProcessor::buildRandomSetForGrid (bool fillEmpty)
 {
@@ -1202,10 +1221,10 @@ bool QuilloMasterProcessor::loadChannelParts (const QuilloDatabase::FileRecord& 
     return quillo::master::SplitParts::loadChannelParts (record, fileOut, mergedOut, ticksPerQuarterOut, channelsOut);
 }
 std::vector<QuilloMasterProcessor::SplitPartDto> QuilloMasterProcessor::extractSplitPartsFromRecord (
-    const QuilloDatabase::FileRecord& record, const SplitPartOptions& options, bool* writeFailed, int unused,
+    const QuilloDatabase::FileRecord& record, const SplitPartOptions& options, bool* writeFailed,
     NotePattern* patternOut)
 {
-    return quillo::master::SplitParts::extractSplitPartsFromRecord (record, options, writeFailed, unused, patternOut);
+    return quillo::master::SplitParts::extractSplitPartsFromRecord (record, options, writeFailed, patternOut);
 }
 QuilloMasterProcessor::AutoSplitProposal QuilloMasterProcessor::prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record)
 {
@@ -1242,7 +1261,11 @@ void QuilloMasterProcessor::armPendingLaunch (PendingLaunchKind kind, int row, i
 {
     pendingLaunches->armPendingLaunch (kind, row, column, launchPpq, rows);
 }
-void QuilloMasterProcessor::promoteDuePendingScopeLocked (double nowPpq) { pendingLaunches->promoteDuePendingScopeLocked (nowPpq); }
+void QuilloMasterProcessor::promoteDuePendingScopeLocked (double nowPpq)
+{
+    const juce::ScopedLock held (processorLock);
+    pendingLaunches->promoteDuePendingScopeLocked (nowPpq);
+}
 bool QuilloMasterProcessor::cancelPendingLaunchIfSame (PendingLaunchKind kind, int row, int column, double nowPpq)
 {
     return pendingLaunches->cancelPendingLaunchIfSame (kind, row, column, nowPpq);
@@ -1250,6 +1273,7 @@ bool QuilloMasterProcessor::cancelPendingLaunchIfSame (PendingLaunchKind kind, i
 void QuilloMasterProcessor::cancelAllPendingAndRepublishBaselines() { pendingLaunches->cancelAllPendingAndRepublishBaselines(); }
 void QuilloMasterProcessor::refreshPendingBaselineForRowsLocked (const std::array<bool, 4>& rows)
 {
+    const juce::ScopedLock held (processorLock);
     pendingLaunches->refreshPendingBaselineForRowsLocked (rows);
 }
 void QuilloMasterProcessor::discardStackTakeover (const char* reason) { transportFollow->discardStackTakeover (reason); }
@@ -1325,6 +1349,8 @@ QuilloMasterProcessor::StackKeyShiftCellDisplay QuilloMasterProcessor::getStackK
     return gridContext->stackKeyShiftCellDisplay (row, column);
 }
 void QuilloMasterProcessor::setStackFollowEnabled (bool enabled) { stackFollow->setStackFollowEnabled (enabled); }
+bool QuilloMasterProcessor::setStackFollowMode (StackFollow::Mode mode) { return stackFollow->setStackFollowMode (mode); }
+bool QuilloMasterProcessor::setStackFollowPeriodBars (int periodBars) { return stackFollow->setStackFollowPeriodBars (periodBars); }
 QuilloMasterProcessor::StackFollowView QuilloMasterProcessor::getStackFollowView() const { return stackFollow->getStackFollowView(); }
 void QuilloMasterProcessor::publishStackScene (const quillo::master::GridScene& scene, double sceneTicks, double launchPpq,
                                                bool publishPlayhead, int sceneColumn)
@@ -1335,6 +1361,7 @@ double QuilloMasterProcessor::computeSceneTicks (const std::array<MidiStack::Cel
 {
     return gridContext->computeSceneTicks (cells, filled);
 }
+quillo::master::GridScene QuilloMasterProcessor::getActiveStackScene() const { return gridPlayback->activeStackScene(); }
 void QuilloMasterProcessor::noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row)
 {
     stackFollow->noteStackFollowUserLaunch (launchPpq, restartRequested, column, row);
@@ -1377,6 +1404,32 @@ QuilloMasterProcessor::GridPlaybackInfo QuilloMasterProcessor::getGridPlaybackIn
         }
     }
     return info;
+}
+
+MidiStack::Cell QuilloMasterProcessor::getStackCell (int row, int column) const
+{
+    const juce::ScopedLock held (processorLock);
+    return stackModel->getCell (row, column);
+}
+
+void QuilloMasterProcessor::setStackRowLabel (int row, const juce::String& label) { gridEdits->setStackRowLabel (row, label); }
+
+void QuilloMasterProcessor::republishRowChange (int row, const std::function<void (MidiStackModel&)>& modelChange,
+                                                const std::function<void (CellSnapshot&, const MidiStackModel&)>& change)
+{
+    gridEdits->republishRowChange (row, modelChange, change);
+}
+
+bool QuilloMasterProcessor::commitTransportArmedRows()
+{
+    bool committed = false;
+    const juce::ScopedLock held (processorLock);
+    if (getAutoFollowTarget() == AutoFollowTarget::MidiStack)
+        for (int r = 0; r < 4 && ! committed; ++r)
+            committed = rowPublisher->rowTransportArmed (r);
+    if (committed)
+        commitStackAllPlaybackStateNoPublish();
+    return committed;
 }
 
 bool QuilloMasterProcessor::hasLoadedStackCells() const

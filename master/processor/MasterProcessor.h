@@ -201,6 +201,8 @@ public:
     //==== Grid launches, playback, edits and follow (message thread) ==========
     double computeLaunchPpq();
     void armPendingLaunch (PendingLaunchKind kind, int row, int column, double launchPpq, const std::array<bool, 4>& rows);
+    // The two ...Locked members take the processor lock themselves; it is recursive, so
+    // they also run inside a section that holds it.
     void promoteDuePendingScopeLocked (double nowPpq);
     bool cancelPendingLaunchIfSame (PendingLaunchKind kind, int row, int column, double nowPpq);
     void cancelAllPendingAndRepublishBaselines();
@@ -215,6 +217,9 @@ public:
     void stopStackColumn (int column);
     bool restartStackCellAt (int row, int column, double fraction);
     void commitStackAllPlaybackStateNoPublish();
+    // When the grid follows the DAW's transport and a row waits for its start: the
+    // grid's playback state is committed, nothing published; true then.
+    bool commitTransportArmedRows();
     void clearStackCell (int row, int column);
     void clearStackRow (int row);
     void clearStackColumn (int column);
@@ -227,6 +232,12 @@ public:
     void setStackCellLoopRegion (int row, int column);
     void setStackCellKeyShiftEnabled (int row, int column, bool enabled);
     void selectStackRowActiveVariation (int row, int column);
+    // A copy of the cell as the model holds it.
+    MidiStack::Cell getStackCell (int row, int column) const;
+    void setStackRowLabel (int row, const juce::String& label);
+    // A change of one row's model and of its last published snapshot, published at once.
+    void republishRowChange (int row, const std::function<void (MidiStackModel&)>& modelChange,
+                             const std::function<void (CellSnapshot&, const MidiStackModel&)>& change);
     void setStackChordFitAnchorRow (int anchorRow);
     void setStackChordFitEnabled (bool enabled);
     void refreshStackForKeyShiftChange();
@@ -239,11 +250,16 @@ public:
     bool isStackChordFitEnabled() const;
     StackKeyShiftCellDisplay getStackKeyShiftCellDisplay (int row, int column) const;
     void setStackFollowEnabled (bool enabled);
+    // False when nothing changed (or the period is not one of the choices).
+    bool setStackFollowMode (StackFollow::Mode mode);
+    bool setStackFollowPeriodBars (int periodBars);
     StackFollowView getStackFollowView() const;
     // Publishes the scene's four rows locally and to their Receivers (sceneTicks 0: each cell's own length).
     void publishStackScene (const quillo::master::GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead,
                             int sceneColumn);
     double computeSceneTicks (const std::array<MidiStack::Cell, 4>& cells, const std::array<bool, 4>& filled) const;
+    // Every row's active variation as a scene.
+    quillo::master::GridScene getActiveStackScene() const;
     void noteStackFollowUserLaunch (double launchPpq, bool restartRequested, int column, int row);
     void dropStackFollowArmsExcept (int keepRow);
     void restoreStackFollowSilence (int skipRow);
@@ -287,8 +303,14 @@ public:
     std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty);
     // The picks as one undo step; returns how many became cells.
     int applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks);
-    // The grid's single undo step; the caller holds the processor lock.
+    // The grid's single undo step, to read on the message thread; the members below
+    // change it under the processor lock.
     std::optional<MidiStackModel::Snapshot>& stackUndoSnapshot() noexcept;
+    // Takes the undo step from the grid now, tells whether one is held, or puts it back
+    // (emptying the slot; false when there is none).
+    void pushStackUndoSnapshot();
+    bool hasStackUndoSnapshot() const;
+    bool applyStackUndoSnapshot();
     std::vector<ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
                                                              const juce::String& classification, int limit,
                                                              const std::vector<int64_t>& excludeIds) const;
@@ -296,7 +318,7 @@ public:
                            juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
                            std::vector<ChannelInfo>& channelsOut);
     std::vector<SplitPartDto> extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
-                                                           const SplitPartOptions& options, bool* writeFailed, int unused,
+                                                           const SplitPartOptions& options, bool* writeFailed,
                                                            NotePattern* patternOut);
     AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
     using SplitColumnSendResult = quillo::master::SplitColumnSendResult;
@@ -345,7 +367,7 @@ public:
     std::map<juce::String, int> getRoutingSnapshot() const;
     juce::Array<ReceiverChoice> getLiveReceiverChoices() const;
     void refreshGridRowReceiverRoutes();
-    // The caller holds the processor lock.
+    // Takes the processor lock (recursive) around the link's resolve.
     void resolveAuditionReceiverLocked (const juce::String& uuid);
     void stopReceiverLocalAudition();
     // Stages the clip inside the audition Receiver (command file and slot command); true when published.
@@ -451,10 +473,13 @@ public:
     // The Receiver side (row targets, the audition Receiver) is in the section above.
     void applyUnifiedOutputMode (UnifiedOutputMode mode, bool store);
     void setAuditionReceiver (const juce::String& uuid);
+    juce::String getAuditionReceiverUuid() const;
     bool selectLiveAuditionReceiver (const juce::String& uuid);
     void setRowGmTarget (int row);
     juce::String resolveRememberedRowTarget (int row) const;
     juce::StringArray getMidiStackRowLabels() const;
+    // Which grid rows the built-in synthesiser plays, read together.
+    std::array<bool, 4> getGridRowsOnSynth() const;
     void clearMidiOutputDevice();
 
     //==== Remote control (message thread) =====================================
@@ -468,7 +493,6 @@ public:
     RemoteAuditionResult getRemoteState();
 
     //==== Views ===============================================================
-    juce::CriticalSection& getProcessorLock() noexcept { return processorLock; }
     MidiStackModel& getStackModel() noexcept { return *stackModel; }
     MidiStack::Cell& headroomCell (int row);
     quillo::master::GridRows& getGridRows() noexcept { return *gridRows; }

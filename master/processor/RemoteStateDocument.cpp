@@ -66,11 +66,7 @@ juce::String cellName (const juce::String& path)
 
 juce::var receiverMembers (QuilloMasterProcessor& processor, juce::var& listOut)
 {
-    juce::String uuid;
-    {
-        const juce::ScopedLock held (processor.getProcessorLock());
-        uuid = processor.getAuditionReceiverLink().auditionReceiverUuid;
-    }
+    const auto uuid = processor.getAuditionReceiverUuid();
     juce::String name;
     bool live = false;
     juce::Array<juce::var> list;

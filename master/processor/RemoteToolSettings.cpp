@@ -23,23 +23,19 @@ RemoteAuditionResult success (juce::var state = {})
 
 RemoteAuditionResult setGroove (QuilloMasterProcessor& processor, const Server::GroovePatch& patch)
 {
-    auto& tools = processor.getToolConfigurations();
-    {
-        const juce::ScopedLock held (processor.getProcessorLock());
-        const auto current = tools.getGrooveConfig();
-        auto next = current;
+    const bool changed = processor.getToolConfigurations().changeGrooveConfig ([&patch] (QuilloMasterProcessor::GrooveConfig& next) {
+        const auto current = next;
         next.enabled = patch.enabled.value_or (current.enabled);
         next.swing = patch.swing.value_or (current.swing);
         next.timing = patch.timing.value_or (current.timing);
         next.velocity = patch.velocity.value_or (current.velocity);
         next.random = patch.random.value_or (current.random);
         next.quantize = patch.quantize.value_or (current.quantize);
-        if (next.enabled == current.enabled && next.swing == current.swing && next.timing == current.timing
-            && next.velocity == current.velocity && next.random == current.random && next.quantize == current.quantize)
-            return success();
-        tools.setGrooveConfig (next);
-    }
-    ++processor.grooveChangeCounter;
+        return next.enabled != current.enabled || next.swing != current.swing || next.timing != current.timing
+               || next.velocity != current.velocity || next.random != current.random || next.quantize != current.quantize;
+    });
+    if (changed)
+        ++processor.grooveChangeCounter;
     return success();
 }
 

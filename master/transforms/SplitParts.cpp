@@ -100,7 +100,7 @@ bool SplitParts::loadChannelParts (const QuilloDatabase::FileRecord& record, juc
 }
 
 std::vector<SplitPartDto> SplitParts::extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
-                                                                   const SplitPartOptions& options, bool* writeFailed, int,
+                                                                   const SplitPartOptions& options, bool* writeFailed,
                                                                    NotePattern* patternOut)
 {
     if (writeFailed != nullptr)
@@ -191,7 +191,7 @@ AutoSplitProposal SplitParts::prepareAutoSplitFromRecord (const QuilloDatabase::
     options.voiceCount = 2;
     options.direction = VoiceDirection::BottomUp;
     bool failed = false;
-    auto parts = extractSplitPartsFromRecord (record, options, &failed, 0, nullptr);
+    auto parts = extractSplitPartsFromRecord (record, options, &failed, nullptr);
     if (failed)
         return proposal;
 

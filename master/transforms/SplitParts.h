@@ -47,7 +47,7 @@ struct SplitParts
                                   std::vector<ChannelInfo>& channelsOut);
     static std::vector<SplitPartDto> extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
                                                                   const SplitPartOptions& options, bool* writeFailed,
-                                                                  int ignored, NotePattern* patternOut);
+                                                                  NotePattern* patternOut);
     static AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
     static double computeSplitCommonLengthBeats (const juce::File& file);
 

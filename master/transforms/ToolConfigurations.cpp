@@ -71,6 +71,17 @@ void ToolConfigurations::setGrooveConfig (const GrooveConfig& config)
     records.groovePresetDirty = true;
 }
 
+bool ToolConfigurations::changeGrooveConfig (const std::function<bool (GrooveConfig&)>& change)
+{
+    const juce::ScopedLock held (lock);
+    auto next = records.groove;
+    if (! change (next))
+        return false;
+    records.groove = std::move (next);
+    records.groovePresetDirty = true;
+    return true;
+}
+
 void ToolConfigurations::setGroovePresetIdentity (const juce::String& name, const juce::String& path)
 {
     const juce::ScopedLock held (lock);
@@ -102,6 +113,12 @@ bool ToolConfigurations::isGroovePresetDirty() const
 {
     const juce::ScopedLock held (lock);
     return records.groovePresetDirty;
+}
+
+GroovePresetIdentity ToolConfigurations::getGroovePreset() const
+{
+    const juce::ScopedLock held (lock);
+    return { records.groovePresetName, records.groovePresetPath, records.groovePresetDirty };
 }
 
 GrooveProcessor::GrooveParams ToolConfigurations::makeGrooveParams() const
@@ -167,6 +184,12 @@ DrumMapParams ToolConfigurations::makeDrumMapParams() const
         params.noteMap = config.data->playbackMap;
     return params;
 }
+bool ToolConfigurations::anyToolEnabled() const
+{
+    const juce::ScopedLock held (lock);
+    return records.drumMap.enabled || records.chordFit.enabled || records.keyShift.enabled || records.groove.enabled;
+}
+
 ToolRecords ToolConfigurations::getRecords() const
 {
     const juce::ScopedLock held (lock);

@@ -87,6 +87,14 @@ struct ToolRecords
     DrumMapConfig drumMap;
 };
 
+// The preset the groove came from.
+struct GroovePresetIdentity
+{
+    juce::String name;
+    juce::String path;
+    bool dirty = false;
+};
+
 // Every key-shift algorithm text enters as one of the two the engine knows, so the
 // browser and the grid read a stored record alike.
 juce::String normalisedKeyShiftAlgorithm (const juce::String& text);
@@ -107,12 +115,17 @@ public:
 
     GrooveConfig getGrooveConfig() const;
     void setGrooveConfig (const GrooveConfig& config);
+    // The change made to a copy of the record, stored (and the preset marked changed)
+    // only when `change` returns true; nothing can come between the read and the store.
+    bool changeGrooveConfig (const std::function<bool (GrooveConfig&)>& change);
     void setGroovePresetIdentity (const juce::String& name, const juce::String& path);
     // A renamed preset file: the new name and path, the modified flag left as it is.
     void renameGroovePreset (const juce::String& name, const juce::String& path);
     juce::String getGroovePresetName() const;
     juce::String getGroovePresetPath() const;
     bool isGroovePresetDirty() const;
+    // Name, path and modified flag read together.
+    GroovePresetIdentity getGroovePreset() const;
     GrooveProcessor::GrooveParams makeGrooveParams() const;
 
     ChordFitConfig getChordFitConfig() const;
@@ -122,6 +135,9 @@ public:
     DrumMapConfig getDrumMapConfig() const;
     void setDrumMapConfig (const DrumMapConfig& config);
     DrumMapParams makeDrumMapParams() const;
+
+    // Whether any of the four tools is switched on, read together.
+    bool anyToolEnabled() const;
 
     ToolRecords getRecords() const;
     // A restored project's records, past the setters: no grid refresh, no dirty mark.

@@ -51,11 +51,8 @@ void playDoruvu()
     cell.filePath = file.getFullPathName();
     cell.snappedTicks = 1920.0;
     cell.snappedBars = 1;
-    {
-        const juce::ScopedLock held (rig.processor->getProcessorLock());
-        rig.processor->getStackModel().setCell (0, 0, cell);
-        rig.processor->getStackModel().setActiveVariation (0, 0);
-    }
+    rig.processor->getStackModel().setCell (0, 0, cell);
+    rig.processor->getStackModel().setActiveVariation (0, 0);
     ChildTestProcess::reply ("ready");
     for (;;)
     {

@@ -747,7 +747,7 @@ void InspectorPanel::setCollapsed (bool shouldCollapse)
     repaint();
 }
 
-void InspectorPanel::hideDetailedChildren (bool)
+void InspectorPanel::hideDetailedChildren()
 {
     thumbnail.setVisible (false);
     thumbnail.setBounds ({});

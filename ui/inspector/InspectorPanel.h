@@ -62,7 +62,7 @@ public:
     void saveNotes();
     void setCollapsed (bool shouldCollapse);
     juce::String buildCollapsedMetaString() const;
-    void hideDetailedChildren (bool unused = false);
+    void hideDetailedChildren();
     void recomputeRange();
     void layoutControls();
     InspectorLayout::Expanded computeExpandedLayout() const;

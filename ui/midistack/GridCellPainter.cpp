@@ -346,7 +346,7 @@ void drawDashedRect (juce::Graphics& g, juce::Rectangle<float> r)
     }
 }
 
-int filenameBadgeY (juce::Rectangle<int> area, const NotePattern* pattern, int)
+int filenameBadgeY (juce::Rectangle<int> area, const NotePattern* pattern)
 {
     const int x = area.getY(), h = area.getHeight();
     const int yMid = x + h / 2 - 9;

@@ -56,4 +56,4 @@ juce::Path keyShiftArrows (float ox, float oy, float yScale = 1.0f);
 void drawDashedRect (juce::Graphics& g, juce::Rectangle<float> r);
 
 // Top of the 18-pixel file-name badge in the inner area, kept off the notes.
-int filenameBadgeY (juce::Rectangle<int> area, const NotePattern* pattern, int unused = 0);
+int filenameBadgeY (juce::Rectangle<int> area, const NotePattern* pattern);

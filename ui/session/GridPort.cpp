@@ -64,8 +64,7 @@ juce::StringArray GridPort::getMidiStackRowLabels() const
 MidiStack::Cell GridPort::getStackCell (int row, int column) const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    return processor.getStackModel().getCell (row, column);
+    return processor.getStackCell (row, column);
 }
 
 KeyShiftProcessor::KeyShiftParams GridPort::computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const
@@ -125,14 +124,7 @@ void GridPort::playStackAll()
 bool GridPort::commitTransportArmedRows()
 {
     messageThread.assertCurrentThread();
-    bool committed = false;
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    if (processor.getAutoFollowTarget() == QuilloMasterProcessor::AutoFollowTarget::MidiStack)
-        for (int r = 0; r < 4 && ! committed; ++r)
-            committed = processor.getRowPublisher().rowTransportArmed (r);
-    if (committed)
-        processor.commitStackAllPlaybackStateNoPublish();
-    return committed;
+    return processor.commitTransportArmedRows();
 }
 
 void GridPort::stopStack()
@@ -267,8 +259,7 @@ GridPort::StackCellPlacement GridPort::loadMidiFileToFirstAvailableCell (int pre
 void GridPort::setRowLabel (int row, const juce::String& label)
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    processor.getStackModel().setRowLabel (row, label);
+    processor.setStackRowLabel (row, label);
 }
 
 void GridPort::saveSet()
@@ -316,15 +307,13 @@ int GridPort::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks
 void GridPort::pushUndoSnapshot()
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    processor.stackUndoSnapshot() = processor.getStackModel().makeSnapshot();
+    processor.pushStackUndoSnapshot();
 }
 
 bool GridPort::hasUndoSnapshot() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    return processor.stackUndoSnapshot().has_value();
+    return processor.hasStackUndoSnapshot();
 }
 
 const std::optional<MidiStackModel::Snapshot>& GridPort::getStackUndoSnapshot() const
@@ -336,35 +325,14 @@ const std::optional<MidiStackModel::Snapshot>& GridPort::getStackUndoSnapshot() 
 bool GridPort::applyUndoSnapshot()
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    auto& slot = processor.stackUndoSnapshot();
-    if (! slot.has_value())
-        return false;
-    const auto step = std::move (*slot);
-    slot.reset();
-    processor.getStackModel().applySnapshot (step);
-    return true;
+    return processor.applyStackUndoSnapshot();
 }
 
 void GridPort::republishActiveScene()
 {
     messageThread.assertCurrentThread();
     processor.stopStack();
-    quillo::master::GridScene scene;
-    {
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        auto& model = processor.getStackModel();
-        for (int r = 0; r < 4; ++r)
-        {
-            const int a = model.getActiveVariation (r);
-            const auto cell = model.getCell (r, a);
-            const bool filled = cell.state != MidiStack::Cell::Empty;
-            scene.cells[(size_t) r] = cell;
-            scene.participating[(size_t) r] = filled;
-            scene.muted[(size_t) r] = model.isRowEffectivelyMuted (r);
-            scene.cellIds[(size_t) r] = filled && a >= 0 && a < 4 ? (uint64_t) (r * 4 + a + 1) : 0;
-        }
-    }
+    const auto scene = processor.getActiveStackScene();
     processor.publishStackScene (scene, processor.computeSceneTicks (scene.cells, scene.participating), 0.0, false, -1);
     processor.refreshTransportStartArm();
 }
@@ -414,25 +382,13 @@ void GridPort::setStackFollowEnabled (bool enabled)
 bool GridPort::setStackFollowMode (StackFollow::Mode mode)
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    auto& model = processor.getStackModel();
-    if (model.followMode == mode)
-        return false;
-    model.setFollowMode (mode);
-    processor.getStackFollow().invalidatePlanLocked();
-    return true;
+    return processor.setStackFollowMode (mode);
 }
 
 bool GridPort::setStackFollowPeriodBars (int periodBars)
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    auto& model = processor.getStackModel();
-    if (! StackFollow::isValidPeriod (periodBars) || model.followPeriodBars == periodBars)
-        return false;
-    model.setFollowPeriodBars (periodBars);
-    processor.getStackFollow().invalidatePlanLocked();
-    return true;
+    return processor.setStackFollowPeriodBars (periodBars);
 }
 
 juce::Array<GridPort::ReceiverChoice> GridPort::getLiveReceiverChoices() const
@@ -468,41 +424,14 @@ juce::String GridPort::resolveRememberedRowTarget (int row) const
 bool GridPort::getRowGmMirror (int row) const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock hold (processor.getProcessorLock());
-    return processor.getGridRows().rowGmMirror[(size_t) row].load();
+    return processor.getGridRowsOnSynth()[(size_t) row];
 }
 
 void GridPort::republishRowChange (int row, const std::function<void (MidiStackModel&)>& modelChange,
                                   const std::function<void (CellSnapshot&, const MidiStackModel&)>& change)
 {
     messageThread.assertCurrentThread();
-    if (row < 0 || row >= 4)
-        return;
-    auto copy = std::make_unique<CellSnapshot>();
-    {
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        modelChange (processor.getStackModel());
-        processor.promoteDuePendingScopeLocked (processor.getBlockClock().clockPpq.load());
-        *copy = processor.getRowPublisher().lastPublished (row);
-        change (*copy, processor.getStackModel());
-        const auto& launch = processor.getPendingLaunch (row);
-        if (launch.armed && copy->playable != 0)
-        {
-            copy->launchPosition = launch.launchPpq;
-            copy->launchOnHost = launch.internalClock ? 0 : 1;
-            std::array<bool, 4> only {};
-            only[(size_t) row] = true;
-            processor.refreshPendingBaselineForRowsLocked (only);
-        }
-        else
-        {
-            copy->launchPosition = 0.0;
-        }
-    }
-    copy->snapshotId = processor.getRowPublisher().nextSnapshotId();
-    copy->transportStart = 0;
-    processor.publishLocallyAndBroadcast (row, *copy, nullptr);
-    processor.refreshTransportStartArm();
+    processor.republishRowChange (row, modelChange, change);
 }
 
 bool GridPort::loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
@@ -515,11 +444,11 @@ bool GridPort::loadChannelParts (const QuilloDatabase::FileRecord& record, juce:
 
 std::vector<GridPort::SplitPartDto> GridPort::extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
                                                                            const SplitPartOptions& options,
-                                                                           bool* writeFailed, int unused,
+                                                                           bool* writeFailed,
                                                                            NotePattern* patternOut)
 {
     messageThread.assertCurrentThread();
-    return processor.extractSplitPartsFromRecord (record, options, writeFailed, unused, patternOut);
+    return processor.extractSplitPartsFromRecord (record, options, writeFailed, patternOut);
 }
 
 double GridPort::computeSplitCommonLengthBeats (const juce::File& file) const

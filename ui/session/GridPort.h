@@ -162,7 +162,7 @@ public:
                            juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
                            std::vector<ChannelInfo>& channelsOut);
     std::vector<SplitPartDto> extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
-                                                           const SplitPartOptions& options, bool* writeFailed, int unused,
+                                                           const SplitPartOptions& options, bool* writeFailed,
                                                            NotePattern* patternOut);
     double computeSplitCommonLengthBeats (const juce::File& file) const;
     // A library file's parts as the automatic split proposes them.

@@ -172,8 +172,7 @@ void OutputPort::setAuditionReceiver (const juce::String& uuid)
 juce::String OutputPort::getAuditionReceiverUuid() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock lock (processor.getProcessorLock());
-    return processor.getAuditionReceiverLink().auditionReceiverUuid;
+    return processor.getAuditionReceiverUuid();
 }
 
 int OutputPort::getAuditionInstrument() const
@@ -223,12 +222,7 @@ void OutputPort::silenceEveryOutput()
 std::array<bool, 4> OutputPort::getRowsOnSynth() const
 {
     messageThread.assertCurrentThread();
-    std::array<bool, 4> onSynth {};
-    auto& rows = processor.getGridRows();
-    const juce::ScopedLock lock (processor.getProcessorLock());
-    for (size_t i = 0; i < onSynth.size(); ++i)
-        onSynth[i] = rows.rowGmMirror[i].load();
-    return onSynth;
+    return processor.getGridRowsOnSynth();
 }
 
 bool OutputPort::isDawSyncEnabled() const

@@ -12,7 +12,6 @@ ToolSettingsPort::ToolSettingsPort (QuilloMasterProcessor& p, const quillo::Thre
 ToolSettingsPort::KeyShiftConfig ToolSettingsPort::getKeyShiftConfig() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
     return processor.getKeyShiftConfig();
 }
 
@@ -31,7 +30,6 @@ void ToolSettingsPort::setKeyShiftTargetRootInPlace (int32_t root)
 KeyShiftProcessor::KeyShiftParams ToolSettingsPort::makeKeyShiftParams() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
     return processor.makeKeyShiftParams();
 }
 
@@ -44,7 +42,6 @@ uint32_t ToolSettingsPort::getKeyShiftChangeCount() const
 ToolSettingsPort::GrooveConfig ToolSettingsPort::getGrooveConfig() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
     return processor.getGrooveConfig();
 }
 
@@ -69,22 +66,18 @@ void ToolSettingsPort::renameGroovePreset (const juce::String& name, const juce:
 ToolSettingsPort::GroovePreset ToolSettingsPort::getGroovePreset() const
 {
     messageThread.assertCurrentThread();
-    auto& tools = processor.getToolConfigurations();
-    const juce::ScopedLock held (processor.getProcessorLock());
-    return { tools.getGroovePresetName(), tools.getGroovePresetPath(), tools.isGroovePresetDirty() };
+    return processor.getToolConfigurations().getGroovePreset();
 }
 
 GrooveProcessor::GrooveParams ToolSettingsPort::makeGrooveParams() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
     return processor.makeGrooveParams();
 }
 
 ToolSettingsPort::ChordFitConfig ToolSettingsPort::getChordFitConfig() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
     return processor.getChordFitConfig();
 }
 
@@ -97,14 +90,12 @@ void ToolSettingsPort::setChordFitConfig (const ChordFitConfig& config)
 MidiAlgorithms::ChordFitSettings ToolSettingsPort::makeChordFitSettings() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
     return processor.makeChordFitSettings();
 }
 
 ToolSettingsPort::DrumMapConfig ToolSettingsPort::getDrumMapConfig() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
     return processor.getDrumMapConfig();
 }
 
@@ -117,15 +108,12 @@ void ToolSettingsPort::setDrumMapConfig (const DrumMapConfig& config)
 ToolSettingsPort::DrumMapParams ToolSettingsPort::makeDrumMapParams() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
     return processor.makeDrumMapParams();
 }
 
 bool ToolSettingsPort::anyToolEnabled() const
 {
     messageThread.assertCurrentThread();
-    const juce::ScopedLock held (processor.getProcessorLock());
-    return processor.getDrumMapConfig().enabled || processor.getChordFitConfig().enabled || processor.getKeyShiftConfig().enabled
-           || processor.getGrooveConfig().enabled;
+    return processor.getToolConfigurations().anyToolEnabled();
 }
 } // namespace quillo::ui

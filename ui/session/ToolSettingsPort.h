@@ -43,12 +43,7 @@ public:
     void setGroovePresetIdentity (const juce::String& name, const juce::String& path);
     void renameGroovePreset (const juce::String& name, const juce::String& path);
     // The preset the groove came from, read in one piece.
-    struct GroovePreset
-    {
-        juce::String name;
-        juce::String path;
-        bool dirty = false;
-    };
+    using GroovePreset = quillo::master::GroovePresetIdentity;
     GroovePreset getGroovePreset() const;
     GrooveProcessor::GrooveParams makeGrooveParams() const;
 

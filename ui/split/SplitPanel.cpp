@@ -711,7 +711,7 @@ void SplitPanel::runExtractIfNeeded()
     QuilloActivity::dispatch (event);
 
     bool failed = false;
-    auto parts = grid.extractSplitPartsFromRecord (currentFile, options, &failed, 0, &pattern);
+    auto parts = grid.extractSplitPartsFromRecord (currentFile, options, &failed, &pattern);
     const auto finished = juce::Time::getMillisecondCounterHiRes();
     const double waited = extractRequestedAtMs > 0.0 ? started - extractRequestedAtMs : 0.0;
     QuilloLog::write ("split: extracted " + juce::String ((int) parts.size()) + " parts, work "

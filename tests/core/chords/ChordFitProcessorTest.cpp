@@ -79,6 +79,9 @@ TEST (ChordFitProcessor, MapsByMode)
         { scale, cMajor, 69, 67 }, { scale, cMajor, 70, 72 },
         { scale, cDominant, 71, 72 }, { scale, cDominant, 70, 70 }, { scale, cDominant, 69, 70 },
         { scale, aMinor, 67, 67 }, { scale, aMinor, 65, 64 },
+        // No third: the dominant's scale without its sixth.
+        { scale, chord (0, "Sus4", { 60, 65, 67 }), 70, 70 }, { scale, chord (0, "Sus4", { 60, 65, 67 }), 64, 64 },
+        { scale, chord (0, "Sus4", { 60, 65, 67 }), 69, 67 }, { scale, chord (0, "Sus4", { 60, 65, 67 }), 71, 72 },
         { scale, unknown, 62, 63 }, { scale, power, 65, 67 }, { scale, chord (0, "Major", {}), 69, 69 },
 
         { root, dMinor, 64, 62 }, { root, dMinor, 61, 62 }, { root, bMajor, 127, 127 },

@@ -43,7 +43,6 @@ TEST (GridCellLoads, AnIdleRowMakesTheTargetActiveAndPublishesIt)
     EXPECT_EQ (rig.processor->loadFileIntoGridCell (1, 2, file, -1, 0, {}, 0.0, 0.0), quillo::master::CellLoadResult::Loaded);
     EXPECT_EQ (rig.published (1).cellKey, CellSnapshot::keyOf (1, 2));
     EXPECT_EQ (rig.published (1).noteCount, 6);
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_EQ (rig.processor->getStackModel().getActiveVariation (1), 2);
     EXPECT_EQ (rig.processor->getStackModel().getCell (1, 2).filePath, file.getFullPathName());
 }
@@ -64,7 +63,6 @@ TEST (GridCellLoads, ThePlayingColumnIsReplacedInPlaceAndAnotherColumnIsOnlyStor
     const auto before = rig.published (1).snapshotId;
     rig.processor->loadFileIntoGridCell (1, 3, patternFile ("Other", 9), -1, 0, {}, 0.0, 0.0);
     EXPECT_EQ (rig.published (1).snapshotId, before) << "nothing published for a column that does not play";
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_EQ (rig.processor->getStackModel().getActiveVariation (1), 0);
     EXPECT_EQ (rig.processor->getStackModel().getCell (1, 3).state, MidiStack::Cell::Filled);
 }
@@ -74,7 +72,6 @@ TEST (GridCellLoads, TheFirstFileSetsTempoAndKeyAndLaterOnesDoNot)
     quillo::test::GridRig rig (false);
     rig.processor->loadFileIntoGridCell (2, 0, patternFile ("First", 4), -1, 97, "A minor", 0.0, 0.0);
     rig.processor->loadFileIntoGridCell (3, 1, patternFile ("Second", 4), -1, 140, "E major", 0.0, 0.0);
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_EQ (rig.processor->getStackModel().getMasterTempo(), 97.0);
     EXPECT_EQ (rig.processor->getStackModel().getMasterKey(), "A minor");
 }
@@ -103,7 +100,6 @@ TEST (GridCellLoads, SendVariationKeepsToAFullRowOrSearchesTheGrid)
     EXPECT_EQ (placed.status, S::Placed);
     EXPECT_EQ (placed.row, 0);
     EXPECT_EQ (placed.column, 0);
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     const auto stored = juce::File (rig.processor->getStackModel().getCell (0, 0).filePath);
     EXPECT_EQ (stored.getParentDirectory().getFileName(), "stack") << "generated files are copied first";
 }

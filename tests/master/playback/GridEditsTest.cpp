@@ -67,7 +67,6 @@ TEST (GridEdits, ClearingTheLiveCellFallsBackToTheFirstOccupiedColumn)
     EXPECT_EQ (rig.published (2).playable, 1) << "the grid plays, so the row sounds at once";
     rig.processor->clearStackCell (2, 1);
     EXPECT_EQ (rig.published (2).noteCount, 0) << "nothing left: silence";
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_EQ (rig.processor->getStackModel().getActiveVariation (2), 0);
 }
 
@@ -93,7 +92,6 @@ TEST (GridEdits, OctaveChangeOfAWaitingTargetKeepsItsLaunch)
     const auto id = rig.published (0).snapshotId;
     rig.processor->setStackCellOctave (0, 0, 1);
     EXPECT_EQ (rig.published (0).snapshotId, id);
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_EQ (rig.processor->getStackModel().getCell (0, 0).octaveOffset, 1);
 }
 

@@ -106,7 +106,6 @@ void putHeldCell (QuilloMasterProcessor& processor, int row, int column, const j
     cell.filePath = file.getFullPathName();
     cell.snappedTicks = 1920.0;
     cell.snappedBars = 1;
-    const juce::ScopedLock held (processor.getProcessorLock());
     processor.getStackModel().setCell (row, column, cell);
 }
 

@@ -167,10 +167,7 @@ TEST (GridPlayback, PressingTheCellThatAlreadyPlaysChangesNothing)
     rig.playCell (0, 0);
     rig.head.jumpTo (1.5);
     rig.renderBlocks (5); // the launch at 1.0 has passed
-    {
-        const juce::ScopedLock held (rig.processor->getProcessorLock());
-        rig.processor->promoteDuePendingScopeLocked (rig.processor->getBlockClock().clockPpq.load());
-    }
+    rig.processor->promoteDuePendingScopeLocked (rig.processor->getBlockClock().clockPpq.load());
     const auto id = rig.published (0).snapshotId;
     const quillo::test::EventLog events;
     rig.playCell (0, 0);

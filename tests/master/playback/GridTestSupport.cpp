@@ -71,7 +71,6 @@ void GridRig::putCell (int row, int column, int notes, int64_t dbId)
     cell.dbId = dbId;
     cell.snappedTicks = 1920.0;
     cell.snappedBars = 1;
-    const juce::ScopedLock held (processor->getProcessorLock());
     processor->getStackModel().setCell (row, column, cell);
     processor->getStackModel().setActiveVariation (row, column);
 }

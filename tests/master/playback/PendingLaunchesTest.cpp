@@ -87,7 +87,6 @@ TEST (PendingLaunches, ReArmingKeepsTheFirstBaselineAndPromotionIsAtTheLaunchPos
     EXPECT_EQ (rig.record (0).column, 3);
     EXPECT_EQ (rig.record (0).baseline.snapshotId, firstId) << "the baseline of the first arming stays";
 
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     rig.processor->promoteDuePendingScopeLocked (15.999);
     EXPECT_TRUE (rig.record (0).armed);
     rig.processor->promoteDuePendingScopeLocked (16.0);
@@ -106,7 +105,6 @@ TEST (PendingLaunches, ARecordOfTheOtherClockDomainIsDroppedUnpublished)
 
     rig.head.playing = true;
     rig.renderBlocks (2); // the grid moves onto the host's clock
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     rig.processor->promoteDuePendingScopeLocked (0.0);
     EXPECT_FALSE (rig.record (1).armed);
     EXPECT_EQ (rig.published (1).snapshotId, publishedId) << "nothing republished";

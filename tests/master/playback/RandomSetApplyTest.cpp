@@ -51,8 +51,7 @@ struct RandomSetApplyTest : ::testing::Test
 
     MidiStack::Cell cellAt (QuilloMasterProcessor& p, int row, int column)
     {
-        const juce::ScopedLock hold (p.getProcessorLock());
-        return p.getStackModel().getCell (row, column);
+        return p.getStackCell (row, column);
     }
 
     juce::File files = quillo::test::TestHome::folder().getChildFile ("random-set");
@@ -92,8 +91,7 @@ TEST_F (RandomSetApplyTest, WritesGoodPicksAsOneUndoStep)
     EXPECT_EQ (after.rows[3].activeVariation, 0);
 
     {
-        const juce::ScopedLock hold (processor.getProcessorLock());
-        ASSERT_TRUE (processor.stackUndoSnapshot().has_value());
+        ASSERT_TRUE (processor.hasStackUndoSnapshot());
         EXPECT_EQ (processor.stackUndoSnapshot()->cells[1][2].state, MidiStack::Cell::Empty);
         EXPECT_EQ (processor.stackUndoSnapshot()->activeVariation[1], 3);
         processor.getStackModel().applySnapshot (*processor.stackUndoSnapshot());

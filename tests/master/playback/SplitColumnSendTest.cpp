@@ -37,7 +37,6 @@ struct GridState
 
 GridState gridState (QuilloMasterProcessor& processor)
 {
-    const juce::ScopedLock held (processor.getProcessorLock());
     GridState state;
     for (int row = 0; row < 4; ++row)
     {
@@ -45,7 +44,7 @@ GridState gridState (QuilloMasterProcessor& processor)
         for (int column = 0; column < 4; ++column)
             state.paths.push_back (processor.getStackModel().getCell (row, column).filePath);
     }
-    state.hasUndo = processor.stackUndoSnapshot().has_value();
+    state.hasUndo = processor.hasStackUndoSnapshot();
     return state;
 }
 
@@ -60,7 +59,6 @@ TEST (SplitColumnSend, UsesTheFirstColumnFreeInAllChosenRows)
     const auto result = rig.processor->sendSplitPartsToStackColumn ({ { bass, 1 }, { keys, 2 } }, 96, "A minor", 4.0, false);
     EXPECT_EQ (result.status, Result::Sent);
     EXPECT_EQ (result.column, 2);
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     const auto& cell = rig.processor->getStackModel().getCell (1, 2);
     EXPECT_EQ (cell.filePath, bass.getFullPathName());
     EXPECT_EQ (cell.dbId, -1);
@@ -77,7 +75,6 @@ TEST (SplitColumnSend, RenderedPartsAreNotKeyShiftedAgainAndAnEmptyRowTakesTheir
     quillo::test::GridRig rig (false);
     const auto result = rig.processor->sendSplitPartsToStackColumn ({ { partFile ("Lead", 4, 81), 3 } }, 120, {}, 4.0, true);
     ASSERT_EQ (result.status, Result::Sent);
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     EXPECT_FALSE (rig.processor->getStackModel().getCell (3, 0).keyShiftEnabled);
     EXPECT_EQ (rig.processor->getStackModel().getSystemSynthInstrumentForRow (3), 81);
 }

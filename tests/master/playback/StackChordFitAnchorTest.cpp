@@ -43,14 +43,12 @@ struct AnchorRig
     }
     void put (int row, int column, const MidiStack::Cell& cell, bool active = true)
     {
-        const juce::ScopedLock held (processor.getProcessorLock());
         processor.getStackModel().setCell (row, column, cell);
         if (active)
             processor.getStackModel().setActiveVariation (row, column);
     }
     void activate (int row, int column)
     {
-        const juce::ScopedLock held (processor.getProcessorLock());
         processor.getStackModel().setActiveVariation (row, column);
     }
     QuilloMasterProcessor processor;
@@ -214,10 +212,7 @@ TEST (StackChordFitAnchorTest, ChosenAnchorWithAnEmptyCellFallsBackToTheAutomati
     AnchorRig rig;
     rig.put (2, 0, chordCell ("harmony", { 60, 64, 67 }));
     rig.put (3, 0, chordCell ("melody", { 72, 76 }));
-    {
-        const juce::ScopedLock held (rig.processor.getProcessorLock());
-        rig.processor.getStackModel().setKeyFitAnchorRow (3);
-    }
+    rig.processor.getStackModel().setKeyFitAnchorRow (3);
     EXPECT_EQ (rig.processor.getStackChordFitAnchorRow(), 3);
     EXPECT_EQ (rig.processor.resolveStackChordFitAnchor (false, -1).row, 3);
     EXPECT_TRUE (rig.processor.computeStackChordFitParamsForRow (1).enabled);

@@ -13,11 +13,8 @@ using Kind = QuilloMasterProcessor::PendingLaunchKind;
 
 void followWith (quillo::test::GridRig& rig, StackFollow::Mode mode, int periodBars)
 {
-    {
-        const juce::ScopedLock held (rig.processor->getProcessorLock());
-        rig.processor->getStackModel().setFollowMode (mode);
-        rig.processor->getStackModel().setFollowPeriodBars (periodBars);
-    }
+    rig.processor->getStackModel().setFollowMode (mode);
+    rig.processor->getStackModel().setFollowPeriodBars (periodBars);
     rig.processor->setStackFollowEnabled (true);
 }
 

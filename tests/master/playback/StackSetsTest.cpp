@@ -118,7 +118,6 @@ TEST (StackSets, LoadingRepairsCellsAgainstTheDiskAndTheLibrary)
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ (rig.published (row).playable, 0) << "the grid stays stopped, row " << row;
 
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
     const auto& stack = rig.processor->getStackModel();
     EXPECT_EQ (stack.getCell (0, 0).key, "") << "the drums row takes no key from its name";
     EXPECT_EQ (stack.getCell (1, 0).key, "D minor");
@@ -181,10 +180,7 @@ TEST (StackSets, TheLastSetReloadsAtStartUnlessTheHostRestoredAState)
     const auto file = pattern ("Reloaded.mid");
     {
         quillo::test::GridRig rig (false);
-        {
-            const juce::ScopedLock held (rig.processor->getProcessorLock());
-            rig.processor->getStackModel().setCell (0, 0, cellOf (file));
-        }
+        rig.processor->getStackModel().setCell (0, 0, cellOf (file));
         rig.processor->saveSetAs ("Live A");
     }
     ASSERT_EQ (lastSetName(), "Live A");
@@ -195,7 +191,6 @@ TEST (StackSets, TheLastSetReloadsAtStartUnlessTheHostRestoredAState)
         quillo::test::pumpMessagesUntil ([&] { return fresh.getStackModel().getCell (0, 0).filePath.isNotEmpty(); },
                                          std::chrono::seconds (20));
         EXPECT_EQ (fresh.getStackModel().getCell (0, 0).filePath, file.getFullPathName());
-        const juce::ScopedLock held (fresh.getProcessorLock());
         fresh.getStackModel().clearCell (0, 0);
     }
     {

@@ -27,10 +27,7 @@ TEST (TransportStartArm, ArmsTheActiveSceneWithOnlyTheLoadedRowsTakingPart)
 {
     ArmRig a;
     a.rig.putCell (2, 1);
-    {
-        const juce::ScopedLock held (a.rig.processor->getProcessorLock());
-        a.rig.processor->getStackModel().setRowMuted (2, true);
-    }
+    a.rig.processor->getStackModel().setRowMuted (2, true);
     const quillo::test::ScopedLogCapture log;
     a.rig.processor->setAutoFollowTarget (Target::MidiStack);
 

@@ -44,7 +44,6 @@ void putCell (QuilloMasterProcessor& processor, int row, int column, const juce:
     cell.state = MidiStack::Cell::Filled;
     cell.filePath = file.getFullPathName();
     cell.snappedTicks = 4 * 480.0;
-    const juce::ScopedLock held (processor.getProcessorLock());
     processor.getStackModel().setCell (row, column, cell);
     processor.getStackModel().setActiveVariation (row, column);
 }
@@ -178,7 +177,6 @@ TEST (MasterProcessorTest, OverLongCellIsCutAndReported)
     const auto report = processor.getRowPublisher().truncationReport();
     EXPECT_EQ (report & 0xffffffffu, 5000u);
     EXPECT_EQ (report >> 32, 1u);
-    const juce::ScopedLock held (processor.getProcessorLock());
     EXPECT_EQ (processor.getStackModel().getCell (1, 2).totalNotes, 5000);
 }
 

@@ -133,8 +133,7 @@ TEST_F (RemoteAuditionCommandsTest, ReceiverTempoAndTriggerRequests)
     for (const auto& c : cases)
         EXPECT_EQ (send (c.cmd, c.members), c.reply) << c.cmd << " " << c.members;
 
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
-    EXPECT_TRUE (rig.processor->getAuditionReceiverLink().auditionReceiverUuid.isEmpty());
+    EXPECT_TRUE (rig.processor->getAuditionReceiverUuid().isEmpty());
 }
 
 TEST (RemoteTriggerMessageTest, ChannelsAreClampedAndNoteOffsCarryNoVelocity)
@@ -208,15 +207,11 @@ TEST_F (RemoteAuditionCommandsTest, AReceiverOfThisDoruvuIsBoundAndOneOfAnotherD
     ASSERT_TRUE (registry->adoptReceiver (theirs.slot, theirs.uuid, ownerB, juce::Uuid().toString(), -1));
 
     EXPECT_EQ (send ("set_receiver", "\"uuid\":" + juce::JSON::toString (ours.uuid)), quillo::test::jsonTextLine (R"({"reqId":7,"ok":true})"));
-    {
-        const juce::ScopedLock held (rig.processor->getProcessorLock());
-        EXPECT_EQ (rig.processor->getAuditionReceiverLink().auditionReceiverUuid, ours.uuid);
-        EXPECT_EQ (rig.processor->getAuditionReceiverLink().auditionReceiverName, "Keys");
-    }
+    EXPECT_EQ (rig.processor->getAuditionReceiverUuid(), ours.uuid);
+    EXPECT_EQ (rig.processor->getAuditionReceiverLink().auditionReceiverName, "Keys");
 
     // Refused, and the bound Receiver stays.
     EXPECT_EQ (send ("set_receiver", "\"uuid\":" + juce::JSON::toString (theirs.uuid)), failure ("receiver not live"));
-    const juce::ScopedLock held (rig.processor->getProcessorLock());
-    EXPECT_EQ (rig.processor->getAuditionReceiverLink().auditionReceiverUuid, ours.uuid);
+    EXPECT_EQ (rig.processor->getAuditionReceiverUuid(), ours.uuid);
 }
 } // namespace

@@ -45,8 +45,7 @@ protected:
 
     bool filled (int row, int col)
     {
-        const juce::ScopedLock held (rig.processor->getProcessorLock());
-        return rig.processor->getStackModel().getCell (row, col).state == MidiStack::Cell::Filled;
+        return rig.processor->getStackCell (row, col).state == MidiStack::Cell::Filled;
     }
 
     void fillAllBut (std::initializer_list<std::pair<int, int>> free)
@@ -114,11 +113,8 @@ TEST_F (RemoteGridCommandsTest, LoadsPlaceByCellRowOrFirstFreeCell)
     EXPECT_EQ (load (file), quillo::test::jsonTextLine (R"({"reqId":7,"status":"loaded","row":0,"col":3,"ok":true})"));
     // An exact cell replaces what is there.
     EXPECT_EQ (load (file, R"("row":1,"col":1)"), quillo::test::jsonTextLine (R"({"reqId":7,"status":"loaded","row":1,"col":1,"ok":true})"));
-    {
-        const juce::ScopedLock held (rig.processor->getProcessorLock());
-        EXPECT_EQ (rig.processor->getStackModel().getCell (1, 1).filePath,
-                   stackFolder().getChildFile ("Groove.mid").getFullPathName());
-    }
+    EXPECT_EQ (rig.processor->getStackModel().getCell (1, 1).filePath,
+               stackFolder().getChildFile ("Groove.mid").getFullPathName());
     // Loaded four times, copied once.
     EXPECT_EQ (stackFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
 }

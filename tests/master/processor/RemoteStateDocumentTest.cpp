@@ -33,7 +33,6 @@ protected:
     void editCell (int row, int col, std::function<void (MidiStack::Cell&)> edit)
     {
         auto& p = *rig.processor;
-        const juce::ScopedLock held (p.getProcessorLock());
         auto c = p.getStackModel().getCell (row, col);
         edit (c);
         p.getStackModel().setCell (row, col, c);

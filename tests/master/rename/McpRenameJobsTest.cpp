@@ -191,10 +191,7 @@ TEST (ProcessorBatchRename, GridCellsAndLoopRegionKeysFollowARenamedFile)
     cell.state = MidiStack::Cell::Filled;
     cell.filePath = file.getFullPathName();
     cell.dbId = id;
-    {
-        const juce::ScopedLock held (processor.getProcessorLock());
-        processor.getStackModel().setCell (1, 2, cell);
-    }
+    processor.getStackModel().setCell (1, 2, cell);
 
     const std::vector<QuilloRename::PlanIdRow> planRows {
         { id, file.getFullPathName(), "A1.mid", file.getSize(), quillo::platform::modificationTimeMs (file) }
@@ -211,7 +208,6 @@ TEST (ProcessorBatchRename, GridCellsAndLoopRegionKeysFollowARenamedFile)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! moved.isEmpty(); }, quillo::test::failureDeadline));
 
     const auto renamed = folder.getChildFile ("A1.mid").getFullPathName();
-    const juce::ScopedLock held (processor.getProcessorLock());
     EXPECT_EQ (processor.getStackModel().getCell (1, 2).filePath, renamed);
     ASSERT_EQ (moved.size(), 1);
     EXPECT_EQ (moved[0], std::make_pair (file.getFullPathName(), renamed));

@@ -140,10 +140,7 @@ TEST (ReceiverAdoptionPoll, ReceiversOfAKilledDoruvuAreAdoptedWithTheirRoutedRow
     // Receiver process, activated by the Doruvu; then stopped through the same block.
     auto& link = d.processor.getAuditionReceiverLink();
     d.processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
-    {
-        const juce::ScopedLock held (d.processor.getProcessorLock());
-        d.processor.resolveAuditionReceiverLocked (remote.uuid);
-    }
+    d.processor.resolveAuditionReceiverLocked (remote.uuid);
     const auto target = link.auditionStreamTargetNow();
     ASSERT_EQ (target.slot, remote.slot);
     const auto play = link.nextCommandGeneration();
@@ -273,11 +270,8 @@ TEST (ReceiverAdoptionPoll, TheAuditionReceiverHealsByAUniqueNameElseTheAudition
         if (! unique)
             live.push_back (d.named ("Keys", d.session()));
         auto& link = d.processor.getAuditionReceiverLink();
-        {
-            const juce::ScopedLock held (d.processor.getProcessorLock());
-            link.auditionReceiverUuid = "0123456789gone";
-            link.auditionReceiverName = "Keys";
-        }
+        link.auditionReceiverUuid = "0123456789gone";
+        link.auditionReceiverName = "Keys";
         d.processor.auditionStreamFlushRequested = false;
 
         LogMark log;
@@ -312,10 +306,7 @@ TEST (ReceiverAdoptionPoll, OutsideTheReceiverModeTheStatusIsUnresolvedAndLogged
     Doruvu d;
     d.processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     const auto keys = d.named ("Keys", d.session());
-    {
-        const juce::ScopedLock held (d.processor.getProcessorLock());
-        d.processor.getAuditionReceiverLink().auditionReceiverUuid = keys.uuid;
-    }
+    d.processor.getAuditionReceiverLink().auditionReceiverUuid = keys.uuid;
     LogMark log;
     d.processor.pollOnce();
     d.processor.pollOnce();

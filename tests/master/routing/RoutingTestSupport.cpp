@@ -14,7 +14,6 @@ void putRoutingCell (QuilloMasterProcessor& processor, int row)
     cell.state = MidiStack::Cell::Filled;
     cell.filePath = file.getFullPathName();
     cell.snappedTicks = 1920.0;
-    const juce::ScopedLock held (processor.getProcessorLock());
     processor.getStackModel().setCell (row, 0, cell);
     processor.getStackModel().setActiveVariation (row, 0);
 }

@@ -82,8 +82,7 @@ juce::ValueTree rootOf (int version)
 
 MidiStack::Cell cellAt (QuilloMasterProcessor& processor, int row, int column)
 {
-    const juce::ScopedLock held (processor.getProcessorLock());
-    return processor.getStackModel().getCell (row, column);
+    return processor.getStackCell (row, column);
 }
 
 TEST (PluginStateTest, AFreshProcessorWritesTheMagicAndTheWholeLayout)
@@ -207,7 +206,6 @@ TEST (PluginStateTest, CellsRoutesAndRowsRoundTrip)
         restoreAndSettle (source, blockOf (t));
     }
     {
-        const juce::ScopedLock held (source.getProcessorLock());
         auto& model = source.getStackModel();
         MidiStack::Cell cell;
         cell.state = MidiStack::Cell::Filled;
@@ -249,12 +247,9 @@ TEST (PluginStateTest, CellsRoutesAndRowsRoundTrip)
     EXPECT_EQ (cellAt (target, 2, 0).state, MidiStack::Cell::Empty);
     EXPECT_EQ (target.headroomCell (7).filePath, file.getFullPathName());
     EXPECT_EQ (target.getRoutingSnapshot().at ("a-receiver"), 9);
-    {
-        const juce::ScopedLock held (target.getProcessorLock());
-        EXPECT_EQ (target.getStackModel().getSetName(), "Project set");
-        EXPECT_EQ (target.getStackModel().getRowLabel (3), "Lead");
-        EXPECT_EQ (target.getStackModel().getActiveVariation (1), 2);
-    }
+    EXPECT_EQ (target.getStackModel().getSetName(), "Project set");
+    EXPECT_EQ (target.getStackModel().getRowLabel (3), "Lead");
+    EXPECT_EQ (target.getStackModel().getActiveVariation (1), 2);
     EXPECT_TRUE (target.getGridLaunchScope().empty());
     EXPECT_GT (target.getRowPublisher().lastPublished (1).noteCount, 0);
     for (int row = 0; row < 16; ++row)
@@ -347,10 +342,7 @@ TEST (PluginStateTest, NumbersThatAreNotFiniteTakeTheirDefaults)
         restoreAndSettle (processor, blockOf (t));
         EXPECT_EQ (processor.getCustomAuditionBpm(), 0.0);
         EXPECT_EQ (processor.getGrooveConfig().swing, 0);
-        {
-            const juce::ScopedLock held (processor.getProcessorLock());
-            EXPECT_EQ (processor.getStackModel().getMasterTempo(), 120.0);
-        }
+        EXPECT_EQ (processor.getStackModel().getMasterTempo(), 120.0);
         const auto cell = cellAt (processor, 0, 0);
         EXPECT_EQ (cell.loopStartBeats, 0.0);
         EXPECT_EQ (cell.loopLenBeats, 0.0);
@@ -431,7 +423,6 @@ TEST (PluginStateTest, OlderVersionsReadOnlyWhatTheyHad)
               EXPECT_EQ (cellAt (p, 2, 0).state, MidiStack::Cell::Empty);
               EXPECT_TRUE (p.headroomCell (9).filePath.isEmpty());
               EXPECT_EQ (p.getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::direct);
-              const juce::ScopedLock held (p.getProcessorLock());
               EXPECT_EQ (p.getStackModel().getSetName(), "Untitled Set");
           } },
         { "version 6: periods, anchor, follow mode and labels checked",
@@ -453,7 +444,6 @@ TEST (PluginStateTest, OlderVersionsReadOnlyWhatTheyHad)
               return t;
           },
           [] (QuilloMasterProcessor& p) {
-              const juce::ScopedLock held (p.getProcessorLock());
               const auto& model = p.getStackModel();
               EXPECT_EQ (model.followPeriodBars, 4);
               EXPECT_EQ (model.getKeyFitAnchorRow(), -1);

@@ -92,7 +92,7 @@ TEST (SplitParts, PartFilesAreNamedFromSourceAndOptionsAndReused)
     options.remap = "0>10;junk";
     bool failed = true;
     NotePattern pattern;
-    const auto parts = SplitParts::extractSplitPartsFromRecord (record, options, &failed, 0, &pattern);
+    const auto parts = SplitParts::extractSplitPartsFromRecord (record, options, &failed, &pattern);
     EXPECT_FALSE (failed);
     ASSERT_EQ (parts.size(), 2u);
     EXPECT_EQ (parts[0].channel, 10);
@@ -107,7 +107,7 @@ TEST (SplitParts, PartFilesAreNamedFromSourceAndOptionsAndReused)
 
     const auto written = parts[1].file.getLastModificationTime();
     juce::Thread::sleep (1100);
-    const auto again = SplitParts::extractSplitPartsFromRecord (record, options, &failed, 0, nullptr);
+    const auto again = SplitParts::extractSplitPartsFromRecord (record, options, &failed, nullptr);
     ASSERT_EQ (again.size(), 2u);
     EXPECT_EQ (again[1].file, parts[1].file);
     EXPECT_EQ (again[1].file.getLastModificationTime(), written) << "a second run writes nothing";
@@ -121,7 +121,7 @@ TEST (SplitParts, AMissingSourceIsNothingToSplitNotAWriteFailure)
     record.filePath = fixture ("deleted.mid").getFullPathName();
     const quillo::test::ScopedLogCapture log;
     bool failed = true;
-    EXPECT_TRUE (SplitParts::extractSplitPartsFromRecord (record, {}, &failed, 0, nullptr).empty());
+    EXPECT_TRUE (SplitParts::extractSplitPartsFromRecord (record, {}, &failed, nullptr).empty());
     EXPECT_FALSE (failed);
     EXPECT_TRUE (log.contains ("Split skipped: source file missing for db id 42 at " + record.filePath));
 }

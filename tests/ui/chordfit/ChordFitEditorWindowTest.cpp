@@ -30,7 +30,6 @@ protected:
 
     QuilloMasterProcessor::ChordFitConfig config() const
     {
-        const juce::ScopedLock held (processor->getProcessorLock());
         return processor->getChordFitConfig();
     }
 

@@ -67,7 +67,6 @@ protected:
 
     QuilloMasterProcessor::ChordFitConfig config() const
     {
-        const juce::ScopedLock held (processor->getProcessorLock());
         return processor->getChordFitConfig();
     }
 

@@ -474,10 +474,7 @@ TEST_F (MidiStackGridInteractionWindow, AutoAssignByNamesAndItsReport)
     EXPECT_TRUE (dialogText().contains ("0 of 4 rows assigned to a matching Receiver.\nRows without"));
     answer ("OK");
 
-    {
-        const juce::ScopedLock hold (processor->getProcessorLock());
-        processor->getStackModel().setRowLabel (3, "Keys");
-    }
+    processor->setStackRowLabel (3, "Keys");
     g.refresh();
     const auto drums = addReceiver ("drums");
     const auto bassA = addReceiver ("Bass");
@@ -582,10 +579,7 @@ TEST_F (MidiStackGridInteractionWindow, RowLabelEditing)
     // Twenty characters reach the model through the editor's own limit and the model's cut.
     g.mouseDoubleClick (doubleClickAt (g, label, left));
     g.getRowLabelEditor()->insertTextAtCaret ("abcdefghijklmnopqrst");
-    {
-        const juce::ScopedLock hold (processor->getProcessorLock());
-        processor->getStackModel().setRowLabel (2, "abcdefghij\tklmnopqrst");
-    }
+    processor->setStackRowLabel (2, "abcdefghij\tklmnopqrst");
     window->press (enter);
     g.refresh();
     EXPECT_EQ (g.getSnapshot().rows[1].label, "abcdefghijklmnop");

@@ -73,13 +73,11 @@ protected:
 
     MidiStack::Cell cellAt (int row, int column)
     {
-        const juce::ScopedLock hold (processor->getProcessorLock());
-        return processor->getStackModel().getCell (row, column);
+        return processor->getStackCell (row, column);
     }
 
     int activeVariation (int row)
     {
-        const juce::ScopedLock hold (processor->getProcessorLock());
         return processor->getStackModel().getActiveVariation (row);
     }
 

@@ -341,12 +341,9 @@ TEST_F (MidiStackGridWindow, CellStatesAtPixels)
     processor->loadFileIntoGridCell (0, 1, file, -1, 120, "C", 0.0, 0.0); // idle
     processor->loadFileIntoGridCell (0, 2, file, -1, 120, "C", 0.0, 0.0);
     processor->loadFileIntoGridCell (0, 3, file, -1, 120, "C", 0.0, 0.0);
-    {
-        const juce::ScopedLock hold (processor->getProcessorLock());
-        processor->getStackModel().markFileMissing (0, 2);
-        processor->getStackModel().setCellTotalNotes (0, 3, 4097);
-        processor->getStackModel().setCellTotalNotes (0, 1, 4096);
-    }
+    processor->getStackModel().markFileMissing (0, 2);
+    processor->getStackModel().setCellTotalNotes (0, 3, 4097);
+    processor->getStackModel().setCellTotalNotes (0, 1, 4096);
     g.refresh();
     TestWindow::pump();
 

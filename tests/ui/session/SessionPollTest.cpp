@@ -47,11 +47,8 @@ protected:
         cell.state = MidiStack::Cell::Filled;
         cell.filePath = file.getFullPathName();
         cell.snappedTicks = 4 * 480.0;
-        {
-            const juce::ScopedLock held (processor.getProcessorLock());
-            processor.getStackModel().setCell (1, 2, cell);
-            processor.getStackModel().setActiveVariation (1, 2);
-        }
+        processor.getStackModel().setCell (1, 2, cell);
+        processor.getStackModel().setActiveVariation (1, 2);
         processor.publishForRow (1);
     }
 
