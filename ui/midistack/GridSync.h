@@ -5,11 +5,14 @@
 // Keeps the grid view in step with the processor's grid: the snapshot and its paint
 // signature, pattern requests to the cache, the overlay state of cells, and the
 // 33 ms tick that repaints while something moves and lights a controller's pads.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridSync
 {
 public:
-    explicit GridSync (MidiStackGridComponent& owner) : view (owner) {}
+    GridSync (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
     juce::String computeSignature() const;
     void refresh();
@@ -23,4 +26,6 @@ public:
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
 };
