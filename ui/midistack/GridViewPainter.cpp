@@ -348,11 +348,11 @@ void GridViewPainter::paintRowHeader (juce::Graphics& g, juce::Rectangle<int> he
     if (row >= 0 && row < 4)
         in.rowState = model.snapshot().rows[(size_t) row];
     in.hasCells = model.rowHasCells (row);
-    in.mute = view.getRowMuteBounds (row);
-    in.varTile = view.getRowVariationsTileBounds (row);
-    in.target = view.getRowTargetBounds (row);
+    in.areas.mute = view.getRowMuteBounds (row);
+    in.areas.varTile = view.getRowVariationsTileBounds (row);
+    in.areas.target = view.getRowTargetBounds (row);
     in.onSynth = view.rowEffectiveGmTarget (row);
-    if (! in.target.isEmpty())
+    if (! in.areas.target.isEmpty())
     {
         const auto choices = parts.grid.getLiveReceiverChoices();
         for (const auto& choice : choices)
@@ -366,25 +366,25 @@ void GridViewPainter::paintRowHeader (juce::Graphics& g, juce::Rectangle<int> he
         if (model.hover().outputRow == row)
             in.hoverSegment = model.hover().outputSegment;
     }
-    in.detail = view.getRowTargetDetailBounds (row);
-    in.channelPill = view.getRowChannelPillBounds (row, &in.channelText);
+    in.areas.detail = view.getRowTargetDetailBounds (row);
+    in.areas.channelPill = view.getRowChannelPillBounds (row, &in.channelText);
     in.channelPillHovered = model.hover().channelPillRow == row;
-    in.receiverDetail = view.getRowReceiverDetailBounds (row);
-    if (! in.receiverDetail.isEmpty())
+    in.areas.receiverDetail = view.getRowReceiverDetailBounds (row);
+    if (! in.areas.receiverDetail.isEmpty())
     {
         const auto routed = GridRowRouting::routedReceiver (parts.grid.getRoutingSnapshot(), row);
         for (const auto& choice : parts.grid.getLiveReceiverChoices())
             in.routedLive = in.routedLive || choice.uuid == routed;
     }
-    in.trash = view.getRowTrashButtonBounds (row);
+    in.areas.trash = view.getRowTrashButtonBounds (row);
     in.clearHovered = view.isRowClearHovered (row);
     in.trashIcon = &parts.trashIcon;
-    in.chordFitOn = view.stackChordFitOn();
-    in.chordFitPill = view.getChordFitPillBounds (row);
-    in.resolvedAnchorRow = model.anchor().row;
-    in.selectedAnchorRow = parts.grid.getStackChordFitAnchorRow();
-    in.anchorStateKnown = model.anchor().known;
-    in.anchorHasChords = model.anchor().hasChords;
+    in.chordFit.on = view.stackChordFitOn();
+    in.areas.chordFitPill = view.getChordFitPillBounds (row);
+    in.chordFit.resolvedAnchorRow = model.anchor().row;
+    in.chordFit.selectedAnchorRow = parts.grid.getStackChordFitAnchorRow();
+    in.chordFit.anchorStateKnown = model.anchor().known;
+    in.chordFit.anchorHasChords = model.anchor().hasChords;
     GridRowHeaderPainter::paint (g, in);
 }
 
