@@ -73,7 +73,7 @@ void GridCommands::clearGridFromButton()
     view.pushStackUndoWithOverlays();
     for (int r = 0; r < 4; ++r)
         model.restartRowJobs (r);
-    view.clearCellOverlays();
+    model.clearCellOverlays();
     parts.grid.clearStackAll();
     view.refreshAfterMutation();
 }

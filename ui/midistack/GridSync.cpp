@@ -119,11 +119,9 @@ void GridSync::issuePatternRequests()
 void GridSync::refreshAfterMutation()
 {
     refresh();
-    pruneSelectedCells();
+    model.pruneSelection();
     view.repaint();
 }
-
-void GridSync::pruneSelectedCells() { model.pruneSelection(); }
 
 const NotePattern* GridSync::getCellDisplayPattern (int row, int column, NotePattern& scratch) const
 {
@@ -142,14 +140,6 @@ const NotePattern* GridSync::getCellDisplayPattern (int row, int column, NotePat
         return pattern;
     scratch = cropPatternToRegion (*pattern, cell.loopStartBeats, cell.loopStartBeats + cell.loopLenBeats);
     return &scratch;
-}
-
-void GridSync::clearCellOverlays() { model.clearCellOverlays(); }
-
-void GridSync::clearTransientState()
-{
-    model.clearTransientState();
-    view.repaint();
 }
 
 void GridSync::timerCallback()

@@ -376,16 +376,20 @@ void MidiStackGridComponent::refresh() { sync->refresh(); }
 
 void MidiStackGridComponent::refreshAfterMutation() { sync->refreshAfterMutation(); }
 
-void MidiStackGridComponent::pruneSelectedCells() { sync->pruneSelectedCells(); }
+void MidiStackGridComponent::pruneSelectedCells() { model.pruneSelection(); }
 
 const NotePattern* MidiStackGridComponent::getCellDisplayPattern (int row, int column, NotePattern& scratch) const
 {
     return sync->getCellDisplayPattern (row, column, scratch);
 }
 
-void MidiStackGridComponent::clearCellOverlays() { sync->clearCellOverlays(); }
+void MidiStackGridComponent::clearCellOverlays() { model.clearCellOverlays(); }
 
-void MidiStackGridComponent::clearTransientState() { sync->clearTransientState(); }
+void MidiStackGridComponent::clearTransientState()
+{
+    model.clearTransientState();
+    repaint();
+}
 
 void MidiStackGridComponent::timerCallback() { sync->timerCallback(); }
 

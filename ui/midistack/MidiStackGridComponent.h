@@ -1,12 +1,6 @@
 #pragma once
 
-#include "core/algorithms/AlgorithmManager.h"
 #include "core/stack/MidiStackModel.h"
-#include "core/stack/MidiStackVariationService.h"
-#include "ui/session/GridPort.h"
-#include "ui/session/LibraryPort.h"
-#include "ui/session/OutputPort.h"
-#include "ui/session/ToolSettingsPort.h"
 #include "ui/midistack/GridGeometry.h"
 #include "ui/midistack/GridPadLights.h"
 #include "ui/midistack/GridParts.h"
@@ -17,12 +11,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 
 class NotePatternCache;
 struct NotePattern;
