@@ -10,7 +10,7 @@ juce::PopupMenu GridCellMenu::buildCellMenu (int row, int column, MidiStackGridC
     context.column = column;
     context.selectedId = view.getSelectedLibraryFileId ? view.getSelectedLibraryFileId() : 0;
     if (GridGeometry::inGrid (row, column))
-        context.cell = view.snapshot.cells[(size_t) row][(size_t) column];
+        context.cell = model.snapshot().cells[(size_t) row][(size_t) column];
     context.file = context.cell.filePath.isNotEmpty() ? juce::File (context.cell.filePath) : juce::File();
 
     GridMenus::CellMenuFacts facts;
@@ -24,10 +24,10 @@ juce::PopupMenu GridCellMenu::buildCellMenu (int row, int column, MidiStackGridC
     facts.canSendToSplit = (bool) view.onSendToSplit;
     facts.canRate = (bool) view.onRateLibraryFile;
     if (facts.state == 1 && facts.canRate && facts.hasLibraryId)
-        facts.rating = view.library.getLibraryFileRating (context.cell.dbId);
-    facts.hasReroll = view.rerollInfo.count ({ row, column }) != 0;
+        facts.rating = parts.library.getLibraryFileRating (context.cell.dbId);
+    facts.hasReroll = model.rerollInfo().count ({ row, column }) != 0;
     if (facts.state == 1 && row >= 1 && row <= 3)
-        facts.keyShiftOn = view.toolSettings.getKeyShiftConfig().enabled;
+        facts.keyShiftOn = parts.toolSettings.getKeyShiftConfig().enabled;
     facts.cellKeyShift = context.cell.keyShiftEnabled;
     facts.hasLoop = context.cell.loopLenBeats > 0.0;
     facts.hasSelection = context.selectedId > 0;
@@ -42,7 +42,7 @@ void GridCellMenu::showCellMenu (int row, int column, juce::Point<int> screenPos
     juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&view).withTargetScreenArea (
                             { screenPosition.x, screenPosition.y, 1, 1 }),
-                        [safe, flag = view.destroyedFlag, context] (int result)
+                        [safe, flag = parts.destroyedFlag, context] (int result)
                         {
                             if (result != 0 && ! flag->load() && safe != nullptr)
                                 safe->cellMenuChosen (context, result);
@@ -57,18 +57,18 @@ void GridCellMenu::cellMenuChosen (const MidiStackGridComponent::CellMenuContext
     switch (result)
     {
         case 1:
-            if (view.cellFilled (row, column))
+            if (model.cellFilled (row, column))
                 view.pushStackUndoWithOverlays();
-            view.grid.clearStackCell (row, column);
+            parts.grid.clearStackCell (row, column);
             return view.refreshAfterMutation();
         case 2:
         {
             bool anyLoaded = false;
             for (int r = 0; r < 4 && GridGeometry::inGrid (r, column); ++r)
-                anyLoaded = anyLoaded || view.snapshot.cells[(size_t) r][(size_t) column].state == 1;
+                anyLoaded = anyLoaded || model.snapshot().cells[(size_t) r][(size_t) column].state == 1;
             if (anyLoaded)
                 view.pushStackUndoWithOverlays();
-            view.grid.clearStackColumn (column);
+            parts.grid.clearStackColumn (column);
             return view.refreshAfterMutation();
         }
         case 3:
@@ -76,7 +76,7 @@ void GridCellMenu::cellMenuChosen (const MidiStackGridComponent::CellMenuContext
             std::pair<double, double> region { 0.0, 0.0 };
             if (view.getLoopRegionBeats && context.selectedId > 0)
                 region = view.getLoopRegionBeats (context.selectedId);
-            view.grid.loadDroppedFileIntoCell (row, column, juce::File(), context.selectedId, region.first, region.second);
+            parts.grid.loadDroppedFileIntoCell (row, column, juce::File(), context.selectedId, region.first, region.second);
             return view.refreshAfterMutation();
         }
         case 4:
@@ -102,12 +102,12 @@ void GridCellMenu::cellMenuChosen (const MidiStackGridComponent::CellMenuContext
             return;
         case 10:
             view.pushStackUndoWithOverlays();
-            view.grid.setStackCellKeyShiftEnabled (row, column, ! cell.keyShiftEnabled);
+            parts.grid.setStackCellKeyShiftEnabled (row, column, ! cell.keyShiftEnabled);
             return view.refreshAfterMutation();
         case 11:
-            if (view.cellFilled (row, column))
+            if (model.cellFilled (row, column))
                 view.pushStackUndoWithOverlays();
-            view.grid.setStackCellLoopRegion (row, column);
+            parts.grid.setStackCellLoopRegion (row, column);
             return view.refreshAfterMutation();
         default:
             if (result >= 20 && result <= 25 && view.onRateLibraryFile && cell.dbId > 0)

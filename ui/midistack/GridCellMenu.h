@@ -4,11 +4,14 @@
 
 // The context menu of a cell: what it offers for the cell as it is when it opens,
 // and what each answer does.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridCellMenu
 {
 public:
-    explicit GridCellMenu (MidiStackGridComponent& owner) : view (owner) {}
+    GridCellMenu (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
     juce::PopupMenu buildCellMenu (int row, int column, MidiStackGridComponent::CellMenuContext& context) const;
     void showCellMenu (int row, int column, juce::Point<int> screenPosition);
@@ -16,4 +19,6 @@ public:
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
 };

@@ -1,24 +1,19 @@
 #include "ui/midistack/GridCommands.h"
 
-#include "ui/midistack/GridRowVariations.h"
-#include "ui/midistack/GridSuggestions.h"
 
 bool GridCommands::keyPressed (const juce::KeyPress& key)
 {
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::backspaceKey || code == juce::KeyPress::deleteKey)
     {
-        bool any = false;
-        for (const auto& [r, c] : view.selectedCells)
-            any = any || view.cellFilled (r, c);
-        if (! any)
+        if (! model.anySelectedFilled())
             return false;
         view.pushStackUndoWithOverlays();
-        const auto cells = view.selectedCells;
+        const auto cells = model.selection();
         for (const auto& [r, c] : cells)
-            if (view.cellFilled (r, c))
-                view.grid.clearStackCell (r, c);
-        view.selectedCells.clear();
+            if (model.cellFilled (r, c))
+                parts.grid.clearStackCell (r, c);
+        model.clearSelection();
         view.refreshAfterMutation();
         return true;
     }
@@ -26,15 +21,14 @@ bool GridCommands::keyPressed (const juce::KeyPress& key)
     {
         if (view.learnModeOn())
         {
-            if (view.controller->getLearnState().learning)
-                view.controller->cancelLearning();
+            if (parts.controller->getLearnState().learning)
+                parts.controller->cancelLearning();
             else
-                view.controller->exitLearnMode();
+                parts.controller->exitLearnMode();
             view.repaint();
         }
-        else if (! view.selectedCells.empty())
+        else if (model.clearSelection())
         {
-            view.selectedCells.clear();
             view.repaint();
         }
         else
@@ -54,17 +48,13 @@ bool GridCommands::keyPressed (const juce::KeyPress& key)
 
 void GridCommands::undoLastEdit()
 {
-    if (! view.grid.hasUndoSnapshot())
+    if (! parts.grid.hasUndoSnapshot())
         return;
-    for (auto& flag : view.rowVariationCancelFlags)
-        if (flag != nullptr)
-            flag->store (true);
-    if (view.grid.applyUndoSnapshot())
+    model.cancelAllRowJobs();
+    if (parts.grid.applyUndoSnapshot())
     {
-        if (view.undoRerollInfo.has_value())
-            view.rerollInfo = std::move (*view.undoRerollInfo);
-        view.undoRerollInfo.reset();
-        view.grid.republishActiveScene();
+        model.restoreUndo();
+        parts.grid.republishActiveScene();
     }
     view.refreshAfterMutation();
 }
@@ -72,16 +62,9 @@ void GridCommands::undoLastEdit()
 void GridCommands::clearRowFromButton (int row)
 {
     view.pushStackUndoWithOverlays();
-    view.rowVariations->resetRowJobs (row);
-    for (int c = 0; c < 4; ++c)
-    {
-        view.suggestionEntries[(size_t) row][(size_t) c] = {};
-        view.suggestions->resetSimilarEntry (row, c);
-        view.suggestions->dropColumnFill (c);
-        view.rerollInfo.erase ({ row, c });
-        view.selectedCells.erase ({ row, c });
-    }
-    view.grid.clearStackRow (row);
+    model.restartRowJobs (row);
+    model.clearRowOverlays (row);
+    parts.grid.clearStackRow (row);
     view.refreshAfterMutation();
 }
 
@@ -89,14 +72,14 @@ void GridCommands::clearGridFromButton()
 {
     view.pushStackUndoWithOverlays();
     for (int r = 0; r < 4; ++r)
-        view.rowVariations->resetRowJobs (r);
-    view.clearCellOverlays();
-    view.grid.clearStackAll();
+        model.restartRowJobs (r);
+    model.clearCellOverlays();
+    parts.grid.clearStackAll();
     view.refreshAfterMutation();
 }
 
 void GridCommands::stopEverything()
 {
-    view.grid.stopStackAndPanic();
+    parts.grid.stopStackAndPanic();
     view.refresh();
 }

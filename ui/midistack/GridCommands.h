@@ -4,11 +4,14 @@
 
 // The grid's keys and the edit commands the buttons share: delete the selected cells,
 // escape, undo the last edit, clear a row or the grid, stop everything.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridCommands
 {
 public:
-    explicit GridCommands (MidiStackGridComponent& owner) : view (owner) {}
+    GridCommands (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
     bool keyPressed (const juce::KeyPress& key);
     void undoLastEdit();
@@ -18,4 +21,6 @@ public:
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
 };

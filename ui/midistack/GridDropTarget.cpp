@@ -8,21 +8,15 @@
 
 void GridDropTarget::setDropTarget (juce::Point<int> position)
 {
-    const auto cell = view.getCellAt (position);
-    if (view.hoverCell != cell || view.hoverPart != MidiStackGridComponent::body)
-    {
-        view.hoverCell = cell;
-        view.hoverPart = MidiStackGridComponent::body;
+    if (model.hoverDropCell (view.getCellAt (position)))
         view.repaint();
-    }
 }
 
 void GridDropTarget::clearDropTarget()
 {
-    if (view.hoverCell != std::make_pair (-1, -1))
+    if (model.hover().cell != std::make_pair (-1, -1))
     {
-        view.hoverCell = { -1, -1 };
-        view.hoverPart = MidiStackGridComponent::body;
+        model.hoverDropCell ({ -1, -1 });
         view.repaint();
     }
 }
@@ -44,8 +38,7 @@ void GridDropTarget::itemDropped (const juce::DragAndDropTarget::SourceDetails& 
     const auto [row, column] = view.getCellAt (position);
     juce::Logger::writeToLog ("Grid itemDropped at " + juce::String (position.x) + ", " + juce::String (position.y)
                               + " -> cell=[" + juce::String (row) + "," + juce::String (column) + "]");
-    view.hoverCell = { -1, -1 };
-    view.hoverPart = MidiStackGridComponent::body;
+    model.hoverDropCell ({ -1, -1 });
     view.repaint();
     if (row < 0)
         return;
@@ -56,7 +49,7 @@ void GridDropTarget::itemDropped (const juce::DragAndDropTarget::SourceDetails& 
         if (sourceRow < 0 || sourceColumn < 0 || (sourceRow == row && sourceColumn == column))
             return;
         if (GridGeometry::inGrid (sourceRow, sourceColumn))
-            view.grid.moveStackCell (sourceRow, sourceColumn, row, column,
+            parts.grid.moveStackCell (sourceRow, sourceColumn, row, column,
                                      juce::ModifierKeys::getCurrentModifiers().isCommandDown());
         view.refreshAfterMutation();
         return;
@@ -89,8 +82,7 @@ void GridDropTarget::fileDragExit (const juce::StringArray&) { clearDropTarget()
 void GridDropTarget::filesDropped (const juce::StringArray& paths, int x, int y)
 {
     const auto [row, column] = view.getCellAt ({ x, y });
-    view.hoverCell = { -1, -1 };
-    view.hoverPart = MidiStackGridComponent::body;
+    model.hoverDropCell ({ -1, -1 });
     view.repaint();
     juce::Logger::writeToLog ("Grid fileDrag: dropped at (" + juce::String (x) + "," + juce::String (y) + ") -> cell=["
                               + juce::String (row) + "," + juce::String (column) + "] files=" + juce::String (paths.size()));
@@ -105,19 +97,19 @@ void GridDropTarget::performLoad (int row, int column, const juce::File& file, i
                                           double loopLen)
 {
     juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
-    auto load = [safe, row, column, file, dbId, loopStart, loopLen]
+    auto load = [this, safe, row, column, file, dbId, loopStart, loopLen]
     {
         if (safe == nullptr)
             return;
-        safe->grid.loadDroppedFileIntoCell (row, column, file, dbId, loopStart, loopLen);
+        parts.grid.loadDroppedFileIntoCell (row, column, file, dbId, loopStart, loopLen);
         safe->refreshAfterMutation();
     };
-    if (! view.cellFilled (row, column) || (bool) QuilloSettings().loadObject()["stackReplaceConfirmDismissed"])
+    if (! model.cellFilled (row, column) || (bool) QuilloSettings().loadObject()["stackReplaceConfirmDismissed"])
         return load();
     quillo::ui::QuilloMessageDialog::showOkCancelWithCheckbox (
         &view, TRANS ("Replace cell?"), TRANS ("This cell already contains a file. Replace it?"), TRANS ("Replace"),
         TRANS ("Cancel"), TRANS ("Don't ask again"), false, nullptr,
-        [flag = view.destroyedFlag, load] (bool confirmed, bool ticked)
+        [flag = parts.destroyedFlag, load] (bool confirmed, bool ticked)
         {
             if (confirmed && ticked)
                 QuilloSettings().setValue ("stackReplaceConfirmDismissed", true);
@@ -130,7 +122,7 @@ juce::File GridDropTarget::renderCellDragFile (int row, int column) const
 {
     if (! GridGeometry::inGrid (row, column))
         return {};
-    const auto cell = view.grid.getStackCell (row, column);
-    return GridCellDragRender::fileToDrag (cell, view.grid.computeStackKeyShiftParamsForRow (row, cell),
+    const auto cell = parts.grid.getStackCell (row, column);
+    return GridCellDragRender::fileToDrag (cell, parts.grid.computeStackKeyShiftParamsForRow (row, cell),
                                            PathProvider::getDragCacheFolder());
 }

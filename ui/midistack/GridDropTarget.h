@@ -4,11 +4,14 @@
 
 // Drops into the grid: files from the browser and the desktop, and cells moved or
 // copied within the grid; a filled cell asks before it is replaced.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridDropTarget
 {
 public:
-    explicit GridDropTarget (MidiStackGridComponent& owner) : view (owner) {}
+    GridDropTarget (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
     void setDropTarget (juce::Point<int> position);
     void clearDropTarget();
@@ -27,4 +30,6 @@ public:
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
 };

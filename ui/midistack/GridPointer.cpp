@@ -14,81 +14,81 @@ void GridPointer::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
     const auto geo = view.geometry();
+    auto& hover = model.hover();
     const bool pill = view.learnModeOn() && view.getExitLearnPillBounds().contains (p);
-    if (pill != view.exitLearnPillHovered)
+    if (pill != hover.exitLearnPill)
     {
-        view.exitLearnPillHovered = pill;
+        hover.exitLearnPill = pill;
         view.repaint();
     }
-    const auto before = std::make_tuple (view.hoverCell, view.hoverPart, view.gridClearHovered, view.autoAssignHovered, view.followButtonHover,
-                                         view.rowClearHovered, view.hoverOutputRow, view.hoverOutputSegment, view.hoverChannelPillRow);
+    const auto before = hover;
 
-    view.gridClearHovered = geo.gridTrashButtonBounds().contains (p) && view.grid.hasLoadedStackCells();
-    view.autoAssignHovered = geo.autoAssignButtonBounds().contains (p);
-    view.followButtonHover = geo.followToggleBounds().contains (p) ? 1 : geo.followArrowBounds().contains (p) ? 2 : 0;
+    hover.gridClear = geo.gridTrashButtonBounds().contains (p) && parts.grid.hasLoadedStackCells();
+    hover.autoAssign = geo.autoAssignButtonBounds().contains (p);
+    hover.followButton = geo.followToggleBounds().contains (p) ? 1 : geo.followArrowBounds().contains (p) ? 2 : 0;
 
     // Pills, clear buttons and output segments all lie inside their row's header.
     int headerRow = -1;
     for (int r = 0; r < 4 && headerRow < 0; ++r)
         if (geo.rowHeader (r).contains (p))
             headerRow = r;
-    view.hoverChannelPillRow = headerRow >= 0 && view.getRowChannelPillBounds (headerRow).contains (p) ? headerRow : -1;
+    hover.channelPillRow = headerRow >= 0 && view.getRowChannelPillBounds (headerRow).contains (p) ? headerRow : -1;
 
-    view.hoverCell = { -1, -1 };
-    view.hoverPart = MidiStackGridComponent::body;
-    if (const auto [r, c] = view.getCellAt (p); view.cellFilled (r, c))
+    hover.cell = { -1, -1 };
+    hover.part = MidiStackGridModel::body;
+    if (const auto [r, c] = view.getCellAt (p); model.cellFilled (r, c))
     {
-        view.hoverCell = { r, c };
-        const int state = view.snapshot.cells[(size_t) r][(size_t) c].state;
+        hover.cell = { r, c };
+        const int state = model.cell (r, c).state;
         if (state == 3)
-            view.hoverPart = geo.suggestionDeleteBounds (r, c).contains (p)  ? MidiStackGridComponent::remove
-                        : geo.suggestionCycleBounds (r, c).contains (p) ? MidiStackGridComponent::similar
-                                                                          : MidiStackGridComponent::body;
+            hover.part = geo.suggestionDeleteBounds (r, c).contains (p)  ? MidiStackGridModel::remove
+                        : geo.suggestionCycleBounds (r, c).contains (p) ? MidiStackGridModel::similar
+                                                                          : MidiStackGridModel::body;
         else
         {
-            const std::pair<juce::Rectangle<int>, int> parts[] = {
-                { geo.cellPlayButtonBounds (r, c), MidiStackGridComponent::play },       { geo.cellDragHandleBounds (r, c), MidiStackGridComponent::dragHandle },
-                { geo.cellDeleteButtonBounds (r, c), MidiStackGridComponent::remove },   { geo.cellMagnifierBounds (r, c), MidiStackGridComponent::magnifier },
-                { geo.cellOctaveDownBounds (r, c), MidiStackGridComponent::octaveDown }, { geo.cellOctaveUpBounds (r, c), MidiStackGridComponent::octaveUp },
-                { view.getCellKeyShiftToggleBounds (r, c), MidiStackGridComponent::keyShift }, { geo.cellSimilarButtonBounds (r, c), MidiStackGridComponent::similar },
+            const std::pair<juce::Rectangle<int>, int> cellParts[] = {
+                { geo.cellPlayButtonBounds (r, c), MidiStackGridModel::play },       { geo.cellDragHandleBounds (r, c), MidiStackGridModel::dragHandle },
+                { geo.cellDeleteButtonBounds (r, c), MidiStackGridModel::remove },   { geo.cellMagnifierBounds (r, c), MidiStackGridModel::magnifier },
+                { geo.cellOctaveDownBounds (r, c), MidiStackGridModel::octaveDown }, { geo.cellOctaveUpBounds (r, c), MidiStackGridModel::octaveUp },
+                { view.getCellKeyShiftToggleBounds (r, c), MidiStackGridModel::keyShift }, { geo.cellSimilarButtonBounds (r, c), MidiStackGridModel::similar },
             };
-            for (const auto& [rect, part] : parts)
+            for (const auto& [rect, part] : cellParts)
                 if (rect.contains (p))
                 {
-                    view.hoverPart = part;
+                    hover.part = part;
                     break;
                 }
         }
     }
     for (int r = 0; r < 4; ++r)
-        view.rowClearHovered[(size_t) r] = r == headerRow && view.rowHasCells (r) && view.getRowTrashButtonBounds (r).contains (p);
+        hover.rowClear[(size_t) r] = r == headerRow && model.rowHasCells (r) && view.getRowTrashButtonBounds (r).contains (p);
     if (headerRow >= 0)
         recomputeOutputHover (p);
     else
-        view.hoverOutputRow = view.hoverOutputSegment = -1;
+        hover.outputRow = hover.outputSegment = -1;
 
-    bool hand = view.gridClearHovered || view.autoAssignHovered || view.followButtonHover != 0 || view.exitLearnPillHovered
-                || view.hoverOutputSegment >= 0 || view.hoverChannelPillRow >= 0;
-    for (bool hovered : view.rowClearHovered)
+    bool hand = hover.gridClear || hover.autoAssign || hover.followButton != 0 || hover.exitLearnPill || hover.outputSegment >= 0
+                || hover.channelPillRow >= 0;
+    for (bool hovered : hover.rowClear)
         hand = hand || hovered;
     view.setMouseCursor (hand ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 
-    if (before != std::make_tuple (view.hoverCell, view.hoverPart, view.gridClearHovered, view.autoAssignHovered, view.followButtonHover, view.rowClearHovered,
-                                   view.hoverOutputRow, view.hoverOutputSegment, view.hoverChannelPillRow))
+    if (before != hover)
         view.repaint();
 }
 
 void GridPointer::recomputeOutputHover (juce::Point<int> p)
 {
-    view.hoverOutputRow = view.hoverOutputSegment = -1;
-    for (int r = 0; r < 4 && view.hoverOutputRow < 0; ++r)
+    auto& hover = model.hover();
+    hover.outputRow = hover.outputSegment = -1;
+    for (int r = 0; r < 4 && hover.outputRow < 0; ++r)
     {
         const auto segments = view.getRowOutputSegments (r);
         for (size_t i = 0; i < segments.size(); ++i)
             if (segments[i].bounds.contains (p))
             {
-                view.hoverOutputRow = r;
-                view.hoverOutputSegment = (int) i;
+                hover.outputRow = r;
+                hover.outputSegment = (int) i;
                 break;
             }
     }
@@ -96,18 +96,7 @@ void GridPointer::recomputeOutputHover (juce::Point<int> p)
 
 void GridPointer::mouseExit (const juce::MouseEvent&)
 {
-    bool any = view.hoverCell != std::make_pair (-1, -1) || view.hoverPart != MidiStackGridComponent::body || view.exitLearnPillHovered || view.gridClearHovered
-               || view.autoAssignHovered || view.followButtonHover != 0 || view.hoverChannelPillRow >= 0 || view.hoverOutputRow >= 0
-               || view.hoverOutputSegment >= 0;
-    for (bool hovered : view.rowClearHovered)
-        any = any || hovered;
-    view.hoverCell = { -1, -1 };
-    view.hoverPart = MidiStackGridComponent::body;
-    view.exitLearnPillHovered = view.gridClearHovered = view.autoAssignHovered = false;
-    view.rowClearHovered = {};
-    view.followButtonHover = 0;
-    view.hoverChannelPillRow = view.hoverOutputRow = view.hoverOutputSegment = -1;
-    if (any)
+    if (model.clearHover())
         view.repaint();
     view.setMouseCursor (juce::MouseCursor::NormalCursor);
 }
@@ -116,8 +105,8 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
 {
     if (view.isShowing())
         view.grabKeyboardFocus();
-    view.pressedCell = { -1, -1 };
-    view.pressedOnDragHandle = view.cellDragStarted = false;
+    model.press().cell = { -1, -1 };
+    model.press().onDragHandle = model.press().dragStarted = false;
     const auto p = e.getPosition();
     const auto geo = view.geometry();
 
@@ -148,13 +137,10 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
         return columnHeadPress (p);
 
     const auto [r, c] = view.getCellAt (p);
-    if (! view.cellFilled (r, c))
+    if (! model.cellFilled (r, c))
     {
-        if (! view.selectedCells.empty())
-        {
-            view.selectedCells.clear();
+        if (model.clearSelection())
             view.repaint();
-        }
         QuilloLog::write ("Grid click: empty/no-op at " + juce::String (p.x) + ", " + juce::String (p.y));
         return;
     }
@@ -165,9 +151,9 @@ void GridPointer::mouseDown (const juce::MouseEvent& e)
 bool GridPointer::cornerBarPress (juce::Point<int> p)
 {
     const auto geo = view.geometry();
-    if (view.grid.hasLoadedStackCells() && geo.gridTrashButtonBounds().contains (p))
+    if (parts.grid.hasLoadedStackCells() && geo.gridTrashButtonBounds().contains (p))
     {
-        view.commands->clearGridFromButton();
+        commands.clearGridFromButton();
         return true;
     }
     if (geo.autoAssignButtonBounds().contains (p))
@@ -178,11 +164,11 @@ bool GridPointer::cornerBarPress (juce::Point<int> p)
     }
     if (geo.followToggleBounds().contains (p))
     {
-        const auto follow = view.grid.getStackFollowView();
+        const auto follow = parts.grid.getStackFollowView();
         if (follow.enabled)
-            view.grid.setStackFollowEnabled (false);
+            parts.grid.setStackFollowEnabled (false);
         else if (! follow.locked)
-            view.grid.setStackFollowEnabled (true);
+            parts.grid.setStackFollowEnabled (true);
         view.repaint();
         return true;
     }
@@ -194,7 +180,7 @@ bool GridPointer::cornerBarPress (juce::Point<int> p)
     if (geo.cornerArea().contains (p))
     {
         QuilloLog::write ("Grid click: STOP");
-        view.commands->stopEverything();
+        commands.stopEverything();
         return true;
     }
     return false;
@@ -211,8 +197,8 @@ void GridPointer::columnHeadPress (juce::Point<int> p)
             bool suggestions = false, hasEmpty = false;
             for (int r = 0; r < 4; ++r)
             {
-                suggestions = suggestions || view.suggestionEntries[(size_t) r][(size_t) c].active;
-                hasEmpty = hasEmpty || ! view.cellFilled (r, c);
+                suggestions = suggestions || model.suggestion (r, c).active;
+                hasEmpty = hasEmpty || ! model.cellFilled (r, c);
             }
             if (suggestions)
                 view.clearColumnSuggestions (c);
@@ -224,17 +210,17 @@ void GridPointer::columnHeadPress (juce::Point<int> p)
         if (geo.columnPlayArea (c).contains (p))
         {
             bool playing = false;
-            for (const auto& row : view.snapshot.rows)
+            for (const auto& row : model.snapshot().rows)
                 playing = playing || (row.playing && row.liveColumn == c);
             if (playing)
             {
                 QuilloLog::write ("Grid click: column-stop col=" + juce::String (c));
-                view.grid.stopStackColumn (c);
+                parts.grid.stopStackColumn (c);
             }
             else
             {
                 QuilloLog::write ("Grid click: column-play col=" + juce::String (c));
-                view.grid.playStackColumn (c);
+                parts.grid.playStackColumn (c);
             }
             view.refresh();
             return;
@@ -249,7 +235,7 @@ void GridPointer::learnPress (const juce::MouseEvent& e)
     const auto p = e.getPosition();
     if (view.getExitLearnPillBounds().contains (p))
     {
-        view.controller->exitLearnMode();
+        parts.controller->exitLearnMode();
         view.repaint();
         return;
     }
@@ -261,36 +247,36 @@ void GridPointer::learnPress (const juce::MouseEvent& e)
         view.showLearnContextMenu (target.actionType, target.row, target.column, e.getScreenPosition());
         return;
     }
-    const auto learn = view.controller->getLearnState();
+    const auto learn = parts.controller->getLearnState();
     if (learn.learning && learn.actionType == target.actionType && learn.row == target.row && learn.column == target.column)
-        view.controller->cancelLearning();
+        parts.controller->cancelLearning();
     else
-        view.controller->startLearning (target.actionType, target.row, target.column);
+        parts.controller->startLearning (target.actionType, target.row, target.column);
     view.repaint();
 }
 
 void GridPointer::rowHeaderPress (int row, juce::Point<int> p, bool& handled)
 {
     handled = true;
-    const auto& rowState = view.snapshot.rows[(size_t) row];
+    const auto& rowState = model.snapshot().rows[(size_t) row];
     if (view.stackChordFitOn() && view.getChordFitPillBounds (row).contains (p))
     {
-        if (row == 0 || ! view.rowHasCells (row))
+        if (row == 0 || ! model.rowHasCells (row))
             return;
         view.pushStackUndoWithOverlays();
-        view.grid.setStackChordFitAnchorRow (view.grid.getStackChordFitAnchorRow() == row ? -1 : row);
+        parts.grid.setStackChordFitAnchorRow (parts.grid.getStackChordFitAnchorRow() == row ? -1 : row);
         view.refresh();
         return;
     }
     if (view.getRowMuteBounds (row).contains (p))
     {
-        view.grid.setStackRowMuted (row, ! rowState.muted);
+        parts.grid.setStackRowMuted (row, ! rowState.muted);
         view.refresh();
         return;
     }
     if (view.geometry().rowSoloBounds (row).contains (p))
     {
-        view.grid.setStackRowSoloed (row, ! rowState.soloed);
+        parts.grid.setStackRowSoloed (row, ! rowState.soloed);
         view.refresh();
         return;
     }
@@ -316,13 +302,13 @@ void GridPointer::rowHeaderPress (int row, juce::Point<int> p, bool& handled)
     }
     if (view.getRowVariationsTileBounds (row).contains (p))
     {
-        if (view.rowHasCells (row))
-            view.rowVariations->askOverwriteRow (row);
+        if (model.rowHasCells (row))
+            rowVariations.askOverwriteRow (row);
         return;
     }
-    if (view.rowHasCells (row) && view.getRowTrashButtonBounds (row).contains (p))
+    if (model.rowHasCells (row) && view.getRowTrashButtonBounds (row).contains (p))
     {
-        view.commands->clearRowFromButton (row);
+        commands.clearRowFromButton (row);
         return;
     }
     handled = false;
@@ -332,26 +318,26 @@ void GridPointer::setRowOutputFromSegment (int row, int kind)
 {
     if (kind == 0)
     {
-        view.grid.setRowTarget (row, {});
+        parts.grid.setRowTarget (row, {});
         GridRowRouting::fireRowTargetActivity (row, "none", {});
         view.refresh();
     }
     else if (kind == 1)
     {
-        view.grid.setRowGmTarget (row);
+        parts.grid.setRowGmTarget (row);
         GridRowRouting::fireRowTargetActivity (row, "gm", {});
         view.refresh();
     }
     else if (kind == 2)
     {
-        const auto remembered = view.rowEffectiveGmTarget (row) ? view.grid.resolveRememberedRowTarget (row) : juce::String();
+        const auto remembered = view.rowEffectiveGmTarget (row) ? parts.grid.resolveRememberedRowTarget (row) : juce::String();
         if (remembered.isNotEmpty())
         {
-            view.grid.setRowTarget (row, remembered);
+            parts.grid.setRowTarget (row, remembered);
             GridRowRouting::fireRowTargetActivity (row, "receiver", remembered);
             view.refresh();
         }
-        else if (! view.grid.getLiveReceiverChoices().isEmpty())
+        else if (! parts.grid.getLiveReceiverChoices().isEmpty())
         {
             view.showReceiverPickMenu (row);
         }
@@ -362,7 +348,7 @@ void GridPointer::cellPress (const juce::MouseEvent& e, int r, int c)
 {
     const auto geo = view.geometry();
     const auto p = e.getPosition();
-    const auto& cell = view.snapshot.cells[(size_t) r][(size_t) c];
+    const auto& cell = model.snapshot().cells[(size_t) r][(size_t) c];
     if (cell.state == MidiStack::Cell::Suggestion)
     {
         if (geo.suggestionCycleBounds (r, c).contains (p))
@@ -377,14 +363,14 @@ void GridPointer::cellPress (const juce::MouseEvent& e, int r, int c)
             return view.toggleCellPlayback (r, c);
         if (geo.cellDragHandleBounds (r, c).contains (p))
         {
-            view.pressedCell = { r, c };
-            view.pressedOnDragHandle = true;
+            model.press().cell = { r, c };
+            model.press().onDragHandle = true;
             return;
         }
         if (geo.cellDeleteButtonBounds (r, c).contains (p))
         {
             view.pushStackUndoWithOverlays();
-            view.grid.clearStackCell (r, c);
+            parts.grid.clearStackCell (r, c);
             view.refreshAfterMutation();
             return;
         }
@@ -395,14 +381,14 @@ void GridPointer::cellPress (const juce::MouseEvent& e, int r, int c)
             if (rect.contains (p))
             {
                 view.pushStackUndoWithOverlays();
-                view.grid.setStackCellOctave (r, c, delta);
+                parts.grid.setStackCellOctave (r, c, delta);
                 view.refresh();
                 return;
             }
         if (view.getCellKeyShiftToggleBounds (r, c).contains (p))
         {
             view.pushStackUndoWithOverlays();
-            view.grid.setStackCellKeyShiftEnabled (r, c, ! cell.keyShiftEnabled);
+            parts.grid.setStackCellKeyShiftEnabled (r, c, ! cell.keyShiftEnabled);
             view.refresh();
             return;
         }
@@ -411,31 +397,30 @@ void GridPointer::cellPress (const juce::MouseEvent& e, int r, int c)
         if (geo.cellBottomBarBounds (r, c).contains (p))
             return;
     }
-    view.pressedCell = { r, c };
-    view.pressedOnDragHandle = geo.cellDragHandleBounds (r, c).contains (p);
+    model.press().cell = { r, c };
+    model.press().onDragHandle = geo.cellDragHandleBounds (r, c).contains (p);
     if (e.mods.isCommandDown())
     {
-        if (view.selectedCells.erase ({ r, c }) == 0)
-            view.selectedCells.insert ({ r, c });
+        model.toggleSelected (r, c);
         view.repaint();
         return;
     }
-    view.selectedCells = { { r, c } };
-    view.grid.selectStackRowActiveVariation (r, c);
+    model.selectOnly (r, c);
+    parts.grid.selectStackRowActiveVariation (r, c);
     QuilloLog::write ("Grid click: cell-select row=" + juce::String (r) + " col=" + juce::String (c));
     view.refresh();
 }
 
 void GridPointer::mouseDrag (const juce::MouseEvent& e)
 {
-    if (view.cellDragStarted || juce::roundToInt (e.getDistanceFromDragStart()) <= 5)
+    if (model.press().dragStarted || juce::roundToInt (e.getDistanceFromDragStart()) <= 5)
         return;
-    const auto [r, c] = view.pressedCell;
-    if (! view.cellFilled (r, c))
+    const auto [r, c] = model.press().cell;
+    if (! model.cellFilled (r, c))
         return;
-    view.cellDragStarted = true;
+    model.press().dragStarted = true;
 
-    if (! view.pressedOnDragHandle)
+    if (! model.press().onDragHandle)
     {
         auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&view);
         if (container == nullptr)
@@ -445,7 +430,7 @@ void GridPointer::mouseDrag (const juce::MouseEvent& e)
         {
             juce::Graphics g (image);
             g.setOrigin (-area.getTopLeft());
-            view.paintCell (g, area, r, c, view.grid.getGridPlaybackInfo()[(size_t) r], view.grid.getClockPpq());
+            view.paintCell (g, area, r, c, parts.grid.getGridPlaybackInfo()[(size_t) r], parts.grid.getClockPpq());
         }
         container->startDragging (GridDrops::cellDragDescription (r, c), &view, juce::ScaledImage (image, 1.0), false);
         return;
@@ -463,9 +448,9 @@ void GridPointer::mouseDrag (const juce::MouseEvent& e)
 
 void GridPointer::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.mods.isPopupMenu() || view.rowLabelEditor != nullptr || view.learnModeOn())
+    if (e.mods.isPopupMenu() || rowLabels.editor() != nullptr || view.learnModeOn())
         return;
     for (int r = 0; r < 4; ++r)
         if (view.geometry().rowLabelArea (r).contains (e.getPosition()))
-            return view.rowLabels->openRowLabelEditor (r);
+            return rowLabels.openRowLabelEditor (r);
 }

@@ -5,11 +5,15 @@
 // The grid's pointer: hover state, presses on the toolbar band, column heads, row
 // headers and cells, learn-mode presses, dragging cells out and the double click
 // that opens a row's label editor.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridPointer
 {
 public:
-    explicit GridPointer (MidiStackGridComponent& owner) : view (owner) {}
+    GridPointer (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts, GridCommands& gridCommands,
+                 GridRowVariations& gridRowVariations, GridRowLabelEditor& gridRowLabels)
+        : view (owner), model (gridModel), parts (gridParts), commands (gridCommands), rowVariations (gridRowVariations), rowLabels (gridRowLabels)
+    {
+    }
 
     void mouseMove (const juce::MouseEvent& e);
     void recomputeOutputHover (juce::Point<int> p);
@@ -26,4 +30,9 @@ public:
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
+    GridCommands& commands;
+    GridRowVariations& rowVariations;
+    GridRowLabelEditor& rowLabels;
 };

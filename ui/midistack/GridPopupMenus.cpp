@@ -17,10 +17,10 @@ juce::String GridPopupMenus::getRowTargetLabel (int row) const
 {
     if (view.rowEffectiveGmTarget (row))
         return TRANS ("Internal Synth (GM)");
-    const auto routed = GridRowRouting::routedReceiver (view.grid.getRoutingSnapshot(), row);
+    const auto routed = GridRowRouting::routedReceiver (parts.grid.getRoutingSnapshot(), row);
     if (routed.isEmpty())
         return TRANS ("Track");
-    for (const auto& choice : view.grid.getLiveReceiverChoices())
+    for (const auto& choice : parts.grid.getLiveReceiverChoices())
         if (choice.uuid == routed)
             return MidiStackGridComponent::receiverChoiceLabel (choice);
     return GridRowRouting::offlineReceiverLabel (routed);
@@ -32,7 +32,7 @@ juce::Rectangle<int> GridPopupMenus::getRowChannelPillBounds (int row, juce::Str
     if (readout.getWidth() <= 0 || readout.getHeight() == 0)
         return {};
     const juce::Font font (9.5f);
-    const juce::String channel (view.snapshot.rows[(size_t) row].channel);
+    const juce::String channel (model.snapshot().rows[(size_t) row].channel);
     auto label = TRANS ("Channel %d").replace ("%d", channel);
     if (GridGeometry::textWidth (font, label) + 22 > readout.getWidth())
         label = TRANS ("Ch %d").replace ("%d", channel);
@@ -51,8 +51,8 @@ juce::Rectangle<int> GridPopupMenus::getRowChannelPillBounds (int row, juce::Str
 juce::PopupMenu GridPopupMenus::buildReceiverPickMenu (int row,
                                                                juce::Array<quillo::ui::GridPort::ReceiverChoice>& choices) const
 {
-    choices = view.grid.getLiveReceiverChoices();
-    const auto routed = GridRowRouting::routedReceiver (view.grid.getRoutingSnapshot(), row);
+    choices = parts.grid.getLiveReceiverChoices();
+    const auto routed = GridRowRouting::routedReceiver (parts.grid.getRoutingSnapshot(), row);
     return GridRowRouting::buildReceiverPickMenu (choices, routed, view.rowEffectiveGmTarget (row));
 }
 
@@ -63,7 +63,7 @@ void GridPopupMenus::showReceiverPickMenu (int row)
     menu.setLookAndFeel (&view.getLookAndFeel());
     juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
     menu.showMenuAsync (menuOptionsAt (view, view.getRowTargetBounds (row)),
-                        [safe, flag = view.destroyedFlag, row, choices] (int result)
+                        [safe, flag = parts.destroyedFlag, row, choices] (int result)
                         {
                             if (! flag->load() && safe != nullptr)
                                 safe->receiverPickChosen (row, choices, result);
@@ -81,14 +81,14 @@ void GridPopupMenus::receiverPickChosen (int row, const juce::Array<quillo::ui::
     if (i < 0 || i >= choices.size())
         return;
     // A Receiver gone since the menu opened is still assigned; it then shows as offline.
-    view.grid.setRowTarget (row, choices[i].uuid);
+    parts.grid.setRowTarget (row, choices[i].uuid);
     GridRowRouting::fireRowTargetActivity (row, "receiver", choices[i].uuid);
     view.refresh();
 }
 
 juce::PopupMenu GridPopupMenus::buildChannelMenu (int row) const
 {
-    return GridRowRouting::buildChannelMenu (row >= 0 && row < 4 ? view.snapshot.rows[(size_t) row].channel : 0);
+    return GridRowRouting::buildChannelMenu (row >= 0 && row < 4 ? model.snapshot().rows[(size_t) row].channel : 0);
 }
 
 void GridPopupMenus::showChannelMenu (int row)
@@ -98,7 +98,7 @@ void GridPopupMenus::showChannelMenu (int row)
     juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
     menu.showMenuAsync (menuOptionsAt (view, getRowChannelPillBounds (row)).withPreferredPopupDirection (
                             juce::PopupMenu::Options::PopupDirection::downwards),
-                        [safe, flag = view.destroyedFlag, row] (int result)
+                        [safe, flag = parts.destroyedFlag, row] (int result)
                         {
                             if (! flag->load() && safe != nullptr)
                                 safe->channelChosen (row, result);
@@ -112,7 +112,7 @@ void GridPopupMenus::channelChosen (int row, int result)
     if (row >= 0 && row < 4)
     {
         const int channel = juce::jlimit (1, 16, result);
-        view.grid.republishRowChange (
+        parts.grid.republishRowChange (
             row, [row, channel] (MidiStackModel& model) { model.setChannelForRow (row, channel); },
             [channel] (CellSnapshot& copy, const MidiStackModel&)
             {
@@ -126,7 +126,7 @@ void GridPopupMenus::channelChosen (int row, int result)
 
 juce::PopupMenu GridPopupMenus::buildInstrumentMenu (int row) const
 {
-    return GridRowRouting::buildInstrumentMenu (row, row >= 0 && row < 4 ? view.snapshot.rows[(size_t) row].systemSynthInstrument : 0);
+    return GridRowRouting::buildInstrumentMenu (row, row >= 0 && row < 4 ? model.snapshot().rows[(size_t) row].systemSynthInstrument : 0);
 }
 
 void GridPopupMenus::showInstrumentMenu (int row)
@@ -135,7 +135,7 @@ void GridPopupMenus::showInstrumentMenu (int row)
     menu.setLookAndFeel (&view.getLookAndFeel());
     const auto area = view.rowEffectiveGmTarget (row) ? view.getRowTargetDetailBounds (row) : juce::Rectangle<int>();
     juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
-    menu.showMenuAsync (menuOptionsAt (view, area), [safe, flag = view.destroyedFlag, row] (int result)
+    menu.showMenuAsync (menuOptionsAt (view, area), [safe, flag = parts.destroyedFlag, row] (int result)
                         {
                             if (! flag->load() && safe != nullptr)
                                 safe->instrumentChosen (row, result);
@@ -149,7 +149,7 @@ void GridPopupMenus::instrumentChosen (int row, int result)
     if (row >= 0 && row < 4)
     {
         const int program = result == 129 ? -2 : std::min (result - 1, 127);
-        view.grid.republishRowChange (
+        parts.grid.republishRowChange (
             row, [row, program] (MidiStackModel& m) { m.chooseSystemSynthInstrumentForRow (row, program); },
             [row] (CellSnapshot& copy, const MidiStackModel& model) { copy.program = model.getSystemSynthInstrumentForRow (row); });
     }
@@ -160,10 +160,10 @@ juce::String GridPopupMenus::autoRouteRow (int row)
 {
     if (row < 0 || row >= 4)
         return {};
-    const auto uuid = GridRowRouting::matchReceiverForRow (view.grid.getLiveReceiverChoices(), row,
-                                                           view.snapshot.rows[(size_t) row].label);
+    const auto uuid = GridRowRouting::matchReceiverForRow (parts.grid.getLiveReceiverChoices(), row,
+                                                           model.snapshot().rows[(size_t) row].label);
     if (uuid.isNotEmpty())
-        view.grid.setRowTarget (row, uuid);
+        parts.grid.setRowTarget (row, uuid);
     return uuid;
 }
 
@@ -186,7 +186,7 @@ void GridPopupMenus::autoAssignAllRows()
 
 juce::PopupMenu GridPopupMenus::buildFollowMenu() const
 {
-    const auto follow = view.grid.getStackFollowView();
+    const auto follow = parts.grid.getStackFollowView();
     return GridMenus::buildFollowMenu (follow.mode, follow.periodBars);
 }
 
@@ -199,7 +199,7 @@ void GridPopupMenus::showFollowMenu()
     const juce::Rectangle<int> area (131, 4 + top + (band - b) / 2, rest == 0 ? 34 : 46, b);
     juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
     menu.showMenuAsync (menuOptionsAt (view, area).withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::downwards),
-                        [safe, flag = view.destroyedFlag] (int result)
+                        [safe, flag = parts.destroyedFlag] (int result)
                         {
                             if (! flag->load() && safe != nullptr)
                                 safe->followChosen (result);
@@ -214,13 +214,13 @@ void GridPopupMenus::followChosen (int result)
     if (result == 1 || result == 2)
     {
         const auto mode = result == 1 ? StackFollow::Mode::RoundRobin : StackFollow::Mode::Random;
-        if (view.grid.setStackFollowMode (mode))
+        if (parts.grid.setStackFollowMode (mode))
             line = "[StackFollow] mode=" + juce::String ((int) mode);
     }
     else if (result >= 100)
     {
         const int period = result - 100;
-        if (view.grid.setStackFollowPeriodBars (period))
+        if (parts.grid.setStackFollowPeriodBars (period))
             line = "[StackFollow] periodBars=" + juce::String (period);
     }
     if (line.isNotEmpty())
@@ -230,21 +230,21 @@ void GridPopupMenus::followChosen (int result)
 
 juce::PopupMenu GridPopupMenus::buildLearnContextMenu (int actionType, int row, int column) const
 {
-    const auto badge = view.controller != nullptr ? view.controller->getBadgeForTarget (actionType, row, column) : juce::String();
-    const auto rowName = row >= 0 && row < 4 ? view.snapshot.rows[(size_t) row].label : juce::String ("?");
+    const auto badge = parts.controller != nullptr ? parts.controller->getBadgeForTarget (actionType, row, column) : juce::String();
+    const auto rowName = row >= 0 && row < 4 ? model.snapshot().rows[(size_t) row].label : juce::String ("?");
     return GridMenus::buildLearnMenu (GridMenus::learnMenuTitle (actionType, rowName, column), badge);
 }
 
 void GridPopupMenus::showLearnContextMenu (int actionType, int row, int column, juce::Point<int> screenPosition)
 {
-    if (view.controller == nullptr)
+    if (parts.controller == nullptr)
         return;
     auto menu = buildLearnContextMenu (actionType, row, column);
     menu.setLookAndFeel (&view.getLookAndFeel());
     juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&view).withTargetScreenArea (
                             { screenPosition.x, screenPosition.y, 1, 1 }),
-                        [safe, flag = view.destroyedFlag, actionType, row, column] (int result)
+                        [safe, flag = parts.destroyedFlag, actionType, row, column] (int result)
                         {
                             if (! flag->load() && safe != nullptr)
                                 safe->learnMenuChosen (actionType, row, column, result);
@@ -253,12 +253,12 @@ void GridPopupMenus::showLearnContextMenu (int actionType, int row, int column, 
 
 void GridPopupMenus::learnMenuChosen (int actionType, int row, int column, int result)
 {
-    if (result == 0 || view.controller == nullptr)
+    if (result == 0 || parts.controller == nullptr)
         return;
     if (result == 2)
-        view.controller->removeMappingForTarget (actionType, row, column);
+        parts.controller->removeMappingForTarget (actionType, row, column);
     else if (result == 1)
-        view.controller->startLearning (actionType, row, column);
+        parts.controller->startLearning (actionType, row, column);
     else
         return;
     view.repaint();

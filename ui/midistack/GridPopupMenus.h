@@ -4,11 +4,14 @@
 
 // The grid's popup menus other than the cell menu: a row's Receiver, channel and
 // instrument, auto-assign, the follow menu and the learn menu, with their answers.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridPopupMenus
 {
 public:
-    explicit GridPopupMenus (MidiStackGridComponent& owner) : view (owner) {}
+    GridPopupMenus (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
     juce::String getRowTargetLabel (int row) const;
     juce::Rectangle<int> getRowChannelPillBounds (int row, juce::String* text = nullptr) const;
@@ -32,4 +35,6 @@ public:
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
 };

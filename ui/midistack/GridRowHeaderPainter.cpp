@@ -47,7 +47,7 @@ void paintOutputTarget (juce::Graphics& g, const Inputs& in)
     {
         juce::Graphics::ScopedSaveState save (g);
         juce::Path clip;
-        clip.addRoundedRectangle (in.target.toFloat(), 4.0f);
+        clip.addRoundedRectangle (in.areas.target.toFloat(), 4.0f);
         g.reduceClipRegion (clip);
         for (size_t i = 0; i < in.segments.size(); ++i)
         {
@@ -116,12 +116,12 @@ void paintOutputTarget (juce::Graphics& g, const Inputs& in)
         }
     }
     g.setColour (kSegLine);
-    g.drawRoundedRectangle (insetHalf (in.target), 4.0f, 1.0f);
+    g.drawRoundedRectangle (insetHalf (in.areas.target), 4.0f, 1.0f);
 }
 
 void paintInstrumentBox (juce::Graphics& g, const Inputs& in)
 {
-    const auto r = in.detail;
+    const auto r = in.areas.detail;
     verticalGradient (g, r, kSegSecTop, kSegSecBot);
     g.fillRoundedRectangle (r.toFloat(), 4.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
@@ -140,7 +140,7 @@ void paintInstrumentBox (juce::Graphics& g, const Inputs& in)
 
 void paintChannelPill (juce::Graphics& g, const Inputs& in)
 {
-    const auto r = in.channelPill;
+    const auto r = in.areas.channelPill;
     g.setColour (kSegSecBot);
     g.fillRoundedRectangle (r.toFloat(), 4.0f);
     g.setColour (in.channelPillHovered ? kPlayAccent : kSegLine);
@@ -156,7 +156,7 @@ void paintChannelPill (juce::Graphics& g, const Inputs& in)
 
 void paintChordFitPill (juce::Graphics& g, const Inputs& in, const ChordFitPill& pill)
 {
-    const auto r = in.chordFitPill;
+    const auto r = in.areas.chordFitPill;
     const juce::Colour amber (0xffe0a040);
     const juce::Rectangle<float> inner ((float) r.getX() + 1.0f, (float) r.getY() + 1.0f, (float) std::max (r.getWidth() - 2, 0),
                                         (float) std::max (r.getHeight() - 2, 0));
@@ -196,7 +196,7 @@ void paintChordFitPill (juce::Graphics& g, const Inputs& in, const ChordFitPill&
     g.setColour (tc);
     g.setFont (font);
     g.drawText (pill.label, x0, r.getY(), tw + 2, h, juce::Justification::centredLeft, false);
-    if (in.row == in.selectedAnchorRow)
+    if (in.row == in.chordFit.selectedAnchorRow)
         g.fillEllipse ((float) r.getRight() - 6.0f, (float) r.getY() + (float) h / 2.0f - 1.5f, 3.0f, 3.0f);
 }
 } // namespace
@@ -240,7 +240,7 @@ void paint (juce::Graphics& g, const Inputs& in)
     g.setColour (atAlpha (accent, dimmed ? 0x4c : 0xd9));
     g.fillRoundedRectangle ((float) x, (float) y + 8.0f, 2.0f, (float) (h - 16), 1.5f);
 
-    paintSegment (g, in.mute, "M", in.rowState.muted);
+    paintSegment (g, in.areas.mute, "M", in.rowState.muted);
     const juce::Rectangle<int> solo = r >= 0 && r < 4 ? juce::Rectangle<int> (x + w - 28, y + 6, 24, std::min (std::max (h - 12, 0), 20))
                                                       : juce::Rectangle<int>();
     paintSegment (g, solo, "S", in.rowState.soloed);
@@ -249,43 +249,43 @@ void paint (juce::Graphics& g, const Inputs& in)
     g.setFont (uiFont (13.0f, juce::Font::bold));
     const int labelH = std::min (std::max (h - 12, 0), 20);
     int labelX = x + 14, labelW = 0;
-    if (in.mute.isEmpty())
+    if (in.areas.mute.isEmpty())
         labelW = std::max (w - 10, 8) - 8;
     else
     {
-        const int limit = in.mute.getX() - 6;
+        const int limit = in.areas.mute.getX() - 6;
         labelW = std::max (limit - labelX, 0);
         if (limit < labelX)
             labelX = limit;
     }
     g.drawText (in.rowState.label, labelX, y + 6, labelW, labelH, juce::Justification::centredLeft, true);
 
-    if (in.varTile.getWidth() >= 1 && in.varTile.getHeight() > 0)
+    if (in.areas.varTile.getWidth() >= 1 && in.areas.varTile.getHeight() > 0)
     {
         const auto base = juce::Colour (0xff2e2e40).interpolatedWith (accent, 0.22f);
         g.setColour (atAlpha (base, in.hasCells ? 0xe6 : 0x59));
-        g.fillRoundedRectangle (in.varTile.toFloat(), 3.0f);
+        g.fillRoundedRectangle (in.areas.varTile.toFloat(), 3.0f);
         g.setColour (in.hasCells ? juce::Colours::white : kTextMuted);
         g.setFont (uiFont (10.0f, juce::Font::bold));
-        g.drawText ("+Var", in.varTile, juce::Justification::centred, false);
+        g.drawText ("+Var", in.areas.varTile, juce::Justification::centred, false);
     }
 
-    if (! empty (in.target))
+    if (! empty (in.areas.target))
         paintOutputTarget (g, in);
-    if (r >= 0 && r < 4 && in.onSynth && in.detail.getWidth() >= 1 && in.detail.getHeight() > 0)
+    if (r >= 0 && r < 4 && in.onSynth && in.areas.detail.getWidth() >= 1 && in.areas.detail.getHeight() > 0)
         paintInstrumentBox (g, in);
-    if (! empty (in.channelPill))
+    if (! empty (in.areas.channelPill))
         paintChannelPill (g, in);
-    if (in.receiverDetail.getWidth() >= 1 && in.receiverDetail.getHeight() > 0)
+    if (in.areas.receiverDetail.getWidth() >= 1 && in.areas.receiverDetail.getHeight() > 0)
     {
         g.setColour (atAlpha (kText, 0x8c));
         g.setFont (uiFont (9.5f));
-        g.drawText (in.routedLive ? TRANS ("(Receiver)") : TRANS ("(Receiver, offline)"), in.receiverDetail,
+        g.drawText (in.routedLive ? TRANS ("(Receiver)") : TRANS ("(Receiver, offline)"), in.areas.receiverDetail,
                     juce::Justification::centredLeft, true);
     }
-    if (r >= 0 && r < 4 && in.hasCells && in.trashIcon != nullptr && in.trashIcon->isValid() && ! in.trash.isEmpty())
+    if (r >= 0 && r < 4 && in.hasCells && in.trashIcon != nullptr && in.trashIcon->isValid() && ! in.areas.trash.isEmpty())
     {
-        const auto b = in.trash;
+        const auto b = in.areas.trash;
         if (in.clearHovered)
         {
             g.setColour (juce::Colour (0x26e04848));
@@ -298,7 +298,7 @@ void paint (juce::Graphics& g, const Inputs& in)
                            juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
         g.setOpacity (1.0f);
     }
-    if (in.chordFitOn && in.chordFitPill.getWidth() >= 1 && in.chordFitPill.getHeight() > 0)
-        paintChordFitPill (g, in, chordFitPillFor (r, in.resolvedAnchorRow, in.anchorStateKnown, in.anchorHasChords));
+    if (in.chordFit.on && in.areas.chordFitPill.getWidth() >= 1 && in.areas.chordFitPill.getHeight() > 0)
+        paintChordFitPill (g, in, chordFitPillFor (r, in.chordFit.resolvedAnchorRow, in.chordFit.anchorStateKnown, in.chordFit.anchorHasChords));
 }
 } // namespace GridRowHeaderPainter

@@ -14,6 +14,22 @@
 // into the inputs. Message thread.
 namespace GridRowHeaderPainter
 {
+// The header's controls as the grid's geometry places them.
+struct Areas
+{
+    juce::Rectangle<int> mute, varTile, target, detail, channelPill, receiverDetail, trash, chordFitPill;
+};
+
+// The chord fit as the row's pill shows it.
+struct ChordFitState
+{
+    bool on = false;
+    int resolvedAnchorRow = -1;
+    int selectedAnchorRow = -1;
+    bool anchorStateKnown = true;
+    bool anchorHasChords = false;
+};
+
 struct Inputs
 {
     int row = 0;
@@ -21,7 +37,7 @@ struct Inputs
     quillo::master::MidiStackGridSnapshot::RowState rowState;
     bool hasCells = false;
 
-    juce::Rectangle<int> mute, varTile, target, detail, channelPill, receiverDetail, trash, chordFitPill;
+    Areas areas;
     std::vector<GridGeometry::OutSeg> segments;
     juce::String channelText;
 
@@ -36,11 +52,7 @@ struct Inputs
     bool clearHovered = false;
     const juce::Image* trashIcon = nullptr;
 
-    bool chordFitOn = false;
-    int resolvedAnchorRow = -1;
-    int selectedAnchorRow = -1;
-    bool anchorStateKnown = true;
-    bool anchorHasChords = false;
+    ChordFitState chordFit;
 };
 
 void paint (juce::Graphics& g, const Inputs& in);

@@ -7,84 +7,93 @@ using quillo::ui::uiFont;
 
 void GridRowLabelEditor::openRowLabelEditor (int row)
 {
-    view.editingLabelRow = row;
-    view.rowLabelEditorClosing = false;
-    view.rowLabelEditor = std::make_unique<juce::TextEditor>();
-    auto& editor = *view.rowLabelEditor;
-    editor.setBounds (view.geometry().rowLabelArea (row));
-    editor.setFont (uiFont (13.0f, juce::Font::bold));
-    editor.setJustification (juce::Justification::centredLeft);
-    editor.setInputRestrictions (16);
-    editor.setMultiLine (false);
-    editor.setReturnKeyStartsNewLine (false);
-    editor.setSelectAllWhenFocused (true);
+    editingRow = row;
+    closing = false;
+    labelEditor = std::make_unique<juce::TextEditor>();
+    auto& field = *labelEditor;
+    field.setBounds (view.geometry().rowLabelArea (row));
+    field.setFont (uiFont (13.0f, juce::Font::bold));
+    field.setJustification (juce::Justification::centredLeft);
+    field.setInputRestrictions (16);
+    field.setMultiLine (false);
+    field.setReturnKeyStartsNewLine (false);
+    field.setSelectAllWhenFocused (true);
     const auto accent = GridPalette::rowAccentColour (row);
-    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1a1a1a));
-    editor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
-    editor.setColour (juce::TextEditor::highlightColourId, GridPalette::atAlpha (accent, 0x73));
-    editor.setColour (juce::TextEditor::outlineColourId, accent);
-    editor.setColour (juce::TextEditor::focusedOutlineColourId, accent);
-    editor.setText (view.snapshot.rows[(size_t) row].label, false);
-    const auto flag = view.destroyedFlag;
-    editor.onReturnKey = [this, flag]
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1a1a1a));
+    field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    field.setColour (juce::TextEditor::highlightColourId, GridPalette::atAlpha (accent, 0x73));
+    field.setColour (juce::TextEditor::outlineColourId, accent);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    field.setText (model.snapshot().rows[(size_t) row].label, false);
+    const auto flag = parts.destroyedFlag;
+    field.onReturnKey = [this, flag]
     {
         if (! flag->load())
             commitRowLabelEdit();
     };
-    editor.onEscapeKey = [this, flag]
+    field.onEscapeKey = [this, flag]
     {
         if (! flag->load())
             cancelRowLabelEdit();
     };
-    editor.onFocusLost = [this, flag]
+    field.onFocusLost = [this, flag]
     {
         if (! flag->load())
             commitRowLabelEdit();
     };
-    view.addAndMakeVisible (editor);
+    view.addAndMakeVisible (field);
     if (view.isShowing())
-        editor.grabKeyboardFocus();
-    editor.selectAll();
+        field.grabKeyboardFocus();
+    field.selectAll();
 }
 
 void GridRowLabelEditor::cancelRowLabelEdit()
 {
-    if (view.rowLabelEditorClosing || view.rowLabelEditor == nullptr)
+    if (closing || labelEditor == nullptr)
         return;
-    view.rowLabelEditorClosing = true;
+    closing = true;
     teardownRowLabelEditor();
     view.repaint();
 }
 
 void GridRowLabelEditor::commitRowLabelEdit()
 {
-    if (view.rowLabelEditorClosing || view.rowLabelEditor == nullptr)
+    if (closing || labelEditor == nullptr)
         return;
-    view.rowLabelEditorClosing = true;
-    const auto text = view.rowLabelEditor->getText();
-    if (view.editingLabelRow >= 0 && view.editingLabelRow < 4)
-        view.grid.setRowLabel (view.editingLabelRow, text);
+    closing = true;
+    const auto text = labelEditor->getText();
+    if (editingRow >= 0 && editingRow < 4)
+        parts.grid.setRowLabel (editingRow, text);
     teardownRowLabelEditor();
     view.refresh();
 }
 
 void GridRowLabelEditor::teardownRowLabelEditor()
 {
-    if (view.rowLabelEditor != nullptr)
+    if (labelEditor != nullptr)
     {
-        view.rowLabelEditor->onReturnKey = nullptr;
-        view.rowLabelEditor->onEscapeKey = nullptr;
-        view.rowLabelEditor->onFocusLost = nullptr;
-        view.rowLabelEditor->setVisible (false);
+        labelEditor->onReturnKey = nullptr;
+        labelEditor->onEscapeKey = nullptr;
+        labelEditor->onFocusLost = nullptr;
+        labelEditor->setVisible (false);
         // Never destroyed here: this may run inside the editor's own key or focus callback.
-        std::shared_ptr<juce::TextEditor> retired (view.rowLabelEditor.release());
+        std::shared_ptr<juce::TextEditor> retired (labelEditor.release());
         juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
-        juce::MessageManager::callAsync ([retired, safe, flag = view.destroyedFlag]
+        juce::MessageManager::callAsync ([retired, safe, flag = parts.destroyedFlag]
                                          {
                                              if (! flag->load() && safe != nullptr)
                                                  safe->repaint();
                                          });
     }
-    view.editingLabelRow = -1;
-    view.rowLabelEditorClosing = false;
+    editingRow = -1;
+    closing = false;
+}
+
+void GridRowLabelEditor::detachEditor()
+{
+    if (labelEditor == nullptr)
+        return;
+    labelEditor->onReturnKey = nullptr;
+    labelEditor->onEscapeKey = nullptr;
+    labelEditor->onFocusLost = nullptr;
 }

@@ -9,7 +9,7 @@ void GridRowVariations::startRowVariations (int row)
     if (! GridGeometry::inGrid (row, 0))
         return;
     QuilloLog::write ("Grid: row variations requested row=" + juce::String (row));
-    const auto fresh = view.grid.getMidiStackGridSnapshot();
+    const auto fresh = parts.grid.getMidiStackGridSnapshot();
     quillo::ui::gridjobs::RowJob job;
     RowSeedPlanner::Filled filled {};
     std::array<juce::String, 4> paths;
@@ -22,13 +22,13 @@ void GridRowVariations::startRowVariations (int row)
         job.keys[(size_t) c] = cell.key;
         job.loops[(size_t) c] = quillo::ui::gridjobs::cellLoopRegion (cell);
     }
-    resetRowJobs (row);
-    const int run = view.rowVariationRuns[(size_t) row]++;
-    job.task = buildRowVariationTask (row, filled, paths, run, view.rowVariationMode[(size_t) row]);
+    model.restartRowJobs (row);
+    const int run = model.nextRowVariationRun (row);
+    job.task = buildRowVariationTask (row, filled, paths, run, model.rowVariationMode (row));
     if (job.task.plan.empty())
         return;
     view.pushStackUndoWithOverlays();
-    quillo::ui::gridjobs::startRowJob (view.variationService, view.destroyedFlag, view.rowVariationCancelFlags[(size_t) row], std::move (job),
+    quillo::ui::gridjobs::startRowJob (parts.variationService, parts.destroyedFlag, model.rowJobFlag (row), std::move (job),
                                        [this, row] (const auto& cell) { generatedCellArrived (row, cell); });
 }
 
@@ -36,22 +36,22 @@ void GridRowVariations::generatedCellArrived (int row, const quillo::ui::gridjob
 {
     if (cell.success && cell.outputPath.isNotEmpty())
     {
-        view.grid.loadGeneratedVariationIntoCell (row, cell.column, juce::File (cell.outputPath), cell.tempo, cell.key,
+        parts.grid.loadGeneratedVariationIntoCell (row, cell.column, juce::File (cell.outputPath), cell.tempo, cell.key,
                                                   cell.loop.start, cell.loop.length, {});
-        view.rerollInfo[{ row, cell.column }] = { cell.sourcePath, cell.algorithmId, cell.variantIndex, cell.seed };
+        model.rerollInfo()[{ row, cell.column }] = { cell.sourcePath, cell.algorithmId, cell.variantIndex, cell.seed };
     }
     view.refreshAfterMutation();
 }
 
 void GridRowVariations::rerollCell (int row, int column)
 {
-    const auto found = view.rerollInfo.find ({ row, column });
-    if (found == view.rerollInfo.end() || found->second.sourcePath.isEmpty() || found->second.algorithmId.isEmpty())
+    const auto found = model.rerollInfo().find ({ row, column });
+    if (found == model.rerollInfo().end() || found->second.sourcePath.isEmpty() || found->second.algorithmId.isEmpty())
         return;
     auto& info = found->second;
     ++info.seed;
-    resetRowJobs (row);
-    const auto cell = view.grid.getMidiStackGridSnapshot().cells[(size_t) row][(size_t) column];
+    model.restartRowJobs (row);
+    const auto cell = parts.grid.getMidiStackGridSnapshot().cells[(size_t) row][(size_t) column];
     quillo::ui::gridjobs::GeneratedCell request;
     request.column = column;
     request.tempo = cell.tempo;
@@ -61,37 +61,29 @@ void GridRowVariations::rerollCell (int row, int column)
     request.algorithmId = info.algorithmId;
     request.variantIndex = info.variantIndex;
     request.seed = info.seed;
-    quillo::ui::gridjobs::startReroll (view.algorithmManager, view.destroyedFlag, view.rowVariationCancelFlags[(size_t) row], std::move (request),
+    quillo::ui::gridjobs::startReroll (parts.algorithmManager, parts.destroyedFlag, model.rowJobFlag (row), std::move (request),
                                        [this, row] (const auto& done) { generatedCellArrived (row, done); });
 }
 
 void GridRowVariations::askOverwriteRow (int row)
 {
-    const auto fresh = view.grid.getMidiStackGridSnapshot();
+    const auto fresh = parts.grid.getMidiStackGridSnapshot();
     bool allFull = true;
     for (const auto& cell : fresh.cells[(size_t) row])
         allFull = allFull && cell.state != 0;
-    if (! allFull || view.skipOverwriteRowConfirm)
+    if (! allFull || model.isOverwriteRowConfirmSkipped())
         return startRowVariations (row);
     juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
     quillo::ui::QuilloMessageDialog::showOkCancelWithCheckbox (
         &view, TRANS ("Overwrite Row"), TRANS ("Generate variations for all cells in this row?\nExisting files will be replaced."),
         TRANS ("Generate"), TRANS ("Cancel"), TRANS ("Don't ask again this session"), false, nullptr,
-        [safe, flag = view.destroyedFlag, row] (bool ok, bool ticked)
+        [safe, flag = parts.destroyedFlag, row] (bool ok, bool ticked)
         {
             if (flag->load() || safe == nullptr)
                 return;
             if (ticked)
-                safe->skipOverwriteRowConfirm = true;
+                safe->getModel().skipOverwriteRowConfirmation();
             if (ok)
                 safe->startRowVariations (row);
         });
-}
-
-void GridRowVariations::resetRowJobs (int row)
-{
-    auto& flag = view.rowVariationCancelFlags[(size_t) row];
-    if (flag != nullptr)
-        flag->store (true);
-    flag = std::make_shared<std::atomic<bool>> (false);
 }

@@ -9,20 +9,23 @@ struct GeneratedCell;
 
 // Generated variations for a whole row and the re-roll of one generated cell; each
 // row's jobs share a cancel flag that a new job or an undo raises.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridRowVariations
 {
 public:
-    explicit GridRowVariations (MidiStackGridComponent& owner) : view (owner) {}
+    GridRowVariations (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
     void startRowVariations (int row);
     void generatedCellArrived (int row, const quillo::ui::gridjobs::GeneratedCell& cell);
     void rerollCell (int row, int column);
     // A full row asks "Overwrite Row" first, unless that was dismissed this session.
     void askOverwriteRow (int row);
-    // Cancels the row's jobs under way; the next ones get a fresh flag.
-    void resetRowJobs (int row);
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
 };

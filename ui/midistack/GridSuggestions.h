@@ -4,14 +4,15 @@
 
 // Column fills with suggested files and the similar-file browsing of one cell: the
 // library queries run on window workers and answer by generation.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridSuggestions
 {
 public:
-    explicit GridSuggestions (MidiStackGridComponent& owner) : view (owner) {}
+    GridSuggestions (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
-    // Drops a fill under way of the column and ends its busy look.
-    void dropColumnFill (int column);
     void autoFillColumn (int column);
     void columnFillDone (int column, int generation,
                          const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results);
@@ -19,11 +20,12 @@ public:
     void acceptSuggestion (int row, int column);
     void cycleSuggestion (int row, int column);
     void rejectSuggestion (int row, int column);
-    void resetSimilarEntry (int row, int column);
     void advanceSimilarCell (int row, int column);
     void similarQueryDone (int row, int column, int generation,
                            const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list);
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
 };

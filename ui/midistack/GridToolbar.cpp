@@ -39,71 +39,77 @@ juce::Path keyShiftIcon (juce::Rectangle<float> r)
 }
 } // namespace
 
+GridToolbar::~GridToolbar()
+{
+    chordFit.setLookAndFeel (nullptr);
+    keyShift.setLookAndFeel (nullptr);
+}
+
 void GridToolbar::wireButtons()
 {
-    view.setMenuButton.onClick = [this]
+    setMenu.onClick = [this]
     {
         if (view.onShowSetMenu)
             view.onShowSetMenu();
     };
 
-    view.chordFitLaf = std::make_unique<MidiStackGridComponent::StackToolButtonLAF>();
-    view.chordFitLaf->iconFunction = chordFitIcon;
-    view.chordFitLaf->labelFunction = [] { return TRANS ("Chord Fit"); };
-    view.chordFitButton.setLookAndFeel (view.chordFitLaf.get());
-    view.chordFitButton.setClickingTogglesState (false);
-    view.chordFitButton.setTooltip (TRANS ("Toggle MidiStack Chord Fit: maps non-anchor melodic rows to the nearest chord tone from the selected progression."));
-    view.chordFitButton.onClick = [this] { chordFitClicked(); };
+    chordFitLook = std::make_unique<MidiStackGridComponent::StackToolButtonLAF>();
+    chordFitLook->iconFunction = chordFitIcon;
+    chordFitLook->labelFunction = [] { return TRANS ("Chord Fit"); };
+    chordFit.setLookAndFeel (chordFitLook.get());
+    chordFit.setClickingTogglesState (false);
+    chordFit.setTooltip (TRANS ("Toggle MidiStack Chord Fit: maps non-anchor melodic rows to the nearest chord tone from the selected progression."));
+    chordFit.onClick = [this] { chordFitClicked(); };
 
-    view.keyShiftLaf = std::make_unique<MidiStackGridComponent::StackToolButtonLAF>();
-    view.keyShiftLaf->iconFunction = keyShiftIcon;
-    view.keyShiftLaf->labelFunction = [this] { return keyShiftButtonLabel(); };
-    view.keyShiftLaf->active = view.keyShiftOn();
-    view.keyShiftButton.setLookAndFeel (view.keyShiftLaf.get());
-    view.keyShiftButton.setClickingTogglesState (false);
-    view.keyShiftButton.setTooltip (TRANS ("Toggle Key Shift: transposes MidiStack cells and the browser preview into the target key."));
-    view.keyShiftButton.onClick = [this] { keyShiftClicked(); };
+    keyShiftLook = std::make_unique<MidiStackGridComponent::StackToolButtonLAF>();
+    keyShiftLook->iconFunction = keyShiftIcon;
+    keyShiftLook->labelFunction = [this] { return keyShiftButtonLabel(); };
+    keyShiftLook->active = view.keyShiftOn();
+    keyShift.setLookAndFeel (keyShiftLook.get());
+    keyShift.setClickingTogglesState (false);
+    keyShift.setTooltip (TRANS ("Toggle Key Shift: transposes MidiStack cells and the browser preview into the target key."));
+    keyShift.onClick = [this] { keyShiftClicked(); };
 
-    view.setMenuButton.setButtonText (TRANS ("Set Menu"));
-    view.setMenuButton.setTooltip (TRANS ("Set menu actions"));
-    view.midiControllerButton.setButtonText (TRANS ("MIDI-Controller"));
-    view.midiControllerButton.setEnabled (true);
-    view.midiControllerButton.onClick = [this]
+    setMenu.setButtonText (TRANS ("Set Menu"));
+    setMenu.setTooltip (TRANS ("Set menu actions"));
+    midiController.setButtonText (TRANS ("MIDI-Controller"));
+    midiController.setEnabled (true);
+    midiController.onClick = [this]
     {
         if (view.onShowMidiController)
             view.onShowMidiController();
     };
 
-    view.addAndMakeVisible (view.setMenuButton);
-    view.addAndMakeVisible (view.chordFitButton);
-    view.addChildComponent (view.keyShiftButton);
-    view.addAndMakeVisible (view.midiControllerButton);
+    view.addAndMakeVisible (setMenu);
+    view.addAndMakeVisible (chordFit);
+    view.addChildComponent (keyShift);
+    view.addAndMakeVisible (midiController);
 
-    const auto help = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::MidiStack);
-    view.helpButton.setTooltip (TRANS ("Help"));
-    view.helpButton.setTitle (help.title);
-    view.helpButton.onClick = [this]
+    const auto helpText = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::MidiStack);
+    help.setTooltip (TRANS ("Help"));
+    help.setTitle (helpText.title);
+    help.onClick = [this]
     {
         const auto content = quillo::ui::ToolHelpText::forTool (quillo::ui::ToolHelpText::Tool::MidiStack);
-        view.helpCard.setContent (content.title, content.intro, content.items);
-        view.helpCard.setBounds (view.getLocalBounds());
-        view.helpCard.show();
+        helpOverlay.setContent (content.title, content.intro, content.items);
+        helpOverlay.setBounds (view.getLocalBounds());
+        helpOverlay.show();
     };
-    view.addAndMakeVisible (view.helpButton);
-    view.addChildComponent (view.helpCard);
+    view.addAndMakeVisible (help);
+    view.addChildComponent (helpOverlay);
 }
 
 void GridToolbar::updateChordFitButton()
 {
     const bool on = view.stackChordFitOn();
-    view.chordFitLaf->active = on;
-    view.chordFitButton.setToggleState (on, juce::dontSendNotification);
-    view.chordFitButton.repaint();
+    chordFitLook->active = on;
+    chordFit.setToggleState (on, juce::dontSendNotification);
+    chordFit.repaint();
 }
 
 void GridToolbar::chordFitClicked()
 {
-    view.grid.setStackChordFitEnabled (! view.stackChordFitOn());
+    parts.grid.setStackChordFitEnabled (! view.stackChordFitOn());
     updateChordFitButton();
 }
 
@@ -112,16 +118,13 @@ void GridToolbar::keyShiftClicked()
     if (view.onKeyShiftToggled)
         view.onKeyShiftToggled (! view.keyShiftOn());
     refreshKeyShiftButton();
-    if (const auto signature = view.computeTransformInputSignature(); signature != view.transformInputSignature)
-    {
-        view.transformInputSignature = signature;
+    if (model.takeTransformInputSignature (view.computeTransformInputSignature()))
         view.regenerateTransformThumbnails();
-    }
 }
 
 juce::Rectangle<int> GridToolbar::getSetMenuButtonBounds() const
 {
-    const int tw = GridGeometry::textWidth (uiFont (13.0f), view.setMenuButton.getButtonText());
+    const int tw = GridGeometry::textWidth (uiFont (13.0f), setMenu.getButtonText());
     return { 18, view.geometry().toolbarH() / 2 - 11, std::max (44, tw) + 28, 30 };
 }
 
@@ -139,37 +142,37 @@ void GridToolbar::layoutToolbar()
     const auto g = view.geometry();
     const int iw = std::max (0, view.getWidth() - 16);
     const auto s = getSetMenuButtonBounds();
-    view.setMenuButton.setBounds (s);
-    view.setMenuButton.setVisible (! view.learnModeOn());
+    setMenu.setBounds (s);
+    setMenu.setVisible (! view.learnModeOn());
     const int cursor = std::min (s.getRight() + 8, iw + 8);
-    view.helpButton.setBounds (std::max (view.getWidth(), 28) - 28, 6, 22, 22);
+    help.setBounds (std::max (view.getWidth(), 28) - 28, 6, 22, 22);
     int avail = std::max (0, iw + 8 - cursor);
     avail = std::max (0, avail - 34);
 
-    const int bw = std::max (44, GridGeometry::textWidth (uiFont (13.0f), view.midiControllerButton.getButtonText())) + 28;
+    const int bw = std::max (44, GridGeometry::textWidth (uiFont (13.0f), midiController.getButtonText())) + 28;
     const int m = std::min (bw, avail);
-    view.midiControllerButton.setBounds (cursor + avail - m + (m - bw) / 2, 4 + (g.toolbarH() - 30) / 2, bw, 30);
+    midiController.setBounds (cursor + avail - m + (m - bw) / 2, 4 + (g.toolbarH() - 30) / 2, bw, 30);
     avail -= m;
     avail -= std::min (8, avail);
 
     const bool chordFitShown = avail > 95;
-    view.chordFitButton.setVisible (chordFitShown);
+    chordFit.setVisible (chordFitShown);
     if (chordFitShown)
     {
-        view.chordFitButton.setBounds (cursor + avail - 96, g.toolbarH() / 2 - 8, 96, 24);
+        chordFit.setBounds (cursor + avail - 96, g.toolbarH() / 2 - 8, 96, 24);
         avail = std::max (0, avail - 104);
     }
 
     const int kw = GridGeometry::textWidth (uiFont (10.5f, juce::Font::bold), keyShiftButtonLabel());
     const bool keyShiftShown = chordFitShown && avail >= kw + 40;
-    view.keyShiftButton.setVisible (keyShiftShown);
+    keyShift.setVisible (keyShiftShown);
     if (keyShiftShown)
-        view.keyShiftButton.setBounds (cursor + avail - kw - 40, g.toolbarH() / 2 - 8, kw + 40, 24);
+        keyShift.setBounds (cursor + avail - kw - 40, g.toolbarH() / 2 - 8, kw + 40, 24);
 }
 
 juce::String GridToolbar::keyShiftButtonLabel() const
 {
-    const auto config = view.toolSettings.getKeyShiftConfig();
+    const auto config = parts.toolSettings.getKeyShiftConfig();
     if (! config.enabled)
         return TRANS ("Key Shift");
     static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -185,27 +188,27 @@ juce::String GridToolbar::keyShiftButtonLabel() const
 
 void GridToolbar::refreshKeyShiftButton()
 {
-    if (view.keyShiftLaf != nullptr)
-        view.keyShiftLaf->active = view.keyShiftOn();
-    view.keyShiftButtonText = keyShiftButtonLabel();
+    if (keyShiftLook != nullptr)
+        keyShiftLook->active = view.keyShiftOn();
+    model.setShownKeyShiftLabel (keyShiftButtonLabel());
     layoutToolbar();
-    view.keyShiftButton.repaint();
+    keyShift.repaint();
     view.repaint();
 }
 
 MidiStackGridComponent::ShownTitle GridToolbar::shownSetTitle() const
 {
-    auto name = view.grid.getMidiStackSetName();
+    auto name = parts.grid.getMidiStackSetName();
     if (name.isEmpty())
         name = TRANS ("(please give the baby a name)");
     MidiStackGridComponent::ShownTitle shown;
-    shown.modified = view.grid.isMidiStackSetModified();
+    shown.modified = parts.grid.isMidiStackSetModified();
     if (shown.modified)
         name << " *";
     const int x0 = view.learnModeOn() ? getExitLearnPillBounds().getRight() + 10 : getSetMenuButtonBounds().getRight() + 8;
-    const auto& limiter = view.keyShiftButton.isVisible() ? (const juce::Component&) view.keyShiftButton
-                          : view.chordFitButton.isVisible() ? (const juce::Component&) view.chordFitButton
-                                                       : (const juce::Component&) view.midiControllerButton;
+    const auto& limiter = keyShift.isVisible() ? (const juce::Component&) keyShift
+                          : chordFit.isVisible() ? (const juce::Component&) chordFit
+                                                       : (const juce::Component&) midiController;
     const int limit = limiter.getX() - 10;
     shown.area = { x0, 4, std::max (limit, x0) - x0, view.geometry().toolbarH() };
     shown.text = titleThatFits (name, uiFont (13.0f, juce::Font::bold), shown.area.getWidth());

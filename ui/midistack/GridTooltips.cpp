@@ -11,13 +11,13 @@ juce::String GridTooltips::tooltipAt (juce::Point<int> p) const
     if (auto tip = columnFillTip (p))
         return *tip;
 
-    if (! view.grid.hasLoadedStackCells())
+    if (! parts.grid.hasLoadedStackCells())
         return {};
     if (auto tip = hoveredCellTip())
         return *tip;
 
     for (int r = 0; r < 4; ++r)
-        if (view.rowHasCells (r) && view.getRowTrashButtonBounds (r).contains (p))
+        if (model.rowHasCells (r) && view.getRowTrashButtonBounds (r).contains (p))
             return TRANS ("Clear row (Cmd/Ctrl+Z to undo)");
     if (view.getGridTrashButtonBounds().contains (p))
         return TRANS ("Clear all cells (Cmd/Ctrl+Z to undo)");
@@ -31,7 +31,7 @@ std::optional<juce::String> GridTooltips::cornerBarTip (juce::Point<int> p) cons
         return TRANS ("Auto-assign Receivers (all rows) - match each track to a Receiver plugin by name");
     if (geo.followToggleBounds().contains (p))
     {
-        const auto follow = view.grid.getStackFollowView();
+        const auto follow = parts.grid.getStackFollowView();
         if (follow.locked)
             return follow.mode == 0 ? TRANS ("Round robin needs cells in at least two columns")
                                     : TRANS ("Random needs a row with at least two cells");
@@ -64,14 +64,14 @@ std::optional<juce::String> GridTooltips::rowHeaderTip (int r, juce::Point<int> 
                 if (segment.kind == 1)
                     return TRANS ("Internal Synth (GM) - silent if an instrument follows Quillo in the chain");
                 if (segment.kind == 2)
-                    return view.grid.getLiveReceiverChoices().isEmpty()
+                    return parts.grid.getLiveReceiverChoices().isEmpty()
                                ? TRANS ("No Receiver plugins connected")
                                : TRANS ("Route to a Receiver plugin: ") + view.getRowTargetLabel (r);
                 break;
             }
     if (view.getRowVariationsTileBounds (r).contains (p))
     {
-        if (! view.rowHasCells (r))
+        if (! model.rowHasCells (r))
             return TRANS ("Add a file first");
         return r == 0 ? TRANS ("Generate variations for this row. Drum variations are only meaningful for drum MIDI files; "
                                "non-drum content may produce unexpected results.")
@@ -82,13 +82,13 @@ std::optional<juce::String> GridTooltips::rowHeaderTip (int r, juce::Point<int> 
     {
         if (r == 0)
             return TRANS ("Drums bypass Chord Fit - percussion notes are never remapped.");
-        if (view.resolvedAnchorRow < 0)
+        if (model.anchor().row < 0)
             return TRANS ("No anchor found - Chord Fit bypassed for this row.");
-        if (! view.anchorStateKnown)
+        if (! model.anchor().known)
             return TRANS ("Detecting chords...");
-        if (! view.anchorHasChords)
-            return TRANS ("No chords detected in {row} - Chord Fit is bypassed.").replace ("{row}", MidiStackGridComponent::translatedStackRowName (view.resolvedAnchorRow));
-        if (r != view.resolvedAnchorRow)
+        if (! model.anchor().hasChords)
+            return TRANS ("No chords detected in {row} - Chord Fit is bypassed.").replace ("{row}", MidiStackGridComponent::translatedStackRowName (model.anchor().row));
+        if (r != model.anchor().row)
             return r == 2 ? TRANS ("Harmony always bypasses Chord Fit - it can only act as anchor, never as a fitted row.")
                           : TRANS ("Fitted - notes mapped to the nearest chord tone from the anchor progression.");
         return TRANS ("Anchor - this row's chord progression fits: {rows}.").replace ("{rows}", MidiStackGridComponent::fittedStackRows (r));
@@ -107,8 +107,8 @@ std::optional<juce::String> GridTooltips::columnFillTip (juce::Point<int> p) con
         bool pending = false, anyEmpty = false;
         for (int r = 0; r < 4; ++r)
         {
-            pending = pending || view.suggestionEntries[(size_t) r][(size_t) c].active;
-            anyEmpty = anyEmpty || ! view.cellFilled (r, c);
+            pending = pending || model.suggestion (r, c).active;
+            anyEmpty = anyEmpty || ! model.cellFilled (r, c);
         }
         if (pending)
             return TRANS ("Clear suggestions");
@@ -120,21 +120,21 @@ std::optional<juce::String> GridTooltips::columnFillTip (juce::Point<int> p) con
 
 std::optional<juce::String> GridTooltips::hoveredCellTip() const
 {
-    const auto [hr, hc] = view.hoverCell;
-    if (hr >= 0 && hr < 4 && hc >= 0 && hc < 4 && view.hoverPart >= 0 && view.hoverPart <= MidiStackGridComponent::keyShift)
+    const auto [hr, hc] = model.hover().cell;
+    if (hr >= 0 && hr < 4 && hc >= 0 && hc < 4 && model.hover().part >= 0 && model.hover().part <= MidiStackGridModel::keyShift)
     {
-        const auto& cell = view.snapshot.cells[(size_t) hr][(size_t) hc];
+        const auto& cell = model.snapshot().cells[(size_t) hr][(size_t) hc];
         const bool suggestion = cell.state == MidiStack::Cell::Suggestion;
-        switch (view.hoverPart)
+        switch (model.hover().part)
         {
-            case MidiStackGridComponent::body:
+            case MidiStackGridModel::body:
                 if (cell.totalNotes > 4096)
                     return TRANS ("This cell has more notes than Quillo can play: {total} in the file, only the first {max} are used.")
                         .replace ("{total}", juce::String (cell.totalNotes))
                         .replace ("{max}", "4096");
                 if (view.keyShiftOn() && cell.state == MidiStack::Cell::Filled)
                 {
-                    const auto display = view.grid.getStackKeyShiftCellDisplay (hr, hc);
+                    const auto display = parts.grid.getStackKeyShiftCellDisplay (hr, hc);
                     switch (display.status)
                     {
                         case 0: return TRANS ("Drums bypass Key Shift - percussion notes are never transposed.");
@@ -148,15 +148,15 @@ std::optional<juce::String> GridTooltips::hoveredCellTip() const
                     }
                 }
                 break;
-            case MidiStackGridComponent::remove:
+            case MidiStackGridModel::remove:
                 return suggestion ? TRANS ("Dismiss suggestion") : TRANS ("Remove cell (Cmd/Ctrl+Z to undo)");
-            case MidiStackGridComponent::similar:
+            case MidiStackGridModel::similar:
                 return suggestion ? TRANS ("Next suggestion.") + "\n" + TRANS ("Click the cell to accept it.")
                                   : TRANS ("Replace with a similar file");
-            case MidiStackGridComponent::magnifier: return TRANS ("Open in large preview");
-            case MidiStackGridComponent::octaveUp: return TRANS ("Octave up");
-            case MidiStackGridComponent::octaveDown: return TRANS ("Octave down");
-            case MidiStackGridComponent::keyShift:
+            case MidiStackGridModel::magnifier: return TRANS ("Open in large preview");
+            case MidiStackGridModel::octaveUp: return TRANS ("Octave up");
+            case MidiStackGridModel::octaveDown: return TRANS ("Octave down");
+            case MidiStackGridModel::keyShift:
                 return TRANS ("Key Shift for this cell") + "\n" + TRANS ("In a running column this takes effect when the cell next starts.");
             default: break;
         }

@@ -6,11 +6,14 @@
 
 // The grid's tooltip texts: the control under a point and the grid's state decide.
 // Each part answers for its own controls; an empty answer there ends the search.
-// Message thread; a part of MidiStackGridComponent that reads its state.
+// Message thread; a part of MidiStackGridComponent that reads the model it is handed.
 class GridTooltips
 {
 public:
-    explicit GridTooltips (const MidiStackGridComponent& owner) : view (owner) {}
+    GridTooltips (const MidiStackGridComponent& owner, const MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
     juce::String tooltipAt (juce::Point<int> p) const;
 
@@ -21,4 +24,6 @@ private:
     std::optional<juce::String> hoveredCellTip() const;
 
     const MidiStackGridComponent& view;
+    const MidiStackGridModel& model;
+    const GridParts& parts;
 };

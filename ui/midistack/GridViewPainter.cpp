@@ -17,13 +17,13 @@ using quillo::ui::uiFont;
 void GridViewPainter::paint (juce::Graphics& g)
 {
     const auto geo = view.geometry();
-    const double t = view.now();
+    const double t = parts.now();
     g.fillAll (juce::Colour (0xff1e1e1e));
     paintTitle (g, geo);
     paintCornerBar (g, geo);
     paintColumnHeads (g, geo, t);
-    const auto playback = view.grid.getGridPlaybackInfo();
-    const double ppq = view.grid.getClockPpq();
+    const auto playback = parts.grid.getGridPlaybackInfo();
+    const double ppq = parts.grid.getClockPpq();
     for (int r = 0; r < 4; ++r)
     {
         paintRowHeader (g, { 8, geo.rowY (r), 178, geo.rowH() }, r);
@@ -31,14 +31,14 @@ void GridViewPainter::paint (juce::Graphics& g)
         {
             const auto area = geo.cell (r, c);
             paintCell (g, area, r, c, playback[(size_t) r], ppq);
-            if (view.selectedCells.count ({ r, c }) != 0)
+            if (model.selection().count ({ r, c }) != 0)
             {
                 g.setColour (juce::Colour (0xfff0d46a));
                 g.drawRoundedRectangle (area.toFloat().reduced (2.0f), 3.0f, 2.0f);
                 g.setColour (juce::Colour (0x38f0d46a));
                 g.drawRoundedRectangle (area.toFloat().reduced (4.0f), 3.0f, 1.0f);
             }
-            if (view.hoverCell == std::make_pair (r, c))
+            if (model.hover().cell == std::make_pair (r, c))
             {
                 g.setColour (GridPalette::atAlpha (GridPalette::rowAccentColour (r), 0xe6));
                 g.drawRoundedRectangle (area.toFloat().reduced (1.0f), 3.0f, 2.0f);
@@ -58,12 +58,12 @@ void GridViewPainter::paintCell (juce::Graphics& g, juce::Rectangle<int> area, i
     GridCellPainter::Inputs in;
     in.row = row;
     in.column = column;
-    in.cell = view.snapshot.cells[(size_t) row][(size_t) column];
-    in.rowState = view.snapshot.rows[(size_t) row];
+    in.cell = model.snapshot().cells[(size_t) row][(size_t) column];
+    in.rowState = model.snapshot().rows[(size_t) row];
     in.playback = rowInfo;
     in.transportPpq = transportPpq;
-    in.clockFlag = view.grid.isInternalClockActive();
-    in.hovered = view.hoverCell == std::make_pair (row, column);
+    in.clockFlag = parts.grid.isInternalClockActive();
+    in.hovered = model.hover().cell == std::make_pair (row, column);
     const auto geo = view.geometry();
     in.controls = { geo.cellPlayButtonBounds (row, column),    geo.cellDragHandleBounds (row, column),
                     geo.cellDeleteButtonBounds (row, column),  geo.cellMagnifierBounds (row, column),
@@ -71,27 +71,27 @@ void GridViewPainter::paintCell (juce::Graphics& g, juce::Rectangle<int> area, i
                     geo.cellOctaveUpBounds (row, column),      geo.cellSimilarButtonBounds (row, column),
                     view.getCellKeyShiftToggleBounds (row, column), geo.suggestionCycleBounds (row, column),
                     geo.suggestionDeleteBounds (row, column) };
-    in.hoverPart = view.hoverPart;
-    in.similarIcon = &view.similarIcon;
+    in.hoverPart = model.hover().part;
+    in.similarIcon = &parts.similarIcon;
     NotePattern scratch;
     in.pattern = in.cell.state != 0 ? view.getCellDisplayPattern (row, column, scratch) : nullptr;
-    in.patternLoading = in.cell.state != 0 && in.pattern == nullptr && view.patternCache.getEntryState (cellPatternKey (in.cell)) == 1;
+    in.patternLoading = in.cell.state != 0 && in.pattern == nullptr && parts.patternCache.getEntryState (cellPatternKey (in.cell)) == 1;
     if (in.cell.state == 1 || in.cell.state == 2)
-        in.keyShift = view.grid.getStackKeyShiftCellDisplay (row, column);
-    in.nowMs = view.now();
+        in.keyShift = parts.grid.getStackKeyShiftCellDisplay (row, column);
+    in.nowMs = parts.now();
     GridCellPainter::paintCell (g, area, in);
 }
 
 void GridViewPainter::paintFollowMarks (juce::Graphics& g, const GridGeometry& geo)
 {
     using namespace GridPalette;
-    const auto follow = view.grid.getStackFollowView();
+    const auto follow = parts.grid.getStackFollowView();
     if (! follow.active || follow.locked)
         return;
     if (follow.mode == 0 && follow.nextColumn >= 0)
     {
         bool played = false;
-        for (const auto& row : view.snapshot.rows)
+        for (const auto& row : model.snapshot().rows)
             played = played || row.liveColumn == follow.nextColumn;
         const auto head = geo.columnHeadBounds (follow.nextColumn).toFloat();
         if (! played && ! head.isEmpty())
@@ -100,13 +100,13 @@ void GridViewPainter::paintFollowMarks (juce::Graphics& g, const GridGeometry& g
     for (int r = 0; r < 4; ++r)
     {
         const int next = follow.nextColumns[(size_t) r];
-        if (next >= 0 && view.snapshot.rows[(size_t) r].pendingColumn < 0)
+        if (next >= 0 && model.snapshot().rows[(size_t) r].pendingColumn < 0)
         {
             g.setColour (atAlpha (kFollowAmber, 0xd9));
             drawDashedRect (g, geo.cell (r, next).toFloat().reduced (1.5f));
         }
-        const int playingColumn = view.snapshot.rows[(size_t) r].liveColumn;
-        if (follow.mode == 1 && playingColumn >= 0 && view.hoverCell != std::make_pair (r, playingColumn))
+        const int playingColumn = model.snapshot().rows[(size_t) r].liveColumn;
+        if (follow.mode == 1 && playingColumn >= 0 && model.hover().cell != std::make_pair (r, playingColumn))
         {
             const auto cell = geo.cell (r, playingColumn);
             FeatureIcons::paintFollowRandom (g, juce::Rectangle<float> ((float) cell.getRight() - 14.0f, (float) cell.getY() + 3.0f, 11.0f, 11.0f),
@@ -116,7 +116,7 @@ void GridViewPainter::paintFollowMarks (juce::Graphics& g, const GridGeometry& g
     if (follow.mode == 1 && follow.progress.valid)
     {
         std::array<bool, 4> playingColumns {};
-        for (const auto& row : view.snapshot.rows)
+        for (const auto& row : model.snapshot().rows)
             if (row.playing && row.liveColumn >= 0 && row.liveColumn < 4)
                 playingColumns[(size_t) row.liveColumn] = true;
         GridFollowMarks::paintRandomProgress (g, geo, playingColumns, follow.progress);
@@ -148,14 +148,14 @@ void GridViewPainter::paintCornerBar (juce::Graphics& g, const GridGeometry& geo
     g.setColour (kStopNeutral);
     g.fillRect (20.0f, fb + (float) btnH / 2.0f - 5.0f, 10.0f, 10.0f);
 
-    if (view.grid.hasLoadedStackCells() && view.trashIcon.isValid())
+    if (parts.grid.hasLoadedStackCells() && parts.trashIcon.isValid())
     {
-        g.setColour (atAlpha (kStopNeutral, view.gridClearHovered ? 0x52 : 0x26));
+        g.setColour (atAlpha (kStopNeutral, model.hover().gridClear ? 0x52 : 0x26));
         g.fillRoundedRectangle (46.0f, fb, 34.0f, (float) btnH, 4.0f);
-        g.setColour (view.gridClearHovered ? juce::Colour (0xffc85050) : atAlpha (kStopNeutral, 0x8c));
-        g.drawRoundedRectangle (46.5f, fb + 0.5f, 33.0f, (float) std::max (btnH - 1, 0), 4.0f, view.gridClearHovered ? 1.5f : 1.0f);
-        g.setOpacity (view.gridClearHovered ? 0.95f : 0.65f);
-        g.drawImageWithin (view.trashIcon, 50, yb + 4, 26, std::max (btnH, 8) - 8,
+        g.setColour (model.hover().gridClear ? juce::Colour (0xffc85050) : atAlpha (kStopNeutral, 0x8c));
+        g.drawRoundedRectangle (46.5f, fb + 0.5f, 33.0f, (float) std::max (btnH - 1, 0), 4.0f, model.hover().gridClear ? 1.5f : 1.0f);
+        g.setOpacity (model.hover().gridClear ? 0.95f : 0.65f);
+        g.drawImageWithin (parts.trashIcon, 50, yb + 4, 26, std::max (btnH, 8) - 8,
                            juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
         g.setOpacity (1.0f);
     }
@@ -165,16 +165,16 @@ void GridViewPainter::paintCornerBar (juce::Graphics& g, const GridGeometry& geo
         g.setColour (juce::Colour (0xff3a3a3a));
         g.fillRect (84, yb + 4, 1, btnH - 8);
 
-        const auto routing = view.grid.getRoutingSnapshot();
+        const auto routing = parts.grid.getRoutingSnapshot();
         bool unassigned = false;
         for (int r = 0; r < 4 && ! unassigned; ++r)
             unassigned = ! view.rowOutput (r).onSynth && ! view.rowOutput (r).receiverRouted;
-        const auto base = ! view.grid.getLiveReceiverChoices().isEmpty() && unassigned ? kAccent : kStopNeutral;
-        g.setColour (atAlpha (base, view.autoAssignHovered ? 0x52 : 0x26));
+        const auto base = ! parts.grid.getLiveReceiverChoices().isEmpty() && unassigned ? kAccent : kStopNeutral;
+        g.setColour (atAlpha (base, model.hover().autoAssign ? 0x52 : 0x26));
         g.fillRoundedRectangle (89.0f, fb, 34.0f, (float) btnH, 4.0f);
-        g.setColour (atAlpha (view.autoAssignHovered ? kAccent : base, 0xd9));
-        g.drawRoundedRectangle (89.5f, fb + 0.5f, 33.0f, (float) std::max (btnH - 1, 0), 4.0f, view.autoAssignHovered ? 1.5f : 1.0f);
-        g.setColour (view.autoAssignHovered ? kAccent : atAlpha (base, 0xcc));
+        g.setColour (atAlpha (model.hover().autoAssign ? kAccent : base, 0xd9));
+        g.drawRoundedRectangle (89.5f, fb + 0.5f, 33.0f, (float) std::max (btnH - 1, 0), 4.0f, model.hover().autoAssign ? 1.5f : 1.0f);
+        g.setColour (model.hover().autoAssign ? kAccent : atAlpha (base, 0xcc));
         g.fillPath (FeatureIcons::autoAssign ({ 89.0f, fb, 34.0f, (float) btnH }));
     }
     paintFollowButton (g, yb, btnH, rem);
@@ -183,7 +183,7 @@ void GridViewPainter::paintCornerBar (juce::Graphics& g, const GridGeometry& geo
 void GridViewPainter::paintFollowButton (juce::Graphics& g, int yb, int btnH, int rem)
 {
     using namespace GridPalette;
-    const auto follow = view.grid.getStackFollowView();
+    const auto follow = parts.grid.getStackFollowView();
     const double a = follow.locked ? 0.35 : 1.0;
     const bool active = follow.enabled && ! follow.locked;
     const auto base = active ? kFollowAmber : kStopNeutral;
@@ -240,10 +240,10 @@ void GridViewPainter::paintColumnHeads (juce::Graphics& g, const GridGeometry& g
     for (int c = 0; c < 4; ++c)
     {
         bool playingHere = false, pendingHere = false;
-        for (const auto& row : view.snapshot.rows)
+        for (const auto& row : model.snapshot().rows)
             playingHere = playingHere || (row.playing && row.liveColumn == c);
         if (! playingHere)
-            for (const auto& row : view.snapshot.rows)
+            for (const auto& row : model.snapshot().rows)
                 pendingHere = pendingHere || (row.pendingScope == 2 && row.pendingColumn == c);
         const auto colour = playingHere || pendingHere ? juce::Colour (0xffd9b94a) : kPlayAccent;
         const double fill = playingHere ? 0.28 : pendingHere ? 0.1 + 0.2 * p : 0.1;
@@ -280,10 +280,10 @@ void GridViewPainter::paintFillButton (juce::Graphics& g, juce::Rectangle<int> b
     bool suggestions = false, hasEmpty = false;
     for (int r = 0; r < 4; ++r)
     {
-        suggestions = suggestions || view.suggestionEntries[(size_t) r][(size_t) c].active;
-        hasEmpty = hasEmpty || view.snapshot.cells[(size_t) r][(size_t) c].state == 0;
+        suggestions = suggestions || model.suggestion (r, c).active;
+        hasEmpty = hasEmpty || model.snapshot().cells[(size_t) r][(size_t) c].state == 0;
     }
-    const bool busy = view.columnFillBusy[(size_t) c];
+    const bool busy = model.columnFillBusy (c);
     const auto fc = suggestions && ! busy ? juce::Colour (0xfff0d46a) : kPlayAccent;
     const auto area = button.toFloat();
     const auto frame = juce::Rectangle<float> (area.getX() + 0.5f, area.getY() + 0.5f, 19.0f, 25.0f);
@@ -321,17 +321,18 @@ void GridViewPainter::paintFillButton (juce::Graphics& g, juce::Rectangle<int> b
 
 void GridViewPainter::paintFlash (juce::Graphics& g, const GridGeometry& geo, double nowMs)
 {
-    const double elapsed = nowMs - view.flashStartMs;
-    if (view.flashRow == -2 || elapsed >= 300.0 || view.flashColumn < 0 || view.flashColumn >= 4)
+    const auto& flash = model.flashState();
+    const double elapsed = nowMs - flash.startMs;
+    if (flash.row == -2 || elapsed >= MidiStackGridModel::flashLengthMs || flash.column < 0 || flash.column >= 4)
         return;
-    const double k = 1.0 - elapsed / 300.0;
+    const double k = 1.0 - elapsed / MidiStackGridModel::flashLengthMs;
     const juce::Colour orange (0xffff8c00);
     for (int r = 0; r < 4; ++r)
     {
-        const bool hit = view.flashRow == -1 ? view.snapshot.cells[(size_t) r][(size_t) view.flashColumn].state != 0 : view.flashRow == r;
+        const bool hit = flash.row == -1 ? model.snapshot().cells[(size_t) r][(size_t) flash.column].state != 0 : flash.row == r;
         if (! hit)
             continue;
-        const auto cell = geo.cell (r, view.flashColumn).toFloat();
+        const auto cell = geo.cell (r, flash.column).toFloat();
         g.setColour (GridPalette::withAlphaFraction (orange, 0.25 * k));
         g.fillRoundedRectangle (cell, 4.0f);
         g.setColour (GridPalette::withAlphaFraction (orange, 0.8 * k));
@@ -345,45 +346,45 @@ void GridViewPainter::paintRowHeader (juce::Graphics& g, juce::Rectangle<int> he
     in.row = row;
     in.header = header;
     if (row >= 0 && row < 4)
-        in.rowState = view.snapshot.rows[(size_t) row];
-    in.hasCells = view.rowHasCells (row);
-    in.mute = view.getRowMuteBounds (row);
-    in.varTile = view.getRowVariationsTileBounds (row);
-    in.target = view.getRowTargetBounds (row);
+        in.rowState = model.snapshot().rows[(size_t) row];
+    in.hasCells = model.rowHasCells (row);
+    in.areas.mute = view.getRowMuteBounds (row);
+    in.areas.varTile = view.getRowVariationsTileBounds (row);
+    in.areas.target = view.getRowTargetBounds (row);
     in.onSynth = view.rowEffectiveGmTarget (row);
-    if (! in.target.isEmpty())
+    if (! in.areas.target.isEmpty())
     {
-        const auto choices = view.grid.getLiveReceiverChoices();
+        const auto choices = parts.grid.getLiveReceiverChoices();
         for (const auto& choice : choices)
-            view.receiverLabelCache[choice.uuid] = MidiStackGridComponent::receiverChoiceLabel (choice);
-        in.routedUuid = GridRowRouting::routedReceiver (view.grid.getRoutingSnapshot(), row);
+            model.receiverLabels()[choice.uuid] = MidiStackGridComponent::receiverChoiceLabel (choice);
+        in.routedUuid = GridRowRouting::routedReceiver (parts.grid.getRoutingSnapshot(), row);
         in.liveReceivers = choices.size();
         if (in.routedUuid.isNotEmpty())
-            if (const auto found = view.receiverLabelCache.find (in.routedUuid); found != view.receiverLabelCache.end())
+            if (const auto found = model.receiverLabels().find (in.routedUuid); found != model.receiverLabels().end())
                 in.routedLabel = found->second;
         in.segments = view.getRowOutputSegments (row);
-        if (view.hoverOutputRow == row)
-            in.hoverSegment = view.hoverOutputSegment;
+        if (model.hover().outputRow == row)
+            in.hoverSegment = model.hover().outputSegment;
     }
-    in.detail = view.getRowTargetDetailBounds (row);
-    in.channelPill = view.getRowChannelPillBounds (row, &in.channelText);
-    in.channelPillHovered = view.hoverChannelPillRow == row;
-    in.receiverDetail = view.getRowReceiverDetailBounds (row);
-    if (! in.receiverDetail.isEmpty())
+    in.areas.detail = view.getRowTargetDetailBounds (row);
+    in.areas.channelPill = view.getRowChannelPillBounds (row, &in.channelText);
+    in.channelPillHovered = model.hover().channelPillRow == row;
+    in.areas.receiverDetail = view.getRowReceiverDetailBounds (row);
+    if (! in.areas.receiverDetail.isEmpty())
     {
-        const auto routed = GridRowRouting::routedReceiver (view.grid.getRoutingSnapshot(), row);
-        for (const auto& choice : view.grid.getLiveReceiverChoices())
+        const auto routed = GridRowRouting::routedReceiver (parts.grid.getRoutingSnapshot(), row);
+        for (const auto& choice : parts.grid.getLiveReceiverChoices())
             in.routedLive = in.routedLive || choice.uuid == routed;
     }
-    in.trash = view.getRowTrashButtonBounds (row);
+    in.areas.trash = view.getRowTrashButtonBounds (row);
     in.clearHovered = view.isRowClearHovered (row);
-    in.trashIcon = &view.trashIcon;
-    in.chordFitOn = view.stackChordFitOn();
-    in.chordFitPill = view.getChordFitPillBounds (row);
-    in.resolvedAnchorRow = view.resolvedAnchorRow;
-    in.selectedAnchorRow = view.grid.getStackChordFitAnchorRow();
-    in.anchorStateKnown = view.anchorStateKnown;
-    in.anchorHasChords = view.anchorHasChords;
+    in.trashIcon = &parts.trashIcon;
+    in.chordFit.on = view.stackChordFitOn();
+    in.areas.chordFitPill = view.getChordFitPillBounds (row);
+    in.chordFit.resolvedAnchorRow = model.anchor().row;
+    in.chordFit.selectedAnchorRow = parts.grid.getStackChordFitAnchorRow();
+    in.chordFit.anchorStateKnown = model.anchor().known;
+    in.chordFit.anchorHasChords = model.anchor().hasChords;
     GridRowHeaderPainter::paint (g, in);
 }
 
@@ -391,12 +392,12 @@ void GridViewPainter::paintLearnTargets (juce::Graphics& g, const GridGeometry& 
 {
     if (! view.learnModeOn())
         return;
-    const auto learn = view.controller->getLearnState();
+    const auto learn = parts.controller->getLearnState();
     for (const auto& t : GridLearnOverlay::targetAreas (geo))
     {
         if (t.area.getWidth() <= 0 || t.area.getHeight() <= 0)
             continue;
-        const auto badge = view.controller->getBadgeForTarget (t.target.actionType, t.target.row, t.target.column);
+        const auto badge = parts.controller->getBadgeForTarget (t.target.actionType, t.target.row, t.target.column);
         GridLearnOverlay::paintLearnOverlay (g, t.area.toFloat(), GridLearnOverlay::stateFor (learn, t.target, badge),
                                              t.showBadge ? badge : juce::String(), t.corner, nowMs);
     }
@@ -404,7 +405,7 @@ void GridViewPainter::paintLearnTargets (juce::Graphics& g, const GridGeometry& 
 
 void GridViewPainter::paintOverChildren (juce::Graphics& g)
 {
-    if (view.helpCard.isVisible() || ! view.learnModeOn())
+    if (view.getHelpCard().isVisible() || ! view.learnModeOn())
         return;
-    GridLearnOverlay::paintExitLearnPill (g, view.getExitLearnPillBounds(), view.exitLearnPillHovered);
+    GridLearnOverlay::paintExitLearnPill (g, view.getExitLearnPillBounds(), model.hover().exitLearnPill);
 }

@@ -5,11 +5,14 @@
 // The grid view's painting: title, corner bar, column heads with their fill buttons,
 // row headers, cells with selection and hover outlines, follow marks, the launch
 // flash and the learn targets. Painting changes nothing but the Receiver label cache.
-// Message thread; a part of MidiStackGridComponent that works on its state.
+// Message thread; a part of MidiStackGridComponent that works on the model it is handed.
 class GridViewPainter
 {
 public:
-    explicit GridViewPainter (MidiStackGridComponent& owner) : view (owner) {}
+    GridViewPainter (MidiStackGridComponent& owner, MidiStackGridModel& gridModel, const GridParts& gridParts)
+        : view (owner), model (gridModel), parts (gridParts)
+    {
+    }
 
     void paint (juce::Graphics& g);
     void paintCell (juce::Graphics& g, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo,
@@ -27,4 +30,6 @@ public:
 
 private:
     MidiStackGridComponent& view;
+    MidiStackGridModel& model;
+    const GridParts& parts;
 };

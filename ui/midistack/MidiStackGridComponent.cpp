@@ -39,70 +39,73 @@ int64_t cellPatternKey (const MidiStack::Cell& cell)
     return h == std::numeric_limits<int64_t>::min() ? h : -std::llabs (h);
 }
 
+namespace
+{
+std::unique_ptr<GridControllerLink> adapterLinkUnlessHanded (GridControllerLink* handed, quillo::ui::OutputPort& output)
+{
+    if (handed != nullptr)
+        return {};
+    if (auto* adapter = output.getMidiInputAdapter())
+        return std::make_unique<AdapterControllerLink> (*adapter);
+    return {};
+}
+} // namespace
+
 MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
                                                 quillo::ui::LibraryPort& l, quillo::ui::OutputPort& o, NotePatternCache& cache,
                                                 GridControllerLink* controllerLink, Clock clockToUse)
-    : grid (g),
-      toolSettings (t),
-      library (l),
-      output (o),
-      patternCache (cache),
-      controller (controllerLink),
-      clock (clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); })),
-      algorithmManager (createAlgorithmManagerWithMasterAlgorithms()),
-      variationService (std::make_shared<MidiStackVariationService> (algorithmManager)),
-      destroyedFlag (std::make_shared<std::atomic<bool>> (false)),
-      toolbar (std::make_unique<GridToolbar> (*this)),
-      painter (std::make_unique<GridViewPainter> (*this)),
-      sync (std::make_unique<GridSync> (*this)),
-      transforms (std::make_unique<GridTransforms> (*this)),
-      suggestions (std::make_unique<GridSuggestions> (*this)),
-      rowVariations (std::make_unique<GridRowVariations> (*this)),
-      pointer (std::make_unique<GridPointer> (*this)),
-      commands (std::make_unique<GridCommands> (*this)),
-      popupMenus (std::make_unique<GridPopupMenus> (*this)),
-      cellMenu (std::make_unique<GridCellMenu> (*this)),
-      rowLabels (std::make_unique<GridRowLabelEditor> (*this)),
-      drops (std::make_unique<GridDropTarget> (*this)),
-      tooltips (std::make_unique<GridTooltips> (*this))
+    : ownedController (adapterLinkUnlessHanded (controllerLink, o)),
+      parts { g,
+              t,
+              l,
+              o,
+              cache,
+              controllerLink != nullptr ? controllerLink : ownedController.get(),
+              clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
+              std::make_shared<std::atomic<bool>> (false),
+              createAlgorithmManagerWithMasterAlgorithms(),
+              {},
+              juce::ImageCache::getFromMemory (QuilloBinaryData::icon_trash_png, QuilloBinaryData::icon_trash_pngSize),
+              juce::ImageCache::getFromMemory (QuilloBinaryData::button_similar_file_png,
+                                               QuilloBinaryData::button_similar_file_pngSize) },
+      toolbar (std::make_unique<GridToolbar> (*this, model, parts)),
+      painter (std::make_unique<GridViewPainter> (*this, model, parts)),
+      sync (std::make_unique<GridSync> (*this, model, parts)),
+      transforms (std::make_unique<GridTransforms> (*this, model, parts)),
+      suggestions (std::make_unique<GridSuggestions> (*this, model, parts)),
+      rowVariations (std::make_unique<GridRowVariations> (*this, model, parts)),
+      commands (std::make_unique<GridCommands> (*this, model, parts)),
+      rowLabels (std::make_unique<GridRowLabelEditor> (*this, model, parts)),
+      pointer (std::make_unique<GridPointer> (*this, model, parts, *commands, *rowVariations, *rowLabels)),
+      popupMenus (std::make_unique<GridPopupMenus> (*this, model, parts)),
+      cellMenu (std::make_unique<GridCellMenu> (*this, model, parts)),
+      drops (std::make_unique<GridDropTarget> (*this, model, parts)),
+      tooltips (std::make_unique<GridTooltips> (*this, model, parts))
 {
-    if (controller == nullptr)
-        if (auto* adapter = output.getMidiInputAdapter())
-        {
-            ownedController = std::make_unique<AdapterControllerLink> (*adapter);
-            controller = ownedController.get();
-        }
+    parts.variationService = std::make_shared<MidiStackVariationService> (parts.algorithmManager);
     setWantsKeyboardFocus (true);
     toolbar->wireButtons();
 
-    snapshot = grid.getMidiStackGridSnapshot();
-    liveReceiverCount = grid.getLiveReceiverChoices().size();
-    paintSignature = computeSignature();
-
-    trashIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::icon_trash_png, QuilloBinaryData::icon_trash_pngSize);
-    similarIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::button_similar_file_png,
-                                                   QuilloBinaryData::button_similar_file_pngSize);
-
-    for (auto& flag : rowVariationCancelFlags)
-        flag = std::make_shared<std::atomic<bool>> (false);
+    model.setSnapshot (parts.grid.getMidiStackGridSnapshot(), parts.grid.getLiveReceiverChoices().size());
+    model.takePaintSignature (computeSignature());
 
     juce::Component::SafePointer<MidiStackGridComponent> safe (this);
-    grid.setOnStackChordFitChanged ([safe]
+    parts.grid.setOnStackChordFitChanged ([safe]
     {
         if (safe == nullptr)
             return;
         safe->toolbar->updateChordFitButton();
-        safe->transformInputSignature = safe->computeTransformInputSignature();
+        safe->model.takeTransformInputSignature (safe->computeTransformInputSignature());
         safe->regenerateTransformThumbnails();
         safe->repaint();
     });
     toolbar->updateChordFitButton();
-    snapshot = grid.getMidiStackGridSnapshot();
-    transformInputSignature = computeTransformInputSignature();
+    model.setSnapshot (parts.grid.getMidiStackGridSnapshot(), model.liveReceiverCount());
+    model.takeTransformInputSignature (computeTransformInputSignature());
     regenerateTransformThumbnails();
 
-    if (controller != nullptr)
-        controller->addLearnListener (
+    if (parts.controller != nullptr)
+        parts.controller->addLearnListener (
             this, [safe]
             {
                 if (safe != nullptr)
@@ -119,22 +122,13 @@ MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo:
 
 MidiStackGridComponent::~MidiStackGridComponent()
 {
-    grid.setOnStackChordFitChanged (nullptr);
-    chordFitButton.setLookAndFeel (nullptr);
-    keyShiftButton.setLookAndFeel (nullptr);
-    if (controller != nullptr)
-        controller->removeLearnListener (this);
-    destroyedFlag->store (true);
+    parts.grid.setOnStackChordFitChanged (nullptr);
+    if (parts.controller != nullptr)
+        parts.controller->removeLearnListener (this);
+    parts.destroyedFlag->store (true);
     stopTimer();
-    for (auto& flag : rowVariationCancelFlags)
-        if (flag != nullptr)
-            flag->store (true);
-    if (rowLabelEditor != nullptr)
-    {
-        rowLabelEditor->onReturnKey = nullptr;
-        rowLabelEditor->onEscapeKey = nullptr;
-        rowLabelEditor->onFocusLost = nullptr;
-    }
+    model.cancelAllRowJobs();
+    rowLabels->detachEditor();
 }
 
 void MidiStackGridComponent::learnModeChanged()
@@ -147,22 +141,13 @@ void MidiStackGridComponent::learnModeChanged()
             grabKeyboardFocus();
         return;
     }
-    exitLearnPillHovered = false;
+    model.hover().exitLearnPill = false;
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
-//==============================================================================
-bool MidiStackGridComponent::learnModeOn() const { return controller != nullptr && controller->isLearnModeOn(); }
-
-bool MidiStackGridComponent::stackChordFitOn() const { return grid.isStackChordFitEnabled(); }
-
-bool MidiStackGridComponent::keyShiftOn() const { return toolSettings.getKeyShiftConfig().enabled; }
-
 void MidiStackGridComponent::flashCell (int row, int column)
 {
-    flashRow = row;
-    flashColumn = column;
-    flashStartMs = now();
+    model.flash (row, column, parts.now());
     repaint();
 }
 
@@ -171,7 +156,7 @@ GridGeometry::RowOutput MidiStackGridComponent::rowOutput (int row) const
 {
     GridGeometry::RowOutput out;
     out.onSynth = rowEffectiveGmTarget (row);
-    for (const auto& [id, routedRow] : grid.getRoutingSnapshot())
+    for (const auto& [id, routedRow] : parts.grid.getRoutingSnapshot())
         if (routedRow == row && id.isNotEmpty())
             out.receiverRouted = true;
     return out;
@@ -181,7 +166,7 @@ bool MidiStackGridComponent::rowEffectiveGmTarget (int row) const
 {
     if (row < 0 || row >= 4)
         return false;
-    return grid.getRowGmMirror (row);
+    return parts.grid.getRowGmMirror (row);
 }
 
 juce::Rectangle<int> MidiStackGridComponent::getChordFitPillBounds (int r) const
@@ -192,7 +177,7 @@ juce::Rectangle<int> MidiStackGridComponent::getChordFitPillBounds (int r) const
 std::vector<GridGeometry::OutSeg> MidiStackGridComponent::getRowOutputSegments (int r) const
 {
     // The live Receivers as of the last refresh: hover and hit tests never wait on the registry lock.
-    const bool offered = liveReceiverCount > 0 || rowOutput (r).receiverRouted;
+    const bool offered = model.liveReceiverCount() > 0 || rowOutput (r).receiverRouted;
     return geometry().rowOutputSegments (r, offered);
 }
 
@@ -215,12 +200,12 @@ juce::Rectangle<int> MidiStackGridComponent::getCellKeyShiftToggleBounds (int r,
 {
     if (r < 0 || r >= 4 || c < 0 || c >= 4)
         return {};
-    return geometry().cellKeyShiftToggleBounds (r, c, keyShiftOn(), snapshot.cells[(size_t) r][(size_t) c].state);
+    return geometry().cellKeyShiftToggleBounds (r, c, keyShiftOn(), model.cell (r, c).state);
 }
 
 void MidiStackGridComponent::resized()
 {
-    if (helpCard.isVisible())
+    if (auto& helpCard = getHelpCard(); helpCard.isVisible())
         helpCard.setBounds (getLocalBounds());
     layoutToolbar();
 }
@@ -259,12 +244,13 @@ juce::String MidiStackGridComponent::followPeriodText (int bars)
 //==== Tool buttons and the undo point ========================================
 void MidiStackGridComponent::pushStackUndoWithOverlays()
 {
-    grid.pushUndoSnapshot();
-    undoRerollInfo = rerollInfo;
+    parts.grid.pushUndoSnapshot();
+    model.rememberUndo();
 }
 
 void MidiStackGridComponent::visibilityChanged()
 {
+    auto& helpCard = getHelpCard();
     if (isShowing() || ! helpCard.isVisible())
         return;
     helpCard.setVisible (false);
@@ -275,37 +261,24 @@ void MidiStackGridComponent::visibilityChanged()
 }
 
 //==== One loaded cell ==========================================================
-bool MidiStackGridComponent::cellFilled (int row, int column) const
-{
-    return row >= 0 && row < 4 && column >= 0 && column < 4 && snapshot.cells[(size_t) row][(size_t) column].state != 0;
-}
-
-bool MidiStackGridComponent::rowHasCells (int row) const
-{
-    for (int c = 0; c < 4; ++c)
-        if (cellFilled (row, c))
-            return true;
-    return false;
-}
-
 void MidiStackGridComponent::toggleCellPlayback (int row, int column)
 {
     if ((unsigned) row >= 4u || (unsigned) column >= 4u)
         return;
-    const auto info = grid.getGridPlaybackInfo()[(size_t) row];
-    const double position = grid.getClockPpq();
+    const auto info = parts.grid.getGridPlaybackInfo()[(size_t) row];
+    const double position = parts.grid.getClockPpq();
     // A launch still waiting for its position is launched again, not stopped.
-    const bool stops = info.playing && snapshot.rows[(size_t) row].liveColumn == column && position >= info.launchPpq;
+    const bool stops = info.playing && model.snapshot().rows[(size_t) row].liveColumn == column && position >= info.launchPpq;
     const auto where = "row=" + juce::String (row) + " col=" + juce::String (column);
     if (stops)
     {
         QuilloLog::write ("Grid: cell-stop " + where);
-        grid.stopRow (row);
+        parts.grid.stopRow (row);
     }
     else
     {
         QuilloLog::write ("Grid: cell-play " + where);
-        grid.playStackCell (row, column);
+        parts.grid.playStackCell (row, column);
     }
     refresh();
 }
@@ -314,7 +287,7 @@ void MidiStackGridComponent::openCellInLargePreview (int row, int column)
 {
     if ((unsigned) row >= 4u || (unsigned) column >= 4u || ! onOpenLargePreview)
         return;
-    const auto cell = snapshot.cells[(size_t) row][(size_t) column];
+    const auto cell = model.cell (row, column);
     if (cell.state != 1 || cell.filePath.isEmpty())
         return;
     const juce::File file (cell.filePath);
@@ -327,7 +300,7 @@ void MidiStackGridComponent::openCellInLargePreview (int row, int column)
     }
     if (! file.existsAsFile())
         return;
-    patternCache.request (cellPatternKey (cell), cell.filePath, file.getLastModificationTime().toMilliseconds());
+    parts.patternCache.request (cellPatternKey (cell), cell.filePath, file.getLastModificationTime().toMilliseconds());
     QuilloLog::write ("Grid Lupe: pattern pending, requested thumb row=" + juce::String (row) + " col=" + juce::String (column));
 }
 
@@ -346,6 +319,24 @@ bool MidiStackGridComponent::descriptionHasPaths (const juce::var& description)
 }
 
 //==== Toolbar =================================================================
+juce::TextButton& MidiStackGridComponent::getChordFitButton() noexcept { return toolbar->chordFitButton(); }
+
+juce::TextButton& MidiStackGridComponent::getKeyShiftButton() noexcept { return toolbar->keyShiftButton(); }
+
+quillo::ui::StyledButton& MidiStackGridComponent::getSetMenuButton() noexcept { return toolbar->setMenuButton(); }
+
+quillo::ui::StyledButton& MidiStackGridComponent::getMidiControllerButton() noexcept { return toolbar->midiControllerButton(); }
+
+quillo::ui::StyledButton& MidiStackGridComponent::getHelpButton() noexcept { return toolbar->helpButton(); }
+
+quillo::ui::HelpCardOverlay& MidiStackGridComponent::getHelpCard() noexcept { return toolbar->helpCard(); }
+
+const quillo::ui::HelpCardOverlay& MidiStackGridComponent::getHelpCard() const noexcept { return toolbar->helpCard(); }
+
+MidiStackGridComponent::StackToolButtonLAF* MidiStackGridComponent::getKeyShiftLaf() const noexcept { return toolbar->keyShiftLaf(); }
+
+MidiStackGridComponent::StackToolButtonLAF* MidiStackGridComponent::getChordFitLaf() const noexcept { return toolbar->chordFitLaf(); }
+
 juce::Rectangle<int> MidiStackGridComponent::getSetMenuButtonBounds() const { return toolbar->getSetMenuButtonBounds(); }
 
 juce::Rectangle<int> MidiStackGridComponent::getExitLearnPillBounds() const { return toolbar->getExitLearnPillBounds(); }
@@ -385,16 +376,20 @@ void MidiStackGridComponent::refresh() { sync->refresh(); }
 
 void MidiStackGridComponent::refreshAfterMutation() { sync->refreshAfterMutation(); }
 
-void MidiStackGridComponent::pruneSelectedCells() { sync->pruneSelectedCells(); }
+void MidiStackGridComponent::pruneSelectedCells() { model.pruneSelection(); }
 
 const NotePattern* MidiStackGridComponent::getCellDisplayPattern (int row, int column, NotePattern& scratch) const
 {
     return sync->getCellDisplayPattern (row, column, scratch);
 }
 
-void MidiStackGridComponent::clearCellOverlays() { sync->clearCellOverlays(); }
+void MidiStackGridComponent::clearCellOverlays() { model.clearCellOverlays(); }
 
-void MidiStackGridComponent::clearTransientState() { sync->clearTransientState(); }
+void MidiStackGridComponent::clearTransientState()
+{
+    model.clearTransientState();
+    repaint();
+}
 
 void MidiStackGridComponent::timerCallback() { sync->timerCallback(); }
 
@@ -519,6 +514,8 @@ void MidiStackGridComponent::cancelRowLabelEdit() { rowLabels->cancelRowLabelEdi
 void MidiStackGridComponent::commitRowLabelEdit() { rowLabels->commitRowLabelEdit(); }
 
 void MidiStackGridComponent::teardownRowLabelEditor() { rowLabels->teardownRowLabelEditor(); }
+
+juce::TextEditor* MidiStackGridComponent::getRowLabelEditor() const noexcept { return rowLabels->editor(); }
 
 //==== Drops and dragging cells out ============================================
 bool MidiStackGridComponent::isInterestedInDragSource (const SourceDetails& details)

@@ -1,26 +1,19 @@
 #pragma once
 
-#include "core/algorithms/AlgorithmManager.h"
 #include "core/stack/MidiStackModel.h"
-#include "core/stack/MidiStackVariationService.h"
-#include "ui/session/GridPort.h"
-#include "ui/session/LibraryPort.h"
-#include "ui/session/OutputPort.h"
-#include "ui/session/ToolSettingsPort.h"
 #include "ui/midistack/GridGeometry.h"
 #include "ui/midistack/GridPadLights.h"
+#include "ui/midistack/GridParts.h"
+#include "ui/midistack/MidiStackGridModel.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/StyledButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 
 class NotePatternCache;
 struct NotePattern;
@@ -43,10 +36,11 @@ class GridTooltips;
 // zero hash), so files outside the library never collide with library ids.
 int64_t cellPatternKey (const MidiStack::Cell& cell);
 
-// The 4 x 4 MidiStack grid in the browse window. It owns no grid data: it shows
-// a copy of the processor's grid (refresh) and changes it only through the
-// grid's port. Message thread only; background jobs hold copies and a share of
-// destroyedFlag.
+// The 4 x 4 MidiStack grid in the browse window. It owns no grid data: its model
+// holds a copy of the processor's grid (refresh) and what the view shows over it,
+// and the grid changes only through the grid's port. The view draws the model and
+// hands input to its helpers, which work on the model. Message thread only;
+// background jobs hold copies and a share of the destroyed flag.
 class MidiStackGridComponent : public juce::Component,
                                public juce::DragAndDropTarget,
                                public juce::FileDragAndDropTarget,
@@ -65,25 +59,6 @@ public:
         std::function<juce::Path (juce::Rectangle<float>)> iconFunction;
         std::function<juce::String()> labelFunction;
         bool active = false;
-    };
-
-    struct SuggestionEntry
-    {
-        std::vector<QuilloDatabase::SuggestionRecord> suggestions;
-        int index = 0;
-        bool active = false;
-    };
-
-    struct SimilarEntry
-    {
-        std::vector<QuilloDatabase::SuggestionRecord> candidates;
-        int index = 0;
-        int generation = 0;
-        bool busy = false;
-        bool ready = false;
-        int64_t sourceId = -1;
-        int64_t currentId = -1;
-        juce::String sourcePath;
     };
 
     // The clock of every animation, in high-resolution milliseconds; tests replace it.
@@ -123,13 +98,13 @@ public:
     void regenerateTransformThumbnails();
     const std::shared_ptr<NotePattern>& getTransformThumbnail (int row, int column) const
     {
-        return transformThumbnails[(size_t) row][(size_t) column];
+        return model.transformThumbnail (row, column);
     }
-    int getResolvedAnchorRow() const noexcept { return resolvedAnchorRow; }
-    bool isAnchorStateKnown() const noexcept { return anchorStateKnown; }
-    bool doesAnchorHaveChords() const noexcept { return anchorHasChords; }
+    int getResolvedAnchorRow() const noexcept { return model.anchor().row; }
+    bool isAnchorStateKnown() const noexcept { return model.anchor().known; }
+    bool doesAnchorHaveChords() const noexcept { return model.anchor().hasChords; }
     // A worker was started by the last regeneration.
-    bool transformWorkerStarted() const noexcept { return transformWorkerRunning; }
+    bool transformWorkerStarted() const noexcept { return model.transformWorkerStarted(); }
 
     //==== Geometry ===========================================================
     GridGeometry geometry() const { return { getWidth(), getHeight() }; }
@@ -158,7 +133,7 @@ public:
     void refreshKeyShiftButton();
     void pushStackUndoWithOverlays();
     // The grid's single undo step of the stack model (one level, no redo).
-    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return grid.getStackUndoSnapshot(); }
+    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return parts.grid.getStackUndoSnapshot(); }
 
     // One cell; the drag image of a cell uses it too.
     void paintCell (juce::Graphics&, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo,
@@ -205,7 +180,7 @@ public:
     void commitRowLabelEdit();
     void cancelRowLabelEdit();
     void teardownRowLabelEditor();
-    juce::TextEditor* getRowLabelEditor() const noexcept { return rowLabelEditor.get(); }
+    juce::TextEditor* getRowLabelEditor() const noexcept;
     void showLearnContextMenu (int actionType, int row, int column, juce::Point<int> screenPosition);
     juce::PopupMenu buildLearnContextMenu (int actionType, int row, int column) const;
     void learnMenuChosen (int actionType, int row, int column, int result);
@@ -256,37 +231,33 @@ public:
     void timerCallback() override;
 
     // Read by tests and by the painters.
-    const quillo::ui::GridPort::Snapshot& getSnapshot() const noexcept { return snapshot; }
-    juce::TextButton& getChordFitButton() noexcept { return chordFitButton; }
-    juce::TextButton& getKeyShiftButton() noexcept { return keyShiftButton; }
-    quillo::ui::StyledButton& getSetMenuButton() noexcept { return setMenuButton; }
-    quillo::ui::StyledButton& getMidiControllerButton() noexcept { return midiControllerButton; }
-    quillo::ui::HelpCardOverlay& getHelpCard() noexcept { return helpCard; }
-    StackToolButtonLAF* getKeyShiftLaf() const noexcept { return keyShiftLaf.get(); }
-    StackToolButtonLAF* getChordFitLaf() const noexcept { return chordFitLaf.get(); }
+    const quillo::ui::GridPort::Snapshot& getSnapshot() const noexcept { return model.snapshot(); }
+    // What the view shows and what is pending in it.
+    MidiStackGridModel& getModel() noexcept { return model; }
+    const MidiStackGridModel& getModel() const noexcept { return model; }
+    juce::TextButton& getChordFitButton() noexcept;
+    juce::TextButton& getKeyShiftButton() noexcept;
+    quillo::ui::StyledButton& getSetMenuButton() noexcept;
+    quillo::ui::StyledButton& getMidiControllerButton() noexcept;
+    quillo::ui::StyledButton& getHelpButton() noexcept;
+    quillo::ui::HelpCardOverlay& getHelpCard() noexcept;
+    const quillo::ui::HelpCardOverlay& getHelpCard() const noexcept;
+    StackToolButtonLAF* getKeyShiftLaf() const noexcept;
+    StackToolButtonLAF* getChordFitLaf() const noexcept;
 
-    std::set<std::pair<int, int>> selectedCells;
-    std::pair<int, int> hoverCell { -1, -1 };
-    int hoverPart = 0;
-    enum CellPart
-    {
-        body = 0,
-        play = 1,
-        dragHandle = 2,
-        remove = 3,
-        similar = 4,
-        magnifier = 5,
-        octaveUp = 6,
-        octaveDown = 7,
-        keyShift = 8
-    };
-    bool isGridClearHovered() const noexcept { return gridClearHovered; }
-    bool isAutoAssignHovered() const noexcept { return autoAssignHovered; }
-    int getFollowButtonHover() const noexcept { return followButtonHover; }
-    int getHoverChannelPillRow() const noexcept { return hoverChannelPillRow; }
-    std::pair<int, int> getHoverOutput() const noexcept { return { hoverOutputRow, hoverOutputSegment }; }
-    bool isRowClearHovered (int row) const noexcept { return row >= 0 && row < 4 && rowClearHovered[(size_t) row]; }
-    bool isOverwriteRowConfirmSkipped() const noexcept { return skipOverwriteRowConfirm; }
+    bool isGridClearHovered() const noexcept { return model.hover().gridClear; }
+    bool isAutoAssignHovered() const noexcept { return model.hover().autoAssign; }
+    int getFollowButtonHover() const noexcept { return model.hover().followButton; }
+    int getHoverChannelPillRow() const noexcept { return model.hover().channelPillRow; }
+    std::pair<int, int> getHoverOutput() const noexcept { return { model.hover().outputRow, model.hover().outputSegment }; }
+    bool isRowClearHovered (int row) const noexcept { return row >= 0 && row < 4 && model.hover().rowClear[(size_t) row]; }
+    bool isOverwriteRowConfirmSkipped() const noexcept { return model.isOverwriteRowConfirmSkipped(); }
+    // The processor's state the geometry and the painters ask for.
+    bool learnModeOn() const { return parts.learnModeOn(); }
+    bool stackChordFitOn() const { return parts.stackChordFitOn(); }
+    bool keyShiftOn() const { return parts.keyShiftOn(); }
+    GridGeometry::RowOutput rowOutput (int row) const;
+    void paintRowHeader (juce::Graphics&, juce::Rectangle<int> header, int row);
     //==== Column suggestions and similar files ==============================
     void autoFillColumn (int column);
     void clearColumnSuggestions (int column);
@@ -296,26 +267,13 @@ public:
     void advanceSimilarCell (int row, int column);
     // The fill's rotation of unseeded lists; tests make it fixed.
     std::function<int (int bound)> suggestionRotationPick;
-    std::array<std::array<SimilarEntry, 4>, 4> similarEntries {};
 
     //==== Row variations and re-roll =========================================
-    struct RerollInfo
-    {
-        juce::String sourcePath;
-        juce::String algorithmId;
-        int variantIndex = -1;
-        uint64_t seed = 0;
-    };
     void startRowVariations (int row);
     void rerollCell (int row, int column);
     // Registration only before the first job: the jobs read it from their threads.
-    AlgorithmManager& getAlgorithmManager() noexcept { return *algorithmManager; }
-    std::map<std::pair<int, int>, RerollInfo> rerollInfo;
-    std::array<int, 4> rowVariationRuns {};
-    GridControllerLink* getControllerLink() const noexcept { return controller; }
-    std::array<std::array<SuggestionEntry, 4>, 4> suggestionEntries {};
-    std::array<int, 4> columnFillGeneration {};
-    std::array<bool, 4> columnFillBusy {};
+    AlgorithmManager& getAlgorithmManager() noexcept { return *parts.algorithmManager; }
+    GridControllerLink* getControllerLink() const noexcept { return parts.controller; }
 
     // The set title as the toolbar draws it: whole, shortened after at least its first
     // word, or nothing where not even that fits.
@@ -329,102 +287,23 @@ public:
     static juce::String titleThatFits (const juce::String& title, const juce::Font& font, int room);
 
 private:
-    // The parts the view hands its work to; they work on its state.
-    friend class GridToolbar;
-    friend class GridViewPainter;
-    friend class GridSync;
-    friend class GridTransforms;
-    friend class GridSuggestions;
-    friend class GridRowVariations;
-    friend class GridPointer;
-    friend class GridCommands;
-    friend class GridPopupMenus;
-    friend class GridCellMenu;
-    friend class GridRowLabelEditor;
-    friend class GridDropTarget;
-    friend class GridTooltips;
-
-    bool learnModeOn() const;
-    bool stackChordFitOn() const;
-    bool keyShiftOn() const;
-    GridGeometry::RowOutput rowOutput (int row) const;
-    void paintRowHeader (juce::Graphics&, juce::Rectangle<int> header, int row);
     void learnModeChanged();
-    bool cellFilled (int row, int column) const;
-    bool rowHasCells (int row) const;
-    double now() const { return clock(); }
 
-    quillo::ui::GridPort& grid;
-    quillo::ui::ToolSettingsPort& toolSettings;
-    quillo::ui::LibraryPort& library;
-    quillo::ui::OutputPort& output;
-    NotePatternCache& patternCache;
-    GridControllerLink* controller = nullptr;
-    Clock clock;
-    juce::Image similarIcon;
-    juce::Image trashIcon;
-    quillo::ui::GridPort::Snapshot snapshot;
-    juce::String paintSignature;
-    juce::String patternRequestSignature;
-    int patternCacheGeneration = 0;
-    bool patternRequestsValid = false;
-    juce::String keyShiftButtonText;
-    int hoverOutputRow = -1;
-    int hoverOutputSegment = -1;
-    int followButtonHover = 0;
-    int liveReceiverCount = 0;
-    int hoverChannelPillRow = -1;
-    bool exitLearnPillHovered = false;
-    std::map<juce::String, juce::String> receiverLabelCache;
-    std::array<std::array<std::shared_ptr<NotePattern>, 4>, 4> transformThumbnails {};
-    std::atomic<int> transformGeneration { 0 };
-    std::shared_ptr<std::atomic<bool>> transformCancelFlag;
-    juce::String transformInputSignature;
-    bool transformWorkerRunning = false;
-    int resolvedAnchorRow = -1;
-    bool anchorHasChords = false;
-    bool anchorStateKnown = true;
+    // The controller link made here when the editor hands none; declared before the parts that point at it.
     std::unique_ptr<GridControllerLink> ownedController;
-    bool animatingLastTick = false;
-    bool followActiveLastTick = false;
-    std::pair<int, int> pressedCell { -1, -1 };
-    bool pressedOnDragHandle = false;
-    bool cellDragStarted = false;
-    bool gridClearHovered = false;
-    bool autoAssignHovered = false;
-    std::array<bool, 4> rowClearHovered {};
-    bool skipOverwriteRowConfirm = false;
-    int flashRow = -2;
-    int flashColumn = -1;
-    double flashStartMs = 0.0;
-    std::array<std::shared_ptr<std::atomic<bool>>, 4> rowVariationCancelFlags;
-    std::array<int, 4> rowVariationMode { -1, -1, -1, -1 };
-    std::shared_ptr<AlgorithmManager> algorithmManager;
-    std::shared_ptr<MidiStackVariationService> variationService;
-    std::optional<std::map<std::pair<int, int>, RerollInfo>> undoRerollInfo;
-    std::shared_ptr<std::atomic<bool>> destroyedFlag;
-    std::unique_ptr<juce::TextEditor> rowLabelEditor;
-    int editingLabelRow = -1;
-    bool rowLabelEditorClosing = false;
-    std::unique_ptr<StackToolButtonLAF> chordFitLaf;
-    juce::TextButton chordFitButton { "Chord Fit" };
-    std::unique_ptr<StackToolButtonLAF> keyShiftLaf;
-    juce::TextButton keyShiftButton { "Key Shift" };
-    quillo::ui::StyledButton setMenuButton { "Set Menu", quillo::ui::StyledButton::Secondary };
-    quillo::ui::StyledButton midiControllerButton { "MIDI-Controller", quillo::ui::StyledButton::Secondary };
-    quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
-    quillo::ui::HelpCardOverlay helpCard;
+    GridParts parts;
+    MidiStackGridModel model;
     std::unique_ptr<GridToolbar> toolbar;
     std::unique_ptr<GridViewPainter> painter;
     std::unique_ptr<GridSync> sync;
     std::unique_ptr<GridTransforms> transforms;
     std::unique_ptr<GridSuggestions> suggestions;
     std::unique_ptr<GridRowVariations> rowVariations;
-    std::unique_ptr<GridPointer> pointer;
     std::unique_ptr<GridCommands> commands;
+    std::unique_ptr<GridRowLabelEditor> rowLabels;
+    std::unique_ptr<GridPointer> pointer;
     std::unique_ptr<GridPopupMenus> popupMenus;
     std::unique_ptr<GridCellMenu> cellMenu;
-    std::unique_ptr<GridRowLabelEditor> rowLabels;
     std::unique_ptr<GridDropTarget> drops;
     std::unique_ptr<GridTooltips> tooltips;
 

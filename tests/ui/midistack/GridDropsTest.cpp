@@ -163,9 +163,9 @@ TEST_F (MidiStackGridDropWindow, BrowserAndDesktopDropsLoadTheFirstFile)
     EXPECT_FALSE (grid->isInterestedInFileDrag ({ text.getFullPathName() }));
     const auto at = centreOf (2, 1);
     grid->fileDragEnter (files, at.x, at.y);
-    EXPECT_EQ (grid->hoverCell, std::make_pair (2, 1));
+    EXPECT_EQ (grid->getModel().hover().cell, std::make_pair (2, 1));
     grid->filesDropped (files, at.x, at.y);
-    EXPECT_EQ (grid->hoverCell, std::make_pair (-1, -1));
+    EXPECT_EQ (grid->getModel().hover().cell, std::make_pair (-1, -1));
     EXPECT_EQ (cellAt (2, 1).filePath, upper.getFullPathName());
     grid->filesDropped ({ text.getFullPathName() }, centreOf (2, 2).x, centreOf (2, 2).y);
     EXPECT_EQ (cellAt (2, 2).state, MidiStack::Cell::Empty);

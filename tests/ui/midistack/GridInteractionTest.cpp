@@ -369,7 +369,7 @@ TEST_F (MidiStackGridInteractionWindow, SelectionDeleteUndoAndEscape)
     const auto body = [&] (int r, int c) { return g.geometry().cell (r, c).getCentre().translated (0, -8); };
 
     window->click (body (0, 1));
-    EXPECT_EQ (g.selectedCells, (std::set<std::pair<int, int>> { { 0, 1 } }));
+    EXPECT_EQ (g.getModel().selection(), (std::set<std::pair<int, int>> { { 0, 1 } }));
     EXPECT_EQ (activeVariation (0), 1);
     // The framework takes the keys held from its current modifiers, the buttons from the event.
     const auto ctrlClick = [&] (juce::Point<int> p)
@@ -380,20 +380,20 @@ TEST_F (MidiStackGridInteractionWindow, SelectionDeleteUndoAndEscape)
     };
     ctrlClick (body (2, 3));
     ctrlClick (body (0, 0));
-    EXPECT_EQ (g.selectedCells.size(), 3u);
+    EXPECT_EQ (g.getModel().selection().size(), 3u);
     EXPECT_EQ (activeVariation (0), 1) << "a toggle calls no processor operation";
     ctrlClick (body (0, 0));
-    EXPECT_EQ (g.selectedCells.size(), 2u);
+    EXPECT_EQ (g.getModel().selection().size(), 2u);
 
     const juce::KeyPress backspace (juce::KeyPress::backspaceKey);
     EXPECT_TRUE (window->press (backspace));
     EXPECT_EQ (g.getSnapshot().cells[0][1].state, 0);
     EXPECT_EQ (g.getSnapshot().cells[2][3].state, 0);
     EXPECT_EQ (g.getSnapshot().cells[0][0].state, 1);
-    EXPECT_TRUE (g.selectedCells.empty());
+    EXPECT_TRUE (g.getModel().selection().empty());
 
     window->click (body (3, 0)); // an empty cell
-    g.selectedCells = { { 3, 0 } };
+    g.getModel().setSelection ({ { 3, 0 } });
     EXPECT_FALSE (window->press (backspace));
 
     const juce::KeyPress undo ('z', juce::ModifierKeys::commandModifier, 0);
@@ -408,10 +408,10 @@ TEST_F (MidiStackGridInteractionWindow, SelectionDeleteUndoAndEscape)
     g.refresh();
     EXPECT_EQ (g.getSnapshot().cells[0][0].state, 0);
 
-    g.selectedCells = { { 0, 1 } };
+    g.getModel().setSelection ({ { 0, 1 } });
     panicBlock();
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_TRUE (g.selectedCells.empty());
+    EXPECT_TRUE (g.getModel().selection().empty());
     EXPECT_EQ (panicBlock(), 0);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_EQ (panicBlock(), 16);
@@ -423,7 +423,7 @@ TEST_F (MidiStackGridInteractionWindow, PlayToggleStopsOnlyAfterTheLaunchPositio
     load (1, 2);
     const auto play = g.geometry().cellPlayButtonBounds (1, 2).getCentre();
     window->moveMouse (play);
-    EXPECT_EQ (g.hoverPart, MidiStackGridComponent::play);
+    EXPECT_EQ (g.getModel().hover().part, MidiStackGridModel::play);
     window->click (play);
     quillo::test::waitForCellLaunches (*processor);
     ASSERT_TRUE (processor->getGridPlaybackInfo()[1].playing);
@@ -699,10 +699,10 @@ TEST_F (MidiStackGridInteractionWindow, RowHeadersAndHoverControlsAtPixels)
     const auto play = g.geometry().cellPlayButtonBounds (1, 0);
     const auto before = window->colourAt (play.getCentre().translated (-2, 0));
     g.mouseMove (doubleClickAt (g, g.geometry().cell (1, 0).getCentre(), {}));
-    ASSERT_EQ (g.hoverCell, std::make_pair (1, 0));
+    ASSERT_EQ (g.getModel().hover().cell, std::make_pair (1, 0));
     EXPECT_NE (window->colourAt (play.getCentre().translated (-2, 0)), before);
     g.mouseExit (doubleClickAt (g, { 790, 10 }, {}));
-    EXPECT_EQ (g.hoverCell, std::make_pair (-1, -1));
+    EXPECT_EQ (g.getModel().hover().cell, std::make_pair (-1, -1));
 }
 } // namespace
 

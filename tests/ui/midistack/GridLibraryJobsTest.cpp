@@ -147,11 +147,11 @@ protected:
 
     bool fillDone (int column)
     {
-        return quillo::test::pumpMessagesUntil ([&] { return ! grid->columnFillBusy[(size_t) column]; }, 10s);
+        return quillo::test::pumpMessagesUntil ([&] { return ! grid->getModel().columnFillBusy (column); }, 10s);
     }
     bool similarDone (int row, int column)
     {
-        return quillo::test::pumpMessagesUntil ([&] { return ! grid->similarEntries[(size_t) row][(size_t) column].busy; }, 10s);
+        return quillo::test::pumpMessagesUntil ([&] { return ! grid->getModel().similarEntry (row, column).busy; }, 10s);
     }
 
     QuilloDatabase db;
@@ -170,7 +170,7 @@ TEST_F (GridLibraryJobs, ColumnFillSuggestsAcceptsCyclesAndRejects)
     const auto hand = libraryFile ("hand.mid", "melody");
 
     grid->autoFillColumn (0);
-    EXPECT_TRUE (grid->columnFillBusy[0]);
+    EXPECT_TRUE (grid->getModel().columnFillBusy (0));
     loadById (3, 0, hand); // filled by hand while the fill runs
     ASSERT_TRUE (fillDone (0));
     grid->refresh();
@@ -178,9 +178,9 @@ TEST_F (GridLibraryJobs, ColumnFillSuggestsAcceptsCyclesAndRejects)
     EXPECT_EQ (cell (1, 0).state, Cell::Suggestion);
     EXPECT_EQ (cell (1, 0).dbId, b1);
     EXPECT_EQ (cell (2, 0).state, Cell::Empty) << "no chord candidates";
-    EXPECT_FALSE (grid->suggestionEntries[2][0].active);
+    EXPECT_FALSE (grid->getModel().suggestion (2, 0).active);
     EXPECT_EQ (cell (3, 0).dbId, hand) << "the hand-filled cell stays";
-    EXPECT_FALSE (grid->suggestionEntries[3][0].active);
+    EXPECT_FALSE (grid->getModel().suggestion (3, 0).active);
     (void) m1;
 
     const auto first = cell (0, 0).dbId;
@@ -192,11 +192,11 @@ TEST_F (GridLibraryJobs, ColumnFillSuggestsAcceptsCyclesAndRejects)
     grid->acceptSuggestion (1, 0);
     EXPECT_EQ (cell (1, 0).state, Cell::Filled);
     EXPECT_EQ (cell (1, 0).dbId, b1);
-    EXPECT_FALSE (grid->suggestionEntries[1][0].active);
+    EXPECT_FALSE (grid->getModel().suggestion (1, 0).active);
 
     grid->rejectSuggestion (0, 0);
     EXPECT_EQ (cell (0, 0).state, Cell::Empty);
-    EXPECT_FALSE (grid->suggestionEntries[0][0].active);
+    EXPECT_FALSE (grid->getModel().suggestion (0, 0).active);
 
     // A second fill, then clearing the column's suggestions drops them.
     grid->autoFillColumn (0);
@@ -216,7 +216,7 @@ TEST_F (GridLibraryJobs, OnlyTheNewestFillAppliesAndClearsEndTheBusyLook)
 
     grid->autoFillColumn (1);
     ASSERT_TRUE (fillDone (1));
-    const auto base = grid->suggestionEntries[0][1].suggestions;
+    const auto base = grid->getModel().suggestion (0, 1).suggestions;
     ASSERT_EQ (base.size(), 3u);
     grid->clearColumnSuggestions (1);
 
@@ -226,7 +226,7 @@ TEST_F (GridLibraryJobs, OnlyTheNewestFillAppliesAndClearsEndTheBusyLook)
     grid->autoFillColumn (1);
     ASSERT_TRUE (fillDone (1));
     quillo::test::drainQueuedMessages();
-    const auto& entry = grid->suggestionEntries[0][1];
+    const auto& entry = grid->getModel().suggestion (0, 1);
     ASSERT_EQ (entry.suggestions.size(), 3u);
     EXPECT_EQ (entry.suggestions.front().id, base[2].id) << "the second fill's rotation";
 
@@ -234,7 +234,7 @@ TEST_F (GridLibraryJobs, OnlyTheNewestFillAppliesAndClearsEndTheBusyLook)
     grid->clearColumnSuggestions (1);
     grid->autoFillColumn (1);
     grid->clearTransientState();
-    EXPECT_FALSE (grid->columnFillBusy[1]);
+    EXPECT_FALSE (grid->getModel().columnFillBusy (1));
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
     grid->refresh();
@@ -266,9 +266,9 @@ TEST_F (GridLibraryJobs, SimilarStepsSkipTheSourceFilesInUseAndMissingFiles)
     quillo::test::ScopedLogCapture log;
     grid->advanceSimilarCell (1, 0);
     grid->advanceSimilarCell (1, 0); // a press while the query runs does nothing
-    EXPECT_EQ (grid->similarEntries[1][0].generation, 1);
+    EXPECT_EQ (grid->getModel().similarEntry (1, 0).generation, 1);
     ASSERT_TRUE (similarDone (1, 0));
-    const auto& entry = grid->similarEntries[1][0];
+    const auto& entry = grid->getModel().similarEntry (1, 0);
     ASSERT_EQ (entry.candidates.size(), 3u);
     for (const auto& candidate : entry.candidates)
         EXPECT_NE (candidate.id, others[3]);
@@ -304,7 +304,7 @@ TEST_F (GridLibraryJobs, SimilarAnswersForAChangedCellOrAResetEntryAreDropped)
         grid->advanceSimilarCell (1, 0);
         grid->clearTransientState();
         grid->advanceSimilarCell (1, 0);
-        EXPECT_EQ (grid->similarEntries[1][0].generation, 3);
+        EXPECT_EQ (grid->getModel().similarEntry (1, 0).generation, 3);
         ASSERT_TRUE (similarDone (1, 0));
         quillo::test::drainQueuedMessages();
         int answers = 0;
@@ -319,7 +319,7 @@ TEST_F (GridLibraryJobs, SimilarAnswersForAChangedCellOrAResetEntryAreDropped)
     loadById (1, 0, other); // changed while the query runs
     ASSERT_TRUE (similarDone (1, 0));
     EXPECT_EQ (cell (1, 0).dbId, other);
-    EXPECT_FALSE (grid->similarEntries[1][0].ready);
+    EXPECT_FALSE (grid->getModel().similarEntry (1, 0).ready);
 }
 
 TEST_F (GridLibraryJobs, ACellWithOnlyATempoGetsCandidates)
@@ -332,14 +332,14 @@ TEST_F (GridLibraryJobs, ACellWithOnlyATempoGetsCandidates)
     grid->refresh();
     grid->advanceSimilarCell (2, 1);
     ASSERT_TRUE (similarDone (2, 1));
-    EXPECT_EQ (grid->similarEntries[2][1].candidates.size(), 2u);
+    EXPECT_EQ (grid->getModel().similarEntry (2, 1).candidates.size(), 2u);
     EXPECT_EQ (cell (2, 1).state, Cell::Filled);
     EXPECT_GT (cell (2, 1).dbId, 0);
 
     processor->loadFileIntoGridCell (2, 2, loose, -1, 0, "", 0.0, 0.0);
     grid->refresh();
     grid->advanceSimilarCell (2, 2);
-    EXPECT_FALSE (grid->similarEntries[2][2].busy) << "neither an id nor a tempo";
+    EXPECT_FALSE (grid->getModel().similarEntry (2, 2).busy) << "neither an id nor a tempo";
 }
 
 TEST_F (GridLibraryJobs, DestroyingTheGridMidJobDeliversNothing)

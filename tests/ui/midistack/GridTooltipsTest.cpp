@@ -50,8 +50,8 @@ TEST_F (MidiStackGridTooltipsWindow, AnEmptyGridKeepsOnlyItsControlTexts)
 {
     const auto geo = grid->geometry();
     const auto cellCentre = geo.cell (1, 1).getCentre();
-    grid->hoverCell = { 1, 1 };
-    grid->hoverPart = MidiStackGridComponent::remove;
+    grid->getModel().hover().cell = { 1, 1 };
+    grid->getModel().hover().part = MidiStackGridModel::remove;
     EXPECT_EQ (grid->tooltipAt (cellCentre), "");
     EXPECT_EQ (grid->tooltipAt (grid->getGridTrashButtonBounds().getCentre()), "");
     EXPECT_EQ (grid->tooltipAt (geo.autoAssignButtonBounds().getCentre()),
@@ -82,12 +82,12 @@ TEST_F (MidiStackGridTooltipsWindow, ChordFitPillsNoteLimitAndCellParts)
     EXPECT_EQ (grid->tooltipAt (grid->getChordFitPillBounds (0).getCentre()), "Drums bypass Chord Fit - percussion notes are never remapped.");
 
     load (3, 1, writeNotes ("many.mid", 5000));
-    grid->hoverCell = { 3, 1 };
-    grid->hoverPart = MidiStackGridComponent::body;
+    grid->getModel().hover().cell = { 3, 1 };
+    grid->getModel().hover().part = MidiStackGridModel::body;
     EXPECT_EQ (grid->tooltipAt ({ 5, 395 }), "This cell has more notes than Quillo can play: 5000 in the file, only the first 4096 are used.");
-    grid->hoverPart = MidiStackGridComponent::similar;
+    grid->getModel().hover().part = MidiStackGridModel::similar;
     EXPECT_EQ (grid->tooltipAt ({ 5, 395 }), "Replace with a similar file");
     EXPECT_EQ (grid->tooltipAt (grid->getRowTrashButtonBounds (3).getCentre()), "Replace with a similar file") << "the hovered part comes first";
-    grid->hoverCell = { -1, -1 };
+    grid->getModel().hover().cell = { -1, -1 };
     EXPECT_EQ (grid->tooltipAt (grid->getGridTrashButtonBounds().getCentre()), "Clear all cells (Cmd/Ctrl+Z to undo)");
 }

@@ -82,7 +82,7 @@ protected:
         return file;
     }
 
-    MidiStackGridComponent::RerollInfo& info (int column) { return grid->rerollInfo[std::make_pair (1, column)]; }
+    MidiStackGridModel::RerollInfo& info (int column) { return grid->getModel().rerollInfo()[std::make_pair (1, column)]; }
     const Cell& cell (int column) { return grid->getSnapshot().cells[1][(size_t) column]; }
     int pitchOf (int column) { return NotePatternExtractor::extract (juce::File (cell (column).filePath)).lowestPitch; }
 
@@ -100,7 +100,7 @@ TEST_F (GridVariationJobs, AnEmptyPlanGeneratesNothingAndPushesNoUndoStep)
 {
     load (3, 120, "C");
     grid->startRowVariations (1);
-    EXPECT_EQ (grid->rowVariationRuns[1], 1);
+    EXPECT_EQ (grid->getModel().rowVariationRuns (1), 1);
     EXPECT_FALSE (grid->getStackUndoSnapshot().has_value());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
@@ -135,7 +135,7 @@ TEST_F (GridVariationJobs, AFullRowVariesFromColumnZeroAndOneUndoRestoresIt)
     info (2) = { "/before.mid", "before", 0, 5 };
     const auto before = grid->getSnapshot().cells[1];
     grid->startRowVariations (1);
-    ASSERT_TRUE (waitFor ([&] { return grid->rerollInfo.size() == 3 && info (2).algorithmId != "before"; }));
+    ASSERT_TRUE (waitFor ([&] { return grid->getModel().rerollInfo().size() == 3 && info (2).algorithmId != "before"; }));
     EXPECT_EQ (cell (0).filePath, before[0].filePath);
     for (int c = 1; c < 4; ++c)
     {
@@ -146,7 +146,7 @@ TEST_F (GridVariationJobs, AFullRowVariesFromColumnZeroAndOneUndoRestoresIt)
     EXPECT_TRUE (grid->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ (cell (c).filePath, before[(size_t) c].filePath) << c;
-    ASSERT_EQ (grid->rerollInfo.size(), 1u);
+    ASSERT_EQ (grid->getModel().rerollInfo().size(), 1u);
     EXPECT_EQ (info (2).seed, 5u);
 }
 
