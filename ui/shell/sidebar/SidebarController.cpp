@@ -1053,33 +1053,25 @@ void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snap
 {
     if (closedFlag->load() || id == 0)
         return;
-    dispatchFolderMenuResult (id, snapshot, folderMenuActions());
+    dispatchFolderMenuResult (id, snapshot, *this);
 }
 
-FolderMenuActions SidebarController::folderMenuActions()
+void SidebarController::pinFolderPathToTop (const juce::String& path)
 {
-    FolderMenuActions a;
-    a.openInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
-    a.pinToTop = [this] (const juce::String& path)
-    {
-        if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
-            pinFolderToTop (*node);
-    };
-    a.library.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
-    a.reveal = [] (const juce::File& folder) { revealInFinder (folder); };
-    a.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
-    a.library.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) { showRemoveFolderConfirmation (ids, paths); };
-    a.library.changeLocation = [this] (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); };
-    a.library.restore = [this] (juce::int64 id, const juce::StringArray& paths) { restoreExcludedSubfolders (id, paths); };
-    a.library.toggleDrum = [this] (const FolderMenuSnapshot& s) { toggleFolderDrumMark (s); };
-    a.files.filesAction = [this] (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
-    { runFolderFilesAction (s, action, genre); };
-    a.files.renameFiles = [this] (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); };
-    a.files.exportWithChanges = [this] (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); };
-    a.files.transpose = [this] (const juce::String& path, int action, const juce::String& name)
-    { commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, name }); };
-    a.library.pinToGenre = [this] (const juce::File& folder, const juce::String& genre) { showPinFolderToGenreOverlay (folder, genre); };
-    return a;
+    if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
+        pinFolderToTop (*node);
+}
+
+void SidebarController::revealFolder (const juce::File& folder) { revealInFinder (folder); }
+void SidebarController::copyFolderPath (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); }
+void SidebarController::scanFolder (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); }
+void SidebarController::changeFolderLocation (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); }
+void SidebarController::renameFilesInFolder (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); }
+void SidebarController::exportFolderWithChanges (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); }
+
+void SidebarController::transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName)
+{
+    commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, folderName });
 }
 
 void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)
