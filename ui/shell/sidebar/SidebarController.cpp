@@ -69,14 +69,6 @@ void collectChildren (juce::TreeViewItem& item, std::vector<FolderTreeNode*>& ou
             out.push_back (child);
 }
 
-juce::StringArray enabledGenreNames (const LibraryPort& library)
-{
-    juce::StringArray names;
-    for (const auto& genre : library.getGenreManager().getEnabledGenres())
-        names.add (genre.name);
-    return names;
-}
-
 void eraseFolderFromSelection (FolderSelection& selection, const juce::String& rootPath)
 {
     auto& paths = selection.folderPathPrefixes;
@@ -373,7 +365,7 @@ void SidebarController::updateSelectionHighlights()
 void SidebarController::wireCollectionsList()
 {
     CollectionsListModel::Hooks hooks;
-    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.library.enabledGenreNames = [this] { return library.enabledGenreNames(); };
     hooks.library.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
@@ -464,29 +456,16 @@ void SidebarController::wireCollectionCounts()
 {
     CollectionCounts::Hooks hooks;
     hooks.activity = activity;
-    hooks.library.databaseFile = [this] { return library.getDatabaseFile(); };
-    hooks.library.libraryChangeCounter = [this] { return (int) library.libraryChangeCounter(); };
-    hooks.library.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
-    hooks.library.enabledCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
-    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
-    hooks.library.genreRedetectionRunning = [this] { return library.isGenreRedetectionRunning(); };
     hooks.scheduleMembershipBuild = [this] (const PendingMembershipBuild& build)
     {
         membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
     };
     hooks.tip.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
-    hooks.tip.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
-    hooks.tip.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
     hooks.tip.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
     {
         QuilloMessageDialog::showOkCancel (&context.editor, TRANS ("Large library"),
                                            TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
                                            TRANS ("Turn off"), TRANS ("Keep on"), std::move (answer));
-    };
-    hooks.tip.storeCountsOff = [this]
-    {
-        settings.setShowSubfolderCounts (false);
-        settings.setBrowseShowCollectionCounts (false);
     };
     hooks.tip.disableFolderCountsAndBuilds = [this]
     {
@@ -495,7 +474,7 @@ void SidebarController::wireCollectionCounts()
         folderCounts->reset (false);
         folderTree->repaint();
     };
-    collectionCounts = std::make_unique<CollectionCounts> (state, std::move (hooks), closedFlag);
+    collectionCounts = std::make_unique<CollectionCounts> (context, state, std::move (hooks));
 }
 
 void SidebarController::refreshCollectionBuckets()
@@ -1020,8 +999,7 @@ FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNod
     s.folderId = node.folderId;
     s.name = node.path.getFileName();
     s.isDrum = node.isDrum;
-    for (const auto& genre : library.getGenreManager().getEnabledGenres())
-        s.genres.add (genre.name);
+    s.genres = library.enabledGenreNames();
     if (! s.isSubfolder)
     {
         const auto& excluded = library.getExcludedSubfolders();
