@@ -649,18 +649,8 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     context.editorGoneFlag = closedFlag;
     context.showEmptyFolders = showEmptyFolders;
     context.subfolderCountsOn = subfolderCountsOn;
-    context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
-    context.folders.drumSubfolderPaths = [this] (juce::int64 id) { return library.getDrumSubfolderPathsForFolder (id); };
-    context.folders.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
-    {
-        const auto& excluded = library.getExcludedSubfolders();
-        const auto it = excluded.find (id);
-        return it != excluded.end() && it->second.count (p) > 0;
-    };
     context.folders.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
     context.refreshFolders = [this] (bool force) { refreshFolders (force); };
-    context.folders.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
-    { library.watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
     context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
     {
         if (rootPresence != nullptr)
