@@ -35,9 +35,9 @@ def tree(files):
 
 class WindowShape(unittest.TestCase):
     def test_the_repository_keeps_the_rules_it_meets(self):
-        # The editor's length and the last callback structs are still being cut down;
-        # their rules join this check once the tree meets them.
-        met = (window_shape.editor_lambdas_keep_to_one_area,)
+        # The editor's length is still being cut down; its rule joins this check once
+        # the tree meets it.
+        met = (window_shape.editor_lambdas_keep_to_one_area, window_shape.callback_structs_are_small)
         self.assertEqual([f for rule in met for f in rule(REPOSITORY)], [])
 
     def test_a_tree_within_the_rules_passes(self):
