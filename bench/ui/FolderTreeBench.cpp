@@ -54,7 +54,6 @@ void BM_FolderTreeInPlaceRefresh (benchmark::State& state)
     FolderSelection folders;
     bool suppress = false;
     FolderTreeRefresh refresh (tree, rig.context, collections, folders, suppress, {});
-    refresh.context.folders.hasFilesUnderPath = [&db] (const juce::String& p) { return db.hasFilesUnderPath (p); };
     refresh.refreshFolders (false);
     int open = 0;
     for (int i = 0; i < refresh.rootNode()->getNumSubItems(); ++i)
@@ -77,7 +76,6 @@ void BM_FolderTreeOpenThousandSubfolders (benchmark::State& state)
     bool suppress = false;
     quillo::ui::FolderTreeContext context (suppress);
     context.showEmptyFolders = state.range (0) != 0;
-    context.folders.hasFilesUnderPath = [] (const juce::String&) { return false; };
     juce::TreeView tree;
     for (auto _ : state)
     {

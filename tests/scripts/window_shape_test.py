@@ -35,10 +35,7 @@ def tree(files):
 
 class WindowShape(unittest.TestCase):
     def test_the_repository_keeps_the_rules_it_meets(self):
-        # The last callback structs are still being cut down; their rule joins this
-        # check once the tree meets it.
-        met = (window_shape.editor_is_short, window_shape.editor_lambdas_keep_to_one_area)
-        self.assertEqual([f for rule in met for f in rule(REPOSITORY)], [])
+        self.assertEqual(list(window_shape.faults(REPOSITORY)), [])
 
     def test_a_tree_within_the_rules_passes(self):
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT})

@@ -6,13 +6,6 @@ namespace quillo::ui
 {
 namespace
 {
-template <typename Fn, typename... Args>
-void call (const Fn& fn, Args&&... args)
-{
-    if (fn)
-        fn (std::forward<Args> (args)...);
-}
-
 int genreCount (const FolderMenuSnapshot& s, int first, int last) { return juce::jmin (s.genres.size(), last - first + 1); }
 
 juce::String removeText (const FolderMenuSnapshot& s)
@@ -23,17 +16,17 @@ juce::String removeText (const FolderMenuSnapshot& s)
     return TRANS ("Remove Folder");
 }
 
-void removeFolder (const FolderMenuSnapshot& s, const FolderMenuActions& actions)
+void removeFolder (const FolderMenuSnapshot& s, FolderMenuActions& actions)
 {
     if (! s.isSubfolder)
     {
         if (s.selectionCount() > 1 && s.isInSelection())
-            return call (actions.library.remove, s.selection.folderIds, s.selection.folderPathPrefixes);
-        return call (actions.library.remove, std::vector<juce::int64> { s.folderId }, std::vector<juce::String>());
+            return actions.showRemoveFolderConfirmation (s.selection.folderIds, s.selection.folderPathPrefixes);
+        return actions.showRemoveFolderConfirmation (std::vector<juce::int64> { s.folderId }, std::vector<juce::String>());
     }
     if (s.selection.hasSubfolder (s.path))
-        return call (actions.library.remove, s.selection.folderIds, s.selection.folderPathPrefixes);
-    call (actions.library.remove, std::vector<juce::int64>(), std::vector<juce::String> { s.path });
+        return actions.showRemoveFolderConfirmation (s.selection.folderIds, s.selection.folderPathPrefixes);
+    actions.showRemoveFolderConfirmation (std::vector<juce::int64>(), std::vector<juce::String> { s.path });
 }
 } // namespace
 
@@ -100,7 +93,7 @@ juce::PopupMenu buildFolderContextMenu (const FolderMenuSnapshot& s, const std::
     return menu;
 }
 
-void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& s, const FolderMenuActions& actions)
+void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& s, FolderMenuActions& actions)
 {
     using namespace FolderMenuId;
     using FilesAction = FolderMenuActions::FilesAction;
@@ -109,25 +102,25 @@ void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& s, const Folder
     if (id >= genreFirst && id <= genreLast)
     {
         if (id - genreFirst < s.genres.size())
-            call (actions.files.filesAction, s, FilesAction::setGenre, s.genres[id - genreFirst]);
+            actions.runFolderFilesAction (s, FilesAction::setGenre, s.genres[id - genreFirst]);
         return;
     }
     if (id >= pinGenreFirst && id <= pinGenreLast)
     {
         if (id - pinGenreFirst < s.genres.size())
-            call (actions.library.pinToGenre, s.folder, s.genres[id - pinGenreFirst]);
+            actions.showPinFolderToGenreOverlay (s.folder, s.genres[id - pinGenreFirst]);
         return;
     }
     if (id >= transposeFirst && id <= transposeLast)
-        return call (actions.files.transpose, s.path, id - transposeFirst, s.name);
+        return actions.transposeFilesInFolder (s.path, id - transposeFirst, s.name);
     if (id >= restoreAll && id <= restoreLast)
     {
         if (s.isSubfolder || s.excludedSubfolders.isEmpty())
             return;
         if (id == restoreAll)
-            return call (actions.library.restore, s.folderId, s.excludedSubfolders);
+            return actions.restoreExcludedSubfolders (s.folderId, s.excludedSubfolders);
         if (id - restoreFirst < s.excludedSubfolders.size())
-            call (actions.library.restore, s.folderId, juce::StringArray (s.excludedSubfolders[id - restoreFirst]));
+            actions.restoreExcludedSubfolders (s.folderId, juce::StringArray (s.excludedSubfolders[id - restoreFirst]));
         return;
     }
 
@@ -140,21 +133,21 @@ void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& s, const Folder
                 selection.setSingleRoot (s.folderId);
             else if (s.path.isNotEmpty())
                 selection.folderPathPrefixes.push_back (s.path);
-            return call (actions.openInNewTab, selection, s.name);
+            return actions.openFolderInNewTab (selection, s.name);
         }
-        case pinToTop: return call (actions.pinToTop, s.path);
-        case scan: return call (actions.library.scan, s.folder, s.folderId);
-        case reveal: return call (actions.reveal, s.folder);
-        case copyPath: return call (actions.copyPath, s.path);
+        case pinToTop: return actions.pinFolderPathToTop (s.path);
+        case scan: return actions.scanFolder (s.folder, s.folderId);
+        case reveal: return actions.revealFolder (s.folder);
+        case copyPath: return actions.copyFolderPath (s.path);
         case rootRemove: // also subfolderDrum
-            return s.isSubfolder ? call (actions.library.toggleDrum, s) : removeFolder (s, actions);
-        case rootDrum: return s.isSubfolder ? void() : call (actions.library.toggleDrum, s);
-        case changeLocation: return s.isSubfolder ? void() : call (actions.library.changeLocation, s.folderId, s.folder);
+            return s.isSubfolder ? actions.toggleFolderDrumMark (s) : removeFolder (s, actions);
+        case rootDrum: return s.isSubfolder ? void() : actions.toggleFolderDrumMark (s);
+        case changeLocation: return s.isSubfolder ? void() : actions.changeFolderLocation (s.folderId, s.folder);
         case subfolderRemove: return s.isSubfolder ? removeFolder (s, actions) : void();
-        case clearGenre: return call (actions.files.filesAction, s, FilesAction::clearGenre, juce::String());
-        case setType: return call (actions.files.filesAction, s, FilesAction::setType, juce::String());
-        case renameFiles: return call (actions.files.renameFiles, s.path);
-        case exportWithChanges: return call (actions.files.exportWithChanges, s.folder);
+        case clearGenre: return actions.runFolderFilesAction (s, FilesAction::clearGenre, juce::String());
+        case setType: return actions.runFolderFilesAction (s, FilesAction::setType, juce::String());
+        case renameFiles: return actions.renameFilesInFolder (s.path);
+        case exportWithChanges: return actions.exportFolderWithChanges (s.folder);
         default: return;
     }
 }

@@ -64,37 +64,36 @@ struct FolderMenuSnapshot
 juce::PopupMenu buildFolderContextMenu (const FolderMenuSnapshot& snapshot,
                                         const std::function<void (juce::PopupMenu&)>& addTransposeMenu);
 
-// What the chosen entries do, each called with the snapshot's own copies.
-struct FolderMenuActions
+// What the chosen entries do, each called with the snapshot's own copies. The sidebar
+// does them; the menu only maps its ids onto them.
+class FolderMenuActions
 {
-    std::function<void (const FolderSelection&, const juce::String& title)> openInNewTab;
-    std::function<void (const juce::String& path)> pinToTop;
-    std::function<void (const juce::File&)> reveal;
-    std::function<void (const juce::String& path)> copyPath;
-    // What changes the folder in the library.
-    struct Library
-    {
-        std::function<void (const juce::File&, juce::int64 id)> scan;
-        std::function<void (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)> remove;
-        std::function<void (juce::int64 id, const juce::File&)> changeLocation;
-        std::function<void (juce::int64 id, const juce::StringArray& paths)> restore;
-        std::function<void (const FolderMenuSnapshot&)> toggleDrum;
-        std::function<void (const juce::File&, const juce::String& genre)> pinToGenre;
-    };
+public:
     // The genre and type actions: the genre is empty for Clear Genre and Set Type.
     enum class FilesAction { clearGenre, setGenre, setType };
+
+    virtual ~FolderMenuActions() = default;
+
+    virtual void openFolderInNewTab (const FolderSelection& selection, const juce::String& title) = 0;
+    virtual void pinFolderPathToTop (const juce::String& path) = 0;
+    virtual void revealFolder (const juce::File& folder) = 0;
+    virtual void copyFolderPath (const juce::String& path) = 0;
+
+    // What changes the folder in the library.
+    virtual void scanFolder (const juce::File& folder, juce::int64 id) = 0;
+    virtual void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) = 0;
+    virtual void changeFolderLocation (juce::int64 id, const juce::File& folder) = 0;
+    virtual void restoreExcludedSubfolders (juce::int64 id, const juce::StringArray& paths) = 0;
+    virtual void toggleFolderDrumMark (const FolderMenuSnapshot& snapshot) = 0;
+    virtual void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genre) = 0;
+
     // What acts on the files under the folder.
-    struct Files
-    {
-        std::function<void (const FolderMenuSnapshot&, FilesAction, const juce::String& genre)> filesAction;
-        std::function<void (const juce::String& path)> renameFiles;
-        std::function<void (const juce::File&)> exportWithChanges;
-        std::function<void (const juce::String& path, int action, const juce::String& folderName)> transpose;
-    };
-    Library library;
-    Files files;
+    virtual void runFolderFilesAction (const FolderMenuSnapshot& snapshot, FilesAction action, const juce::String& genre) = 0;
+    virtual void renameFilesInFolder (const juce::String& path) = 0;
+    virtual void exportFolderWithChanges (const juce::File& folder) = 0;
+    virtual void transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName) = 0;
 };
 
-// Runs the entry of `id`; 0, unknown ids, ids beyond their list and missing actions do nothing.
-void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& snapshot, const FolderMenuActions& actions);
+// Runs the entry of `id`; 0, unknown ids and ids beyond their list do nothing.
+void dispatchFolderMenuResult (int id, const FolderMenuSnapshot& snapshot, FolderMenuActions& actions);
 } // namespace quillo::ui

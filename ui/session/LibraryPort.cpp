@@ -1,6 +1,7 @@
 #include "ui/session/LibraryPort.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/GenreManager.h"
 #include "library/rename/BatchRenameService.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
@@ -196,6 +197,14 @@ std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataF
 {
     messageThread.assertCurrentThread();
     return processor.buildChordDataForFile (file);
+}
+
+juce::StringArray LibraryPort::enabledGenreNames() const
+{
+    juce::StringArray names;
+    for (const auto& genre : getGenreManager().getEnabledGenres())
+        names.add (genre.name);
+    return names;
 }
 
 const GenreManager& LibraryPort::getGenreManager() const

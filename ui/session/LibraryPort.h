@@ -101,6 +101,8 @@ public:
     FlexibleCollectionManager& getSmartCollections();
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
     const GenreManager& getGenreManager() const;
+    // The enabled genres' names, in the genre editor's order.
+    juce::StringArray enabledGenreNames() const;
     // The genre editor edits the genres in place.
     GenreManager& getGenreManager();
     // Every stored galaxy vector of at least that quality; empty when the read is skipped.

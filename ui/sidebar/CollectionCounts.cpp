@@ -1,7 +1,11 @@
 #include "ui/sidebar/CollectionCounts.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/settings/QuilloSettings.h"
 #include "app/text/CaseMapping.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "ui/session/LibraryPort.h"
+#include "ui/session/WindowContext.h"
 
 namespace quillo::ui
 {
@@ -17,21 +21,24 @@ void eraseWithPrefix (std::map<juce::String, int>& cache, const char* prefix)
 }
 } // namespace
 
-CollectionCounts::CollectionCounts (SidebarState& s, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
-    : state (s), hooks (std::move (h)), gone (std::move (editorGoneFlag))
+CollectionCounts::CollectionCounts (WindowContext& c, SidebarState& s, Hooks h)
+    : context (c), library (c.library), state (s), hooks (std::move (h))
 {
 }
 
 CollectionCounts::~CollectionCounts()
 {
-    alive->store (false);
+    destroyed->store (true);
     countCancelFlag->store (true);
     countPool.stop (10000);
 }
 
+int CollectionCounts::counterNow() const { return (int) library.libraryChangeCounter(); }
+std::int64_t CollectionCounts::seqNow() const { return library.getCachedContentSeq(); }
+
 std::vector<FlexibleCollection> CollectionCounts::enabledCollections() const
 {
-    return hooks.library.enabledCollections ? hooks.library.enabledCollections() : std::vector<FlexibleCollection> {};
+    return library.getSmartCollections().getEnabledCollections();
 }
 
 CountRefreshNeeds CollectionCounts::computeCountNeeds() const
@@ -140,9 +147,9 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
     if (needs.needFlexible)
     {
         pass.collections = enabledCollections();
-        pass.libraryContentSeq = hooks.library.libraryContentSeq ? hooks.library.libraryContentSeq() : 0;
+        pass.libraryContentSeq = seqNow();
     }
-    pass.databaseFile = hooks.library.databaseFile ? hooks.library.databaseFile() : juce::File();
+    pass.databaseFile = library.getDatabaseFile();
     pass.needs = needs;
     pass.cancel = countCancelFlag;
 
@@ -161,12 +168,7 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
 
 void CollectionCounts::deliver (std::function<void (CollectionCounts&)> apply)
 {
-    hooks.post ([this, apply = std::move (apply), goneFlag = gone, here = alive]
-    {
-        if ((goneFlag != nullptr && goneFlag->load()) || ! here->load())
-            return;
-        apply (*this);
-    });
+    WindowWorkers::postIfAlive ({ context.lifetime, destroyed }, [this, apply = std::move (apply)] { apply (*this); });
 }
 
 void CollectionCounts::applySmartCount (const CollectionCountPass::SmartCount& r)
@@ -268,17 +270,17 @@ void CollectionCounts::offerLargeLibraryTip()
 {
     if (! state.collectionCountsOn || ! (hooks.tip.subfolderCountsOn && hooks.tip.subfolderCountsOn()))
         return;
-    if (! hooks.tip.largeLibraryTipShown || hooks.tip.largeLibraryTipShown() || ! hooks.tip.askLargeLibraryTip)
+    auto& settings = context.settings;
+    if (settings.getLargeLibraryCountTipShown() || ! hooks.tip.askLargeLibraryTip)
         return;
     // Stored first: the tip is offered once, whatever the answer.
-    if (hooks.tip.storeLargeLibraryTipShown)
-        hooks.tip.storeLargeLibraryTipShown();
-    hooks.tip.askLargeLibraryTip ([this, goneFlag = gone, here = alive] (bool turnOff)
+    settings.setLargeLibraryCountTipShown (true);
+    hooks.tip.askLargeLibraryTip ([this, closed = context.lifetime, gone = destroyed] (bool turnOff)
     {
-        if (! turnOff || (goneFlag != nullptr && goneFlag->load()) || ! here->load())
+        if (! turnOff || closed->load() || gone->load())
             return;
-        if (hooks.tip.storeCountsOff)
-            hooks.tip.storeCountsOff();
+        context.settings.setShowSubfolderCounts (false);
+        context.settings.setBrowseShowCollectionCounts (false);
         applyFileCountsDisabledLive();
     });
 }
@@ -297,8 +299,8 @@ void CollectionCounts::remapGenreCollectionCountsFromCache()
     if (! state.collectionCountsOn || ! keyGenreCountsValid)
         return;
     eraseWithPrefix (state.collectionCountCache, "genre:");
-    if (! (hooks.library.genreRedetectionRunning && hooks.library.genreRedetectionRunning()) && hooks.library.enabledGenreNames)
-        for (const auto& name : hooks.library.enabledGenreNames())
+    if (! library.isGenreRedetectionRunning())
+        for (const auto& name : library.enabledGenreNames())
         {
             int count = 0;
             for (const auto& [tag, files] : genreTagCounts)

@@ -5,8 +5,6 @@
 #include "ui/sidebar/CollectionCountPass.h"
 #include "ui/sidebar/SidebarState.h"
 
-#include <juce_events/juce_events.h>
-
 #include <atomic>
 #include <functional>
 #include <map>
@@ -14,6 +12,9 @@
 
 namespace quillo::ui
 {
+class LibraryPort;
+struct WindowContext;
+
 // The collection rows' counts: the count cache with the stamps of its three domains,
 // what invalidates them, and the count pass that refills them, one at a time on a
 // one-thread pool, never while the library or the file list in view is busy.
@@ -21,41 +22,26 @@ namespace quillo::ui
 class CollectionCounts
 {
 public:
+    // What only the sidebar's other parts answer.
     struct Hooks
     {
         BackgroundActivity activity;
-        // What the library holds now.
-        struct Library
-        {
-            std::function<juce::File()> databaseFile;
-            // The session registry's counter; 0 without a registry.
-            std::function<int()> libraryChangeCounter;
-            std::function<std::int64_t()> libraryContentSeq;
-            std::function<std::vector<FlexibleCollection>()> enabledCollections;
-            std::function<juce::StringArray()> enabledGenreNames;
-            std::function<bool()> genreRedetectionRunning;
-        };
-        // The large-library tip: the folder counts' switch, the stored "shown" mark, the
-        // question (answered with true for "Turn off") and what turning off does.
+        // The large-library tip: the folder counts' switch, the question (answered with
+        // true for "Turn off") and what turning off does to the folder counts.
         struct LargeLibraryTip
         {
             std::function<bool()> subfolderCountsOn;
-            std::function<bool()> largeLibraryTipShown;
-            std::function<void()> storeLargeLibraryTipShown;
             std::function<void (std::function<void (bool turnOff)>)> askLargeLibraryTip;
-            // Stores both count settings as off.
-            std::function<void()> storeCountsOff;
             // Stops the folder counts and the membership build and repaints the tree.
             std::function<void()> disableFolderCountsAndBuilds;
         };
-        Library library;
         LargeLibraryTip tip;
         std::function<void (const PendingMembershipBuild&)> scheduleMembershipBuild;
-        // Hands a record to the message thread.
-        std::function<void (std::function<void()>)> post = [] (std::function<void()> f) { juce::MessageManager::callAsync (std::move (f)); };
     };
 
-    CollectionCounts (SidebarState& state, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
+    // The library's stamps, definitions and file come from the context's library port,
+    // the tip's marks from its settings; answers are dropped once the window closes.
+    CollectionCounts (WindowContext& context, SidebarState& state, Hooks hooks);
     ~CollectionCounts();
 
     CountRefreshNeeds computeCountNeeds() const;
@@ -113,8 +99,8 @@ public:
 
 private:
     using Pass = CollectionCountPass::Input;
-    int counterNow() const { return hooks.library.libraryChangeCounter ? hooks.library.libraryChangeCounter() : 0; }
-    std::int64_t seqNow() const { return hooks.library.libraryContentSeq ? hooks.library.libraryContentSeq() : 0; }
+    int counterNow() const;
+    std::int64_t seqNow() const;
     // The record was counted on the library as it is now.
     template <typename Record>
     bool sameLibrary (const Record& r) const { return r.libraryCounter == counterNow() && r.librarySeq == seqNow(); }
@@ -124,9 +110,11 @@ private:
     // Posts a record's handler, dropped once the window is closing or this object is gone.
     void deliver (std::function<void (CollectionCounts&)> apply);
 
+    WindowContext& context;
+    LibraryPort& library;
     SidebarState& state;
     Hooks hooks;
-    std::shared_ptr<std::atomic<bool>> gone;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    // Raised as this object goes: a record posted before then is dropped.
+    std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace quillo::ui

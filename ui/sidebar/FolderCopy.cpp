@@ -2,14 +2,23 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/BulkExportPaths.h"
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
+#include "ui/session/WindowContext.h"
+#include "ui/sidebar/FolderFileImport.h"
 #include "ui/toolkit/CountText.h"
 
 namespace quillo::ui
 {
-FolderCopy::FolderCopy (WindowCommands& c, Hooks h, std::shared_ptr<std::atomic<bool>> flag)
-    : commands (c), hooks (std::move (h)), goneFlag (std::move (flag))
+FolderCopy::FolderCopy (WindowContext& context, Hooks h)
+    : library (context.library), commands (context.commands), hooks (std::move (h)), goneFlag (context.lifetime)
 {
+}
+
+juce::int64 FolderCopy::watchedFolderIdForFolder (const juce::File& folder) const
+{
+    return FolderFileImport::watchedFolderIdForFolder (library.getWatchedFolders(), folder);
 }
 
 void FolderCopy::showReceipt (const juce::String& text) { commands.perform (command::ShowReceipt { text, false }); }
@@ -43,7 +52,7 @@ juce::StringArray FolderCopy::changeNames (const std::vector<QuilloDatabase::Fol
 
 void FolderCopy::copyFolderIntoFolder (const juce::File& source, const juce::File& target)
 {
-    if (hooks.watchedFolderIdForFolder (target) < 1)
+    if (watchedFolderIdForFolder (target) < 1)
     {
         showReceipt (TRANS ("Drop target is not watched"));
         return;
@@ -53,7 +62,7 @@ void FolderCopy::copyFolderIntoFolder (const juce::File& source, const juce::Fil
         showReceipt (TRANS ("A folder export is still running. Try again when it is done."));
         return;
     }
-    auto items = std::make_shared<std::vector<QuilloDatabase::FolderFileItem>> (hooks.fileItemsUnderPath (source.getFullPathName()));
+    auto items = std::make_shared<std::vector<QuilloDatabase::FolderFileItem>> (library.getFileItemsUnderPath (source.getFullPathName()));
     if (items->empty())
     {
         showReceipt (TRANS ("No MIDI files in this folder"));
@@ -95,7 +104,7 @@ void FolderCopy::start (const juce::File& source, const juce::File& target, std:
         showReceipt (TRANS ("A folder export is still running. Try again when it is done."));
         return;
     }
-    if (! source.isDirectory() || ! target.isDirectory() || hooks.watchedFolderIdForFolder (target) < 1)
+    if (! source.isDirectory() || ! target.isDirectory() || watchedFolderIdForFolder (target) < 1)
     {
         showReceipt (TRANS ("Could not create the folder"));
         return;
@@ -114,7 +123,7 @@ void FolderCopy::start (const juce::File& source, const juce::File& target, std:
     if (hooks.changedCopy)
         job->writeChangedCopy = [fn = hooks.changedCopy] (const QuilloDatabase::FolderFileItem& item, juce::String& name)
         { return fn (item.id, name); };
-    const auto targetId = hooks.watchedFolderIdForFolder (target);
+    const auto targetId = watchedFolderIdForFolder (target);
     std::weak_ptr<bool> life = alive;
     job->onFinished = [this, life, flag = goneFlag, target, targetId] (BulkExportJob& j)
     {
@@ -161,7 +170,7 @@ void FolderCopy::runBulkExportStep (std::shared_ptr<BulkExportJob> job)
     if (! job->runStep (stepBudgetMs))
     {
         std::weak_ptr<bool> life = alive;
-        hooks.after1ms ([this, life, flag = goneFlag, job]
+        juce::Timer::callAfterDelay (1, [this, life, flag = goneFlag, job]
         {
             if (! flag->load() && ! life.expired())
                 runBulkExportStep (job);
@@ -182,7 +191,7 @@ void FolderCopy::finish (BulkExportJob& job, const juce::File& target, juce::int
     {
         if (commands.perform (command::TreeRevealsNewFolders {}))
             commands.perform (command::AddPendingFolderReveal { targetId, newPath });
-        if (! hooks.requestFolderScan (target, targetId))
+        if (! library.watchedFolders().requestLibraryFolderScan (target, targetId))
         {
             commands.perform (command::RemovePendingFolderReveal { targetId, newPath });
             QuilloLog::write ("Folder copy: scan request rejected for " + newPath);

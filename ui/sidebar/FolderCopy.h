@@ -9,20 +9,21 @@
 
 namespace quillo::ui
 {
+class LibraryPort;
 class WindowCommands;
+struct WindowContext;
 
 // Copying a folder into a folder from the sidebar: the checks, the confirmation
 // of large copies, the timed steps with a progress card, the rescan and the
-// receipt. Message thread; every callback checks the window's gone flag.
+// receipt. Message thread.
 class FolderCopy
 {
 public:
     static constexpr int confirmThreshold = 500;
 
+    // What only the window's other parts answer.
     struct Hooks
     {
-        std::function<juce::int64 (const juce::File&)> watchedFolderIdForFolder;
-        std::function<std::vector<QuilloDatabase::FolderFileItem> (const juce::String& path)> fileItemsUnderPath;
         std::function<bool()> exportOverlayOpen;
         // The enabled tool transforms, in order ("DrumMap", "Key Shift", ...); translated.
         std::function<juce::StringArray()> activeToolChanges;
@@ -30,14 +31,14 @@ public:
         // Answer 1 with changes, 2 originals, anything else cancel; threeButtons when the copy would change files.
         std::function<void (const juce::String& message, bool threeButtons, std::function<void (int)> onAnswer)> confirm;
         std::function<void (FolderCopyCard&)> showCard; // adds, lays out and fronts it
-        std::function<bool (const juce::File& folder, juce::int64 id)> requestFolderScan;
-        std::function<void (std::function<void()>)> after1ms; // schedules the next step
         // The changed copy of a library file and its name, or an empty file when unchanged.
         std::function<juce::File (juce::int64 id, juce::String& outName)> changedCopy;
     };
 
-    // The receipts and the new folder's reveal in the tree are the window's commands.
-    FolderCopy (WindowCommands& commands, Hooks hooks, std::shared_ptr<std::atomic<bool>> goneFlag);
+    // The watched folders, the files under the source and the target's rescan come from the
+    // context's library port; the receipts and the new folder's reveal in the tree are the
+    // window's commands; every step checks the window's lifetime.
+    FolderCopy (WindowContext& context, Hooks hooks);
     ~FolderCopy();
 
     void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
@@ -58,6 +59,9 @@ private:
 
     void showReceipt (const juce::String& text);
 
+    juce::int64 watchedFolderIdForFolder (const juce::File& folder) const;
+
+    LibraryPort& library;
     WindowCommands& commands;
     Hooks hooks;
     std::shared_ptr<std::atomic<bool>> goneFlag;

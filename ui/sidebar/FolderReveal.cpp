@@ -36,7 +36,7 @@ void FolderReveal::onFolderScanFinished (juce::int64 folderId, bool completed)
         }
         if (! hooks.treeShown())
             continue;
-        const bool hasFiles = context.folders.hasFilesUnderPath && context.folders.hasFilesUnderPath (entry.path);
+        const bool hasFiles = context.hasFilesUnderPath (entry.path);
         if (! completed || ! hasFiles || ! reveal (entry.path))
             kept.push_back (entry);
     }

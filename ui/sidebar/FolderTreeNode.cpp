@@ -3,6 +3,8 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/DirectoryReader.h"
 #include "app/text/Utf8Text.h"
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -97,6 +99,31 @@ bool FolderCountCachePolicy::isSameOrBelow (const juce::String& path, const juce
     return p == b || path.startsWith (b + "/");
 }
 
+bool FolderTreeContext::hasFilesUnderPath (const juce::String& folderPath) const
+{
+    return library != nullptr && library->hasFilesUnderPath (folderPath);
+}
+
+juce::StringArray FolderTreeContext::drumSubfolderPaths (juce::int64 folderId) const
+{
+    return library != nullptr ? library->getDrumSubfolderPathsForFolder (folderId) : juce::StringArray();
+}
+
+bool FolderTreeContext::isExcludedSubfolder (juce::int64 folderId, const juce::String& path) const
+{
+    if (library == nullptr)
+        return false;
+    const auto& excluded = library->getExcludedSubfolders();
+    const auto it = excluded.find (folderId);
+    return it != excluded.end() && it->second.count (path) > 0;
+}
+
+void FolderTreeContext::reorderWatchedFolders (const std::vector<juce::int64>& folderIds) const
+{
+    if (library != nullptr)
+        library->watchedFolders().reorderWatchedFolders ({ folderIds.begin(), folderIds.end() });
+}
+
 //==============================================================================
 FolderTreeNode::FolderTreeNode (FolderTreeContext& context) : editor (context) {}
 
@@ -170,10 +197,10 @@ void FolderTreeNode::loadSubItems()
 
     const auto visible = collectVisibleSubdirs (network, {});
     juce::StringArray drumPaths;
-    if (folderId >= 1 && editor.folders.drumSubfolderPaths)
+    if (folderId >= 1)
     {
         const FolderOpTiming::Step step (timing(), &FolderOpTiming::drumdb);
-        drumPaths = editor.folders.drumSubfolderPaths (folderId);
+        drumPaths = editor.drumSubfolderPaths (folderId);
     }
     juce::StringArray toCount;
     for (const auto& f : visible)
@@ -200,7 +227,7 @@ juce::Array<juce::File> FolderTreeNode::collectVisibleSubdirs (bool network, con
     for (const auto& sub : subdirs)
     {
         const auto full = sub.getFullPathName();
-        if (editor.folders.isExcludedSubfolder && editor.folders.isExcludedSubfolder (folderId, full))
+        if (editor.isExcludedSubfolder (folderId, full))
             continue;
         if (sub.getFileName().startsWithChar ('.'))
             continue;
@@ -210,7 +237,7 @@ juce::Array<juce::File> FolderTreeNode::collectVisibleSubdirs (bool network, con
             continue;
         }
         const FolderOpTiming::Step step (timing(), &FolderOpTiming::emptyprobe);
-        if (editor.folders.hasFilesUnderPath && editor.folders.hasFilesUnderPath (full))
+        if (editor.hasFilesUnderPath (full))
             shown.add (sub);
         else if (network)
             parkedNetworkChildren.add (full);
@@ -238,10 +265,10 @@ std::unique_ptr<FolderTreeNode> FolderTreeNode::makeChild (const juce::File& fol
 
 juce::StringArray FolderTreeNode::drumPathsForInsertion() const
 {
-    if (folderId <= 0 || ! editor.folders.drumSubfolderPaths)
+    if (folderId <= 0)
         return {};
     const FolderOpTiming::Step step (timing(), &FolderOpTiming::drumdb);
-    return editor.folders.drumSubfolderPaths (folderId);
+    return editor.drumSubfolderPaths (folderId);
 }
 
 bool FolderTreeNode::syncSubItems()
@@ -264,7 +291,7 @@ bool FolderTreeNode::syncSubItems()
         for (int i = parkedNetworkChildren.size(); --i >= 0;)
         {
             const auto parked = parkedNetworkChildren[i];
-            if (editor.folders.hasFilesUnderPath && editor.folders.hasFilesUnderPath (parked))
+            if (editor.hasFilesUnderPath (parked))
             {
                 wanted.add (juce::File (parked));
                 parkedNetworkChildren.remove (i);
@@ -652,9 +679,9 @@ void FolderTreeNode::itemDropped (const juce::DragAndDropTarget::SourceDetails& 
             current.push_back (c->folderId);
     }
     const auto order = reorderedIds (rowIds, draggedId, insertIndex);
-    if (order == current || ! editor.folders.reorderWatchedFolders)
+    if (order == current || editor.library == nullptr)
         return;
-    editor.folders.reorderWatchedFolders (order);
+    editor.reorderWatchedFolders (order);
     if (editor.refreshFolders)
         editor.refreshFolders (true);
 }

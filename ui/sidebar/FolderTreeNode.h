@@ -21,9 +21,11 @@ struct FolderCountCachePolicy
 };
 
 class FolderTreeNode;
+class LibraryPort;
 
 // The window's state and library questions that folder rows use. The library
-// questions answer on the message thread only (empty or false elsewhere).
+// questions go to the window's library port, on the message thread; without one
+// they answer empty or false.
 struct FolderTreeContext
 {
     // The flag is the sidebar's own, shared with the collections list.
@@ -35,15 +37,19 @@ struct FolderTreeContext
     FolderOpTiming* currentFolderOpTiming = nullptr;
     std::shared_ptr<std::atomic<bool>> editorGoneFlag = std::make_shared<std::atomic<bool>> (false);
 
-    // What the library and the platform say of folders, and the roots' order it keeps.
+    // The library the rows show: the files and drum and excluded subfolders under a folder,
+    // and the roots' order it keeps.
+    LibraryPort* library = nullptr;
+    bool hasFilesUnderPath (const juce::String& folderPath) const;
+    juce::StringArray drumSubfolderPaths (juce::int64 folderId) const;
+    bool isExcludedSubfolder (juce::int64 folderId, const juce::String& path) const;
+    void reorderWatchedFolders (const std::vector<juce::int64>& folderIds) const;
+
+    // What the platform says of folders.
     struct Folders
     {
-        std::function<bool (const juce::String& folderPath)> hasFilesUnderPath;
-        std::function<juce::StringArray (juce::int64 folderId)> drumSubfolderPaths;
-        std::function<bool (juce::int64 folderId, const juce::String& path)> isExcludedSubfolder;
         // The network-volume rule; a test may declare its own folder a network mount.
         std::function<bool (const juce::String& path)> isNetworkPath;
-        std::function<void (const std::vector<juce::int64>& folderIds)> reorderWatchedFolders;
     };
     Folders folders;
 

@@ -33,6 +33,7 @@ FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, WindowContext& w, std::
     : context (suppress), tree (t), window (w), settings (w.settings), activeCollections (collections), activeFolderSelection (folders),
       suppressSelectionCallbacks (suppress), hooks (std::move (h))
 {
+    context.library = &window.library;
     context.recordOpenness = [this] (const juce::String& path, bool open)
     {
         if (open)

@@ -65,40 +65,48 @@ FolderMenuSnapshot subfolder (const juce::String& path = "/music/Beats/Kicks")
 }
 
 // What the actions were called with, one line per call.
-struct Recorder
+struct Recorder : quillo::ui::FolderMenuActions
 {
     juce::StringArray calls;
-    quillo::ui::FolderMenuActions actions()
+
+    void openFolderInNewTab (const FolderSelection& s, const juce::String& title) override
     {
-        using FA = quillo::ui::FolderMenuActions::FilesAction;
-        quillo::ui::FolderMenuActions a;
-        a.openInNewTab = [this] (const FolderSelection& s, const juce::String& title)
-        {
-            calls.add ("tab " + title + " roots=" + juce::String ((int) s.folderIds.size()) + " paths="
-                       + (s.folderPathPrefixes.empty() ? juce::String() : s.folderPathPrefixes.front()));
-        };
-        a.pinToTop = [this] (const juce::String& p) { calls.add ("pin " + p); };
-        a.library.scan = [this] (const juce::File& f, juce::int64 id) { calls.add ("scan " + f.getFullPathName() + " " + juce::String (id)); };
-        a.reveal = [this] (const juce::File& f) { calls.add ("reveal " + f.getFullPathName()); };
-        a.copyPath = [this] (const juce::String& p) { calls.add ("copy " + p); };
-        a.library.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
-        { calls.add ("remove ids=" + juce::String ((int) ids.size()) + " paths=" + juce::String ((int) paths.size())); };
-        a.library.changeLocation = [this] (juce::int64 id, const juce::File&) { calls.add ("relocate " + juce::String (id)); };
-        a.library.restore = [this] (juce::int64 id, const juce::StringArray& p) { calls.add ("restore " + juce::String (id) + " " + p.joinIntoString (",")); };
-        a.library.toggleDrum = [this] (const FolderMenuSnapshot& s) { calls.add ("drum " + s.path); };
-        a.files.filesAction = [this] (const FolderMenuSnapshot&, FA action, const juce::String& genre)
-        { calls.add (juce::String (action == FA::setGenre ? "genre " : action == FA::clearGenre ? "clear " : "type ") + genre); };
-        a.files.renameFiles = [this] (const juce::String& p) { calls.add ("rename " + p); };
-        a.files.exportWithChanges = [this] (const juce::File& f) { calls.add ("export " + f.getFileName()); };
-        a.files.transpose = [this] (const juce::String& p, int action, const juce::String& name)
-        { calls.add ("transpose " + p + " " + juce::String (action) + " " + name); };
-        a.library.pinToGenre = [this] (const juce::File& f, const juce::String& genre) { calls.add ("pinGenre " + f.getFileName() + " " + genre); };
-        return a;
+        calls.add ("tab " + title + " roots=" + juce::String ((int) s.folderIds.size()) + " paths="
+                   + (s.folderPathPrefixes.empty() ? juce::String() : s.folderPathPrefixes.front()));
     }
+    void pinFolderPathToTop (const juce::String& p) override { calls.add ("pin " + p); }
+    void revealFolder (const juce::File& f) override { calls.add ("reveal " + f.getFullPathName()); }
+    void copyFolderPath (const juce::String& p) override { calls.add ("copy " + p); }
+    void scanFolder (const juce::File& f, juce::int64 id) override { calls.add ("scan " + f.getFullPathName() + " " + juce::String (id)); }
+    void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) override
+    {
+        calls.add ("remove ids=" + juce::String ((int) ids.size()) + " paths=" + juce::String ((int) paths.size()));
+    }
+    void changeFolderLocation (juce::int64 id, const juce::File&) override { calls.add ("relocate " + juce::String (id)); }
+    void restoreExcludedSubfolders (juce::int64 id, const juce::StringArray& p) override
+    {
+        calls.add ("restore " + juce::String (id) + " " + p.joinIntoString (","));
+    }
+    void toggleFolderDrumMark (const FolderMenuSnapshot& s) override { calls.add ("drum " + s.path); }
+    void showPinFolderToGenreOverlay (const juce::File& f, const juce::String& genre) override
+    {
+        calls.add ("pinGenre " + f.getFileName() + " " + genre);
+    }
+    void runFolderFilesAction (const FolderMenuSnapshot&, FilesAction action, const juce::String& genre) override
+    {
+        calls.add (juce::String (action == FilesAction::setGenre ? "genre " : action == FilesAction::clearGenre ? "clear " : "type ") + genre);
+    }
+    void renameFilesInFolder (const juce::String& p) override { calls.add ("rename " + p); }
+    void exportFolderWithChanges (const juce::File& f) override { calls.add ("export " + f.getFileName()); }
+    void transposeFilesInFolder (const juce::String& p, int action, const juce::String& name) override
+    {
+        calls.add ("transpose " + p + " " + juce::String (action) + " " + name);
+    }
+
     juce::String run (int id, const FolderMenuSnapshot& s)
     {
         calls.clear();
-        quillo::ui::dispatchFolderMenuResult (id, s, actions());
+        quillo::ui::dispatchFolderMenuResult (id, s, *this);
         return calls.joinIntoString ("|");
     }
 };
@@ -258,7 +266,4 @@ TEST (FolderContextMenu, EachIdRunsItsAction)
     Recorder r;
     for (const auto& c : cases)
         EXPECT_EQ (r.run (c.id, c.s), c.expected) << c.id;
-
-    // Missing actions do nothing.
-    quillo::ui::dispatchFolderMenuResult (Id::exportWithChanges, r0, {});
 }

@@ -1,10 +1,17 @@
 #include "ui/sidebar/CollectionCounts.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/settings/QuilloSettings.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/WindowContextRig.h"
+#include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/GenreManager.h"
+#include "master/libraryops/LibraryOpen.h"
+#include "master/libraryops/LibraryOperations.h"
+#include "ui/session/LibraryPort.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +30,26 @@ juce::String logText()
     return QuilloLog::getLogFile().loadFileAsString();
 }
 
-// A real library file, the sidebar state and the counter under test with clocks, busy
-// states and the library stamp set by the test.
+// The processor's own library file and settings behind a window context, the sidebar
+// state and the counter under test with clocks and busy states set by the test.
 struct CountsRig
 {
-    explicit CountsRig (const juce::String& name) : base (quillo::test::freshFolder (name))
+    explicit CountsRig (const juce::String& name, bool openLibrary = true)
+        : base (quillo::test::freshFolder (name)), settings (base.getChildFile ("data"))
     {
-        dbFile = base.getChildFile ("Quillo_Library.db");
-        EXPECT_TRUE (db.open (dbFile));
+        dbFile = rig.processor->getDatabaseFile();
+        if (openLibrary)
+        {
+            EXPECT_TRUE (db.open (dbFile));
+        }
+        // The processor opens its library on the message loop and then stamps it: a pass
+        // that met that would be rightly dropped as counted on another library.
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this]
+        {
+            const auto work = library().getWorkProgress();
+            return library().getConnection() != nullptr && ! work.scan.running && ! work.backfill.running && ! work.redetect.running;
+        }, std::chrono::seconds (20)));
+        quillo::test::drainQueuedMessages();
         state.collectionCountsOn = true;
         CollectionCounts::Hooks hooks;
         hooks.activity.isLibraryScanning = [this] { return scanning; };
@@ -39,25 +58,36 @@ struct CountsRig
         hooks.activity.lastForegroundListActivityMs = [this] { return (double) lastListMs; };
         hooks.activity.nowMs = [this] { return now; };
         hooks.activity.nowHiResMs = [this] { return (double) now; };
-        hooks.library.databaseFile = [this] { return dbFile; };
-        hooks.library.libraryChangeCounter = [this] { return counter; };
-        hooks.library.libraryContentSeq = [this] { return seq; };
-        hooks.library.enabledCollections = [this] { return collections; };
-        hooks.library.enabledGenreNames = [this] { return genres; };
-        hooks.library.genreRedetectionRunning = [this] { return redetecting; };
         hooks.tip.subfolderCountsOn = [this] { return subfolderCountsOn; };
-        hooks.tip.largeLibraryTipShown = [this] { return tipShown; };
-        hooks.tip.storeLargeLibraryTipShown = [this] { tipShown = true; };
         hooks.tip.askLargeLibraryTip = [this] (std::function<void (bool)> answer) { ++tipsAsked; tipAnswer = std::move (answer); };
-        hooks.tip.storeCountsOff = [this] { countsStoredOff = true; };
         hooks.tip.disableFolderCountsAndBuilds = [this] { subfolderCountsOn = false; };
         hooks.scheduleMembershipBuild = [this] (const quillo::ui::PendingMembershipBuild& b) { builds.push_back (b); };
-        counts = std::make_unique<CollectionCounts> (state, std::move (hooks), gone);
+        counts = std::make_unique<CollectionCounts> (rig.context, state, std::move (hooks));
     }
 
     ~CountsRig() { counts.reset(); }
 
     std::int64_t add (FileRow row) { return quillo::test::addFileRow (db, row); }
+    // Another writer's change: the content stamp moves and the processor reads it again.
+    void libraryWritten()
+    {
+        EXPECT_TRUE (db.bumpLibraryContentSeq());
+        rig.processor->getLibraryOperations().rereadContentSeq();
+    }
+    quillo::ui::LibraryPort& library() { return rig.session->library(); }
+    FlexibleCollectionManager& collections() { return library().getSmartCollections(); }
+    void setGenres (std::initializer_list<const char*> names)
+    {
+        auto& genres = library().getGenreManager();
+        for (const auto& g : genres.getAllGenres())
+            genres.removeGenre (g.name);
+        for (const auto* n : names)
+        {
+            GenreDefinition genre;
+            genre.name = n;
+            genres.addGenre (genre);
+        }
+    }
     // Runs the posted records until the pass has ended.
     bool settle()
     {
@@ -78,17 +108,16 @@ struct CountsRig
     }
 
     juce::File base, dbFile;
+    QuilloSettings settings;
+    quillo::test::WindowContextRig rig { settings };
     QuilloDatabase db;
     std::vector<quillo::ui::ActiveCollection> active;
     FolderSelection folders;
     quillo::ui::SidebarState state { active, folders };
-    std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
-    bool scanning = false, engineBusy = false, redetecting = false, subfolderCountsOn = true, tipShown = false, countsStoredOff = false;
-    std::int64_t now = now0, lastScanMs = 0, lastListMs = 0, seq = 1;
-    int counter = 7, tipsAsked = 0;
+    bool scanning = false, engineBusy = false, subfolderCountsOn = true;
+    std::int64_t now = now0, lastScanMs = 0, lastListMs = 0;
+    int tipsAsked = 0;
     std::function<void (bool)> tipAnswer;
-    std::vector<FlexibleCollection> collections;
-    juce::StringArray genres;
     std::vector<quillo::ui::PendingMembershipBuild> builds;
     std::unique_ptr<CollectionCounts> counts;
 };
@@ -124,7 +153,7 @@ TEST (CollectionCounts, APassCountsEveryDomain)
     rig.add ({ .path = "/lib/Drums/e.mid", .folderId = drumFolder, .key = "A minor" });
     rig.add ({ .path = "/lib/Main/Perc/f.mid", .folderId = main, .key = "A minor" });
     rig.add ({ .path = "/lib/Main/g.mid", .folderId = main });
-    rig.genres = { "House", "Trance", "techno" };
+    rig.setGenres ({ "House", "Trance", "techno" });
 
     rig.counts->requestCountRefresh();
     ASSERT_TRUE (rig.settle());
@@ -152,8 +181,10 @@ TEST (CollectionCounts, APassCountsEveryDomain)
     EXPECT_EQ (CountsRig::countOf ("collection counts: pass start"), passes);
 
     // During a genre re-detection the genre rows show nothing.
-    rig.redetecting = true;
+    auto& redetect = *rig.rig.processor->getLibraryOperations().libraryOpen().genreRedetectState;
+    redetect.running.store (true);
     rig.counts->remapGenreCollectionCountsFromCache();
+    redetect.running.store (false);
     EXPECT_FALSE (rig.count ("genre:house").has_value());
 }
 
@@ -167,8 +198,8 @@ TEST (CollectionCounts, FailedCountsAreNeverShown)
     result.counts.total = 3;
     result.needStatic = result.needKeyGenre = result.staticCountsOk = true;
     result.keyCountsOk = false;
-    result.libraryCounter = rig.counter;
-    result.librarySeq = rig.seq;
+    result.libraryCounter = (int) rig.library().libraryChangeCounter();
+    result.librarySeq = rig.library().getCachedContentSeq();
     rig.counts->applyStaticKeyGenre (result);
     EXPECT_EQ (rig.count ("static:all"), std::optional<int> (3));
     EXPECT_FALSE (rig.count ("key:C").has_value());
@@ -184,12 +215,17 @@ TEST (CollectionCounts, FailedCountsAreNeverShown)
     rig.counts->applyStaticKeyGenre (result);
     EXPECT_FALSE (rig.count ("static:all").has_value());
 
-    // No library at all: nothing is stored and every domain stays due.
-    rig.dbFile = rig.base.getChildFile ("missing.db");
-    rig.counts->requestCountRefresh();
-    ASSERT_TRUE (rig.settle());
-    EXPECT_FALSE (rig.count ("static:all").has_value());
-    EXPECT_TRUE (rig.counts->computeCountNeeds().needStatic);
+    // No library at all (a data folder without one when the pass starts): nothing is
+    // stored and every domain stays due.
+    CountsRig none ("counts-no-library", false);
+    const auto emptyData = quillo::test::freshFolder ("counts-no-library-data");
+    ASSERT_EQ (setenv ("XDG_DATA_HOME", emptyData.getFullPathName().toRawUTF8(), 1), 0);
+    ASSERT_FALSE (none.library().getDatabaseFile().existsAsFile());
+    none.counts->requestCountRefresh();
+    unsetenv ("XDG_DATA_HOME");
+    ASSERT_TRUE (none.settle());
+    EXPECT_FALSE (none.count ("static:all").has_value());
+    EXPECT_TRUE (none.counts->computeCountNeeds().needStatic);
 }
 
 TEST (CollectionCounts, RefreshWaitsForAQuietLibraryAndForeground)
@@ -216,7 +252,7 @@ TEST (CollectionCounts, RefreshWaitsForAQuietLibraryAndForeground)
     EXPECT_EQ (rig.count ("static:all"), std::optional<int> (1));
 
     // The 600 ms rule for a fresh request.
-    rig.counter = 8;
+    rig.libraryWritten();
     rig.lastListMs = rig.now - 599;
     rig.counts->requestCountRefresh();
     EXPECT_TRUE (logText().contains ("collection counts: refresh DEFERRED (foreground file-list busy)"));
@@ -263,7 +299,7 @@ TEST (CollectionCounts, SmartCollectionsCountOnlyWhileTheirGroupIsOpen)
     FlexibleCollection bass ("bass", "Bass", {}, { "bass" });
     FlexibleCollection typed ("typed", "Typed", {}, {});
     typed.aiClassificationTypes = { "melody" };
-    rig.collections = { bass, typed };
+    rig.collections().setCollections ({ bass, typed });
     rig.counts->requestCountRefresh();
     ASSERT_TRUE (rig.settle());
     EXPECT_FALSE (rig.count ("flexible:bass").has_value());
@@ -285,9 +321,9 @@ TEST (CollectionCounts, SmartCollectionsCountOnlyWhileTheirGroupIsOpen)
     EXPECT_TRUE (logText().contains ("collection counts: flexible refresh skipped (countsOn 1, expanded 1, cacheValid 1)"));
 
     // A renamed collection keeps its count; new terms recount the smart domain only.
-    rig.collections[0].name = "Low end";
+    rig.collections().getCollection ("bass")->name = "Low end";
     EXPECT_FALSE (rig.counts->computeCountNeeds().any());
-    rig.collections[0].searchTerms = { "lead" };
+    rig.collections().getCollection ("bass")->searchTerms = { "lead" };
     const auto needs = rig.counts->computeCountNeeds();
     EXPECT_TRUE (needs.needFlexible && ! needs.needStatic && ! needs.needKeyGenre);
     rig.counts->requestCountRefresh();
@@ -299,13 +335,12 @@ TEST (CollectionCounts, SmartCollectionsCountOnlyWhileTheirGroupIsOpen)
 TEST (CollectionCounts, LibraryWritesMoveTheStampsWithoutARegistry)
 {
     CountsRig rig ("counts-seq");
-    rig.counter = 0;
     rig.add ({ .path = "/lib/a.mid" });
     rig.counts->requestCountRefresh();
     ASSERT_TRUE (rig.settle());
     EXPECT_FALSE (rig.counts->computeCountNeeds().any());
     rig.add ({ .path = "/lib/b.mid" });
-    ++rig.seq;
+    rig.libraryWritten();
     EXPECT_TRUE (rig.counts->computeCountNeeds().needStatic);
     rig.counts->requestCountRefresh();
     ASSERT_TRUE (rig.settle());
@@ -323,15 +358,17 @@ TEST (CollectionCounts, LargeLibraryTipAndSwitchingCountsOff)
         result.generation = rig.counts->countGeneration.load();
         result.counts.total = c.files;
         result.staticCountsOk = result.needStatic = true;
-        result.libraryCounter = rig.counter;
-        result.librarySeq = rig.seq;
+        result.libraryCounter = (int) rig.library().libraryChangeCounter();
+        result.librarySeq = rig.library().getCachedContentSeq();
         rig.counts->applyStaticKeyGenre (result);
         EXPECT_EQ (rig.tipsAsked, c.tips) << c.files;
         EXPECT_EQ (rig.count ("static:all"), std::optional<int> (c.files)); // stored while the tip is open
     }
     ASSERT_TRUE (rig.tipAnswer != nullptr);
     rig.tipAnswer (true);
-    EXPECT_TRUE (rig.countsStoredOff);
+    EXPECT_TRUE (rig.settings.getLargeLibraryCountTipShown());
+    EXPECT_FALSE (rig.settings.getShowSubfolderCounts());
+    EXPECT_FALSE (rig.settings.getBrowseShowCollectionCounts());
     EXPECT_FALSE (rig.state.collectionCountsOn);
     EXPECT_FALSE (rig.subfolderCountsOn);
     EXPECT_TRUE (rig.state.collectionCountCache.empty());
@@ -350,7 +387,7 @@ TEST (CollectionCounts, ClosingDuringAPassAppliesNothing)
     for (int i = 0; i < 50; ++i)
         rig.add ({ .path = "/lib/f" + juce::String (i) + ".mid" });
     rig.counts->requestCountRefresh();
-    rig.gone->store (true);
+    rig.rig.lifetime->store (true);
     rig.counts.reset(); // waits for the pass
     quillo::test::drainQueuedMessages();
     EXPECT_TRUE (rig.state.collectionCountCache.empty());

@@ -1,37 +1,38 @@
 #include "ui/sidebar/FolderCopy.h"
 
+#include "app/settings/QuilloSettings.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/library/browse/BrowseTestLibrary.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/WindowContextRig.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 using quillo::ui::FolderCopy;
 namespace command = quillo::ui::command;
 
 namespace
 {
-// A watched target folder and a source subfolder with MIDI files written here;
-// steps scheduled by the copy run when the test says.
+// A watched folder holding the target and a source subfolder with real MIDI files written
+// here, in the processor's own library; the steps run on the message loop.
 struct CopyFixture
 {
     explicit CopyFixture (int files, const juce::String& sourceName = "Drums")
+        : settings (base.getChildFile ("data"))
     {
+        EXPECT_TRUE (db.open (rig.processor->getDatabaseFile()));
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return rig.session->library().getConnection() != nullptr; },
+                                                      std::chrono::seconds (20)));
+        watchedId = quillo::test::addFolder (db, base.getFullPathName(), "Base");
         target.createDirectory();
         source = base.getChildFile ("lib").getChildFile (sourceName);
         for (int i = 0; i < files; ++i)
-        {
-            const auto f = source.getChildFile (i % 2 == 0 ? "a" : "b").getChildFile ("f" + juce::String (i) + ".mid");
-            f.getParentDirectory().createDirectory();
-            f.replaceWithText ("MThd");
-            QuilloDatabase::FolderFileItem item;
-            item.filePath = f.getFullPathName();
-            items.push_back (item);
-        }
+            addFile (source.getChildFile (i % 2 == 0 ? "a" : "b").getChildFile ("f" + juce::String (i) + ".mid"));
         FolderCopy::Hooks h;
-        h.watchedFolderIdForFolder = [this] (const juce::File& f) { return f.isAChildOf (base) || f == base ? (juce::int64) 5 : (juce::int64) 0; };
-        h.fileItemsUnderPath = [this] (const juce::String&) { return items; };
         h.activeToolChanges = [this] { return tools; };
         h.confirm = [this] (const juce::String& m, bool three, std::function<void (int)> answer)
         {
@@ -39,33 +40,63 @@ struct CopyFixture
             askedThree = three;
             pendingAnswer = std::move (answer);
         };
-        h.requestFolderScan = [this] (const juce::File& f, juce::int64 id) { scans.add (f.getFullPathName() + "#" + juce::String (id)); return true; };
-        h.after1ms = [this] (std::function<void()> fn) { steps.push_back (std::move (fn)); };
+        auto& commands = rig.commands;
         answers.push_back (commands.handle<command::ShowReceipt> ([this] (const auto& v) { receipts.add (v.text); }));
         answers.push_back (commands.handle<command::TreeRevealsNewFolders> ([] (const auto&) { return true; }));
-        answers.push_back (commands.handle<command::AddPendingFolderReveal> ([this] (const auto& v) { reveals.add (v.path); }));
-        copy = std::make_unique<FolderCopy> (commands, std::move (h), gone);
+        answers.push_back (commands.handle<command::AddPendingFolderReveal> ([this] (const auto& v)
+        { reveals.add (v.path + "#" + juce::String (v.folderId)); }));
+        answers.push_back (commands.handle<command::RemovePendingFolderReveal> ([this] (const auto& v) { dropped.add (v.path); }));
+        copy = std::make_unique<FolderCopy> (rig.context, std::move (h));
     }
 
-    void runSteps()
+    ~CopyFixture()
     {
-        while (! steps.empty())
-        {
-            auto fn = std::move (steps.front());
-            steps.pop_front();
-            fn();
-        }
+        copy.reset();
+        // The target's rescan ends before the library goes.
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! rig.session->library().isLibraryScanning(); },
+                                                      std::chrono::seconds (30)));
     }
 
-    juce::File base = quillo::test::freshFolder ("folder-copy");
+    // A real MIDI file on disk and its row in the library.
+    std::int64_t addFile (const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 480 } }).writeTo (file);
+        return addRow (file);
+    }
+    // A library row whatever the disk holds.
+    std::int64_t addRow (const juce::File& file)
+    {
+        return quillo::test::addFileRow (db, { .path = file.getFullPathName(), .folderId = watchedId });
+    }
+    // Rows of files gone from the disk, named after the real ones so they come last.
+    std::vector<std::int64_t> addMissingRows (int count)
+    {
+        std::vector<std::int64_t> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back (addRow (source.getChildFile ("zz gone").getChildFile ("m" + juce::String (i) + ".mid")));
+        return ids;
+    }
+    void setOctave (std::int64_t id, int octave)
+    {
+        EXPECT_TRUE (db.execute (("UPDATE midi_files SET octave_offset = " + juce::String (octave) + " WHERE id = " + juce::String (id)).toRawUTF8()));
+    }
+    bool copyEnded()
+    {
+        return quillo::test::pumpMessagesUntil ([this] { return copy->bulkExportJob == nullptr; }, std::chrono::seconds (20));
+    }
+
+    // A folder of its own: fixtures of one test share the test's library.
+    inline static int made = 0;
+    juce::File base = quillo::test::freshFolder ("folder-copy-" + juce::String (++made));
+    QuilloSettings settings;
+    quillo::test::WindowContextRig rig { settings };
+    QuilloDatabase db;
+    std::int64_t watchedId = 0;
     juce::File target = base.getChildFile ("Target"), source;
-    std::vector<QuilloDatabase::FolderFileItem> items;
-    juce::StringArray receipts, asked, reveals, scans, tools;
+    juce::StringArray receipts, asked, reveals, dropped, tools;
     bool askedThree = false;
     std::function<void (int)> pendingAnswer;
-    std::deque<std::function<void()>> steps;
-    std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
-    quillo::ui::WindowCommands commands;
     std::vector<quillo::ui::WindowEventSubscription> answers;
     std::unique_ptr<FolderCopy> copy;
 };
@@ -77,7 +108,7 @@ TEST (FolderCopy, CopiesTheFilesIntoANewSubfolderAndRescansTheTarget)
     {
         CopyFixture f (files);
         f.copy->copyFolderIntoFolder (f.source, f.target);
-        f.runSteps();
+        ASSERT_TRUE (f.copyEnded());
         EXPECT_TRUE (f.asked.isEmpty());
         EXPECT_EQ (f.receipts[0], "Copying folder...");
         EXPECT_EQ (f.receipts.strings.getLast(), files == 1 ? "Copied folder with 1 MIDI file" : "Copied folder with 10 MIDI files");
@@ -86,9 +117,12 @@ TEST (FolderCopy, CopiesTheFilesIntoANewSubfolderAndRescansTheTarget)
         {
             EXPECT_TRUE (f.target.getChildFile ("Drums/b/f9.mid").existsAsFile());
         }
-        EXPECT_EQ (f.scans, (juce::StringArray { f.target.getFullPathName() + "#5" }));
-        EXPECT_EQ (f.reveals, (juce::StringArray { f.target.getChildFile ("Drums").getFullPathName() }));
-        EXPECT_EQ (f.copy->bulkExportJob, nullptr);
+        // The target's rescan was taken, and it brings the copies into the library.
+        const auto copied = f.target.getChildFile ("Drums").getFullPathName();
+        EXPECT_EQ (f.reveals, (juce::StringArray { copied + "#" + juce::String (f.watchedId) }));
+        EXPECT_TRUE (f.dropped.isEmpty());
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return (int) f.db.getFileItemsUnderPath (copied).size() == files; },
+                                                      std::chrono::seconds (30)));
     }
 }
 
@@ -98,20 +132,20 @@ TEST (FolderCopy, ATakenNameGetsTheNextNumber)
     f.target.getChildFile ("Drums").createDirectory();
     f.target.getChildFile ("Drums 2").createDirectory();
     f.copy->copyFolderIntoFolder (f.source, f.target);
-    f.runSteps();
+    ASSERT_TRUE (f.copyEnded());
     EXPECT_TRUE (f.target.getChildFile ("Drums 3/a/f0.mid").existsAsFile());
 }
 
 TEST (FolderCopy, FiveHundredFilesAskFirstAndListTheChanges)
 {
     CopyFixture small (0);
-    small.items.resize (499);
+    small.addMissingRows (499);
     small.copy->copyFolderIntoFolder (small.source, small.target);
     EXPECT_TRUE (small.asked.isEmpty()) << "499 files start at once";
 
     CopyFixture f (0, juce::String::repeatedString ("x", 40));
-    f.items.resize (500);
-    f.items[3].octaveOffset = 1;
+    const auto ids = f.addMissingRows (500);
+    f.setOctave (ids[3], 1);
     f.tools = { "Key Shift" };
     f.copy->copyFolderIntoFolder (f.source, f.target);
     ASSERT_EQ (f.asked.size(), 1);
@@ -121,7 +155,7 @@ TEST (FolderCopy, FiveHundredFilesAskFirstAndListTheChanges)
     EXPECT_EQ (f.copy->bulkExportJob, nullptr) << "cancelled";
 
     f.tools.clear();
-    f.items[3].octaveOffset = 0;
+    f.setOctave (ids[3], 0);
     f.copy->copyFolderIntoFolder (f.source, f.target);
     EXPECT_FALSE (f.askedThree) << "no changes: Copy or Cancel";
 }
@@ -129,34 +163,28 @@ TEST (FolderCopy, FiveHundredFilesAskFirstAndListTheChanges)
 TEST (FolderCopy, StopEndsTheCopyAndNothingCopiedRemovesTheNewFolders)
 {
     CopyFixture f (0);
-    f.items.resize (520);
     for (int i = 0; i < 3; ++i)
-    {
-        const auto file = f.source.getChildFile ("deep/er").getChildFile ("f" + juce::String (i) + ".mid");
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText ("MThd");
-        f.items[(size_t) i].filePath = file.getFullPathName();
-    }
+        f.addFile (f.source.getChildFile ("deep/er").getChildFile ("f" + juce::String (i) + ".mid"));
+    f.addMissingRows (517);
     f.copy->stepBudgetMs = 0.0; // one file a step
     f.copy->copyFolderIntoFolder (f.source, f.target);
     f.pendingAnswer (1);
     ASSERT_NE (f.copy->folderCopyCard, nullptr) << "a large copy shows its card";
     EXPECT_EQ (f.copy->folderCopyCard->totalCount, 520);
     EXPECT_EQ (f.copy->folderCopyCard->copiedCount, 1);
-    f.copy->folderCopyCard->stopButton.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    f.runSteps();
+    // The click itself, before the next step's timer can run.
+    f.copy->folderCopyCard->stopButton.onClick();
+    ASSERT_TRUE (f.copyEnded());
     EXPECT_EQ (f.copy->folderCopyCard, nullptr);
     EXPECT_EQ (f.receipts.strings.getLast(), "Copy stopped: 1 of 520 files copied");
     EXPECT_TRUE (f.target.getChildFile ("Drums/deep/er/f0.mid").existsAsFile());
 
     // Nothing to copy: the folders made for the copy go again.
     CopyFixture none (0);
-    none.items.resize (3);
-    none.items[0].filePath = none.base.getChildFile ("missing.mid").getFullPathName();
+    none.addMissingRows (3);
     none.source.createDirectory();
     none.copy->copyFolderIntoFolder (none.source, none.target);
-    none.runSteps();
+    ASSERT_TRUE (none.copyEnded());
     EXPECT_EQ (none.receipts.strings.getLast(), "No files copied (3 skipped)");
     EXPECT_FALSE (none.target.getChildFile ("Drums").exists());
 }
@@ -165,7 +193,7 @@ TEST (FolderCopy, StopBeforeTheFirstFileReportsNoneOfTheFiles)
 {
     CopyFixture f (4);
     quillo::ui::BulkExportJob job;
-    job.items = f.items;
+    job.items = f.db.getFileItemsUnderPath (f.source.getFullPathName());
     job.sourceRoot = f.source;
     job.destinationRoot = f.target.getChildFile ("Drums");
     job.cancelled = true;
@@ -188,7 +216,7 @@ TEST (FolderCopy, CopyWithChangesWritesChangedCopiesUnderTheirNamesAndNeverRepla
     const auto cache = quillo::test::freshFolder ("folder-copy-cache");
     ASSERT_TRUE (cache.getChildFile ("r.mid").replaceWithText ("changed"));
     quillo::ui::BulkExportJob job;
-    job.items = f.items;
+    job.items = f.db.getFileItemsUnderPath (f.source.getFullPathName());
     job.items[0].id = 11; // changed
     job.items[1].id = 12; // unchanged
     job.sourceRoot = f.source;

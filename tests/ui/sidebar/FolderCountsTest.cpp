@@ -4,6 +4,9 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/WindowContextRig.h"
+#include "app/settings/QuilloSettings.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/CountAnimation.h"
 #include "ui/sidebar/SectionHeader.h"
@@ -21,9 +24,9 @@ namespace
 // counter under test; the pool can be held by a job that waits for a release.
 struct CountsFixture
 {
-    explicit CountsFixture (const juce::String& name) : base (quillo::test::freshFolder (name))
+    explicit CountsFixture (const juce::String& name) : base (quillo::test::freshFolder (name)), settings (base.getChildFile ("data"))
     {
-        dbFile = base.getChildFile ("lib").getChildFile ("Quillo_Library.db");
+        dbFile = rig.processor->getDatabaseFile();
         EXPECT_TRUE (db.open (dbFile));
         folderId = quillo::test::addFolder (db, path ("one"), "One");
         for (const char* file : { "one/a/x.mid", "one/a/y.mid", "one/b/x.mid" })
@@ -36,7 +39,7 @@ struct CountsFixture
         row->path = base.getChildFile ("one");
         row->folderId = folderId;
         context.folders.isNetworkPath = [] (const juce::String&) { return false; };
-        context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
+        context.library = &rig.session->library();
         root.addSubItem (row.release());
         FolderCounts::Hooks hooks;
         hooks.databaseFile = [this] { return dbFile; };
@@ -56,7 +59,10 @@ struct CountsFixture
     }
     bool settled() { return quillo::test::pumpMessagesUntil ([this] { return context.pendingFolderCounts.empty(); }, std::chrono::seconds (10)); }
 
-    juce::File base, dbFile;
+    juce::File base;
+    QuilloSettings settings;
+    quillo::test::WindowContextRig rig { settings };
+    juce::File dbFile;
     QuilloDatabase db;
     juce::int64 folderId = 0;
     bool suppress = false, importing = false;

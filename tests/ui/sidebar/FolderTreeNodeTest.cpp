@@ -1,7 +1,13 @@
 #include "ui/sidebar/FolderTreeNode.h"
 
+#include "app/settings/QuilloSettings.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/WindowContextRig.h"
+#include "master/libraryops/FolderRemoval.h"
+#include "master/libraryops/WatchedFolders.h"
+#include "ui/session/LibraryPort.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +30,17 @@ void makeDir (const juce::File& base, const juce::String& relative, bool withMid
     }
 }
 
-// A library with one watched folder over a tree made here.
+// The processor's own library with one watched folder over a tree made here, and one
+// subfolder of it removed from the library.
 struct TreeFixture
 {
     TreeFixture()
     {
-        EXPECT_TRUE (db.open (quillo::test::freshLibraryFile ("sidebar-tree-lib")));
+        EXPECT_TRUE (db.open (rig.processor->getDatabaseFile()));
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return library().getConnection() != nullptr; }, std::chrono::seconds (20)));
         folderId = quillo::test::addFolder (db, root.getFullPathName(), "Root");
-        context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
-        context.folders.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p) { return id == folderId && p == excluded; };
-        context.folders.drumSubfolderPaths = [this] (juce::int64 id) { return db.getDrumSubfolderPathsForFolder (id); };
+        EXPECT_EQ (library().removal().excludeSubfolders ({ excluded }), 1);
+        context.library = &library();
         context.folders.isNetworkPath = [] (const juce::String&) { return false; };
         context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { queued.addArray (paths); };
     }
@@ -54,8 +61,12 @@ struct TreeFixture
         return out;
     }
 
+    quillo::ui::LibraryPort& library() { return rig.session->library(); }
+
     juce::File root = quillo::test::freshFolder ("sidebar-tree");
     juce::String excluded = root.getChildFile ("excluded").getFullPathName();
+    QuilloSettings settings { quillo::test::freshFolder ("sidebar-tree-data") };
+    quillo::test::WindowContextRig rig { settings };
     QuilloDatabase db;
     juce::int64 folderId = 0;
     bool suppress = false;

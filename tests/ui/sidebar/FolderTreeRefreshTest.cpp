@@ -44,7 +44,6 @@ struct RefreshFixture
         hooks.collections.selectCollectionsRow = [this] (int row) { collectionRows.push_back (row); };
         refresh.reset();
         refresh = std::make_unique<FolderTreeRefresh> (tree, rig.context, collections, folders, suppress, std::move (hooks));
-        refresh->context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return db.hasFilesUnderPath (p); };
         refresh->context.folders.isNetworkPath = [] (const juce::String&) { return false; };
     }
 

@@ -1,7 +1,12 @@
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
 
+#include "app/settings/QuilloSettings.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/WindowContextRig.h"
+#include "ui/session/LibraryPort.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <gtest/gtest.h>
@@ -181,16 +186,36 @@ TEST (FolderTreeRows, ReorderOfWatchedFolders)
 
 TEST (FolderTreeRows, ReorderDropWritesOnlyAChange)
 {
+    // Three watched folders in the processor's own library, one row each.
+    QuilloSettings settings (quillo::test::freshFolder ("rows-reorder-data"));
+    quillo::test::WindowContextRig rig { settings };
+    auto& library = rig.session->library();
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (rig.processor->getDatabaseFile()));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return library.getConnection() != nullptr; }, std::chrono::seconds (20)));
+    const auto base = quillo::test::freshFolder ("rows-reorder");
+    const juce::int64 first = quillo::test::addFolder (db, base.getChildFile ("Beats").getFullPathName());
+    const juce::int64 second = quillo::test::addFolder (db, base.getChildFile ("Bass").getFullPathName());
+    const juce::int64 third = quillo::test::addFolder (db, base.getChildFile ("Keys").getFullPathName());
+    const auto order = [&db]
+    {
+        std::vector<juce::int64> ids;
+        for (const auto& folder : db.getWatchedFolders (false))
+            ids.push_back (folder.id);
+        return ids;
+    };
+    ASSERT_EQ (order(), (std::vector<juce::int64> { first, second, third }));
+
     RowsFixture f;
-    for (juce::int64 id : { 8, 9 })
+    f.context.library = &library;
+    f.watched->folderId = first;
+    for (juce::int64 id : { second, third })
     {
         auto n = std::make_unique<FolderTreeNode> (f.context);
         n->folderId = id;
         f.rootNode->addSubItem (n.release());
     }
-    std::vector<std::vector<juce::int64>> written;
     int refreshes = 0;
-    f.context.folders.reorderWatchedFolders = [&] (const std::vector<juce::int64>& ids) { written.push_back (ids); };
     f.context.refreshFolders = [&] (bool force) { refreshes += force ? 1 : 0; };
     juce::Component source;
     const auto drop = [&] (const juce::var& d, int index)
@@ -199,16 +224,16 @@ TEST (FolderTreeRows, ReorderDropWritesOnlyAChange)
         EXPECT_EQ (f.rootNode->isInterestedInDragSource (details), d.toString().startsWith ("WatchedFolder:"));
         f.rootNode->itemDropped (details, index);
     };
-    drop ("WatchedFolder:7", 1);
+    drop ("WatchedFolder:" + juce::String (first), 1);
     drop ("WatchedFolder:x", 0);
     auto* o = new juce::DynamicObject();
     o->setProperty ("folderPath", f.folder.getFullPathName());
     drop (juce::var (o), 0);
-    EXPECT_TRUE (written.empty());
-    EXPECT_FALSE (f.watched->isInterestedInDragSource ({ "WatchedFolder:8", &source, {} })) << "only the root takes the reorder";
-    drop ("WatchedFolder:9", 0);
-    ASSERT_EQ (written.size(), 1u);
-    EXPECT_EQ (written[0], (std::vector<juce::int64> { 9, 7, 8 }));
+    EXPECT_EQ (refreshes, 0) << "nothing written";
+    EXPECT_EQ (order(), (std::vector<juce::int64> { first, second, third }));
+    EXPECT_FALSE (f.watched->isInterestedInDragSource ({ "WatchedFolder:" + juce::String (second), &source, {} })) << "only the root takes the reorder";
+    drop ("WatchedFolder:" + juce::String (third), 0);
+    EXPECT_EQ (order(), (std::vector<juce::int64> { third, first, second }));
     EXPECT_EQ (refreshes, 1);
 }
 

@@ -1305,8 +1305,7 @@ void BrowseController::showFileContextMenu (std::vector<FileContextItem> items, 
     input.addTransposeMenu = [this] (juce::PopupMenu& menu) { addTransposeMenu (menu); };
     if (items.size() == 1 && items.front().dbId >= 1)
         input.rowLabels = grid.getMidiStackRowLabels();
-    for (const auto& genre : library.getGenreManager().getEnabledGenres())
-        input.enabledGenres.add (genre.name);
+    input.enabledGenres = library.enabledGenreNames();
     if (items.size() == 1)
         input.wouldSaveChanged = selectionWouldSaveChanged (
             items, [this] (const FileContextItem& item)

@@ -1,6 +1,5 @@
 #include "ui/shell/files/FilesInOut.h"
 
-#include "master/libraryops/WatchedFolders.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
@@ -44,8 +43,6 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
     { return commands.perform (command::OpenBatchRenameWithInputs { count, std::make_shared<RenameInputs> (std::move (inputs)) }); };
     auto receipt = [this] (const juce::String& text) { context.commands.perform (command::ShowReceipt { text, false }); };
     auto& copy = window.copy;
-    copy.watchedFolderIdForFolder = [this] (const juce::File& f) { return watchedFolderIdForFolder (f); };
-    copy.fileItemsUnderPath = [this] (const juce::String& p) { return library.getFileItemsUnderPath (p); };
     copy.activeToolChanges = [&tools] { return FolderExport::activeToolChanges (tools); };
     copy.confirm = [this] (const juce::String& message, bool three, std::function<void (int)> answer)
     {
@@ -56,8 +53,6 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
             QuilloMessageDialog::showOkCancel (&context.editor, TRANS ("Copy Folder"), message, TRANS ("Copy"), TRANS ("Cancel"),
                                                [answer] (bool ok) { answer (ok ? 1 : 0); });
     };
-    copy.requestFolderScan = [this] (const juce::File& f, juce::int64 id) { return library.watchedFolders().requestLibraryFolderScan (f, id); };
-    copy.after1ms = [] (std::function<void()> fn) { juce::Timer::callAfterDelay (1, std::move (fn)); };
     copy.hasLoopRegion = [loopRegions = window.drag.loopRegions] (const juce::String& path)
     {
         const auto* store = loopRegions();
@@ -76,7 +71,7 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
     window.exportWindow.changedCopy = changedCopy;
     dropWindow.watchedFolderIdForFolder = [this] (const juce::File& folder) { return watchedFolderIdForFolder (folder); };
     window.copy.exportOverlayOpen = [this] { return folderExport != nullptr && folderExport->isBusy(); };
-    folderCopy = std::make_unique<FolderCopy> (context.commands, std::move (window.copy), closedFlag);
+    folderCopy = std::make_unique<FolderCopy> (context, std::move (window.copy));
 
     window.drag.parent = &context.editor;
     folderDrag = std::make_unique<FolderDragOut> (library, tools, context.output, std::move (window.drag));

@@ -69,14 +69,6 @@ void collectChildren (juce::TreeViewItem& item, std::vector<FolderTreeNode*>& ou
             out.push_back (child);
 }
 
-juce::StringArray enabledGenreNames (const LibraryPort& library)
-{
-    juce::StringArray names;
-    for (const auto& genre : library.getGenreManager().getEnabledGenres())
-        names.add (genre.name);
-    return names;
-}
-
 void eraseFolderFromSelection (FolderSelection& selection, const juce::String& rootPath)
 {
     auto& paths = selection.folderPathPrefixes;
@@ -373,7 +365,7 @@ void SidebarController::updateSelectionHighlights()
 void SidebarController::wireCollectionsList()
 {
     CollectionsListModel::Hooks hooks;
-    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
+    hooks.library.enabledGenreNames = [this] { return library.enabledGenreNames(); };
     hooks.library.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
@@ -464,29 +456,16 @@ void SidebarController::wireCollectionCounts()
 {
     CollectionCounts::Hooks hooks;
     hooks.activity = activity;
-    hooks.library.databaseFile = [this] { return library.getDatabaseFile(); };
-    hooks.library.libraryChangeCounter = [this] { return (int) library.libraryChangeCounter(); };
-    hooks.library.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
-    hooks.library.enabledCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
-    hooks.library.enabledGenreNames = [this] { return enabledGenreNames (library); };
-    hooks.library.genreRedetectionRunning = [this] { return library.isGenreRedetectionRunning(); };
     hooks.scheduleMembershipBuild = [this] (const PendingMembershipBuild& build)
     {
         membershipBuilds->scheduleMembershipBuild (build.ref, build.collection, build.token, false);
     };
     hooks.tip.subfolderCountsOn = [this] { return folderRefresh->context.subfolderCountsOn; };
-    hooks.tip.largeLibraryTipShown = [this] { return settings.getLargeLibraryCountTipShown(); };
-    hooks.tip.storeLargeLibraryTipShown = [this] { settings.setLargeLibraryCountTipShown (true); };
     hooks.tip.askLargeLibraryTip = [this] (std::function<void (bool)> answer)
     {
         QuilloMessageDialog::showOkCancel (&context.editor, TRANS ("Large library"),
                                            TRANS ("Counting files for collections and folders can take a while on large libraries. Turn it off for a faster start?"),
                                            TRANS ("Turn off"), TRANS ("Keep on"), std::move (answer));
-    };
-    hooks.tip.storeCountsOff = [this]
-    {
-        settings.setShowSubfolderCounts (false);
-        settings.setBrowseShowCollectionCounts (false);
     };
     hooks.tip.disableFolderCountsAndBuilds = [this]
     {
@@ -495,7 +474,7 @@ void SidebarController::wireCollectionCounts()
         folderCounts->reset (false);
         folderTree->repaint();
     };
-    collectionCounts = std::make_unique<CollectionCounts> (state, std::move (hooks), closedFlag);
+    collectionCounts = std::make_unique<CollectionCounts> (context, state, std::move (hooks));
 }
 
 void SidebarController::refreshCollectionBuckets()
@@ -670,18 +649,8 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     context.editorGoneFlag = closedFlag;
     context.showEmptyFolders = showEmptyFolders;
     context.subfolderCountsOn = subfolderCountsOn;
-    context.folders.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
-    context.folders.drumSubfolderPaths = [this] (juce::int64 id) { return library.getDrumSubfolderPathsForFolder (id); };
-    context.folders.isExcludedSubfolder = [this] (juce::int64 id, const juce::String& p)
-    {
-        const auto& excluded = library.getExcludedSubfolders();
-        const auto it = excluded.find (id);
-        return it != excluded.end() && it->second.count (p) > 0;
-    };
     context.folders.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
     context.refreshFolders = [this] (bool force) { refreshFolders (force); };
-    context.folders.reorderWatchedFolders = [this] (const std::vector<juce::int64>& ids)
-    { library.watchedFolders().reorderWatchedFolders ({ ids.begin(), ids.end() }); };
     context.startNetworkFolderProbe = [this] (const juce::String& p, juce::int64 id, bool reconnect)
     {
         if (rootPresence != nullptr)
@@ -1020,8 +989,7 @@ FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNod
     s.folderId = node.folderId;
     s.name = node.path.getFileName();
     s.isDrum = node.isDrum;
-    for (const auto& genre : library.getGenreManager().getEnabledGenres())
-        s.genres.add (genre.name);
+    s.genres = library.enabledGenreNames();
     if (! s.isSubfolder)
     {
         const auto& excluded = library.getExcludedSubfolders();
@@ -1053,33 +1021,25 @@ void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snap
 {
     if (closedFlag->load() || id == 0)
         return;
-    dispatchFolderMenuResult (id, snapshot, folderMenuActions());
+    dispatchFolderMenuResult (id, snapshot, *this);
 }
 
-FolderMenuActions SidebarController::folderMenuActions()
+void SidebarController::pinFolderPathToTop (const juce::String& path)
 {
-    FolderMenuActions a;
-    a.openInNewTab = [this] (const FolderSelection& selection, const juce::String& title) { openFolderInNewTab (selection, title); };
-    a.pinToTop = [this] (const juce::String& path)
-    {
-        if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
-            pinFolderToTop (*node);
-    };
-    a.library.scan = [this] (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); };
-    a.reveal = [] (const juce::File& folder) { revealInFinder (folder); };
-    a.copyPath = [] (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); };
-    a.library.remove = [this] (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) { showRemoveFolderConfirmation (ids, paths); };
-    a.library.changeLocation = [this] (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); };
-    a.library.restore = [this] (juce::int64 id, const juce::StringArray& paths) { restoreExcludedSubfolders (id, paths); };
-    a.library.toggleDrum = [this] (const FolderMenuSnapshot& s) { toggleFolderDrumMark (s); };
-    a.files.filesAction = [this] (const FolderMenuSnapshot& s, FolderMenuActions::FilesAction action, const juce::String& genre)
-    { runFolderFilesAction (s, action, genre); };
-    a.files.renameFiles = [this] (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); };
-    a.files.exportWithChanges = [this] (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); };
-    a.files.transpose = [this] (const juce::String& path, int action, const juce::String& name)
-    { commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, name }); };
-    a.library.pinToGenre = [this] (const juce::File& folder, const juce::String& genre) { showPinFolderToGenreOverlay (folder, genre); };
-    return a;
+    if (auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), path))
+        pinFolderToTop (*node);
+}
+
+void SidebarController::revealFolder (const juce::File& folder) { revealInFinder (folder); }
+void SidebarController::copyFolderPath (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); }
+void SidebarController::scanFolder (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); }
+void SidebarController::changeFolderLocation (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); }
+void SidebarController::renameFilesInFolder (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); }
+void SidebarController::exportFolderWithChanges (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); }
+
+void SidebarController::transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName)
+{
+    commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, folderName });
 }
 
 void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)

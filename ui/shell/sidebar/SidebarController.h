@@ -60,7 +60,7 @@ struct WindowContext;
 // Threads: message thread. The count, membership and presence passes run on their own
 // lanes; their answers come back through the message loop and are dropped once the
 // window is closing.
-class SidebarController
+class SidebarController : private FolderMenuActions
 {
 public:
     // What only the window's frame answers: its collapse states, the shown tree, the
@@ -217,19 +217,18 @@ public:
     FolderMenuSnapshot folderMenuSnapshotFor (const FolderTreeNode& node) const;
     // The chosen entry of a folder menu; nothing once the window is closing.
     void folderMenuChosen (int id, const FolderMenuSnapshot& snapshot);
-    FolderMenuActions folderMenuActions();
     // Asks in the confirmation slot (dropped while it is taken); the action runs on a later turn.
     void showFolderBulkActionConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                                       std::function<void()> action);
-    void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName);
-    void runFolderFilesAction (const FolderMenuSnapshot& snapshot, FolderMenuActions::FilesAction action, const juce::String& genre);
-    void toggleFolderDrumMark (const FolderMenuSnapshot& snapshot);
-    void restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths);
+    void showPinFolderToGenreOverlay (const juce::File& folder, const juce::String& genreName) override;
+    void runFolderFilesAction (const FolderMenuSnapshot& snapshot, FolderMenuActions::FilesAction action, const juce::String& genre) override;
+    void toggleFolderDrumMark (const FolderMenuSnapshot& snapshot) override;
+    void restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths) override;
     // Asks, then removes the watched folders and excludes the subfolders; nothing while a scan runs.
-    void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
+    void showRemoveFolderConfirmation (const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths) override;
 
     // A new tab on the folders, made active.
-    void openFolderInNewTab (const FolderSelection& selection, const juce::String& title);
+    void openFolderInNewTab (const FolderSelection& selection, const juce::String& title) override;
     FolderRelocator& getFolderRelocator();
     void beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate);
     void showAddFolderDialog();
@@ -267,6 +266,16 @@ public:
     bool legacyImportRunning() const;
 
 private:
+    // The rest of the folder menu's entries.
+    void pinFolderPathToTop (const juce::String& path) override;
+    void revealFolder (const juce::File& folder) override;
+    void copyFolderPath (const juce::String& path) override;
+    void scanFolder (const juce::File& folder, juce::int64 id) override;
+    void changeFolderLocation (juce::int64 id, const juce::File& folder) override;
+    void renameFilesInFolder (const juce::String& path) override;
+    void exportFolderWithChanges (const juce::File& folder) override;
+    void transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName) override;
+
     void handleCommands();
     void handleWindowVerbs();
     // The handle between the sections, its centre when shown.
