@@ -161,11 +161,13 @@ TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
 
     auto* split = editor->getToolDrawer().split();
     ASSERT_NE (split, nullptr);
-    split->currentFile.filePath = paths[1];
-    split->onLoopChanged (0.5, 0.75);
+    auto shown = split->getModel().file();
+    shown.filePath = paths[1];
+    split->getModel().setFile (shown);
+    split->callbacks().onLoopChanged (0.5, 0.75);
     EXPECT_TRUE (store->findRegion (paths[1]).has_value());
     EXPECT_FALSE (selection.loopRegion().active);
-    split->onLoopReset();
+    split->callbacks().onLoopReset();
     EXPECT_FALSE (store->findRegion (paths[1]).has_value());
 }
 } // namespace

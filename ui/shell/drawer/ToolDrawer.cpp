@@ -204,7 +204,7 @@ void ToolDrawer::buildPanel (int tool)
             header->onClick = [this, h = header.get()]
             {
                 splitPanel->toggleOriginalCollapsed();
-                h->setCollapsed (splitPanel->originalCollapsed, true);
+                h->setCollapsed (splitPanel->getModel().isOriginalCollapsed(), true);
             };
             panel->setOriginalHeader (std::move (header));
             slot = std::move (panel);
@@ -479,16 +479,16 @@ void ToolDrawer::selectedLoopReset() { selectedFile->loopReset (selectedId()); }
 
 void ToolDrawer::wireSplit()
 {
-    auto& panel = *splitPanel;
-    panel.onStackChanged = [this] { refreshGrid(); };
+    auto& hooks = splitPanel->callbacks();
+    hooks.onStackChanged = [this] { refreshGrid(); };
     // A loop edit belongs to the file the panel shows, which may still be an earlier selection.
     const auto shownOtherFile = [this]() -> juce::String
     {
-        const auto& record = splitPanel->currentFile;
+        const auto& record = splitPanel->getModel().file();
         const auto path = record.found ? record.filePath : juce::String();
         return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
     };
-    panel.onLoopChanged = [this, shownOtherFile] (double start, double end)
+    hooks.onLoopChanged = [this, shownOtherFile] (double start, double end)
     {
         const auto other = shownOtherFile();
         if (other.isNotEmpty())
@@ -496,7 +496,7 @@ void ToolDrawer::wireSplit()
         else
             selectedLoopChanged (start, end);
     };
-    panel.onLoopReset = [this, shownOtherFile]
+    hooks.onLoopReset = [this, shownOtherFile]
     {
         const auto other = shownOtherFile();
         if (other.isNotEmpty())
@@ -504,10 +504,10 @@ void ToolDrawer::wireSplit()
         else
             selectedLoopReset();
     };
-    panel.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop,
+    hooks.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop,
                                     std::optional<TransformChain> chain)
     { openDetail (pattern, file, name, false, std::move (loop), false, std::move (chain)); };
-    panel.onTransformToggled = [this] (SplitTransformPill::Transform transform, bool on)
+    hooks.onTransformToggled = [this] (SplitTransformPill::Transform transform, bool on)
     {
         switch (transform)
         {
@@ -517,9 +517,9 @@ void ToolDrawer::wireSplit()
             default: break;
         }
     };
-    panel.onSendPartsToStack = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
+    hooks.onSendPartsToStack = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
     { autoSplit->showOverlay (record, std::move (proposal), true); };
-    panel.loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
+    hooks.loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
     {
         const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
         return region ? std::optional<juce::Range<float>> ({ region->start, region->end }) : std::nullopt;
