@@ -529,29 +529,30 @@ void ToolDrawer::wireSplit()
 void ToolDrawer::wireVariations()
 {
     auto& panel = *variationsPanel;
-    panel.onStackChanged = [this] { refreshGrid(); };
+    auto& hooks = panel.callbacks();
+    hooks.onStackChanged = [this] { refreshGrid(); };
     // A source other than the selected file (a grid cell's) keeps its own region.
     const auto otherSource = [this, &panel]
     {
-        const auto path = panel.sourceRecord.filePath;
+        const auto path = panel.getModel().sourceRecord().filePath;
         return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
     };
-    panel.onLoopChanged = [this, &panel, otherSource] (double start, double end)
+    hooks.onLoopChanged = [this, &panel, otherSource] (double start, double end)
     {
         if (const auto path = otherSource(); path.isNotEmpty())
-            return context.commands.perform (command::LoopChangedForFile { panel.sourceRecord.id, path, start, end });
+            return context.commands.perform (command::LoopChangedForFile { panel.getModel().sourceRecord().id, path, start, end });
         selectedLoopChanged (start, end);
     };
-    panel.onLoopReset = [this, &panel, otherSource]
+    hooks.onLoopReset = [this, &panel, otherSource]
     {
         if (const auto path = otherSource(); path.isNotEmpty())
-            return context.commands.perform (command::LoopResetForFile { panel.sourceRecord.id, path });
+            return context.commands.perform (command::LoopResetForFile { panel.getModel().sourceRecord().id, path });
         selectedLoopReset();
     };
-    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    hooks.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { openDetail (pattern, file, name, false, std::move (loop), false, std::nullopt); };
     // Its modal completion tidies up.
-    panel.onCloseDetail = [this] { context.commands.perform (command::CloseDetailRoll {}); };
+    hooks.onCloseDetail = [this] { context.commands.perform (command::CloseDetailRoll {}); };
 }
 
 void ToolDrawer::wireDrumMap()
@@ -687,7 +688,7 @@ void ToolDrawer::joinSelectedFile (SelectedFileModel& model, LoopRegionStore* re
                             [this] { splitPanel->applyLoopRegion(); } };
     hooks[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
                                       [this] { rhythmPanel->setFile ({}); }, {} };
-    variationsPanel->loopRegionStore = regions;
+    variationsPanel->setLoopRegionStore (regions);
     hooks[Model::Variations] = { [this] (const Model::FileRecord& r, const juce::String& classification)
                                  {
                                      variationsPanel->setFile (r, classification);
