@@ -25,7 +25,7 @@ void SplitMixRestartEightParts (benchmark::State& state)
     record.found = true;
     record.id = 1;
     record.filePath = home.getChildFile ("source.mid").getFullPathName();
-    panel.currentFile = record;
+    panel.getModel().setFile (record);
     std::vector<QuilloMasterProcessor::SplitPartDto> parts;
     for (int channel = 1; channel <= 8; ++channel)
     {
@@ -36,11 +36,11 @@ void SplitMixRestartEightParts (benchmark::State& state)
         parts.push_back (part);
     }
     panel.setCards (parts, false);
-    panel.mixPlaying = true;
+    panel.getModel().setMixPlaying (true);
     for (auto _ : state)
     {
         panel.startMixAudition (true);
-        if (! panel.mixPlaying)
+        if (! panel.getModel().isMixPlaying())
             throw std::runtime_error ("the mix did not start");
     }
     panel.stopAudition();

@@ -47,7 +47,7 @@ void VariationsSetCards82 (benchmark::State& state)
     {
         panel.setCards (records);
         panel.setSize (640, panel.getHeight() == 900 ? 901 : 900);
-        benchmark::DoNotOptimize (panel.cards.back()->getBounds());
+        benchmark::DoNotOptimize (panel.getCards().back()->getBounds());
     }
     panel.clearCards();
     home.deleteRecursively();

@@ -34,7 +34,7 @@ def tree(files):
 
 
 class WindowShape(unittest.TestCase):
-    def test_the_repository_keeps_the_rules_it_meets(self):
+    def test_the_repository_keeps_every_rule(self):
         self.assertEqual(list(window_shape.faults(REPOSITORY)), [])
 
     def test_a_tree_within_the_rules_passes(self):

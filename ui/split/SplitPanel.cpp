@@ -44,14 +44,12 @@ const juce::Identifier splitTool ("split");
 //==============================================================================
 SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
                         quillo::ui::OutputPort& o, QuilloSettings& s)
-    : audition (a), grid (g), toolSettings (t), output (o), settings (s)
+    : audition (a), grid (g), toolSettings (t), output (o), settings (s),
+      model (s.getBrowseSplitInstruments(), s.getBrowseSplitVoiceCount(), s.getBrowseSplitVoiceDirection())
 {
     buildModeTabs();
-    voiceCount = settings.getBrowseSplitVoiceCount();
-    voiceDirection = settings.getBrowseSplitVoiceDirection();
     pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1);
     buildOriginalPreview();
-    channelPrograms = settings.getBrowseSplitInstruments();
     buildModeLabels();
     buildStatusAndPill();
     buildPartBoxes();
@@ -88,13 +86,13 @@ void SplitPanel::buildOriginalPreview()
     originalThumbnail.showBars = true;
     originalThumbnail.onLoopChanged = [this] (double start, double end)
     {
-        if (onLoopChanged)
-            onLoopChanged (start, end);
+        if (hooks.onLoopChanged)
+            hooks.onLoopChanged (start, end);
     };
     originalThumbnail.onDoubleClick = [this]
     {
-        if (onLoopReset)
-            onLoopReset();
+        if (hooks.onLoopReset)
+            hooks.onLoopReset();
     };
     originalThumbnail.snapFraction = [this] (double fraction)
     {
@@ -160,16 +158,15 @@ void SplitPanel::buildPartBoxes()
     sourcePartBox.setTooltip (TRANS ("Choose which part of the source file to split"));
     sourcePartBox.onChange = [this]
     {
-        extractPending = true;
+        model.requestExtraction();
         maybeScheduleExtract();
     };
     populateDrumMapBox();
     drumMapBox.setTooltip (TRANS ("Drum map used to name and route drum lanes"));
     drumMapBox.onChange = [this]
     {
-        const int id = drumMapBox.getSelectedId();
-        settings.setBrowseSplitDrumMap (id > 1 && id - 2 < drumMapFiles.size() ? drumMapFiles[id - 2] : juce::String());
-        extractPending = true;
+        settings.setBrowseSplitDrumMap (model.drumMapFileOf (drumMapBox.getSelectedId()));
+        model.requestExtraction();
         maybeScheduleExtract();
     };
 }
@@ -186,7 +183,6 @@ void SplitPanel::buildVoiceOptions()
         {
             store();
             refreshVoiceButtons();
-            extractPending = true;
             maybeScheduleExtract();
         };
         addChildComponent (*button);
@@ -195,7 +191,7 @@ void SplitPanel::buildVoiceOptions()
     for (int i = 0; i < 4; ++i)
         voiceCountButtons[(size_t) i] = voiceOption (juce::String (i + 2), TRANS ("Number of voices to split into"), [this, n = i + 2]
         {
-            voiceCount = n;
+            model.setVoiceCount (n);
             settings.setBrowseSplitVoiceCount (n);
         });
     const char* orderNames[] = { "Bottom Up", "Top Down", "Pitch Range" };
@@ -204,7 +200,7 @@ void SplitPanel::buildVoiceOptions()
                                                 TRANS ("Order in which voices are assigned: bottom-up, top-down, or by pitch range"),
                                                 [this, d = i + 1]
                                                 {
-                                                    voiceDirection = d;
+                                                    model.setVoiceDirection (d);
                                                     settings.setBrowseSplitVoiceDirection (d);
                                                 });
     refreshVoiceButtons();
@@ -222,9 +218,9 @@ void SplitPanel::buildResultsHeader()
     listButton.onClick = [this] { setViewMode (listView); };
     cardsButton.setTooltip (TRANS ("Cards"));
     listButton.setTooltip (TRANS ("List"));
-    cardsButton.setSelected (viewMode == cardsView);
-    listButton.setSelected (viewMode == listView);
-    resultsContent.headerShown = viewMode == listView;
+    cardsButton.setSelected (model.viewMode() == cardsView);
+    listButton.setSelected (model.viewMode() == listView);
+    resultsContent.headerShown = model.viewMode() == listView;
     addAndMakeVisible (cardsButton);
     addAndMakeVisible (listButton);
 
@@ -337,7 +333,7 @@ void SplitPanel::setOriginalHeader (std::unique_ptr<juce::Component> header)
 
 void SplitPanel::toggleOriginalCollapsed()
 {
-    originalCollapsed = ! originalCollapsed;
+    model.toggleOriginalCollapsed();
     resized();
     repaint();
 }
@@ -345,55 +341,40 @@ void SplitPanel::toggleOriginalCollapsed()
 //==============================================================================
 void SplitPanel::setFile (const QuilloDatabase::FileRecord& record)
 {
-    const bool sameFile = currentFile.found && record.found && currentFile.id == record.id
-                          && currentFile.filePath == record.filePath;
-    currentFile = record;
     stopAudition();
-    ++extractGeneration;
-    ++cardRenderGeneration;
-    ++originalRenderGeneration;
+    model.setFile (record);
 
     originalThumbnail.setPattern (std::nullopt);
     hideOriginalPlayhead();
     originalThumbnail.repaint();
     applyLoopRegion();
     shownOriginalPattern = {};
-
-    if (! sameFile)
-    {
-        sourceParts.clear();
-        channelRemap.clear();
-    }
     clearCards();
     populateDrumMapBox();
 
-    if (currentFile.found)
+    if (model.file().found)
     {
-        const juce::File file (currentFile.filePath);
-        fileTitleLabel.setText (currentFile.fileName.isNotEmpty() ? currentFile.fileName : file.getFileName(),
+        const juce::File file (model.file().filePath);
+        fileTitleLabel.setText (model.file().fileName.isNotEmpty() ? model.file().fileName : file.getFileName(),
                                 juce::dontSendNotification);
         juce::StringArray info;
-        info.add (currentFile.tempo >= 1 ? juce::String (currentFile.tempo) + " " + TRANS ("BPM") : TRANS ("Tempo -"));
-        info.add (currentFile.key.isNotEmpty() ? TRANS ("Key") + " " + currentFile.key : TRANS ("Key -"));
-        info.add (juce::String (currentFile.trackCount) + (currentFile.trackCount == 1 ? TRANS (" track") : TRANS (" tracks")));
+        info.add (model.file().tempo >= 1 ? juce::String (model.file().tempo) + " " + TRANS ("BPM") : TRANS ("Tempo -"));
+        info.add (model.file().key.isNotEmpty() ? TRANS ("Key") + " " + model.file().key : TRANS ("Key -"));
+        info.add (juce::String (model.file().trackCount) + (model.file().trackCount == 1 ? TRANS (" track") : TRANS (" tracks")));
         fileInfoLabel.setText (info.joinIntoString (" - "), juce::dontSendNotification);
         statusLabel.setText (TRANS ("Select Split tab to extract"), juce::dontSendNotification);
         originalThumbnail.file = file;
         originalThumbnail.displayName = juce::File::createLegalFileName (file.getFileName());
         originalThumbnail.repaint();
         updateOriginalGutter();
-        sourceStem = file.getFileNameWithoutExtension();
-        sourceAnalyzed = sourceAnalyzed && sameFile;
         populateSourcePartBox();
         updateModeControls();
-        extractPending = true;
         ensureSourceAnalyzed();
         maybeScheduleExtract();
         scheduleOriginalThumb();
     }
     else
     {
-        sourceAnalyzed = false;
         originalThumbPending = false;
         populateSourcePartBox();
         updateModeControls();
@@ -402,15 +383,14 @@ void SplitPanel::setFile (const QuilloDatabase::FileRecord& record)
         statusLabel.setText ({}, juce::dontSendNotification);
         originalThumbnail.file = juce::File();
         updateOriginalGutter();
-        extractPending = false;
     }
 }
 
 void SplitPanel::applyLoopRegion()
 {
     std::optional<juce::Range<float>> stored;
-    if (loopStore && currentFile.found && currentFile.filePath.isNotEmpty())
-        stored = loopStore (currentFile.filePath);
+    if (hooks.loopStore && model.file().found && model.file().filePath.isNotEmpty())
+        stored = hooks.loopStore (model.file().filePath);
     originalLoopStart = stored ? (double) stored->getStart() : 0.0;
     originalLoopEnd = stored ? (double) stored->getEnd() : 1.0;
     originalLoopActive = stored.has_value();
@@ -442,7 +422,6 @@ void SplitPanel::clearCards()
 void SplitPanel::populateDrumMapBox()
 {
     drumMapBox.clear (juce::dontSendNotification);
-    drumMapFiles.clear();
     drumMapBox.addItem (TRANS ("(GM Standard)"), 1);
     const auto folder = PathProvider::forUser().getDrumMappingsFolder();
     if (! folder.isDirectory())
@@ -450,25 +429,27 @@ void SplitPanel::populateDrumMapBox()
     auto files = folder.findChildFiles (juce::File::findFiles, false, "*.csv", juce::File::FollowSymlinks::yes);
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
                { return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0; });
+    juce::StringArray names;
     for (const auto& file : files)
     {
-        drumMapFiles.add (file.getFileName());
-        drumMapBox.addItem (file.getFileNameWithoutExtension(), drumMapFiles.size() + 1);
+        names.add (file.getFileName());
+        drumMapBox.addItem (file.getFileNameWithoutExtension(), names.size() + 1);
     }
+    model.setDrumMapFiles (names);
     const auto stored = settings.getBrowseSplitDrumMap();
-    const int index = stored.isEmpty() ? -1 : drumMapFiles.indexOf (stored);
+    const int index = stored.isEmpty() ? -1 : model.drumMapFiles().indexOf (stored);
     drumMapBox.setSelectedId (index >= 0 ? index + 2 : 1, juce::dontSendNotification);
 }
 
 void SplitPanel::populateSourcePartBox()
 {
     sourcePartBox.clear (juce::dontSendNotification);
-    for (size_t i = 0; i < sourceParts.size(); ++i)
+    for (size_t i = 0; i < model.sourceParts().size(); ++i)
     {
-        const auto& part = sourceParts[i];
+        const auto& part = model.sourceParts()[i];
         sourcePartBox.addItem (part.name + " (" + juce::String (part.noteCount) + " " + TRANS ("notes") + ")", (int) i + 1);
     }
-    if (sourceParts.empty())
+    if (model.sourceParts().empty())
         sourcePartBox.addItem (TRANS ("Source part"), 1);
 }
 
@@ -476,10 +457,10 @@ void SplitPanel::updateModeControls()
 {
     for (int i = 0; i < 3; ++i)
     {
-        modeTabs[(size_t) i]->selected = i == (int) mode;
+        modeTabs[(size_t) i]->selected = i == (int) model.mode();
         modeTabs[(size_t) i]->repaint();
     }
-    const bool drums = mode == SplitMode::ByDrum, voices = mode == SplitMode::ByVoice;
+    const bool drums = model.mode() == SplitMode::ByDrum, voices = model.mode() == SplitMode::ByVoice;
     modeHelpButton.setVisible (drums || voices);
     sourcePartBox.setVisible (drums || voices);
     sourcePartLabel.setVisible (drums || voices);
@@ -495,7 +476,7 @@ void SplitPanel::updateModeControls()
     instrumentMenuButton.setVisible (drums || voices);
     modeHelpButton.setTooltip (drums ? TRANS ("Split a drum part into named drum lanes using the selected map.")
                                      : TRANS ("Split a source part into pitch voices with a fixed assignment order."));
-    sourcePartBox.setEnabled ((drums || voices) && ! sourceParts.empty());
+    sourcePartBox.setEnabled ((drums || voices) && ! model.sourceParts().empty());
     drumMapBox.setEnabled (drums);
     for (auto& b : voiceCountButtons)
         b->setEnabled (voices);
@@ -508,16 +489,15 @@ void SplitPanel::updateModeControls()
 void SplitPanel::refreshVoiceButtons()
 {
     for (int i = 0; i < 4; ++i)
-        voiceCountButtons[(size_t) i]->setSelected (voiceCount == i + 2);
+        voiceCountButtons[(size_t) i]->setSelected (model.voiceCount() == i + 2);
     for (int i = 0; i < 3; ++i)
-        orderButtons[(size_t) i]->setSelected (voiceDirection == i + 1);
+        orderButtons[(size_t) i]->setSelected (model.voiceDirection() == i + 1);
 }
 
 void SplitPanel::setViewMode (ViewMode v)
 {
-    if (v == viewMode)
+    if (! model.setViewMode (v))
         return;
-    viewMode = v;
     for (auto& card : cards)
         card->setLayoutMode (v == listView ? SplitChannelCard::LayoutMode::row : SplitChannelCard::LayoutMode::card);
     resultsContent.headerShown = v == listView;
@@ -529,13 +509,11 @@ void SplitPanel::setViewMode (ViewMode v)
 
 void SplitPanel::switchMode (int index)
 {
-    if (index == (int) mode)
+    if (! model.switchMode ((SplitMode) index))
         return;
-    mode = (SplitMode) index;
     updateModeControls();
     resized();
     selectDetectedSourcePart();
-    extractPending = true;
     maybeScheduleExtract();
     repaint();
 }
@@ -577,9 +555,8 @@ void SplitPanel::timerCallback()
 //==============================================================================
 void SplitPanel::ensureSourceAnalyzed()
 {
-    if (sourceAnalyzed || ! isShowing() || ! currentFile.found || currentFile.filePath.isEmpty())
+    if (! isShowing() || ! model.startSourceAnalysis())
         return;
-    sourceAnalyzed = true;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
@@ -593,7 +570,7 @@ void SplitPanel::ensureSourceAnalyzed()
     std::vector<ChannelInfo> channels;
     std::vector<SourcePart> parts;
     SplitMode detected = SplitMode::ByChannel;
-    if (grid.loadChannelParts (currentFile, file, merged, ticksPerQuarter, channels))
+    if (grid.loadChannelParts (model.file(), file, merged, ticksPerQuarter, channels))
     {
         detected = SplitModeDetect::detectMode (channels);
         for (const auto& c : channels)
@@ -602,83 +579,37 @@ void SplitPanel::ensureSourceAnalyzed()
     QuilloLog::write ("split: source analyzed, " + juce::String ((int) parts.size()) + " parts, "
                       + juce::String ((int) (juce::Time::getMillisecondCounterHiRes() - started)) + " ms");
 
-    sourceParts = std::move (parts);
+    model.setSourceParts (std::move (parts), detected);
     populateSourcePartBox();
-    channelRemap.assign (sourceParts.size(), 0);
-    if (! modeDetected)
-    {
-        mode = detected;
-        modeDetected = true;
-    }
     selectDetectedSourcePart();
     updateModeControls();
 }
 
 void SplitPanel::selectDetectedSourcePart()
 {
-    // The rule lives with the split itself; it needs only channels, names and counts.
-    std::vector<ChannelInfo> parts;
-    for (const auto& part : sourceParts)
-    {
-        ChannelInfo info;
-        info.name = part.name;
-        info.channel = part.channel;
-        info.noteCount = part.noteCount;
-        parts.push_back (info);
-    }
-    const int index = parts.size() < 2 ? 0 : SplitModeDetect::autoDetectSourcePart (parts, mode);
-    sourcePartBox.setSelectedId (index + 1, juce::dontSendNotification);
+    sourcePartBox.setSelectedId (model.detectedSourcePartIndex() + 1, juce::dontSendNotification);
 }
 
 void SplitPanel::maybeScheduleExtract()
 {
-    if (! isShowing() || ! extractPending || extractRunning || ! currentFile.found || currentFile.filePath.isEmpty())
+    if (! isShowing() || ! model.extractionDue())
         return;
-    if (extractRequestedAtMs <= 0.0)
-        extractRequestedAtMs = juce::Time::getMillisecondCounterHiRes();
+    model.noteExtractionScheduled (juce::Time::getMillisecondCounterHiRes());
     statusLabel.setText (TRANS ("Splitting..."), juce::dontSendNotification);
     if (! isTimerRunning())
         startTimer (80);
 }
 
-juce::String SplitPanel::remapState() const
-{
-    juce::StringArray items;
-    for (size_t i = 0; i < channelRemap.size(); ++i)
-        if (channelRemap[i] >= 1 && channelRemap[i] <= 16)
-            items.add (juce::String ((int) i) + ">" + juce::String (channelRemap[i]));
-    return items.joinIntoString (";");
-}
-
 SplitPartOptions SplitPanel::currentOptions() const
 {
-    SplitPartOptions options;
-    options.mode = mode;
-    const int selectedId = sourcePartBox.getSelectedId();
-    options.sourcePart = selectedId < 2 ? 0 : selectedId - 1;
-    options.voiceCount = std::max (2, voiceCount);
-    options.direction = voiceDirection == 2 ? VoiceDirection::TopDown
-                        : voiceDirection == 3 ? VoiceDirection::PitchRange
-                                              : VoiceDirection::BottomUp;
-    const int mapId = drumMapBox.getSelectedId();
-    options.drumMap = mapId >= 2 && mapId - 2 < drumMapFiles.size() ? drumMapFiles[mapId - 2] : juce::String();
-    options.remap = mode == SplitMode::ByChannel ? remapState() : juce::String();
-    return options;
-}
-
-juce::String SplitPanel::extractionKey (const juce::String& path, const SplitPartOptions& options)
-{
-    return path + "|" + juce::String ((int) options.mode) + "|" + juce::String (options.sourcePart) + "|"
-           + juce::String (options.voiceCount) + "|" + juce::String ((int) options.direction) + "|" + options.drumMap;
+    return model.options (sourcePartBox.getSelectedId(), drumMapBox.getSelectedId());
 }
 
 void SplitPanel::runExtractIfNeeded()
 {
-    if (! isShowing() || ! extractPending || extractRunning || ! currentFile.found || currentFile.filePath.isEmpty())
+    if (! isShowing() || ! model.extractionDue())
         return;
-    extractPending = false;
-    extractRunning = true;
-    ++cardRenderGeneration;
+    model.beginExtraction();
 
     // The selection survives a re-extraction that gives as many parts, so a drag
     // or send that flushes a pending extraction acts on what the user selected.
@@ -687,11 +618,11 @@ void SplitPanel::runExtractIfNeeded()
         selection.push_back (card->selected);
 
     clearCards();
-    const int generation = ++extractGeneration;
+    const int generation = model.nextExtractGeneration();
     const auto options = currentOptions();
-    const auto key = extractionKey (currentFile.filePath, options);
-    const bool sameKey = key == lastExtractKey;
-    if (mixPlaying && ! sameKey)
+    const auto key = SplitPanelModel::extractionKey (model.file().filePath, options);
+    const bool sameKey = key == model.lastExtractKey();
+    if (model.isMixPlaying() && ! sameKey)
         stopMix();
 
     NotePattern pattern;
@@ -699,7 +630,7 @@ void SplitPanel::runExtractIfNeeded()
     if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
         QuilloLog::write ("Split skipped: not on message thread");
-        extractRunning = false;
+        model.abandonExtraction();
         return;
     }
 
@@ -707,19 +638,18 @@ void SplitPanel::runExtractIfNeeded()
     event.category = ActivityCategory::Transform;
     event.name = "transform.split.apply";
     event.message = "Applied multitrack split";
-    event.details.set ("mode", juce::String ((int) mode));
+    event.details.set ("mode", juce::String ((int) model.mode()));
     QuilloActivity::dispatch (event);
 
     bool failed = false;
-    auto parts = grid.extractSplitPartsFromRecord (currentFile, options, &failed, &pattern);
+    auto parts = grid.extractSplitPartsFromRecord (model.file(), options, &failed, &pattern);
     const auto finished = juce::Time::getMillisecondCounterHiRes();
-    const double waited = extractRequestedAtMs > 0.0 ? started - extractRequestedAtMs : 0.0;
+    const double requestedAt = model.finishExtraction();
+    const double waited = requestedAt > 0.0 ? started - requestedAt : 0.0;
     QuilloLog::write ("split: extracted " + juce::String ((int) parts.size()) + " parts, work "
                       + juce::String ((int) (finished - started)) + " ms, waited " + juce::String ((int) waited) + " ms");
-    extractRequestedAtMs = 0.0;
-    extractRunning = false;
 
-    if (generation != extractGeneration)
+    if (! model.isCurrentExtraction (generation))
         return;
 
     const size_t count = parts.size();
@@ -733,19 +663,19 @@ void SplitPanel::runExtractIfNeeded()
                 cards[i]->repaint();
             }
     updateDragSelected();
-    lastExtractKey = key;
-    if (mixPlaying && sameKey)
+    model.setLastExtractKey (key);
+    if (model.isMixPlaying() && sameKey)
         startMixAudition (true);
 
     if (count > 0 && ! pattern.notes.empty())
     {
-        ++originalRenderGeneration;
+        model.nextOriginalRender();
         rawOriginalPattern = pattern;
-        originalDrumTracks.assign (1, mode == SplitMode::ByDrum);
+        originalDrumTracks.assign (1, model.mode() == SplitMode::ByDrum);
         std::vector<juce::Colour> palette { juce::Colour (0xff6a6a6a) };
         for (const auto& card : cards)
         {
-            originalDrumTracks.push_back (isDrumPart (card->part));
+            originalDrumTracks.push_back (model.isDrumPart (card->part));
             palette.push_back (juce::Colour (splitVoiceColour (card->part.channel)));
         }
         originalThumbnail.setTrackPalette (palette);
@@ -762,11 +692,6 @@ void SplitPanel::runExtractIfNeeded()
 }
 
 //==============================================================================
-bool SplitPanel::isDrumPart (const quillo::master::SplitPartDto& part) const
-{
-    return mode == SplitMode::ByDrum || (mode == SplitMode::ByChannel && part.sourceChannel == 10);
-}
-
 bool SplitPanel::hasCard (const SplitChannelCard* card) const
 {
     return std::any_of (cards.begin(), cards.end(), [card] (const auto& c) { return c.get() == card; });
@@ -775,25 +700,21 @@ bool SplitPanel::hasCard (const SplitChannelCard* card) const
 void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool keepMuteSolo)
 {
     const size_t n = parts.size();
-    if (! keepMuteSolo || muted.size() != n)
-    {
-        muted.assign (n, false);
-        soloed.assign (n, false);
-    }
+    model.resetMuteSolo (n, keepMuteSolo);
     std::vector<bool> selection;
     for (const auto& card : cards)
         selection.push_back (card->selected);
     clearCards();
 
-    const int generation = cardRenderGeneration;
+    const int generation = model.cardRenderGeneration();
     for (size_t i = 0; i < n; ++i)
     {
-        auto card = std::make_unique<SplitChannelCard> (parts[i], mode, menuButtonLookAndFeel);
+        auto card = std::make_unique<SplitChannelCard> (parts[i], model.mode(), menuButtonLookAndFeel);
         auto* c = card.get();
-        c->setLayoutMode (viewMode == listView ? SplitChannelCard::LayoutMode::row : SplitChannelCard::LayoutMode::card);
+        c->setLayoutMode (model.viewMode() == listView ? SplitChannelCard::LayoutMode::row : SplitChannelCard::LayoutMode::card);
         c->onPlay = [this, c]
         {
-            if (mixPlaying)
+            if (model.isMixPlaying())
                 playCardInMix (c);
             else if (playingCard == c)
             {
@@ -817,8 +738,8 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
             showInstrumentMenu (index >= 0 ? outputChannelOf ((size_t) index) : 0, c->instrumentButton);
         };
         c->onRemap = [this, c] { showRemapMenu (*c); };
-        c->onOpenPianoRoll = onOpenPianoRoll;
-        const bool drums = isDrumPart (c->part);
+        c->onOpenPianoRoll = hooks.onOpenPianoRoll;
+        const bool drums = model.isDrumPart (c->part);
         c->chainProvider = [this, drums] (const quillo::master::SplitPartDto&)
         { return std::optional<TransformChain> (chainFor (drums)); };
         c->dragFileProvider = [this] (const quillo::master::SplitPartDto& part)
@@ -838,7 +759,7 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
         resultsContent.addAndMakeVisible (*c);
 
         const auto chain = chainFor (drums);
-        const int version = chainVersion;
+        const int version = model.chainVersion();
         const auto file = c->part.file;
         runOnPool (
             [file, chain]
@@ -850,10 +771,10 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
             },
             [generation, version, c] (SplitPanel& panel, Rendered r)
             {
-                if (panel.cardRenderGeneration != generation || ! panel.hasCard (c))
+                if (panel.model.cardRenderGeneration() != generation || ! panel.hasCard (c))
                     return;
                 c->rawPattern = std::move (r.raw);
-                if (panel.chainVersion == version)
+                if (panel.model.chainVersion() == version)
                 {
                     c->showPattern (r.shown);
                     return;
@@ -863,7 +784,7 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
             });
     }
 
-    resultsContent.channelColumns = mode == SplitMode::ByChannel;
+    resultsContent.channelColumns = model.mode() == SplitMode::ByChannel;
     updateDragSelected();
     refreshMuteSoloUi();
     refreshChannelControlsUi();
@@ -890,7 +811,7 @@ void SplitPanel::layoutResultCards()
     const int H = std::max (0, resultsViewport.getHeight());
     const int n = (int) cards.size();
     const int scrollBar = resultsViewport.getScrollBarThickness();
-    if (viewMode == listView)
+    if (model.viewMode() == listView)
     {
         const auto list = SplitLayout::listLayout (W, H, n, scrollBar);
         for (int i = 0; i < n; ++i)
@@ -930,7 +851,7 @@ TransformChain SplitPanel::chainFor (bool drums) const
 {
     if (! transformPill.applyOn)
         return {};
-    return splitPreviewChain (globalTransforms(), currentFile.key, drums);
+    return splitPreviewChain (globalTransforms(), model.file().key, drums);
 }
 
 TransformChain SplitPanel::previewChain (bool drums) const
@@ -939,7 +860,7 @@ TransformChain SplitPanel::previewChain (bool drums) const
     QuilloLog::write (juce::String ("split: preview chain apply=") + (transformPill.applyOn ? "1" : "0")
                       + " drum=" + (drums ? "1" : "0") + " keyShift=" + (chain.keyShift.enabled ? "1" : "0")
                       + " groove=" + (chain.groove.enabled ? "1" : "0") + " chordFit=" + (chain.chordFit.enabled ? "1" : "0")
-                      + " sourceKey='" + currentFile.key + "'");
+                      + " sourceKey='" + model.file().key + "'");
     return chain;
 }
 
@@ -976,7 +897,7 @@ void SplitPanel::redrawOriginalThroughChain()
     for (const bool drums : originalDrumTracks)
         chains.push_back (chainFor (drums));
     const auto fallback = chainFor (false);
-    const int generation = ++originalRenderGeneration;
+    const int generation = model.nextOriginalRender();
     const auto raw = rawOriginalPattern;
     runOnPool (
         [raw, chains, fallback]
@@ -988,7 +909,7 @@ void SplitPanel::redrawOriginalThroughChain()
         },
         [generation] (SplitPanel& panel, Rendered r)
         {
-            if (panel.originalRenderGeneration == generation)
+            if (panel.model.originalRenderGeneration() == generation)
                 panel.showOnOriginal (r.shown);
         });
 }
@@ -997,9 +918,9 @@ void SplitPanel::scheduleCardRedraw (SplitChannelCard* card)
 {
     if (card == nullptr)
         return;
-    const auto chain = chainFor (isDrumPart (card->part));
-    const int generation = cardRenderGeneration;
-    const int version = chainVersion;
+    const auto chain = chainFor (model.isDrumPart (card->part));
+    const int generation = model.cardRenderGeneration();
+    const int version = model.chainVersion();
     const auto raw = card->rawPattern;
     runOnPool (
         [raw, chain]
@@ -1010,7 +931,7 @@ void SplitPanel::scheduleCardRedraw (SplitChannelCard* card)
         },
         [generation, version, card] (SplitPanel& panel, Rendered r)
         {
-            if (panel.cardRenderGeneration != generation || panel.chainVersion != version || ! panel.hasCard (card))
+            if (panel.model.cardRenderGeneration() != generation || panel.model.chainVersion() != version || ! panel.hasCard (card))
                 return;
             card->showPattern (r.shown);
         });
@@ -1018,7 +939,7 @@ void SplitPanel::scheduleCardRedraw (SplitChannelCard* card)
 
 void SplitPanel::scheduleOriginalThumb()
 {
-    if (! currentFile.found)
+    if (! model.file().found)
         return;
     if (! isShowing())
     {
@@ -1026,18 +947,18 @@ void SplitPanel::scheduleOriginalThumb()
         return;
     }
     originalThumbPending = false;
-    if (originalThumbnail.hideLoadingText != extractPending)
+    if (originalThumbnail.hideLoadingText != model.isExtractPending())
     {
-        originalThumbnail.hideLoadingText = extractPending;
+        originalThumbnail.hideLoadingText = model.isExtractPending();
         originalThumbnail.repaint();
     }
-    if (extractPending)
+    if (model.isExtractPending())
     {
         QuilloLog::write ("split: original thumb waits for extract");
         return;
     }
-    const int generation = ++originalRenderGeneration;
-    const juce::File file (currentFile.filePath);
+    const int generation = model.nextOriginalRender();
+    const juce::File file (model.file().filePath);
     runOnPool (
         [file]
         {
@@ -1047,7 +968,7 @@ void SplitPanel::scheduleOriginalThumb()
         },
         [generation] (SplitPanel& panel, Rendered r)
         {
-            if (panel.originalRenderGeneration == generation)
+            if (panel.model.originalRenderGeneration() == generation)
                 panel.showOnOriginal (r.shown);
         });
 }
@@ -1055,7 +976,7 @@ void SplitPanel::scheduleOriginalThumb()
 void SplitPanel::redrawAfterChainChange()
 {
     redrawOriginalThroughChain();
-    ++chainVersion;
+    model.nextChainVersion();
     for (auto& card : cards)
         if (! card->rawPattern.notes.empty())
             scheduleCardRedraw (card.get());
@@ -1063,7 +984,7 @@ void SplitPanel::redrawAfterChainChange()
 
 void SplitPanel::updateOriginalGutter()
 {
-    const bool enabled = currentFile.found && usableFile (currentFile.filePath);
+    const bool enabled = model.file().found && usableFile (model.file().filePath);
     originalThumbnail.setGutterButtons (ThumbnailGutter::playExpandDragButtons (
         originalPlaying, enabled, [this] { toggleOriginalPlay(); }, [this] { openOriginalPianoRoll(); },
         [this] { originalThumbnail.exportSourceFile(); }));
@@ -1084,11 +1005,11 @@ void SplitPanel::toggleOriginalPlay()
 
 void SplitPanel::openOriginalPianoRoll()
 {
-    if (! onOpenPianoRoll || ! originalThumbnail.hasPattern)
+    if (! hooks.onOpenPianoRoll || ! originalThumbnail.hasPattern)
         return;
-    const juce::File file (currentFile.filePath);
-    onOpenPianoRoll (originalThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {},
-                     chainFor (mode == SplitMode::ByDrum));
+    const juce::File file (model.file().filePath);
+    hooks.onOpenPianoRoll (originalThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {},
+                     chainFor (model.mode() == SplitMode::ByDrum));
 }
 
 //==============================================================================
@@ -1115,14 +1036,15 @@ void SplitPanel::hideOriginalPlayhead()
 
 void SplitPanel::stopAudition()
 {
-    if (playingCard != nullptr || originalPlaying || mixPlaying)
+    if (playingCard != nullptr || originalPlaying || model.isMixPlaying())
     {
         audition.stopAudition();
         if (playingCard != nullptr)
             playingCard->setPlaying (false);
     }
     playingCard = nullptr;
-    originalPlaying = mixPlaying = false;
+    originalPlaying = false;
+    model.setMixPlaying (false);
     hideCardPlayheads();
     refreshMuteSoloUi();
     auditionSeenPlaying = false;
@@ -1135,7 +1057,7 @@ void SplitPanel::forgetCardAndMix()
     if (playingCard != nullptr)
         playingCard->setPlaying (false);
     playingCard = nullptr;
-    mixPlaying = false;
+    model.setMixPlaying (false);
     hideCardPlayheads();
     refreshMuteSoloUi();
 }
@@ -1150,7 +1072,7 @@ void SplitPanel::showOriginalStopped()
 void SplitPanel::startOriginalAudition()
 {
     forgetCardAndMix();
-    if (! usableFile (currentFile.filePath))
+    if (! usableFile (model.file().filePath))
     {
         statusLabel.setText (TRANS ("Original preview failed"), juce::dontSendNotification);
         originalPlaying = auditionSeenPlaying = false;
@@ -1159,8 +1081,8 @@ void SplitPanel::startOriginalAudition()
     }
     applyLoopRegion();
     const quillo::ui::AuditionPort::LoopRegion loop { originalLoopStart, originalLoopEnd, originalLoopActive };
-    audition.auditionFile (juce::File (currentFile.filePath), previewChain (mode == SplitMode::ByDrum), 0.0,
-                            &channelPrograms, &loop, true, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
+    audition.auditionFile (juce::File (model.file().filePath), previewChain (model.mode() == SplitMode::ByDrum), 0.0,
+                            &model.channelPrograms(), &loop, true, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     originalPlaying = true;
     auditionSeenPlaying = false;
     originalThumbnail.gutter.setPlaying (true);
@@ -1173,7 +1095,7 @@ void SplitPanel::startCardAudition (SplitChannelCard* card)
     originalPlaying = false;
     showOriginalStopped();
 
-    audition.auditionFile (card->part.file, previewChain (isDrumPart (card->part)), 0.0, &channelPrograms,
+    audition.auditionFile (card->part.file, previewChain (model.isDrumPart (card->part)), 0.0, &model.channelPrograms(),
                             &card->loopRegion, false, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     playingCard = card;
     auditionSeenPlaying = false;
@@ -1186,7 +1108,7 @@ void SplitPanel::restartAudition()
         startCardAudition (playingCard);
     else if (originalPlaying)
         startOriginalAudition();
-    else if (mixPlaying)
+    else if (model.isMixPlaying())
         startMixAudition (true);
 }
 
@@ -1209,7 +1131,7 @@ void SplitPanel::refreshTransformPill()
 {
     if (! isShowing())
         return;
-    const bool keyEffective = splitPreviewChain (globalTransforms(), currentFile.key, false).keyShift.enabled;
+    const bool keyEffective = splitPreviewChain (globalTransforms(), model.file().key, false).keyShift.enabled;
     const auto keyShift = toolSettings.getKeyShiftConfig();
     const bool keyOn = keyShift.enabled;
     const auto badge = quillo::ui::keyShiftBadgeText (keyShift, true);
@@ -1240,8 +1162,8 @@ void SplitPanel::onPillToggle (SplitTransformPill::Transform t)
         transformPill.applyOn = true;
         transformPill.repaint();
     }
-    if (onTransformToggled)
-        onTransformToggled (t, ! on);
+    if (hooks.onTransformToggled)
+        hooks.onTransformToggled (t, ! on);
     refreshTransformPill();
     onPillApplyChanged();
 }
@@ -1300,11 +1222,11 @@ SplitPanel::TopLayout SplitPanel::layoutTopRows (const LayoutMetrics& m)
     // The top region.
     const int base = pick (58, 72) + tabsRowH;
     int desired = base;
-    if (mode == SplitMode::ByDrum)
+    if (model.mode() == SplitMode::ByDrum)
         desired += pick (50, 62) + pick (4, 6);
-    else if (mode == SplitMode::ByVoice)
+    else if (model.mode() == SplitMode::ByVoice)
         desired += pick (104, 132) + pick (4, 6);
-    if (! originalCollapsed)
+    if (! model.isOriginalCollapsed())
         desired += pick (60, 84);
     TopLayout top;
     top.height = std::min (h, std::min (std::max (base, h - 120), desired));
@@ -1354,7 +1276,7 @@ void SplitPanel::layoutOriginalPreview (const LayoutMetrics& m, TopLayout& top)
     if (originalHeader != nullptr)
         originalHeader->setBounds (B, top.y - headerH, t, headerH);
 
-    const bool preview = ! originalCollapsed;
+    const bool preview = ! model.isOriginalCollapsed();
     originalThumbnail.setVisible (preview);
     fileTitleLabel.setVisible (preview);
     fileInfoLabel.setVisible (preview);
@@ -1390,9 +1312,9 @@ void SplitPanel::layoutModeControls (const LayoutMetrics& m, int y, int remainin
     area.height = std::max (0, modeControlsBox.getHeight() - pick (10, 16));
     area.labelH = std::min (area.height, pick (10, 12));
     area.helpSize = pick (16, 18);
-    if (mode == SplitMode::ByChannel)
+    if (model.mode() == SplitMode::ByChannel)
         modeControlsBox = {};
-    else if (mode == SplitMode::ByDrum)
+    else if (model.mode() == SplitMode::ByDrum)
         layoutDrumControls (m, area);
     else
         layoutVoiceControls (m, area);
@@ -1482,7 +1404,7 @@ void SplitPanel::layoutResults (const LayoutMetrics& m, int topH)
     const int wAuto = textWidth (captionFont, TRANS ("Auto-assign"));
     const int playW = std::max (textWidth (captionFont, TRANS ("Play all") + " (99)"),
                                 textWidth (captionFont, TRANS ("Stop all") + " (99)")) + 50;
-    const bool headerAuto = viewMode == cardsView || mode != SplitMode::ByChannel;
+    const bool headerAuto = model.viewMode() == cardsView || model.mode() != SplitMode::ByChannel;
     autoAssignButton.setVisible (headerAuto);
     listAutoAssignButton.setVisible (! headerAuto);
     const bool narrow = playW + wList + wCards + 106 + (headerAuto ? wAuto + 56 : 0) > t;
@@ -1533,7 +1455,7 @@ void SplitPanel::layoutResults (const LayoutMetrics& m, int topH)
     repaint();
 
     // The instrument row, then the results.
-    if (mode != SplitMode::ByChannel)
+    if (model.mode() != SplitMode::ByChannel)
     {
         const int rh = std::min (R, 22);
         const int itemH = std::max (rh, 2) - 2;

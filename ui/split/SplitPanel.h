@@ -21,6 +21,7 @@
 #include "ui/split/SplitDragSelectedButton.h"
 #include "ui/split/SplitLayout.h"
 #include "ui/split/SplitLooks.h"
+#include "ui/split/SplitPanelModel.h"
 #include "ui/split/SplitPartFiles.h"
 #include "ui/split/SplitTransformPill.h"
 #include "ui/toolkit/HelpCardOverlay.h"
@@ -36,7 +37,9 @@
 #include <vector>
 
 // The Split tool: splits the inspected file into parts by channel, by drum lane
-// or by pitch voice, and shows each part as a card or list row.
+// or by pitch voice, and shows each part as a card or list row. Its state lives in
+// SplitPanelModel; the panel draws it, forwards input to it and runs the auditions
+// and renders.
 //
 // Threads: everything runs on the message thread, the source analysis and the
 // extraction included (synchronously, 80 ms after the first change of a burst).
@@ -52,15 +55,22 @@ public:
     using MenuButtonLookAndFeel = SplitMenuButtonLookAndFeel;
     using MuteSoloTile = SplitMuteSoloTile;
     using DragSelectedButton = SplitDragSelectedButton;
-    using ViewMode = int;
-    static constexpr ViewMode cardsView = 0, listView = 1;
+    using ViewMode = SplitPanelModel::ViewMode;
+    static constexpr ViewMode cardsView = SplitPanelModel::cardsView, listView = SplitPanelModel::listView;
+    using SourcePart = SplitPanelModel::SourcePart;
 
-    struct SourcePart
+    // What the panel tells the window; set once by whoever places the panel.
+    struct Callbacks
     {
-        juce::String name;
-        int channel = 0;
-        int noteCount = 0;
-        int program = -1;
+        // The stored loop region of a path (start, end fractions).
+        std::function<std::optional<juce::Range<float>> (const juce::String& path)> loopStore;
+        std::function<void()> onStackChanged;
+        std::function<void (double, double)> onLoopChanged;
+        std::function<void()> onLoopReset;
+        std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
+                            std::optional<TransformChain>)> onOpenPianoRoll;
+        std::function<void (SplitTransformPill::Transform, bool)> onTransformToggled;
+        std::function<void (const QuilloDatabase::FileRecord&, quillo::master::AutoSplitProposal)> onSendPartsToStack;
     };
 
     SplitPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
@@ -85,16 +95,13 @@ public:
     void selectDetectedSourcePart();
     void maybeScheduleExtract();
     void runExtractIfNeeded();
-    juce::String remapState() const;
     SplitPartOptions currentOptions() const;
-    static juce::String extractionKey (const juce::String& path, const SplitPartOptions& options);
 
     // Result cards.
     void setCards (std::vector<quillo::master::SplitPartDto> parts, bool keepMuteSolo);
     void layoutResultCards();
     static std::array<juce::Rectangle<int>, SplitLayout::rowColumnCount> resultRowColumns (juce::Rectangle<int> area,
                                                                                           bool channelColumns);
-    bool isDrumPart (const quillo::master::SplitPartDto& part) const;
     bool hasCard (const SplitChannelCard* card) const;
 
     // Preview chains and thumbnails.
@@ -132,8 +139,6 @@ public:
     void runPendingExtractNow();
 
     // The mix of the audible parts, mute and solo.
-    static juce::String mixPreviewFileName (const QuilloDatabase::FileRecord& record);
-    bool isPartAudible (size_t index) const;
     std::vector<juce::File> audiblePartFiles() const;
     bool cardShowsPlaying (size_t index) const;
     void startMixAudition (bool keepPosition);
@@ -148,7 +153,6 @@ public:
     void followAudition();
 
     // Instruments per output channel and the By Channels remap.
-    static int guessInstrumentFromName (const juce::String& name);
     void showInstrumentMenu (int channel, juce::Component& target);
     void applyInstrumentChoice (int channel, int menuResult);
     void persistInstruments();
@@ -167,29 +171,53 @@ public:
     void refreshChannelControlsUi();
     void refreshTransformPill();
 
+    // The collapsible "Original MIDI File" header the editor provides; toggled by
+    // toggleOriginalCollapsed.
+    void setOriginalHeader (std::unique_ptr<juce::Component> header);
+    void toggleOriginalCollapsed();
+
+    SplitPanelModel& getModel() noexcept { return model; }
+    const SplitPanelModel& getModel() const noexcept { return model; }
+    Callbacks& callbacks() noexcept { return hooks; }
+
+    // The parts' cards and the controls a person reaches, as shown now.
+    const std::vector<std::unique_ptr<SplitChannelCard>>& getCards() const noexcept { return cards; }
+    std::array<ModeTab*, 3> getModeTabs() const noexcept { return { modeTabs[0].get(), modeTabs[1].get(), modeTabs[2].get() }; }
+    const std::array<std::unique_ptr<quillo::ui::StyledButton>, 4>& getVoiceCountButtons() const noexcept { return voiceCountButtons; }
+    const std::array<std::unique_ptr<quillo::ui::StyledButton>, 3>& getOrderButtons() const noexcept { return orderButtons; }
+    quillo::ui::StyledButton& getPlayAllButton() noexcept { return playAllButton; }
+    quillo::ui::StyledButton& getSendToStackButton() noexcept { return sendToStackButton; }
+    quillo::ui::StyledButton& getCardsButton() noexcept { return cardsButton; }
+    quillo::ui::StyledButton& getListButton() noexcept { return listButton; }
+    quillo::ui::StyledButton& getAutoAssignButton() noexcept { return autoAssignButton; }
+    quillo::ui::StyledButton& getListAutoAssignButton() noexcept { return listAutoAssignButton; }
+    quillo::ui::StyledButton& getDeselectButton() noexcept { return deselectButton; }
+    DragSelectedButton& getDragSelectedButton() noexcept { return dragSelectedButton; }
+    SplitTransformPill& getTransformPill() noexcept { return transformPill; }
+    NoteThumbnailComponent& getOriginalThumbnail() noexcept { return originalThumbnail; }
+    juce::ComboBox& getSourcePartBox() noexcept { return sourcePartBox; }
+    juce::ComboBox& getDrumMapBox() noexcept { return drumMapBox; }
+    juce::TextButton& getInstrumentMenuButton() noexcept { return instrumentMenuButton; }
+    const juce::Label& getStatusLabel() const noexcept { return statusLabel; }
+    const juce::Label& getFileTitleLabel() const noexcept { return fileTitleLabel; }
+    const juce::Label& getSelectedLabel() const noexcept { return selectedLabel; }
+    juce::Viewport& getResultsViewport() noexcept { return resultsViewport; }
+    juce::Rectangle<int> getModeControlsBox() const noexcept { return modeControlsBox; }
+    bool isOriginalPlaying() const noexcept { return originalPlaying; }
+    bool hasSeenAuditionPlaying() const noexcept { return auditionSeenPlaying; }
+    bool isAnySelected() const noexcept { return anySelected; }
+    bool isHeaderNarrow() const noexcept { return headerNarrow; }
+    // The render lane's queued jobs; none once every thumbnail is drawn.
+    int pendingRenderJobs() const { return pool->getNumJobs(); }
+
+private:
     quillo::ui::AuditionPort& audition;
     quillo::ui::GridPort& grid;
     quillo::ui::ToolSettingsPort& toolSettings;
     quillo::ui::OutputPort& output;
     QuilloSettings& settings;
-    QuilloDatabase::FileRecord currentFile;
-    SplitMode mode = SplitMode::ByChannel;
-    std::vector<SourcePart> sourceParts;
-    juce::StringArray drumMapFiles;
-
-    // The stored loop region of a path (start, end fractions); set by the editor.
-    std::function<std::optional<juce::Range<float>> (const juce::String& path)> loopStore;
-    std::function<void()> onStackChanged;
-    std::function<void (double, double)> onLoopChanged;
-    std::function<void()> onLoopReset;
-    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
-                        std::optional<TransformChain>)> onOpenPianoRoll;
-    std::function<void (SplitTransformPill::Transform, bool)> onTransformToggled;
-    std::function<void (const QuilloDatabase::FileRecord&, quillo::master::AutoSplitProposal)> onSendPartsToStack;
-    // The collapsible "Original MIDI File" header the editor provides; toggled by
-    // toggleOriginalCollapsed.
-    void setOriginalHeader (std::unique_ptr<juce::Component> header);
-    void toggleOriginalCollapsed();
+    SplitPanelModel model;
+    Callbacks hooks;
 
     MenuButtonLookAndFeel menuButtonLookAndFeel;
     std::unique_ptr<juce::Component> originalHeader;
@@ -200,7 +228,6 @@ public:
     double originalLoopStart = 0.0, originalLoopEnd = 1.0;
     bool originalLoopActive = false;
     bool originalPlaying = false;
-    bool originalCollapsed = false;
     bool chainRedrawPending = false;
     quillo::ui::WindowEventSubscription pollTick, pollSlowTick;
 
@@ -211,8 +238,6 @@ public:
     ComboFontLnF comboLookAndFeel;
     juce::ComboBox sourcePartBox, drumMapBox;
     juce::Label sourcePartLabel, drumMapLabel, voicesLabel, orderLabel;
-    int voiceCount = 2;
-    int voiceDirection = 1;
     std::array<std::unique_ptr<quillo::ui::StyledButton>, 4> voiceCountButtons;
     std::array<std::unique_ptr<quillo::ui::StyledButton>, 3> orderButtons;
     juce::Label statusLabel;
@@ -227,14 +252,8 @@ public:
     SplitResultsContent resultsContent;
     std::vector<std::unique_ptr<SplitChannelCard>> cards;
     SplitChannelCard* playingCard = nullptr;
-    ViewMode viewMode = listView;
     quillo::ui::StyledButton playAllButton { "Play all", quillo::ui::StyledButton::Secondary };
-    std::vector<bool> muted, soloed;
-    bool mixPlaying = false;
     SplitPartFiles partFiles; // the audible parts as the last mix read them
-    std::array<int, 16> channelPrograms;
-    std::vector<int> channelRemap;
-    juce::String sourceStem;
     quillo::ui::StyledButton autoAssignButton { "Auto-assign", quillo::ui::StyledButton::Secondary };
     quillo::ui::StyledButton listAutoAssignButton { "", quillo::ui::StyledButton::Secondary };
     juce::Rectangle<int> selectionBarBox, viewSwitchBox;
@@ -243,16 +262,11 @@ public:
     bool anySelected = false, selectionBarCompact = false, headerNarrow = false;
     juce::Label instrumentRowLabel;
     juce::TextButton instrumentMenuButton;
-    juce::String lastExtractKey;
 
     std::unique_ptr<quillo::ui::WindowWorkers::Lane> pool;
     std::shared_ptr<std::atomic<bool>> cancelFlag = std::make_shared<std::atomic<bool>> (false);
-    int extractGeneration = 0, cardRenderGeneration = 0, chainVersion = 0, originalRenderGeneration = 0;
-    bool extractPending = false, extractRunning = false;
-    double extractRequestedAtMs = 0.0;
-    bool modeDetected = false, sourceAnalyzed = false, originalThumbPending = false, auditionSeenPlaying = false;
+    bool originalThumbPending = false, auditionSeenPlaying = false;
 
-private:
     // The layout's sizes, smaller when the panel is short.
     struct LayoutMetrics
     {
@@ -293,8 +307,8 @@ private:
     void layoutSelectionBar (const LayoutMetrics& m, const juce::Font& captionFont, int& ry, int& R);
 
     int cardIndex (const SplitChannelCard* card) const;
-    void toggleFlag (std::vector<bool>& flags, const SplitChannelCard* card);
-    bool anySoloed() const;
+    // After a mute or solo change: a running mix takes the new audible set at the same position.
+    void muteSoloChanged();
     double mixLengthBeats() const;
     void programsChanged();
     void timerCallback() override;

@@ -14,7 +14,7 @@ bool isRegularFile (const juce::File& f) { return f.getFullPathName().isNotEmpty
 
 void SplitPanel::runPendingExtractNow()
 {
-    if (extractPending && ! extractRunning)
+    if (model.isExtractPending() && ! model.isExtractRunning())
     {
         stopTimer();
         runExtractIfNeeded();
@@ -26,9 +26,9 @@ MidiDragExport::DragRenderSpec SplitPanel::dragSpecFor (const quillo::master::Sp
     MidiDragExport::DragRenderSpec spec;
     spec.sourcePath = part.file.getFullPathName();
     spec.dbId = -1;
-    spec.chain = chainFor (isDrumPart (part));
+    spec.chain = chainFor (model.isDrumPart (part));
     spec.needsRender = chainChangesNotes (spec.chain);
-    spec.tempoBpm = currentFile.tempo > 0 ? currentFile.tempo : 120.0;
+    spec.tempoBpm = model.file().tempo > 0 ? model.file().tempo : 120.0;
     // The record keeps no time signature: the part file's own (4/4 without one).
     const auto fileSig = midiFileTimeSignature (part.file);
     spec.timeSigNumerator = fileSig.first;
@@ -106,7 +106,7 @@ void SplitPanel::sendSelectedToStack()
         proposal.keyShiftBaked = false;
     }
 
-    const double lengthBeats = grid.computeSplitCommonLengthBeats (juce::File (currentFile.filePath));
+    const double lengthBeats = grid.computeSplitCommonLengthBeats (juce::File (model.file().filePath));
     if (proposal.parts.empty() || lengthBeats <= 0.0)
     {
         QuilloLog::write ("SplitStack: send failed, parts=" + juce::String ((int) proposal.parts.size())
@@ -124,6 +124,6 @@ void SplitPanel::sendSelectedToStack()
     QuilloLog::write ("SplitStack: picker for " + juce::String ((int) proposal.parts.size())
                               + " parts, keyShiftBaked=" + (proposal.keyShiftBaked ? "1" : "0") + " first='"
                               + proposal.parts.front().file.getFileName() + "'");
-    if (onSendPartsToStack)
-        onSendPartsToStack (currentFile, proposal);
+    if (hooks.onSendPartsToStack)
+        hooks.onSendPartsToStack (model.file(), proposal);
 }

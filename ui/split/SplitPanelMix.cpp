@@ -69,7 +69,7 @@ juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::ve
         QuilloLog::write ("split: mix failed: could not create Quillo directories");
         return {};
     }
-    const auto target = paths.getTransformsDirectory().getChildFile (SplitPanel::mixPreviewFileName (record));
+    const auto target = paths.getTransformsDirectory().getChildFile (SplitPanelModel::mixPreviewFileName (record));
     quillo::TemporaryFiles::Staged temp (target);
     {
         juce::FileOutputStream out (temp.getFile(), 16384);
@@ -89,16 +89,6 @@ juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::ve
 }
 } // namespace
 
-juce::String SplitPanel::mixPreviewFileName (const QuilloDatabase::FileRecord& record)
-{
-    if (record.id >= 1)
-        return "split_mix_preview_" + juce::String (record.id) + ".mid";
-    // The path's hash with the top two bits and the lowest bit set: always 16 hex digits.
-    auto hash = ~(juce::uint64) record.filePath.hashCode64();
-    hash |= 0xc000000000000001ull;
-    return "split_mix_preview_path_" + juce::String::toHexString ((juce::int64) hash).toLowerCase() + ".mid";
-}
-
 int SplitPanel::cardIndex (const SplitChannelCard* card) const
 {
     for (size_t i = 0; i < cards.size(); ++i)
@@ -107,22 +97,11 @@ int SplitPanel::cardIndex (const SplitChannelCard* card) const
     return -1;
 }
 
-bool SplitPanel::anySoloed() const { return std::find (soloed.begin(), soloed.end(), true) != soloed.end(); }
-
-bool SplitPanel::isPartAudible (size_t index) const
-{
-    if (index >= muted.size())
-        return false;
-    if (anySoloed())
-        return index < soloed.size() && soloed[index];
-    return ! muted[index];
-}
-
 std::vector<juce::File> SplitPanel::audiblePartFiles() const
 {
     std::vector<juce::File> files;
     for (size_t i = 0; i < cards.size(); ++i)
-        if (isPartAudible (i) && regularFile (cards[i]->part.file))
+        if (model.isPartAudible (i) && regularFile (cards[i]->part.file))
             files.push_back (cards[i]->part.file);
     return files;
 }
@@ -133,14 +112,14 @@ bool SplitPanel::cardShowsPlaying (size_t index) const
         return false;
     if (cards[index].get() == playingCard)
         return true;
-    return mixPlaying && isPartAudible (index) && regularFile (cards[index]->part.file);
+    return model.isMixPlaying() && model.isPartAudible (index) && regularFile (cards[index]->part.file);
 }
 
 double SplitPanel::mixLengthBeats() const
 {
     double length = 0.0;
     for (size_t i = 0; i < cards.size(); ++i)
-        if (isPartAudible (i))
+        if (model.isPartAudible (i))
             length = std::max (length, cards[i]->loopAxisBeats());
     return length;
 }
@@ -151,7 +130,7 @@ void SplitPanel::startMixAudition (bool keepPosition)
     if (files.empty())
     {
         // Silenced, not stopped: un-muting a part resumes the mix.
-        if (mixPlaying)
+        if (model.isMixPlaying())
         {
             audition.stopAudition();
             auditionSeenPlaying = false;
@@ -175,7 +154,7 @@ void SplitPanel::startMixAudition (bool keepPosition)
         return;
     }
 
-    const auto mixFile = writeMixFile (currentFile, files, partFiles);
+    const auto mixFile = writeMixFile (model.file(), files, partFiles);
     if (! regularFile (mixFile))
     {
         statusLabel.setText (TRANS ("Mix preview failed"), juce::dontSendNotification);
@@ -189,19 +168,19 @@ void SplitPanel::startMixAudition (bool keepPosition)
     originalPlaying = false;
     showOriginalStopped();
     const quillo::ui::AuditionPort::LoopRegion whole { 0.0, 1.0, false };
-    audition.auditionFile (mixFile, previewChain (mode == SplitMode::ByDrum), start, &channelPrograms, &whole, false,
+    audition.auditionFile (mixFile, previewChain (model.mode() == SplitMode::ByDrum), start, &model.channelPrograms(), &whole, false,
                             keepPosition ? AuditionLaunchMode::Immediate : browserAuditionLaunchMode (audition), -1.0,
                             keepPosition, 0, nullptr);
-    mixPlaying = true;
+    model.setMixPlaying (true);
     auditionSeenPlaying = false;
     refreshMuteSoloUi();
 }
 
 void SplitPanel::stopMix()
 {
-    if (mixPlaying)
+    if (model.isMixPlaying())
         audition.stopAudition();
-    mixPlaying = false;
+    model.setMixPlaying (false);
     hideCardPlayheads();
     refreshMuteSoloUi();
     auditionSeenPlaying = false;
@@ -209,7 +188,7 @@ void SplitPanel::stopMix()
 
 void SplitPanel::playAllClicked()
 {
-    if (mixPlaying)
+    if (model.isMixPlaying())
         stopMix();
     else
         startMixAudition (false);
@@ -221,7 +200,7 @@ void SplitPanel::updateMixPlayheads (double positionBeats)
     {
         auto& card = *cards[i];
         const double length = card.loopAxisBeats();
-        if (isPartAudible (i) && length > 0.0 && positionBeats <= length)
+        if (model.isPartAudible (i) && length > 0.0 && positionBeats <= length)
             showPlayhead (card.thumbnail, playheadFraction (positionBeats / length), length);
         else
             showPlayhead (card.thumbnail, -1.0f, 0.0);
@@ -230,7 +209,7 @@ void SplitPanel::updateMixPlayheads (double positionBeats)
 
 void SplitPanel::followAudition()
 {
-    if (playingCard == nullptr && ! originalPlaying && ! mixPlaying)
+    if (playingCard == nullptr && ! originalPlaying && ! model.isMixPlaying())
         return;
     const auto state = audition.getAuditionState();
     if (state.playing || state.active)
@@ -267,9 +246,9 @@ void SplitPanel::followAudition()
         originalPlaying = false;
         showOriginalStopped();
     }
-    if (mixPlaying)
+    if (model.isMixPlaying())
     {
-        mixPlaying = false;
+        model.setMixPlaying (false);
         hideCardPlayheads();
         refreshMuteSoloUi();
     }
@@ -277,18 +256,24 @@ void SplitPanel::followAudition()
 }
 
 //==============================================================================
-void SplitPanel::toggleMute (const SplitChannelCard* card) { toggleFlag (muted, card); }
-
-void SplitPanel::toggleSolo (const SplitChannelCard* card) { toggleFlag (soloed, card); }
-
-void SplitPanel::toggleFlag (std::vector<bool>& flags, const SplitChannelCard* card)
+void SplitPanel::toggleMute (const SplitChannelCard* card)
 {
     const int i = cardIndex (card);
-    if (i < 0 || (size_t) i >= flags.size())
-        return;
-    flags[(size_t) i] = ! flags[(size_t) i];
+    if (i >= 0 && model.toggleMute ((size_t) i))
+        muteSoloChanged();
+}
+
+void SplitPanel::toggleSolo (const SplitChannelCard* card)
+{
+    const int i = cardIndex (card);
+    if (i >= 0 && model.toggleSolo ((size_t) i))
+        muteSoloChanged();
+}
+
+void SplitPanel::muteSoloChanged()
+{
     // A running mix takes the new audible set at the same musical position.
-    if (mixPlaying)
+    if (model.isMixPlaying())
         startMixAudition (true);
     refreshMuteSoloUi();
 }
@@ -296,32 +281,14 @@ void SplitPanel::toggleFlag (std::vector<bool>& flags, const SplitChannelCard* c
 void SplitPanel::playCardInMix (const SplitChannelCard* card)
 {
     const int found = cardIndex (card);
-    if (found < 0 || (size_t) found >= muted.size())
+    if (found < 0)
         return;
     const auto i = (size_t) found;
-    const bool soloMode = anySoloed();
-    if (i >= soloed.size())
-        soloed.resize (muted.size(), false);
-    if (cardShowsPlaying (i))
+    switch (model.playInMix (i, cardShowsPlaying (i), audiblePartFiles().size()))
     {
-        // The last audible part ends the mix instead of silencing it.
-        if (audiblePartFiles().size() <= 1)
-        {
-            stopMix();
-            return;
-        }
-        if (soloMode)
-            soloed[i] = false;
-        else
-            muted[i] = true;
-    }
-    else if (soloMode)
-    {
-        soloed[i] = true;
-    }
-    else
-    {
-        muted[i] = false;
+        case SplitPanelModel::MixChange::none: return;
+        case SplitPanelModel::MixChange::stopMix: stopMix(); return;
+        case SplitPanelModel::MixChange::restartMix: break;
     }
     startMixAudition (true);
     refreshMuteSoloUi();
@@ -329,12 +296,12 @@ void SplitPanel::playCardInMix (const SplitChannelCard* card)
 
 void SplitPanel::refreshMuteSoloUi()
 {
-    for (size_t i = 0; i < cards.size() && i < muted.size(); ++i)
+    for (size_t i = 0; i < cards.size() && i < model.muteSoloCount(); ++i)
     {
         auto& card = *cards[i];
-        card.muteTile.setToggleState (muted[i], juce::dontSendNotification);
-        card.soloTile.setToggleState (i < soloed.size() && soloed[i], juce::dontSendNotification);
-        const bool audible = isPartAudible (i);
+        card.muteTile.setToggleState (model.isMuted (i), juce::dontSendNotification);
+        card.soloTile.setToggleState (model.isSoloed (i), juce::dontSendNotification);
+        const bool audible = model.isPartAudible (i);
         const float alpha = audible ? 1.0f : 0.4f;
         if (card.thumbnail.getAlpha() != alpha)
         {
@@ -345,20 +312,20 @@ void SplitPanel::refreshMuteSoloUi()
     }
 
     const auto count = (int) audiblePartFiles().size();
-    playAllButton.iconPath = mixPlaying ? stopSquare : SplitIcons::playAll;
+    playAllButton.iconPath = model.isMixPlaying() ? stopSquare : SplitIcons::playAll;
     const auto text = headerNarrow ? juce::String()
-                                   : (mixPlaying ? TRANS ("Stop all") : TRANS ("Play all")) + " (" + juce::String (count) + ")";
+                                   : (model.isMixPlaying() ? TRANS ("Stop all") : TRANS ("Play all")) + " (" + juce::String (count) + ")";
     if (playAllButton.getButtonText() != text)
     {
         playAllButton.setButtonText (text);
         playAllButton.repaint();
     }
-    if (playAllButton.selected != mixPlaying)
+    if (playAllButton.selected != model.isMixPlaying())
     {
-        playAllButton.setSelected (mixPlaying);
+        playAllButton.setSelected (model.isMixPlaying());
         playAllButton.repaint();
     }
-    playAllButton.setEnabled (mixPlaying || count > 0);
+    playAllButton.setEnabled (model.isMixPlaying() || count > 0);
 
     bool changed = false;
     for (size_t i = 0; i < cards.size(); ++i)
@@ -370,7 +337,7 @@ void SplitPanel::refreshMuteSoloUi()
             changed = true;
         }
     }
-    if (changed && mixPlaying)
+    if (changed && model.isMixPlaying())
     {
         const auto state = audition.getAuditionState();
         if (state.playing)

@@ -2,7 +2,6 @@
 
 #include "app/json/FiniteNumber.h"
 #include "app/log/QuilloLog.h"
-#include "core/analysis/KeyRootParser.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/notes/BrowserLaunchMode.h"
@@ -80,12 +79,12 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
     sourceThumbnail.onDoubleClick = [this] { sourceLoopReset(); };
     sourceThumbnail.snapFraction = [this] (double f) { return snapSourcePosition (f); };
     sourceHeader.onPlay = [this] { toggleSourcePlay(); };
-    sourceHeader.onToggle = [this] { toggleSection (sourceCollapsed, sourceHeader); };
+    sourceHeader.onToggle = [this] { toggleSection (sourceHeader); };
     updateOriginalGutter();
 
     // Methods section.
     addAndMakeVisible (methodsHeader);
-    methodsHeader.onToggle = [this] { toggleSection (methodsCollapsed, methodsHeader); };
+    methodsHeader.onToggle = [this] { toggleSection (methodsHeader); };
     methodsViewport.setViewedComponent (&methodsContent, false);
     methodsViewport.setScrollBarsShown (true, false);
     addAndMakeVisible (methodsViewport);
@@ -140,10 +139,10 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
         button = std::make_unique<StyledButton> (juce::String (number), StyledButton::Secondary);
         button->setTooltip (juce::translate ("Number of variations to generate"));
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        button->setSelected (number == amount);
+        button->setSelected (number == model.amount());
         button->onClick = [this, number]
         {
-            amount = number;
+            model.setAmount (number);
             for (size_t k = 0; k < amountButtons.size(); ++k)
                 setSelectedFlag (*amountButtons[k], 2 + 2 * (int) k == number);
             updateControlState();
@@ -179,9 +178,9 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
     }
     addChildComponent (helpOverlay);
 
-    cardsButton.setSelected (viewMode == ViewMode::Cards);
-    listButton.setSelected (viewMode == ViewMode::List);
-    resultsContent.viewMode = (int) viewMode;
+    cardsButton.setSelected (model.viewMode() == ViewMode::Cards);
+    listButton.setSelected (model.viewMode() == ViewMode::List);
+    resultsContent.viewMode = (int) model.viewMode();
     resultsContent.repaint();
     resultsViewport.setViewedComponent (&resultsContent, false);
     resultsViewport.setScrollBarsShown (true, false);
@@ -284,10 +283,13 @@ void VariationsPanel::buildParameterRows()
     methodsContent.addAndMakeVisible (creativitySlider);
 }
 
-void VariationsPanel::toggleSection (bool& collapsed, LocalHeader& header)
+void VariationsPanel::toggleSection (LocalHeader& header)
 {
-    collapsed = ! collapsed;
-    header.collapsed = collapsed;
+    if (&header == &sourceHeader)
+        model.toggleSourceCollapsed();
+    else
+        model.toggleMethodsCollapsed();
+    header.collapsed = &header == &sourceHeader ? model.isSourceCollapsed() : model.isMethodsCollapsed();
     updateHeaderSummaries();
     resized();
     repaint();
@@ -318,11 +320,13 @@ std::array<PillToggle*, VariationRequest::methodCount> VariationsPanel::chipsOnS
              &chordBasedMelodyToggle, &pianoBassDrumsToggle, &drumPatternToggle };
 }
 
-std::array<const PillToggle*, VariationRequest::methodCount> VariationsPanel::chipsInRequestOrder() const
+std::array<const PillToggle*, VariationRequest::methodCount> VariationsPanel::chipsInRequestOrder() const { return requestOrder (*this); }
+
+PillToggle& VariationsPanel::getChip (VariationRequest::Method method) { return *requestOrder (*this)[(size_t) method]; }
+
+PillToggle& VariationsPanel::getMirrorTypeChip (int type)
 {
-    return { &melodyYToggle, &melodyMarkovToggle, &bassFromChordToggle, &drumVariationToggle, &shuffleToggle,
-             &shrinkExpandToggle, &motifExtractorToggle, &mirrorToggle, &chordGeneratorToggle, &melodyContinuationToggle,
-             &chordBasedMelodyToggle, &drumPatternToggle, &pianoBassDrumsToggle };
+    return type == 0 ? flipPitchesToggle : type == 1 ? backwardsToggle : flipBackwardsToggle;
 }
 
 void VariationsPanel::visibilityChanged()
@@ -334,7 +338,7 @@ void VariationsPanel::visibilityChanged()
 
 void VariationsPanel::schedulePendingSourcePattern()
 {
-    if (sourcePatternPending && isShowing())
+    if (model.isSourcePatternPending() && isShowing())
         scheduleSourcePattern();
 }
 
@@ -351,7 +355,7 @@ VariationRequest::Selection VariationsPanel::selection() const
     for (size_t i = 0; i < chips.size(); ++i)
         s.on[i] = chips[i]->getToggleState();
     s.mirrorTypes = { flipPitchesToggle.getToggleState(), backwardsToggle.getToggleState(), flipBackwardsToggle.getToggleState() };
-    s.amount = amount;
+    s.amount = model.amount();
     return s;
 }
 
@@ -372,13 +376,13 @@ void VariationsPanel::updateControlState()
     const bool mirrorOnly = mirrorOn && m == 1;
     generateInfoLabel.setText (VariationRequest::infoLine (s), juce::dontSendNotification);
 
-    setCaption (generateButton, generating ? juce::translate ("Generating...") : juce::translate ("Generate").toUpperCase());
-    generateButton.setEnabled (! generating && m > 0 && sourceRecord.found
+    setCaption (generateButton, model.isGenerating() ? juce::translate ("Generating...") : juce::translate ("Generate").toUpperCase());
+    generateButton.setEnabled (! model.isGenerating() && m > 0 && model.sourceRecord().found
                                && (! mirrorOn || ! VariationRequest::mirrorTypesOf (s).empty()));
     for (auto& button : amountButtons)
-        button->setEnabled (! generating && ! mirrorOnly);
+        button->setEnabled (! model.isGenerating() && ! mirrorOnly);
 
-    const bool idle = ! generating;
+    const bool idle = ! model.isGenerating();
     shrinkFactorBox.setEnabled (idle && shrinkExpandToggle.getToggleState());
     motifFormBox.setEnabled (idle && motifExtractorToggle.getToggleState());
     chordRhythmBox.setEnabled (idle && chordGeneratorToggle.getToggleState());
@@ -423,39 +427,16 @@ void VariationsPanel::updateConditionalControlVisibility()
     show (paramStrip, shrink || motif || mirror || chord || ai);
 }
 
-juce::File VariationsPanel::sourceFile() const
-{
-    if (recycledSourceFile.getFullPathName().isNotEmpty())
-        return recycledSourceFile;
-    return sourceRecord.filePath.isNotEmpty() ? juce::File (sourceRecord.filePath) : juce::File();
-}
+juce::File VariationsPanel::sourceFile() const { return model.sourceFile(); }
 
-bool VariationsPanel::sourceUsable() const
-{
-    const auto file = sourceFile();
-    return sourceRecord.found && file.getFullPathName().isNotEmpty() && file.existsAsFile();
-}
+bool VariationsPanel::sourceUsable() const { return model.sourceUsable(); }
 
 void VariationsPanel::updateHeaderSummaries()
 {
     const auto file = sourceFile();
     const auto path = file.getFullPathName();
-    if (sourceRecord.found && path.isNotEmpty())
-    {
-        sourceHeader.title = recycledSourceFile.getFullPathName().isEmpty() && sourceRecord.fileName.isNotEmpty()
-                                 ? sourceRecord.fileName
-                                 : file.getFileName();
-        const auto tempo = sourceRecord.tempo <= 0 ? juce::translate ("Tempo -") : juce::String (sourceRecord.tempo) + " BPM";
-        const auto key = sourceRecord.key.isEmpty() ? juce::translate ("Key -") : juce::translate ("Key ") + sourceRecord.key;
-        const auto tracks = juce::String (sourceRecord.trackCount)
-                            + (sourceRecord.trackCount == 1 ? juce::translate (" track") : juce::translate (" tracks"));
-        sourceHeader.summary = juce::String::fromUTF8 (" \xc2\xb7 ") + tempo + " - " + key + " - " + tracks;
-    }
-    else
-    {
-        sourceHeader.title = juce::translate ("No file selected");
-        sourceHeader.summary.clear();
-    }
+    sourceHeader.title = model.sourceTitle();
+    sourceHeader.summary = model.sourceSummary();
     methodsHeader.title = juce::translate ("Variation methods");
     methodsHeader.summary = juce::String::fromUTF8 (" \xc2\xb7 ") + juce::String (selectedMethodCount()) + " "
                             + juce::translate ("selected");
@@ -485,23 +466,19 @@ VariationRequest::Request VariationsPanel::buildRequest() const
 {
     const auto s = selection();
     VariationRequest::Request request;
-    request.sourcePath = recycledSourceFile.getFullPathName().isNotEmpty() ? recycledSourceFile.getFullPathName()
-                                                                           : juce::File (sourceRecord.filePath).getFullPathName();
+    request.sourcePath = model.sourceFile().getFullPathName();
     const auto& ids = VariationRequest::algorithmIds();
     for (size_t i = 0; i < ids.size(); ++i)
         if (s.on[i])
             request.algorithmIds.add (ids[i]);
-    request.amount = amount > 0 ? amount : 4;
+    request.amount = model.requestAmount();
     request.expansionFactor = shrinkFactorBox.getText();
     request.arrangement = motifFormToken (motifFormBox.getSelectedId());
     request.temperature = creativitySlider.getValue();
     if (s.on[VariationRequest::mirror])
     {
-        std::optional<int> keyRoot;
-        if (sourceRecord.found)
-            keyRoot = KeyRootParser::parseKeyRoot (sourceRecord.key);
         request.mirrorParameters = VariationRequest::mirrorParameters (VariationRequest::mirrorTypesOf (s), pitchAxisBox.getSelectedId(),
-                                                                       pitchScaleBox.getSelectedId(), keyRoot);
+                                                                       pitchScaleBox.getSelectedId(), model.sourceKeyRoot());
     }
     if (s.on[VariationRequest::chordGenerator])
         request.chordParameters = VariationRequest::chordParameters (chordRhythmBox.getSelectedId(), chordTypeBox.getSelectedId());
@@ -515,10 +492,7 @@ void VariationsPanel::generate()
     auto request = buildRequest();
     if (request.algorithmIds.isEmpty())
         return;
-    generating = true;
-    requestedMethodCount = request.algorithmIds.size();
-    expectedFiles = expectedFileCount();
-    request.serial = ++requestSerial;
+    request.serial = model.beginGeneration (request.algorithmIds.size(), expectedFileCount());
     updateControlState();
     clearCards();
     filesCreatedLabel.setText ("0 " + juce::translate ("files created"), juce::dontSendNotification);
@@ -531,10 +505,10 @@ void VariationsPanel::generate()
             return;
         juce::MessageManager::callAsync ([this, flag, cardsMade, serial = request.serial]
         {
-            if (flag->load() || serial != requestSerial)
+            if (flag->load() || ! model.isCurrentRequest (serial))
                 return;
             setCards (*cardsMade);
-            generating = false;
+            model.finishGeneration();
             updateControlState();
         });
     });
@@ -544,18 +518,17 @@ void VariationsPanel::generate()
 void VariationsPanel::setCards (const std::vector<GeneratedCardData>& records)
 {
     clearCards();
-    const auto stemSource = recycledSourceFile.getFullPathName().isNotEmpty() ? recycledSourceFile : juce::File (sourceRecord.filePath);
-    const auto stem = stemSource.getFileNameWithoutExtension();
+    const auto stem = model.exportStem();
     for (const auto& record : records)
     {
         auto card = std::make_unique<VariationCard> (record.file, record.algorithmId, record.label,
                                                      VariationCard::exportNameFor (stem, record.algorithmId, record.label),
                                                      record.pattern);
         auto* c = card.get();
-        if (viewMode == ViewMode::List)
+        if (model.viewMode() == ViewMode::List)
             c->setLayoutMode (VariationCard::LayoutMode::List);
         c->onPlay = [this, c] { playCard (*c); };
-        c->onOpenDetail = onOpenDetail;
+        c->onOpenDetail = hooks.onOpenDetail;
         c->onSendToStack = [this, c] { sendCardToStack (*c); };
         c->onSave = [this, c] { saveCard (*c); };
         c->onRecycle = [this, c] { recycleCard (*c); };
@@ -568,8 +541,8 @@ void VariationsPanel::setCards (const std::vector<GeneratedCardData>& records)
     filesCreatedLabel.setText (juce::String ((int) records.size()) + " " + juce::translate ("files created"), juce::dontSendNotification);
     resultsSummaryLabel.setText (juce::translate (juce::String::fromUTF8 ("{files} files \xc2\xb7 {methods} methods \xe2\x86\x92 {expected}"))
                                      .replace ("{files}", juce::String ((int) records.size()))
-                                     .replace ("{methods}", juce::String (requestedMethodCount))
-                                     .replace ("{expected}", juce::String (expectedFiles)),
+                                     .replace ("{methods}", juce::String (model.requestedMethodCount()))
+                                     .replace ("{expected}", juce::String (model.expectedFiles())),
                                  juce::dontSendNotification);
     setCaption (selectAllButton, juce::translate ("Select All"));
     updateFooterCounts();
@@ -578,9 +551,8 @@ void VariationsPanel::setCards (const std::vector<GeneratedCardData>& records)
 
 void VariationsPanel::setViewMode (ViewMode mode)
 {
-    if (mode == viewMode)
+    if (! model.setViewMode (mode))
         return;
-    viewMode = mode;
     for (auto& card : cards)
         card->setLayoutMode (mode == ViewMode::List ? VariationCard::LayoutMode::List : VariationCard::LayoutMode::Cards);
     resultsContent.viewMode = (int) mode;
@@ -654,18 +626,16 @@ void VariationsPanel::selectAll()
 void VariationsPanel::recycleCard (VariationCard& card)
 {
     stopAudition();
-    if (onCloseDetail)
-        onCloseDetail();
+    if (hooks.onCloseDetail)
+        hooks.onCloseDetail();
     if (! card.fileUsable())
     {
         setInfo (juce::translate ("The variation file no longer exists."));
         return;
     }
-    recycledSourceFile = card.file;
+    const int serial = model.recycle (card.file);
     sourceThumbnail.setPattern (NotePattern {});
     sourceThumbnail.repaint();
-    sourcePattern = NotePattern {};
-    sourceLoop = {};
     sourceThumbnail.setLoopRegion (0.0, 1.0, false);
     sourceThumbnail.file = card.file;
     sourceThumbnail.displayName = juce::File::createLegalFileName (card.file.getFileName());
@@ -673,7 +643,6 @@ void VariationsPanel::recycleCard (VariationCard& card)
     updateOriginalGutter();
     updateHeaderSummaries();
 
-    const int serial = ++sourceSerial;
     pool.addJob ([this, flag = destroyedFlag, path = card.file.getFullPathName(), serial]
     {
         auto pattern = NotePatternExtractor::extract (juce::File (path));
@@ -681,7 +650,7 @@ void VariationsPanel::recycleCard (VariationCard& card)
             return;
         juce::MessageManager::callAsync ([this, flag, serial, pattern = std::move (pattern)]
         {
-            if (flag->load() || serial != sourceSerial)
+            if (flag->load() || ! model.isCurrentSource (serial))
                 return;
             setSourcePattern (pattern);
         });
@@ -703,8 +672,8 @@ void VariationsPanel::recycleCard (VariationCard& card)
 
 void VariationsPanel::sendCardToStack (VariationCard& card)
 {
-    const int row = VariationResultFiles::stackRowFor (card.algorithmId, sourceClassification);
-    const auto placement = grid.sendVariationToStack (card.file, row, sourceRecord.tempo, sourceRecord.key, juce::File(), false);
+    const int row = VariationResultFiles::stackRowFor (card.algorithmId, model.sourceClassification());
+    const auto placement = grid.sendVariationToStack (card.file, row, model.sourceRecord().tempo, model.sourceRecord().key, juce::File(), false);
     using Status = quillo::ui::GridPort::StackCellPlacement::Status;
     if (placement.status == Status::GridFull)
     {
@@ -721,8 +690,8 @@ void VariationsPanel::sendCardToStack (VariationCard& card)
     card.sendButton.showSentConfirmation ("-> " + label + " " + juce::String (placement.column + 1));
     card.sendButton.repaint();
     setInfo (juce::translate ("Sent to") + " " + label + " " + juce::String (placement.column + 1));
-    if (onStackChanged)
-        onStackChanged();
+    if (hooks.onStackChanged)
+        hooks.onStackChanged();
 }
 
 juce::StringArray VariationsPanel::selectedFilesForDrag() const
@@ -778,7 +747,7 @@ void VariationsPanel::toggleSourcePlay()
         if (playingCard != nullptr)
             stopAudition();
         applyLoopRegion();
-        audition.auditionFile (sourceFile(), TransformChain {}, 0.0, nullptr, &sourceLoop, true, auditionLaunchMode(), -1.0, false,
+        audition.auditionFile (sourceFile(), TransformChain {}, 0.0, nullptr, &model.sourceLoop(), true, auditionLaunchMode(), -1.0, false,
                                 0, nullptr);
         auditionSeenPlaying = false;
         showSourcePlaying (true);
@@ -853,22 +822,14 @@ void VariationsPanel::updatePlayhead()
 //==== Source =====================================================================
 void VariationsPanel::setFile (const QuilloDatabase::FileRecord& record, const juce::String& classification)
 {
-    if (sourceRecord.found && record.found && sourceRecord.id == record.id && sourceRecord.filePath == record.filePath)
+    if (! model.setFile (record, classification))
     {
-        sourceRecord = record;
-        sourceClassification = classification;
         updateHeaderSummaries();
         return;
     }
+    // The same file keeps playing; a new one stops what played.
     stopAudition();
-    sourceClassification = classification;
-    sourceRecord = record;
-    recycledSourceFile = juce::File();
-    ++sourceSerial;
-    ++requestSerial;
-    generating = false;
     sourceThumbnail.setPattern (std::nullopt);
-    sourcePattern = NotePattern {};
     applyLoopRegion();
     sourceThumbnail.file = record.filePath.isNotEmpty() ? juce::File (record.filePath) : juce::File();
     sourceThumbnail.displayName = juce::File::createLegalFileName (juce::File (record.filePath).getFileName());
@@ -893,22 +854,22 @@ void VariationsPanel::setFile (const QuilloDatabase::FileRecord& record, const j
 
 void VariationsPanel::scheduleSourcePattern()
 {
-    if (! sourceRecord.found)
+    if (! model.sourceRecord().found)
         return;
     if (! isShowing())
     {
-        sourcePatternPending = true;
+        model.setSourcePatternPending (true);
         return;
     }
-    sourcePatternPending = false;
-    pool.addJob ([this, flag = destroyedFlag, path = sourceRecord.filePath, serial = sourceSerial]
+    model.setSourcePatternPending (false);
+    pool.addJob ([this, flag = destroyedFlag, path = model.sourceRecord().filePath, serial = model.sourceSerial()]
     {
         auto pattern = path.isNotEmpty() ? NotePatternExtractor::extract (juce::File (path)) : NotePattern {};
         if (flag->load())
             return;
         juce::MessageManager::callAsync ([this, flag, serial, pattern = std::move (pattern)]
         {
-            if (flag->load() || serial != sourceSerial)
+            if (flag->load() || ! model.isCurrentSource (serial))
                 return;
             setSourcePattern (pattern);
         });
@@ -917,7 +878,7 @@ void VariationsPanel::scheduleSourcePattern()
 
 void VariationsPanel::setSourcePattern (const NotePattern& pattern)
 {
-    sourcePattern = pattern;
+    model.setSourcePattern (pattern);
     sourceThumbnail.setPattern (pattern);
     sourceThumbnail.repaint();
 }
@@ -940,10 +901,10 @@ void VariationsPanel::updateOriginalGutter()
     expand.enabled = usable;
     expand.onClick = [this]
     {
-        if (! onOpenDetail || ! sourceThumbnail.hasPattern)
+        if (! hooks.onOpenDetail || ! sourceThumbnail.hasPattern)
             return;
         const auto file = sourceFile();
-        onOpenDetail (sourceThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
+        hooks.onOpenDetail (sourceThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
     };
     ThumbnailGutter::ButtonConfig drag;
     drag.id = "drag";
@@ -955,32 +916,32 @@ void VariationsPanel::updateOriginalGutter()
 
 void VariationsPanel::applyLoopRegion()
 {
-    if (recycledSourceFile.getFullPathName().isNotEmpty() && recycledSourceFile.existsAsFile())
+    if (model.recycledSourceExists())
         return;
     std::optional<quillo::ui::LoopRegionStore::Region> stored;
-    if (loopRegionStore != nullptr && sourceRecord.found && sourceRecord.filePath.isNotEmpty())
-        stored = loopRegionStore->findRegion (sourceRecord.filePath);
+    if (loopRegionStore != nullptr && model.sourceRecord().found && model.sourceRecord().filePath.isNotEmpty())
+        stored = loopRegionStore->findRegion (model.sourceRecord().filePath);
     if (stored)
     {
-        sourceLoop = { (double) stored->start, (double) stored->end, true };
+        model.setSourceLoop ({ (double) stored->start, (double) stored->end, true });
         sourceThumbnail.setLoopRegion (stored->start, stored->end, true);
     }
     else
     {
-        sourceLoop = {};
+        model.setSourceLoop ({});
         sourceThumbnail.setLoopRegion (0.0, 1.0, false);
     }
 }
 
 void VariationsPanel::sourceLoopChanged (double start, double end)
 {
-    if (! (recycledSourceFile.getFullPathName().isNotEmpty() && recycledSourceFile.existsAsFile()))
+    if (! model.recycledSourceExists())
     {
-        if (onLoopChanged)
-            onLoopChanged (start, end);
+        if (hooks.onLoopChanged)
+            hooks.onLoopChanged (start, end);
         return;
     }
-    sourceLoop = { start, end, true };
+    model.setSourceLoop ({ start, end, true });
     sourceThumbnail.setLoopRegion (start, end, true);
     if (sourcePlaying)
     {
@@ -990,13 +951,13 @@ void VariationsPanel::sourceLoopChanged (double start, double end)
 
 void VariationsPanel::sourceLoopReset()
 {
-    if (! (recycledSourceFile.getFullPathName().isNotEmpty() && recycledSourceFile.existsAsFile()))
+    if (! model.recycledSourceExists())
     {
-        if (onLoopReset)
-            onLoopReset();
+        if (hooks.onLoopReset)
+            hooks.onLoopReset();
         return;
     }
-    sourceLoop = {};
+    model.setSourceLoop ({});
     sourceThumbnail.setLoopRegion (0.0, 1.0, false);
     if (sourcePlaying)
     {
@@ -1014,7 +975,7 @@ double VariationsPanel::snapSourcePosition (double fraction) const
             axis = state.lengthBeats;
     }
     if (axis <= 0.0)
-        axis = patternAxis (sourcePattern);
+        axis = patternAxis (model.sourcePattern());
     return snapToAxis (fraction, axis);
 }
 
@@ -1176,7 +1137,7 @@ void VariationsPanel::resized()
     const int cw = std::max (0, W - 2 * m);
     int r = std::max (0, H - 2 * m);
     int y = m;
-    const int reserve = cards.empty() ? 0 : (viewMode == ViewMode::List ? 70 : 158);
+    const int reserve = cards.empty() ? 0 : (model.viewMode() == ViewMode::List ? 70 : 158);
 
     helpButton.setBounds (W < 29 ? 0 : W - 28, 6, 22, 22);
 
@@ -1185,7 +1146,7 @@ void VariationsPanel::resized()
     y += h;
     r -= h;
 
-    if (sourceCollapsed)
+    if (model.isSourceCollapsed())
         sourceThumbnail.setVisible (false);
     else
     {
@@ -1202,7 +1163,7 @@ void VariationsPanel::resized()
     y += h;
     r -= h;
 
-    if (methodsCollapsed)
+    if (model.isMethodsCollapsed())
         setMethodsBodyVisible (false);
     else
     {
@@ -1309,7 +1270,7 @@ void VariationsPanel::layoutResults()
     const int vw = std::max (0, resultsViewport.getWidth()), vh = std::max (0, resultsViewport.getHeight());
     const int n = (int) cards.size();
     const int bar = resultsViewport.getScrollBarThickness();
-    if (viewMode == ViewMode::List)
+    if (model.viewMode() == ViewMode::List)
     {
         const int needed = n * 50 + 20;
         const int width = vh < needed ? std::max (0, vw - bar) : vw;

@@ -15,6 +15,7 @@
 #include "ui/toolkit/StyledButton.h"
 #include "ui/variations/VariationCard.h"
 #include "ui/variations/VariationRequest.h"
+#include "ui/variations/VariationsPanelModel.h"
 #include "ui/variations/VariationsPanelParts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -32,7 +33,9 @@ class LoopRegionStore;
 
 // The Variations tool: the selected file (or a recycled result) is the source; the
 // user picks methods and their parameters, generates variations on the panel's
-// worker and auditions, loops, saves, reuses, sends or drags the results.
+// worker and auditions, loops, saves, reuses, sends or drags the results. The source,
+// the request in flight and the sections live in VariationsPanelModel; the panel
+// draws it and holds the chips, parameter boxes and result cards.
 //
 // Threads: everything runs on the message thread except the jobs of the panel's
 // one-thread pool (source pattern, generation, recycled-source pattern), which
@@ -49,7 +52,17 @@ public:
     using ResultsContentComponent = VariationResultsContent;
     using DragSelectedButton = VariationsDragSelectedButton;
     using GeneratedCardData = VariationRequest::GeneratedCardData;
-    enum class ViewMode { Cards = 0, List = 1 };
+    using ViewMode = VariationsPanelModel::ViewMode;
+
+    // What the panel tells the window; set once by whoever places the panel.
+    struct Callbacks
+    {
+        std::function<void (double, double)> onLoopChanged;
+        std::function<void()> onLoopReset;
+        std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> onOpenDetail;
+        std::function<void()> onCloseDetail;
+        std::function<void()> onStackChanged;
+    };
 
     VariationsPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::LibraryPort& library,
                      QuilloSettings& settings);
@@ -112,32 +125,64 @@ public:
     int layoutMethodsFlow (juce::Rectangle<int> area, bool place, std::vector<int>* rowBottoms = nullptr);
     bool isCompact() const { return getHeight() < 151; }
 
+    void setLoopRegionStore (quillo::ui::LoopRegionStore* store) noexcept { loopRegionStore = store; }
+    VariationsPanelModel& getModel() noexcept { return model; }
+    const VariationsPanelModel& getModel() const noexcept { return model; }
+    Callbacks& callbacks() noexcept { return hooks; }
+
+    // The result cards and the controls a person reaches, as shown now.
+    const std::vector<std::unique_ptr<VariationCard>>& getCards() const noexcept { return cards; }
+    VariationCard* getPlayingCard() const noexcept { return playingCard; }
+    bool isSourcePlaying() const noexcept { return sourcePlaying; }
+    LocalHeader& getSourceHeader() noexcept { return sourceHeader; }
+    LocalHeader& getMethodsHeader() noexcept { return methodsHeader; }
+    NoteThumbnailComponent& getSourceThumbnail() noexcept { return sourceThumbnail; }
+    juce::Viewport& getMethodsViewport() noexcept { return methodsViewport; }
+    quillo::ui::StyledButton& getGenerateButton() noexcept { return generateButton; }
+    const juce::Label& getGenerateInfoLabel() const noexcept { return generateInfoLabel; }
+    const juce::Label& getFilesCreatedLabel() const noexcept { return filesCreatedLabel; }
+    quillo::ui::StyledButton& getSelectAllButton() noexcept { return selectAllButton; }
+    quillo::ui::StyledButton& getSaveSelectedButton() noexcept { return saveSelectedButton; }
+    DragSelectedButton& getDragSelectedButton() noexcept { return dragSelectedButton; }
+    quillo::ui::HelpCardOverlay& getHelpOverlay() noexcept { return helpOverlay; }
+    // The pattern reads and generations queued on the panel's worker.
+    int pendingJobs() const { return pool.getNumJobs(); }
+    // A method's chip, and the mirror's type chips (pitch, time, both).
+    quillo::ui::PillToggle& getChip (VariationRequest::Method method);
+    quillo::ui::PillToggle& getMirrorTypeChip (int type);
+    const std::array<std::unique_ptr<quillo::ui::StyledButton>, 4>& getAmountButtons() const noexcept { return amountButtons; }
+    juce::ComboBox& getMotifFormBox() noexcept { return motifFormBox; }
+    juce::ComboBox& getChordRhythmBox() noexcept { return chordRhythmBox; }
+    juce::ComboBox& getPitchAxisBox() noexcept { return pitchAxisBox; }
+    juce::ComboBox& getPitchScaleBox() noexcept { return pitchScaleBox; }
+    juce::Slider& getCreativitySlider() noexcept { return creativitySlider; }
+    quillo::ui::StyledButton& getHelpButton() noexcept { return helpButton; }
+    juce::Viewport& getResultsViewport() noexcept { return resultsViewport; }
+    const juce::Label& getResultsSummaryLabel() const noexcept { return resultsSummaryLabel; }
+    const juce::Label& getAmountLabel() const noexcept { return amountLabel; }
+    const juce::Label& getMirrorLabel() const noexcept { return mirrorLabel; }
+    const juce::Label& getPitchAxisLabel() const noexcept { return pitchAxisLabel; }
+    const juce::Label& getDrumPitchNoteLabel() const noexcept { return drumPitchNoteLabel; }
+
+    // The 13 chips in their on-screen order, and in request order.
+    std::array<quillo::ui::PillToggle*, VariationRequest::methodCount> chipsOnScreen() ;
+    std::array<const quillo::ui::PillToggle*, VariationRequest::methodCount> chipsInRequestOrder() const;
+
+private:
     quillo::ui::AuditionPort& audition;
     quillo::ui::GridPort& grid;
     quillo::ui::LibraryPort& library;
     QuilloSettings& settings;
-    QuilloDatabase::FileRecord sourceRecord;
-    juce::String sourceClassification;
-    juce::File recycledSourceFile;
+    VariationsPanelModel model;
+    Callbacks hooks;
+    bool sourcePlaying = false;
     quillo::ui::LoopRegionStore* loopRegionStore = nullptr;
-    std::function<void (double, double)> onLoopChanged;
-    std::function<void()> onLoopReset;
-    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> onOpenDetail;
-    std::function<void()> onCloseDetail;
-    bool sourceCollapsed = false;
-    bool methodsCollapsed = false;
     bool methodsBodyVisible = false;
     quillo::ui::WindowWorkers::Lane pool { 1, juce::Thread::Priority::low };
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
-    int sourceSerial = 0;
-    bool sourcePatternPending = false;
     quillo::ui::WindowEventSubscription pollTick;
-    int requestSerial = 0;
-    bool generating = false;
     LocalHeader sourceHeader { true };
     NoteThumbnailComponent sourceThumbnail;
-    NotePattern sourcePattern;
-    quillo::ui::AuditionPort::LoopRegion sourceLoop;
     LocalHeader methodsHeader { false };
     juce::Viewport methodsViewport;
     juce::Component methodsContent;
@@ -172,10 +217,8 @@ public:
     quillo::ui::PillToggle drumPatternToggle { "Drum Pattern", quillo::ui::PillToggle::Chip };
     juce::Label amountLabel;
     std::array<std::unique_ptr<quillo::ui::StyledButton>, 4> amountButtons;
-    int amount = 4;
     quillo::ui::StyledButton generateButton { "GENERATE", quillo::ui::StyledButton::Primary };
     juce::Label generateInfoLabel;
-    std::function<void()> onStackChanged;
     juce::Label resultsTitleLabel;
     juce::Label filesCreatedLabel;
     juce::Label resultsSummaryLabel;
@@ -186,25 +229,16 @@ public:
     juce::Viewport resultsViewport;
     ResultsContentComponent resultsContent;
     std::vector<std::unique_ptr<VariationCard>> cards;
-    ViewMode viewMode = ViewMode::List;
-    int requestedMethodCount = 0;
-    int expectedFiles = 0;
     quillo::ui::StyledButton selectAllButton { "Select All", quillo::ui::StyledButton::Quiet };
     quillo::ui::StyledButton saveSelectedButton { "Save Selected (0)", quillo::ui::StyledButton::Quiet };
     quillo::ui::StyledButton saveAllButton { "Save All", quillo::ui::StyledButton::Quiet };
     DragSelectedButton dragSelectedButton;
     VariationCard* playingCard = nullptr;
     bool auditionSeenPlaying = false;
-    bool sourcePlaying = false;
 
-    // The 13 chips in their on-screen order, and in request order.
-    std::array<quillo::ui::PillToggle*, VariationRequest::methodCount> chipsOnScreen() ;
-    std::array<const quillo::ui::PillToggle*, VariationRequest::methodCount> chipsInRequestOrder() const;
-
-private:
     void schedulePendingSourcePattern();
     void buildParameterRows();
-    void toggleSection (bool& collapsed, LocalHeader& header);
+    void toggleSection (LocalHeader& header);
     void chipChanged();
     void startCardAudition (VariationCard& card);
     void setSourcePattern (const NotePattern& pattern);
@@ -218,4 +252,14 @@ private:
     void setInfo (const juce::String& text);
 
     bool sliderHeld = false;
+
+    // The chips in request order, const or not with the panel.
+    template <typename Self>
+    static auto requestOrder (Self& self)
+    {
+        return std::array { &self.melodyYToggle, &self.melodyMarkovToggle, &self.bassFromChordToggle, &self.drumVariationToggle,
+                            &self.shuffleToggle, &self.shrinkExpandToggle, &self.motifExtractorToggle, &self.mirrorToggle,
+                            &self.chordGeneratorToggle, &self.melodyContinuationToggle, &self.chordBasedMelodyToggle,
+                            &self.drumPatternToggle, &self.pianoBassDrumsToggle };
+    }
 };

@@ -141,31 +141,37 @@ TEST_F (KeyShiftLoopWindow, VariationsAndSplitRouteTheirLoopBySourcePath)
 
     auto* variations = editor->getToolDrawer().variations();
     ASSERT_NE (variations, nullptr);
-    variations->sourceRecord.id = ids[2];
-    variations->sourceRecord.filePath = paths[2];
-    variations->onLoopChanged (0.25, 0.5);
+    auto source2 = variations->getModel().sourceRecord();
+    source2.id = ids[2];
+    source2.filePath = paths[2];
+    variations->getModel().setFile (source2, variations->getModel().sourceClassification());
+    variations->callbacks().onLoopChanged (0.25, 0.5);
     EXPECT_TRUE (store->findRegion (paths[2]).has_value()) << "a grid cell's file keeps its own region";
     EXPECT_FALSE (selection.loopRegion().active);
-    variations->onLoopReset();
+    variations->callbacks().onLoopReset();
     EXPECT_FALSE (store->findRegion (paths[2]).has_value());
 
     // The variation source that is the selected file takes the selected-file route.
-    variations->sourceRecord.id = ids[0];
-    variations->sourceRecord.filePath = paths[0];
-    variations->onLoopChanged (0.1, 0.4);
+    auto source0 = variations->getModel().sourceRecord();
+    source0.id = ids[0];
+    source0.filePath = paths[0];
+    variations->getModel().setFile (source0, variations->getModel().sourceClassification());
+    variations->callbacks().onLoopChanged (0.1, 0.4);
     EXPECT_TRUE (selection.loopRegion().active);
     EXPECT_DOUBLE_EQ (selection.loopRegion().start, 0.1);
     EXPECT_TRUE (store->findRegion (paths[0]).has_value());
-    variations->onLoopReset();
+    variations->callbacks().onLoopReset();
     EXPECT_FALSE (selection.loopRegion().active);
 
     auto* split = editor->getToolDrawer().split();
     ASSERT_NE (split, nullptr);
-    split->currentFile.filePath = paths[1];
-    split->onLoopChanged (0.5, 0.75);
+    auto shown = split->getModel().file();
+    shown.filePath = paths[1];
+    split->getModel().setFile (shown);
+    split->callbacks().onLoopChanged (0.5, 0.75);
     EXPECT_TRUE (store->findRegion (paths[1]).has_value());
     EXPECT_FALSE (selection.loopRegion().active);
-    split->onLoopReset();
+    split->callbacks().onLoopReset();
     EXPECT_FALSE (store->findRegion (paths[1]).has_value());
 }
 } // namespace

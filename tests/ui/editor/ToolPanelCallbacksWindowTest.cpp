@@ -109,16 +109,16 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
 
     auto* split = editor->getToolDrawer().split();
     ASSERT_NE (split, nullptr);
-    for (bool set : { (bool) split->onStackChanged, (bool) split->onLoopChanged, (bool) split->onLoopReset,
-                      (bool) split->onTransformToggled })
+    for (bool set : { (bool) split->callbacks().onStackChanged, (bool) split->callbacks().onLoopChanged, (bool) split->callbacks().onLoopReset,
+                      (bool) split->callbacks().onTransformToggled })
         EXPECT_TRUE (set);
-    split->onTransformToggled (SplitTransformPill::Transform::Key, false);
+    split->callbacks().onTransformToggled (SplitTransformPill::Transform::Key, false);
     EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
     EXPECT_FALSE (inspector.keyShiftToggle.getToggleState());
-    split->onTransformToggled (SplitTransformPill::Transform::Groove, true);
+    split->callbacks().onTransformToggled (SplitTransformPill::Transform::Groove, true);
     EXPECT_TRUE (processor->getGrooveConfig().enabled);
     EXPECT_TRUE (inspector.grooveToggle.getToggleState());
-    split->onTransformToggled (SplitTransformPill::Transform::ChordFit, true);
+    split->callbacks().onTransformToggled (SplitTransformPill::Transform::ChordFit, true);
     EXPECT_TRUE (processor->getChordFitConfig().enabled);
     EXPECT_FALSE (processor->getKeyShiftConfig().enabled) << "each segment switches its own transform only";
 

@@ -23,7 +23,7 @@ TEST (SplitInstrumentGuess, NamesGiveTheirPrograms)
         { "Nylon Guitar", 24 }, { "Piccolo", 73 },         { "Untitled", -1 },
     };
     for (const auto& [name, program] : cases)
-        EXPECT_EQ (SplitPanel::guessInstrumentFromName (name), program) << name;
+        EXPECT_EQ (SplitPanelModel::guessInstrumentFromName (name), program) << name;
 }
 
 TEST (SplitMixPreviewName, TheLibraryIdOrSixteenHexDigitsOfThePath)
@@ -31,16 +31,16 @@ TEST (SplitMixPreviewName, TheLibraryIdOrSixteenHexDigitsOfThePath)
     QuilloDatabase::FileRecord record;
     record.id = 42;
     record.filePath = "/music/a.mid";
-    EXPECT_EQ (SplitPanel::mixPreviewFileName (record), "split_mix_preview_42.mid");
+    EXPECT_EQ (SplitPanelModel::mixPreviewFileName (record), "split_mix_preview_42.mid");
     record.id = 0;
-    const auto name = SplitPanel::mixPreviewFileName (record);
+    const auto name = SplitPanelModel::mixPreviewFileName (record);
     ASSERT_TRUE (name.startsWith ("split_mix_preview_path_") && name.endsWith (".mid")) << name;
     const auto hex = name.fromFirstOccurrenceOf ("path_", false, false).upToFirstOccurrenceOf (".", false, false);
     ASSERT_EQ (hex.length(), 16);
     EXPECT_TRUE (juce::String ("cdef").containsChar (hex[0])) << hex;
     EXPECT_EQ (hex.getHexValue64() & 1, 1);
     record.filePath = "/music/b.mid";
-    EXPECT_NE (SplitPanel::mixPreviewFileName (record), name);
+    EXPECT_NE (SplitPanelModel::mixPreviewFileName (record), name);
 }
 
 // Mixes need the audio callback to run: the audition starts and ends there.
@@ -67,7 +67,7 @@ protected:
     std::vector<bool> playingCards() const
     {
         std::vector<bool> states;
-        for (auto& card : panel->cards)
+        for (auto& card : panel->getCards())
             states.push_back (card->playing);
         return states;
     }
@@ -78,36 +78,36 @@ protected:
 TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)
 {
     extract (channels (4));
-    ASSERT_EQ (panel->cards.size(), 4u);
-    EXPECT_EQ (panel->playAllButton.getButtonText(), "Play all (4)");
+    ASSERT_EQ (panel->getCards().size(), 4u);
+    EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (4)");
 
     // Two soloed, a third muted and soloed: all three sound, the fourth is silent.
-    panel->cards[0]->soloTile.triggerClick();
-    panel->cards[1]->soloTile.triggerClick();
-    panel->cards[2]->muteTile.triggerClick();
-    panel->cards[2]->soloTile.triggerClick();
+    panel->getCards()[0]->soloTile.triggerClick();
+    panel->getCards()[1]->soloTile.triggerClick();
+    panel->getCards()[2]->muteTile.triggerClick();
+    panel->getCards()[2]->soloTile.triggerClick();
     TestWindow::pump();
     EXPECT_EQ (panel->audiblePartFiles().size(), 3u);
-    EXPECT_FALSE (panel->isPartAudible (3));
-    EXPECT_EQ (panel->playAllButton.getButtonText(), "Play all (3)");
-    EXPECT_FLOAT_EQ (panel->cards[3]->thumbnail.getAlpha(), 0.4f);
-    EXPECT_EQ (panel->cards[3]->nameLabel.findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
-    EXPECT_TRUE (panel->cards[2]->muteTile.getToggleState());
+    EXPECT_FALSE (panel->getModel().isPartAudible (3));
+    EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (3)");
+    EXPECT_FLOAT_EQ (panel->getCards()[3]->thumbnail.getAlpha(), 0.4f);
+    EXPECT_EQ (panel->getCards()[3]->nameLabel.findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
+    EXPECT_TRUE (panel->getCards()[2]->muteTile.getToggleState());
 
     // The last solo cleared: the unmuted parts are audible again, the muted one stays silent.
     for (int i : { 0, 1, 2 })
-        panel->cards[(size_t) i]->soloTile.triggerClick();
+        panel->getCards()[(size_t) i]->soloTile.triggerClick();
     TestWindow::pump();
-    EXPECT_FALSE (panel->isPartAudible (2));
-    EXPECT_TRUE (panel->isPartAudible (3));
-    EXPECT_FLOAT_EQ (panel->cards[3]->thumbnail.getAlpha(), 1.0f);
+    EXPECT_FALSE (panel->getModel().isPartAudible (2));
+    EXPECT_TRUE (panel->getModel().isPartAudible (3));
+    EXPECT_FLOAT_EQ (panel->getCards()[3]->thumbnail.getAlpha(), 1.0f);
 
     // Nothing audible and no mix: count 0, disabled; no audition ever started.
     for (int i : { 0, 1, 3 })
-        panel->cards[(size_t) i]->muteTile.triggerClick();
+        panel->getCards()[(size_t) i]->muteTile.triggerClick();
     TestWindow::pump();
-    EXPECT_EQ (panel->playAllButton.getButtonText(), "Play all (0)");
-    EXPECT_FALSE (panel->playAllButton.isEnabled());
+    EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (0)");
+    EXPECT_FALSE (panel->getPlayAllButton().isEnabled());
     play();
     EXPECT_FALSE (processor->getAuditionState().active);
 }
@@ -115,66 +115,66 @@ TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)
 TEST_F (SplitMixWindow, TheMixPlaysAndACardsPlayTakesItsPartOutUntilTheLast)
 {
     extract (channels (3));
-    ASSERT_EQ (panel->cards.size(), 3u);
-    panel->playAllButton.triggerClick();
+    ASSERT_EQ (panel->getCards().size(), 3u);
+    panel->getPlayAllButton().triggerClick();
     TestWindow::pump();
-    ASSERT_TRUE (panel->mixPlaying);
+    ASSERT_TRUE (panel->getModel().isMixPlaying());
     const auto mix = PathProvider::forUser().getTransformsDirectory().getChildFile ("split_mix_preview_7.mid");
     EXPECT_TRUE (mix.existsAsFile());
-    EXPECT_EQ (panel->playAllButton.getButtonText(), "Stop all (3)");
+    EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Stop all (3)");
     EXPECT_EQ (playingCards(), (std::vector<bool> { true, true, true }));
     play();
     panel->followAudition();
-    EXPECT_TRUE (panel->auditionSeenPlaying);
+    EXPECT_TRUE (panel->hasSeenAuditionPlaying());
 
     // During a mix a card's Play mutes its part and the mix goes on with the others.
-    panel->cards[0]->onPlay();
-    EXPECT_TRUE (panel->muted[0]);
-    EXPECT_TRUE (panel->mixPlaying);
+    panel->getCards()[0]->onPlay();
+    EXPECT_TRUE (panel->getModel().isMuted (0));
+    EXPECT_TRUE (panel->getModel().isMixPlaying());
     EXPECT_EQ (playingCards(), (std::vector<bool> { false, true, true }));
-    panel->cards[1]->onPlay();
+    panel->getCards()[1]->onPlay();
     EXPECT_EQ (panel->audiblePartFiles().size(), 1u);
     // The last audible part ends the mix instead.
-    panel->cards[2]->onPlay();
-    EXPECT_FALSE (panel->mixPlaying);
-    EXPECT_FALSE (panel->muted[2]);
-    EXPECT_EQ (panel->playAllButton.getButtonText(), "Play all (1)");
+    panel->getCards()[2]->onPlay();
+    EXPECT_FALSE (panel->getModel().isMixPlaying());
+    EXPECT_FALSE (panel->getModel().isMuted (2));
+    EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (1)");
 
     // A mix replaced from elsewhere ends the panel's play state once seen playing.
-    panel->playAllButton.triggerClick();
+    panel->getPlayAllButton().triggerClick();
     TestWindow::pump();
     play();
     panel->followAudition();
     processor->stopAudition();
     play();
     panel->followAudition();
-    EXPECT_FALSE (panel->mixPlaying);
+    EXPECT_FALSE (panel->getModel().isMixPlaying());
     EXPECT_EQ (playingCards(), (std::vector<bool> { false, false, false }));
 }
 
 TEST_F (SplitMixWindow, MuteDuringAMixRestartsAtTheSameMusicalPositionAndSilenceKeepsTheMix)
 {
     extract (channels (2));
-    panel->playAllButton.triggerClick();
+    panel->getPlayAllButton().triggerClick();
     TestWindow::pump();
     play();
     // All parts muted: the sound stops but the button still reads "Stop all".
-    panel->cards[0]->muteTile.triggerClick();
-    panel->cards[1]->muteTile.triggerClick();
+    panel->getCards()[0]->muteTile.triggerClick();
+    panel->getCards()[1]->muteTile.triggerClick();
     TestWindow::pump();
     play();
     EXPECT_FALSE (processor->getAuditionState().active);
-    EXPECT_TRUE (panel->mixPlaying);
-    EXPECT_EQ (panel->playAllButton.getButtonText(), "Stop all (0)");
-    EXPECT_TRUE (panel->playAllButton.isEnabled());
+    EXPECT_TRUE (panel->getModel().isMixPlaying());
+    EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Stop all (0)");
+    EXPECT_TRUE (panel->getPlayAllButton().isEnabled());
     // Un-muting one restarts the mix at once.
-    panel->cards[1]->muteTile.triggerClick();
+    panel->getCards()[1]->muteTile.triggerClick();
     TestWindow::pump();
     play();
     EXPECT_TRUE (processor->getAuditionState().active);
-    panel->playAllButton.triggerClick();
+    panel->getPlayAllButton().triggerClick();
     TestWindow::pump();
-    EXPECT_FALSE (panel->mixPlaying);
+    EXPECT_FALSE (panel->getModel().isMixPlaying());
 }
 
 TEST_F (SplitMixWindow, PartsOfDifferentTimeFormatsCannotBeMixed)
@@ -190,22 +190,22 @@ TEST_F (SplitMixWindow, PartsOfDifferentTimeFormatsCannotBeMixed)
     parts[1].channel = parts[1].sourceChannel = 2;
     panel->setCards (parts, false);
     panel->startMixAudition (false);
-    EXPECT_EQ (panel->statusLabel.getText(), "Mix preview failed");
-    EXPECT_FALSE (panel->mixPlaying);
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Mix preview failed");
+    EXPECT_FALSE (panel->getModel().isMixPlaying());
 }
 
 TEST_F (SplitMixWindow, ACardShowsTheMixPlayheadOnlyWithinItsLength)
 {
     // Part 1 spans one bar, part 2 two bars.
     extract (write ("lengths.mid", { track ("Short", 0, run (60, 4)), track ("Long", 1, run (64, 8)) }));
-    ASSERT_EQ (panel->cards.size(), 2u);
-    ASSERT_DOUBLE_EQ (panel->cards[0]->loopAxisBeats(), 4.0);
+    ASSERT_EQ (panel->getCards().size(), 2u);
+    ASSERT_DOUBLE_EQ (panel->getCards()[0]->loopAxisBeats(), 4.0);
     panel->updateMixPlayheads (2.0);
-    EXPECT_FLOAT_EQ (panel->cards[0]->thumbnail.playheadFraction, 0.5f);
-    EXPECT_FLOAT_EQ (panel->cards[1]->thumbnail.playheadFraction, 0.25f);
+    EXPECT_FLOAT_EQ (panel->getCards()[0]->thumbnail.playheadFraction, 0.5f);
+    EXPECT_FLOAT_EQ (panel->getCards()[1]->thumbnail.playheadFraction, 0.25f);
     panel->updateMixPlayheads (6.0);
-    EXPECT_FLOAT_EQ (panel->cards[0]->thumbnail.playheadFraction, -1.0f);
-    EXPECT_FLOAT_EQ (panel->cards[1]->thumbnail.playheadFraction, 0.75f);
+    EXPECT_FLOAT_EQ (panel->getCards()[0]->thumbnail.playheadFraction, -1.0f);
+    EXPECT_FLOAT_EQ (panel->getCards()[1]->thumbnail.playheadFraction, 0.75f);
 }
 
 TEST_F (SplitMixWindow, InstrumentChoicesAreStoredAndARemapReExtracts)
@@ -217,51 +217,50 @@ TEST_F (SplitMixWindow, InstrumentChoicesAreStoredAndARemapReExtracts)
     ASSERT_EQ (stored.size(), 16);
     EXPECT_EQ ((int) stored[0], -1);
     EXPECT_EQ ((int) stored[1], 38);
-    EXPECT_EQ (panel->cards[1]->instrumentButton.getButtonText(), "Synth Bass 1");
+    EXPECT_EQ (panel->getCards()[1]->instrumentButton.getButtonText(), "Synth Bass 1");
     panel->applyInstrumentChoice (2, 1000);
-    EXPECT_EQ (panel->cards[1]->instrumentButton.getButtonText(), "Auto");
+    EXPECT_EQ (panel->getCards()[1]->instrumentButton.getButtonText(), "Auto");
     EXPECT_EQ ((int) settings->getValue ("browseSplitInstruments", {})[1], -1);
 
     // A remap colours the channel button and re-extracts with the new channel.
-    const int own = panel->cards[0]->part.sourceChannel;
+    const int own = panel->getCards()[0]->part.sourceChannel;
     panel->applyRemapChoice (0, own, 5);
-    EXPECT_EQ (panel->cards[0]->channelButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xffe0902a));
+    EXPECT_EQ (panel->getCards()[0]->channelButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xffe0902a));
     ASSERT_TRUE (waitForExtraction());
-    ASSERT_EQ (panel->cards.size(), 2u);
-    EXPECT_EQ (panel->cards[0]->channelButton.getButtonText(), "Ch 5");
+    ASSERT_EQ (panel->getCards().size(), 2u);
+    EXPECT_EQ (panel->getCards()[0]->channelButton.getButtonText(), "Ch 5");
     // Back to its own channel: no remap, grey again.
     panel->applyRemapChoice (0, own, own);
-    EXPECT_EQ (panel->channelRemap[0], 0);
+    EXPECT_EQ (panel->getModel().channelRemap()[0], 0);
     ASSERT_TRUE (waitForExtraction());
-    EXPECT_EQ (panel->cards[0]->channelButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xff8a8a8a));
+    EXPECT_EQ (panel->getCards()[0]->channelButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xff8a8a8a));
 }
 
 TEST_F (SplitMixWindow, AutoAssignUsesTheFileNameOfALonePartAndTheLastOfAChannel)
 {
     extract (write ("Funky Bass 01.mid", { track ("Untitled", 1, run (40, 4)) }));
-    ASSERT_EQ (panel->sourceParts.size(), 1u);
-    ASSERT_EQ (panel->sourceParts[0].channel, 2) << panel->sourceParts[0].name;
+    ASSERT_EQ (panel->getModel().sourceParts().size(), 1u);
+    ASSERT_EQ (panel->getModel().sourceParts()[0].channel, 2) << panel->getModel().sourceParts()[0].name;
     panel->autoAssign();
-    EXPECT_EQ (panel->channelPrograms[1], 33);
+    EXPECT_EQ (panel->getModel().channelPrograms()[1], 33);
 
     // Parts on channels 1, 2 and 2: channel 2 takes the third part's guess; a part
     // without a name to go by keeps the program found in the file.
-    panel->sourceParts = { { "Slap", 1, 4, 12 }, { "Funky Bass", 2, 4, -1 }, { "Warm Pad", 2, 4, -1 } };
-    panel->channelRemap.assign (3, 0);
+    panel->getModel().setSourceParts ({ { "Slap", 1, 4, 12 }, { "Funky Bass", 2, 4, -1 }, { "Warm Pad", 2, 4, -1 } }, SplitMode::ByChannel);
     panel->autoAssign();
-    EXPECT_EQ (panel->channelPrograms[0], 12);
-    EXPECT_EQ (panel->channelPrograms[1], 89);
+    EXPECT_EQ (panel->getModel().channelPrograms()[0], 12);
+    EXPECT_EQ (panel->getModel().channelPrograms()[1], 89);
 }
 
 TEST_F (SplitMixWindow, APartSentToTheStackSaysWhere)
 {
     extract (channels (1));
-    panel->cards[0]->onSend();
-    EXPECT_TRUE (panel->statusLabel.getText().startsWith ("Sent to ")) << panel->statusLabel.getText();
-    EXPECT_TRUE (panel->cards[0]->sendButton.getTooltip().startsWith ("-> "));
-    panel->cards[0]->part.file = folder.getChildFile ("gone.mid");
-    panel->cards[0]->onSend();
-    EXPECT_EQ (panel->statusLabel.getText(), "Split send failed");
+    panel->getCards()[0]->onSend();
+    EXPECT_TRUE (panel->getStatusLabel().getText().startsWith ("Sent to ")) << panel->getStatusLabel().getText();
+    EXPECT_TRUE (panel->getCards()[0]->sendButton.getTooltip().startsWith ("-> "));
+    panel->getCards()[0]->part.file = folder.getChildFile ("gone.mid");
+    panel->getCards()[0]->onSend();
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Split send failed");
 }
 
 TEST_F (SplitMixWindow, ThePillFollowsTheProcessorAndSaysWhenKeyShiftCannotAct)
@@ -275,7 +274,7 @@ TEST_F (SplitMixWindow, ThePillFollowsTheProcessorAndSaysWhenKeyShiftCannotAct)
     config.targetRoot = 2;
     processor->setKeyShiftConfig (config);
     panel->refreshTransformPill();
-    auto& pill = panel->transformPill;
+    auto& pill = panel->getTransformPill();
     EXPECT_TRUE (pill.on[0]);
     EXPECT_TRUE (pill.keyUnavailable);
     EXPECT_EQ (pill.labels[1], "Key D");

@@ -109,17 +109,17 @@ protected:
     // Waits for the debounced extraction of the pending request.
     bool waitForExtraction()
     {
-        return quillo::test::pumpMessagesUntil ([this] { return ! panel->extractPending && ! panel->isTimerRunning(); }, std::chrono::milliseconds (3000));
+        return quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().isExtractPending() && ! panel->isTimerRunning(); }, std::chrono::milliseconds (3000));
     }
 
     bool waitForThumbnails()
     {
         return quillo::test::pumpMessagesUntil ([this]
         {
-            for (auto& card : panel->cards)
+            for (auto& card : panel->getCards())
                 if (card->displayPattern.notes.empty())
                     return false;
-            return ! panel->cards.empty();
+            return ! panel->getCards().empty();
         }, std::chrono::milliseconds (3000));
     }
 

@@ -39,21 +39,21 @@ TEST_F (SplitPanelWindow, ReadsItsSettingsAndStoresOrderClicks)
     maps.getChildFile ("a kit.csv").replaceWithText ("36,36\n");
     open();
 
-    EXPECT_EQ (panel->voiceCount, 5);
-    EXPECT_EQ (panel->voiceDirection, 1);
-    EXPECT_EQ (panel->drumMapBox.getSelectedId(), 1);
-    EXPECT_EQ (panel->drumMapBox.getItemText (0), "(GM Standard)");
-    EXPECT_EQ (panel->drumMapBox.getItemText (1), "a kit");
-    EXPECT_EQ (panel->drumMapFiles, juce::StringArray ({ "a kit.csv", "B kit.csv" }));
+    EXPECT_EQ (panel->getModel().voiceCount(), 5);
+    EXPECT_EQ (panel->getModel().voiceDirection(), 1);
+    EXPECT_EQ (panel->getDrumMapBox().getSelectedId(), 1);
+    EXPECT_EQ (panel->getDrumMapBox().getItemText (0), "(GM Standard)");
+    EXPECT_EQ (panel->getDrumMapBox().getItemText (1), "a kit");
+    EXPECT_EQ (panel->getModel().drumMapFiles(), juce::StringArray ({ "a kit.csv", "B kit.csv" }));
     EXPECT_EQ (settings->getValue ("browseSplitDrumMap", {}).toString(), "gone.csv");
 
-    panel->orderButtons[1]->onClick();
+    panel->getOrderButtons()[1]->onClick();
     EXPECT_EQ (settings->getValue ("browseSplitVoiceDirection", {}).toString(), "TopDown");
-    EXPECT_EQ (panel->voiceDirection, 2);
+    EXPECT_EQ (panel->getModel().voiceDirection(), 2);
 
     settings->setBrowseSplitDrumMap ("B kit.csv");
     panel->populateDrumMapBox();
-    EXPECT_EQ (panel->drumMapBox.getSelectedId(), 3);
+    EXPECT_EQ (panel->getDrumMapBox().getSelectedId(), 3);
     maps.getChildFile ("a kit.csv").deleteFile();
     maps.getChildFile ("B kit.csv").deleteFile();
 }
@@ -84,18 +84,18 @@ TEST_F (SplitPanelWindow, TheFirstFileChoosesModeAndSourcePart)
         window.reset();
         open();
         panel->setFile (record (write ("mode" + juce::String (n++) + ".mid", c.tracks)));
-        EXPECT_EQ (panel->mode, c.mode);
-        EXPECT_EQ (panel->sourcePartBox.getSelectedId(), c.sourceIndex + 1);
+        EXPECT_EQ (panel->getModel().mode(), c.mode);
+        EXPECT_EQ (panel->getSourcePartBox().getSelectedId(), c.sourceIndex + 1);
     }
 
     // The mode of later files is the one in use; the source part follows the mode.
     panel->setFile (record (write ("kit-and-lead.mid", { track ("Lead", 0, run (60, 2)), track ("Bass", 1, run (40, 6)),
                                                        track ("Kit", 9, run (36, 9)) })));
-    EXPECT_EQ (panel->mode, SplitMode::ByChannel);
-    panel->modeTabs[1]->onClick();
-    EXPECT_EQ (panel->sourcePartBox.getSelectedId(), 3); // the channel-10 part
-    panel->modeTabs[2]->onClick();
-    EXPECT_EQ (panel->sourcePartBox.getSelectedId(), 2); // the most notes off channel 10
+    EXPECT_EQ (panel->getModel().mode(), SplitMode::ByChannel);
+    panel->getModeTabs()[1]->onClick();
+    EXPECT_EQ (panel->getSourcePartBox().getSelectedId(), 3); // the channel-10 part
+    panel->getModeTabs()[2]->onClick();
+    EXPECT_EQ (panel->getSourcePartBox().getSelectedId(), 2); // the most notes off channel 10
 }
 
 TEST_F (SplitPanelWindow, TheStatusCountsPartsInAgreement)
@@ -108,7 +108,7 @@ TEST_F (SplitPanelWindow, TheStatusCountsPartsInAgreement)
         open();
         panel->setFile (record (channels (c.parts)));
         ASSERT_TRUE (waitForExtraction());
-        EXPECT_EQ (panel->statusLabel.getText(), c.status);
+        EXPECT_EQ (panel->getStatusLabel().getText(), c.status);
     }
 }
 
@@ -119,21 +119,21 @@ TEST_F (SplitPanelWindow, ChangesWithinTheDebounceMergeIntoOneExtraction)
     panel->setFile (record (channels (3)));
     ASSERT_TRUE (waitForExtraction());
     EXPECT_EQ (log.countStartingWith ("split: extracted 3 parts"), 1);
-    EXPECT_EQ (panel->statusLabel.getText(), "3 parts extracted");
-    EXPECT_EQ (panel->cards.size(), 3u);
+    EXPECT_EQ (panel->getStatusLabel().getText(), "3 parts extracted");
+    EXPECT_EQ (panel->getCards().size(), 3u);
 
     // Three clicks in a row: one extraction 80 ms after the first.
-    panel->modeTabs[2]->onClick();
-    panel->voiceCountButtons[1]->onClick();
-    panel->voiceCountButtons[2]->onClick();
-    EXPECT_EQ (panel->statusLabel.getText(), "Splitting...");
+    panel->getModeTabs()[2]->onClick();
+    panel->getVoiceCountButtons()[1]->onClick();
+    panel->getVoiceCountButtons()[2]->onClick();
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Splitting...");
     ASSERT_TRUE (waitForExtraction());
     EXPECT_EQ (log.countStartingWith ("split: extracted"), 2);
     EXPECT_EQ (settings->getValue ("browseSplitVoiceCount", {}), juce::var (4));
 
     // Clicking the tab in use schedules nothing.
-    panel->modeTabs[2]->onClick();
-    EXPECT_FALSE (panel->extractPending);
+    panel->getModeTabs()[2]->onClick();
+    EXPECT_FALSE (panel->getModel().isExtractPending());
 
     // While hidden nothing is analysed or extracted; showing the panel runs it once.
     panel->setVisible (false);
@@ -142,11 +142,11 @@ TEST_F (SplitPanelWindow, ChangesWithinTheDebounceMergeIntoOneExtraction)
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
     EXPECT_EQ (log.countStartingWith ("split: extracted"), 2);
-    EXPECT_FALSE (panel->sourceAnalyzed);
+    EXPECT_FALSE (panel->getModel().sourceAnalyzed());
     panel->setVisible (true);
     ASSERT_TRUE (waitForExtraction());
     EXPECT_EQ (log.countStartingWith ("split: extracted"), 3);
-    EXPECT_TRUE (panel->sourceAnalyzed);
+    EXPECT_TRUE (panel->getModel().sourceAnalyzed());
 }
 
 TEST_F (SplitPanelWindow, TheSameFileKeepsItsPartsAndRemap)
@@ -155,21 +155,21 @@ TEST_F (SplitPanelWindow, TheSameFileKeepsItsPartsAndRemap)
     const auto file = channels (3);
     panel->setFile (record (file, 5));
     ASSERT_TRUE (waitForExtraction());
-    ASSERT_EQ (panel->channelRemap.size(), 3u);
-    panel->channelRemap[1] = 4;
-    EXPECT_EQ (panel->remapState(), "1>4");
+    ASSERT_EQ (panel->getModel().channelRemap().size(), 3u);
+    panel->getModel().applyRemapChoice (1, panel->getCards()[1]->part.sourceChannel, 4);
+    EXPECT_EQ (panel->getModel().remapState(), "1>4");
 
     const quillo::test::ScopedLogCapture log;
     panel->setFile (record (file, 5));
-    EXPECT_EQ (panel->sourceParts.size(), 3u);
-    EXPECT_EQ (panel->channelRemap[1], 4);
+    EXPECT_EQ (panel->getModel().sourceParts().size(), 3u);
+    EXPECT_EQ (panel->getModel().channelRemap()[1], 4);
     EXPECT_EQ (log.countStartingWith ("split: source analyzed"), 0);
-    EXPECT_TRUE (panel->cards.empty());
-    EXPECT_TRUE (panel->extractPending);
+    EXPECT_TRUE (panel->getCards().empty());
+    EXPECT_TRUE (panel->getModel().isExtractPending());
 
     panel->setFile (record (file, 6));
     EXPECT_EQ (log.countStartingWith ("split: source analyzed"), 1);
-    EXPECT_EQ (panel->channelRemap[1], 0);
+    EXPECT_EQ (panel->getModel().channelRemap()[1], 0);
 }
 
 TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
@@ -177,23 +177,22 @@ TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
     open();
     panel->setFile (record (channels (3)));
     ASSERT_TRUE (waitForExtraction());
-    panel->cards[1]->onSelect();
-    ASSERT_TRUE (panel->anySelected);
+    panel->getCards()[1]->onSelect();
+    ASSERT_TRUE (panel->isAnySelected());
 
     // A remap alone extracts again with the same part count (as a flushed drag would).
-    panel->channelRemap[0] = 9;
-    panel->extractPending = true;
+    panel->getModel().applyRemapChoice (0, panel->getCards()[0]->part.sourceChannel, 9);
     panel->runExtractIfNeeded();
-    ASSERT_EQ (panel->cards.size(), 3u);
-    EXPECT_FALSE (panel->cards[0]->selected);
-    EXPECT_TRUE (panel->cards[1]->selected);
-    EXPECT_EQ (panel->dragSelectedButton.getButtonText(), "Drag Selected (1)");
+    ASSERT_EQ (panel->getCards().size(), 3u);
+    EXPECT_FALSE (panel->getCards()[0]->selected);
+    EXPECT_TRUE (panel->getCards()[1]->selected);
+    EXPECT_EQ (panel->getDragSelectedButton().getButtonText(), "Drag Selected (1)");
 
     // Another part count starts unselected.
-    panel->modeTabs[2]->onClick();
-    panel->voiceCountButtons[2]->onClick();
+    panel->getModeTabs()[2]->onClick();
+    panel->getVoiceCountButtons()[2]->onClick();
     panel->runExtractIfNeeded();
-    for (auto& card : panel->cards)
+    for (auto& card : panel->getCards())
         EXPECT_FALSE (card->selected);
 }
 
@@ -224,15 +223,15 @@ TEST_F (SplitPanelWindow, UnusableSourcesGiveNoParts)
         panel->setFile (record (c.file));
         ASSERT_TRUE (waitForExtraction());
         EXPECT_TRUE (log.anyContains (c.logged));
-        EXPECT_TRUE (panel->sourceParts.empty());
-        EXPECT_TRUE (panel->cards.empty());
-        EXPECT_EQ (panel->statusLabel.getText(), "No parts found");
-        EXPECT_EQ (panel->sourcePartBox.getItemText (0), "Source part");
+        EXPECT_TRUE (panel->getModel().sourceParts().empty());
+        EXPECT_TRUE (panel->getCards().empty());
+        EXPECT_EQ (panel->getStatusLabel().getText(), "No parts found");
+        EXPECT_EQ (panel->getSourcePartBox().getItemText (0), "Source part");
     }
 
     panel->setFile ({});
-    EXPECT_EQ (panel->fileTitleLabel.getText(), "No file selected");
-    EXPECT_FALSE (panel->extractPending);
+    EXPECT_EQ (panel->getFileTitleLabel().getText(), "No file selected");
+    EXPECT_FALSE (panel->getModel().isExtractPending());
 }
 
 TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
@@ -242,25 +241,25 @@ TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
     panel->setFile (record (write ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) })));
     ASSERT_TRUE (waitForExtraction());
     ASSERT_TRUE (waitForThumbnails());
-    ASSERT_EQ (panel->cards.size(), 2u);
+    ASSERT_EQ (panel->getCards().size(), 2u);
     // The lead is shifted from C to D, the kit keeps its pitch.
-    EXPECT_EQ (panel->cards[0]->displayPattern.notes.front().pitch, panel->cards[0]->rawPattern.notes.front().pitch + 2);
-    EXPECT_EQ (panel->cards[1]->displayPattern.notes.front().pitch, panel->cards[1]->rawPattern.notes.front().pitch);
+    EXPECT_EQ (panel->getCards()[0]->displayPattern.notes.front().pitch, panel->getCards()[0]->rawPattern.notes.front().pitch + 2);
+    EXPECT_EQ (panel->getCards()[1]->displayPattern.notes.front().pitch, panel->getCards()[1]->rawPattern.notes.front().pitch);
 
     const quillo::test::ScopedLogCapture log;
     EXPECT_FALSE (panel->previewChain (true).keyShift.enabled);
     EXPECT_TRUE (log.contains ("split: preview chain apply=1 drum=1 keyShift=0 groove=0 chordFit=0 sourceKey='C'"));
 
     // Off, then on again at once: only the second render reaches the cards.
-    panel->transformPill.applyOn = false;
+    panel->getTransformPill().applyOn = false;
     panel->redrawAfterChainChange();
-    panel->transformPill.applyOn = true;
+    panel->getTransformPill().applyOn = true;
     panel->redrawAfterChainChange();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pool->getNumJobs() == 0; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRenderJobs() == 0; }, quillo::test::failureDeadline));
     TestWindow::pump();
-    EXPECT_EQ (panel->cards[0]->displayPattern.notes.front().pitch, panel->cards[0]->rawPattern.notes.front().pitch + 2);
+    EXPECT_EQ (panel->getCards()[0]->displayPattern.notes.front().pitch, panel->getCards()[0]->rawPattern.notes.front().pitch + 2);
 
-    panel->transformPill.applyOn = false;
+    panel->getTransformPill().applyOn = false;
     EXPECT_FALSE (chainActs (panel->previewChain (false)));
     EXPECT_TRUE (log.contains ("split: preview chain apply=0 drum=0 keyShift=0 groove=0 chordFit=0 sourceKey='C'"));
 }
@@ -270,13 +269,13 @@ TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
     open();
     panel->setFile (record (channels (3)));
     panel->runExtractIfNeeded(); // the card renders are queued now
-    ASSERT_EQ (panel->cards.size(), 3u);
+    ASSERT_EQ (panel->getCards().size(), 3u);
     const auto second = channels (2);
     panel->setFile (record (second, 9));
     panel->runExtractIfNeeded();
     ASSERT_TRUE (waitForThumbnails());
-    ASSERT_EQ (panel->cards.size(), 2u);
-    for (auto& card : panel->cards)
+    ASSERT_EQ (panel->getCards().size(), 2u);
+    for (auto& card : panel->getCards())
         EXPECT_EQ (card->rawPattern.notes.size(), 4u);
 
     // Torn down with renders queued and results posted: nothing touches the panel.
@@ -292,16 +291,16 @@ TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
 TEST_F (SplitPanelWindow, AModeTabSwitchesOnlyWhenReleasedInside)
 {
     open();
-    auto& voices = *panel->modeTabs[2];
+    auto& voices = *panel->getModeTabs()[2];
     const auto centre = panel->getLocalPoint (&voices, voices.getLocalBounds().getCentre());
     window->mouseDown (centre);
     window->mouseUp (centre + juce::Point<int> (0, 200));
-    EXPECT_EQ (panel->mode, SplitMode::ByChannel);
+    EXPECT_EQ (panel->getModel().mode(), SplitMode::ByChannel);
     window->click (centre);
-    EXPECT_EQ (panel->mode, SplitMode::ByVoice);
+    EXPECT_EQ (panel->getModel().mode(), SplitMode::ByVoice);
     EXPECT_TRUE (voices.selected);
-    EXPECT_TRUE (panel->voiceCountButtons[0]->isVisible());
-    EXPECT_FALSE (panel->drumMapBox.isVisible());
+    EXPECT_TRUE (panel->getVoiceCountButtons()[0]->isVisible());
+    EXPECT_FALSE (panel->getDrumMapBox().isVisible());
 }
 
 TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
@@ -310,24 +309,24 @@ TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
     const auto file = write ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) });
     panel->setFile (record (file));
     ASSERT_TRUE (waitForExtraction());
-    ASSERT_EQ (panel->cards.size(), 2u);
-    auto& lead = *panel->cards[0];
+    ASSERT_EQ (panel->getCards().size(), 2u);
+    auto& lead = *panel->getCards()[0];
     EXPECT_TRUE (lead.nameLabel.getText().startsWith ("Ch 1: "));
     EXPECT_TRUE (lead.instrumentButton.isVisible());
     EXPECT_TRUE (lead.channelButton.isVisible());
     EXPECT_TRUE (lead.playButton.isEnabled());
 
-    panel->modeTabs[2]->onClick();
+    panel->getModeTabs()[2]->onClick();
     panel->runExtractIfNeeded();
-    ASSERT_FALSE (panel->cards.empty());
-    auto& voice = *panel->cards[0];
+    ASSERT_FALSE (panel->getCards().empty());
+    auto& voice = *panel->getCards()[0];
     EXPECT_FALSE (voice.nameLabel.getText().startsWith ("Ch "));
     EXPECT_EQ (voice.rangeLabel.getText(), "Ch " + juce::String (voice.part.channel));
     EXPECT_FALSE (voice.instrumentButton.isVisible());
-    EXPECT_TRUE (panel->instrumentMenuButton.isVisible());
+    EXPECT_TRUE (panel->getInstrumentMenuButton().isVisible());
 
     // List rows: ten rows need 520 px of content.
-    EXPECT_EQ (panel->viewMode, SplitPanel::listView);
+    EXPECT_EQ (panel->getModel().viewMode(), SplitPanel::listView);
     EXPECT_EQ (voice.getY(), 20);
     EXPECT_EQ (voice.getHeight(), 42);
     EXPECT_TRUE (voice.playButton.isVisible());
@@ -370,7 +369,7 @@ TEST_F (SplitPanelWindow, AClickOnACardSelectsItUnlessTheMouseMoved)
     panel->setFile (record (channels (2)));
     ASSERT_TRUE (waitForExtraction());
     panel->setViewMode (SplitPanel::cardsView);
-    auto& card = *panel->cards[0];
+    auto& card = *panel->getCards()[0];
     const auto origin = panel->getLocalPoint (&card, juce::Point<int>());
     // A point of the card body below the thumbnail, left of the labels' line.
     const auto body = origin + juce::Point<int> (3, card.getHeight() - 3);
@@ -382,12 +381,12 @@ TEST_F (SplitPanelWindow, AClickOnACardSelectsItUnlessTheMouseMoved)
     EXPECT_TRUE (card.selected);
 
     // The selection bar now pushes the results down.
-    ASSERT_TRUE (panel->selectedLabel.isVisible());
+    ASSERT_TRUE (panel->getSelectedLabel().isVisible());
     const auto moved = panel->getLocalPoint (&card, juce::Point<int>());
     const auto image = window->snapshot();
     EXPECT_EQ (image.getPixelAt (moved.x + 23, moved.y + card.getHeight() - 3).getARGB(), 0xff3a4a5au);
     EXPECT_EQ (image.getPixelAt (moved.x + 1, moved.y + 20).getARGB(), juce::Colour (splitVoiceColour (card.part.channel)).getARGB());
-    const auto other = panel->getLocalPoint (panel->cards[1].get(), juce::Point<int>());
+    const auto other = panel->getLocalPoint (panel->getCards()[1].get(), juce::Point<int>());
     EXPECT_EQ (image.getPixelAt (other.x + 23, other.y + card.getHeight() - 3).getARGB(), 0xff141414u);
 }
 } // namespace
@@ -407,25 +406,25 @@ protected:
 TEST_F (SplitPanelLayout, DensityTopRegionAndResults)
 {
     panel.setSize (600, 150);
-    EXPECT_EQ (panel.playAllButton.getBounds(), juce::Rectangle<int> (6, 64, panel.playAllButton.getWidth(), 18));
+    EXPECT_EQ (panel.getPlayAllButton().getBounds(), juce::Rectangle<int> (6, 64, panel.getPlayAllButton().getWidth(), 18));
     panel.setSize (600, 151);
-    EXPECT_EQ (panel.playAllButton.getY(), 82);
-    EXPECT_EQ (panel.playAllButton.getHeight(), 24);
-    EXPECT_TRUE (panel.modeControlsBox.isEmpty()); // By Channels draws no controls box
+    EXPECT_EQ (panel.getPlayAllButton().getY(), 82);
+    EXPECT_EQ (panel.getPlayAllButton().getHeight(), 24);
+    EXPECT_TRUE (panel.getModeControlsBox().isEmpty()); // By Channels draws no controls box
 
     // By Voice at 400 px: the top region wants 294 and gets 280, the results 100.
-    panel.modeTabs[2]->onClick();
+    panel.getModeTabs()[2]->onClick();
     panel.setSize (600, 400);
-    EXPECT_EQ (panel.playAllButton.getY(), 290);
-    EXPECT_EQ (panel.instrumentMenuButton.getBounds(), juce::Rectangle<int> (10 + 580 - 150, 316, 150, 20));
-    EXPECT_EQ (panel.resultsViewport.getBounds(), juce::Rectangle<int> (10, 340, 580, 50));
-    EXPECT_FALSE (panel.modeControlsBox.isEmpty());
+    EXPECT_EQ (panel.getPlayAllButton().getY(), 290);
+    EXPECT_EQ (panel.getInstrumentMenuButton().getBounds(), juce::Rectangle<int> (10 + 580 - 150, 316, 150, 20));
+    EXPECT_EQ (panel.getResultsViewport().getBounds(), juce::Rectangle<int> (10, 340, 580, 50));
+    EXPECT_FALSE (panel.getModeControlsBox().isEmpty());
 
     // Collapsing the preview gives its height to the results.
     panel.toggleOriginalCollapsed();
-    EXPECT_FALSE (panel.originalThumbnail.isVisible());
-    EXPECT_FALSE (panel.fileTitleLabel.isVisible());
-    EXPECT_EQ (panel.playAllButton.getY(), 72 + 138 + 10);
+    EXPECT_FALSE (panel.getOriginalThumbnail().isVisible());
+    EXPECT_FALSE (panel.getFileTitleLabel().isVisible());
+    EXPECT_EQ (panel.getPlayAllButton().getY(), 72 + 138 + 10);
 
     for (const int w : { 0, 7, 40 })
         for (const int h : { 0, 9, 60 })
@@ -439,28 +438,28 @@ TEST_F (SplitPanelLayout, DensityTopRegionAndResults)
 TEST_F (SplitPanelLayout, ANarrowHeaderShowsIconsOnlyAndTabsTakeARowOfTheirOwn)
 {
     panel.setSize (300, 400);
-    EXPECT_TRUE (panel.headerNarrow);
-    EXPECT_TRUE (panel.cardsButton.getButtonText().isEmpty());
-    EXPECT_EQ (panel.listButton.getWidth(), 30);
-    EXPECT_EQ (panel.playAllButton.getWidth(), 30);
-    EXPECT_FALSE (panel.autoAssignButton.isVisible()); // List view, By Channels: the list header has it
-    EXPECT_TRUE (panel.listAutoAssignButton.isVisible());
+    EXPECT_TRUE (panel.isHeaderNarrow());
+    EXPECT_TRUE (panel.getCardsButton().getButtonText().isEmpty());
+    EXPECT_EQ (panel.getListButton().getWidth(), 30);
+    EXPECT_EQ (panel.getPlayAllButton().getWidth(), 30);
+    EXPECT_FALSE (panel.getAutoAssignButton().isVisible()); // List view, By Channels: the list header has it
+    EXPECT_TRUE (panel.getListAutoAssignButton().isVisible());
     // Beside the pill the tabs would lose their names: they take the row below, full width.
-    EXPECT_GE (panel.modeTabs[0]->getY(), panel.transformPill.getBottom());
-    EXPECT_EQ (panel.modeTabs[2]->getRight(), 10 + 96 + 86 + 86) << "the full row of 280 px takes the fixed widths";
-    for (auto& tab : panel.modeTabs)
+    EXPECT_GE (panel.getModeTabs()[0]->getY(), panel.getTransformPill().getBottom());
+    EXPECT_EQ (panel.getModeTabs()[2]->getRight(), 10 + 96 + 86 + 86) << "the full row of 280 px takes the fixed widths";
+    for (auto& tab : panel.getModeTabs())
         EXPECT_LE (quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (tab->caption), (float) tab->getWidth()) << tab->caption;
-    EXPECT_GE (panel.originalThumbnail.getY(), panel.modeTabs[0]->getBottom());
+    EXPECT_GE (panel.getOriginalThumbnail().getY(), panel.getModeTabs()[0]->getBottom());
 
     panel.setViewMode (SplitPanel::cardsView);
-    EXPECT_TRUE (panel.autoAssignButton.isVisible());
+    EXPECT_TRUE (panel.getAutoAssignButton().isVisible());
     panel.setSize (1400, 400);
-    EXPECT_FALSE (panel.headerNarrow);
-    EXPECT_EQ (panel.cardsButton.getButtonText(), "Cards");
-    EXPECT_EQ (panel.modeTabs[0]->getWidth(), 96);
-    EXPECT_EQ (panel.modeTabs[1]->getWidth(), 86);
-    EXPECT_EQ (panel.modeTabs[0]->getY(), 10) << "wide enough: the tabs share the first row";
-    EXPECT_TRUE (panel.transformPill.segmentsShown);
+    EXPECT_FALSE (panel.isHeaderNarrow());
+    EXPECT_EQ (panel.getCardsButton().getButtonText(), "Cards");
+    EXPECT_EQ (panel.getModeTabs()[0]->getWidth(), 96);
+    EXPECT_EQ (panel.getModeTabs()[1]->getWidth(), 86);
+    EXPECT_EQ (panel.getModeTabs()[0]->getY(), 10) << "wide enough: the tabs share the first row";
+    EXPECT_TRUE (panel.getTransformPill().segmentsShown);
 }
 } // namespace
 
@@ -469,15 +468,15 @@ namespace
 TEST_F (SplitPanelLayout, SwitchingATransformOnWhileApplyIsOffTurnsApplyOn)
 {
     std::vector<std::pair<SplitTransformPill::Transform, bool>> asked;
-    panel.onTransformToggled = [&] (SplitTransformPill::Transform t, bool on) { asked.emplace_back (t, on); };
-    panel.transformPill.applyOn = false;
-    const int version = panel.chainVersion;
-    panel.transformPill.onToggle (SplitTransformPill::Transform::Groove);
-    EXPECT_TRUE (panel.transformPill.applyOn);
+    panel.callbacks().onTransformToggled = [&] (SplitTransformPill::Transform t, bool on) { asked.emplace_back (t, on); };
+    panel.getTransformPill().applyOn = false;
+    const int version = panel.getModel().chainVersion();
+    panel.getTransformPill().onToggle (SplitTransformPill::Transform::Groove);
+    EXPECT_TRUE (panel.getTransformPill().applyOn);
     ASSERT_EQ (asked.size(), 1u);
     EXPECT_EQ (asked[0].first, SplitTransformPill::Transform::Groove);
     EXPECT_TRUE (asked[0].second);
-    EXPECT_EQ (panel.chainVersion, version + 1);
+    EXPECT_EQ (panel.getModel().chainVersion(), version + 1);
 }
 } // namespace
 
@@ -490,18 +489,18 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     open();
     panel->setFile (record (source));
     ASSERT_TRUE (waitForExtraction());
-    ASSERT_EQ (panel->cards.size(), 2u);
-    for (auto& card : panel->cards)
+    ASSERT_EQ (panel->getCards().size(), 2u);
+    for (auto& card : panel->getCards())
         card->onSelect();
 
     std::vector<QuilloMasterProcessor::AutoSplitProposal> sent;
-    panel->onSendPartsToStack = [&] (const QuilloDatabase::FileRecord&, QuilloMasterProcessor::AutoSplitProposal p)
+    panel->callbacks().onSendPartsToStack = [&] (const QuilloDatabase::FileRecord&, QuilloMasterProcessor::AutoSplitProposal p)
     { sent.push_back (std::move (p)); };
-    panel->sendToStackButton.triggerClick();
+    panel->getSendToStackButton().triggerClick();
     TestWindow::pump();
     ASSERT_EQ (sent.size(), 1u);
     ASSERT_EQ (sent[0].parts.size(), 2u);
-    EXPECT_EQ (sent[0].parts[0].file, panel->cards[0]->part.file); // no transform: own files
+    EXPECT_EQ (sent[0].parts[0].file, panel->getCards()[0]->part.file); // no transform: own files
     EXPECT_FALSE (sent[0].keyShiftBaked);
     EXPECT_GT (sent[0].commonLengthBeats, 0.0);
     // Both suggest one row: the part with more notes takes it.
@@ -512,8 +511,8 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
 
     // A key shift that moves the notes bakes "<part>_fx_<12 hex>.mid" beside the part, reused next time.
     shiftKeyToD();
-    panel->sendToStackButton.triggerClick();
-    panel->sendToStackButton.triggerClick();
+    panel->getSendToStackButton().triggerClick();
+    panel->getSendToStackButton().triggerClick();
     TestWindow::pump();
     ASSERT_EQ (sent.size(), 3u);
     ASSERT_EQ (sent[1].parts.size(), 2u);
@@ -521,7 +520,7 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     for (size_t i = 0; i < 2; ++i)
     {
         const auto baked = sent[1].parts[i].file;
-        const auto own = panel->cards[i]->part.file;
+        const auto own = panel->getCards()[i]->part.file;
         EXPECT_TRUE (baked.existsAsFile());
         EXPECT_EQ (baked.getParentDirectory(), own.getParentDirectory());
         EXPECT_TRUE (baked.getFileName().matchesWildcard (own.getFileNameWithoutExtension() + "_fx_????????????.mid", false))
@@ -530,11 +529,11 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     }
 
     // Nothing selected left: the send fails.
-    panel->deselectButton.triggerClick();
+    panel->getDeselectButton().triggerClick();
     TestWindow::pump();
     panel->sendSelectedToStack();
     EXPECT_EQ (sent.size(), 3u);
-    EXPECT_EQ (panel->statusLabel.getText(), "Split send failed");
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Split send failed");
 }
 
 TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
@@ -542,7 +541,7 @@ TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
     open();
     panel->setFile (record (channels (2)));
     ASSERT_TRUE (waitForExtraction());
-    panel->cards[1]->onSelect();
+    panel->getCards()[1]->onSelect();
     TestWindow::pump();
 
     std::vector<juce::StringArray> drags;
@@ -552,7 +551,7 @@ TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
         return true;
     });
     quillo::test::ActivityCapture events;
-    auto& button = panel->dragSelectedButton;
+    auto& button = panel->getDragSelectedButton();
     const auto start = button.getLocalBounds().getCentre().toFloat();
     auto dragTo = [&] (float dx)
     {
@@ -568,7 +567,7 @@ TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
     ExternalFileDrag::setPerformer (previous);
     ASSERT_EQ (drags.size(), 1u);
     // No transform: the raw part file of the selected card only.
-    EXPECT_EQ (drags[0], juce::StringArray (panel->cards[1]->part.file.getFullPathName()));
+    EXPECT_EQ (drags[0], juce::StringArray (panel->getCards()[1]->part.file.getFullPathName()));
     EXPECT_EQ (events.lines(), juce::StringArray ("file.export.drag surface=split count=1"));
 }
 } // namespace

@@ -16,17 +16,17 @@ TEST_F (SplitWiringWindow, PillTogglesSwitchTheGlobalTransformsOnly)
 {
     auto* panel = editor->getToolDrawer().split();
     ASSERT_NE (panel, nullptr);
-    ASSERT_TRUE (panel->onTransformToggled);
-    panel->onTransformToggled (SplitTransformPill::Transform::Groove, true);
+    ASSERT_TRUE (panel->callbacks().onTransformToggled);
+    panel->callbacks().onTransformToggled (SplitTransformPill::Transform::Groove, true);
     EXPECT_TRUE (processor->getGrooveConfig().enabled);
-    panel->onTransformToggled (SplitTransformPill::Transform::ChordFit, true);
+    panel->callbacks().onTransformToggled (SplitTransformPill::Transform::ChordFit, true);
     EXPECT_TRUE (processor->getChordFitConfig().enabled);
-    panel->onTransformToggled (SplitTransformPill::Transform::Key, true);
+    panel->callbacks().onTransformToggled (SplitTransformPill::Transform::Key, true);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
 
     // A value outside the three changes nothing.
     for (const int other : { 0, 4, 99 })
-        panel->onTransformToggled ((SplitTransformPill::Transform) other, false);
+        panel->callbacks().onTransformToggled ((SplitTransformPill::Transform) other, false);
     EXPECT_TRUE (processor->getGrooveConfig().enabled);
     EXPECT_TRUE (processor->getChordFitConfig().enabled);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
@@ -40,14 +40,16 @@ TEST_F (SplitWiringWindow, ALoopEditGoesToTheFileThePanelShows)
     ASSERT_NE (panel, nullptr);
     ASSERT_NE (store, nullptr);
     // The panel still shows an earlier file while nothing is selected now.
-    panel->currentFile.found = true;
-    panel->currentFile.filePath = "/music/earlier.mid";
-    panel->onLoopChanged (0.25, 0.75);
+    QuilloDatabase::FileRecord earlier;
+    earlier.found = true;
+    earlier.filePath = "/music/earlier.mid";
+    panel->getModel().setFile (earlier);
+    panel->callbacks().onLoopChanged (0.25, 0.75);
     const auto region = store->findRegion ("/music/earlier.mid");
     ASSERT_TRUE (region.has_value());
     EXPECT_FLOAT_EQ (region->start, 0.25f);
     EXPECT_FLOAT_EQ (region->end, 0.75f);
-    panel->onLoopReset();
+    panel->callbacks().onLoopReset();
     EXPECT_FALSE (store->findRegion ("/music/earlier.mid").has_value());
 }
 } // namespace

@@ -82,9 +82,9 @@ protected:
 
     void mirrorTypes (bool pitch, bool time, bool both)
     {
-        panel->flipPitchesToggle.setOn (pitch, false);
-        panel->backwardsToggle.setOn (time, false);
-        panel->flipBackwardsToggle.setOn (both, false);
+        panel->getMirrorTypeChip (0).setOn (pitch, false);
+        panel->getMirrorTypeChip (1).setOn (time, false);
+        panel->getMirrorTypeChip (2).setOn (both, false);
         panel->updateControlState();
     }
 
@@ -126,15 +126,15 @@ TEST_F (VariationsPanelTest, TheChipsDecideTheInfoLineAndWhatIsEnabled)
     {
         open();
         panel->setFile (record (midi ("source.mid")), "melody");
-        panel->amount = c.amount;
+        panel->getModel().setAmount (c.amount);
         chips ({});
         for (const int i : c.chips)
             panel->chipsOnScreen()[(size_t) i]->setOn (true, false);
         mirrorTypes (c.mirror[0], c.mirror[1], c.mirror[2]);
-        EXPECT_EQ (panel->generateInfoLabel.getText(), c.line);
-        EXPECT_EQ (panel->generateButton.isEnabled(), c.generate) << c.line;
-        EXPECT_EQ (panel->amountButtons[0]->isEnabled(), c.amounts) << c.line;
-        EXPECT_EQ (panel->methodsHeader.summary, juce::String::fromUTF8 (" \xc2\xb7 ") + juce::String ((int) c.chips.size()) + " selected");
+        EXPECT_EQ (panel->getGenerateInfoLabel().getText(), c.line);
+        EXPECT_EQ (panel->getGenerateButton().isEnabled(), c.generate) << c.line;
+        EXPECT_EQ (panel->getAmountButtons()[0]->isEnabled(), c.amounts) << c.line;
+        EXPECT_EQ (panel->getMethodsHeader().summary, juce::String::fromUTF8 (" \xc2\xb7 ") + juce::String ((int) c.chips.size()) + " selected");
     }
 }
 
@@ -159,9 +159,9 @@ TEST_F (VariationsPanelTest, ARequestListsIdsInTableOrderWithItsParameters)
         open();
         panel->setFile (record (midi ("source.mid"), key), {});
         chips ({ 6, 7, 8 });
-        panel->motifFormBox.setSelectedId (0, juce::dontSendNotification);
-        panel->chordRhythmBox.setSelectedId (0, juce::dontSendNotification);
-        panel->pitchScaleBox.setSelectedId (0, juce::dontSendNotification);
+        panel->getMotifFormBox().setSelectedId (0, juce::dontSendNotification);
+        panel->getChordRhythmBox().setSelectedId (0, juce::dontSendNotification);
+        panel->getPitchScaleBox().setSelectedId (0, juce::dontSendNotification);
         const auto r = panel->buildRequest();
         EXPECT_FALSE (r.mirrorParameters.hasProperty ("keyRoot")) << key;
         EXPECT_EQ (r.arrangement, "AABB");
@@ -173,14 +173,14 @@ TEST_F (VariationsPanelTest, ARequestListsIdsInTableOrderWithItsParameters)
 TEST_F (VariationsPanelTest, TheSourceHeaderSummarisesTheRecord)
 {
     open();
-    EXPECT_EQ (panel->sourceHeader.title, "No file selected");
-    EXPECT_TRUE (panel->sourceHeader.summary.isEmpty());
+    EXPECT_EQ (panel->getSourceHeader().title, "No file selected");
+    EXPECT_TRUE (panel->getSourceHeader().summary.isEmpty());
     auto r = record (midi ("Groove 12.mid"), "");
     r.tempo = 0;
     r.trackCount = 1;
     panel->setFile (r, {});
-    EXPECT_EQ (panel->sourceHeader.title, "Groove 12.mid");
-    EXPECT_EQ (panel->sourceHeader.summary, juce::String::fromUTF8 (" \xc2\xb7 Tempo - - Key - - 1 track"));
+    EXPECT_EQ (panel->getSourceHeader().title, "Groove 12.mid");
+    EXPECT_EQ (panel->getSourceHeader().summary, juce::String::fromUTF8 (" \xc2\xb7 Tempo - - Key - - 1 track"));
 }
 
 TEST_F (VariationsPanelTest, CreativityIsReadClampedAndBuildingWritesNothing)
@@ -193,7 +193,7 @@ TEST_F (VariationsPanelTest, CreativityIsReadClampedAndBuildingWritesNothing)
         settings->writeObject (juce::var (object.release()));
         const auto before = settings->loadObject();
         open();
-        EXPECT_DOUBLE_EQ (panel->creativitySlider.getValue(), shown);
+        EXPECT_DOUBLE_EQ (panel->getCreativitySlider().getValue(), shown);
         EXPECT_EQ (juce::JSON::toString (settings->loadObject()), juce::JSON::toString (before));
     }
 }
@@ -221,22 +221,22 @@ TEST_F (VariationsPanelTest, CardsTakeExportNamesTagsAndTheirFilesState)
         records.push_back ({ midi (juce::String ("r_") + c.id + ".mid"), c.id, c.label, {} });
     records.push_back ({ folder.getChildFile ("gone.mid"), "bassfromchord", "", {} });
     panel->setCards (records);
-    ASSERT_EQ (panel->cards.size(), std::size (cases) + 1);
+    ASSERT_EQ (panel->getCards().size(), std::size (cases) + 1);
     for (size_t i = 0; i < std::size (cases); ++i)
     {
-        EXPECT_EQ (panel->cards[i]->exportName, cases[i].exportName);
-        EXPECT_EQ (panel->cards[i]->methodLabel.getText(), cases[i].method);
-        EXPECT_TRUE (panel->cards[i]->saveButton.isEnabled());
+        EXPECT_EQ (panel->getCards()[i]->exportName, cases[i].exportName);
+        EXPECT_EQ (panel->getCards()[i]->methodLabel.getText(), cases[i].method);
+        EXPECT_TRUE (panel->getCards()[i]->saveButton.isEnabled());
     }
-    const auto& gone = *panel->cards.back();
+    const auto& gone = *panel->getCards().back();
     for (const juce::Component* c : { (const juce::Component*) &gone.recycleButton, (const juce::Component*) &gone.saveButton,
                                       (const juce::Component*) &gone.sendButton, (const juce::Component*) &gone.playButton,
                                       (const juce::Component*) &gone.selectToggle })
         EXPECT_FALSE (c->isEnabled());
-    EXPECT_EQ (panel->filesCreatedLabel.getText(), "6 files created");
-    EXPECT_EQ (panel->resultsSummaryLabel.getText(), juce::String::fromUTF8 ("6 files \xc2\xb7 0 methods \xe2\x86\x92 0"));
-    EXPECT_FALSE (panel->saveSelectedButton.isEnabled());
-    EXPECT_EQ (panel->saveSelectedButton.getButtonText(), "Save Selected (0)");
+    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "6 files created");
+    EXPECT_EQ (panel->getResultsSummaryLabel().getText(), juce::String::fromUTF8 ("6 files \xc2\xb7 0 methods \xe2\x86\x92 0"));
+    EXPECT_FALSE (panel->getSaveSelectedButton().isEnabled());
+    EXPECT_EQ (panel->getSaveSelectedButton().getButtonText(), "Save Selected (0)");
 }
 
 TEST_F (VariationsPanelTest, SelectAllTogglesAndCountsTheFooter)
@@ -244,14 +244,14 @@ TEST_F (VariationsPanelTest, SelectAllTogglesAndCountsTheFooter)
     open();
     panel->setFile (record (midi ("source.mid")), {});
     cardsFor ({ { "mirror", "a" }, { "mirror", "b" }, { "mirror", "c" } });
-    panel->cards[1]->isSelected = true;
+    panel->getCards()[1]->isSelected = true;
     panel->selectAll();
-    EXPECT_EQ (panel->selectAllButton.getButtonText(), "Unselect All");
-    EXPECT_EQ (panel->dragSelectedButton.getButtonText(), "Drag Selected (3)");
+    EXPECT_EQ (panel->getSelectAllButton().getButtonText(), "Unselect All");
+    EXPECT_EQ (panel->getDragSelectedButton().getButtonText(), "Drag Selected (3)");
     panel->selectAll();
-    EXPECT_EQ (panel->selectAllButton.getButtonText(), "Select All");
-    EXPECT_EQ (panel->saveSelectedButton.getButtonText(), "Save Selected (0)");
-    EXPECT_FALSE (panel->dragSelectedButton.isEnabled());
+    EXPECT_EQ (panel->getSelectAllButton().getButtonText(), "Select All");
+    EXPECT_EQ (panel->getSaveSelectedButton().getButtonText(), "Save Selected (0)");
+    EXPECT_FALSE (panel->getDragSelectedButton().isEnabled());
 }
 
 TEST_F (VariationsPanelTest, SavingSkipsSavedCardsAndReportsAMissingFile)
@@ -259,21 +259,21 @@ TEST_F (VariationsPanelTest, SavingSkipsSavedCardsAndReportsAMissingFile)
     open();
     panel->setFile (record (midi ("source.mid")), {});
     cardsFor ({ { "mirror", "a" }, { "mirror", "b" } });
-    panel->cards[0]->isSaved = true;
+    panel->getCards()[0]->isSaved = true;
     panel->saveAll (false);
-    EXPECT_TRUE (panel->cards[1]->isSaved);
-    EXPECT_EQ (panel->cards[1]->saveButton.getButtonText(), "Saved");
-    EXPECT_FALSE (panel->cards[1]->saveButton.isEnabled());
-    EXPECT_EQ (panel->generateInfoLabel.getText(), "Saved to library");
+    EXPECT_TRUE (panel->getCards()[1]->isSaved);
+    EXPECT_EQ (panel->getCards()[1]->saveButton.getButtonText(), "Saved");
+    EXPECT_FALSE (panel->getCards()[1]->saveButton.isEnabled());
+    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Saved to library");
 
     cardsFor ({ { "mirror", "c" } });
-    panel->cards[0]->file.deleteFile();
-    panel->saveCard (*panel->cards[0]);
-    EXPECT_EQ (panel->generateInfoLabel.getText(), "The variation file no longer exists.");
-    EXPECT_TRUE (panel->cards[0]->saveButton.isEnabled());
-    panel->recycleCard (*panel->cards[0]);
-    EXPECT_EQ (panel->generateInfoLabel.getText(), "The variation file no longer exists.");
-    EXPECT_TRUE (panel->recycledSourceFile.getFullPathName().isEmpty());
+    panel->getCards()[0]->file.deleteFile();
+    panel->saveCard (*panel->getCards()[0]);
+    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "The variation file no longer exists.");
+    EXPECT_TRUE (panel->getCards()[0]->saveButton.isEnabled());
+    panel->recycleCard (*panel->getCards()[0]);
+    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "The variation file no longer exists.");
+    EXPECT_TRUE (panel->getModel().recycledSourceFile().getFullPathName().isEmpty());
 }
 
 TEST_F (VariationsPanelTest, TheStackRowComesFromTheMethodOrTheClassification)
@@ -297,22 +297,22 @@ TEST_F (VariationsPanelTest, SendingNamesTheCellAndAFullGridSaysSo)
     open();
     panel->setFile (record (midi ("source.mid")), "plucks;bass");
     int stackChanges = 0;
-    panel->onStackChanged = [&] { ++stackChanges; };
+    panel->callbacks().onStackChanged = [&] { ++stackChanges; };
     std::vector<std::pair<juce::String, juce::String>> results;
     for (int i = 0; i < 17; ++i)
         results.push_back ({ "mirror", "m" + juce::String (i) });
     cardsFor (results);
     const auto labels = processor->getMidiStackRowLabels();
 
-    panel->sendCardToStack (*panel->cards[0]);
-    EXPECT_EQ (panel->generateInfoLabel.getText(), "Sent to " + labels[1] + " 1");
-    EXPECT_EQ (panel->cards[0]->sendButton.getTooltip(), "-> " + labels[1] + " 1");
+    panel->sendCardToStack (*panel->getCards()[0]);
+    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Sent to " + labels[1] + " 1");
+    EXPECT_EQ (panel->getCards()[0]->sendButton.getTooltip(), "-> " + labels[1] + " 1");
     EXPECT_EQ (stackChanges, 1);
     for (int i = 1; i < 16; ++i)
-        panel->sendCardToStack (*panel->cards[(size_t) i]);
+        panel->sendCardToStack (*panel->getCards()[(size_t) i]);
     EXPECT_EQ (stackChanges, 16) << "the full row spills into the others";
-    panel->sendCardToStack (*panel->cards[16]);
-    EXPECT_EQ (panel->generateInfoLabel.getText(), "Stack is full");
+    panel->sendCardToStack (*panel->getCards()[16]);
+    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Stack is full");
     EXPECT_EQ (stackChanges, 16);
 }
 
@@ -321,10 +321,10 @@ TEST_F (VariationsPanelTest, DragCopiesAreOwnFilesInTheDragFolder)
     open();
     panel->setFile (record (midi ("Groove.mid")), {});
     cardsFor ({ { "drums_ai", "" }, { "drums_ai", "" }, { "mirror", "x" } });
-    for (auto& card : panel->cards)
+    for (auto& card : panel->getCards())
         card->isSelected = true;
-    panel->cards[2]->exportName = "NoExtension";
-    panel->cards[2]->file.replaceWithText ("new bytes");
+    panel->getCards()[2]->exportName = "NoExtension";
+    panel->getCards()[2]->file.replaceWithText ("new bytes");
     const auto dragFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_drag");
     dragFolder.getChildFile ("NoExtension.mid").replaceWithText ("old");
 
@@ -393,23 +393,23 @@ TEST_F (VariationsPanelTest, ARecycledSourceKeepsItsLoopToItself)
     open();
     panel->setFile (record (midi ("source.mid")), {});
     int storeCalls = 0;
-    panel->onLoopChanged = [&] (double, double) { ++storeCalls; };
-    panel->onLoopReset = [&] { ++storeCalls; };
-    panel->sourceThumbnail.onLoopChanged (0.25, 0.75);
+    panel->callbacks().onLoopChanged = [&] (double, double) { ++storeCalls; };
+    panel->callbacks().onLoopReset = [&] { ++storeCalls; };
+    panel->getSourceThumbnail().onLoopChanged (0.25, 0.75);
     EXPECT_EQ (storeCalls, 1) << "a library source goes to the editor's store";
 
     cardsFor ({ { "mirror", "a" } });
-    panel->recycleCard (*panel->cards[0]);
-    EXPECT_TRUE (panel->cards[0]->isRecycledSource);
-    EXPECT_EQ (panel->generateInfoLabel.getText(), "Recycled as source");
-    EXPECT_EQ (panel->sourceHeader.title, panel->cards[0]->file.getFileName());
-    panel->sourceThumbnail.onLoopChanged (0.25, 0.5);
-    EXPECT_TRUE (panel->sourceLoop.enabled);
-    EXPECT_DOUBLE_EQ (panel->sourceLoop.end, 0.5);
-    panel->sourceThumbnail.onDoubleClick();
-    EXPECT_FALSE (panel->sourceLoop.enabled);
+    panel->recycleCard (*panel->getCards()[0]);
+    EXPECT_TRUE (panel->getCards()[0]->isRecycledSource);
+    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Recycled as source");
+    EXPECT_EQ (panel->getSourceHeader().title, panel->getCards()[0]->file.getFileName());
+    panel->getSourceThumbnail().onLoopChanged (0.25, 0.5);
+    EXPECT_TRUE (panel->getModel().sourceLoop().enabled);
+    EXPECT_DOUBLE_EQ (panel->getModel().sourceLoop().end, 0.5);
+    panel->getSourceThumbnail().onDoubleClick();
+    EXPECT_FALSE (panel->getModel().sourceLoop().enabled);
     EXPECT_EQ (storeCalls, 1);
-    EXPECT_EQ (panel->buildRequest().sourcePath, panel->cards[0]->file.getFullPathName());
+    EXPECT_EQ (panel->buildRequest().sourcePath, panel->getCards()[0]->file.getFullPathName());
 }
 
 TEST_F (VariationsPanelTest, QuantisedLaunchFollowsDawSyncAndTheHostClock)
@@ -441,11 +441,11 @@ TEST_F (VariationsPanelTest, TheLayoutTurnsCompactUnder151Pixels)
     for (const auto& [height, margin, chipHeight] : std::vector<std::tuple<int, int, int>> { { 150, 6, 22 }, { 151, 10, 28 } })
     {
         panel->setSize (600, height);
-        EXPECT_EQ (panel->sourceHeader.getX(), margin) << height;
-        EXPECT_EQ (panel->melodyYToggle.getHeight(), chipHeight) << height;
+        EXPECT_EQ (panel->getSourceHeader().getX(), margin) << height;
+        EXPECT_EQ (panel->getChip (VariationRequest::melodyY).getHeight(), chipHeight) << height;
     }
     panel->setSize (20, 300);
-    EXPECT_EQ (panel->helpButton.getX(), 0);
+    EXPECT_EQ (panel->getHelpButton().getX(), 0);
 }
 
 TEST_F (VariationsPanelTest, CardsAndRowsArePlacedOnTheirPitch)
@@ -456,10 +456,10 @@ TEST_F (VariationsPanelTest, CardsAndRowsArePlacedOnTheirPitch)
     panel->setSize (620, 1400);
     for (int i = 0; i < 3; ++i)
     {
-        EXPECT_EQ (panel->cards[(size_t) i]->getY(), 20 + 50 * i);
-        EXPECT_EQ (panel->cards[(size_t) i]->getHeight(), 42);
+        EXPECT_EQ (panel->getCards()[(size_t) i]->getY(), 20 + 50 * i);
+        EXPECT_EQ (panel->getCards()[(size_t) i]->getHeight(), 42);
     }
-    const auto& row = *panel->cards[0];
+    const auto& row = *panel->getCards()[0];
     EXPECT_EQ (row.saveButton.getBounds().getY(), 3);
     EXPECT_EQ (row.saveButton.getHeight(), 36);
     EXPECT_EQ (row.selectToggle.getBounds(), juce::Rectangle<int> (row.selectToggle.getX(), 8, 28, 26));
@@ -470,12 +470,12 @@ TEST_F (VariationsPanelTest, CardsAndRowsArePlacedOnTheirPitch)
     for (const auto& [viewportWidth, columns] : std::vector<std::pair<int, int>> { { 407, 1 }, { 408, 2 } })
     {
         panel->setSize (viewportWidth + 20, 1400);
-        ASSERT_EQ (panel->resultsViewport.getWidth(), viewportWidth);
-        EXPECT_EQ (panel->cards[1]->getX() > 0, columns == 2) << viewportWidth;
-        EXPECT_EQ (panel->cards[0]->getHeight(), 150);
+        ASSERT_EQ (panel->getResultsViewport().getWidth(), viewportWidth);
+        EXPECT_EQ (panel->getCards()[1]->getX() > 0, columns == 2) << viewportWidth;
+        EXPECT_EQ (panel->getCards()[0]->getHeight(), 150);
     }
-    EXPECT_EQ (panel->cards[1]->getX(), panel->cards[0]->getWidth() + 8);
-    const auto& card = *panel->cards[0];
+    EXPECT_EQ (panel->getCards()[1]->getX(), panel->getCards()[0]->getWidth() + 8);
+    const auto& card = *panel->getCards()[0];
     EXPECT_EQ (card.thumbnail.getBounds(), juce::Rectangle<int> (5, 5, card.getWidth() - 10, 86));
     EXPECT_EQ (card.nameLabel.getY(), 94);
     EXPECT_EQ (card.methodLabel.getY(), 110);

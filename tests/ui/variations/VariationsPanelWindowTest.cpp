@@ -86,12 +86,12 @@ protected:
 
     void chooseBass (int amount)
     {
-        panel->bassFromChordToggle.setOn (true, false);
-        panel->amount = amount;
+        panel->getChip (VariationRequest::bassFromChord).setOn (true, false);
+        panel->getModel().setAmount (amount);
         panel->updateControlState();
     }
 
-    bool poolIdle() { return panel->pool.getNumJobs() == 0; }
+    bool poolIdle() { return panel->pendingJobs() == 0; }
 
     juce::File folder;
     std::unique_ptr<QuilloMasterProcessor> processor;
@@ -105,16 +105,16 @@ TEST_F (VariationsPanelWindow, GeneratesOnItsWorkerAndShowsTheCards)
 {
     open();
     panel->setFile (record (chords ("Pads.mid"), 3), "pad");
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->sourceThumbnail.hasPattern; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
     chooseBass (2);
     panel->generate();
-    EXPECT_EQ (panel->generateButton.getButtonText(), "Generating...");
-    EXPECT_FALSE (panel->generateButton.isEnabled());
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->generating; }, 20000ms));
-    ASSERT_EQ (panel->cards.size(), 2u);
-    EXPECT_EQ (panel->generateButton.getButtonText(), "GENERATE");
-    EXPECT_EQ (panel->filesCreatedLabel.getText(), "2 files created");
-    for (const auto& card : panel->cards)
+    EXPECT_EQ (panel->getGenerateButton().getButtonText(), "Generating...");
+    EXPECT_FALSE (panel->getGenerateButton().isEnabled());
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().isGenerating(); }, 20000ms));
+    ASSERT_EQ (panel->getCards().size(), 2u);
+    EXPECT_EQ (panel->getGenerateButton().getButtonText(), "GENERATE");
+    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "2 files created");
+    for (const auto& card : panel->getCards())
     {
         EXPECT_TRUE (card->file.existsAsFile());
         EXPECT_FALSE (card->pattern.notes.empty());
@@ -126,13 +126,13 @@ TEST_F (VariationsPanelWindow, AnUnknownMethodStillResetsTheButton)
 {
     open();
     panel->setFile (record (chords ("Pads.mid"), 3), {});
-    panel->drumPatternToggle.setOn (true, false); // no model installed in the test home
+    panel->getChip (VariationRequest::drumPattern).setOn (true, false); // no model installed in the test home
     panel->updateControlState();
     panel->generate();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->generating; }, 20000ms));
-    EXPECT_TRUE (panel->cards.empty());
-    EXPECT_EQ (panel->filesCreatedLabel.getText(), "0 files created");
-    EXPECT_TRUE (panel->generateButton.isEnabled());
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().isGenerating(); }, 20000ms));
+    EXPECT_TRUE (panel->getCards().empty());
+    EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "0 files created");
+    EXPECT_TRUE (panel->getGenerateButton().isEnabled());
 }
 
 TEST_F (VariationsPanelWindow, ANewSourceDuringARunDropsTheOldCards)
@@ -142,11 +142,11 @@ TEST_F (VariationsPanelWindow, ANewSourceDuringARunDropsTheOldCards)
     chooseBass (2);
     panel->generate();
     panel->setFile (record (chords ("B.mid", 48), 2), {});
-    EXPECT_EQ (panel->generateButton.getButtonText(), "GENERATE");
-    EXPECT_TRUE (panel->generateButton.isEnabled());
+    EXPECT_EQ (panel->getGenerateButton().getButtonText(), "GENERATE");
+    EXPECT_TRUE (panel->getGenerateButton().isEnabled());
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle(); }, 20000ms));
     quillo::test::drainQueuedMessages();
-    EXPECT_TRUE (panel->cards.empty());
+    EXPECT_TRUE (panel->getCards().empty());
 }
 
 TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
@@ -154,21 +154,21 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     open();
     panel->setFile (record (chords ("Low.mid", 30), 1), {});
     panel->setFile (record (chords ("High.mid", 80), 2), {});
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages();
-    EXPECT_GE (panel->sourcePattern.lowestPitch, 80);
+    EXPECT_GE (panel->getModel().sourcePattern().lowestPitch, 80);
 
     // Recycling A then B before A's notes arrive shows B only.
     std::vector<VariationsPanel::GeneratedCardData> records { { chords ("rA.mid", 30), "mirror", "a", {} },
                                                               { chords ("rB.mid", 90), "mirror", "b", {} } };
     panel->setCards (records);
-    panel->recycleCard (*panel->cards[0]);
-    panel->recycleCard (*panel->cards[1]);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->sourceThumbnail.hasPattern; }, quillo::test::failureDeadline));
+    panel->recycleCard (*panel->getCards()[0]);
+    panel->recycleCard (*panel->getCards()[1]);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages();
-    EXPECT_GE (panel->sourcePattern.lowestPitch, 90);
-    EXPECT_FALSE (panel->cards[0]->isRecycledSource);
-    EXPECT_TRUE (panel->cards[1]->isRecycledSource);
+    EXPECT_GE (panel->getModel().sourcePattern().lowestPitch, 90);
+    EXPECT_FALSE (panel->getCards()[0]->isRecycledSource);
+    EXPECT_TRUE (panel->getCards()[1]->isRecycledSource);
 }
 
 TEST_F (VariationsPanelWindow, AHiddenPanelWaitsToReadItsSource)
@@ -176,22 +176,22 @@ TEST_F (VariationsPanelWindow, AHiddenPanelWaitsToReadItsSource)
     open();
     panel->setVisible (false);
     panel->setFile (record (chords ("Pads.mid"), 3), {});
-    EXPECT_TRUE (panel->sourcePatternPending);
+    EXPECT_TRUE (panel->getModel().isSourcePatternPending());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
-    EXPECT_FALSE (panel->sourceThumbnail.hasPattern);
+    EXPECT_FALSE (panel->getSourceThumbnail().hasPattern);
     panel->setVisible (true);
-    EXPECT_FALSE (panel->sourcePatternPending);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->sourceThumbnail.hasPattern; }, quillo::test::failureDeadline));
+    EXPECT_FALSE (panel->getModel().isSourcePatternPending());
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
 }
 
 TEST_F (VariationsPanelWindow, ClosingDuringARunTouchesNothing)
 {
     open();
     panel->setFile (record (chords ("Pads.mid"), 3), {});
-    panel->bassFromChordToggle.setOn (true, false);
-    panel->chordGeneratorToggle.setOn (true, false);
-    panel->melodyMarkovToggle.setOn (true, false);
+    panel->getChip (VariationRequest::bassFromChord).setOn (true, false);
+    panel->getChip (VariationRequest::chordGenerator).setOn (true, false);
+    panel->getChip (VariationRequest::melodyMarkov).setOn (true, false);
     panel->updateControlState();
     panel->generate();
     window.reset();
@@ -207,7 +207,7 @@ TEST_F (VariationsPanelWindow, TheFooterDragStartsAfterSixPixels)
     panel->setFile (record (chords ("Groove.mid"), 3), {});
     std::vector<VariationsPanel::GeneratedCardData> records { { chords ("g1.mid"), "drums_ai", "", {} } };
     panel->setCards (records);
-    panel->cards[0]->isSelected = true;
+    panel->getCards()[0]->isSelected = true;
     panel->updateFooterCounts();
     std::vector<juce::StringArray> drags;
     ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool canMove, juce::Component*)
@@ -217,7 +217,7 @@ TEST_F (VariationsPanelWindow, TheFooterDragStartsAfterSixPixels)
         return true;
     });
     quillo::test::ActivityCapture events;
-    const auto centre = panel->dragSelectedButton.getBounds().getCentre();
+    const auto centre = panel->getDragSelectedButton().getBounds().getCentre();
     window->mouseDown (centre);
     window->mouseDrag (centre + juce::Point<int> (5, 0));
     EXPECT_TRUE (drags.empty());
@@ -234,9 +234,9 @@ TEST_F (VariationsPanelWindow, HidingThePanelClosesItsHelpCard)
 {
     open();
     panel->showHelp();
-    EXPECT_TRUE (panel->helpOverlay.isVisible());
+    EXPECT_TRUE (panel->getHelpOverlay().isVisible());
     panel->setVisible (false);
-    EXPECT_FALSE (panel->helpOverlay.isVisible());
+    EXPECT_FALSE (panel->getHelpOverlay().isVisible());
 }
 
 TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
@@ -248,13 +248,13 @@ TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
     std::vector<VariationsPanel::GeneratedCardData> records { { chords ("c1.mid", 55), "chordgen", "", {} },
                                                               { chords ("c2.mid", 57), "chordgen", "", {} } };
     panel->setCards (records);
-    auto& first = *panel->cards[0];
-    auto& second = *panel->cards[1];
+    auto& first = *panel->getCards()[0];
+    auto& second = *panel->getCards()[1];
     first.onPlay();
-    EXPECT_EQ (panel->playingCard, &first);
+    EXPECT_EQ (panel->getPlayingCard(), &first);
     EXPECT_EQ (first.playButton.getTooltip(), "Stop");
     second.onPlay();
-    EXPECT_EQ (panel->playingCard, &second);
+    EXPECT_EQ (panel->getPlayingCard(), &second);
     EXPECT_FALSE (first.isPlaying);
     EXPECT_EQ (first.playButton.getTooltip(), "Play");
 
@@ -263,7 +263,7 @@ TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, quillo::test::failureDeadline));
     EXPECT_GT (render (40), 0.01f);
     second.onPlay();
-    EXPECT_EQ (panel->playingCard, nullptr);
+    EXPECT_EQ (panel->getPlayingCard(), nullptr);
     EXPECT_FALSE (processor->getAuditionState().playing);
 }
 } // namespace
@@ -276,32 +276,32 @@ TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
     quillo::ui::LoopRegionStore store (folder.getChildFile ("loops.json"));
     const auto source = chords ("Looped.mid");
     store.setRegion (source.getFullPathName(), 0.25f, 0.75f);
-    panel->loopRegionStore = &store;
+    panel->setLoopRegionStore (&store);
     panel->setFile (record (source, 4), {});
-    EXPECT_TRUE (panel->sourceLoop.enabled);
-    EXPECT_DOUBLE_EQ (panel->sourceLoop.start, 0.25);
-    EXPECT_DOUBLE_EQ (panel->sourceThumbnail.loopEnd, 0.75);
-    EXPECT_TRUE (panel->sourceHeader.playButton.isEnabled());
+    EXPECT_TRUE (panel->getModel().sourceLoop().enabled);
+    EXPECT_DOUBLE_EQ (panel->getModel().sourceLoop().start, 0.25);
+    EXPECT_DOUBLE_EQ (panel->getSourceThumbnail().loopEnd, 0.75);
+    EXPECT_TRUE (panel->getSourceHeader().playButton.isEnabled());
 
     processor->prepareToPlay (48000.0, 512);
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     panel->toggleSourcePlay();
-    EXPECT_TRUE (panel->sourcePlaying);
-    EXPECT_TRUE (panel->sourceHeader.playButton.playing);
-    EXPECT_EQ (panel->sourceHeader.playButton.getTooltip(), "Stop");
+    EXPECT_TRUE (panel->isSourcePlaying());
+    EXPECT_TRUE (panel->getSourceHeader().playButton.playing);
+    EXPECT_EQ (panel->getSourceHeader().playButton.getTooltip(), "Stop");
     EXPECT_NE (processor->getAuditionEngine().getLoopRegionWord(), 0u) << "the clip loops";
 
     panel->toggleSourcePlay();
-    EXPECT_FALSE (panel->sourcePlaying);
-    EXPECT_EQ (panel->sourceHeader.playButton.getTooltip(), "Play");
-    EXPECT_LT (panel->sourceThumbnail.playheadFraction, 0.0f);
+    EXPECT_FALSE (panel->isSourcePlaying());
+    EXPECT_EQ (panel->getSourceHeader().playButton.getTooltip(), "Play");
+    EXPECT_LT (panel->getSourceThumbnail().playheadFraction, 0.0f);
 
     // Without a stored region the source plays unlooped.
     store.removeRegion (source.getFullPathName());
     panel->applyLoopRegion();
-    EXPECT_FALSE (panel->sourceLoop.enabled);
-    EXPECT_FALSE (panel->sourceThumbnail.loopActive);
-    panel->loopRegionStore = nullptr;
+    EXPECT_FALSE (panel->getModel().sourceLoop().enabled);
+    EXPECT_FALSE (panel->getSourceThumbnail().loopActive);
+    panel->setLoopRegionStore (nullptr);
 }
 } // namespace
 
@@ -310,23 +310,23 @@ namespace
 TEST_F (VariationsPanelWindow, AClickOnAHeaderCollapsesItsSectionAndADragDoesNot)
 {
     open();
-    const auto header = panel->methodsHeader.getBounds().getCentre();
+    const auto header = panel->getMethodsHeader().getBounds().getCentre();
     window->mouseDown (header);
     window->mouseDrag (header + juce::Point<int> (20, 0));
     window->mouseUp (header + juce::Point<int> (20, 0));
-    EXPECT_FALSE (panel->methodsCollapsed);
-    EXPECT_TRUE (panel->methodsViewport.isVisible());
+    EXPECT_FALSE (panel->getModel().isMethodsCollapsed());
+    EXPECT_TRUE (panel->getMethodsViewport().isVisible());
 
     window->click (header);
-    EXPECT_TRUE (panel->methodsCollapsed);
-    EXPECT_TRUE (panel->methodsHeader.collapsed);
-    EXPECT_FALSE (panel->methodsViewport.isVisible());
-    EXPECT_FALSE (panel->melodyYToggle.isVisible());
-    EXPECT_EQ (panel->amountLabel.getY(), panel->methodsHeader.getBottom()) << "the amount row moves up";
+    EXPECT_TRUE (panel->getModel().isMethodsCollapsed());
+    EXPECT_TRUE (panel->getMethodsHeader().collapsed);
+    EXPECT_FALSE (panel->getMethodsViewport().isVisible());
+    EXPECT_FALSE (panel->getChip (VariationRequest::melodyY).isVisible());
+    EXPECT_EQ (panel->getAmountLabel().getY(), panel->getMethodsHeader().getBottom()) << "the amount row moves up";
 
-    window->click (panel->sourceHeader.getBounds().getCentre() - juce::Point<int> (40, 0));
-    EXPECT_TRUE (panel->sourceCollapsed);
-    EXPECT_FALSE (panel->sourceThumbnail.isVisible());
+    window->click (panel->getSourceHeader().getBounds().getCentre() - juce::Point<int> (40, 0));
+    EXPECT_TRUE (panel->getModel().isSourceCollapsed());
+    EXPECT_FALSE (panel->getSourceThumbnail().isVisible());
 }
 } // namespace
 
@@ -338,7 +338,7 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
     panel->setFile (record (chords ("Groove.mid"), 3), {});
     int opened = 0;
     ThumbLoopAccessor lastAccessor;
-    panel->onOpenDetail = [&] (const NotePattern& pattern, const juce::File&, const juce::String& name, ThumbLoopAccessor loop)
+    panel->callbacks().onOpenDetail = [&] (const NotePattern& pattern, const juce::File&, const juce::String& name, ThumbLoopAccessor loop)
     {
         ++opened;
         EXPECT_FALSE (pattern.notes.empty());
@@ -348,7 +348,7 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
     const auto take = chords ("take.mid");
     std::vector<VariationsPanel::GeneratedCardData> records { { take, "chordgen", "", NotePatternExtractor::extract (take) } };
     panel->setCards (records);
-    auto& card = *panel->cards[0];
+    auto& card = *panel->getCards()[0];
     const auto body = panel->getLocalPoint (&card.thumbnail, juce::Point<int> (20, card.thumbnail.getHeight() / 2));
 
     window->mouseDown (body);
@@ -368,7 +368,7 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
 
     panel->setCards (records);
     panel->setViewMode (VariationsPanel::ViewMode::Cards);
-    auto& tile = *panel->cards[0];
+    auto& tile = *panel->getCards()[0];
     window->click (panel->getLocalPoint (&tile.thumbnail, juce::Point<int> (40, tile.thumbnail.getHeight() / 2)));
     EXPECT_EQ (opened, 1) << "in Cards only the gutter's expand button opens it";
 }
@@ -385,7 +385,7 @@ TEST_F (VariationsPanelWindow, TheMethodsAreaEndsUnderAWholeRowInEitherView)
             window.reset();
             open (size.x, size.y);
             panel->setFile (record (chords ("source.mid"), 7), "melody");
-            panel->mirrorToggle.setOn (true, false);
+            panel->getChip (VariationRequest::mirror).setOn (true, false);
             panel->updateControlState();
             std::vector<VariationsPanel::GeneratedCardData> made;
             for (const char* label : { "pitch", "time" })
@@ -394,16 +394,16 @@ TEST_F (VariationsPanelWindow, TheMethodsAreaEndsUnderAWholeRowInEitherView)
             panel->setViewMode (mode);
             TestWindow::pump();
 
-            const auto shown = panel->methodsViewport.getViewArea();
-            for (juce::Component* c : { (juce::Component*) &panel->mirrorLabel, (juce::Component*) &panel->flipPitchesToggle,
-                                        (juce::Component*) &panel->pitchAxisLabel, (juce::Component*) &panel->pitchAxisBox,
-                                        (juce::Component*) &panel->pitchScaleBox, (juce::Component*) &panel->drumPitchNoteLabel })
+            const auto shown = panel->getMethodsViewport().getViewArea();
+            for (juce::Component* c : { (juce::Component*) &panel->getMirrorLabel(), (juce::Component*) &panel->getMirrorTypeChip (0),
+                                        (juce::Component*) &panel->getPitchAxisLabel(), (juce::Component*) &panel->getPitchAxisBox(),
+                                        (juce::Component*) &panel->getPitchScaleBox(), (juce::Component*) &panel->getDrumPitchNoteLabel() })
                 EXPECT_TRUE (shown.contains (c->getBounds()) || ! shown.intersects (c->getBounds()))
                     << c->getBounds().toString() << " half shown in " << shown.toString();
 
             // No sliver of an orange row label just above the area's lower edge.
             const auto image = window->snapshot();
-            const auto area = panel->methodsViewport.getBounds();
+            const auto area = panel->getMethodsViewport().getBounds();
             int orange = 0;
             for (int y = area.getBottom() - 4; y < area.getBottom(); ++y)
                 for (int x = area.getX(); x < area.getX() + 140; ++x)

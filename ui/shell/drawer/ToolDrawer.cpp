@@ -214,7 +214,7 @@ void ToolDrawer::buildPanel (int tool)
             header->onClick = [this, h = header.get()]
             {
                 splitPanel->toggleOriginalCollapsed();
-                h->setCollapsed (splitPanel->originalCollapsed, true);
+                h->setCollapsed (splitPanel->getModel().isOriginalCollapsed(), true);
             };
             panel->setOriginalHeader (std::move (header));
             slot = std::move (panel);
@@ -489,16 +489,16 @@ void ToolDrawer::selectedLoopReset() { selectedFile->loopReset (selectedId()); }
 
 void ToolDrawer::wireSplit()
 {
-    auto& panel = *splitPanel;
-    panel.onStackChanged = [this] { refreshGrid(); };
+    auto& hooks = splitPanel->callbacks();
+    hooks.onStackChanged = [this] { refreshGrid(); };
     // A loop edit belongs to the file the panel shows, which may still be an earlier selection.
     const auto shownOtherFile = [this]() -> juce::String
     {
-        const auto& record = splitPanel->currentFile;
+        const auto& record = splitPanel->getModel().file();
         const auto path = record.found ? record.filePath : juce::String();
         return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
     };
-    panel.onLoopChanged = [this, shownOtherFile] (double start, double end)
+    hooks.onLoopChanged = [this, shownOtherFile] (double start, double end)
     {
         const auto other = shownOtherFile();
         if (other.isNotEmpty())
@@ -506,7 +506,7 @@ void ToolDrawer::wireSplit()
         else
             selectedLoopChanged (start, end);
     };
-    panel.onLoopReset = [this, shownOtherFile]
+    hooks.onLoopReset = [this, shownOtherFile]
     {
         const auto other = shownOtherFile();
         if (other.isNotEmpty())
@@ -514,10 +514,10 @@ void ToolDrawer::wireSplit()
         else
             selectedLoopReset();
     };
-    panel.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop,
+    hooks.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop,
                                     std::optional<TransformChain> chain)
     { openDetail (pattern, file, name, false, std::move (loop), false, std::move (chain)); };
-    panel.onTransformToggled = [this] (SplitTransformPill::Transform transform, bool on)
+    hooks.onTransformToggled = [this] (SplitTransformPill::Transform transform, bool on)
     {
         switch (transform)
         {
@@ -527,9 +527,9 @@ void ToolDrawer::wireSplit()
             default: break;
         }
     };
-    panel.onSendPartsToStack = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
+    hooks.onSendPartsToStack = [this] (const LibraryBrowse::FileRecord& record, quillo::master::AutoSplitProposal proposal)
     { autoSplit->showOverlay (record, std::move (proposal), true); };
-    panel.loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
+    hooks.loopStore = [this] (const juce::String& path) -> std::optional<juce::Range<float>>
     {
         const auto region = loopRegions != nullptr ? loopRegions->findRegion (path) : std::nullopt;
         return region ? std::optional<juce::Range<float>> ({ region->start, region->end }) : std::nullopt;
@@ -539,29 +539,30 @@ void ToolDrawer::wireSplit()
 void ToolDrawer::wireVariations()
 {
     auto& panel = *variationsPanel;
-    panel.onStackChanged = [this] { refreshGrid(); };
+    auto& hooks = panel.callbacks();
+    hooks.onStackChanged = [this] { refreshGrid(); };
     // A source other than the selected file (a grid cell's) keeps its own region.
     const auto otherSource = [this, &panel]
     {
-        const auto path = panel.sourceRecord.filePath;
+        const auto path = panel.getModel().sourceRecord().filePath;
         return path.isNotEmpty() && path != selectedFile->selectedFilePath ? path : juce::String();
     };
-    panel.onLoopChanged = [this, &panel, otherSource] (double start, double end)
+    hooks.onLoopChanged = [this, &panel, otherSource] (double start, double end)
     {
         if (const auto path = otherSource(); path.isNotEmpty())
-            return context.commands.perform (command::LoopChangedForFile { panel.sourceRecord.id, path, start, end });
+            return context.commands.perform (command::LoopChangedForFile { panel.getModel().sourceRecord().id, path, start, end });
         selectedLoopChanged (start, end);
     };
-    panel.onLoopReset = [this, &panel, otherSource]
+    hooks.onLoopReset = [this, &panel, otherSource]
     {
         if (const auto path = otherSource(); path.isNotEmpty())
-            return context.commands.perform (command::LoopResetForFile { panel.sourceRecord.id, path });
+            return context.commands.perform (command::LoopResetForFile { panel.getModel().sourceRecord().id, path });
         selectedLoopReset();
     };
-    panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
+    hooks.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { openDetail (pattern, file, name, false, std::move (loop), false, std::nullopt); };
     // Its modal completion tidies up.
-    panel.onCloseDetail = [this] { context.commands.perform (command::CloseDetailRoll {}); };
+    hooks.onCloseDetail = [this] { context.commands.perform (command::CloseDetailRoll {}); };
 }
 
 void ToolDrawer::wireDrumMap()
@@ -699,7 +700,7 @@ void ToolDrawer::joinSelectedFile()
                             [this] { splitPanel->applyLoopRegion(); } };
     hooks[Model::RhythmTransform] = { [this] (const Model::FileRecord& r, const juce::String&) { rhythmPanel->setFile (r); },
                                       [this] { rhythmPanel->setFile ({}); }, {} };
-    variationsPanel->loopRegionStore = regions;
+    variationsPanel->setLoopRegionStore (regions);
     hooks[Model::Variations] = { [this] (const Model::FileRecord& r, const juce::String& classification)
                                  {
                                      variationsPanel->setFile (r, classification);
