@@ -305,7 +305,7 @@ void GenreEditorPanel::populateRightPanel()
         state.setShowAllSuggestions (false);
         if (state.areSuggestionsScanned())
         {
-            refreshSuggestionsMatchState();
+            state.refreshSuggestionsMatchState();
             suggestionsPanel->repaint();
             suggestionsHeader->repaint();
         }
@@ -1022,11 +1022,6 @@ bool GenreEditorPanel::addKeywordOnce (int genreIndex, const juce::String& keywo
     rebuildKeywordChips();
     updateMatchingPreview();
     return true;
-}
-
-void GenreEditorPanel::refreshSuggestionsMatchState()
-{
-    state.refreshSuggestionsMatchState();
 }
 
 void GenreEditorPanel::toggleSuggestions()

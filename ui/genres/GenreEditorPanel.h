@@ -121,7 +121,6 @@ public:
     void handleTestClicked();
     void showWizard();
     void startFolderScan();
-    void refreshSuggestionsMatchState();
     // Opens or closes the folder suggestions; the first opening starts their scan.
     void toggleSuggestions();
     // Adds a keyword a genre lacks (exact text) and marks the copy changed; false when it was there.
