@@ -48,7 +48,7 @@ struct PanelOnScreen
     {
         // A General MIDI kit moved one note up, as a mapping between two kits does.
         for (int note = 35; note <= 81; ++note)
-            panel.rows.push_back ({ note, DrumMapProcessor::getGMInstrumentName (note), note + 1,
+            panel.model().addRow ({ note, DrumMapProcessor::getGMInstrumentName (note), note + 1,
                                     DrumMapProcessor::getGMInstrumentName (note + 1), {} });
         panel.setBounds (0, 0, 1000, 600);
         panel.addToDesktop (0);
@@ -66,9 +66,13 @@ struct PanelOnScreen
 
 void inspect (DrumMapPanel& panel, const juce::File& file)
 {
-    panel.inspectedFile.found = true;
-    panel.inspectedFile.id = 7;
-    panel.inspectedFile.filePath = file.getFullPathName();
+    {
+        auto inspected = panel.model().getInspectedFile();
+        inspected.found = true;
+        inspected.id = 7;
+        inspected.filePath = file.getFullPathName();
+        panel.model().setInspectedFile (inspected);
+    }
 }
 
 // A newly inspected file: the read, the mapping, both patterns, the steps and the table.
@@ -87,12 +91,12 @@ void drumMapRefreshPreviewNewFile (benchmark::State& state)
         inspect (panel, source);
         for (auto _ : state)
         {
-            panel.loadedSourcePath.clear(); // read the file again, as for another selection
+            panel.model().forgetLoadedSource(); // read the file again, as for another selection
             panel.refreshPreview();
-            benchmark::DoNotOptimize (panel.sequencerSteps.size());
+            benchmark::DoNotOptimize (panel.model().getSequencerSteps().size());
         }
-        state.counters["notes"] = panel.sourcePattern.has_value() ? (double) panel.sourcePattern->notes.size() : 0.0;
-        state.counters["keys"] = (double) panel.usedSourceKeys.size();
+        state.counters["notes"] = panel.model().getSourcePattern().has_value() ? (double) panel.model().getSourcePattern()->notes.size() : 0.0;
+        state.counters["keys"] = (double) panel.model().getUsedSourceKeys().size();
     }
     home.deleteRecursively();
 }
@@ -116,7 +120,7 @@ void drumMapRefreshPreviewSameFile (benchmark::State& state)
         for (auto _ : state)
         {
             panel.refreshPreview();
-            benchmark::DoNotOptimize (panel.sequencerSteps.size());
+            benchmark::DoNotOptimize (panel.model().getSequencerSteps().size());
         }
     }
     home.deleteRecursively();

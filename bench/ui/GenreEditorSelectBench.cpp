@@ -88,12 +88,12 @@ void BM_GenreEditor_SelectGenreTaggingEveryFile (benchmark::State& state)
         panel.setSize (880, 620);
         for (auto _ : state)
         {
-            panel.genreList.selectRow (0); // Ambient: no files
+            panel.getGenreList().selectRow (0); // Ambient: no files
             const double started = juce::Time::getMillisecondCounterHiRes();
-            panel.genreList.selectRow (1);
+            panel.getGenreList().selectRow (1);
             state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0);
         }
-        state.counters["rows"] = (double) panel.matchingPreview->entries.size();
+        state.counters["rows"] = (double) panel.getMatchingPreview().entries.size();
     }
     processor.reset();
     quillo::master::LibraryWorkers::waitForAll (60000);

@@ -11,15 +11,12 @@
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/drummap/CreateMappingDialog.h"
 #include "ui/drummap/DrumMapFiles.h"
-#include "ui/drummap/DrumMapPreview.h"
 #include "ui/drummap/DrumMapRows.h"
 #include "core/drummaps/DrumMapFromPresets.h"
 #include "app/platform/DesktopOpen.h"
 #include "ui/drummap/PianoKeyboardSelectorPanel.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "core/midi/MidiFileLoader.h"
-#include "app/paths/PathProvider.h"
-#include "core/audition/AuditionEngine.h"
 #include "app/threads/CallAfterAtLeast.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -137,7 +134,11 @@ DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputP
             if (onLoopChanged)
                 onLoopChanged (start, end);
         };
-        thumb->snapFraction = [this, mapped] (double position) { return seekSnap (position, mapped); };
+        thumb->snapFraction = [this, mapped] (double position)
+        {
+            const double playing = state.isPlaying (mapped) ? audition.getAuditionState().lengthBeats : 0.0;
+            return state.seekSnap (position, mapped, playing);
+        };
     }
     updateSourceGutter();
     updateTargetGutter();
@@ -154,9 +155,11 @@ DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputP
         juce::translate ("Apply this drum mapping to audition, preview, and drag output when DrumMap is enabled."));
     hideUnusedToggle.setTooltip (juce::translate ("Hide source-note rows that do not occur in the inspected MIDI file"));
     hideUnusedToggle.setOn ((bool) settings.getValue ("browseDrumMapHideUnused", false), false);
+    state.setHideUnused (hideUnusedToggle.getToggleState());
     hideUnusedToggle.onChange = [this] (bool on)
     {
         settings.setValue ("browseDrumMapHideUnused", on);
+        state.setHideUnused (on);
         table.updateContent();
     };
 
@@ -211,14 +214,14 @@ DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputP
     addRowButton.onClick = [this]
     {
         const auto name = DrumMapProcessor::getGMInstrumentName (36);
-        rows.push_back ({ 36, name, 36, name, {} });
+        state.addRow ({ 36, name, 36, name, {} });
         table.updateContent();
         commit (true);
     };
     saveButton.onClick = [this]
     {
-        writeMappingToFile (currentMappingName.isNotEmpty() ? currentMappingName
-                                                            : defaultSaveName (juce::Time::getCurrentTime()));
+        writeMappingToFile (state.getMappingName().isNotEmpty() ? state.getMappingName()
+                                                                : DrumMapModel::defaultSaveName (juce::Time::getCurrentTime()));
     };
     mappingMenuButton.setTooltip (juce::translate ("Rename or delete this mapping, or show where mappings are stored"));
     mappingMenuButton.onClick = [this] { showMappingMenu(); };
@@ -256,12 +259,8 @@ DrumMapPanel::~DrumMapPanel()
         settings.setBrowseDrumMapTableLayout (table.getHeader().toString());
     }
     // One-shots whose delayed note-off will no longer run are ended now.
-    for (const int note : soundingPreviewNotes)
+    for (const int note : state.getSoundingNotes())
         output.queuePreviewMessage (0x89, (juce::uint8) note, 0);
-    if (lastNoteDragFile.existsAsFile())
-        lastNoteDragFile.deleteFile();
-    if (previewFile.existsAsFile())
-        previewFile.deleteFile();
     mappingBox.setLookAndFeel (nullptr);
     table.getHeader().removeListener (this);
 }
@@ -278,37 +277,32 @@ void DrumMapPanel::refreshFileList()
 {
     const auto folder = DrumMapFiles::mappingFolder();
     folder.createDirectory();
-    mappingFiles = DrumMapFiles::listMappingFiles (folder);
+    state.setMappingFiles (DrumMapFiles::listMappingFiles (folder));
     mappingBox.clear (juce::dontSendNotification);
-    for (int i = 0; i < mappingFiles.size(); ++i)
-        mappingBox.addItem (mappingFiles[i].getFileName(), i + 1);
+    const auto& files = state.getMappingFiles();
+    for (int i = 0; i < files.size(); ++i)
+        mappingBox.addItem (files[i].getFileName(), i + 1);
 }
 
 void DrumMapPanel::selectCurrentInBox()
 {
-    int index = -1;
-    for (int i = 0; i < mappingFiles.size() && index < 0; ++i)
-        if (mappingFiles[i].getFileName() == currentMappingName)
-            index = i;
-    mappingBox.setSelectedId (index + 1, juce::dontSendNotification);
+    mappingBox.setSelectedId (state.indexOfCurrentFile() + 1, juce::dontSendNotification);
 }
 
 void DrumMapPanel::mappingSelected()
 {
     const int i = mappingBox.getSelectedItemIndex();
-    if (! juce::isPositiveAndBelow (i, mappingFiles.size()))
+    if (! juce::isPositiveAndBelow (i, state.getMappingFiles().size()))
         return;
-    const auto file = mappingFiles[i];
+    const auto file = state.getMappingFiles()[i];
     // An unreadable choice changes nothing: not the setting, the stage or the mapping.
     const auto text = readMapping (file, true);
     if (! text.has_value())
         return;
     settings.setBrowseDrumMapSelectedMapping (file.getFileName());
-    if (! enabled)
+    if (! state.isEnabled())
     {
-        enabled = true;
-        enableToggle.setOn (true, false);
-        repaint();
+        showEnabled (true);
         dispatchEnableEvent (true);
     }
     takeOverMapping (file, *text, true);
@@ -317,9 +311,9 @@ void DrumMapPanel::mappingSelected()
 void DrumMapPanel::pullFromProcessor()
 {
     const auto config = toolSettings.getDrumMapConfig();
-    enabled = config.enabled;
-    currentMappingName = config.activeFile;
-    enableToggle.setOn (enabled, false);
+    state.setEnabled (config.enabled);
+    state.setMappingName (config.activeFile);
+    enableToggle.setOn (config.enabled, false);
 
     const auto folder = DrumMapFiles::mappingFolder();
     const auto remembered = settings.getValue ("browseDrumMapSelectedMapping", "").toString();
@@ -329,7 +323,7 @@ void DrumMapPanel::pullFromProcessor()
     if (file == juce::File() || ! loadFile (file, false))
     {
         if (config.data != nullptr)
-            rows = config.data->rows;
+            state.setRows (config.data->rows);
         else if (const auto active = DrumMapFiles::existingMapping (folder, config.activeFile); active != juce::File())
             loadFile (active, false);
     }
@@ -368,9 +362,9 @@ std::optional<juce::String> DrumMapPanel::readMapping (const juce::File& file, b
 
 void DrumMapPanel::takeOverMapping (const juce::File& file, const juce::String& text, bool reaudition)
 {
-    rows = DrumMapProcessor::Parser::parseCSV (text, nullptr);
-    currentMappingName = file.getFileName();
-    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    state.setRows (DrumMapProcessor::Parser::parseCSV (text, nullptr));
+    state.setMappingName (file.getFileName());
+    settings.setBrowseDrumMapSelectedMapping (state.getMappingName());
     selectCurrentInBox();
     syncSortFromHeader();
     table.updateContent();
@@ -379,47 +373,29 @@ void DrumMapPanel::takeOverMapping (const juce::File& file, const juce::String& 
 
 void DrumMapPanel::commit (bool reaudition)
 {
-    quillo::ui::ToolSettingsPort::DrumMapConfig config;
-    config.enabled = enabled;
-    config.octaveEquivalence = true;
-    config.activeFile = currentMappingName;
-    config.data = DrumMapProcessor::Parser::buildData (rows);
-    toolSettings.setDrumMapConfig (config);
+    toolSettings.setDrumMapConfig (state.config());
     refreshPreview();
     if (reaudition && onMappingCommitted)
         onMappingCommitted();
 }
 
-juce::String DrumMapPanel::saveFileNameFor (const juce::String& typed)
-{
-    auto name = juce::File::createLegalFileName (typed.trim());
-    if (! name.endsWithIgnoreCase (".csv"))
-        name << ".csv";
-    return name;
-}
-
-bool DrumMapPanel::savesHiddenFile (const juce::String& typed)
-{
-    return quillo::text::fileNameProblem (saveFileNameFor (typed)) == quillo::text::FileNameProblem::hidden;
-}
-
 bool DrumMapPanel::writeMappingToFile (juce::String fileName)
 {
     const auto folder = DrumMapFiles::mappingFolder();
-    const auto name = saveFileNameFor (fileName);
+    const auto name = DrumMapModel::saveFileNameFor (fileName);
     const auto file = DrumMapFileOps::resolveMappingFile (folder, name);
     juce::String error;
     // A failed write keeps the name and rows: the mapping stays what it was.
     if (quillo::text::fileNameProblem (name) == quillo::text::FileNameProblem::hidden || file == juce::File() || ! folder.createDirectory()
-        || ! DrumMapFileOps::writeMappingFile (file, rows, &error))
+        || ! DrumMapFileOps::writeMappingFile (file, state.getRows(), &error))
     {
         QuilloLog::write ("DrumMap: could not write " + name + (error.isNotEmpty() ? ": " + error : juce::String()));
         showFailure ("DrumMap", juce::translate ("Could not write mapping file."));
         return false;
     }
-    currentMappingName = file.getFileName();
+    state.setMappingName (file.getFileName());
     refreshFileList();
-    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    settings.setBrowseDrumMapSelectedMapping (state.getMappingName());
     selectCurrentInBox();
     commit (true);
     return true;
@@ -427,8 +403,8 @@ bool DrumMapPanel::writeMappingToFile (juce::String fileName)
 
 juce::PopupMenu DrumMapPanel::buildMappingMenu() const
 {
-    const bool hasFile = currentMappingName.isNotEmpty()
-                         && DrumMapFiles::existingMapping (DrumMapFiles::mappingFolder(), currentMappingName) != juce::File();
+    const auto& name = state.getMappingName();
+    const bool hasFile = name.isNotEmpty() && DrumMapFiles::existingMapping (DrumMapFiles::mappingFolder(), name) != juce::File();
     juce::PopupMenu menu;
     menu.setLookAndFeel (&const_cast<DrumMapComboLookAndFeel&> (comboLookAndFeel));
     menu.addItem (1, juce::translate ("Rename..."), hasFile);
@@ -451,9 +427,9 @@ void DrumMapPanel::showMappingMenu()
 
 void DrumMapPanel::mappingMenuChosen (int result)
 {
-    if (result == 1 && currentMappingName.isNotEmpty())
+    if (result == 1 && state.getMappingName().isNotEmpty())
         askRenameMapping();
-    else if (result == 2 && currentMappingName.isNotEmpty())
+    else if (result == 2 && state.getMappingName().isNotEmpty())
         askDeleteMapping();
     else if (result == 3)
     {
@@ -466,7 +442,7 @@ void DrumMapPanel::mappingMenuChosen (int result)
 void DrumMapPanel::askRenameMapping()
 {
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    const auto oldName = currentMappingName;
+    const auto oldName = state.getMappingName();
     QuilloMessageDialog::showInput (this, juce::translate ("Rename Mapping"), juce::translate ("Enter a new name for the mapping:"),
                                     juce::File (oldName).getFileNameWithoutExtension(), juce::translate ("Rename"),
                                     juce::translate ("Cancel"),
@@ -486,10 +462,10 @@ void DrumMapPanel::applyRename (const juce::String& oldName, const juce::String&
     switch (result)
     {
         case R::Done:
-            if (currentMappingName == oldName)
+            if (state.getMappingName() == oldName)
             {
-                currentMappingName = newFileName;
-                settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+                state.setMappingName (newFileName);
+                settings.setBrowseDrumMapSelectedMapping (newFileName);
             }
             refreshFileList();
             selectCurrentInBox();
@@ -505,7 +481,7 @@ void DrumMapPanel::applyRename (const juce::String& oldName, const juce::String&
 void DrumMapPanel::askDeleteMapping()
 {
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    const auto name = currentMappingName;
+    const auto name = state.getMappingName();
     QuilloMessageDialog::showOkCancel (
         this, juce::translate ("Delete Mapping"),
         juce::translate ("Move \"%s\" to the Trash? Projects that use this mapping will lose it.").replace ("%s", name),
@@ -525,18 +501,18 @@ void DrumMapPanel::applyDelete (const juce::String& name)
         showFailure (juce::translate ("Delete Mapping"), juce::translate ("Could not move the mapping file to the Trash."));
         return;
     }
-    if (currentMappingName != name)
+    if (state.getMappingName() != name)
     {
         refreshFileList();
         selectCurrentInBox();
         return;
     }
-    rows.clear();
-    currentMappingName.clear();
+    state.setRows ({});
+    state.setMappingName ({});
     settings.setBrowseDrumMapSelectedMapping ({});
     refreshFileList();
     mappingBox.setSelectedId (0, juce::dontSendNotification);
-    rebuildVisibleRows();
+    state.rebuildVisibleRows();
     table.updateContent();
     commit (true);
 }
@@ -544,8 +520,8 @@ void DrumMapPanel::applyDelete (const juce::String& name)
 void DrumMapPanel::showCreateMappingDialog()
 {
     const auto presets = listCreatePresets (DrumMapFiles::presetFolder());
-    const juce::File midiFile (inspectedFile.filePath);
-    const bool midiAvailable = inspectedFile.found && inspectedFile.filePath.isNotEmpty() && midiFile.existsAsFile();
+    const juce::File midiFile (state.getInspectedFile().filePath);
+    const bool midiAvailable = state.hasInspectedFile() && midiFile.existsAsFile();
     const auto midiText = midiAvailable ? createFromMidiButtonText (midiFile.getFileName())
                                         : juce::translate ("(no MIDI file loaded)");
 
@@ -570,7 +546,7 @@ void DrumMapPanel::showCreateMappingDialog()
     card.targetBox.onChange = [&card, presets] { card.targetPreview.updatePreview (presets, card.targetBox.getSelectedItemIndex()); };
 
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    const auto midiPath = midiAvailable ? inspectedFile.filePath : juce::String();
+    const auto midiPath = midiAvailable ? state.getInspectedFile().filePath : juce::String();
     shown.enterModalState (true,
                            juce::ModalCallbackFunction::create (
                                [safe, flag = destroyedFlag, presets, midiPath, &card] (int result)
@@ -627,7 +603,7 @@ void DrumMapPanel::applyCreateResult (int result, const juce::Array<juce::File>&
             created.push_back ({ note, DrumMapProcessor::getGMInstrumentName (note), -1, {}, {} });
         const auto name = file.getFileNameWithoutExtension() + "_" + stamp + ".csv";
         if (applyCreatedRows (std::move (created), name))
-            QuilloLog::write ("DrumMap: created mapping from MIDI: " + currentMappingName + " (" + juce::String ((int) notes.size())
+            QuilloLog::write ("DrumMap: created mapping from MIDI: " + state.getMappingName() + " (" + juce::String ((int) notes.size())
                               + " notes)");
         return;
     }
@@ -652,7 +628,7 @@ void DrumMapPanel::applyCreateResult (int result, const juce::Array<juce::File>&
     side (targetIndex, targetName, targetRows);
     const auto name = sourceName.replace (" ", "_") + "_to_" + targetName.replace (" ", "_") + ".csv";
     if (applyCreatedRows (DrumMapFromPresets::buildRows (sourceRows, targetRows), name))
-        QuilloLog::write ("DrumMap: created mapping: " + currentMappingName);
+        QuilloLog::write ("DrumMap: created mapping: " + state.getMappingName());
 }
 
 bool DrumMapPanel::applyCreatedRows (std::vector<Row> newRows, const juce::String& fileName)
@@ -666,10 +642,10 @@ bool DrumMapPanel::applyCreatedRows (std::vector<Row> newRows, const juce::Strin
         showFailure ("DrumMap", juce::translate ("Could not write mapping file."));
         return false;
     }
-    rows = std::move (newRows);
-    currentMappingName = file.getFileName();
+    state.setRows (std::move (newRows));
+    state.setMappingName (file.getFileName());
     refreshFileList();
-    settings.setBrowseDrumMapSelectedMapping (currentMappingName);
+    settings.setBrowseDrumMapSelectedMapping (state.getMappingName());
     selectCurrentInBox();
     syncSortFromHeader();
     table.updateContent();
@@ -681,8 +657,8 @@ void DrumMapPanel::showSaveAsDialog()
 {
     if (! onRequestSaveAs)
         return;
-    const auto initial = currentMappingName.isEmpty() ? juce::String ("DrumMap")
-                                                      : juce::File (currentMappingName).getFileNameWithoutExtension();
+    const auto initial = state.getMappingName().isEmpty() ? juce::String ("DrumMap")
+                                                          : juce::File (state.getMappingName()).getFileNameWithoutExtension();
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     onRequestSaveAs (initial, [safe, flag = destroyedFlag] (juce::String chosen)
                      {
@@ -704,14 +680,9 @@ void DrumMapPanel::refreshPreview()
         return;
     }
     previewPending = false;
-    mappedPattern.reset();
 
-    const auto summary = DrumMapProcessor::Parser::validateRows (rows);
-    // A table without rows maps nothing: there is nothing to call valid.
-    statusLabel.setText (rows.empty() ? juce::String() : summary.summary, juce::dontSendNotification);
-    statusLabel.setColour (juce::Label::textColourId, juce::Colour (summary.hasErrors ? 0xffe04040
-                                                                   : summary.warningCount > 0 ? 0xffd9b94a
-                                                                                              : 0xff4caf50));
+    statusLabel.setText (state.statusText(), juce::dontSendNotification);
+    statusLabel.setColour (juce::Label::textColourId, state.statusColour());
 
     auto setFile = [] (NoteThumbnailComponent& thumb, const juce::File& file)
     {
@@ -726,74 +697,29 @@ void DrumMapPanel::refreshPreview()
         else
             thumb.setPattern (std::nullopt);
     };
-    auto clearAnalysis = [this]
-    {
-        sequencerSteps.clear();
-        usedSourceKeys.clear();
-        previewPlaybackMap.clear();
-        sequencerAxisBeats = 0.0;
-        previewOctaveShift = 0;
-    };
 
-    const bool hasFile = inspectedFile.found && inspectedFile.filePath.isNotEmpty();
-    if (hasFile)
+    const auto change = state.refreshPreview();
+    if (state.hasInspectedFile())
     {
-        if (inspectedFile.filePath != loadedSourcePath)
+        if (change.sourceRead)
         {
-            auto source = DrumMapPreview::readSource (inspectedFile.filePath);
-            sourceSequence = std::move (source.sequence);
-            sourcePpq = source.ppq;
-            sourceBeatsPerBar = source.beatsPerBar;
-            loadedSourcePath = inspectedFile.filePath;
-            sourcePattern = DrumMapPreview::patternOf (sourceSequence, sourcePpq, sourceBeatsPerBar);
-            showPattern (sourceThumbnail, sourcePattern);
-            setFile (sourceThumbnail, juce::File (inspectedFile.filePath));
+            showPattern (sourceThumbnail, state.getSourcePattern());
+            setFile (sourceThumbnail, juce::File (state.getInspectedFile().filePath));
             table.updateContent();
         }
-
-        mappedSequence.clear();
-        previewFileStale = true;
-        if (sourceSequence.getNumEvents() == 0 || sourcePpq <= 0)
+        if (change.mapped)
+            showPattern (mappedThumbnail, state.getMappedPattern());
+        else
         {
             mappedThumbnail.setPattern (std::nullopt);
             setFile (mappedThumbnail, {});
-            clearAnalysis();
-            rebuildVisibleRows();
-            updateDimFlags();
         }
-        else
-        {
-            auto mapped = DrumMapPreview::applyRows (sourceSequence, rows);
-            mappedSequence = std::move (mapped.sequence);
-            mappedPattern = DrumMapPreview::patternOf (mappedSequence, sourcePpq, sourceBeatsPerBar);
-            showPattern (mappedThumbnail, mappedPattern);
-            previewPlaybackMap = std::move (mapped.map);
-            previewOctaveShift = mapped.octaveShift;
-            updateDimFlags();
-
-            sequencerAxisBeats = sourcePattern.has_value()
-                                     ? AuditionEngine::displayAxisBeats (sourcePattern->lastEventBeats, sourcePattern->lastNoteEndBeats,
-                                                                         sourcePattern->beatsPerBar)
-                                     : 0.0;
-            sequencerBeatsPerBar = sourcePattern.has_value() ? sourcePattern->beatsPerBar : 4.0;
-            auto steps = DrumMapPreview::analyse (sourceSequence, sourcePpq, previewPlaybackMap, previewOctaveShift,
-                                                  sequencerAxisBeats);
-            usedSourceKeys = std::move (steps.usedKeys);
-            sequencerSteps = std::move (steps.steps);
-            rebuildVisibleRows();
-        }
+        updateDimFlags();
     }
     else
     {
-        loadedSourcePath.clear();
-        sourceSequence.clear();
-        mappedSequence.clear();
-        previewFileStale = true;
         setFile (sourceThumbnail, {});
         setFile (mappedThumbnail, {});
-        clearAnalysis();
-        rebuildVisibleRows();
-        sourcePattern.reset();
         updateDimFlags();
         sourceThumbnail.setPattern (std::nullopt);
         mappedThumbnail.setPattern (std::nullopt);
@@ -816,10 +742,10 @@ void DrumMapPanel::updateTargetGutter()
 
 std::vector<ThumbnailGutter::ButtonConfig> DrumMapPanel::gutterButtons (bool mapped)
 {
-    bool usable = inspectedFile.found && inspectedFile.filePath.isNotEmpty();
+    bool usable = state.hasInspectedFile();
     if (mapped)
-        usable = usable && mappedSequence.getNumEvents() > 0 && sourcePpq > 0;
-    const bool playing = mapped ? mappingPlaying : originalPlaying;
+        usable = usable && state.hasMappedVersion();
+    const bool playing = state.isPlaying (mapped);
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
     buttons[0].id = playing ? "stop" : "play";
@@ -840,7 +766,7 @@ std::vector<ThumbnailGutter::ButtonConfig> DrumMapPanel::gutterButtons (bool map
         auto& thumb = mapped ? safe->mappedThumbnail : safe->sourceThumbnail;
         if (! safe->onOpenDetail || ! thumb.hasPattern)
             return;
-        const juce::File file (safe->inspectedFile.filePath);
+        const juce::File file (safe->state.getInspectedFile().filePath);
         auto name = file.getFileNameWithoutExtension();
         if (mapped)
             name << " (" << juce::translate ("Mapping") << ")";
@@ -865,52 +791,28 @@ std::vector<ThumbnailGutter::ButtonConfig> DrumMapPanel::gutterButtons (bool map
 void DrumMapPanel::applyLoopRegion()
 {
     std::optional<LoopRegionStore::Region> region;
-    if (loopRegions != nullptr && inspectedFile.found && inspectedFile.filePath.isNotEmpty())
-        region = loopRegions->findRegion (inspectedFile.filePath);
+    if (loopRegions != nullptr && state.hasInspectedFile())
+        region = loopRegions->findRegion (state.getInspectedFile().filePath);
     for (auto* thumb : { &sourceThumbnail, &mappedThumbnail })
         thumb->setLoopRegion (region ? region->start : 0.0, region ? region->end : 1.0, region.has_value());
 }
 
 void DrumMapPanel::dragMappedVersion()
 {
-    if (mappedSequence.getNumEvents() == 0 || sourcePpq <= 0)
+    if (! state.hasMappedVersion())
         return;
-    auto handOver = [this] (const juce::File& file)
-    {
-        mappedThumbnail.file = file;
-        mappedThumbnail.displayName = file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName());
-        mappedThumbnail.repaint();
-        if (file != juce::File())
-            mappedThumbnail.exportSourceFile();
-    };
-    if (! previewFileStale && previewFile.existsAsFile())
-    {
-        handOver (previewFile);
-        return;
-    }
-    const auto folder = PathProvider::getDrumMapPreviewFolder();
-    folder.createDirectory();
-    const auto file = folder.getChildFile (DrumMapPreview::previewFileName (inspectedFile.found, inspectedFile.id));
-    if (previewFile.existsAsFile() && ! previewFile.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
-        previewFile.deleteFile();
-    if (file.existsAsFile())
-        file.deleteFile();
-    if (! DrumMapPreview::writePreviewFile (file, mappedSequence, sourcePpq))
-    {
-        QuilloLog::write ("[DrumMapPreview] could not write " + file.getFullPathName());
-        handOver ({});
-        return;
-    }
-    previewFile = file;
-    previewFileStale = false;
-    handOver (file);
+    const auto file = state.mappedVersionFile();
+    mappedThumbnail.file = file;
+    mappedThumbnail.displayName = file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName());
+    mappedThumbnail.repaint();
+    if (file != juce::File())
+        mappedThumbnail.exportSourceFile();
 }
 
 void DrumMapPanel::updateAudition (bool playing, bool mapped, float position, double clipBeats)
 {
-    const bool wasOriginal = originalPlaying, wasMapping = mappingPlaying;
-    originalPlaying = playing && ! mapped;
-    mappingPlaying = playing && mapped;
+    const auto change = state.setAudition (playing, mapped, position);
+    const bool originalPlaying = state.isPlaying (false), mappingPlaying = state.isPlaying (true);
     sourceThumbnail.gutter.setPlaying (originalPlaying);
     mappedThumbnail.gutter.setPlaying (mappingPlaying);
 
@@ -926,13 +828,9 @@ void DrumMapPanel::updateAudition (bool playing, bool mapped, float position, do
         }
     }
 
-    const int step = DrumMapPreview::playStep (originalPlaying || mappingPlaying, position, sequencerAxisBeats);
-    if (step != sequencerPlayStep)
+    if (change.stepChanged)
     {
-        if ((step < 0) != (sequencerPlayStep < 0))
-            QuilloLog::write ("DrumMap sequencer: playhead " + juce::String (step >= 0 ? "on" : "off")
-                              + " axisBeats=" + juce::String (sequencerAxisBeats, 2));
-        sequencerPlayStep = step;
+        const int step = state.getPlayStep();
         if (sequencerStrip.playStep != step)
         {
             sequencerStrip.playStep = step;
@@ -946,9 +844,9 @@ void DrumMapPanel::updateAudition (bool playing, bool mapped, float position, do
             table.repaint (juce::Rectangle<int> (inTable.getX(), 0, inTable.getWidth(), table.getHeight()).getIntersection (table.getLocalBounds()));
         }
     }
-    if (originalPlaying != wasOriginal)
+    if (change.originalChanged)
         updateSourceGutter();
-    if (mappingPlaying != wasMapping)
+    if (change.mappingChanged)
         updateTargetGutter();
 }
 
@@ -958,7 +856,7 @@ void DrumMapPanel::soundPreviewNote (int note)
     if (! juce::isPositiveAndBelow (note, 128))
         return;
     if (output.queuePreviewMessage (0x99, (juce::uint8) note, 100))
-        soundingPreviewNotes.insert (note);
+        state.noteStarted (note);
     juce::Component::SafePointer<DrumMapPanel> safe (this);
     callAfterAtLeast (500, [safe, flag = destroyedFlag, note]
                       {
@@ -971,8 +869,7 @@ void DrumMapPanel::queueNoteOff (int note)
 {
     if (! juce::isPositiveAndBelow (note, 128))
         return;
-    if (const auto it = soundingPreviewNotes.find (note); it != soundingPreviewNotes.end())
-        soundingPreviewNotes.erase (it);
+    state.noteEnded (note);
     output.queuePreviewMessage (0x89, (juce::uint8) note, 0);
 }
 
@@ -989,14 +886,14 @@ void DrumMapPanel::playOneShot (int note)
 
 void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectangle<int> buttonScreenBounds)
 {
-    const int index = modelRowFor (displayRow);
+    const int index = state.modelRowFor (displayRow);
     if (index < 0)
         return;
     output.prepareSynthForPreviewNotes();
-    const auto& row = rows[(size_t) index];
+    const auto& row = state.getRows()[(size_t) index];
     const int current = editSource ? row.sourceNote : row.targetNote;
 
-    auto picker = std::make_unique<PianoKeyboardSelectorPanel> (index, current, &rows, editSource);
+    auto picker = std::make_unique<PianoKeyboardSelectorPanel> (index, current, &state.getRows(), editSource);
     picker->ownerGone = destroyedFlag;
     picker->setSize (938, 320);
     juce::Component::SafePointer<DrumMapPanel> safe (this);
@@ -1013,10 +910,8 @@ void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectan
     };
     picker->onNoteSelected = [safe, flag, editSource] (int note, int modelRow)
     {
-        if (flag->load() || safe == nullptr || ! juce::isPositiveAndBelow (modelRow, (int) safe->rows.size()))
+        if (flag->load() || safe == nullptr || ! safe->state.setRowNote (modelRow, editSource, note))
             return;
-        auto& r = safe->rows[(size_t) modelRow];
-        (editSource ? r.sourceNote : r.targetNote) = note;
         safe->commit (true);
         safe->table.updateContent();
     };
@@ -1027,75 +922,9 @@ void DrumMapPanel::openNotePicker (int displayRow, bool editSource, juce::Rectan
     pickerCallOut = &box;
 }
 
-juce::File DrumMapPanel::writeNoteDragFile (int modelRow)
-{
-    if (! juce::isPositiveAndBelow (modelRow, (int) rows.size()) || loadedSourcePath.isEmpty())
-        return {};
-    const auto row = rows[(size_t) modelRow];
-    const juce::File source (loadedSourcePath);
-    if (! source.existsAsFile())
-        return {};
-    juce::MidiFile in;
-    if (! MidiFileLoader::load (source, in, true).ok)
-        return {};
-
-    const int n = row.targetNote >= 0 ? row.targetNote : row.sourceNote;
-    const auto trackText = source.getFileNameWithoutExtension() + "_Note" + juce::String (n);
-    juce::MidiFile out;
-    out.setTicksPerQuarterNote (in.getTimeFormat());
-    for (int t = 0; t < in.getNumTracks(); ++t)
-    {
-        juce::MidiMessageSequence track;
-        if (t < 2)
-        {
-            track.addEvent (juce::MidiMessage::textMetaEvent (0x03, trackText), 0.0);
-            track.addEvent (juce::MidiMessage::textMetaEvent (0x04, trackText), 0.0);
-        }
-        for (const auto* holder : *in.getTrack (t))
-        {
-            const auto& m = holder->message;
-            if (m.isTrackNameEvent() || (m.isMetaEvent() && m.getMetaEventType() == 0x04))
-                continue;
-            const int status = m.getRawDataSize() > 0 ? m.getRawData()[0] : 0;
-            if (status < 0x80 || status > 0x9f)
-            {
-                track.addEvent (m);
-                continue;
-            }
-            const int note = m.getNoteNumber();
-            if (note != row.sourceNote
-                && DrumMapProcessor::resolveMappedSourceKey (note, previewPlaybackMap, previewOctaveShift, true) != row.sourceNote)
-                continue;
-            if (row.targetNote < 0)
-                track.addEvent (m);
-            else if (m.isNoteOn())
-                track.addEvent (juce::MidiMessage::noteOn (m.getChannel(), row.targetNote, m.getVelocity()).withTimeStamp (m.getTimeStamp()));
-            else
-                track.addEvent (juce::MidiMessage::noteOff (m.getChannel(), row.targetNote, (juce::uint8) 0).withTimeStamp (m.getTimeStamp()));
-        }
-        out.addTrack (track);
-    }
-
-    const auto folder = PathProvider::getDragCacheFolder();
-    folder.createDirectory();
-    if (lastNoteDragFile.existsAsFile())
-        lastNoteDragFile.deleteFile();
-    const auto file = folder.getChildFile ("Quillo_Note" + juce::String (n) + "_" + source.getFileNameWithoutExtension() + "_"
-                                           + juce::String (juce::Time::currentTimeMillis()) + ".mid");
-    {
-        juce::FileOutputStream stream (file, 16384);
-        if (! stream.openedOk())
-            return {};
-        out.writeTo (stream, 1);
-        QuilloLog::write ("DrumMap: filtered MIDI for note " + juce::String (row.sourceNote));
-    }
-    lastNoteDragFile = file;
-    return file;
-}
-
 void DrumMapPanel::dragNote (int modelRow)
 {
-    const auto file = writeNoteDragFile (modelRow);
+    const auto file = state.writeNoteDragFile (modelRow);
     if (! file.existsAsFile())
         return;
     ExternalFileDrag::start ({ file.getFullPathName() }, false, &table);
@@ -1111,29 +940,6 @@ void DrumMapPanel::dispatchEnableEvent (bool on)
     event.message = on ? "Enabled DrumMap" : "Disabled DrumMap";
     event.details.set ("enabled", on ? "1" : "0");
     QuilloActivity::dispatch (event);
-}
-
-double DrumMapPanel::snapToBeats (double p, double beats)
-{
-    if (! (beats > 0.0))
-        return p;
-    return juce::jlimit (0.0, 1.0, std::round (p * beats) / beats);
-}
-
-juce::String DrumMapPanel::defaultSaveName (juce::Time now)
-{
-    return "DrumMap_" + now.formatted ("%Y%m%d_%H%M%S") + ".csv";
-}
-
-double DrumMapPanel::seekSnap (double p, bool mappedVersion) const
-{
-    double beats = 0.0;
-    if (mappedVersion ? mappingPlaying : originalPlaying)
-        beats = audition.getAuditionState().lengthBeats;
-    const auto& pattern = mappedVersion ? mappedPattern : sourcePattern;
-    if (! (beats > 0.0) && pattern.has_value() && pattern->lastNoteEndBeats > 0.0)
-        beats = AuditionEngine::snappedLoopBeats (pattern->lastNoteEndBeats, pattern->beatsPerBar);
-    return snapToBeats (p, beats);
 }
 
 //==============================================================================
@@ -1159,12 +965,17 @@ void DrumMapPanel::takeOverRemoteChange()
 {
     refreshFileList();
     pullFromProcessor();
-    enabled = toolSettings.getDrumMapConfig().enabled;
-    enableToggle.setOn (enabled, false);
-    repaint();
+    showEnabled (toolSettings.getDrumMapConfig().enabled);
     // The window's part of a commit: the audition follows, the tabs and the inspector show it.
     if (onMappingCommitted)
         onMappingCommitted();
+}
+
+void DrumMapPanel::showEnabled (bool on)
+{
+    state.setEnabled (on);
+    enableToggle.setOn (on, false);
+    repaint();
 }
 
 void DrumMapPanel::paint (juce::Graphics& g)
@@ -1187,7 +998,7 @@ void DrumMapPanel::paint (juce::Graphics& g)
 void DrumMapPanel::paintOverChildren (juce::Graphics& g)
 {
     if (! helpCard.isVisible())
-        ToolEnableToggle::paintDisabledVeil (g, *this, enabled);
+        ToolEnableToggle::paintDisabledVeil (g, *this, state.isEnabled());
 }
 
 void DrumMapPanel::resized()
@@ -1274,15 +1085,7 @@ void DrumMapPanel::resized()
 //==============================================================================
 int DrumMapPanel::getNumRows()
 {
-    return hideUnusedToggle.getToggleState() ? (int) visibleRows.size() : (int) rows.size();
-}
-
-int DrumMapPanel::modelRowFor (int displayRow) const
-{
-    int index = displayRow;
-    if (hideUnusedToggle.getToggleState())
-        index = juce::isPositiveAndBelow (displayRow, (int) visibleRows.size()) ? visibleRows[(size_t) displayRow] : -1;
-    return juce::isPositiveAndBelow (index, (int) rows.size()) ? index : -1;
+    return state.getNumShownRows();
 }
 
 void DrumMapPanel::paintRowBackground (juce::Graphics& g, int rowNumber, int, int, bool selected)
@@ -1292,7 +1095,7 @@ void DrumMapPanel::paintRowBackground (juce::Graphics& g, int rowNumber, int, in
 
 void DrumMapPanel::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
 {
-    const int index = modelRowFor (rowNumber);
+    const int index = state.modelRowFor (rowNumber);
     if (index < 0)
         return;
     if (columnId == 10)
@@ -1308,7 +1111,7 @@ void DrumMapPanel::paintCell (juce::Graphics& g, int rowNumber, int columnId, in
     const int iw = width - 8, ih = height - 10;
     if (iw <= 0 || ih <= 0)
         return;
-    const double bar = sequencerBeatsPerBar, axis = sequencerAxisBeats;
+    const double bar = state.getSequencerBeatsPerBar(), axis = state.getSequencerAxisBeats();
     if (bar > 0.0 && axis > 0.0 && bar < axis - 1e-9)
     {
         g.setColour (juce::Colour (0x8c8a8a8a));
@@ -1317,20 +1120,21 @@ void DrumMapPanel::paintCell (juce::Graphics& g, int rowNumber, int columnId, in
     }
     const float w = (float) iw / 32.0f;
     const float side = juce::jmin ((float) ih - 2.0f, w - 2.0f);
-    const auto steps = sequencerSteps.find (rows[(size_t) index].sourceNote);
+    const auto* steps = state.stepsOf (state.getRows()[(size_t) index].sourceNote);
+    const int playStep = state.getPlayStep();
     for (int i = 0; i < 32; ++i)
     {
-        const int v = steps != sequencerSteps.end() ? steps->second[(size_t) i] : 0;
+        const int v = steps != nullptr ? (*steps)[(size_t) i] : 0;
         const juce::Rectangle<float> square (4.0f + (float) i * w + (w - side) / 2.0f, 5.0f + ((float) ih - side) / 2.0f, side, side);
         if (v > 0)
         {
             const auto grey = (juce::uint8) juce::roundToInt ((0.2 + 0.6 * v / 127.0) * 255.0);
-            g.setColour (i == sequencerPlayStep ? juce::Colour (0xffff8c00) : juce::Colour (grey, grey, grey));
+            g.setColour (i == playStep ? juce::Colour (0xffff8c00) : juce::Colour (grey, grey, grey));
             g.fillRect (square);
         }
         else
         {
-            g.setColour (juce::Colour (0x808080).withAlpha ((juce::uint8) (i == sequencerPlayStep ? 0x4c : 0x2e)));
+            g.setColour (juce::Colour (0x808080).withAlpha ((juce::uint8) (i == playStep ? 0x4c : 0x2e)));
             g.drawRect (square, 1.0f);
         }
     }
@@ -1338,12 +1142,13 @@ void DrumMapPanel::paintCell (juce::Graphics& g, int rowNumber, int columnId, in
 
 juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int columnId, bool, juce::Component* existing)
 {
-    const int index = modelRowFor (rowNumber);
+    const int index = state.modelRowFor (rowNumber);
     if (index < 0)
     {
         delete existing;
         return nullptr;
     }
+    const auto& rows = state.getRows();
     const auto& row = rows[(size_t) index];
     // The cell's component when it has the right type, else a fresh one.
     auto reuse = [&existing] <typename C> (C*) -> C*
@@ -1406,8 +1211,8 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
             play->setTooltip (juce::translate (play->hasTarget ? "Click to play the target note" : "No target note"));
             play->onClick = [safe, flag, index]
             {
-                if (! flag->load() && safe != nullptr && juce::isPositiveAndBelow (index, (int) safe->rows.size()))
-                    safe->playOneShot (safe->rows[(size_t) index].targetNote);
+                if (! flag->load() && safe != nullptr && juce::isPositiveAndBelow (index, (int) safe->state.getRows().size()))
+                    safe->playOneShot (safe->state.getRows()[(size_t) index].targetNote);
             };
             play->repaint();
             return play;
@@ -1415,9 +1220,9 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
         case 6:
         {
             auto* status = reuse ((StatusIndicatorComponent*) nullptr);
-            const auto state = DrumMapRows::statusOf (rows, (size_t) index);
-            status->statusColour = DrumMapRows::statusColour (state);
-            status->setTooltip (juce::translate ("Click to play the source note") + "\n" + DrumMapRows::statusLine (state));
+            const auto rowStatus = DrumMapRows::statusOf (rows, (size_t) index);
+            status->statusColour = DrumMapRows::statusColour (rowStatus);
+            status->setTooltip (juce::translate ("Click to play the source note") + "\n" + DrumMapRows::statusLine (rowStatus));
             status->note = row.sourceNote;
             status->onPlay = [safe, flag] (int note)
             {
@@ -1429,7 +1234,7 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
         }
         case 9:
         {
-            if (usedSourceKeys.count (row.sourceNote) == 0)
+            if (state.getUsedSourceKeys().count (row.sourceNote) == 0)
                 break;
             auto* grip = reuse ((DragIconButton*) nullptr);
             grip->onDragStart = [safe, flag, index]
@@ -1447,39 +1252,20 @@ juce::Component* DrumMapPanel::refreshComponentForCell (int rowNumber, int colum
 
 void DrumMapPanel::cellClicked (int rowNumber, int columnId, const juce::MouseEvent&)
 {
-    if (columnId != 10)
+    if (columnId != 10 || ! state.removeShownRow (rowNumber))
         return;
-    const int index = modelRowFor (rowNumber);
-    if (index < 0)
-        return;
-    rows.erase (rows.begin() + index);
-    rebuildVisibleRows();
     table.updateContent();
     commit (true);
 }
 
 void DrumMapPanel::applyCellEdit (juce::TextEditor& editor, int displayRow, int columnId)
 {
-    const int index = modelRowFor (displayRow);
-    if (index < 0)
+    const auto text = state.setCellText (displayRow, columnId, editor.getText());
+    if (! text.has_value())
         return;
-    auto& row = rows[(size_t) index];
-    const auto text = DrumMapRows::cleanCellText (editor.getText());
-    switch (columnId)
-    {
-        case 2: row.sourceInst = text; break;
-        case 5: row.targetInst = text; break;
-        case 11: row.comment = text; break;
-        default: return;
-    }
-    if (editor.getText() != text)
-        editor.setText (text, false);
+    if (editor.getText() != *text)
+        editor.setText (*text, false);
     commit (true);
-}
-
-void DrumMapPanel::sortRows (int columnId, bool ascending)
-{
-    DrumMapRows::sort (rows, columnId, ascending);
 }
 
 void DrumMapPanel::syncSortFromHeader()
@@ -1487,25 +1273,17 @@ void DrumMapPanel::syncSortFromHeader()
     auto& header = table.getHeader();
     const int column = header.getSortColumnId();
     if (DrumMapRows::hasSortKey (column))
-        sortRows (column, header.isSortedForwards());
+        state.sort (column, header.isSortedForwards());
     else
     {
         header.setSortColumnId (1, true);
-        sortRows (1, true);
+        state.sort (1, true);
     }
-    rebuildVisibleRows();
-}
-
-void DrumMapPanel::rebuildVisibleRows()
-{
-    visibleRows = DrumMapRows::rowsInUse (rows, usedSourceKeys);
 }
 
 void DrumMapPanel::updateDimFlags()
 {
-    std::vector<uint8_t> flags;
-    if (sourcePattern.has_value())
-        flags = DrumMapRows::dimFlags (*sourcePattern, previewPlaybackMap, previewOctaveShift);
+    auto flags = state.dimFlags();
     if (flags != sourceThumbnail.dimmedNotes)
     {
         sourceThumbnail.dimmedNotes = std::move (flags);
@@ -1515,8 +1293,7 @@ void DrumMapPanel::updateDimFlags()
 
 void DrumMapPanel::sortOrderChanged (int newSortColumnId, bool isForwards)
 {
-    sortRows (newSortColumnId, isForwards);
-    rebuildVisibleRows();
+    state.sort (newSortColumnId, isForwards);
     if (! constructing)
         commit (true);
     table.updateContent();

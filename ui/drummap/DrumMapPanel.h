@@ -3,6 +3,7 @@
 #include "core/drummaps/DrumMapProcessor.h"
 #include "library/records/FileRecord.h"
 #include "ui/drummap/DrumMapCellWidgets.h"
+#include "ui/drummap/DrumMapModel.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/toolkit/HelpCardOverlay.h"
@@ -49,8 +50,8 @@ public:
 };
 
 // The drum-map tool panel: the mapping files, their table, and the commit of the
-// chosen mapping to the processor's drum-map stage. Everything, file reads and
-// writes included, runs on the message thread.
+// chosen mapping to the processor's drum-map stage. It draws a DrumMapModel and hands
+// input to it. Everything, file reads and writes included, runs on the message thread.
 class DrumMapPanel : public juce::Component,
                      public juce::TableListBoxModel,
                      public juce::TableHeaderComponent::Listener,
@@ -97,31 +98,51 @@ public:
 
     void timerCallback() override;
 
+    //==== What the panel shows ===================================================
+    DrumMapModel& model() noexcept { return state; }
+    const DrumMapModel& model() const noexcept { return state; }
+    juce::TableListBox& getTable() noexcept { return table; }
+    RescanComboBox& getMappingBox() noexcept { return mappingBox; }
+    juce::Label& getStatusLabel() noexcept { return statusLabel; }
+    NoteThumbnailComponent& getSourceThumbnail() noexcept { return sourceThumbnail; }
+    NoteThumbnailComponent& getMappedThumbnail() noexcept { return mappedThumbnail; }
+    SequencerStrip& getSequencerStrip() noexcept { return sequencerStrip; }
+    PillToggle& getEnableToggle() noexcept { return enableToggle; }
+    PillToggle& getHideUnusedToggle() noexcept { return hideUnusedToggle; }
+    StyledButton& getCreateButton() noexcept { return createButton; }
+    StyledButton& getAddRowButton() noexcept { return addRowButton; }
+    StyledButton& getHelpButton() noexcept { return helpButton; }
+    // The create dialog while it shows, else null.
+    juce::Component* getCreateOverlay() const noexcept { return createOverlay.get(); }
+    // The arrow between the thumbnails.
+    juce::Rectangle<int> getArrowArea() const noexcept { return arrowArea; }
+    // Whether a preview asked for while hidden waits for the panel to show.
+    bool isPreviewPending() const noexcept { return previewPending; }
+    // The window's per-file loop regions; not owned, may be null.
+    void setLoopRegions (LoopRegionStore* regions) noexcept { loopRegions = regions; }
+
+    //==== Input and the editor's calls ===========================================
     void refreshFileList();
     void pullFromProcessor();
     // Another program changed the drum map: the panel takes it over and the window's
     // part of a commit follows.
     void takeOverRemoteChange();
+    // The stage was switched elsewhere: the switch and the veil follow.
+    void showEnabled (bool on);
     // A preview asked for while the panel was hidden is drawn on the poll's first tick it shows.
     void followPoll (quillo::ui::WindowEvents& events);
     // Makes a mapping file current and commits it; false (nothing changed) for a
     // missing, folder or unreadable file.
     bool loadFile (const juce::File& file, bool reaudition);
     void commit (bool reaudition);
-    void sortRows (int columnId, bool ascending);
     void syncSortFromHeader();
-    void rebuildVisibleRows();
     void updateDimFlags();
     void applyCellEdit (juce::TextEditor& editor, int displayRow, int columnId);
-    // The index into rows that a shown row stands for, or -1.
-    int modelRowFor (int displayRow) const;
     void alignSequencerStrip();
     void playOneShot (int note);
     // A one-shot's note-on now and its note-off 500 ms later.
     void soundPreviewNote (int note);
     void queueNoteOff (int note);
-    // The per-note drag file of a row: the inspected file with only that row's hits.
-    juce::File writeNoteDragFile (int modelRow);
     void openNotePicker (int displayRow, bool editSource, juce::Rectangle<int> buttonScreenBounds);
     // Drags a file of the inspected source's hits of one row out of the plug-in.
     void dragNote (int modelRow);
@@ -136,10 +157,6 @@ public:
     // Writes rows under the name into the mapping folder, makes it current and
     // commits; a failure is reported and changes neither name nor rows.
     bool writeMappingToFile (juce::String fileName);
-    // "<legal name>.csv" for a Save As or Save name (".csv" kept in any case).
-    static juce::String saveFileNameFor (const juce::String& typed);
-    // Whether that name would make a hidden file (a leading ".").
-    static bool savesHiddenFile (const juce::String& typed);
     void showMappingMenu();
     void askRenameMapping();
     void askDeleteMapping();
@@ -160,12 +177,8 @@ public:
     // (nothing changed) when the file cannot be written.
     bool applyCreatedRows (std::vector<Row> newRows, const juce::String& fileName);
 
-    // The position a seek at p lands on for a clip of that many beats: whole beats.
-    static double snapToBeats (double p, double beats);
     // "transform.drummap.enable" for the stage switched on or off.
     static void dispatchEnableEvent (bool on);
-    // "DrumMap_YYYYMMDD_HHMMSS.csv" for the time.
-    static juce::String defaultSaveName (juce::Time now);
 
     // The editor's callbacks.
     std::function<void()> onMappingCommitted;
@@ -177,11 +190,23 @@ public:
     std::function<void (const NotePattern&, const juce::File&, const juce::String&, bool mapped)> onOpenDetail;
     std::function<void (juce::String, std::function<void (juce::String)>)> onRequestSaveAs;
 
+private:
+    void refreshPendingPreview();
+    void seedPresets();
+    void selectCurrentInBox();
+    void mappingSelected();
+    // The file's text; nothing (logged, and shown when report is set) when unreadable.
+    std::optional<juce::String> readMapping (const juce::File& file, bool report);
+    void takeOverMapping (const juce::File& file, const juce::String& text, bool reaudition);
+    void showFailure (const juce::String& title, const juce::String& message);
+    std::vector<ThumbnailGutter::ButtonConfig> gutterButtons (bool mapped);
+
     // Not owned; both outlive the panel.
     quillo::ui::ToolSettingsPort& toolSettings;
     quillo::ui::OutputPort& output;
     quillo::ui::AuditionPort& audition;
     QuilloSettings& settings;
+    DrumMapModel state;
     // The mapping box's look, and the key picker while it is open.
     DrumMapComboLookAndFeel comboLookAndFeel;
     juce::Component::SafePointer<juce::CallOutBox> pickerCallOut;
@@ -203,37 +228,8 @@ public:
     SequencerStrip sequencerStrip;
     NoteThumbnailComponent sourceThumbnail, mappedThumbnail;
     juce::Label statusLabel;
-    // The mapping being edited: its rows, the mappings on disk, its name and whether it is on.
-    std::vector<Row> rows;
-    juce::Array<juce::File> mappingFiles;
-    juce::String currentMappingName;
-    bool enabled = false;
-    // Preview state: the table's used keys and steps, the source pattern.
-    std::set<int> usedSourceKeys;
-    std::map<int, std::array<juce::uint8, 32>> sequencerSteps;
-    double sequencerAxisBeats = 0.0;
-    double sequencerBeatsPerBar = 4.0;
-    int sequencerPlayStep = -1;
-    DrumMapProcessor::PlaybackMap previewPlaybackMap;
-    int previewOctaveShift = 0;
-    std::optional<NotePattern> sourcePattern;
-    std::vector<int> visibleRows;
-    // The inspected file, read once per path, and its mapped version.
-    LibraryBrowse::FileRecord inspectedFile;
     // The window's per-file loop regions; not owned, may be null.
     LoopRegionStore* loopRegions = nullptr;
-    juce::String loadedSourcePath;
-    juce::MidiMessageSequence sourceSequence, mappedSequence;
-    short sourcePpq = 0;
-    double sourceBeatsPerBar = 4.0;
-    std::optional<NotePattern> mappedPattern;
-    bool originalPlaying = false;
-    bool mappingPlaying = false;
-    juce::File previewFile;
-    bool previewFileStale = true;
-    // Row tools: the last per-note drag file, and one-shots still waiting for their note-off.
-    juce::File lastNoteDragFile;
-    std::multiset<int> soundingPreviewNotes;
     // A preview asked for while hidden, the sort the header reports while the panel is
     // built (it commits nothing), the arrow between the thumbnails, and the flag posted
     // calls check once the panel is gone.
@@ -242,18 +238,6 @@ public:
     bool constructing = true;
     juce::Rectangle<int> arrowArea;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
-
-private:
-    void refreshPendingPreview();
-    void seedPresets();
-    void selectCurrentInBox();
-    void mappingSelected();
-    // The file's text; nothing (logged, and shown when report is set) when unreadable.
-    std::optional<juce::String> readMapping (const juce::File& file, bool report);
-    void takeOverMapping (const juce::File& file, const juce::String& text, bool reaudition);
-    void showFailure (const juce::String& title, const juce::String& message);
-    double seekSnap (double p, bool mappedVersion) const;
-    std::vector<ThumbnailGutter::ButtonConfig> gutterButtons (bool mapped);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumMapPanel)
 };

@@ -103,15 +103,14 @@ struct Column
 } // namespace
 
 //==============================================================================
-GenreEditorPanel::GenreEditorPanel (GenreManager& manager, LibraryPort& owner) : genreManager (manager), library (owner)
+GenreEditorPanel::GenreEditorPanel (GenreManager& manager, LibraryPort& owner)
+    : genreManager (manager), library (owner), state (manager.getAllGenres())
 {
     library.definitionEditorOpened();
     setWantsKeyboardFocus (true);
-    workingGenres = genreManager.getAllGenres();
-    savedGenres = workingGenres;
     refreshFileCountCache();
     setupComponents();
-    if (! workingGenres.empty())
+    if (! state.getGenres().empty())
         genreList.selectRow (0);
 }
 
@@ -125,24 +124,9 @@ GenreEditorPanel::~GenreEditorPanel()
     genreList.setModel (nullptr);
 }
 
-const std::vector<juce::Colour>& GenreEditorPanel::getColorPresets()
-{
-    static const std::vector<juce::Colour> presets {
-        juce::Colour (0xffe91e63), juce::Colour (0xff9c27b0), juce::Colour (0xff42a5f5), juce::Colour (0xffef5350),
-        juce::Colour (0xff66bb6a), juce::Colour (0xffffca28), juce::Colour (0xffff7043), juce::Colour (0xff78909c),
-        juce::Colour (0xff26c6da), juce::Colour (0xff8d6e63), juce::Colour (0xffab47bc), juce::Colour (0xffffa726),
-    };
-    return presets;
-}
-
-bool GenreEditorPanel::hasValidSelection() const noexcept
-{
-    return selectedIndex >= 0 && selectedIndex < (int) workingGenres.size();
-}
-
 void GenreEditorPanel::markDirty()
 {
-    hasUnsavedChanges = true;
+    state.setUnsavedChanges (true);
     saveButton.setEnabled (true);
 }
 
@@ -179,7 +163,7 @@ void GenreEditorPanel::setupComponents()
 
     styleLabel (colorLabel, tr ("Color:"), tr ("Color used for the genre chip in the table\nand the Galaxy view dot cluster."));
     addAndMakeVisible (colorLabel);
-    for (const auto& preset : getColorPresets())
+    for (const auto& preset : GenreEditorModel::colourPresets())
     {
         auto* swatch = colorSwatches.add (new ColorSwatch (preset));
         swatch->onClick = [this] (juce::Colour colour) { updateColorSelection (colour); };
@@ -256,30 +240,30 @@ void GenreEditorPanel::setupComponents()
     closeButton.onClick = [this] { handleCloseClicked(); };
     addAndMakeVisible (closeButton);
 
-    setHighlighted (keywordsTabButton, activeTab == 0);
-    setHighlighted (foldersTabButton, activeTab == 1);
-    saveButton.setEnabled (hasUnsavedChanges);
+    setHighlighted (keywordsTabButton, state.getActiveTab() == 0);
+    setHighlighted (foldersTabButton, state.getActiveTab() == 1);
+    saveButton.setEnabled (state.hasUnsavedChanges());
 }
 
 //==============================================================================
 int GenreEditorPanel::getNumRows()
 {
-    return (int) workingGenres.size();
+    return (int) state.getGenres().size();
 }
 
 void GenreEditorPanel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
-    if (row < 0 || row >= (int) workingGenres.size())
+    const auto& genres = state.getGenres();
+    if (row < 0 || row >= (int) genres.size())
         return;
-    const auto& genre = workingGenres[(size_t) row];
+    const auto& genre = genres[(size_t) row];
     const float w = (float) width, h = (float) height;
     if (selected)
         g.fillAll (juce::Colour (0xff1d1d1d));
     g.setColour (juce::Colour (genre.colour));
     g.fillEllipse (8.0f, (h - 10.0f) / 2.0f, 10.0f, 10.0f);
 
-    const auto found = fileCountByGenre.find (genre.name);
-    const auto count = juce::String (found != fileCountByGenre.end() ? found->second : 0);
+    const auto count = juce::String (state.fileCountOf (genre.name));
     const float countW = (float) juce::jmax (38, 8 * count.length() + 6);
 
     g.setColour (selected ? juce::Colour (0xffff8c00) : juce::Colour (0xffd3d3d3));
@@ -294,38 +278,34 @@ void GenreEditorPanel::paintListBoxItem (int row, juce::Graphics& g, int width, 
 
 void GenreEditorPanel::selectedRowsChanged (int)
 {
-    if (hasValidSelection())
+    if (state.hasValidSelection())
         applyCurrentEditsToWorkingCopy();
-    selectedIndex = genreList.getSelectedRow (0);
+    state.select (genreList.getSelectedRow (0));
     populateRightPanel();
 }
 
 void GenreEditorPanel::applyCurrentEditsToWorkingCopy()
 {
-    if (! hasValidSelection())
-        return;
-    auto& genre = workingGenres[(size_t) selectedIndex];
-    genre.name = nameEditor.getText().trim();
-    genre.enabled = enabledToggle.getToggleState();
+    state.applyEdits (nameEditor.getText(), enabledToggle.getToggleState());
 }
 
 void GenreEditorPanel::populateRightPanel()
 {
     const bool wasPopulating = isPopulating;
     isPopulating = true;
-    if (hasValidSelection())
+    if (const auto* selected = state.selectedGenre())
     {
-        const auto& genre = workingGenres[(size_t) selectedIndex];
+        const auto genre = *selected;
         nameEditor.setText (genre.name, false);
         enabledToggle.setOn (genre.enabled, false);
         updateColorSelection (juce::Colour (genre.colour));
         rebuildKeywordChips();
         rebuildPinnedFolderChips();
         updateMatchingPreview();
-        suggestionsShowAll = false;
-        if (suggestionsScanned)
+        state.setShowAllSuggestions (false);
+        if (state.areSuggestionsScanned())
         {
-            refreshSuggestionsMatchState();
+            state.refreshSuggestionsMatchState();
             suggestionsPanel->repaint();
             suggestionsHeader->repaint();
         }
@@ -346,12 +326,8 @@ void GenreEditorPanel::populateRightPanel()
 
 void GenreEditorPanel::updateColorSelection (juce::Colour colour)
 {
-    if (hasValidSelection())
-    {
-        workingGenres[(size_t) selectedIndex].colour = colour.getARGB();
-        if (! isPopulating)
-            markDirty();
-    }
+    if (state.setSelectedColour (colour.getARGB()) && ! isPopulating)
+        markDirty();
     for (auto* swatch : colorSwatches)
     {
         swatch->selected = swatch->colour.getARGB() == colour.getARGB();
@@ -365,9 +341,9 @@ void GenreEditorPanel::rebuildChips (juce::OwnedArray<Chip>& chips, juce::Compon
                                      void (GenreEditorPanel::*rebuild)())
 {
     chips.clear();
-    if (hasValidSelection())
+    if (const auto* selected = state.selectedGenre())
     {
-        const auto& entries = workingGenres[(size_t) selectedIndex].*list;
+        const auto entries = selected->*list;
         for (int i = 0; i < entries.size(); ++i)
         {
             auto* chip = chips.add (new Chip (entries[i]));
@@ -381,11 +357,9 @@ void GenreEditorPanel::rebuildChips (juce::OwnedArray<Chip>& chips, juce::Compon
 void GenreEditorPanel::removeChipEntry (juce::StringArray GenreDefinition::*list, void (GenreEditorPanel::*rebuild)(), int index)
 {
     // Called from the chip that the rebuild deletes, with its lambda: only the arguments are used.
-    if (! hasValidSelection())
+    const bool removed = list == &GenreDefinition::keywords ? state.removeKeyword (index) : state.removePinnedFolder (index);
+    if (! removed)
         return;
-    auto& entries = workingGenres[(size_t) selectedIndex].*list;
-    if (index < entries.size())
-        entries.remove (index);
     (this->*rebuild)();
     updateMatchingPreview();
     markDirty();
@@ -421,7 +395,7 @@ void GenreEditorPanel::paint (juce::Graphics& g)
 
 void GenreEditorPanel::mouseDown (const juce::MouseEvent& e)
 {
-    if (wizardShowing || e.eventComponent != this)
+    if (state.isWizardShowing() || e.eventComponent != this)
         return;
     if (! getCardBounds().contains (e.getPosition()))
         handleCloseClicked();
@@ -481,6 +455,8 @@ void GenreEditorPanel::updateLayout()
     juce::Array<juce::Component*> keywordTab { &keywordsLabel, &keywordInput, &addKeywordButton, &keywordChipViewport };
     juce::Array<juce::Component*> folderTab { &folderInput, &browseFolderButton, &folderChipViewport };
 
+    const bool wizardShowing = state.isWizardShowing();
+    const int activeTab = state.getActiveTab();
     wizardPanel->setVisible (wizardShowing);
     if (wizardShowing)
     {
@@ -493,7 +469,7 @@ void GenreEditorPanel::updateLayout()
     }
     for (auto* c : fields)
         c->setVisible (true);
-    suggestionsViewport.setVisible (suggestionsExpanded);
+    suggestionsViewport.setVisible (state.areSuggestionsExpanded());
     for (auto* c : keywordTab)
         c->setVisible (activeTab == 0);
     for (auto* c : folderTab)
@@ -536,9 +512,10 @@ void GenreEditorPanel::updateLayout()
     top = col.y;
     suggestionsHeader->setBounds (rx, top, rw, col.take (44));
 
-    if (suggestionsExpanded)
+    if (state.areSuggestionsExpanded())
     {
-        const int desired = SuggestionsPanel::desiredHeight (suggestionsScanned, (int) folderSuggestions.size(), suggestionsShowAll);
+        const int desired = SuggestionsPanel::desiredHeight (state.areSuggestionsScanned(), (int) state.getSuggestions().size(),
+                                                             state.showsAllSuggestions());
         top = col.y;
         suggestionsViewport.setBounds (rx, top, rw, col.take (juce::jmin (desired, 150)));
         suggestionsPanel->setSize (juce::jmax (0, rw - 12), desired);
@@ -647,15 +624,11 @@ void GenreEditorPanel::updateLayout()
 //==============================================================================
 void GenreEditorPanel::addGenre()
 {
-    if (hasValidSelection())
+    if (state.hasValidSelection())
         applyCurrentEditsToWorkingCopy();
-    GenreDefinition genre;
-    genre.name = GenreEditorRules::proposeNewGenreName (workingGenres, juce::Time::currentTimeMillis());
-    genre.colour = getColorPresets()[workingGenres.size() % getColorPresets().size()].getARGB();
-    genre.enabled = true;
-    workingGenres.push_back (genre);
+    state.addGenre (juce::Time::currentTimeMillis());
     markDirty();
-    selectedIndex = -1;
+    state.select (-1);
     genreList.updateContent();
     genreList.selectRow (getNumRows() - 1);
     nameEditor.grabKeyboardFocus();
@@ -665,10 +638,8 @@ void GenreEditorPanel::addGenre()
 
 void GenreEditorPanel::addKeyword()
 {
-    const auto text = keywordInput.getText().trim();
-    if (text.isEmpty() || ! hasValidSelection())
+    if (! state.addKeyword (keywordInput.getText()))
         return;
-    workingGenres[(size_t) selectedIndex].keywords.add (text);
     keywordInput.clear();
     rebuildKeywordChips();
     markDirty();
@@ -677,9 +648,9 @@ void GenreEditorPanel::addKeyword()
 
 void GenreEditorPanel::showTab (int tab)
 {
-    activeTab = tab == 1 ? 1 : 0;
-    setHighlighted (keywordsTabButton, activeTab == 0);
-    setHighlighted (foldersTabButton, activeTab == 1);
+    state.showTab (tab);
+    setHighlighted (keywordsTabButton, state.getActiveTab() == 0);
+    setHighlighted (foldersTabButton, state.getActiveTab() == 1);
     updateLayout();
 }
 
@@ -717,12 +688,12 @@ void GenreEditorPanel::browseForPinFolder()
 
 void GenreEditorPanel::toggleWizard()
 {
-    if (! wizardShowing)
+    if (! state.isWizardShowing())
     {
         showWizard();
         return;
     }
-    wizardShowing = false;
+    state.setWizardShowing (false);
     setHighlighted (*wizardButton, false);
     updateLayout();
 }
@@ -743,7 +714,7 @@ void GenreEditorPanel::showHelp()
 bool GenreEditorPanel::saveWorkingCopy()
 {
     applyCurrentEditsToWorkingCopy();
-    const auto problem = GenreEditorRules::firstNameProblem (workingGenres);
+    const auto problem = state.firstNameProblem();
     if (problem.isNotEmpty())
     {
         QuilloMessageDialog::show (this, juce::translate ("Validation Error"), problem, nullptr);
@@ -753,25 +724,25 @@ bool GenreEditorPanel::saveWorkingCopy()
     auto completion = [safe = juce::Component::SafePointer<GenreEditorPanel> (this), destroyed = destroyedFlag] {
         if (destroyed->load() || safe == nullptr)
             return;
-        safe->recountPending = false;
+        safe->state.recountDone();
         safe->refreshFileCountCache();
         safe->genreList.repaint();
         safe->updateMatchingPreview();
     };
-    if (! library.saveGenresFromEditor (workingGenres, savedGenres, deletedGenreNames, std::move (completion)))
+    if (! library.saveGenresFromEditor (state.getGenres(), state.getSavedGenres(), state.getDeletedNames(), std::move (completion)))
     {
         QuilloMessageDialog::show (this, juce::translate ("Genres not saved"), juce::translate ("Quillo could not write to its data folder."),
                                    nullptr);
         return false;
     }
 
-    const auto created = GenreEditorRules::createdNames (workingGenres, savedGenres);
+    const auto created = state.createdNames();
     ActivityEvent saved;
     saved.category = ActivityCategory::Collection;
     saved.name = "genre.save";
     saved.message = "Saved genres from editor";
-    saved.details.set ("genres", juce::String ((int) workingGenres.size()));
-    saved.details.set ("deleted", juce::String (deletedGenreNames.size()));
+    saved.details.set ("genres", juce::String ((int) state.getGenres().size()));
+    saved.details.set ("deleted", juce::String (state.getDeletedNames().size()));
     saved.details.set ("created", juce::String (created.size()));
     QuilloActivity::dispatch (saved);
     for (const auto& name : created)
@@ -784,18 +755,14 @@ bool GenreEditorPanel::saveWorkingCopy()
         QuilloActivity::dispatch (event);
     }
 
-    deletedGenreNames.clear();
-    hasUnsavedChanges = false;
-    hasSavedOnce = true;
-    savedGenres = workingGenres;
-    recountPending = true;
+    state.markSaved();
     if (onGenresSaved)
         onGenresSaved();
     refreshFileCountCache();
     genreList.repaint();
     updateMatchingPreview();
     showSavedFeedback();
-    QuilloLog::write ("Genre definitions saved: " + juce::String ((int) workingGenres.size()) + " genres");
+    QuilloLog::write ("Genre definitions saved: " + juce::String ((int) state.getGenres().size()) + " genres");
     return true;
 }
 
@@ -812,19 +779,14 @@ void GenreEditorPanel::showSavedFeedback()
     // module's code is left pending once the panel (or the plug-in) is gone.
     savedFeedbackEnd = std::make_unique<OneShot> ([this] {
         saveButton.setButtonText (juce::translate ("Save"));
-        saveButton.setEnabled (hasUnsavedChanges);
+        saveButton.setEnabled (state.hasUnsavedChanges());
     });
     savedFeedbackEnd->startTimer (1500);
 }
 
 void GenreEditorPanel::refreshFileCountCache()
 {
-    fileCountByGenre.clear();
-    for (const auto& [tag, count] : library.getGenreCounts())
-        fileCountByGenre[tag] = count;
-    for (const auto& genre : savedGenres)
-        if (genre.name.isNotEmpty() && fileCountByGenre.find (genre.name) == fileCountByGenre.end())
-            fileCountByGenre[genre.name] = 0;
+    state.setFileCounts (library.getGenreCounts());
 }
 
 void GenreEditorPanel::closeEditor()
@@ -836,7 +798,7 @@ void GenreEditorPanel::closeEditor()
 
 void GenreEditorPanel::handleCloseClicked()
 {
-    if (! hasUnsavedChanges)
+    if (! state.hasUnsavedChanges())
     {
         closeEditor();
         return;
@@ -862,11 +824,10 @@ void GenreEditorPanel::handleCloseClicked()
 
 void GenreEditorPanel::handleDeleteClicked()
 {
-    if (! hasValidSelection())
+    if (! state.hasValidSelection())
         return;
-    const auto name = workingGenres[(size_t) selectedIndex].name;
-    const auto found = fileCountByGenre.find (name);
-    const int count = found != fileCountByGenre.end() ? found->second : 0;
+    const auto name = state.selectedGenre()->name;
+    const int count = state.fileCountOf (name);
     auto message = juce::translate ("Delete genre \"") + name + "\"?";
     if (count > 0)
         message << "\n" << juce::String (count)
@@ -877,15 +838,13 @@ void GenreEditorPanel::handleDeleteClicked()
                                            if (! confirmed || destroyed->load() || safe == nullptr)
                                                return;
                                            auto& panel = *safe;
-                                           if (! panel.hasValidSelection())
+                                           if (! panel.state.deleteSelected (name))
                                                return;
-                                           panel.workingGenres.erase (panel.workingGenres.begin() + panel.selectedIndex);
-                                           panel.deletedGenreNames.add (name);
                                            panel.markDirty();
                                            panel.genreList.updateContent();
-                                           panel.selectedIndex = juce::jmin (panel.selectedIndex, (int) panel.workingGenres.size() - 1);
-                                           if (panel.selectedIndex >= 0)
-                                               panel.genreList.selectRow (panel.selectedIndex);
+                                           panel.state.clampSelection();
+                                           if (panel.state.getSelectedIndex() >= 0)
+                                               panel.genreList.selectRow (panel.state.getSelectedIndex());
                                            panel.populateRightPanel();
                                        });
 }
@@ -899,37 +858,31 @@ void GenreEditorPanel::updateMatchingPreview()
     preview.entries.clear();
     preview.emptyText = {};
 
-    const bool valid = hasValidSelection();
-    const bool lastSavedScan = recountPending || (valid && ! GenreEditorRules::matchesSavedScan (workingGenres[(size_t) selectedIndex], savedGenres));
-    matchingFoldersLabel.setText (juce::translate (lastSavedScan ? "Matching folders (last saved scan):" : "Matching folders:"),
+    matchingFoldersLabel.setText (juce::translate (state.showsLastSavedScan() ? "Matching folders (last saved scan):" : "Matching folders:"),
                                   juce::dontSendNotification);
-    if (! valid)
+    if (! state.hasValidSelection())
     {
         preview.repaint();
         return;
     }
 
-    const auto& genre = workingGenres[(size_t) selectedIndex];
+    const auto genre = *state.selectedGenre();
     for (const auto& folder : genre.pinnedFolders)
         preview.entries.push_back ({ MatchingFoldersPreview::shortFolderLabel (folder) + "  (pinned)", library.countFilesUnderPath (folder) });
-    const auto found = fileCountByGenre.find (genre.name);
-    if (found != fileCountByGenre.end() && found->second > 0)
+    if (state.fileCountOf (genre.name) > 0)
         for (const auto& [folder, count] : library.getGenreFolderBreakdown (genre.name, 12))
             preview.entries.push_back ({ MatchingFoldersPreview::shortFolderLabel (folder), count });
     if (preview.entries.empty())
-        preview.emptyText = genre.keywords.isEmpty() && genre.pinnedFolders.isEmpty()
-                                ? "(add keywords or pin folders to match files)"
-                                : "No files tagged yet.\nUse Test to check how many files would match.";
+        preview.emptyText = state.emptyPreviewText();
     preview.repaint();
     updateLayout();
 }
 
 void GenreEditorPanel::addPinnedFolder (const juce::String& folderText)
 {
-    if (! hasValidSelection())
+    if (! state.hasValidSelection())
         return;
-    auto& pins = workingGenres[(size_t) selectedIndex].pinnedFolders;
-    const auto check = GenreEditorRules::checkPinnedFolder (folderText, library.getWatchedFolders(), pins);
+    const auto check = GenreEditorRules::checkPinnedFolder (folderText, library.getWatchedFolders(), state.selectedGenre()->pinnedFolders);
     using Outcome = GenreEditorRules::PinCheck::Outcome;
     if (check.outcome == Outcome::nothing)
         return;
@@ -938,7 +891,7 @@ void GenreEditorPanel::addPinnedFolder (const juce::String& folderText)
         QuilloMessageDialog::show (this, check.title, check.message, nullptr);
         return;
     }
-    pins.add (check.path);
+    state.pinFolder (check.path);
     rebuildPinnedFolderChips();
     updateMatchingPreview();
     markDirty();
@@ -947,10 +900,10 @@ void GenreEditorPanel::addPinnedFolder (const juce::String& folderText)
 //==============================================================================
 void GenreEditorPanel::handleTestClicked()
 {
-    if (! hasValidSelection() || testRunning)
+    if (! state.hasValidSelection() || state.isTestRunning())
         return;
     applyCurrentEditsToWorkingCopy();
-    const auto& genre = workingGenres[(size_t) selectedIndex];
+    const auto genre = *state.selectedGenre();
     if (genre.keywords.isEmpty() && genre.pinnedFolders.isEmpty())
     {
         QuilloMessageDialog::show (this, juce::translate ("Test Results"),
@@ -962,12 +915,12 @@ void GenreEditorPanel::handleTestClicked()
     if (connection == nullptr || ! connection->isOpen())
         return;
 
-    auto input = GenreTestRun::makeInput (workingGenres, selectedIndex);
+    auto input = GenreTestRun::makeInput (state.getGenres(), state.getSelectedIndex());
     input.runGeneration = testGeneration->fetch_add (1) + 1;
     input.generation = testGeneration;
     input.destroyed = destroyedFlag;
     input.databaseFile = library.getDatabaseFile();
-    testRunning = true;
+    state.setTestRunning (true);
     testButton.setButtonText (juce::translate ("Counting..."));
     testButton.setEnabled (false);
 
@@ -977,7 +930,7 @@ void GenreEditorPanel::handleTestClicked()
                           generation = testGeneration, runGeneration] () -> GenreEditorPanel* {
         if (destroyed->load() || generation->load() != runGeneration || safe == nullptr)
             return nullptr;
-        safe->testRunning = false;
+        safe->state.setTestRunning (false);
         safe->testButton.setButtonText (juce::translate ("Test"));
         safe->testButton.setEnabled (true);
         return safe.getComponent();
@@ -994,9 +947,9 @@ void GenreEditorPanel::handleTestClicked()
 void GenreEditorPanel::showWizard()
 {
     applyCurrentEditsToWorkingCopy();
-    wizardShowing = true;
+    state.setWizardShowing (true);
     auto* connection = library.getConnection();
-    const bool canScan = wizardFolderCounts.empty() && juce::MessageManager::existsAndIsCurrentThread() && connection != nullptr
+    const bool canScan = state.getWizardFolderCounts().empty() && juce::MessageManager::existsAndIsCurrentThread() && connection != nullptr
                          && connection->isOpen();
     if (canScan)
     {
@@ -1008,9 +961,9 @@ void GenreEditorPanel::showWizard()
             const bool posted = juce::MessageManager::callAsync ([result = std::move (result), destroyed, shared, generation, safe]() mutable {
                 if (destroyed->load() || shared->load() != generation || safe == nullptr)
                     return;
-                safe->wizardFolderCounts = std::move (result.counts);
+                safe->state.setWizardFolderCounts (std::move (result.counts));
                 safe->wizardPanel->scanning = false;
-                safe->wizardPanel->populate (safe->wizardFolderCounts, result.totalFiles);
+                safe->wizardPanel->populate (safe->state.getWizardFolderCounts(), result.totalFiles);
                 safe->updateLayout();
                 safe->wizardPanel->repaint();
             });
@@ -1020,10 +973,7 @@ void GenreEditorPanel::showWizard()
     }
     else
     {
-        int total = 0;
-        for (const auto& [name, count] : wizardFolderCounts)
-            total += count;
-        wizardPanel->populate (wizardFolderCounts, total);
+        wizardPanel->populate (state.getWizardFolderCounts(), state.wizardTotalFiles());
     }
     setHighlighted (*wizardButton, true);
     updateLayout();
@@ -1034,13 +984,14 @@ void GenreEditorPanel::showWizard()
 void GenreEditorPanel::startFolderScan()
 {
     auto* connection = library.getConnection();
-    if (! juce::MessageManager::existsAndIsCurrentThread() || connection == nullptr || ! connection->isOpen() || suggestionsScanning)
+    if (! juce::MessageManager::existsAndIsCurrentThread() || connection == nullptr || ! connection->isOpen()
+        || state.areSuggestionsScanning())
         return;
     applyCurrentEditsToWorkingCopy();
-    suggestionsScanning = true;
+    state.suggestionScanStarted();
     suggestionsHeader->repaint();
     const int generation = suggestionScanGeneration->fetch_add (1) + 1;
-    quillo::ui::WindowWorkers::start ([file = library.getDatabaseFile(), genres = workingGenres, generation, destroyed = destroyedFlag,
+    quillo::ui::WindowWorkers::start ([file = library.getDatabaseFile(), genres = state.getGenres(), generation, destroyed = destroyedFlag,
                                              shared = suggestionScanGeneration, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
         auto result = GenreFolderScan::scan (file);
         if (destroyed->load() || shared->load() != generation)
@@ -1050,14 +1001,12 @@ void GenreEditorPanel::startFolderScan()
             [suggestions = std::move (suggestions), counts = std::move (result.counts), destroyed, shared, generation, safe]() mutable {
                 if (destroyed->load() || shared->load() != generation || safe == nullptr)
                     return;
-                safe->folderSuggestions = std::move (suggestions);
-                safe->wizardFolderCounts = std::move (counts);
-                safe->suggestionsScanned = true;
-                safe->suggestionsScanning = false;
+                safe->state.suggestionScanFinished (std::move (suggestions));
+                safe->state.setWizardFolderCounts (std::move (counts));
                 safe->suggestionsHeader->repaint();
                 safe->suggestionsPanel->setSize (safe->suggestionsViewport.getWidth() - 12,
-                                                 SuggestionsPanel::desiredHeight (true, (int) safe->folderSuggestions.size(),
-                                                                                  safe->suggestionsShowAll));
+                                                 SuggestionsPanel::desiredHeight (true, (int) safe->state.getSuggestions().size(),
+                                                                                  safe->state.showsAllSuggestions()));
                 safe->updateLayout();
             });
         if (! posted)
@@ -1065,39 +1014,48 @@ void GenreEditorPanel::startFolderScan()
     });
 }
 
-bool GenreEditorPanel::addKeywordOnce (GenreDefinition& genre, const juce::String& keyword)
+bool GenreEditorPanel::addKeywordOnce (int genreIndex, const juce::String& keyword)
 {
-    if (genre.keywords.contains (keyword))
+    if (! state.addKeywordOnce (genreIndex, keyword))
         return false;
-    genre.keywords.add (keyword);
     markDirty();
     rebuildKeywordChips();
     updateMatchingPreview();
     return true;
 }
 
-void GenreEditorPanel::refreshSuggestionsMatchState()
+void GenreEditorPanel::toggleSuggestions()
 {
-    for (auto& suggestion : folderSuggestions)
+    if (state.toggleSuggestions())
+        startFolderScan();
+    suggestionsHeader->repaint();
+    updateLayout();
+}
+
+void GenreEditorPanel::adoptSuggestion (int row)
+{
+    applyCurrentEditsToWorkingCopy();
+    if (state.adoptSuggestion (row))
     {
-        suggestion.covered = false;
-        suggestion.coveringGenre = {};
-        const auto key = FolderClusterEngine::normalize (suggestion.name);
-        for (const auto& genre : workingGenres)
-        {
-            for (const auto& keyword : genre.keywords)
-            {
-                const auto v = FolderClusterEngine::normalize (keyword);
-                if (v == key || suggestion.variants.contains (v, false))
-                {
-                    suggestion.covered = true;
-                    suggestion.coveringGenre = genre.name;
-                    break;
-                }
-            }
-            if (suggestion.covered)
-                break;
-        }
+        markDirty();
+        rebuildKeywordChips();
+        updateMatchingPreview();
     }
+}
+
+GenreEditorModel::WizardOutcome GenreEditorPanel::addWizardGenres (const std::vector<WizardGenreCard>& cards)
+{
+    applyCurrentEditsToWorkingCopy();
+    const auto outcome = state.adoptWizardCards (cards);
+    markDirty();
+    genreList.updateContent();
+    refreshFileCountCache();
+
+    state.setWizardShowing (false);
+    setHighlighted (*wizardButton, false);
+    if (! state.getGenres().empty())
+        genreList.selectRow (0);
+    updateLayout();
+    return outcome;
 }
 } // namespace quillo::ui

@@ -2,6 +2,7 @@
 
 #include "core/genres/FolderClusterEngine.h"
 #include "core/genres/GenreDefinition.h"
+#include "ui/genres/GenreEditorModel.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -20,14 +21,13 @@ namespace quillo::ui
 class LibraryPort;
 
 // The modal genre editor over the whole browse window: a list of the genres on the
-// left, the selected genre's fields on the right, all on a working copy that reaches
-// the genre manager, the settings and the library only through Save.
+// left, the selected genre's fields on the right. It draws a GenreEditorModel, the
+// working copy that reaches the genre manager, the settings and the library only
+// through Save, and hands input to it.
 //
 // Threads: the message thread only. The shared generation counters and destroyedFlag
 // are the one state that deferred calls and background jobs hold; they may outlive
 // the panel and drop their results once either has moved on.
-//
-// The state members are public: the wizard, the suggestions and the tests work on them.
 class GenreEditorPanel : public juce::Component, public juce::ListBoxModel
 {
 public:
@@ -38,7 +38,7 @@ public:
     class SuggestionsHeader;
     class SuggestionsPanel;
     class GenreWizardPanel;
-    struct WizardGenreCard;
+    using WizardGenreCard = quillo::ui::WizardGenreCard;
 
     using SharedFlag = std::shared_ptr<std::atomic<bool>>;
     using SharedGeneration = std::shared_ptr<std::atomic<int>>;
@@ -57,13 +57,42 @@ public:
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
     void selectedRowsChanged (int lastRowSelected) override;
 
+    //==== What the editor shows ==================================================
+    GenreEditorModel& model() noexcept { return state; }
+    const GenreEditorModel& model() const noexcept { return state; }
+    juce::ListBox& getGenreList() noexcept { return genreList; }
+    juce::TextEditor& getNameEditor() noexcept { return nameEditor; }
+    juce::TextEditor& getKeywordInput() noexcept { return keywordInput; }
+    juce::TextEditor& getFolderInput() noexcept { return folderInput; }
+    PillToggle& getEnabledToggle() noexcept { return enabledToggle; }
+    juce::Label& getNameLabel() noexcept { return nameLabel; }
+    juce::Label& getMatchingFoldersLabel() noexcept { return matchingFoldersLabel; }
+    StyledButton& getSaveButton() noexcept { return saveButton; }
+    StyledButton& getTestButton() noexcept { return testButton; }
+    StyledButton& getCloseButton() noexcept { return closeButton; }
+    StyledButton& getFoldersTabButton() noexcept { return foldersTabButton; }
+    StyledButton& getBrowseFolderButton() noexcept { return browseFolderButton; }
+    StyledButton& getWizardButton() noexcept { return *wizardButton; }
+    StyledButton& getHelpButton() noexcept { return *helpButton; }
+    juce::Viewport& getMatchingViewport() noexcept { return matchingViewport; }
+    juce::Viewport& getKeywordChipViewport() noexcept { return keywordChipViewport; }
+    MatchingFoldersPreview& getMatchingPreview() noexcept { return *matchingPreview; }
+    SuggestionsHeader& getSuggestionsHeader() noexcept { return *suggestionsHeader; }
+    SuggestionsPanel& getSuggestionsPanel() noexcept { return *suggestionsPanel; }
+    GenreWizardPanel& getWizard() noexcept { return *wizardPanel; }
+    const juce::OwnedArray<ColorSwatch>& getColourSwatches() const noexcept { return colorSwatches; }
+    const juce::OwnedArray<KeywordChip>& getKeywordChips() const noexcept { return keywordChips; }
+    const juce::OwnedArray<PinnedFolderChip>& getFolderChips() const noexcept { return folderChips; }
+    // The generations of the wizard's and the suggestions' scans; a new scan raises its own.
+    int getWizardScanGeneration() const noexcept { return wizardGeneration->load(); }
+    int getSuggestionScanGeneration() const noexcept { return suggestionScanGeneration->load(); }
+
     //==== The working copy and the right-hand fields ============================
     void applyCurrentEditsToWorkingCopy();
     void populateRightPanel();
     void updateColorSelection (juce::Colour colour);
     void rebuildKeywordChips();
     void rebuildPinnedFolderChips();
-    static const std::vector<juce::Colour>& getColorPresets();
 
     void setupComponents();
     void updateLayout();
@@ -92,26 +121,55 @@ public:
     void handleTestClicked();
     void showWizard();
     void startFolderScan();
-    void refreshSuggestionsMatchState();
+    // Opens or closes the folder suggestions; the first opening starts their scan.
+    void toggleSuggestions();
     // Adds a keyword a genre lacks (exact text) and marks the copy changed; false when it was there.
-    bool addKeywordOnce (GenreDefinition& genre, const juce::String& keyword);
+    bool addKeywordOnce (int genreIndex, const juce::String& keyword);
+    // The "+" of a suggestion row: its name becomes a keyword of the selected genre.
+    void adoptSuggestion (int row);
+    // The wizard's Add: the selected cards join the working copy and the wizard closes.
+    GenreEditorModel::WizardOutcome addWizardGenres (const std::vector<WizardGenreCard>& cards);
 
     std::function<void()> onClose;
     std::function<void()> onGenresSaved;
     // Replaces the system's folder chooser (tests); unset, a juce::FileChooser opens.
     FolderChooser chooseFolder;
 
+    // Where the next pin chooser opens; one value for the whole process, never stored.
+    static juce::File sLastBrowsedPinFolder;
+
+private:
+    // A callback run once by the message loop after a delay; deleting it cancels it.
+    class OneShot : private juce::Timer
+    {
+    public:
+        explicit OneShot (std::function<void()> call) : call (std::move (call)) {}
+        ~OneShot() override { stopTimer(); }
+        using juce::Timer::startTimer;
+
+    private:
+        void timerCallback() override
+        {
+            stopTimer();
+            call();
+        }
+        std::function<void()> call;
+    };
+
+    void markDirty();
+    template <typename Chip>
+    void rebuildChips (juce::OwnedArray<Chip>& chips, juce::Component& container, juce::StringArray GenreDefinition::*list,
+                       void (GenreEditorPanel::*rebuild)());
+    void removeChipEntry (juce::StringArray GenreDefinition::*list, void (GenreEditorPanel::*rebuild)(), int index);
+    // The save itself; true only when the processor took the list.
+    bool saveWorkingCopy();
+    void closeEditor();
+
     GenreManager& genreManager;
     LibraryPort& library;
-    std::vector<GenreDefinition> workingGenres;
-    std::vector<GenreDefinition> savedGenres;
-    juce::StringArray deletedGenreNames;
-    std::map<juce::String, int> fileCountByGenre;
-    int selectedIndex = -1;
-    bool hasUnsavedChanges = false;
+    GenreEditorModel state;
+    // Set while the fields are filled from the model: their callbacks change nothing.
     bool isPopulating = false;
-    bool hasSavedOnce = false;
-    bool recountPending = false;
 
     StyledButton addGenreButton { "+Add", StyledButton::Secondary };
     StyledButton deleteGenreButton { "-Delete", StyledButton::Secondary };
@@ -141,51 +199,10 @@ public:
     juce::OwnedArray<ColorSwatch> colorSwatches;
     juce::OwnedArray<KeywordChip> keywordChips;
     juce::OwnedArray<PinnedFolderChip> folderChips;
-    int activeTab = 0;
-    bool suggestionsExpanded = false;
-    bool suggestionsScanned = false;
-    bool suggestionsScanning = false;
-    bool suggestionsShowAll = false;
-    std::vector<FolderClusterEngine::Cluster> folderSuggestions;
     SharedGeneration suggestionScanGeneration = std::make_shared<std::atomic<int>> (0);
-    bool wizardShowing = false;
-    std::map<juce::String, int> wizardFolderCounts;
     SharedGeneration wizardGeneration = std::make_shared<std::atomic<int>> (0);
     SharedFlag destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     SharedGeneration testGeneration = std::make_shared<std::atomic<int>> (0);
-    bool testRunning = false;
-
-    // Where the next pin chooser opens; one value for the whole process, never stored.
-    static juce::File sLastBrowsedPinFolder;
-
-private:
-    // A callback run once by the message loop after a delay; deleting it cancels it.
-    class OneShot : private juce::Timer
-    {
-    public:
-        explicit OneShot (std::function<void()> call) : call (std::move (call)) {}
-        ~OneShot() override { stopTimer(); }
-        using juce::Timer::startTimer;
-
-    private:
-        void timerCallback() override
-        {
-            stopTimer();
-            call();
-        }
-        std::function<void()> call;
-    };
-
-    bool hasValidSelection() const noexcept;
-    void markDirty();
-    template <typename Chip>
-    void rebuildChips (juce::OwnedArray<Chip>& chips, juce::Component& container, juce::StringArray GenreDefinition::*list,
-                       void (GenreEditorPanel::*rebuild)());
-    void removeChipEntry (juce::StringArray GenreDefinition::*list, void (GenreEditorPanel::*rebuild)(), int index);
-    // The save itself; true only when the processor took the list.
-    bool saveWorkingCopy();
-    void closeEditor();
-
     std::unique_ptr<OneShot> savedFeedbackEnd;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenreEditorPanel)

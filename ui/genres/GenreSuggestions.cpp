@@ -8,11 +8,6 @@ namespace
 {
 const juce::Colour accent (0xffe8a040);
 
-int shownRows (const GenreEditorPanel& owner)
-{
-    const int n = (int) owner.folderSuggestions.size();
-    return owner.suggestionsShowAll ? n : juce::jmin (n, 15);
-}
 } // namespace
 
 void GenreEditorPanel::SuggestionsHeader::mouseEnter (const juce::MouseEvent&)
@@ -29,12 +24,7 @@ void GenreEditorPanel::SuggestionsHeader::mouseExit (const juce::MouseEvent&)
 
 void GenreEditorPanel::SuggestionsHeader::mouseDown (const juce::MouseEvent&)
 {
-    const bool wasClosed = ! owner.suggestionsExpanded;
-    owner.suggestionsExpanded = ! owner.suggestionsExpanded;
-    if (wasClosed && ! owner.suggestionsScanned && ! owner.suggestionsScanning)
-        owner.startFolderScan();
-    repaint();
-    owner.updateLayout();
+    owner.toggleSuggestions();
 }
 
 void GenreEditorPanel::SuggestionsHeader::paint (juce::Graphics& g)
@@ -60,7 +50,7 @@ void GenreEditorPanel::SuggestionsHeader::paint (juce::Graphics& g)
     const auto box = juce::Rectangle<int> (a - chevron + 2, 3, chevron, b).toFloat();
     const float cx = box.getCentreX(), cy = box.getCentreY();
     juce::Path arrow;
-    if (owner.suggestionsExpanded)
+    if (owner.model().areSuggestionsExpanded())
     {
         arrow.startNewSubPath (cx - 4, cy - 2);
         arrow.lineTo (cx, cy + 2);
@@ -90,13 +80,13 @@ void GenreEditorPanel::SuggestionsHeader::paint (juce::Graphics& g)
 
 std::pair<juce::String, juce::String> GenreEditorPanel::SuggestionsHeader::texts() const
 {
-    if (owner.suggestionsScanning)
+    if (owner.model().areSuggestionsScanning())
         return { juce::translate ("Scanning folders..."), juce::translate ("Looking for matching genre folders") };
     const auto title = juce::translate ("Find & add keywords from folder names");
-    if (! owner.suggestionsScanned)
+    if (! owner.model().areSuggestionsScanned())
         return { title, juce::translate ("Scan your library for matching folders") };
     int unmatched = 0;
-    for (const auto& s : owner.folderSuggestions)
+    for (const auto& s : owner.model().getSuggestions())
         if (! s.covered)
             ++unmatched;
     return { title, juce::translate ("NUM unmatched folders").replace ("NUM", juce::String (unmatched)) };
@@ -105,10 +95,10 @@ std::pair<juce::String, juce::String> GenreEditorPanel::SuggestionsHeader::texts
 //==============================================================================
 void GenreEditorPanel::SuggestionsPanel::mouseMove (const juce::MouseEvent& e)
 {
-    if (! owner.suggestionsScanned)
+    if (! owner.model().areSuggestionsScanned())
         return;
     const int r = (e.y - 2) / 26;
-    const int row = (e.x <= 24 && e.y >= 2 && r < shownRows (owner)) ? r : -1;
+    const int row = (e.x <= 24 && e.y >= 2 && r < owner.model().shownSuggestionCount()) ? r : -1;
     if (row != hoveredRow)
     {
         hoveredRow = row;
@@ -131,30 +121,23 @@ void GenreEditorPanel::SuggestionsPanel::mouseDown (const juce::MouseEvent& e)
 
 void GenreEditorPanel::SuggestionsPanel::press (juce::Point<int> p)
 {
-    if (! owner.suggestionsScanned)
+    const auto& model = owner.model();
+    if (! model.areSuggestionsScanned())
         return;
-    const int n = (int) owner.folderSuggestions.size();
-    const int shown = shownRows (owner);
+    const int n = (int) model.getSuggestions().size();
+    const int shown = model.shownSuggestionCount();
     const int r = (p.y - 2) / 26;
     if (r < shown)
     {
-        if (p.x > 24 || r >= n || owner.folderSuggestions[(size_t) r].covered || owner.selectedIndex < 0
-            || owner.selectedIndex >= (int) owner.workingGenres.size())
+        if (p.x > 24 || r >= n || model.getSuggestions()[(size_t) r].covered || ! model.hasValidSelection())
             return;
-        owner.applyCurrentEditsToWorkingCopy();
-        auto& genre = owner.workingGenres[(size_t) owner.selectedIndex];
-        auto& suggestion = owner.folderSuggestions[(size_t) r];
-        const auto keyword = suggestion.name;
-        owner.addKeywordOnce (genre, keyword);
-        suggestion.covered = true;
-        suggestion.coveringGenre = genre.name;
-        owner.refreshSuggestionsMatchState();
+        owner.adoptSuggestion (r);
         repaint();
         return;
     }
-    if (! owner.suggestionsShowAll && n > 15 && p.y >= shown * 26 + 2)
+    if (! model.showsAllSuggestions() && n > 15 && p.y >= shown * 26 + 2)
     {
-        owner.suggestionsShowAll = true;
+        owner.model().setShowAllSuggestions (true);
         setSize (getWidth(), n * 26 + 4);
         owner.updateLayout();
     }
@@ -165,14 +148,14 @@ void GenreEditorPanel::SuggestionsPanel::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     juce::String state;
     juce::Colour stateColour (0xff808080);
-    if (owner.suggestionsScanning)
+    if (owner.model().areSuggestionsScanning())
     {
         state = juce::translate ("Scanning folders...");
         stateColour = juce::Colour (0xffff8c00);
     }
-    else if (! owner.suggestionsScanned)
+    else if (! owner.model().areSuggestionsScanned())
         state = juce::translate ("Expand to scan your folder structure");
-    else if (owner.folderSuggestions.empty())
+    else if (owner.model().getSuggestions().empty())
         state = juce::translate ("No suggestions found (all folders < 50 files or stopwords)");
     if (state.isNotEmpty())
     {
@@ -182,11 +165,11 @@ void GenreEditorPanel::SuggestionsPanel::paint (juce::Graphics& g)
         return;
     }
 
-    const int shown = shownRows (owner);
+    const int shown = owner.model().shownSuggestionCount();
     const int c = juce::jmin (w, 24);
     for (int i = 0; i < shown; ++i)
     {
-        const auto& s = owner.folderSuggestions[(size_t) i];
+        const auto& s = owner.model().getSuggestions()[(size_t) i];
         const int y = 2 + 26 * i;
         if (i == hoveredRow && ! s.covered)
         {
@@ -227,8 +210,8 @@ void GenreEditorPanel::SuggestionsPanel::paint (juce::Graphics& g)
         g.drawText (juce::translate ("NUM files").replace ("NUM", juce::String (s.fileCount)),
                     juce::Rectangle<int> (w - countWidth, y, countWidth, 26), juce::Justification::centredRight);
     }
-    const int n = (int) owner.folderSuggestions.size();
-    if (n >= 16 && ! owner.suggestionsShowAll)
+    const int n = (int) owner.model().getSuggestions().size();
+    if (n >= 16 && ! owner.model().showsAllSuggestions())
     {
         g.setColour (juce::Colour (0xff4488cc));
         g.setFont (uiFont (11.0f));
@@ -239,12 +222,12 @@ void GenreEditorPanel::SuggestionsPanel::paint (juce::Graphics& g)
 
 juce::String GenreEditorPanel::SuggestionsPanel::getTooltip()
 {
-    if (hoveredRow < 0 || hoveredRow >= (int) owner.folderSuggestions.size() || owner.folderSuggestions[(size_t) hoveredRow].covered)
+    if (hoveredRow < 0 || hoveredRow >= (int) owner.model().getSuggestions().size() || owner.model().getSuggestions()[(size_t) hoveredRow].covered)
         return {};
-    const bool selected = owner.selectedIndex >= 0 && owner.selectedIndex < (int) owner.workingGenres.size();
+    const auto* selected = owner.model().selectedGenre();
     return juce::translate ("Add 'KEYWORD' as keyword to GENRE")
-        .replace ("KEYWORD", owner.folderSuggestions[(size_t) hoveredRow].name)
-        .replace ("GENRE", selected ? owner.workingGenres[(size_t) owner.selectedIndex].name : juce::String ("this genre"));
+        .replace ("KEYWORD", owner.model().getSuggestions()[(size_t) hoveredRow].name)
+        .replace ("GENRE", selected != nullptr ? selected->name : juce::String ("this genre"));
 }
 
 int GenreEditorPanel::SuggestionsPanel::desiredHeight (bool scanned, int suggestionCount, bool showAll)

@@ -72,7 +72,7 @@ void GenreEditorPanel::GenreWizardPanel::populate (const std::map<juce::String, 
     cards.clear();
     const auto seeds = GenreManager::getDefaultGenreSeeds();
     const auto findWorking = [this] (const juce::String& name) -> const GenreDefinition* {
-        for (const auto& genre : owner.workingGenres)
+        for (const auto& genre : owner.model().getGenres())
             if (genre.name.toLowerCase() == name.toLowerCase())
                 return &genre;
         return nullptr;
@@ -111,7 +111,7 @@ void GenreEditorPanel::GenreWizardPanel::populate (const std::map<juce::String, 
         card.fromFolders = true;
         card.fileCount = cluster.fileCount;
         const auto key = FolderClusterEngine::normalize (cluster.name);
-        for (const auto& genre : owner.workingGenres)
+        for (const auto& genre : owner.model().getGenres())
             if (FolderClusterEngine::normalize (genre.name) == key)
                 card.exists = true;
         largest = juce::jmax (largest, card.fileCount);
@@ -176,46 +176,7 @@ void GenreEditorPanel::GenreWizardPanel::sizeContent()
 
 void GenreEditorPanel::GenreWizardPanel::addSelectedGenres()
 {
-    owner.applyCurrentEditsToWorkingCopy();
-    int created = 0, merged = 0;
-    for (const auto& card : cards)
-    {
-        if (! card.selected)
-            continue;
-        if (card.exists)
-        {
-            auto found = std::find_if (owner.workingGenres.begin(), owner.workingGenres.end(),
-                                       [&card] (const GenreDefinition& g) { return g.name.toLowerCase() == card.name.toLowerCase(); });
-            if (found == owner.workingGenres.end())
-                continue; // gone since the wizard opened
-            for (const auto& keyword : card.keywords)
-                if (! found->keywords.contains (keyword))
-                    found->keywords.add (keyword);
-            ++merged;
-        }
-        else
-        {
-            GenreDefinition genre;
-            genre.name = card.name;
-            genre.colour = card.color.getARGB();
-            genre.keywords = card.keywords;
-            genre.pinnedFolders = card.pinnedFolders;
-            genre.enabled = card.enabled;
-            owner.workingGenres.push_back (std::move (genre));
-            ++created;
-        }
-    }
-    owner.hasUnsavedChanges = true;
-    owner.saveButton.setEnabled (true);
-    owner.genreList.updateContent();
-    owner.refreshFileCountCache();
-
-    owner.wizardShowing = false;
-    owner.wizardButton->selected = false;
-    owner.wizardButton->repaint();
-    if (! owner.workingGenres.empty())
-        owner.genreList.selectRow (0);
-    owner.updateLayout();
+    const auto [created, merged] = owner.addWizardGenres (cards);
 
     juce::String message;
     if (created > 0)
@@ -231,7 +192,7 @@ double GenreEditorPanel::GenreWizardPanel::coverageFraction() const
     if (totalFiles < 1)
         return 0.0;
     std::int64_t tagged = 0, added = 0;
-    for (const auto& [genre, count] : owner.fileCountByGenre)
+    for (const auto& [genre, count] : owner.model().getFileCounts())
         tagged += count;
     for (const auto& card : cards)
         if (card.selected && ! card.exists)

@@ -10,20 +10,6 @@
 
 namespace quillo::ui
 {
-// One genre the wizard proposes; the first five fields are a GenreDefinition's.
-struct GenreEditorPanel::WizardGenreCard
-{
-    juce::String name;
-    juce::Colour color;
-    juce::StringArray keywords;
-    juce::StringArray pinnedFolders;
-    bool enabled = true;
-    bool selected = false;
-    bool fromFolders = false;
-    int fileCount = 0;
-    bool exists = false;
-};
-
 // The genre wizard in place of the editor's right column while it shows: the proposal
 // sheet with its threshold slider, and the add and back buttons. Message thread.
 class GenreEditorPanel::GenreWizardPanel : public juce::Component, public juce::TooltipClient

@@ -252,8 +252,8 @@ void Wizard::WizardContent::press (juce::Point<int> p, bool menu)
         juce::PopupMenu popup;
         popup.setLookAndFeel (&wizard.owner.getLookAndFeel());
         popup.addSectionHeader ("Add keyword to...");
-        for (size_t i = 0; i < wizard.owner.workingGenres.size(); ++i)
-            popup.addItem ((int) i + 1, wizard.owner.workingGenres[i].name);
+        for (size_t i = 0; i < wizard.owner.model().getGenres().size(); ++i)
+            popup.addItem ((int) i + 1, wizard.owner.model().getGenres()[i].name);
         popup.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (juce::Rectangle<int> {}.withPosition (
                                  juce::Desktop::getMousePosition())),
                              [safe = juce::Component::SafePointer<WizardContent> (this), index] (int id) {
@@ -269,12 +269,11 @@ void Wizard::WizardContent::press (juce::Point<int> p, bool menu)
 void Wizard::WizardContent::applyKeywordMenuChoice (int cardIndex, int itemId)
 {
     auto& owner = wizard.owner;
-    if (itemId < 1 || itemId > (int) owner.workingGenres.size() || cardIndex < 0 || cardIndex >= (int) wizard.cards.size())
+    if (itemId < 1 || itemId > (int) owner.model().getGenres().size() || cardIndex < 0 || cardIndex >= (int) wizard.cards.size())
         return;
     const auto keyword = wizard.cards[(size_t) cardIndex].name.toLowerCase();
-    auto& genre = owner.workingGenres[(size_t) itemId - 1];
-    if (owner.addKeywordOnce (genre, keyword))
-        QuilloLog::write ("Genre Wizard: added keyword '" + keyword + "' to genre '" + genre.name + "'");
+    if (owner.addKeywordOnce (itemId - 1, keyword))
+        QuilloLog::write ("Genre Wizard: added keyword '" + keyword + "' to genre '" + owner.model().getGenres()[(size_t) itemId - 1].name + "'");
     wizard.recomputeFilteredIndices();
     repaintAll();
 }
@@ -300,7 +299,7 @@ juce::String Wizard::WizardContent::tooltipAt (juce::Point<int> p) const
         const auto& card = wizard.cards[i];
         if (! card.exists)
             return "New genre. Will be created with keywords: " + card.keywords.joinIntoString (", ");
-        for (const auto& genre : wizard.owner.workingGenres)
+        for (const auto& genre : wizard.owner.model().getGenres())
         {
             if (! genre.name.equalsIgnoreCase (card.name))
                 continue;

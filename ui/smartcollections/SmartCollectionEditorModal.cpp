@@ -137,7 +137,7 @@ void SmartCollectionEditorModal::setupComponents()
     iconField.setTooltip (TRANS ("A short icon or number shown before the collection name."));
     addAndMakeVisible (iconField);
 
-    for (const auto& preset : GenreEditorPanel::getColorPresets())
+    for (const auto& preset : GenreEditorModel::colourPresets())
     {
         auto* swatch = swatches.add (new ColorSwatch (preset.getARGB()));
         swatch->setTooltip (TRANS ("Pick a color for this collection."));

@@ -67,7 +67,7 @@ protected:
 
     CreateMappingOverlay* open()
     {
-        window->click (centreOf (panel->createButton));
+        window->click (centreOf (panel->getCreateButton()));
         TestWindow::pump();
         return dynamic_cast<CreateMappingOverlay*> (juce::Component::getCurrentlyModalComponent());
     }
@@ -106,7 +106,7 @@ TEST_F (CreateMappingDialogWindow, OnlyAPlainEscapeOrTheDimmedAreaCancels)
     window->click ({ 4, 4 });
     TestWindow::pump();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
-    EXPECT_EQ (panel->createOverlay, nullptr);
+    EXPECT_EQ (panel->getCreateOverlay(), nullptr);
 
     ASSERT_NE (open(), nullptr);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
@@ -135,24 +135,28 @@ TEST_F (CreateMappingDialogWindow, APresetPairOrTheLoadedFileBecomesTheCurrentMa
     window->click (centreOf (card.createButton));
     TestWindow::pump();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
-    EXPECT_EQ (panel->createOverlay, nullptr);
-    EXPECT_EQ (panel->currentMappingName, "Rock_Kit_to_Empty.csv");
-    ASSERT_EQ (panel->rows.size(), 3u);
-    EXPECT_EQ (panel->rows[0], (Row { 36, "Kick", -1, "", "x" }));
+    EXPECT_EQ (panel->getCreateOverlay(), nullptr);
+    EXPECT_EQ (panel->model().getMappingName(), "Rock_Kit_to_Empty.csv");
+    ASSERT_EQ (panel->model().getRows().size(), 3u);
+    EXPECT_EQ (panel->model().getRows()[0], (Row { 36, "Kick", -1, "", "x" }));
     EXPECT_TRUE (DrumMapFiles::mappingFolder().getChildFile ("Rock_Kit_to_Empty.csv").existsAsFile());
     EXPECT_EQ (processor->getDrumMapConfig().activeFile, "Rock_Kit_to_Empty.csv");
 
     const auto temp = juce::File::createTempFile ("create-midi");
     const auto midi = quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 60, 90 } }).writeTo (temp.getChildFile ("My Beat.mid"));
-    panel->inspectedFile.found = true;
-    panel->inspectedFile.filePath = midi.getFullPathName();
+    {
+        auto inspected = panel->model().getInspectedFile();
+        inspected.found = true;
+        inspected.filePath = midi.getFullPathName();
+        panel->model().setInspectedFile (inspected);
+    }
     overlay = open();
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->card.midiButton.getButtonText(), "Create from 'My Beat.mid'");
     window->click (centreOf (overlay->card.midiButton));
     TestWindow::pump();
-    EXPECT_TRUE (panel->currentMappingName.startsWith ("My Beat_"));
-    EXPECT_EQ (panel->rows, (std::vector<Row> { { 60, "Hi Bongo", -1, "", "" } }));
+    EXPECT_TRUE (panel->model().getMappingName().startsWith ("My Beat_"));
+    EXPECT_EQ (panel->model().getRows(), (std::vector<Row> { { 60, "Hi Bongo", -1, "", "" } }));
     temp.deleteRecursively();
 }
 

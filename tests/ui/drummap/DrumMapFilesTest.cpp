@@ -45,13 +45,13 @@ TEST (DrumMapFiles, OnlyPlainCsvNamesJoinTheFolder)
 
 TEST (DrumMapPanelRules, SaveNameAndSeekSnapping)
 {
-    EXPECT_EQ (DrumMapPanel::defaultSaveName (juce::Time (2025, 11, 8, 14, 30, 5, 0, true)), "DrumMap_20251208_143005.csv");
+    EXPECT_EQ (DrumMapModel::defaultSaveName (juce::Time (2025, 11, 8, 14, 30, 5, 0, true)), "DrumMap_20251208_143005.csv");
     struct Case
     {
         double p, beats, expected;
     };
     for (const auto& c : { Case { 0.33, 16.0, 0.3125 }, Case { 0.999, 16.0, 1.0 }, Case { 0.33, 0.0, 0.33 },
                            Case { 0.33, -2.0, 0.33 }, Case { 1.0 / 32.0, 16.0, 1.0 / 16.0 } })
-        EXPECT_DOUBLE_EQ (DrumMapPanel::snapToBeats (c.p, c.beats), c.expected) << c.p << " " << c.beats;
+        EXPECT_DOUBLE_EQ (DrumMapModel::snapToBeats (c.p, c.beats), c.expected) << c.p << " " << c.beats;
 }
 } // namespace

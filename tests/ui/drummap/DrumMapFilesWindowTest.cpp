@@ -18,10 +18,10 @@ using Row = DrumMapProcessor::DrumMapRow;
 
 TEST (DrumMapSaveNames, LegalNamesWithTheCsvEnding)
 {
-    EXPECT_EQ (DrumMapPanel::saveFileNameFor ("Drums"), "Drums.csv");
-    EXPECT_EQ (DrumMapPanel::saveFileNameFor ("Drums.CSV"), "Drums.CSV");
-    EXPECT_EQ (DrumMapPanel::saveFileNameFor ("a/b:c"), "abc.csv");
-    EXPECT_EQ (DrumMapPanel::saveFileNameFor ("  Rock Kit  "), "Rock Kit.csv");
+    EXPECT_EQ (DrumMapModel::saveFileNameFor ("Drums"), "Drums.csv");
+    EXPECT_EQ (DrumMapModel::saveFileNameFor ("Drums.CSV"), "Drums.CSV");
+    EXPECT_EQ (DrumMapModel::saveFileNameFor ("a/b:c"), "abc.csv");
+    EXPECT_EQ (DrumMapModel::saveFileNameFor ("  Rock Kit  "), "Rock Kit.csv");
 }
 
 class DrumMapFilesWindow : public ::testing::Test
@@ -97,26 +97,26 @@ TEST_F (DrumMapFilesWindow, MenuRenameAndSaveAs)
         menu.setLookAndFeel (nullptr);
         EXPECT_EQ (texts, juce::StringArray ({ "Rename...", "Delete...", "Show Mapping Folder in File Manager" })) << "as this desktop says it";
     }
-    panel->currentMappingName = "Held.csv"; // only the processor knows it
+    panel->model().setMappingName ("Held.csv"); // only the processor knows it
     EXPECT_EQ (menuEnabled(), (std::vector<bool> { false, false, true }));
-    panel->currentMappingName = "Rock.csv";
+    panel->model().setMappingName ("Rock.csv");
 
     panel->applyRename ("Rock.csv", "rock"); // letter case only
-    EXPECT_EQ (panel->currentMappingName, "rock.csv");
+    EXPECT_EQ (panel->model().getMappingName(), "rock.csv");
     EXPECT_TRUE (folder.getChildFile ("rock.csv").existsAsFile());
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "rock.csv");
     EXPECT_EQ (processor->getDrumMapConfig().activeFile, "rock.csv");
     EXPECT_FALSE (closeDialog());
     panel->applyRename ("rock.csv", "JAZZ");
     EXPECT_TRUE (closeDialog()); // "A mapping with this name already exists."
-    EXPECT_EQ (panel->currentMappingName, "rock.csv");
+    EXPECT_EQ (panel->model().getMappingName(), "rock.csv");
     panel->applyRename ("rock.csv", "rock");
     EXPECT_FALSE (closeDialog());
     panel->applyRename ("rock.csv", "CON"); // no legal form
     EXPECT_TRUE (closeDialog());
     panel->applyRename ("gone.csv", "Other"); // nothing to move
     EXPECT_TRUE (closeDialog());
-    EXPECT_EQ (panel->currentMappingName, "rock.csv");
+    EXPECT_EQ (panel->model().getMappingName(), "rock.csv");
     EXPECT_FALSE (folder.getChildFile ("Other.csv").exists());
 
     juce::String proposed;
@@ -129,18 +129,20 @@ TEST_F (DrumMapFilesWindow, MenuRenameAndSaveAs)
     panel->showSaveAsDialog();
     EXPECT_EQ (proposed, "rock");
     finish ("a/b:c");
-    EXPECT_EQ (panel->currentMappingName, "abc.csv");
+    EXPECT_EQ (panel->model().getMappingName(), "abc.csv");
     EXPECT_TRUE (folder.getChildFile ("abc.csv").loadFileAsString().startsWith ("# Quillo Drum Mapping v1.0\r\n"));
-    EXPECT_EQ (panel->mappingBox.getText(), "abc.csv");
+    EXPECT_EQ (panel->getMappingBox().getText(), "abc.csv");
 
     // A write that fails keeps the current name.
-    panel->rows[0].comment = "x,y";
+    auto edited = panel->model().getRows();
+    edited[0].comment = "x,y";
+    panel->model().setRows (edited);
     panel->writeMappingToFile ("Broken");
     EXPECT_TRUE (closeDialog());
-    EXPECT_EQ (panel->currentMappingName, "abc.csv");
+    EXPECT_EQ (panel->model().getMappingName(), "abc.csv");
     EXPECT_FALSE (folder.getChildFile ("Broken.csv").exists());
 
-    panel->currentMappingName.clear();
+    panel->model().setMappingName ({});
     panel->showSaveAsDialog();
     EXPECT_EQ (proposed, "DrumMap");
 }
@@ -149,15 +151,15 @@ TEST_F (DrumMapFilesWindow, DeletingTheCurrentOrAnotherMapping)
 {
     panel->applyDelete ("Jazz.csv");
     EXPECT_FALSE (folder.getChildFile ("Jazz.csv").exists());
-    EXPECT_EQ (panel->rows, rows);
-    EXPECT_EQ (panel->mappingBox.getNumItems(), 1);
-    EXPECT_EQ (panel->mappingBox.getText(), "Rock.csv");
+    EXPECT_EQ (panel->model().getRows(), rows);
+    EXPECT_EQ (panel->getMappingBox().getNumItems(), 1);
+    EXPECT_EQ (panel->getMappingBox().getText(), "Rock.csv");
 
     panel->applyDelete ("Rock.csv");
     EXPECT_FALSE (folder.getChildFile ("Rock.csv").exists());
-    EXPECT_TRUE (panel->rows.empty());
-    EXPECT_TRUE (panel->currentMappingName.isEmpty());
-    EXPECT_EQ (panel->mappingBox.getNumItems(), 0);
+    EXPECT_TRUE (panel->model().getRows().empty());
+    EXPECT_TRUE (panel->model().getMappingName().isEmpty());
+    EXPECT_EQ (panel->getMappingBox().getNumItems(), 0);
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "x").toString(), "");
     EXPECT_TRUE (processor->getDrumMapConfig().data->rows.empty());
 
@@ -170,33 +172,33 @@ TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
     const int gm = presets.indexOf (folder.getChildFile ("presets").getChildFile ("Standard_GeneralMIDI.csv"));
     ASSERT_GE (gm, 0);
     panel->applyCreateResult (1, presets, {}, gm + 1, 0);
-    EXPECT_EQ (panel->currentMappingName, "Standard_GeneralMIDI_to_Empty.csv");
-    ASSERT_EQ (panel->rows.size(), 47u);
-    EXPECT_EQ (panel->rows[1], (Row { 36, "Bass Drum 1", -1, "", "" }));
+    EXPECT_EQ (panel->model().getMappingName(), "Standard_GeneralMIDI_to_Empty.csv");
+    ASSERT_EQ (panel->model().getRows().size(), 47u);
+    EXPECT_EQ (panel->model().getRows()[1], (Row { 36, "Bass Drum 1", -1, "", "" }));
     panel->applyCreateResult (1, presets, {}, gm + 1, 0);
-    EXPECT_EQ (panel->currentMappingName, "Standard_GeneralMIDI_to_Empty_2.csv"); // never replaces the first
+    EXPECT_EQ (panel->model().getMappingName(), "Standard_GeneralMIDI_to_Empty_2.csv"); // never replaces the first
     EXPECT_TRUE (folder.getChildFile ("Standard_GeneralMIDI_to_Empty.csv").existsAsFile());
     panel->applyCreateResult (1, presets, {}, 0, gm + 1);
-    EXPECT_EQ (panel->currentMappingName, "Empty_to_Standard_GeneralMIDI.csv");
-    EXPECT_EQ (panel->rows[1], (Row { 36, "", 36, "Bass Drum 1", "" }));
+    EXPECT_EQ (panel->model().getMappingName(), "Empty_to_Standard_GeneralMIDI.csv");
+    EXPECT_EQ (panel->model().getRows()[1], (Row { 36, "", 36, "Bass Drum 1", "" }));
     panel->applyCreateResult (1, presets, {}, 0, 0);
-    EXPECT_TRUE (panel->currentMappingName.startsWith ("NewMapping_"));
-    EXPECT_TRUE (panel->rows.empty());
-    EXPECT_EQ (processor->getDrumMapConfig().activeFile, panel->currentMappingName);
+    EXPECT_TRUE (panel->model().getMappingName().startsWith ("NewMapping_"));
+    EXPECT_TRUE (panel->model().getRows().empty());
+    EXPECT_EQ (processor->getDrumMapConfig().activeFile, panel->model().getMappingName());
 
     const auto temp = juce::File::createTempFile ("drummap-create");
     const auto midi = quillo::test::MidiFileBuilder()
                           .notes (9, { { 42, 0, 60, 90 }, { 36, 240, 60, 100 }, { 42, 480, 60, 0 }, { 90, 720, 60, 80 } })
                           .writeTo (temp.getChildFile ("My Beat.mid"));
     panel->applyCreateResult (2, presets, midi.getFullPathName(), 0, 0);
-    EXPECT_TRUE (panel->currentMappingName.startsWith ("My Beat_"));
-    EXPECT_EQ (panel->rows, (std::vector<Row> { { 36, "Bass Drum 1", -1, "", "" }, { 42, "Closed Hi-Hat", -1, "", "" },
+    EXPECT_TRUE (panel->model().getMappingName().startsWith ("My Beat_"));
+    EXPECT_EQ (panel->model().getRows(), (std::vector<Row> { { 36, "Bass Drum 1", -1, "", "" }, { 42, "Closed Hi-Hat", -1, "", "" },
                                                 { 90, "", -1, "", "" } }));
-    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), panel->currentMappingName);
-    const auto before = panel->currentMappingName;
+    EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), panel->model().getMappingName());
+    const auto before = panel->model().getMappingName();
     panel->applyCreateResult (2, presets, temp.getChildFile ("gone.mid").getFullPathName(), 0, 0);
     EXPECT_TRUE (closeDialog()); // "MIDI file not found."
-    EXPECT_EQ (panel->currentMappingName, before);
+    EXPECT_EQ (panel->model().getMappingName(), before);
     temp.deleteRecursively();
 }
 
@@ -211,12 +213,12 @@ TEST_F (DrumMapFilesWindow, AFolderThatCannotBeWrittenChangesNeitherNameNorRows)
     EXPECT_TRUE (closeDialog()); // "Could not write mapping file."
     panel->applyCreateResult (1, {}, {}, 0, 0);
     EXPECT_TRUE (closeDialog());
-    EXPECT_EQ (panel->currentMappingName, "Rock.csv");
-    EXPECT_EQ (panel->rows, rows);
+    EXPECT_EQ (panel->model().getMappingName(), "Rock.csv");
+    EXPECT_EQ (panel->model().getRows(), rows);
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "Rock.csv");
     EXPECT_EQ (processor->getDrumMapConfig().data, before.data);
 
     panel->refreshFileList();
-    EXPECT_EQ (panel->mappingBox.getNumItems(), 0);
+    EXPECT_EQ (panel->getMappingBox().getNumItems(), 0);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "tests/core/LogLines.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapFiles.h"
 
@@ -118,7 +119,7 @@ TEST_F (DrumMapPanelWindow, SeedsThePresetsOnceByteForByte)
     EXPECT_EQ (compared, 25);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "drum presets: seeded"),
                juce::StringArray ("drum presets: seeded 25 bundled factory presets"));
-    EXPECT_EQ (panel->mappingBox.getNumItems(), 0);
+    EXPECT_EQ (panel->getMappingBox().getNumItems(), 0);
 
     ASSERT_TRUE (presets.getChildFile ("Standard_GeneralMIDI.csv").deleteFile());
     const int again = quillo::test::logLineCount();
@@ -170,13 +171,13 @@ TEST_F (DrumMapPanelWindow, TakesOverTheProcessorState)
         open();
         auto sorted = c.expectedRows;
         std::sort (sorted.begin(), sorted.end(), [] (const Row& a, const Row& b) { return a.sourceNote < b.sourceNote; });
-        EXPECT_EQ (panel->rows, sorted);
-        EXPECT_EQ (panel->currentMappingName, c.expectedName);
+        EXPECT_EQ (panel->model().getRows(), sorted);
+        EXPECT_EQ (panel->model().getMappingName(), c.expectedName);
         const auto after = processor->getDrumMapConfig();
         EXPECT_EQ (after.data != config.data, c.committed);
         EXPECT_EQ (after.activeFile, c.expectedName);
         EXPECT_TRUE (after.enabled);
-        EXPECT_EQ (panel->mappingBox.getText(), juce::String (c.expectedName).contains ("/") ? juce::String() : juce::String (c.expectedName));
+        EXPECT_EQ (panel->getMappingBox().getText(), juce::String (c.expectedName).contains ("/") ? juce::String() : juce::String (c.expectedName));
     }
 }
 
@@ -187,11 +188,11 @@ TEST_F (DrumMapPanelWindow, ChoosingWhileOffTurnsTheStageOn)
     open();
     int commits = 0;
     panel->onMappingCommitted = [&] { ++commits; };
-    EXPECT_FALSE (panel->enabled);
+    EXPECT_FALSE (panel->model().isEnabled());
     EventTap tap;
-    panel->mappingBox.setSelectedId (2, juce::sendNotificationSync);
-    EXPECT_TRUE (panel->enabled);
-    EXPECT_TRUE (panel->enableToggle.getToggleState());
+    panel->getMappingBox().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE (panel->model().isEnabled());
+    EXPECT_TRUE (panel->getEnableToggle().getToggleState());
     EXPECT_EQ (tap.messages, juce::StringArray ("Enabled DrumMap/1"));
     EXPECT_EQ (commits, 1);
     const auto config = processor->getDrumMapConfig();
@@ -201,7 +202,7 @@ TEST_F (DrumMapPanelWindow, ChoosingWhileOffTurnsTheStageOn)
     EXPECT_EQ (config.data->playbackMap.at (36), std::vector<int> { 35 });
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "Rock.csv");
 
-    panel->mappingBox.setSelectedId (1, juce::sendNotificationSync);
+    panel->getMappingBox().setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (tap.messages.size(), 1);
     EXPECT_EQ (processor->getDrumMapConfig().activeFile, "b.csv");
 }
@@ -211,24 +212,26 @@ TEST_F (DrumMapPanelWindow, AddRowAndSaveWriteWhatTheTableHolds)
     open();
     int commits = 0;
     panel->onMappingCommitted = [&] { ++commits; };
-    panel->addRowButton.triggerClick();
-    panel->addRowButton.triggerClick();
+    panel->getAddRowButton().triggerClick();
+    panel->getAddRowButton().triggerClick();
     TestWindow::pump();
-    ASSERT_EQ (panel->rows.size(), 2u);
-    for (const auto& row : panel->rows)
+    ASSERT_EQ (panel->model().getRows().size(), 2u);
+    for (const auto& row : panel->model().getRows())
         EXPECT_EQ (row, (Row { 36, "Bass Drum 1", 36, "Bass Drum 1", "" }));
     EXPECT_EQ (commits, 2);
 
     ASSERT_TRUE (panel->writeMappingToFile ("Mine.csv"));
-    EXPECT_EQ (panel->currentMappingName, "Mine.csv");
-    EXPECT_EQ (panel->mappingBox.getText(), "Mine.csv");
-    EXPECT_EQ (DrumMapProcessor::Parser::parseCSV (mappings.getChildFile ("Mine.csv").loadFileAsString(), nullptr), panel->rows);
+    EXPECT_EQ (panel->model().getMappingName(), "Mine.csv");
+    EXPECT_EQ (panel->getMappingBox().getText(), "Mine.csv");
+    EXPECT_EQ (DrumMapProcessor::Parser::parseCSV (mappings.getChildFile ("Mine.csv").loadFileAsString(), nullptr), panel->model().getRows());
 
     // A row that would not read back is refused: name and rows stay.
-    panel->rows[0].comment = "a,b";
+    auto edited = panel->model().getRows();
+    edited[0].comment = "a,b";
+    panel->model().setRows (edited);
     EXPECT_FALSE (panel->writeMappingToFile ("Other.csv"));
     EXPECT_FALSE (mappings.getChildFile ("Other.csv").exists());
-    EXPECT_EQ (panel->currentMappingName, "Mine.csv");
+    EXPECT_EQ (panel->model().getMappingName(), "Mine.csv");
     EXPECT_EQ (DrumMapProcessor::Parser::parseCSV (mappings.getChildFile ("Mine.csv").loadFileAsString(), nullptr)[0].comment, "");
     TestWindow::pump();
     auto* dialog = juce::Component::getCurrentlyModalComponent();
@@ -241,11 +244,11 @@ TEST_F (DrumMapPanelWindow, VeilsTheControlsWhileOff)
 {
     writeMapping ("Rock.csv", rockRows);
     open();
-    const juce::Point<int> inTable { panel->table.getX() + 300, panel->table.getY() + 200 };
-    const juce::Point<int> onArrow { panel->arrowArea.getX() + 12, panel->arrowArea.getCentreY() };
+    const juce::Point<int> inTable { panel->getTable().getX() + 300, panel->getTable().getY() + 200 };
+    const juce::Point<int> onArrow { panel->getArrowArea().getX() + 12, panel->getArrowArea().getCentreY() };
     const auto offTable = window->colourAt (inTable);
     const auto offArrow = window->colourAt (onArrow);
-    panel->mappingBox.setSelectedId (1, juce::sendNotificationSync);
+    panel->getMappingBox().setSelectedId (1, juce::sendNotificationSync);
     TestWindow::pump();
     const auto onTable = window->colourAt (inTable);
     const auto onArrowColour = window->colourAt (onArrow);
@@ -263,9 +266,9 @@ TEST_F (DrumMapPanelWindow, NarrowPanelsSqueezeTheTopRow)
     for (auto [width, toggleW, helpX] : { std::tuple { 50, 0, 22 }, std::tuple { 20, 0, 0 } })
     {
         open (width, 400);
-        EXPECT_EQ (panel->enableToggle.getWidth(), toggleW);
-        EXPECT_EQ (panel->createButton.getWidth(), 0);
-        EXPECT_EQ (panel->helpButton.getX(), helpX);
+        EXPECT_EQ (panel->getEnableToggle().getWidth(), toggleW);
+        EXPECT_EQ (panel->getCreateButton().getWidth(), 0);
+        EXPECT_EQ (panel->getHelpButton().getX(), helpX);
     }
 }
 
@@ -275,7 +278,7 @@ TEST_F (DrumMapPanelWindow, StoresTheTableLayoutOnceAfterABurstAndAtTeardown)
     // The layout is stored by the panel's quiet-period timer.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel->isTimerRunning(); }, std::chrono::seconds (20)));
     settings.setBrowseDrumMapTableLayout ("");
-    auto& header = panel->table.getHeader();
+    auto& header = panel->getTable().getHeader();
     header.setColumnWidth (2, 180);
     header.setColumnWidth (2, 190);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return settings.getValue ("browseDrumMapTableLayout", "").toString().isNotEmpty(); },
@@ -290,7 +293,7 @@ TEST_F (DrumMapPanelWindow, StoresTheTableLayoutOnceAfterABurstAndAtTeardown)
     EXPECT_EQ (settings.getValue ("browseDrumMapTableLayout", "").toString(), expected);
 
     open();
-    EXPECT_EQ (panel->table.getHeader().getColumnWidth (2), 210);
+    EXPECT_EQ (panel->getTable().getHeader().getColumnWidth (2), 210);
 }
 TEST_F (DrumMapPanelWindow, TableShowsStatusAndDeletesTheShownRow)
 {
@@ -309,44 +312,54 @@ TEST_F (DrumMapPanelWindow, TableShowsStatusAndDeletesTheShownRow)
     const juce::uint32 expected[] = { 0xffff0000, 0xffffff00, 0xffffff00, 0xff008000 };
     for (int r = 0; r < 4; ++r)
     {
-        auto* status = dynamic_cast<DrumMapStatusIndicator*> (panel->table.getCellComponent (6, r));
+        auto* status = dynamic_cast<DrumMapStatusIndicator*> (panel->getTable().getCellComponent (6, r));
         ASSERT_NE (status, nullptr) << r;
         EXPECT_EQ (status->statusColour, juce::Colour (expected[r])) << r;
-        EXPECT_EQ (status->note, panel->rows[(size_t) r].sourceNote);
+        EXPECT_EQ (status->note, panel->model().getRows()[(size_t) r].sourceNote);
     }
-    auto* play = dynamic_cast<DrumMapTargetPlayButton*> (panel->table.getCellComponent (3, 0));
+    auto* play = dynamic_cast<DrumMapTargetPlayButton*> (panel->getTable().getCellComponent (3, 0));
     ASSERT_NE (play, nullptr);
     EXPECT_FALSE (play->hasTarget);
     EXPECT_EQ (play->getTooltip(), "No target note");
-    auto* noteButton = dynamic_cast<juce::TextButton*> (panel->table.getCellComponent (4, 0));
+    auto* noteButton = dynamic_cast<juce::TextButton*> (panel->getTable().getCellComponent (4, 0));
     ASSERT_NE (noteButton, nullptr);
     EXPECT_EQ (noteButton->getButtonText(), "-");
 
     // Row stripes, probed left of the step cells.
-    auto& header = panel->table.getHeader();
+    auto& header = panel->getTable().getHeader();
     const auto seqColumn = header.getColumnPosition (header.getIndexOfColumnId (7, true));
     for (int r = 0; r < 2; ++r)
     {
-        const juce::Point<int> at { panel->table.getX() + 1 + seqColumn.getX() + 2, panel->table.getY() + 1 + 34 + r * 24 + 12 };
+        const juce::Point<int> at { panel->getTable().getX() + 1 + seqColumn.getX() + 2, panel->getTable().getY() + 1 + 34 + r * 24 + 12 };
         EXPECT_EQ (window->colourAt (at), juce::Colour (r == 0 ? 0xff242424 : 0xff141414)) << r;
     }
 
-    // With unused rows hidden, display row 1 stands for the second row in use.
-    panel->usedSourceKeys = { 38, 42 };
-    panel->rebuildVisibleRows();
-    panel->hideUnusedToggle.triggerClick();
+    // With unused rows hidden, display row 1 stands for the second row in use (the file plays 38 and 42).
+    const auto temp = juce::File::createTempFile ("drummap-used");
+    ASSERT_TRUE (temp.createDirectory());
+    LibraryBrowse::FileRecord inspected;
+    inspected.found = true;
+    inspected.filePath = quillo::test::MidiFileBuilder()
+                             .notes (9, { { 38, 0, 60, 90 }, { 42, 480, 60, 90 } })
+                             .writeTo (temp.getChildFile ("used.mid"))
+                             .getFullPathName();
+    panel->model().setInspectedFile (inspected);
+    panel->refreshPreview();
+    ASSERT_EQ (panel->model().getUsedSourceKeys(), (std::set<int> { 38, 42 }));
+    panel->getHideUnusedToggle().triggerClick();
     TestWindow::pump();
-    ASSERT_TRUE (panel->hideUnusedToggle.getToggleState());
+    ASSERT_TRUE (panel->getHideUnusedToggle().getToggleState());
     EXPECT_EQ (panel->getNumRows(), 2);
     const auto del = header.getColumnPosition (header.getIndexOfColumnId (10, true));
-    window->click ({ panel->table.getX() + 1 + del.getCentreX(), panel->table.getY() + 1 + 34 + 24 + 12 });
+    window->click ({ panel->getTable().getX() + 1 + del.getCentreX(), panel->getTable().getY() + 1 + 34 + 24 + 12 });
     TestWindow::pump();
     EXPECT_EQ (commits, 1);
-    ASSERT_EQ (panel->rows.size(), 3u);
-    for (const auto& row : panel->rows)
+    ASSERT_EQ (panel->model().getRows().size(), 3u);
+    for (const auto& row : panel->model().getRows())
         EXPECT_NE (row.sourceNote, 42);
     EXPECT_EQ (processor->getDrumMapConfig().data->rows.size(), 3u);
     EXPECT_TRUE (settings.getValue ("browseDrumMapHideUnused", false));
+    temp.deleteRecursively();
 }
 
 TEST_F (DrumMapPanelWindow, EditsAndHeaderSortsCommit)
@@ -357,45 +370,45 @@ TEST_F (DrumMapPanelWindow, EditsAndHeaderSortsCommit)
     TestWindow::pump();
     int commits = 0;
     panel->onMappingCommitted = [&] { ++commits; };
-    EXPECT_EQ (panel->rows[0].sourceNote, 36);
+    EXPECT_EQ (panel->model().getRows()[0].sourceNote, 36);
 
-    auto* editor = dynamic_cast<juce::TextEditor*> (panel->table.getCellComponent (11, 0));
+    auto* editor = dynamic_cast<juce::TextEditor*> (panel->getTable().getCellComponent (11, 0));
     ASSERT_NE (editor, nullptr);
     editor->setText ("  left, soft ", false);
     editor->onReturnKey();
-    EXPECT_EQ (panel->rows[0].comment, "left soft");
+    EXPECT_EQ (panel->model().getRows()[0].comment, "left soft");
     EXPECT_EQ (commits, 1);
     EXPECT_EQ (processor->getDrumMapConfig().data->rows[0].comment, "left soft");
 
-    panel->table.getHeader().setSortColumnId (2, false);
+    panel->getTable().getHeader().setSortColumnId (2, false);
     TestWindow::pump();
     EXPECT_EQ (commits, 2);
-    EXPECT_EQ (panel->rows[0].sourceInst, "Snare");
+    EXPECT_EQ (panel->model().getRows()[0].sourceInst, "Snare");
 
     // A keyless sort column comes back as column 1 on the next build.
-    panel->table.getHeader().setSortColumnId (10, true);
+    panel->getTable().getHeader().setSortColumnId (10, true);
     TestWindow::pump();
     EXPECT_EQ (commits, 3);
     window.reset();
     panel.reset();
     open();
-    EXPECT_EQ (panel->table.getHeader().getSortColumnId(), 1);
-    EXPECT_EQ (panel->rows[0].sourceNote, 36);
+    EXPECT_EQ (panel->getTable().getHeader().getSortColumnId(), 1);
+    EXPECT_EQ (panel->model().getRows()[0].sourceNote, 36);
 }
 
 TEST_F (DrumMapPanelWindow, TheStripFollowsTheSequencerColumn)
 {
     open (1400, 560);
-    auto& header = panel->table.getHeader();
+    auto& header = panel->getTable().getHeader();
     const auto column = header.getColumnPosition (header.getIndexOfColumnId (7, true));
-    const auto inTable = panel->table.getLocalArea (&header, column);
-    EXPECT_EQ (panel->sequencerStrip.gridWidth, column.getWidth());
-    EXPECT_EQ (panel->sequencerStrip.gridX, inTable.getX());
+    const auto inTable = panel->getTable().getLocalArea (&header, column);
+    EXPECT_EQ (panel->getSequencerStrip().gridWidth, column.getWidth());
+    EXPECT_EQ (panel->getSequencerStrip().gridX, inTable.getX());
     EXPECT_EQ (inTable.getX(), column.getX() + 1); // inside the list's outline
     header.setColumnVisible (7, false);
     TestWindow::pump();
-    EXPECT_EQ (panel->sequencerStrip.gridX, 0);
-    EXPECT_EQ (panel->sequencerStrip.gridWidth, 0);
+    EXPECT_EQ (panel->getSequencerStrip().gridX, 0);
+    EXPECT_EQ (panel->getSequencerStrip().gridWidth, 0);
 }
 
 TEST_F (DrumMapPanelWindow, AnUnreadableMappingIsReportedAndNeverTakenOver)
@@ -411,33 +424,33 @@ TEST_F (DrumMapPanelWindow, AnUnreadableMappingIsReportedAndNeverTakenOver)
     processor->setDrumMapConfig (config);
     const int mark = quillo::test::logLineCount();
     open();
-    EXPECT_EQ (panel->rows, held);
-    EXPECT_EQ (panel->currentMappingName, "Rock.csv");
+    EXPECT_EQ (panel->model().getRows(), held);
+    EXPECT_EQ (panel->model().getMappingName(), "Rock.csv");
     EXPECT_EQ (processor->getDrumMapConfig().data, config.data);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "DrumMap: could not read").size(), 1);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no dialog without a user action";
-    const auto status = panel->statusLabel.getText();
+    const auto status = panel->getStatusLabel().getText();
     EXPECT_EQ (status, "1 errors");
 
     // Chosen while off: reported; the stage, the setting, the rows and the box stay.
-    ASSERT_EQ (panel->mappingBox.getItemText (0), "Broken.csv");
+    ASSERT_EQ (panel->getMappingBox().getItemText (0), "Broken.csv");
     settings.setBrowseDrumMapSelectedMapping ("Rock.csv");
     EventTap tap;
     int commits = 0;
     panel->onMappingCommitted = [&] { ++commits; };
-    panel->mappingBox.setSelectedId (1, juce::sendNotificationSync);
+    panel->getMappingBox().setSelectedId (1, juce::sendNotificationSync);
     TestWindow::pump();
     auto* dialog = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE (dialog, nullptr);
     dialog->exitModalState (0);
     TestWindow::pump();
-    EXPECT_FALSE (panel->enabled);
-    EXPECT_FALSE (panel->enableToggle.getToggleState());
+    EXPECT_FALSE (panel->model().isEnabled());
+    EXPECT_FALSE (panel->getEnableToggle().getToggleState());
     EXPECT_TRUE (tap.messages.isEmpty());
     EXPECT_EQ (commits, 0);
-    EXPECT_EQ (panel->rows, held);
-    EXPECT_EQ (panel->statusLabel.getText(), status);
-    EXPECT_EQ (panel->mappingBox.getText(), "Rock.csv");
+    EXPECT_EQ (panel->model().getRows(), held);
+    EXPECT_EQ (panel->getStatusLabel().getText(), status);
+    EXPECT_EQ (panel->getMappingBox().getText(), "Rock.csv");
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "Rock.csv");
     EXPECT_EQ (processor->getDrumMapConfig().data, config.data);
     EXPECT_FALSE (processor->getDrumMapConfig().enabled);

@@ -132,9 +132,13 @@ protected:
 
     void inspect (const juce::File& file, juce::int64 id)
     {
-        panel->inspectedFile.found = true;
-        panel->inspectedFile.id = id;
-        panel->inspectedFile.filePath = file.getFullPathName();
+        {
+            auto inspected = panel->model().getInspectedFile();
+            inspected.found = true;
+            inspected.id = id;
+            inspected.filePath = file.getFullPathName();
+            panel->model().setInspectedFile (inspected);
+        }
         panel->refreshPreview();
     }
 
@@ -149,25 +153,25 @@ protected:
 TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
 {
     inspect (writeHighDrums (temp), 7);
-    EXPECT_EQ (panel->previewOctaveShift, 12);
+    EXPECT_EQ (panel->model().getPreviewOctaveShift(), 12);
     std::multiset<int> mappedNotes;
-    for (const auto* e : panel->mappedSequence)
+    for (const auto* e : panel->model().getMappedSequence())
         if (e->message.isNoteOn())
             mappedNotes.insert (e->message.getNoteNumber());
     EXPECT_EQ (mappedNotes, (std::multiset<int> { 35, 35, 40, 64 }));
-    EXPECT_EQ (panel->usedSourceKeys, (std::set<int> { 36, 38, 52 }));
-    ASSERT_TRUE (panel->sourcePattern.has_value());
+    EXPECT_EQ (panel->model().getUsedSourceKeys(), (std::set<int> { 36, 38, 52 }));
+    ASSERT_TRUE (panel->model().getSourcePattern().has_value());
     std::vector<uint8_t> expectedDim;
-    for (const auto& note : panel->sourcePattern->notes)
+    for (const auto& note : panel->model().getSourcePattern()->notes)
         expectedDim.push_back (note.pitch == 64 ? 1 : 0);
-    EXPECT_EQ (panel->sourceThumbnail.dimmedNotes, expectedDim);
-    EXPECT_DOUBLE_EQ (panel->sequencerAxisBeats, 4.0);
-    EXPECT_EQ (panel->sequencerSteps.at (36)[0], 120);
-    EXPECT_EQ (panel->sequencerSteps.at (38)[8], 100);
-    EXPECT_EQ (panel->sequencerSteps.at (52)[31], 70);
-    EXPECT_EQ (panel->visibleRows, (std::vector<int> { 0, 1 }));
-    EXPECT_TRUE (panel->mappedThumbnail.hasPattern);
-    for (auto* thumb : { &panel->sourceThumbnail, &panel->mappedThumbnail })
+    EXPECT_EQ (panel->getSourceThumbnail().dimmedNotes, expectedDim);
+    EXPECT_DOUBLE_EQ (panel->model().getSequencerAxisBeats(), 4.0);
+    EXPECT_EQ (panel->model().getSequencerSteps().at (36)[0], 120);
+    EXPECT_EQ (panel->model().getSequencerSteps().at (38)[8], 100);
+    EXPECT_EQ (panel->model().getSequencerSteps().at (52)[31], 70);
+    EXPECT_EQ (panel->model().getVisibleRows(), (std::vector<int> { 0, 1 }));
+    EXPECT_TRUE (panel->getMappedThumbnail().hasPattern);
+    for (auto* thumb : { &panel->getSourceThumbnail(), &panel->getMappedThumbnail() })
     {
         juce::StringArray ids;
         for (const auto& b : thumb->gutter.buttons)
@@ -179,38 +183,38 @@ TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
     }
     int plays = 0;
     panel->onPlayMapping = [&] { ++plays; };
-    panel->mappedThumbnail.gutter.buttons[0].onClick();
+    panel->getMappedThumbnail().gutter.buttons[0].onClick();
     EXPECT_EQ (plays, 1);
-    EXPECT_EQ (panel->statusLabel.getText(), "Valid");
-    EXPECT_EQ (panel->statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff4caf50));
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Valid");
+    EXPECT_EQ (panel->getStatusLabel().findColour (juce::Label::textColourId), juce::Colour (0xff4caf50));
 
     // A filled step of the kick row, probed in the table's Sequencer View cell.
-    auto& header = panel->table.getHeader();
+    auto& header = panel->getTable().getHeader();
     const auto column = header.getColumnPosition (header.getIndexOfColumnId (7, true));
     const int w = column.getWidth() - 8;
-    const juce::Point<int> firstStep { panel->table.getX() + 1 + column.getX() + 4 + juce::roundToInt (w / 64.0f),
-                                       panel->table.getY() + 1 + 34 + 12 };
+    const juce::Point<int> firstStep { panel->getTable().getX() + 1 + column.getX() + 4 + juce::roundToInt (w / 64.0f),
+                                       panel->getTable().getY() + 1 + 34 + 12 };
     const auto grey = (juce::uint8) juce::roundToInt ((0.2 + 0.6 * 120 / 127.0) * 255.0);
     EXPECT_EQ (window->colourAt (firstStep), juce::Colour (grey, grey, grey));
     panel->updateAudition (true, true, 0.0f, 4.0);
     TestWindow::pump();
-    EXPECT_EQ (panel->sequencerPlayStep, 0);
-    EXPECT_TRUE (panel->mappingPlaying);
-    EXPECT_EQ (panel->mappedThumbnail.gutter.buttons[0].id, "stop");
-    EXPECT_EQ (panel->sourceThumbnail.gutter.buttons[0].id, "play");
+    EXPECT_EQ (panel->model().getPlayStep(), 0);
+    EXPECT_TRUE (panel->model().isPlaying (true));
+    EXPECT_EQ (panel->getMappedThumbnail().gutter.buttons[0].id, "stop");
+    EXPECT_EQ (panel->getSourceThumbnail().gutter.buttons[0].id, "play");
     EXPECT_EQ (window->colourAt (firstStep), juce::Colour (0xffff8c00));
     panel->updateAudition (false, false, 0.0f, 0.0);
-    EXPECT_EQ (panel->sequencerPlayStep, -1);
-    EXPECT_EQ (panel->sequencerStrip.playStep, -1);
+    EXPECT_EQ (panel->model().getPlayStep(), -1);
+    EXPECT_EQ (panel->getSequencerStrip().playStep, -1);
 
     // Two sources on one target are a legitimate mapping (no warning count); a bad source note is an error.
-    panel->rows.push_back ({ 40, "Other", 35, "", "" });
+    panel->model().addRow ({ 40, "Other", 35, "", "" });
     panel->commit (false);
-    EXPECT_EQ (panel->statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff4caf50));
-    panel->rows.push_back ({ 128, "Bad", 35, "", "" });
+    EXPECT_EQ (panel->getStatusLabel().findColour (juce::Label::textColourId), juce::Colour (0xff4caf50));
+    panel->model().addRow ({ 128, "Bad", 35, "", "" });
     panel->commit (false);
-    EXPECT_EQ (panel->statusLabel.getText(), "1 errors");
-    EXPECT_EQ (panel->statusLabel.findColour (juce::Label::textColourId), juce::Colour (0xffe04040));
+    EXPECT_EQ (panel->getStatusLabel().getText(), "1 errors");
+    EXPECT_EQ (panel->getStatusLabel().findColour (juce::Label::textColourId), juce::Colour (0xffe04040));
 }
 
 TEST_F (DrumMapPreviewWindow, TheMappedDragFileIsReusedUntilARecompute)
@@ -225,7 +229,7 @@ TEST_F (DrumMapPreviewWindow, TheMappedDragFileIsReusedUntilARecompute)
     panel->dragMappedVersion();
     const auto written = PathProvider::getDrumMapPreviewFolder().getChildFile ("drummap_preview_7.mid");
     ASSERT_TRUE (written.existsAsFile());
-    EXPECT_EQ (panel->previewFile, written);
+    EXPECT_EQ (panel->model().getPreviewFile(), written);
     juce::MidiFile readBack;
     juce::FileInputStream in (written);
     ASSERT_TRUE (readBack.readFrom (in));
@@ -245,7 +249,11 @@ TEST_F (DrumMapPreviewWindow, TheMappedDragFileIsReusedUntilARecompute)
     EXPECT_EQ (handedOver.size(), 3u);
 
     // Another file without a library id drags under the plain name; the old file goes.
-    panel->inspectedFile.found = false;
+    {
+        auto inspected = panel->model().getInspectedFile();
+        inspected.found = false;
+        panel->model().setInspectedFile (inspected);
+    }
     inspect (writeHighDrums (temp.getChildFile ("other")), -1);
     panel->dragMappedVersion();
     EXPECT_FALSE (written.exists());
@@ -263,43 +271,43 @@ TEST_F (DrumMapPreviewWindow, NoFileOrASilentFileEmptiesThePreview)
     for (const auto& file : { silent, temp.getChildFile ("missing.mid") })
     {
         inspect (file, 3);
-        EXPECT_FALSE (panel->sourceThumbnail.hasPattern);
-        EXPECT_FALSE (panel->mappedThumbnail.hasPattern);
-        EXPECT_TRUE (panel->usedSourceKeys.empty());
+        EXPECT_FALSE (panel->getSourceThumbnail().hasPattern);
+        EXPECT_FALSE (panel->getMappedThumbnail().hasPattern);
+        EXPECT_TRUE (panel->model().getUsedSourceKeys().empty());
     }
-    panel->inspectedFile = {};
+    panel->model().setInspectedFile ({});
     panel->refreshPreview();
-    EXPECT_TRUE (panel->loadedSourcePath.isEmpty());
-    EXPECT_EQ (panel->statusLabel.getText(), "Valid");
+    EXPECT_TRUE (panel->model().getLoadedSourcePath().isEmpty());
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Valid");
     panel->dragMappedVersion();
     EXPECT_FALSE (PathProvider::getDrumMapPreviewFolder().getChildFile ("drummap_preview.mid").exists());
 
     // Hidden, the recompute waits for the next show.
     panel->setVisible (false);
     inspect (writeHighDrums (temp), 4);
-    EXPECT_TRUE (panel->previewPending);
-    EXPECT_TRUE (panel->loadedSourcePath.isEmpty());
+    EXPECT_TRUE (panel->isPreviewPending());
+    EXPECT_TRUE (panel->model().getLoadedSourcePath().isEmpty());
     panel->setVisible (true);
-    EXPECT_FALSE (panel->previewPending);
-    EXPECT_FALSE (panel->loadedSourcePath.isEmpty());
+    EXPECT_FALSE (panel->isPreviewPending());
+    EXPECT_FALSE (panel->model().getLoadedSourcePath().isEmpty());
 }
 
 TEST_F (DrumMapPreviewWindow, BothThumbnailsShowTheInspectedFilesLoop)
 {
     LoopRegionStore store (temp.getChildFile ("loops.json"));
-    panel->loopRegions = &store;
+    panel->setLoopRegions (&store);
     const auto looped = writeHighDrums (temp);
     const auto plain = MidiFileBuilder().notes (9, { { 36, 0, 120, 90 } }).writeTo (temp.getChildFile ("plain.mid"));
     store.setRegion (looped.getFullPathName(), 0.25f, 0.75f);
     inspect (looped, 1);
-    for (auto* thumb : { &panel->sourceThumbnail, &panel->mappedThumbnail })
+    for (auto* thumb : { &panel->getSourceThumbnail(), &panel->getMappedThumbnail() })
     {
         EXPECT_TRUE (thumb->loopActive);
         EXPECT_DOUBLE_EQ (thumb->loopStart, 0.25);
         EXPECT_DOUBLE_EQ (thumb->loopEnd, 0.75);
     }
     inspect (plain, 2);
-    for (auto* thumb : { &panel->sourceThumbnail, &panel->mappedThumbnail })
+    for (auto* thumb : { &panel->getSourceThumbnail(), &panel->getMappedThumbnail() })
     {
         EXPECT_FALSE (thumb->loopActive);
         EXPECT_DOUBLE_EQ (thumb->loopStart, 0.0);
@@ -308,12 +316,16 @@ TEST_F (DrumMapPreviewWindow, BothThumbnailsShowTheInspectedFilesLoop)
 
     // Hidden, the preview waits; the window's loop change still reaches the newly inspected file.
     panel->setVisible (false);
-    panel->inspectedFile.filePath = looped.getFullPathName();
+    {
+        auto inspected = panel->model().getInspectedFile();
+        inspected.filePath = looped.getFullPathName();
+        panel->model().setInspectedFile (inspected);
+    }
     panel->refreshPreview();
-    EXPECT_TRUE (panel->previewPending);
+    EXPECT_TRUE (panel->isPreviewPending());
     panel->applyLoopRegion();
-    EXPECT_TRUE (panel->sourceThumbnail.loopActive);
-    EXPECT_DOUBLE_EQ (panel->mappedThumbnail.loopStart, 0.25);
+    EXPECT_TRUE (panel->getSourceThumbnail().loopActive);
+    EXPECT_DOUBLE_EQ (panel->getMappedThumbnail().loopStart, 0.25);
 }
 } // namespace
 
@@ -324,7 +336,7 @@ TEST_F (DrumMapPreviewWindow, AnEmptyTableIsNotCalledValid)
     {
         TestWindow::pump();
         const auto image = window->snapshot();
-        const auto area = panel->statusLabel.getBounds();
+        const auto area = panel->getStatusLabel().getBounds();
         int count = 0;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
@@ -335,15 +347,15 @@ TEST_F (DrumMapPreviewWindow, AnEmptyTableIsNotCalledValid)
         return count;
     };
     inspect (writeHighDrums (temp), 7);
-    EXPECT_EQ (panel->statusLabel.getText(), "Valid");
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Valid");
     EXPECT_GT (greenInLabel(), 5);
 
-    panel->rows.clear();
+    panel->model().setRows ({});
     panel->commit (false);
-    EXPECT_EQ (panel->statusLabel.getText(), "");
+    EXPECT_EQ (panel->getStatusLabel().getText(), "");
     EXPECT_EQ (greenInLabel(), 0) << "no \"Valid\" over no rows";
 
-    panel->rows.push_back ({ 36, "Kick", 35, "Kick 2", "" });
+    panel->model().addRow ({ 36, "Kick", 35, "Kick 2", "" });
     panel->commit (false);
-    EXPECT_EQ (panel->statusLabel.getText(), "Valid");
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Valid");
 }

@@ -99,7 +99,7 @@ TEST_F (DrumMapRowToolsWindow, OneShotsLogFillTheRingAndEndAtTeardown)
     panel->playOneShot (36);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "one-shot"),
                juce::StringArray ("[DrumMapPreview] one-shot note=36 midiDeviceReady=0 builtInSynthAvailable=1"));
-    EXPECT_EQ (panel->soundingPreviewNotes.count (36), 1u);
+    EXPECT_EQ (panel->model().getSoundingNotes().count (36), 1u);
 
     // No audio runs: the ring fills (63 messages fit), and the rest is counted.
     for (int i = 0; i < 61; ++i)
@@ -109,7 +109,7 @@ TEST_F (DrumMapRowToolsWindow, OneShotsLogFillTheRingAndEndAtTeardown)
     EXPECT_EQ (processor->previewOverflowCount(), 0);
     panel->playOneShot (42);
     EXPECT_EQ (processor->previewOverflowCount(), 1);
-    EXPECT_EQ (panel->soundingPreviewNotes.count (42), 0u);
+    EXPECT_EQ (panel->model().getSoundingNotes().count (42), 0u);
 
     // Teardown before the delayed note-offs: they are queued at once (and counted here).
     window.reset();
@@ -156,7 +156,7 @@ TEST_F (DrumMapRowToolsWindow, AOneShotQueuesItsNoteOnNowAndItsNoteOffHalfASecon
         std::chrono::milliseconds (3000)));
     EXPECT_EQ (later, (std::vector<std::array<int, 3>> { { 0x89, 38, 0 } }));
     EXPECT_GE (at - start, 480u);
-    EXPECT_TRUE (panel->soundingPreviewNotes.empty());
+    EXPECT_TRUE (panel->model().getSoundingNotes().empty());
     quillo::test::drainQueuedMessages();
     EXPECT_TRUE (takeFromRing (*processor).empty()) << "notes outside 0-127 queue nothing, then or later";
 }
@@ -171,16 +171,20 @@ juce::MidiFile readMidi (const juce::File& file)
 
 TEST_F (DrumMapRowToolsWindow, PerNoteDragsKeepOnlyTheRowsHits)
 {
-    panel->rows = { { 36, "Kick", 35, "Kick 2", "" }, { 38, "Snare", -1, "", "" } };
+    panel->model().setRows ({ { 36, "Kick", 35, "Kick 2", "" }, { 38, "Snare", -1, "", "" } });
     panel->commit (false);
     const std::vector<quillo::test::TestNote> hits { { 36, 0, 60, 90 }, { 38, 480, 60, 80 }, { 48, 960, 60, 70 }, { 42, 1440, 60, 60 } };
     const auto type1 = MidiFileBuilder().tempo (100.0).track ({ "Tempo", 0, -1, {}, {} }).track ({ "Drums", 9, -1, hits, {} }).writeTo (temp.getChildFile ("groove.mid"));
     const auto type0 = MidiFileBuilder().format (0).notes (9, hits).writeTo (temp.getChildFile ("flat.mid"));
 
-    panel->inspectedFile.found = true;
-    panel->inspectedFile.filePath = type1.getFullPathName();
+    {
+        auto inspected = panel->model().getInspectedFile();
+        inspected.found = true;
+        inspected.filePath = type1.getFullPathName();
+        panel->model().setInspectedFile (inspected);
+    }
     panel->refreshPreview();
-    const auto kick = panel->writeNoteDragFile (0);
+    const auto kick = panel->model().writeNoteDragFile (0);
     ASSERT_TRUE (kick.existsAsFile());
     EXPECT_TRUE (kick.getFileName().startsWith ("Quillo_Note35_groove_"));
     EXPECT_EQ (kick.getParentDirectory(), PathProvider::getDragCacheFolder());
@@ -208,9 +212,13 @@ TEST_F (DrumMapRowToolsWindow, PerNoteDragsKeepOnlyTheRowsHits)
     // 36 itself and 48 (its pitch class under octave equivalence) become the target 35.
     EXPECT_EQ (notes, (std::vector<int> { 35, 35 }));
 
-    panel->inspectedFile.filePath = type0.getFullPathName();
+    {
+        auto inspected = panel->model().getInspectedFile();
+        inspected.filePath = type0.getFullPathName();
+        panel->model().setInspectedFile (inspected);
+    }
     panel->refreshPreview();
-    const auto snare = panel->writeNoteDragFile (1);
+    const auto snare = panel->model().writeNoteDragFile (1);
     ASSERT_TRUE (snare.existsAsFile());
     EXPECT_FALSE (kick.exists()); // the last drag file goes
     midi = readMidi (snare);
@@ -222,10 +230,14 @@ TEST_F (DrumMapRowToolsWindow, PerNoteDragsKeepOnlyTheRowsHits)
     EXPECT_EQ (notes, (std::vector<int> { 38 })); // no target: unchanged
     EXPECT_TRUE (snare.getFileName().startsWith ("Quillo_Note38_flat_"));
 
-    EXPECT_FALSE (panel->writeNoteDragFile (5).exists());
-    panel->inspectedFile.filePath = temp.getChildFile ("gone.mid").getFullPathName();
+    EXPECT_FALSE (panel->model().writeNoteDragFile (5).exists());
+    {
+        auto inspected = panel->model().getInspectedFile();
+        inspected.filePath = temp.getChildFile ("gone.mid").getFullPathName();
+        panel->model().setInspectedFile (inspected);
+    }
     panel->refreshPreview();
-    EXPECT_FALSE (panel->writeNoteDragFile (0).exists());
+    EXPECT_FALSE (panel->model().writeNoteDragFile (0).exists());
 
     window.reset();
     panel.reset();

@@ -49,7 +49,7 @@ TEST_F (DrumMapSaveAsWindow, BlankNamesStayOpenAndTheNameIsWritten)
     overlay->submit();
     TestWindow::pump();
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FileTextInputOverlay> (OverlayTag::fileTextInput), nullptr);
-    EXPECT_EQ (panel->currentMappingName, "Rock Kit.csv");
+    EXPECT_EQ (panel->model().getMappingName(), "Rock Kit.csv");
     EXPECT_TRUE (quillo::ui::DrumMapFiles::mappingFolder().getChildFile ("Rock Kit.csv").existsAsFile());
 }
 } // namespace

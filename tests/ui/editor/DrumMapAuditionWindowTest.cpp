@@ -134,9 +134,9 @@ TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
     processor->setDrumMapConfig (mapping (true));
     processor->drumMapChangeCounter.fetch_add (1);
     auto* panel = editor->getToolDrawer().drumMap();
-    ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->enabled; }, quillo::test::failureDeadline));
-    EXPECT_TRUE (panel->enableToggle.getToggleState());
-    EXPECT_EQ (panel->rows.size(), 5u);
+    ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->model().isEnabled(); }, quillo::test::failureDeadline));
+    EXPECT_TRUE (panel->getEnableToggle().getToggleState());
+    EXPECT_EQ (panel->model().getRows().size(), 5u);
     EXPECT_TRUE (editor->getInspectorArea().getInspector().drumMapToggle.getToggleState());
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (within (notesHeard(), 36, 40));

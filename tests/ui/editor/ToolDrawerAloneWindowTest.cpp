@@ -117,7 +117,7 @@ TEST_F (ToolDrawerAloneWindow, TheStageSwitchesArriveAsCommandsAndAskTheRestartT
         { "groove", [this] (bool on) { commands.perform (command::SetGrooveEnabled { on }); },
           [&] { return tools.getGrooveConfig().enabled; }, [this] { return drawer->groove()->enabled; }, tabs.grooveEnabled, "restart" },
         { "drum map", [this] (bool on) { commands.perform (command::SetDrumMapEnabled { on }); },
-          [&] { return tools.getDrumMapConfig().enabled; }, [this] { return drawer->drumMap()->enabled; }, tabs.drumMapEnabled, "restart" },
+          [&] { return tools.getDrumMapConfig().enabled; }, [this] { return drawer->drumMap()->model().isEnabled(); }, tabs.drumMapEnabled, "restart" },
     };
     for (const auto& c : cases)
         for (const bool on : { true, false })

@@ -45,15 +45,15 @@ TEST_F (ToolPanelCallbacksWindow, TheDrumMapPlaysTheFileOrItsMappingAndSeeksOnly
     editor->getLibraryAudition().updatePlayhead();
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_FALSE (editor->getLibraryAudition().isDrumMapPreviewAudition());
-    EXPECT_TRUE (panel->originalPlaying) << "the panel follows the audition";
+    EXPECT_TRUE (panel->model().isPlaying (false)) << "the panel follows the audition";
 
     panel->onPlayMapping();
     render (30);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (editor->getLibraryAudition().isDrumMapPreviewAudition());
     editor->getLibraryAudition().updatePlayhead();
-    EXPECT_TRUE (panel->mappingPlaying);
-    EXPECT_FALSE (panel->originalPlaying);
+    EXPECT_TRUE (panel->model().isPlaying (true));
+    EXPECT_FALSE (panel->model().isPlaying (false));
 
     panel->onSeekMapping (0.5);
     render (1);

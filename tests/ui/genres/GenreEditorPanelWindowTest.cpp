@@ -110,7 +110,7 @@ protected:
 
     void select (GenreEditorPanel& panel, int row)
     {
-        panel.genreList.selectRow (row);
+        panel.getGenreList().selectRow (row);
         drainQueuedMessages();
     }
 
@@ -124,7 +124,7 @@ protected:
     // Typing into the name field: its change notice arrives through the message loop.
     void typeName (GenreEditorPanel& panel, const juce::String& text)
     {
-        panel.nameEditor.setText (text, true);
+        panel.getNameEditor().setText (text, true);
         drainQueuedMessages();
     }
 
@@ -140,54 +140,54 @@ TEST_F (GenreEditorWindow, TheWorkingCopyKeepsEditsAcrossSelectionsAndOnlyEditsD
     auto& panel = open ("Techno");
     EXPECT_EQ (processor->openDefinitionEditors, 1);
     ASSERT_EQ (panel.getNumRows(), 3);
-    EXPECT_EQ (panel.selectedIndex, 2) << "the named genre; the list is ordered by name";
-    EXPECT_FALSE (panel.saveButton.isEnabled());
+    EXPECT_EQ (panel.model().getSelectedIndex(), 2) << "the named genre; the list is ordered by name";
+    EXPECT_FALSE (panel.getSaveButton().isEnabled());
     select (panel, 0);
     select (panel, 1);
-    EXPECT_FALSE (panel.hasUnsavedChanges) << "selecting never dirties";
-    EXPECT_EQ (panel.fileCountByGenre["House"], 26);
-    EXPECT_EQ (panel.fileCountByGenre["Ambient"], 0);
+    EXPECT_FALSE (panel.model().hasUnsavedChanges()) << "selecting never dirties";
+    EXPECT_EQ (panel.model().fileCountOf ("House"), 26);
+    EXPECT_EQ (panel.model().fileCountOf ("Ambient"), 0);
 
     typeName (panel, "  Deep House ");
-    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_TRUE (panel.model().hasUnsavedChanges());
     select (panel, 2);
-    EXPECT_EQ (panel.workingGenres[1].name, "Deep House") << "the name typed for the genre left stays, trimmed";
-    EXPECT_EQ (panel.nameEditor.getText(), "Techno");
+    EXPECT_EQ (panel.model().getGenres()[1].name, "Deep House") << "the name typed for the genre left stays, trimmed";
+    EXPECT_EQ (panel.getNameEditor().getText(), "Techno");
     EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
 
     // Each edit dirties a fresh working copy.
     const std::vector<std::pair<const char*, std::function<void (GenreEditorPanel&)>>> edits {
-        { "colour", [] (GenreEditorPanel& p) { p.colorSwatches[3]->onClick (p.colorSwatches[3]->colour); } },
-        { "keyword", [] (GenreEditorPanel& p) { p.keywordInput.setText ("  deep  "); p.addKeyword(); } },
-        { "enabled", [] (GenreEditorPanel& p) { p.enabledToggle.triggerClick(); } },
+        { "colour", [] (GenreEditorPanel& p) { p.getColourSwatches()[3]->onClick (p.getColourSwatches()[3]->colour); } },
+        { "keyword", [] (GenreEditorPanel& p) { p.getKeywordInput().setText ("  deep  "); p.addKeyword(); } },
+        { "enabled", [] (GenreEditorPanel& p) { p.getEnabledToggle().triggerClick(); } },
         { "folder", [this] (GenreEditorPanel& p) { p.addPinnedFolder (path ("House/Deep")); } },
     };
     for (const auto& [name, edit] : edits)
     {
-        panel.workingGenres = panel.savedGenres;
-        panel.hasUnsavedChanges = false;
+        panel.model().setGenres (panel.model().getSavedGenres());
+        panel.model().setUnsavedChanges (false);
         select (panel, 0);
         select (panel, 1);
         edit (panel);
         drainQueuedMessages();
-        EXPECT_TRUE (panel.hasUnsavedChanges) << name;
-        EXPECT_TRUE (panel.saveButton.isEnabled()) << name;
+        EXPECT_TRUE (panel.model().hasUnsavedChanges()) << name;
+        EXPECT_TRUE (panel.getSaveButton().isEnabled()) << name;
     }
     select (panel, 2);
     select (panel, 1);
-    EXPECT_EQ (panel.workingGenres[1].pinnedFolders, juce::StringArray (path ("House/Deep")));
+    EXPECT_EQ (panel.model().getGenres()[1].pinnedFolders, juce::StringArray (path ("House/Deep")));
 
-    panel.workingGenres = panel.savedGenres;
+    panel.model().setGenres (panel.model().getSavedGenres());
     select (panel, 2);
     select (panel, 1);
     for (const char* typed : { "  deep  ", "deep", "" })
     {
-        panel.keywordInput.setText (typed);
+        panel.getKeywordInput().setText (typed);
         panel.addKeyword();
     }
-    EXPECT_EQ (panel.workingGenres[1].keywords, juce::StringArray ({ "house", "deep", "deep" })) << "trimmed, repeats kept";
-    ASSERT_EQ (panel.keywordChips.size(), 3);
-    EXPECT_EQ (panel.keywordChips[1]->text, "deep");
+    EXPECT_EQ (panel.model().getGenres()[1].keywords, juce::StringArray ({ "house", "deep", "deep" })) << "trimmed, repeats kept";
+    ASSERT_EQ (panel.getKeywordChips().size(), 3);
+    EXPECT_EQ (panel.getKeywordChips()[1]->text, "deep");
 }
 
 TEST_F (GenreEditorWindow, NewGenresTakeTheNextFreeNameAndThePresetOfTheirCount)
@@ -196,22 +196,22 @@ TEST_F (GenreEditorWindow, NewGenresTakeTheNextFreeNameAndThePresetOfTheirCount)
     for (const auto* expected : { "New Genre", "New Genre 2", "New Genre 3" })
     {
         panel.addGenre();
-        EXPECT_EQ (panel.workingGenres.back().name, expected);
-        EXPECT_EQ (panel.selectedIndex, (int) panel.workingGenres.size() - 1);
-        EXPECT_EQ (panel.nameEditor.getText(), expected);
+        EXPECT_EQ (panel.model().getGenres().back().name, expected);
+        EXPECT_EQ (panel.model().getSelectedIndex(), (int) panel.model().getGenres().size() - 1);
+        EXPECT_EQ (panel.getNameEditor().getText(), expected);
     }
-    EXPECT_EQ (juce::Colour (panel.workingGenres[3].colour), juce::Colour (0xffef5350)) << "preset 3 for the fourth genre";
+    EXPECT_EQ (juce::Colour (panel.model().getGenres()[3].colour), juce::Colour (0xffef5350)) << "preset 3 for the fourth genre";
 
-    while (panel.workingGenres.size() < 7)
+    while (panel.model().getGenres().size() < 7)
         panel.addGenre();
     panel.addGenre();
-    EXPECT_EQ (panel.workingGenres.back().colour, 0xff78909cu) << "7 genres give preset 7";
-    while (panel.workingGenres.size() < 12)
+    EXPECT_EQ (panel.model().getGenres().back().colour, 0xff78909cu) << "7 genres give preset 7";
+    while (panel.model().getGenres().size() < 12)
         panel.addGenre();
     panel.addGenre();
-    EXPECT_EQ (panel.workingGenres.back().colour, 0xffe91e63u) << "12 genres give preset 0 again";
-    EXPECT_TRUE (panel.colorSwatches[0]->selected);
-    EXPECT_EQ (std::count_if (panel.colorSwatches.begin(), panel.colorSwatches.end(), [] (auto* s) { return s->selected; }), 1);
+    EXPECT_EQ (panel.model().getGenres().back().colour, 0xffe91e63u) << "12 genres give preset 0 again";
+    EXPECT_TRUE (panel.getColourSwatches()[0]->selected);
+    EXPECT_EQ (std::count_if (panel.getColourSwatches().begin(), panel.getColourSwatches().end(), [] (auto* s) { return s->selected; }), 1);
 }
 
 TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCompletionEndsTheLastSavedScan)
@@ -223,21 +223,21 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
     select (panel, 0); // Ambient
     panel.handleDeleteClicked();
     answer ("Delete");
-    ASSERT_EQ (panel.workingGenres.size(), 2u);
+    ASSERT_EQ (panel.model().getGenres().size(), 2u);
     panel.addGenre();
     typeName (panel, "Dub");
-    panel.keywordInput.setText ("dub");
+    panel.getKeywordInput().setText ("dub");
     panel.addKeyword();
 
     panel.handleSaveClicked();
     // Before the loop turns: the re-detection of this small library ends quickly.
-    EXPECT_TRUE (panel.recountPending);
-    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders (last saved scan):");
-    EXPECT_EQ (panel.fileCountByGenre.count ("Dub"), 1u) << "a saved genre reads 0 until it is counted";
+    EXPECT_TRUE (panel.model().isRecountPending());
+    EXPECT_EQ (panel.getMatchingFoldersLabel().getText(), "Matching folders (last saved scan):");
+    EXPECT_EQ (panel.model().getFileCounts().count ("Dub"), 1u) << "a saved genre reads 0 until it is counted";
     EXPECT_EQ (dialog(), nullptr) << dialogText();
-    EXPECT_FALSE (panel.hasUnsavedChanges);
-    EXPECT_TRUE (panel.hasSavedOnce);
-    EXPECT_TRUE (panel.deletedGenreNames.isEmpty());
+    EXPECT_FALSE (panel.model().hasUnsavedChanges());
+    EXPECT_TRUE (panel.model().hasSavedOnce());
+    EXPECT_TRUE (panel.model().getDeletedNames().isEmpty());
     EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Deep House", "Dub", "Techno" }));
     const auto stored = QuilloSettings().getGenres();
     ASSERT_TRUE (stored.isArray());
@@ -249,21 +249,21 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
     EXPECT_TRUE (lines.contains ("genre.create name=Deep House"));
     EXPECT_TRUE (lines.contains ("genre.create name=Dub"));
 
-    EXPECT_EQ (panel.saveButton.getButtonText(), "Saved");
-    EXPECT_FALSE (panel.saveButton.isEnabled());
+    EXPECT_EQ (panel.getSaveButton().getButtonText(), "Saved");
+    EXPECT_FALSE (panel.getSaveButton().isEnabled());
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.recountPending; }, 20s)) << "the re-detection completion";
-    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders:");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.saveButton.getButtonText() == "Save"; }, quillo::test::failureDeadline));
-    EXPECT_FALSE (panel.saveButton.isEnabled()) << "clean after the feedback";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.model().isRecountPending(); }, 20s)) << "the re-detection completion";
+    EXPECT_EQ (panel.getMatchingFoldersLabel().getText(), "Matching folders:");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getSaveButton().getButtonText() == "Save"; }, quillo::test::failureDeadline));
+    EXPECT_FALSE (panel.getSaveButton().isEnabled()) << "clean after the feedback";
 
-    panel.keywordInput.setText ("x");
+    panel.getKeywordInput().setText ("x");
     panel.addKeyword();
     panel.handleSaveClicked();
-    panel.keywordInput.setText ("y");
+    panel.getKeywordInput().setText ("y");
     panel.addKeyword();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.saveButton.getButtonText() == "Save"; }, quillo::test::failureDeadline));
-    EXPECT_TRUE (panel.saveButton.isEnabled()) << "an edit during the feedback leaves Save enabled";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getSaveButton().getButtonText() == "Save"; }, quillo::test::failureDeadline));
+    EXPECT_TRUE (panel.getSaveButton().isEnabled()) << "an edit during the feedback leaves Save enabled";
 }
 
 TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCopyDirty)
@@ -274,7 +274,7 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Validation Error|Duplicate genre name: Techno");
     answer ("OK");
-    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_TRUE (panel.model().hasUnsavedChanges());
     EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
 
     typeName (panel, "Rock");
@@ -284,9 +284,9 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Genres not saved|Quillo could not write to its data folder.");
     answer ("OK");
-    EXPECT_TRUE (panel.hasUnsavedChanges);
-    EXPECT_TRUE (panel.saveButton.isEnabled());
-    EXPECT_EQ (panel.saveButton.getButtonText(), "Save");
+    EXPECT_TRUE (panel.model().hasUnsavedChanges());
+    EXPECT_TRUE (panel.getSaveButton().isEnabled());
+    EXPECT_EQ (panel.getSaveButton().getButtonText(), "Save");
     EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
 
     // Save in the close prompt: a refused save keeps the editor open with its edits.
@@ -297,7 +297,7 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
     EXPECT_EQ (dialogText(), "Genres not saved|Quillo could not write to its data folder.");
     answer ("OK");
     EXPECT_TRUE (stillOpen());
-    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_TRUE (panel.model().hasUnsavedChanges());
 }
 
 TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
@@ -362,10 +362,10 @@ TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
     const auto card = second.getCardBounds();
     window->click (editor->getLocalPoint (&second, card.getCentre().withX (card.getX() + 3).withY (card.getY() + 3)));
     EXPECT_TRUE (stillOpen()) << "inside the card";
-    second.wizardShowing = true;
+    second.model().setWizardShowing (true);
     window->click (editor->getLocalPoint (&second, juce::Point<int> (5, 5)));
     EXPECT_TRUE (stillOpen()) << "ignored while the wizard shows";
-    second.wizardShowing = false;
+    second.model().setWizardShowing (false);
     window->click (editor->getLocalPoint (&second, juce::Point<int> (5, 5)));
     EXPECT_TRUE (closed());
 }
@@ -373,30 +373,34 @@ TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
 TEST_F (GenreEditorWindow, DeletingAsksWithTheTaggedCountAndSelectsTheGenreThatMovesUp)
 {
     auto& panel = open ("House");
-    panel.fileCountByGenre["House"] = 12;
+    {
+        auto counts = panel.model().getFileCounts();
+        counts["House"] = 12;
+        panel.model().setFileCounts ({ counts.begin(), counts.end() });
+    }
     typeName (panel, "Renamed");
     panel.handleDeleteClicked();
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"House\"?\n12 files are tagged with this genre. Their genre tags will be cleared on Save.");
     answer ("Cancel");
-    EXPECT_EQ (panel.workingGenres.size(), 3u);
-    EXPECT_TRUE (panel.deletedGenreNames.isEmpty());
+    EXPECT_EQ (panel.model().getGenres().size(), 3u);
+    EXPECT_TRUE (panel.model().getDeletedNames().isEmpty());
 
     // Middle: the next genre moves up and is selected.
     panel.handleDeleteClicked();
     answer ("Delete");
-    EXPECT_EQ (panel.deletedGenreNames, juce::StringArray ({ "House" }));
-    EXPECT_EQ (panel.selectedIndex, 1);
-    EXPECT_EQ (panel.nameEditor.getText(), "Techno");
-    EXPECT_EQ (panel.workingGenres[0].name, "Ambient") << "the pending name went nowhere";
+    EXPECT_EQ (panel.model().getDeletedNames(), juce::StringArray ({ "House" }));
+    EXPECT_EQ (panel.model().getSelectedIndex(), 1);
+    EXPECT_EQ (panel.getNameEditor().getText(), "Techno");
+    EXPECT_EQ (panel.model().getGenres()[0].name, "Ambient") << "the pending name went nowhere";
 
     // Last: nothing selected, the fields cleared.
     panel.handleDeleteClicked();
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"Techno\"?\n3 files are tagged with this genre. Their genre tags will be cleared on Save.");
     answer ("Delete");
-    EXPECT_EQ (panel.selectedIndex, -1);
-    EXPECT_EQ (panel.nameEditor.getText(), "");
+    EXPECT_EQ (panel.model().getSelectedIndex(), -1);
+    EXPECT_EQ (panel.getNameEditor().getText(), "");
 
     // The only genre.
     select (panel, 0);
@@ -404,36 +408,36 @@ TEST_F (GenreEditorWindow, DeletingAsksWithTheTaggedCountAndSelectsTheGenreThatM
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Delete Genre|Delete genre \"Ambient\"?") << "no files, one line";
     answer ("Delete");
-    EXPECT_TRUE (panel.workingGenres.empty());
-    EXPECT_EQ (panel.selectedIndex, -1);
-    EXPECT_TRUE (panel.enabledToggle.getToggleState());
-    EXPECT_EQ (panel.keywordChips.size(), 0);
-    EXPECT_TRUE (panel.matchingPreview->entries.empty());
-    EXPECT_EQ (panel.deletedGenreNames, juce::StringArray ({ "House", "Techno", "Ambient" }));
-    EXPECT_TRUE (panel.saveButton.isEnabled());
+    EXPECT_TRUE (panel.model().getGenres().empty());
+    EXPECT_EQ (panel.model().getSelectedIndex(), -1);
+    EXPECT_TRUE (panel.getEnabledToggle().getToggleState());
+    EXPECT_EQ (panel.getKeywordChips().size(), 0);
+    EXPECT_TRUE (panel.getMatchingPreview().entries.empty());
+    EXPECT_EQ (panel.model().getDeletedNames(), juce::StringArray ({ "House", "Techno", "Ambient" }));
+    EXPECT_TRUE (panel.getSaveButton().isEnabled());
 }
 
 TEST_F (GenreEditorWindow, ThePreviewListsPinsThenTheBusiestFoldersAndPinsAreChecked)
 {
     auto& panel = open ("House");
-    auto& preview = *panel.matchingPreview;
-    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders:");
+    auto& preview = panel.getMatchingPreview();
+    EXPECT_EQ (panel.getMatchingFoldersLabel().getText(), "Matching folders:");
     ASSERT_EQ (preview.entries.size(), 12u) << "at most 12 folders";
     EXPECT_EQ (preview.entries[0].label, ".../MIDI/House/Deep/");
     EXPECT_EQ (preview.entries[0].fileCount, 12);
 
-    panel.colorSwatches[5]->onClick (panel.colorSwatches[5]->colour);
-    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders:") << "a colour change keeps the scan current";
+    panel.getColourSwatches()[5]->onClick (panel.getColourSwatches()[5]->colour);
+    EXPECT_EQ (panel.getMatchingFoldersLabel().getText(), "Matching folders:") << "a colour change keeps the scan current";
 
     panel.addPinnedFolder (path ("House/Deep") + "/");
     panel.addPinnedFolder (path ("House"));
-    ASSERT_EQ (panel.workingGenres[1].pinnedFolders, juce::StringArray (path ("House/Deep"), path ("House")));
-    EXPECT_EQ (panel.matchingFoldersLabel.getText(), "Matching folders (last saved scan):");
+    ASSERT_EQ (panel.model().getGenres()[1].pinnedFolders, juce::StringArray (path ("House/Deep"), path ("House")));
+    EXPECT_EQ (panel.getMatchingFoldersLabel().getText(), "Matching folders (last saved scan):");
     ASSERT_EQ (preview.entries.size(), 14u) << "2 pinned rows and 12 breakdown rows";
     EXPECT_EQ (preview.entries[0].label, ".../MIDI/House/Deep/  (pinned)");
     EXPECT_EQ (preview.entries[0].fileCount, 12);
     EXPECT_EQ (preview.entries[1].fileCount, 26);
-    EXPECT_EQ (panel.folderChips.size(), 2);
+    EXPECT_EQ (panel.getFolderChips().size(), 2);
 
     // The three refusals, each in its own dialog, the copy unchanged.
     ASSERT_TRUE (library.getSiblingFile ("Outside").createDirectory());
@@ -455,13 +459,13 @@ TEST_F (GenreEditorWindow, ThePreviewListsPinsThenTheBusiestFoldersAndPinsAreChe
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "No Library Folders|No library folders are configured. Add a folder in the main menu first.");
     answer ("OK");
-    EXPECT_EQ (panel.workingGenres[1].pinnedFolders.size(), 2);
+    EXPECT_EQ (panel.model().getGenres()[1].pinnedFolders.size(), 2);
 
     // A genre without files: the empty texts.
     select (panel, 0);
     EXPECT_TRUE (preview.entries.empty());
     EXPECT_EQ (preview.emptyText, "(add keywords or pin folders to match files)");
-    panel.keywordInput.setText ("ambient");
+    panel.getKeywordInput().setText ("ambient");
     panel.addKeyword();
     EXPECT_EQ (preview.emptyText, "No files tagged yet.\nUse Test to check how many files would match.");
 }
@@ -477,35 +481,35 @@ TEST_F (GenreEditorWindow, BrowseStartsInTheMusicFolderThenInTheLastPicksParent)
         deliver (pick);
     };
     panel.showTab (1);
-    EXPECT_TRUE (panel.folderInput.isVisible());
-    EXPECT_FALSE (panel.keywordInput.isVisible());
-    EXPECT_TRUE (panel.foldersTabButton.selected);
+    EXPECT_TRUE (panel.getFolderInput().isVisible());
+    EXPECT_FALSE (panel.getKeywordInput().isVisible());
+    EXPECT_TRUE (panel.getFoldersTabButton().selected);
 
     pick = juce::File(); // cancelled
-    panel.browseFolderButton.triggerClick();
+    panel.getBrowseFolderButton().triggerClick();
     drainQueuedMessages();
     pick = library.getChildFile ("House").getChildFile ("Deep");
-    panel.browseFolderButton.triggerClick();
+    panel.getBrowseFolderButton().triggerClick();
     drainQueuedMessages();
-    panel.browseFolderButton.triggerClick();
+    panel.getBrowseFolderButton().triggerClick();
     drainQueuedMessages();
     ASSERT_EQ (starts.size(), 3u);
     EXPECT_EQ (starts[0], PathProvider::getMusicFolder());
     EXPECT_EQ (starts[1], PathProvider::getMusicFolder());
     EXPECT_EQ (starts[2], library.getChildFile ("House"));
-    EXPECT_EQ (panel.workingGenres[1].pinnedFolders, juce::StringArray (path ("House/Deep"))) << "a pick pinned once";
+    EXPECT_EQ (panel.model().getGenres()[1].pinnedFolders, juce::StringArray (path ("House/Deep"))) << "a pick pinned once";
 
-    panel.folderInput.setText ("  " + path ("House") + "  ");
+    panel.getFolderInput().setText ("  " + path ("House") + "  ");
     panel.pinTypedFolder();
-    EXPECT_EQ (panel.folderInput.getText(), "");
-    EXPECT_EQ (panel.workingGenres[1].pinnedFolders.size(), 2);
+    EXPECT_EQ (panel.getFolderInput().getText(), "");
+    EXPECT_EQ (panel.model().getGenres()[1].pinnedFolders.size(), 2);
     // A press on a chip's right 24 px removes it; a press further left does nothing.
-    auto* chip = panel.folderChips[0];
+    auto* chip = panel.getFolderChips()[0];
     const auto chipPoint = [&] (int x) { return editor->getLocalPoint (chip, juce::Point<int> (x, 13)); };
     window->click (chipPoint (chip->getWidth() - 30));
-    EXPECT_EQ (panel.workingGenres[1].pinnedFolders.size(), 2);
+    EXPECT_EQ (panel.model().getGenres()[1].pinnedFolders.size(), 2);
     window->click (chipPoint (chip->getWidth() - 10));
-    EXPECT_EQ (panel.workingGenres[1].pinnedFolders, juce::StringArray (path ("House")));
+    EXPECT_EQ (panel.model().getGenres()[1].pinnedFolders, juce::StringArray (path ("House")));
 }
 
 TEST_F (GenreEditorWindow, TheCardAndColumnsFollowTheWindowAndThePixelsShowTheState)
@@ -513,79 +517,87 @@ TEST_F (GenreEditorWindow, TheCardAndColumnsFollowTheWindowAndThePixelsShowTheSt
     auto& panel = open ("House");
     panel.setBounds (0, 0, 828, 588);
     EXPECT_EQ (panel.getCardBounds(), juce::Rectangle<int> (34, 34, 760, 520));
-    EXPECT_EQ (panel.genreList.getBounds(), juce::Rectangle<int> (44, 134, 296, 410));
-    EXPECT_EQ (panel.nameLabel.getX(), 350);
-    EXPECT_EQ (panel.nameLabel.getX() + 434, 784) << "right column 434";
-    EXPECT_EQ (panel.saveButton.getBounds(), juce::Rectangle<int> (686, 516, 96, 26));
-    EXPECT_LT (panel.testButton.getX(), panel.closeButton.getX());
-    EXPECT_LT (panel.closeButton.getX(), panel.saveButton.getX());
-    EXPECT_EQ (panel.helpButton->getBounds(), juce::Rectangle<int> (762, 44, 22, 22));
+    EXPECT_EQ (panel.getGenreList().getBounds(), juce::Rectangle<int> (44, 134, 296, 410));
+    EXPECT_EQ (panel.getNameLabel().getX(), 350);
+    EXPECT_EQ (panel.getNameLabel().getX() + 434, 784) << "right column 434";
+    EXPECT_EQ (panel.getSaveButton().getBounds(), juce::Rectangle<int> (686, 516, 96, 26));
+    EXPECT_LT (panel.getTestButton().getX(), panel.getCloseButton().getX());
+    EXPECT_LT (panel.getCloseButton().getX(), panel.getSaveButton().getX());
+    EXPECT_EQ (panel.getHelpButton().getBounds(), juce::Rectangle<int> (762, 44, 22, 22));
 
     // Keyword chips: 1 to 3 characters give 50 px, 10 characters 104 px.
-    panel.workingGenres[1].keywords = { "abc", "abcdefghij" };
+    {
+        auto genres = panel.model().getGenres();
+        genres[1].keywords = { "abc", "abcdefghij" };
+        panel.model().setGenres (genres);
+    }
     panel.rebuildKeywordChips();
-    ASSERT_EQ (panel.keywordChips.size(), 2);
-    EXPECT_EQ (panel.keywordChips[0]->getBounds(), juce::Rectangle<int> (0, 0, 50, 22));
-    EXPECT_EQ (panel.keywordChips[1]->getBounds(), juce::Rectangle<int> (54, 0, 104, 22));
+    ASSERT_EQ (panel.getKeywordChips().size(), 2);
+    EXPECT_EQ (panel.getKeywordChips()[0]->getBounds(), juce::Rectangle<int> (0, 0, 50, 22));
+    EXPECT_EQ (panel.getKeywordChips()[1]->getBounds(), juce::Rectangle<int> (54, 0, 104, 22));
 
     // The pixels: backdrop, card, selected row, the enabled dots, the selected swatch.
-    panel.workingGenres[1].colour = panel.colorSwatches[2]->colour.getARGB();
+    {
+        auto genres = panel.model().getGenres();
+        genres[1].colour = panel.getColourSwatches()[2]->colour.getARGB();
+        panel.model().setGenres (genres);
+    }
     panel.populateRightPanel();
     const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
     const auto at = [&] (juce::Component& c, juce::Point<int> p) { return image.getPixelAt (panel.getLocalPoint (&c, p).x, panel.getLocalPoint (&c, p).y); };
     EXPECT_EQ (image.getPixelAt (5, 5).getARGB(), 0x94000000u);
     EXPECT_EQ (image.getPixelAt (38, 300).getARGB(), 0xff2a2a2au);
-    const int rowW = panel.genreList.getVisibleRowWidth();
-    EXPECT_EQ (at (panel.genreList, { 3, 30 + 3 }).getARGB(), 0xff1d1d1du) << "House is row 1, selected";
-    EXPECT_EQ (at (panel.genreList, { 3, 3 }).getARGB(), 0xff2a2a2au);
-    EXPECT_EQ (at (panel.genreList, { rowW - 14 + 3, 30 + 15 }).getARGB(), 0xff4caf50u) << "House enabled";
-    EXPECT_EQ (at (panel.genreList, { rowW - 14 + 3, 60 + 15 }).getARGB(), 0xff5a5a5au) << "Techno disabled";
-    auto& swatch = *panel.colorSwatches[2];
+    const int rowW = panel.getGenreList().getVisibleRowWidth();
+    EXPECT_EQ (at (panel.getGenreList(), { 3, 30 + 3 }).getARGB(), 0xff1d1d1du) << "House is row 1, selected";
+    EXPECT_EQ (at (panel.getGenreList(), { 3, 3 }).getARGB(), 0xff2a2a2au);
+    EXPECT_EQ (at (panel.getGenreList(), { rowW - 14 + 3, 30 + 15 }).getARGB(), 0xff4caf50u) << "House enabled";
+    EXPECT_EQ (at (panel.getGenreList(), { rowW - 14 + 3, 60 + 15 }).getARGB(), 0xff5a5a5au) << "Techno disabled";
+    auto& swatch = *panel.getColourSwatches()[2];
     EXPECT_TRUE (swatch.selected);
     EXPECT_EQ (at (swatch, { 1, swatch.getHeight() / 2 }).getARGB(), 0xffffffffu) << "the white outline";
-    EXPECT_EQ (at (swatch, { swatch.getWidth() / 2, swatch.getHeight() / 2 }), panel.colorSwatches[2]->colour);
+    EXPECT_EQ (at (swatch, { swatch.getWidth() / 2, swatch.getHeight() / 2 }), panel.getColourSwatches()[2]->colour);
 
     // A narrow window: the left column stays 240.
     panel.setBounds (0, 0, 680, 588);
-    EXPECT_EQ (panel.genreList.getWidth(), 240);
-    EXPECT_EQ (panel.nameLabel.getX(), panel.genreList.getRight() + 10);
+    EXPECT_EQ (panel.getGenreList().getWidth(), 240);
+    EXPECT_EQ (panel.getNameLabel().getX(), panel.getGenreList().getRight() + 10);
 
     // The wizard: only the left column and the wizard.
     panel.setBounds (0, 0, 828, 588);
-    panel.wizardShowing = true;
+    panel.model().setWizardShowing (true);
     panel.updateLayout();
-    EXPECT_TRUE (panel.genreList.isVisible());
-    EXPECT_TRUE (panel.wizardButton->isVisible());
-    EXPECT_TRUE (panel.wizardPanel->isVisible());
-    EXPECT_EQ (panel.wizardPanel->getBounds(), juce::Rectangle<int> (350, 44, 434, 500));
-    for (juce::Component* hidden : { (juce::Component*) &panel.nameEditor, (juce::Component*) &panel.saveButton,
-                                     (juce::Component*) panel.helpButton.get(), (juce::Component*) &panel.keywordChipViewport,
-                                     (juce::Component*) &panel.matchingViewport, (juce::Component*) panel.colorSwatches[0] })
+    EXPECT_TRUE (panel.getGenreList().isVisible());
+    EXPECT_TRUE (panel.getWizardButton().isVisible());
+    EXPECT_TRUE (panel.getWizard().isVisible());
+    EXPECT_EQ (panel.getWizard().getBounds(), juce::Rectangle<int> (350, 44, 434, 500));
+    for (juce::Component* hidden : { (juce::Component*) &panel.getNameEditor(), (juce::Component*) &panel.getSaveButton(),
+                                     (juce::Component*) &panel.getHelpButton(), (juce::Component*) &panel.getKeywordChipViewport(),
+                                     (juce::Component*) &panel.getMatchingViewport(), (juce::Component*) panel.getColourSwatches()[0] })
         EXPECT_FALSE (hidden->isVisible()) << hidden->getName();
-    panel.wizardShowing = false;
+    panel.model().setWizardShowing (false);
     panel.updateLayout();
-    EXPECT_TRUE (panel.nameEditor.isVisible());
-    EXPECT_FALSE (panel.wizardPanel->isVisible());
+    EXPECT_TRUE (panel.getNameEditor().isVisible());
+    EXPECT_FALSE (panel.getWizard().isVisible());
 }
 
 TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
 {
     auto& panel = open ("Ambient");
-    panel.testButton.triggerClick();
+    panel.getTestButton().triggerClick();
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Test Results|No keywords or pinned folders defined for \"Ambient\".");
     answer ("OK");
 
     select (panel, 1); // House
     panel.handleTestClicked();
-    EXPECT_EQ (panel.testButton.getButtonText(), "Counting...");
-    EXPECT_FALSE (panel.testButton.isEnabled());
+    EXPECT_EQ (panel.getTestButton().getButtonText(), "Counting...");
+    EXPECT_FALSE (panel.getTestButton().isEnabled());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog() != nullptr; }, 20s));
     EXPECT_EQ (dialogText(), "Test Results|26 files would be assigned to \"House\".");
     answer ("OK");
-    EXPECT_FALSE (panel.testRunning);
-    EXPECT_EQ (panel.testButton.getButtonText(), "Test");
-    EXPECT_FALSE (panel.hasUnsavedChanges) << "a test saves nothing and edits nothing";
+    EXPECT_FALSE (panel.model().isTestRunning());
+    EXPECT_EQ (panel.getTestButton().getButtonText(), "Test");
+    EXPECT_FALSE (panel.model().hasUnsavedChanges()) << "a test saves nothing and edits nothing";
 
     panel.handleTestClicked();
     panel.handleCloseClicked();
@@ -618,30 +630,30 @@ TEST_F (GenreEditorWindow, TheWizardScansOnceAndAClosedEditorGetsNoScan)
 {
     auto& panel = open ("House");
     panel.toggleWizard();
-    EXPECT_TRUE (panel.wizardShowing);
-    EXPECT_TRUE (panel.wizardPanel->scanning);
-    EXPECT_TRUE (panel.wizardButton->selected);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.wizardPanel->scanning; }, 20s));
-    EXPECT_EQ (panel.wizardFolderCounts.at ("Deep"), 12);
-    EXPECT_EQ (panel.wizardFolderCounts.at ("Techno"), 3);
-    EXPECT_EQ (panel.wizardPanel->totalFiles, 29);
-    ASSERT_EQ ((int) panel.wizardPanel->cards.size() - suggestionCount (*panel.wizardPanel), 14);
-    EXPECT_EQ (cardNamed (*panel.wizardPanel, "Dance/EDM")->fileCount, 3) << "the Techno folder";
+    EXPECT_TRUE (panel.model().isWizardShowing());
+    EXPECT_TRUE (panel.getWizard().scanning);
+    EXPECT_TRUE (panel.getWizardButton().selected);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.getWizard().scanning; }, 20s));
+    EXPECT_EQ (panel.model().getWizardFolderCounts().at ("Deep"), 12);
+    EXPECT_EQ (panel.model().getWizardFolderCounts().at ("Techno"), 3);
+    EXPECT_EQ (panel.getWizard().totalFiles, 29);
+    ASSERT_EQ ((int) panel.getWizard().cards.size() - suggestionCount (panel.getWizard()), 14);
+    EXPECT_EQ (cardNamed (panel.getWizard(), "Dance/EDM")->fileCount, 3) << "the Techno folder";
 
-    panel.wizardPanel->backButton->triggerClick();
+    panel.getWizard().backButton->triggerClick();
     drainQueuedMessages();
-    EXPECT_FALSE (panel.wizardShowing);
-    EXPECT_FALSE (panel.wizardButton->selected);
-    const int generation = panel.wizardGeneration->load();
+    EXPECT_FALSE (panel.model().isWizardShowing());
+    EXPECT_FALSE (panel.getWizardButton().selected);
+    const int generation = panel.getWizardScanGeneration();
     panel.toggleWizard();
-    EXPECT_FALSE (panel.wizardPanel->scanning) << "the counts are kept for the editor's life";
-    EXPECT_EQ (panel.wizardGeneration->load(), generation);
+    EXPECT_FALSE (panel.getWizard().scanning) << "the counts are kept for the editor's life";
+    EXPECT_EQ (panel.getWizardScanGeneration(), generation);
 
     // A scan under way when the editor closes delivers nothing.
-    panel.wizardFolderCounts.clear();
+    panel.model().setWizardFolderCounts ({});
     panel.toggleWizard();
     panel.toggleWizard();
-    ASSERT_TRUE (panel.wizardPanel->scanning);
+    ASSERT_TRUE (panel.getWizard().scanning);
     panel.handleCloseClicked();
     ASSERT_TRUE (closed());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
@@ -652,8 +664,8 @@ TEST_F (GenreEditorWindow, TheWizardPopulatesItsCardsAndThresholdFromTheFolderCo
 {
     auto& panel = open ("House");
     panel.showWizard();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.wizardPanel->scanning; }, 20s));
-    auto& wizard = *panel.wizardPanel;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.getWizard().scanning; }, 20s));
+    auto& wizard = panel.getWizard();
 
     // Small library: the largest suggestion is under the base of 50.
     wizard.populate ({ { "Glorbax", 37 }, { "Hip Hop", 100 } }, 20000);
@@ -687,9 +699,13 @@ TEST_F (GenreEditorWindow, AddingCreatesNewGenresMergesExistingOnesAndReports)
 {
     auto& panel = open ("House");
     panel.showWizard();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.wizardPanel->scanning; }, 20s));
-    auto& wizard = *panel.wizardPanel;
-    panel.workingGenres.push_back (genre ("rock", { "rock" }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.getWizard().scanning; }, 20s));
+    auto& wizard = panel.getWizard();
+    {
+        auto genres = panel.model().getGenres();
+        genres.push_back (genre ("rock", { "rock" }));
+        panel.model().setGenres (genres);
+    }
 
     wizard.populate ({ { "Glorbax", 60 } }, 1000);
     auto* rock = const_cast<GenreEditorPanel::WizardGenreCard*> (cardNamed (wizard, "Rock"));
@@ -706,31 +722,31 @@ TEST_F (GenreEditorWindow, AddingCreatesNewGenresMergesExistingOnesAndReports)
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Genre Wizard|1 genres created, 1 existing (keywords merged)");
     answer ("OK");
-    EXPECT_FALSE (panel.wizardShowing);
-    EXPECT_TRUE (panel.hasUnsavedChanges);
-    EXPECT_EQ (panel.workingGenres.back().name, "Glorbax");
-    const auto& merged = panel.workingGenres[panel.workingGenres.size() - 2];
+    EXPECT_FALSE (panel.model().isWizardShowing());
+    EXPECT_TRUE (panel.model().hasUnsavedChanges());
+    EXPECT_EQ (panel.model().getGenres().back().name, "Glorbax");
+    const auto& merged = panel.model().getGenres()[panel.model().getGenres().size() - 2];
     EXPECT_EQ (merged.name, "rock");
     EXPECT_TRUE (merged.keywords.contains ("punk"));
     EXPECT_EQ (std::count (merged.keywords.begin(), merged.keywords.end(), juce::String ("rock")), 1);
 
     // Nothing selected: no message, but the copy is marked changed.
-    panel.hasUnsavedChanges = false;
+    panel.model().setUnsavedChanges (false);
     panel.showWizard();
     for (auto& card : wizard.cards)
         card.selected = false;
     wizard.addButton->triggerClick();
     drainQueuedMessages();
     EXPECT_EQ (dialog(), nullptr);
-    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_TRUE (panel.model().hasUnsavedChanges());
 }
 
 TEST_F (GenreEditorWindow, TheCardSheetLaysOutPaintsAndAnswersPresses)
 {
     auto& panel = open ("House");
     panel.showWizard();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.wizardPanel->scanning; }, 20s));
-    auto& wizard = *panel.wizardPanel;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.getWizard().scanning; }, 20s));
+    auto& wizard = panel.getWizard();
     wizard.populate ({ { "Glorbax", 60 }, { "Wumpcore", 30 } }, 1000);
 
     int y = 0;
@@ -778,15 +794,19 @@ TEST_F (GenreEditorWindow, TheCardSheetLaysOutPaintsAndAnswersPresses)
 
     // The keyword menu's result: the lower-cased name, once.
     const int ambient = 0;
-    ASSERT_EQ (panel.workingGenres[(size_t) ambient].name, "Ambient");
+    ASSERT_EQ (panel.model().getGenres()[(size_t) ambient].name, "Ambient");
     for (int round = 0; round < 2; ++round)
         sheet.applyKeywordMenuChoice (deep, ambient + 1);
     sheet.applyKeywordMenuChoice (deep, 0);
-    EXPECT_EQ (panel.workingGenres[(size_t) ambient].keywords, juce::StringArray ("glorbax"));
-    EXPECT_TRUE (panel.hasUnsavedChanges);
+    EXPECT_EQ (panel.model().getGenres()[(size_t) ambient].keywords, juce::StringArray ("glorbax"));
+    EXPECT_TRUE (panel.model().hasUnsavedChanges());
 
     // Pixels: a selected card with its bar, an "exists" badge, the coverage fill.
-    panel.workingGenres.push_back (genre ("Pop", { "pop" }));
+    {
+        auto genres = panel.model().getGenres();
+        genres.push_back (genre ("Pop", { "pop" }));
+        panel.model().setGenres (genres);
+    }
     wizard.populate ({ { "Glorbax", 60 } }, 1000);
     wizard.cards[0].selected = true;
     sheet.repaint();
@@ -833,70 +853,72 @@ TEST_F (GenreEditorWindow, FolderSuggestionsScanOnceOfferUncoveredNamesAndFeedTh
             quillo::test::addFile (db, folder, path ("Wumpcore/w" + juce::String (i) + ".mid"), {});
     }
     auto& panel = open ("House");
-    auto& header = *panel.suggestionsHeader;
+    auto& header = panel.getSuggestionsHeader();
     EXPECT_EQ (header.texts().second, "Scan your library for matching folders");
     window->click (editor->getLocalPoint (&header, header.getLocalBounds().getCentre()));
-    EXPECT_TRUE (panel.suggestionsExpanded);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.suggestionsScanned; }, 20s));
-    EXPECT_FALSE (panel.suggestionsScanning);
-    ASSERT_EQ (panel.folderSuggestions.size(), 2u);
-    EXPECT_EQ (panel.folderSuggestions[0].name, "Glorbax");
-    EXPECT_EQ (panel.folderSuggestions[0].fileCount, 25);
-    EXPECT_EQ (panel.wizardFolderCounts.at ("Wumpcore"), 22);
+    EXPECT_TRUE (panel.model().areSuggestionsExpanded());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().areSuggestionsScanned(); }, 20s));
+    EXPECT_FALSE (panel.model().areSuggestionsScanning());
+    ASSERT_EQ (panel.model().getSuggestions().size(), 2u);
+    EXPECT_EQ (panel.model().getSuggestions()[0].name, "Glorbax");
+    EXPECT_EQ (panel.model().getSuggestions()[0].fileCount, 25);
+    EXPECT_EQ (panel.model().getWizardFolderCounts().at ("Wumpcore"), 22);
     EXPECT_EQ (header.texts().second, "2 unmatched folders");
-    EXPECT_EQ (panel.suggestionsPanel->getHeight(), 2 * 26 + 4);
+    EXPECT_EQ (panel.getSuggestionsPanel().getHeight(), 2 * 26 + 4);
 
     // "+" adopts the name as written into the selected genre, once.
-    auto& list = *panel.suggestionsPanel;
+    auto& list = panel.getSuggestionsPanel();
     list.press ({ 30, 10 });
-    EXPECT_FALSE (panel.hasUnsavedChanges) << "right of the + cell";
+    EXPECT_FALSE (panel.model().hasUnsavedChanges()) << "right of the + cell";
     for (int round = 0; round < 2; ++round)
         list.press ({ 10, 10 });
-    const auto& house = panel.workingGenres[(size_t) panel.selectedIndex];
+    const auto& house = panel.model().getGenres()[(size_t) panel.model().getSelectedIndex()];
     ASSERT_EQ (house.name, "House");
     EXPECT_EQ (std::count (house.keywords.begin(), house.keywords.end(), juce::String ("Glorbax")), 1);
-    EXPECT_TRUE (panel.hasUnsavedChanges);
-    EXPECT_TRUE (panel.folderSuggestions[0].covered);
-    EXPECT_EQ (panel.folderSuggestions[0].coveringGenre, "House");
+    EXPECT_TRUE (panel.model().hasUnsavedChanges());
+    EXPECT_TRUE (panel.model().getSuggestions()[0].covered);
+    EXPECT_EQ (panel.model().getSuggestions()[0].coveringGenre, "House");
     EXPECT_EQ (header.texts().second, "1 unmatched folders");
 
     // Selecting a genre re-matches against the working copy.
-    panel.workingGenres[2].keywords.add ("wumpcore");
+    {
+        auto genres = panel.model().getGenres();
+        genres[2].keywords.add ("wumpcore");
+        panel.model().setGenres (genres);
+    }
     select (panel, 2);
-    EXPECT_EQ (panel.folderSuggestions[1].coveringGenre, "Techno");
+    EXPECT_EQ (panel.model().getSuggestions()[1].coveringGenre, "Techno");
 
     // Collapsing and expanding never rescans; the wizard reuses the counts.
-    const int generation = panel.suggestionScanGeneration->load();
+    const int generation = panel.getSuggestionScanGeneration();
     for (int round = 0; round < 2; ++round)
         window->click (editor->getLocalPoint (&header, header.getLocalBounds().getCentre()));
-    EXPECT_EQ (panel.suggestionScanGeneration->load(), generation);
+    EXPECT_EQ (panel.getSuggestionScanGeneration(), generation);
     panel.showWizard();
-    EXPECT_FALSE (panel.wizardPanel->scanning);
-    EXPECT_NE (cardNamed (*panel.wizardPanel, "Glorbax"), nullptr);
+    EXPECT_FALSE (panel.getWizard().scanning);
+    EXPECT_NE (cardNamed (panel.getWizard(), "Glorbax"), nullptr);
 }
 
 TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEditorGetsNoScan)
 {
     auto& panel = open ("House");
-    panel.suggestionsScanned = true;
     for (const auto& [count, height] : std::vector<std::pair<int, int>> { { 0, 30 }, { 15, 394 }, { 16, 416 } })
     {
-        panel.folderSuggestions.assign ((size_t) count, {});
+        panel.model().suggestionScanFinished (std::vector<quillo::ui::GenreEditorModel::Cluster> ((size_t) count));
         EXPECT_EQ (GenreEditorPanel::SuggestionsPanel::desiredHeight (true, count, false), height) << count;
     }
-    auto& list = *panel.suggestionsPanel;
+    auto& list = panel.getSuggestionsPanel();
     list.setSize (300, 416);
     list.press ({ 10, 15 * 26 + 10 });
-    EXPECT_TRUE (panel.suggestionsShowAll);
+    EXPECT_TRUE (panel.model().showsAllSuggestions());
     EXPECT_EQ (list.getHeight(), 420);
     select (panel, 0);
-    EXPECT_FALSE (panel.suggestionsShowAll) << "cleared by every selection";
+    EXPECT_FALSE (panel.model().showsAllSuggestions()) << "cleared by every selection";
 
-    panel.suggestionsScanned = false;
-    panel.folderSuggestions.clear();
+    panel.model().clearSuggestions();
     panel.startFolderScan();
-    ASSERT_TRUE (panel.suggestionsScanning);
-    EXPECT_EQ (panel.suggestionsHeader->texts().first, "Scanning folders...");
+    ASSERT_TRUE (panel.model().areSuggestionsScanning());
+    EXPECT_EQ (panel.getSuggestionsHeader().texts().first, "Scanning folders...");
     panel.handleCloseClicked();
     ASSERT_TRUE (closed());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
@@ -906,7 +928,7 @@ TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEdi
 TEST_F (GenreEditorWindow, TheSuggestionsHeaderIsTintedAndBrighterUnderTheMouse)
 {
     auto& panel = open ("House");
-    auto& header = *panel.suggestionsHeader;
+    auto& header = panel.getSuggestionsHeader();
     for (const auto& [hovered, alpha] : std::vector<std::pair<bool, juce::uint8>> { { false, 0x14 }, { true, 0x20 } })
     {
         header.hovered = hovered;

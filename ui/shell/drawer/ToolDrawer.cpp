@@ -364,9 +364,9 @@ void ToolDrawer::wireTabs()
     strip.chordFitStatus = [this] { return chordFitStatus(); };
     strip.drumMapStatus = [this]
     {
-        if (drumMapPanel == nullptr || ! drumMapPanel->enabled || drumMapPanel->currentMappingName.isEmpty())
+        if (drumMapPanel == nullptr || ! drumMapPanel->model().isEnabled() || drumMapPanel->model().getMappingName().isEmpty())
             return juce::String();
-        return juce::File::createFileWithoutCheckingPath (drumMapPanel->currentMappingName).getFileNameWithoutExtension();
+        return juce::File::createFileWithoutCheckingPath (drumMapPanel->model().getMappingName()).getFileNameWithoutExtension();
     };
     strip.grooveStatus = [this]
     {
@@ -602,7 +602,7 @@ void ToolDrawer::showDrumMapSaveAsInput (juce::String initialName, std::function
             {
                 if (text.trim().isEmpty())
                     return juce::translate ("Please enter a name.");
-                return DrumMapPanel::savesHiddenFile (text) ? juce::translate (quillo::text::hiddenNameSentence) : juce::String();
+                return DrumMapModel::savesHiddenFile (text) ? juce::translate (quillo::text::hiddenNameSentence) : juce::String();
             },
             false, juce::String());
     };
@@ -722,13 +722,13 @@ void ToolDrawer::joinSelectedFile()
     hooks[Model::Hooks] = { [this] (const Model::FileRecord& r, const juce::String&) { hooksPanel->setFile (r); },
                             [this] { hooksPanel->setFile ({}); },
                             [this] { hooksPanel->applyLoopRegion(); } };
-    drumMapPanel->loopRegions = regions;
+    drumMapPanel->setLoopRegions (regions);
     hooks[Model::DrumMap] = { [this] (const Model::FileRecord& r, const juce::String&)
                               {
-                                  drumMapPanel->inspectedFile = r;
+                                  drumMapPanel->model().setInspectedFile (r);
                                   drumMapPanel->refreshPreview();
                               },
-                              [this] { drumMapPanel->previewFileStale = true; },
+                              [this] { drumMapPanel->model().markPreviewFileStale(); },
                               [this] { drumMapPanel->applyLoopRegion(); } };
     tellPanelsActiveTab();
 }
@@ -828,11 +828,7 @@ void ToolDrawer::applyDrumMapEnabled (bool on)
     context.tools.setDrumMapConfig (config);
     context.commands.perform (command::ReAuditionAfterToolChange {});
     if (drumMapPanel != nullptr)
-    {
-        drumMapPanel->enabled = on;
-        drumMapPanel->enableToggle.setOn (on, false);
-        drumMapPanel->repaint();
-    }
+        drumMapPanel->showEnabled (on);
     repaintTabs();
     context.commands.perform (command::SyncInspectorTransforms {});
     DrumMapPanel::dispatchEnableEvent (on);

@@ -119,7 +119,7 @@ void CollectionEditing::showGenreWizard()
     if (panel() != nullptr)
         return;
     showGenreEditor ({});
-    if (auto* open = panel(); open != nullptr && ! open->wizardShowing)
+    if (auto* open = panel(); open != nullptr && ! open->model().isWizardShowing())
         open->showWizard();
 }
 
@@ -240,10 +240,10 @@ void CollectionEditing::showGenreEditor (const juce::String& genreName)
         return;
     auto& panel = overlays.showOverlay (OverlayTag::genreEditor, std::make_unique<GenreEditorPanel> (library.getGenreManager(), library));
     if (genreName.isNotEmpty())
-        for (size_t i = 0; i < panel.workingGenres.size(); ++i)
-            if (panel.workingGenres[i].name == genreName)
+        for (size_t i = 0; i < panel.model().getGenres().size(); ++i)
+            if (panel.model().getGenres()[i].name == genreName)
             {
-                panel.genreList.selectRow ((int) i);
+                panel.getGenreList().selectRow ((int) i);
                 break;
             }
     panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag] {
