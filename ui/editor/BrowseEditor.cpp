@@ -182,10 +182,7 @@ void QuilloBrowseEditor::buildSidebar()
     window.makeWidthHandle = [this] (int& width) { return makeWidthHandle (width, 120, 2000, {}); };
     sidebar = std::make_unique<quillo::ui::SidebarController> (*context, session->model().browseSource(), *content, std::move (window));
     sidebar->followPoll (*windowEvents);
-    const auto& s = startSettings;
-    sidebar->build (panels, { s.showCollectionCounts, s.collKeyExpanded, s.collTempoExpanded, s.collGenreExpanded, s.collFlexibleExpanded,
-                              s.keyShowMajor, s.keyShowMinor, s.showEmptyFolders, s.showSubfolderCounts },
-                    browse->tabsRestoredFromSaved());
+    sidebar->build (panels, startSettings.sidebar, browse->tabsRestoredFromSaved());
 }
 
 void QuilloBrowseEditor::onLibraryChanged()
@@ -222,7 +219,7 @@ void QuilloBrowseEditor::buildGalaxy()
 
 void QuilloBrowseEditor::buildBrowseController()
 {
-    quillo::ui::BrowseController::Window window { [this] { return std::pair (startSettings.keyShowMajor, startSettings.keyShowMinor); } };
+    quillo::ui::BrowseController::Window window { [this] { return std::pair (startSettings.sidebar.keyShowMajor, startSettings.sidebar.keyShowMinor); } };
     browse = std::make_unique<quillo::ui::BrowseController> (*context, session->model().browseSource(), std::move (window));
     browse->restoreBrowseTabs();
 }

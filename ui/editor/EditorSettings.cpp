@@ -103,15 +103,15 @@ EditorSettings EditorSettings::read (const juce::var& settingsObject)
     s.panels.collectionsCollapsed = r.boolean ("browseCollectionsCollapsed", false);
     // The two sections are never collapsed together.
     s.panels.foldersCollapsed = r.boolean ("browseFoldersCollapsed", false) && ! s.panels.collectionsCollapsed;
-    s.showCollectionCounts = r.boolean ("browseShowCollectionCounts", true);
-    s.showSubfolderCounts = r.boolean ("showSubfolderCounts", true);
-    s.showEmptyFolders = r.boolean ("showEmptyFolders", true);
-    s.collKeyExpanded = r.boolean ("browseCollKeyExpanded", false);
-    s.keyShowMajor = r.boolean ("browseKeyShowMajor", false);
-    s.keyShowMinor = r.boolean ("browseKeyShowMinor", false);
-    s.collTempoExpanded = r.boolean ("browseCollTempoExpanded", false);
-    s.collGenreExpanded = r.boolean ("browseCollGenreExpanded", false);
-    s.collFlexibleExpanded = r.boolean ("browseCollFlexibleExpanded", false);
+    s.sidebar.collectionCountsOn = r.boolean ("browseShowCollectionCounts", true);
+    s.sidebar.subfolderCountsOn = r.boolean ("showSubfolderCounts", true);
+    s.sidebar.showEmptyFolders = r.boolean ("showEmptyFolders", true);
+    s.sidebar.keyExpanded = r.boolean ("browseCollKeyExpanded", false);
+    s.sidebar.keyShowMajor = r.boolean ("browseKeyShowMajor", false);
+    s.sidebar.keyShowMinor = r.boolean ("browseKeyShowMinor", false);
+    s.sidebar.tempoExpanded = r.boolean ("browseCollTempoExpanded", false);
+    s.sidebar.genreExpanded = r.boolean ("browseCollGenreExpanded", false);
+    s.sidebar.flexibleExpanded = r.boolean ("browseCollFlexibleExpanded", false);
     s.inspectorCollapsed = r.boolean ("browseInspectorCollapsed", false);
     s.toolHeaderCollapsed = r.boolean ("browseToolHeaderCollapsed", false);
     s.drawerCollapsed = r.boolean ("drawerCollapsed", false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/shell/drawer/DrawerTabOrder.h"
+#include "ui/shell/sidebar/SidebarStartValues.h"
 #include "ui/shell/window/EditorLayout.h"
 
 #include <juce_core/juce_core.h>
@@ -22,15 +23,7 @@ struct EditorSettings
     bool windowSizeStored = false; // false: a first window, fitted to the screen
     // The sidebar's and the inspector's widths, the sections' split and what is collapsed.
     EditorLayout::PanelSizes panels;
-    bool showCollectionCounts = true;
-    bool showSubfolderCounts = true;
-    bool showEmptyFolders = true;
-    bool collKeyExpanded = false;
-    bool keyShowMajor = false;
-    bool keyShowMinor = false;
-    bool collTempoExpanded = false;
-    bool collGenreExpanded = false;
-    bool collFlexibleExpanded = false;
+    SidebarStartValues sidebar;
     bool inspectorCollapsed = false;
     bool toolHeaderCollapsed = false;
     bool drawerCollapsed = false;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <utility>
 #include <vector>
+#include "ui/shell/sidebar/SidebarStartValues.h"
 
 namespace quillo::ui
 {
@@ -73,13 +74,7 @@ public:
     };
 
     // The saved looks the sidebar starts with.
-    struct StartValues
-    {
-        bool collectionCountsOn = false;
-        bool keyExpanded = false, tempoExpanded = false, genreExpanded = false, flexibleExpanded = false;
-        bool keyShowMajor = false, keyShowMinor = false;
-        bool showEmptyFolders = false, subfolderCountsOn = false;
-    };
+    using StartValues = SidebarStartValues;
 
     // The sidebar follows the browse source's collections and folders and asks the other
     // areas through the context's commands.
