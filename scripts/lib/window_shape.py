@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Checks the shape of the window's code over the source tree, one rule a row:
 the editor stays a short builder, no callback struct carries more than a handful of
-callbacks (its nested groups counted with it), and no lambda of the editor reaches into two of the window's areas.
+callbacks (its nested groups counted with it), no lambda of the editor reaches into two
+of the window's areas, no ui class shows more than a handful of data members to all, and
+no ui class lets helpers in as friends.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -14,6 +16,7 @@ import sys
 EDITOR = "ui/editor/BrowseEditor.cpp"
 EDITOR_MOST_LINES = 499
 CALLBACKS_MOST = 8
+PUBLIC_DATA_MOST = 20
 # The editor's members that hold one area each.
 AREAS = ("browse", "sidebar", "galaxy", "drawer", "inspectorArea", "header", "libraryAudition", "keys",
          "filesInOut", "statusFooter", "processorCallbacks", "startupSetup", "settingsHost", "fileEditCards")
@@ -110,7 +113,96 @@ def editor_lambdas_keep_to_one_area(root):
             yield f"{EDITOR}:{line}: a lambda reaches into {len(reached)} areas ({', '.join(reached)})"
 
 
-RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area)
+CLASS = r"\b(class|struct)\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{"
+FUNCTION_END = re.compile(r"(\)|\bconst|\bnoexcept|\boverride|\bfinal|->\s*[\w:<>*&, ]+)\s*$")
+
+
+def statements(body):
+    """A class body's own declarations at its top level: nested bodies dropped, a
+    function's body ending its declaration, an initialiser's braces kept as {}."""
+    out, current, depth, start = [], [], 0, 0
+    for i, ch in enumerate(body):
+        if ch == "{":
+            if depth == 0:
+                start = len(current)
+            depth += 1
+        elif ch == "}":
+            depth -= 1
+            if depth == 0 and FUNCTION_END.search("".join(current[:start])):
+                out.append("".join(current[:start]))
+                current = []
+            elif depth == 0:
+                current = current[:start] + list("{}")
+        elif depth == 0:
+            if ch == ";":
+                out.append("".join(current))
+                current = []
+            else:
+                current.append(ch)
+    out.append("".join(current))
+    return out
+
+
+def without_template_arguments(text):
+    previous = None
+    while previous != text:
+        previous, text = text, re.sub(r"<[^<>]*>", "", text)
+    return text
+
+
+def public_data_members(kind, body):
+    access, count = ("public" if kind == "struct" else "private"), 0
+    for statement in statements(body):
+        for part in re.split(r"\b(public|private|protected)\s*:", statement):
+            part = part.strip()
+            if part in ("public", "private", "protected"):
+                access = part
+                continue
+            if access != "public" or not re.search(r"\w", part):
+                continue
+            if re.match(r"(using|typedef|friend|static|template|enum|#)\b", part):
+                continue
+            if re.fullmatch(r"(class|struct|union)\s+\w+(\s*(final)?\s*:[^{]*)?(\s*\{\})?", part):
+                continue
+            plain = without_template_arguments(part)
+            before_value = re.split(r"=|\{", plain, maxsplit=1)[0]
+            if "(" in before_value:
+                continue  # a function, a constructor or a macro
+            count += declarators(plain)
+    return count
+
+
+def declarators(declaration):
+    """How many names one declaration declares: its commas outside brackets, plus one."""
+    depth, commas = 0, 0
+    for ch in declaration:
+        depth += {"(": 1, "{": 1, "[": 1, ")": -1, "}": -1, "]": -1}.get(ch, 0)
+        commas += ch == "," and depth == 0
+    return commas + 1
+
+
+def classes_keep_their_data(root):
+    for rel, path in source_files(root, "ui"):
+        if not rel.endswith(".h"):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = without_comments(f.read())
+        for m in re.finditer(CLASS, text):
+            n = public_data_members(m.group(1), block_after(text, m.end() - 1))
+            if n > PUBLIC_DATA_MOST:
+                yield f"{rel}: {m.group(1)} {m.group(2)} shows {n} data members to all, more than {PUBLIC_DATA_MOST}"
+
+
+def no_friend_helpers(root):
+    for rel, path in source_files(root, "ui"):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = without_comments(f.read())
+        for m in re.finditer(r"\bfriend\s+(?:class|struct)?\s*([\w:]+)\s*;", text):
+            line = text.count("\n", 0, m.start()) + 1
+            yield f"{rel}:{line}: friend {m.group(1)}"
+
+
+RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers)
 
 
 def faults(root):
@@ -125,7 +217,7 @@ def main(argv):
         print(fault)
     if found:
         return 1
-    print("the window's shape holds: a short editor, small callback structs, one area a lambda")
+    print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends")
     return 0
 
 

@@ -33,9 +33,15 @@ def tree(files):
     return root
 
 
+# The ui classes still showing their data are being cut into models and views; their
+# rule joins the repository's check once the tree meets it.
+NOT_MET_YET = (window_shape.classes_keep_their_data,)
+
+
 class WindowShape(unittest.TestCase):
-    def test_the_repository_keeps_every_rule(self):
-        self.assertEqual(list(window_shape.faults(REPOSITORY)), [])
+    def test_the_repository_keeps_the_rules_it_meets(self):
+        met = [rule for rule in window_shape.RULES if rule not in NOT_MET_YET]
+        self.assertEqual([f for rule in met for f in rule(REPOSITORY)], [])
 
     def test_a_tree_within_the_rules_passes(self):
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT})
@@ -53,6 +59,12 @@ class WindowShape(unittest.TestCase):
                                                  + "    } library;\n    struct Browse\n    {\n"
                                                  + "".join(f"        std::function<void()> b{i};\n" for i in range(4)) + "    } browse;\n};\n"},
              "ui/sidebar/Part.h: struct Hooks holds 9 callbacks"),
+            ("a class showing 21 data members", {window_shape.EDITOR: SHORT_EDITOR, "ui/notes/Panel.h": "class Panel : public juce::Component\n{\npublic:\n"
+                                                 + "    int a0 = 0, a1 = 1, a2 { 2 };\n    std::function<void (int, int)> onA, onB;\n"
+                                                 + "".join(f"    juce::Label label{i};\n" for i in range(16)) + "private:\n    int hidden = 0;\n};\n"},
+             "ui/notes/Panel.h: class Panel shows 21 data members to all"),
+            ("a friend helper", {window_shape.EDITOR: SHORT_EDITOR, "ui/midistack/Grid.h": "class Grid\n{\n    friend class GridPainter;\n};\n"},
+             "ui/midistack/Grid.h:3: friend GridPainter"),
             ("a lambda into two areas", {window_shape.EDITOR: SHORT_EDITOR + "auto f = [this] (int v) { browse->show (v); sidebar->show (v); };\n"},
              "a lambda reaches into 2 areas (browse, sidebar)"),
         ]
@@ -61,6 +73,17 @@ class WindowShape(unittest.TestCase):
                 found = list(window_shape.faults(tree(files)))
                 self.assertEqual(len(found), 1, found)
                 self.assertIn(expected, found[0])
+
+    def test_functions_nested_types_and_private_data_are_not_shown_data(self):
+        # Methods (with bodies, const, defaulted, taking callbacks), constructors, static
+        # members, nested types and what follows private: are not data shown to all.
+        text = ("class Panel : public juce::Component\n{\npublic:\n    Panel() : value (1) {}\n    ~Panel() override = default;\n"
+                + "".join(f"    int get{i}() const noexcept {{ return {i}; }}\n    juce::Rectangle<int> area{i} (int x) const;\n" for i in range(20))
+                + "    struct Part\n    {\n        int x = 0;\n    };\n    static constexpr int most = 3;\n    JUCE_DECLARE_NON_COPYABLE (Panel)\n"
+                + "".join(f"    int shown{i} = 0;\n" for i in range(20))
+                + "private:\n" + "".join(f"    int hidden{i} = 0;\n" for i in range(30)) + "};\n")
+        root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/notes/Panel.h": text})
+        self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_parameters_and_methods_are_not_members(self):
         # A method taking callbacks and a class's own callbacks are not a callback struct.
