@@ -102,8 +102,8 @@ void BM_StatusFooterCompose (benchmark::State& state)
 {
     quillo::ui::StatusFooterInputs in;
     in.rows[2] = { "Bass", 3, true, 4 };
-    in.auditionPlaying = true;
-    in.playingName = "Groove 01";
+    in.audition.playing = true;
+    in.audition.name = "Groove 01";
     in.scan = { true, 12345, 40000, 0 };
     in.inspectedBars = 16.0;
     quillo::ui::ScanPhaseTiming timing;

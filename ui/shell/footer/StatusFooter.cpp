@@ -101,17 +101,17 @@ StatusFooterInputs StatusFooter::inputs() const
         }
     }
     const auto state = audition.getAuditionState();
-    in.auditionPlaying = state.playing && state.dbId > 0;
-    in.auditionWaiting = ! state.playing && state.launchArmed;
-    if (in.auditionPlaying)
-        in.playingName = juce::File (state.filePath).getFileNameWithoutExtension();
+    in.audition.playing = state.playing && state.dbId > 0;
+    in.audition.waiting = ! state.playing && state.launchArmed;
+    if (in.audition.playing)
+        in.audition.name = juce::File (state.filePath).getFileNameWithoutExtension();
     {
         const auto& bar = header.getOutputBar();
-        in.previewIsReceiver = bar.receiverModeActive;
-        in.connectedReceivers = bar.liveReceiverCount;
-        in.noReceiverSelected = bar.noReceiverChosen;
+        in.output.previewIsReceiver = bar.receiverModeActive;
+        in.output.connectedReceivers = bar.liveReceiverCount;
+        in.output.noReceiverSelected = bar.noReceiverChosen;
     }
-    in.receiverOffline = state.receiverMissing != 0;
+    in.output.receiverOffline = state.receiverMissing != 0;
 
     const auto work = library.getWorkProgress();
     in.scan = { work.scan.running, work.scan.done, work.scan.total, work.scan.phase };
@@ -123,26 +123,26 @@ StatusFooterInputs StatusFooter::inputs() const
 
     const auto list = context.commands.perform (command::ListFooterState {});
     const auto& live = context.model.browseSource().get();
-    in.hasTableModel = list.hasTableModel;
-    in.tableRows = list.tableRows;
-    in.loadingVisible = list.loadingVisible;
-    in.columnFilterActive = live.columnFilters.hasActiveFilters();
-    in.searchText = live.search;
-    in.statusHint = list.statusHint;
+    in.list.hasTableModel = list.hasTableModel;
+    in.list.rows = list.tableRows;
+    in.list.loadingVisible = list.loadingVisible;
+    in.list.columnFilterActive = live.columnFilters.hasActiveFilters();
+    in.list.searchText = live.search;
+    in.list.statusHint = list.statusHint;
     if (selected != nullptr && selected->missingNoticeActive)
-        in.missingFilePath = selected->missingFileName;
-    in.cellTruncationNotes = truncationNotes;
-    in.transientNotice = receipt.getText();
+        in.notices.missingFilePath = selected->missingFileName;
+    in.notices.cellTruncationNotes = truncationNotes;
+    in.notices.transientNotice = receipt.getText();
     // A second and a half without a block: nothing the window plays can sound.
     const bool standalone = context.output.getWrapperType() == (int) juce::AudioProcessor::wrapperType_Standalone;
-    in.noAudioOutput = standalone && audioBlocksMovedMs != 0
+    in.output.noAudioOutput = standalone && audioBlocksMovedMs != 0
                        && juce::Time::getMillisecondCounter() - audioBlocksMovedMs > 1500;
 
     if (context.editor.isMouseOverOrDragging (true) && juce::Process::isForegroundProcess())
     {
         const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
-        in.shiftHeld = mods.isShiftDown();
-        in.commandHeld = mods.isCommandDown();
+        in.keys.shiftHeld = mods.isShiftDown();
+        in.keys.commandHeld = mods.isCommandDown();
     }
     in.nowMs = juce::Time::getMillisecondCounter();
     return in;

@@ -64,26 +64,26 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
         cellBars = row.cellBars;
         break;
     }
-    if (playing.isNotEmpty() && in.auditionPlaying)
+    if (playing.isNotEmpty() && in.audition.playing)
         playing += " " + juce::translate ("+ preview");
     if (playing.isEmpty())
     {
-        if (in.auditionPlaying)
-            playing = in.playingName.isNotEmpty() ? juce::translate ("Playing: {name}").replace ("{name}", in.playingName)
+        if (in.audition.playing)
+            playing = in.audition.name.isNotEmpty() ? juce::translate ("Playing: {name}").replace ("{name}", in.audition.name)
                                                   : juce::translate ("Playing");
-        else if (in.auditionWaiting)
+        else if (in.audition.waiting)
             playing = juce::translate ("Waiting for the next bar");
     }
 
     // The Receiver warning.
     juce::String receiver;
-    if (in.previewIsReceiver)
+    if (in.output.previewIsReceiver)
     {
-        if (in.connectedReceivers <= 0)
+        if (in.output.connectedReceivers <= 0)
             receiver = juce::translate ("No Receiver plugins connected");
-        else if (in.noReceiverSelected)
+        else if (in.output.noReceiverSelected)
             receiver = juce::translate ("No receiver selected");
-        else if (in.receiverOffline)
+        else if (in.output.receiverOffline)
             receiver = juce::translate ("Receiver is offline");
     }
 
@@ -179,10 +179,10 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
     if (playing.isEmpty() && ! in.scan.running && ! in.backfill.running)
     {
         juce::String message;
-        if (in.hasTableModel && in.tableRows == 0 && ! in.loadingVisible && (in.columnFilterActive || in.searchText.isNotEmpty()))
+        if (in.list.hasTableModel && in.list.rows == 0 && ! in.list.loadingVisible && (in.list.columnFilterActive || in.list.searchText.isNotEmpty()))
             message = juce::translate ("No matches - a filter is active");
         if (message.isEmpty())
-            message = in.statusHint;
+            message = in.list.statusHint;
         if (message.isNotEmpty())
             status = message;
     }
@@ -203,26 +203,26 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
 
     // The notice.
     StatusFooterText out;
-    if (in.missingFilePath.isNotEmpty())
-        out.right = juce::translate ("File not found: %s").replace ("%s", in.missingFilePath);
-    else if (in.cellTruncationNotes >= 0)
+    if (in.notices.missingFilePath.isNotEmpty())
+        out.right = juce::translate ("File not found: %s").replace ("%s", in.notices.missingFilePath);
+    else if (in.notices.cellTruncationNotes >= 0)
         out.right = juce::translate ("Cell shortened: it has {total} notes, only the first {max} play.")
-                        .replace ("{total}", juce::String (in.cellTruncationNotes))
+                        .replace ("{total}", juce::String (in.notices.cellTruncationNotes))
                         .replace ("{max}", "4096");
-    else if (in.transientNotice.isNotEmpty() || ! in.noAudioOutput)
-        out.right = in.transientNotice;
+    else if (in.notices.transientNotice.isNotEmpty() || ! in.output.noAudioOutput)
+        out.right = in.notices.transientNotice;
     else
         out.right = juce::translate ("No audio output device is open: choose one under Options > Audio/MIDI Settings");
 
     // Modifier tips.
     juce::StringArray tips;
-    if (in.shiftHeld)
+    if (in.keys.shiftHeld)
     {
         tips.add (juce::translate ("Shift + Play = preview as drums"));
         tips.add (juce::translate ("Shift + Type = change category"));
         tips.add (juce::translate ("Shift + drag into a folder = move instead of copy"));
     }
-    if (in.commandHeld)
+    if (in.keys.commandHeld)
     {
         tips.add (juce::translate ("Cmd + click a collection = add it to the view"));
         tips.add (juce::translate ("Cmd + click a folder = keep the collection filter"));

@@ -26,28 +26,46 @@ struct StatusFooterInputs
         int phase = 0; // scan: 0 files, 1 galaxy layout, 2 database optimisation
     };
 
+    struct Audition
+    {
+        bool playing = false, waiting = false;
+        juce::String name;
+    };
+    // Where the preview plays and what of it is reachable.
+    struct Output
+    {
+        bool previewIsReceiver = false, noReceiverSelected = false, receiverOffline = false;
+        int connectedReceivers = 0;
+        bool noAudioOutput = false; // the Standalone's audio device is not running
+    };
+    struct List
+    {
+        bool hasTableModel = false, loadingVisible = false, columnFilterActive = false;
+        std::int64_t rows = 0;
+        juce::String searchText, statusHint;
+    };
+    // A missing file's path (empty when none), a shortened cell's note count (below 0
+    // when none) and the transient notice.
+    struct Notices
+    {
+        juce::String missingFilePath;
+        int cellTruncationNotes = -1;
+        juce::String transientNotice;
+    };
+    // Read only while the mouse is over the window.
+    struct Keys
+    {
+        bool shiftHeld = false, commandHeld = false;
+    };
+
     std::array<GridRow, 4> rows;
-    bool auditionPlaying = false, auditionWaiting = false;
-    juce::String playingName;
-
-    bool previewIsReceiver = false, noReceiverSelected = false, receiverOffline = false;
-    int connectedReceivers = 0;
-
+    Audition audition;
+    Output output;
     Progress scan, backfill, redetect;
     double inspectedBars = 0.0;
-
-    bool hasTableModel = false, loadingVisible = false, columnFilterActive = false;
-    std::int64_t tableRows = 0;
-    juce::String searchText, statusHint;
-
-    // Notices: a missing file's path (empty when none), a shortened cell's note count
-    // (below 0 when none) and the transient notice.
-    juce::String missingFilePath;
-    int cellTruncationNotes = -1;
-    juce::String transientNotice;
-    bool noAudioOutput = false; // the Standalone's audio device is not running
-
-    bool shiftHeld = false, commandHeld = false; // read only while the mouse is over the window
+    List list;
+    Notices notices;
+    Keys keys;
     std::uint32_t nowMs = 0;                     // the millisecond counter
 };
 

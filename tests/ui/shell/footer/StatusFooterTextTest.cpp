@@ -38,41 +38,41 @@ TEST (StatusFooterText, ComposesTheLeftTextByTheRules)
           [] (StatusFooterInputs& in)
           {
               in.rows[2] = { "", 3, true, 4 };
-              in.auditionPlaying = true;
+              in.audition.playing = true;
           },
           "Playing: 3, slot 4 + preview", -1.0 },
         { "a labelled row", [] (StatusFooterInputs& in) { in.rows[1] = { "Bass", 0, true, 4 }; }, "Playing: Bass, slot 1", -1.0 },
         { "a file plays during a scan at 31 %",
           [] (StatusFooterInputs& in)
           {
-              in.auditionPlaying = true;
-              in.playingName = "Groove 01";
+              in.audition.playing = true;
+              in.audition.name = "Groove 01";
               in.scan = { true, 31, 100, 0 };
           },
           "Playing: Groove 01 | Scan 31%", 0.31 },
-        { "waiting", [] (StatusFooterInputs& in) { in.auditionWaiting = true; }, "Waiting for the next bar", -1.0 },
+        { "waiting", [] (StatusFooterInputs& in) { in.audition.waiting = true; }, "Waiting for the next bar", -1.0 },
         { "no Receivers while scanning",
           [] (StatusFooterInputs& in)
           {
-              in.previewIsReceiver = true;
+              in.output.previewIsReceiver = true;
               in.scan = { true, 5, 10, 0 };
           },
           "No Receiver plugins connected", 0.5 },
         { "no Receiver selected",
           [] (StatusFooterInputs& in)
           {
-              in.previewIsReceiver = true;
-              in.connectedReceivers = 2;
-              in.noReceiverSelected = true;
+              in.output.previewIsReceiver = true;
+              in.output.connectedReceivers = 2;
+              in.output.noReceiverSelected = true;
           },
           "No receiver selected", -1.0 },
         { "an offline Receiver before what plays",
           [] (StatusFooterInputs& in)
           {
-              in.previewIsReceiver = true;
-              in.connectedReceivers = 1;
-              in.receiverOffline = true;
-              in.auditionPlaying = true;
+              in.output.previewIsReceiver = true;
+              in.output.connectedReceivers = 1;
+              in.output.receiverOffline = true;
+              in.audition.playing = true;
           },
           "Receiver is offline | Playing", -1.0 },
         { "a scan of one file shows no count", [] (StatusFooterInputs& in) { in = scanning (0, 1, 0, 5000); }, "Step 1/2: Scanning | 00:00 elapsed", 0.0 },
@@ -87,23 +87,23 @@ TEST (StatusFooterText, ComposesTheLeftTextByTheRules)
           [] (StatusFooterInputs& in)
           {
               in.redetect = { true, 1, 4, 0 };
-              in.auditionPlaying = true;
+              in.audition.playing = true;
           },
           "Playing | Reassigning genres | 25%", 0.25 },
         { "an empty filtered list",
           [] (StatusFooterInputs& in)
           {
-              in.hasTableModel = true;
-              in.searchText = "zzz";
+              in.list.hasTableModel = true;
+              in.list.searchText = "zzz";
           },
           "No matches - a filter is active", -1.0 },
         { "an empty list still loading shows the hint",
           [] (StatusFooterInputs& in)
           {
-              in.hasTableModel = true;
-              in.loadingVisible = true;
-              in.searchText = "zzz";
-              in.statusHint = "Drums preview needs the Internal Synth";
+              in.list.hasTableModel = true;
+              in.list.loadingVisible = true;
+              in.list.searchText = "zzz";
+              in.list.statusHint = "Drums preview needs the Internal Synth";
           },
           "Drums preview needs the Internal Synth", -1.0 },
         { "a long file against a short cell",
@@ -114,10 +114,10 @@ TEST (StatusFooterText, ComposesTheLeftTextByTheRules)
           },
           "Playing: 1, slot 1 | selection: 8 bars against 2", -1.0 },
         { "Shift tips then Ready",
-          [] (StatusFooterInputs& in) { in.shiftHeld = true; },
+          [] (StatusFooterInputs& in) { in.keys.shiftHeld = true; },
           "Shift + Play = preview as drums | Shift + Type = change category | Shift + drag into a folder = move instead of copy | Ready", -1.0 },
         { "Cmd tips",
-          [] (StatusFooterInputs& in) { in.commandHeld = true; },
+          [] (StatusFooterInputs& in) { in.keys.commandHeld = true; },
           "Cmd + click a collection = add it to the view | Cmd + click a folder = keep the collection filter | Ready", -1.0 },
     };
     for (const auto& c : cases)
@@ -177,14 +177,14 @@ TEST (StatusFooterText, TheNoticePrefersTheMissingFileThenTheShortenedCellThenTh
     StatusFooterInputs in;
     ScanPhaseTiming timing;
     EXPECT_EQ (StatusFooterText::compose (in, timing).right, "");
-    in.noAudioOutput = true;
+    in.output.noAudioOutput = true;
     EXPECT_EQ (StatusFooterText::compose (in, timing).right,
                "No audio output device is open: choose one under Options > Audio/MIDI Settings");
-    in.transientNotice = "Copied 3 files";
+    in.notices.transientNotice = "Copied 3 files";
     EXPECT_EQ (StatusFooterText::compose (in, timing).right, "Copied 3 files");
-    in.cellTruncationNotes = 5000;
+    in.notices.cellTruncationNotes = 5000;
     EXPECT_EQ (StatusFooterText::compose (in, timing).right, "Cell shortened: it has 5000 notes, only the first 4096 play.");
-    in.missingFilePath = "/music/gone.mid";
+    in.notices.missingFilePath = "/music/gone.mid";
     EXPECT_EQ (StatusFooterText::compose (in, timing).right, "File not found: /music/gone.mid");
 }
 
