@@ -82,7 +82,7 @@ void BM_GalaxyLayoutInstall (benchmark::State& state)
         replacedPoints = {};
         state.ResumeTiming();
     }
-    state.counters["points"] = (double) renderer.points.size();
+    state.counters["points"] = (double) renderer.model().points().size();
 }
 BENCHMARK (BM_GalaxyLayoutInstall)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (5));
 } // namespace

@@ -39,7 +39,7 @@ std::unique_ptr<GalaxyRenderer> makeGalaxy (GalaxyRenderer::ViewMode mode)
         p.rating = i % 6;
         p.genre = genres[i % genres.size()];
     }
-    r->gridSize = side;
+    r->setGridSize (side);
     r->setPoints (std::move (points));
     r->setViewMode (mode);
     return r;
@@ -50,16 +50,15 @@ void rebuildLayer (benchmark::State& state, GalaxyRenderer::ViewMode mode, float
     auto r = makeGalaxy (mode);
     auto view = r->viewTransform();
     view.zoomAbout ({ 600.0f, 400.0f }, zoom);
-    r->zoom = view.zoom;
-    r->pan = view.pan;
+    r->setView (view.zoom, view.pan);
     bool binned = false;
     int drawn = 0;
     for (auto _ : state)
     {
-        const GalaxyPointLayer::Input input { r->points,          r->stacks,         r->spatialGrid,    r->fileIndex,
-                                              mode == GalaxyRenderer::ViewMode::Grid, r->viewTransform(), r->gridSize,
-                                              r->selectedFileId,  r->similarActive,  r->similarSourceId, r->similarIds,
-                                              r->categoryColours };
+        const GalaxyPointLayer::Input input { r->model().points(),          r->model().stacks(),         r->model().spatialGrid(),    r->model().fileIndex(),
+                                              mode == GalaxyRenderer::ViewMode::Grid, r->viewTransform(), r->model().gridSize(),
+                                              r->model().selectedFileId(),  r->model().sets().similarActive,  r->model().sets().similarSourceId, r->model().sets().similarIds,
+                                              galaxyColoursOf (LEGEND_ITEMS) };
         auto result = GalaxyPointLayer::render (input, binned);
         drawn = result.drawnEstimate;
         benchmark::DoNotOptimize (result.image.getPixelAt (600, 400));
@@ -93,20 +92,23 @@ void GalaxyPointLayerRebuildGridBinned50k (benchmark::State& state)
 void GalaxyVisibilityPass50k (benchmark::State& state)
 {
     auto r = makeGalaxy (GalaxyRenderer::ViewMode::Galaxy);
+    std::set<juce::int64> scope, search;
     for (juce::int64 id = 1; id <= galaxyFileCount; id += 2)
-        r->scopeIds.insert (id);
+        scope.insert (id);
     for (juce::int64 id = 1; id <= galaxyFileCount; id += 3)
-        r->dimmingIds.insert (id);
-    r->scopeActive = r->dimmingActive = true;
-    r->keyFilter = 9;
-    r->tempoFilter = 1;
-    r->genreFilter = "house";
-    r->favouritesOnly = true;
-    r->recomputePointVisibility(); // parses the keys once, as the first use of the key filter does
+        search.insert (id);
+    r->setScope (std::move (scope));
+    r->showSearchDimming (std::move (search));
+    GalaxyFilters filters;
+    filters.keyFilter = 9;
+    filters.tempoFilter = 1;
+    filters.genreFilter = "house";
+    filters.favouritesOnly = true;
+    r->setFilters (filters); // parses the keys once, as the first use of the key filter does
     for (auto _ : state)
     {
         r->recomputePointVisibility();
-        benchmark::DoNotOptimize (r->visiblePointCount);
+        benchmark::DoNotOptimize (r->model().visiblePointCount());
     }
 }
 } // namespace

@@ -1,7 +1,8 @@
 #include "ui/galaxy/GalaxyLegend.h"
 
 #include "ui/galaxy/GalaxyColours.h"
-#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/galaxy/GalaxyLegendItems.h"
+#include "ui/galaxy/GalaxyModel.h"
 #include "ui/galaxy/GalaxyVisibility.h"
 #include "ui/keyshift/RootKeyStrip.h"
 #include "ui/toolkit/CountText.h"
@@ -18,36 +19,46 @@ using quillo::ui::uiFont;
 constexpr juce::uint32 panelFill = 0xbf1e1e1e;
 const juce::Colour filterAccent (0xff4488cc);
 
+// What one draw reads and where it records the hit areas.
+struct Canvas
+{
+    const GalaxyModel& model;
+    GalaxyLegendHits& hits;
+    int width = 0, height = 0;
+    const Colours& categoryColours;
+    const DrumKindColours& drumKindColours;
+};
+
 juce::Colour withAlpha (juce::uint32 argb, juce::uint8 alpha)
 {
     return GalaxyColours::withAlpha (argb, alpha);
 }
 
-void drawBottomBarCount (GalaxyRenderer& r, juce::Graphics& g, int W, int H)
+void drawBottomBarCount (Canvas& r, juce::Graphics& g, int W, int H)
 {
     g.setFont (uiFont (13.0f));
     g.setColour (withAlpha (0xffd3d3d3, 0x99));
-    g.drawText (quillo::ui::countText ((juce::int64) r.points.size(), "%d file", "%d files"), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
+    g.drawText (quillo::ui::countText ((juce::int64) r.model.points().size(), "%d file", "%d files"), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
                 juce::Justification::centred, true);
-    r.scopeChipClearArea = r.scopeChipArea = {};
+    r.hits.scopeChipClearArea = r.hits.scopeChipArea = {};
 }
 
-void drawScopeChip (GalaxyRenderer& r, juce::Graphics& g, int W, int H)
+void drawScopeChip (Canvas& r, juce::Graphics& g, int W, int H)
 {
     const auto font = uiFont (13.0f);
     g.setFont (font);
-    const int p = textWidth (font, r.scopeChipPrefix), n = textWidth (font, r.scopeChipName), c = textWidth (font, r.scopeChipCount);
+    const int p = textWidth (font, r.model.scopeChip().prefix), n = textWidth (font, r.model.scopeChip().name), c = textWidth (font, r.model.scopeChip().count);
     const int C = juce::jmin (juce::jmax (W, 144) - 24, p + n + c + 36);
     const int x = (W - C) / 2, y = H - 29;
-    r.scopeChipArea = { x, y, C, 22 };
-    const auto chip = r.scopeChipArea.toFloat();
+    r.hits.scopeChipArea = { x, y, C, 22 };
+    const auto chip = r.hits.scopeChipArea.toFloat();
     juce::Path outline;
     outline.addRoundedRectangle (chip, 10.0f);
 
     float s = 0.0f;
-    if (r.scopeChipShownMs != 0 && ! r.scopeChipHovered)
+    if (r.model.scopeChip().shownMs != 0 && ! r.model.scopeChip().hovered)
     {
-        const auto t = juce::Time::getMillisecondCounter() - r.scopeChipShownMs;
+        const auto t = juce::Time::getMillisecondCounter() - r.model.scopeChip().shownMs;
         if (t <= 2599)
         {
             s = (float) std::pow (std::sin (juce::MathConstants<double>::pi * (double) t / 2600.0), 2.0);
@@ -65,60 +76,60 @@ void drawScopeChip (GalaxyRenderer& r, juce::Graphics& g, int W, int H)
     g.setColour (withAlpha (0xff6aadee, GalaxyColours::alphaByte (0.35f + 0.4f * s)));
     g.strokePath (outline, juce::PathStrokeType (1.0f));
 
-    const auto fitted = fitScopeName (font, r.scopeChipName, C - (p + c) - 36);
+    const auto fitted = fitScopeName (font, r.model.scopeChip().name, C - (p + c) - 36);
     int tx = x + 8;
-    if (r.scopeChipPrefix.isNotEmpty())
+    if (r.model.scopeChip().prefix.isNotEmpty())
     {
         g.setColour (juce::Colour (0xffbbbbbb));
-        g.drawText (r.scopeChipPrefix, tx, y, p + 2, 22, juce::Justification::centredLeft, true);
+        g.drawText (r.model.scopeChip().prefix, tx, y, p + 2, 22, juce::Justification::centredLeft, true);
     }
     tx += p + 2;
     g.setColour (juce::Colour (0xff6aadee));
     g.drawText (fitted.text, tx, y, fitted.width + 2, 22, juce::Justification::centredLeft, true);
     tx += fitted.width + 2;
-    if (r.scopeChipCount.isNotEmpty())
+    if (r.model.scopeChip().count.isNotEmpty())
     {
         g.setColour (juce::Colour (0xffbbbbbb));
-        g.drawText (r.scopeChipCount, tx, y, c + 4, 22, juce::Justification::centredLeft, true);
+        g.drawText (r.model.scopeChip().count, tx, y, c + 4, 22, juce::Justification::centredLeft, true);
     }
 
     const juce::Rectangle<int> mark (x + C - 18, H - 27, 16, 16);
-    if (r.scopeChipHovered)
+    if (r.model.scopeChip().hovered)
     {
         g.setColour (juce::Colour (0x4cff5050));
         g.fillEllipse (mark.toFloat());
     }
-    g.setColour (juce::Colour (r.scopeChipHovered ? 0xffff6666 : 0xff888888));
+    g.setColour (juce::Colour (r.model.scopeChip().hovered ? 0xffff6666 : 0xff888888));
     g.drawText ("x", mark, juce::Justification::centred, false);
-    r.scopeChipClearArea = mark;
+    r.hits.scopeChipClearArea = mark;
 }
 
-void drawFiltersButton (GalaxyRenderer& r, juce::Graphics& g)
+void drawFiltersButton (Canvas& r, juce::Graphics& g)
 {
     const auto font = uiFont (12.0f);
     const auto label = TRANS ("Filters");
     const int t = textWidth (font, label);
-    const int n = r.countActiveFilters();
+    const int n = r.model.countActiveFilters();
     const auto badgeFont = uiFont (11.0f, juce::Font::bold);
     const auto badgeText = juce::String (n);
     const int b = textWidth (badgeFont, badgeText);
 
     int width = t + 58;
     juce::Colour fill (0xff2d2d2d), text (juce::Colours::white), border (withAlpha (0xffffffff, 0x59));
-    if (! r.filterPanelVisible && n == 0)
+    if (! r.model.filterPanelVisible() && n == 0)
     {
         fill = juce::Colour (0xff1e1e1e);
         text = juce::Colour (0xff999999);
         border = withAlpha (0xffffffff, 0x1a);
     }
-    else if (! r.filterPanelVisible)
+    else if (! r.model.filterPanelVisible())
     {
         width = t + b + 74;
         fill = juce::Colour (0xff1a1a2a);
         text = juce::Colour (0xff4488cc);
         border = juce::Colour (0x4c4488cc);
     }
-    if (r.filterToggleHovered)
+    if (r.model.legendHover().filterToggleHovered)
     {
         fill = fill.brighter (0.15f);
         text = text.brighter (0.3f);
@@ -132,7 +143,7 @@ void drawFiltersButton (GalaxyRenderer& r, juce::Graphics& g)
         g.fillRect (20, barY, 10, 2);
     g.setFont (font);
     g.drawText (label, 38, 8, t + 4, 26, juce::Justification::centredLeft, true);
-    if (r.filterPanelVisible)
+    if (r.model.filterPanelVisible())
     {
         g.setFont (uiFont (10.0f));
         g.setColour (text.withAlpha ((juce::uint8) 0x99));
@@ -146,7 +157,7 @@ void drawFiltersButton (GalaxyRenderer& r, juce::Graphics& g)
         g.setFont (badgeFont);
         g.drawText (badgeText, t + 62, 13, b + 12, 16, juce::Justification::centred, true);
     }
-    r.filterToggleArea = { 10, 8, width, filtersButtonBottom - 8 };
+    r.hits.filterToggleArea = { 10, 8, width, filtersButtonBottom - 8 };
 }
 
 float categoryFontSize (int available)
@@ -165,12 +176,12 @@ float categoryFontSize (int available)
     return size;
 }
 
-void drawCategoryRow (GalaxyRenderer& r, juce::Graphics& g, const PanelLayout& layout)
+void drawCategoryRow (Canvas& r, juce::Graphics& g, const PanelLayout& layout)
 {
     const auto font = uiFont (layout.categoryFontSize);
     g.setFont (font);
-    r.legendRowAreas.clear();
-    const bool anySelected = r.typeFilter >= 0;
+    r.hits.legendRowAreas.clear();
+    const bool anySelected = r.model.filters().typeFilter >= 0;
     for (int i = 0; i < (int) LEGEND_ITEMS.size(); ++i)
     {
         const juce::String name (LEGEND_ITEMS[(size_t) i].name);
@@ -178,24 +189,24 @@ void drawCategoryRow (GalaxyRenderer& r, juce::Graphics& g, const PanelLayout& l
         const int itemWidth = w + 23 + layout.categorySpare;
         const int x = layout.categoryOrigins[(size_t) i].x, top = layout.categoryOrigins[(size_t) i].y;
         const auto colour = r.categoryColours[(size_t) i];
-        g.setColour (withAlpha (colour, anySelected && i != r.typeFilter ? 0x4c : 0xff));
+        g.setColour (withAlpha (colour, anySelected && i != r.model.filters().typeFilter ? 0x4c : 0xff));
         g.fillEllipse ((float) x, (float) top + 5.0f, 10.0f, 10.0f);
-        if (i == r.typeFilter)
+        if (i == r.model.filters().typeFilter)
         {
             g.setColour (withAlpha (0xffffffff, 0xcc));
             g.drawEllipse ((float) x - 1.0f, (float) top + 4.0f, 12.0f, 12.0f, 1.5f);
             g.setColour (withAlpha (0xffffffff, 0xe6));
         }
         else
-            g.setColour (withAlpha (i == r.hoveredLegendRow ? 0xffffffff : 0xffe0e0e0, anySelected ? 0x4c : 0xe6));
+            g.setColour (withAlpha (i == r.model.legendHover().hoveredLegendRow ? 0xffffffff : 0xffe0e0e0, anySelected ? 0x4c : 0xe6));
         g.drawText (name, juce::Rectangle<float> ((float) x + 13.0f, (float) top + 2.0f, (float) w + 4.0f, 18.0f), juce::Justification::centredLeft,
                     true);
-        if (i == r.hoveredLegendRow)
+        if (i == r.model.legendHover().hoveredLegendRow)
         {
             g.setColour (withAlpha (colour, 0x99));
             g.fillRect (x + 13, top + 19, w, 1);
         }
-        r.legendRowAreas.push_back ({ x - 2, top, itemWidth, 22 });
+        r.hits.legendRowAreas.push_back ({ x - 2, top, itemWidth, 22 });
     }
 }
 
@@ -215,13 +226,13 @@ int keyboardWidth (int W)
     return W < 540 ? 180 : juce::jmin (240, W / 3);
 }
 
-void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W, const PanelLayout& layout)
+void drawSecondRow (Canvas& r, juce::Graphics& g, int W, const PanelLayout& layout)
 {
-    r.keyModeAreas.clear();
-    r.tempoPresetAreas.clear();
-    r.genreChipAreas.clear();
-    r.genreChipNames.clear();
-    r.clearFiltersArea = r.favouritesToggleArea = {};
+    r.hits.keyModeAreas.clear();
+    r.hits.tempoPresetAreas.clear();
+    r.hits.genreChipAreas.clear();
+    r.hits.genreChipNames.clear();
+    r.hits.clearFiltersArea = r.hits.favouritesToggleArea = {};
     const auto font = uiFont (12.0f);
 
     const int K = keyboardWidth (W);
@@ -230,49 +241,49 @@ void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W, const PanelLayo
 
     const int k = K / 7;
     const auto strip = RootKeyStrip::makeLayout (X, Y, 7 * k, 38);
-    r.keyboardArea = strip.bounds;
-    RootKeyStrip::paint (g, strip, r.keyFilter, r.hoveredPianoKey, filterAccent, false, 10.0f, false);
-    r.pianoKeyAreas.assign (strip.keys.begin(), strip.keys.end());
+    r.hits.keyboardArea = strip.bounds;
+    RootKeyStrip::paint (g, strip, r.model.filters().keyFilter, r.model.legendHover().hoveredPianoKey, filterAccent, false, 10.0f, false);
+    r.hits.pianoKeyAreas.assign (strip.keys.begin(), strip.keys.end());
 
     const int modeX = X + K + 10;
-    drawFilterChip (g, modeX, Y, 44, 17, "min", r.keyModeFilter == 1, r.hoveredKeyMode == 0, r.keyFilter == -1, filterAccent, std::nullopt);
-    drawFilterChip (g, modeX, Y + 20, 44, 17, "maj", r.keyModeFilter == 2, r.hoveredKeyMode == 1, r.keyFilter == -1, filterAccent, std::nullopt);
-    r.keyModeAreas = { { modeX, Y, 44, 17 }, { modeX, Y + 20, 44, 17 } };
+    drawFilterChip (g, modeX, Y, 44, 17, "min", r.model.filters().keyModeFilter == 1, r.model.legendHover().hoveredKeyMode == 0, r.model.filters().keyFilter == -1, filterAccent, std::nullopt);
+    drawFilterChip (g, modeX, Y + 20, 44, 17, "maj", r.model.filters().keyModeFilter == 2, r.model.legendHover().hoveredKeyMode == 1, r.model.filters().keyFilter == -1, filterAccent, std::nullopt);
+    r.hits.keyModeAreas = { { modeX, Y, 44, 17 }, { modeX, Y + 20, 44, 17 } };
 
     int tx = layout.tempoX;
     const int widths[3] = { textWidth (font, "Slow") + 24, textWidth (font, "Mid") + 24, textWidth (font, "Fast") + 24 };
     for (int t = 0; t < 3; ++t)
     {
-        drawFilterChip (g, tx, TY, widths[t], 24, GalaxyVisibility::TEMPO_RANGES[t].name, r.tempoFilter == t, r.hoveredTempoPreset == t,
-                        r.tempoFilter >= 0 && r.tempoFilter != t, filterAccent, std::nullopt);
-        r.tempoPresetAreas.push_back ({ tx, TY, widths[t], 24 });
+        drawFilterChip (g, tx, TY, widths[t], 24, GalaxyVisibility::TEMPO_RANGES[t].name, r.model.filters().tempoFilter == t, r.model.legendHover().hoveredTempoPreset == t,
+                        r.model.filters().tempoFilter >= 0 && r.model.filters().tempoFilter != t, filterAccent, std::nullopt);
+        r.hits.tempoPresetAreas.push_back ({ tx, TY, widths[t], 24 });
         tx += widths[t] + 4;
     }
-    const int E = r.tempoPresetAreas.back().getRight();
+    const int E = r.hits.tempoPresetAreas.back().getRight();
 
     g.setColour (withAlpha (0xffffffff, 0x14));
     g.drawLine ((float) E + 7.0f, (float) TY + 3.0f, (float) E + 7.0f, (float) TY + 21.0f, 1.0f);
 
     const int F = E + 16;
-    drawFilterChip (g, F, TY, v + 30, 24, {}, r.favouritesOnly, r.favouritesToggleHovered, false, juce::Colour (0xffffd700), std::nullopt);
-    drawStar (g, (float) F + 12.0f, (float) TY + 12.0f, r.favouritesOnly,
-              juce::Colour (r.favouritesOnly ? 0xff222222 : r.favouritesToggleHovered ? 0xffffd700 : 0xff888888));
+    drawFilterChip (g, F, TY, v + 30, 24, {}, r.model.filters().favouritesOnly, r.model.legendHover().favouritesToggleHovered, false, juce::Colour (0xffffd700), std::nullopt);
+    drawStar (g, (float) F + 12.0f, (float) TY + 12.0f, r.model.filters().favouritesOnly,
+              juce::Colour (r.model.filters().favouritesOnly ? 0xff222222 : r.model.legendHover().favouritesToggleHovered ? 0xffffd700 : 0xff888888));
     g.setFont (font);
-    g.setColour (juce::Colour (r.favouritesOnly ? 0xff222222 : r.favouritesToggleHovered ? 0xffffffff : 0xcccccccc));
+    g.setColour (juce::Colour (r.model.filters().favouritesOnly ? 0xff222222 : r.model.legendHover().favouritesToggleHovered ? 0xffffffff : 0xcccccccc));
     g.drawText (TRANS ("Fav"), F + 20, TY, v + 2, 24, juce::Justification::centredLeft, true);
-    r.favouritesToggleArea = { F, TY, v + 30, 24 };
+    r.hits.favouritesToggleArea = { F, TY, v + 30, 24 };
 
     int rightEdge = W - 10;
-    if (r.keyFilter >= 0 || r.tempoFilter >= 0 || r.favouritesOnly || r.genreFilter.isNotEmpty())
+    if (r.model.filters().keyFilter >= 0 || r.model.filters().tempoFilter >= 0 || r.model.filters().favouritesOnly || r.model.filters().genreFilter.isNotEmpty())
     {
-        drawFilterChip (g, W - 58, TY, 48, 24, "Clear", false, r.clearFiltersHovered, false, filterAccent, std::nullopt);
-        r.clearFiltersArea = { W - 58, TY, 48, 24 };
+        drawFilterChip (g, W - 58, TY, 48, 24, "Clear", false, r.model.legendHover().clearFiltersHovered, false, filterAccent, std::nullopt);
+        r.hits.clearFiltersArea = { W - 58, TY, 48, 24 };
         rightEdge = W - 66;
     }
-    if (r.keyFilter >= 0 || r.tempoFilter >= 0 || r.typeFilter >= 0 || r.favouritesOnly || r.genreFilter.isNotEmpty())
+    if (r.model.filters().keyFilter >= 0 || r.model.filters().tempoFilter >= 0 || r.model.filters().typeFilter >= 0 || r.model.filters().favouritesOnly || r.model.filters().genreFilter.isNotEmpty())
     {
         const auto countFont = uiFont (11.0f);
-        const auto text = "(" + juce::String (r.visiblePointCount) + ")";
+        const auto text = "(" + juce::String (r.model.visiblePointCount()) + ")";
         const int c = textWidth (countFont, text);
         g.setFont (countFont);
         g.setColour (filterAccent);
@@ -280,7 +291,7 @@ void drawSecondRow (GalaxyRenderer& r, juce::Graphics& g, int W, const PanelLayo
     }
 }
 
-void drawGenreChips (GalaxyRenderer& r, juce::Graphics& g, int W, const std::vector<GenreRow>& rows, int y)
+void drawGenreChips (Canvas& r, juce::Graphics& g, int W, const std::vector<GenreRow>& rows, int y)
 {
     int index = 0;
     for (const auto& row : rows)
@@ -288,14 +299,14 @@ void drawGenreChips (GalaxyRenderer& r, juce::Graphics& g, int W, const std::vec
         int x = (W - row.width) / 2;
         for (const auto& [name, width] : row.chips)
         {
-            const bool selected = r.genreFilter == name;
+            const bool selected = r.model.filters().genreFilter == name;
             std::optional<juce::Colour> dot;
-            if (const auto it = r.genreColours.find (name); it != r.genreColours.end())
+            if (const auto it = r.model.genreColours().find (name); it != r.model.genreColours().end())
                 dot = it->second;
-            drawFilterChip (g, x, y, width, 22, name, selected, index == r.hoveredGenreChip, ! selected && r.genreFilter.isNotEmpty(), filterAccent,
+            drawFilterChip (g, x, y, width, 22, name, selected, index == r.model.legendHover().hoveredGenreChip, ! selected && r.model.filters().genreFilter.isNotEmpty(), filterAccent,
                             dot);
-            r.genreChipAreas.push_back ({ x, y, width, 22 });
-            r.genreChipNames.push_back (name);
+            r.hits.genreChipAreas.push_back ({ x, y, width, 22 });
+            r.hits.genreChipNames.push_back (name);
             x += width + 4;
             ++index;
         }
@@ -303,12 +314,12 @@ void drawGenreChips (GalaxyRenderer& r, juce::Graphics& g, int W, const std::vec
     }
 }
 
-void drawDrumKindList (GalaxyRenderer& r, juce::Graphics& g)
+void drawDrumKindList (Canvas& r, juce::Graphics& g)
 {
-    r.drumKindAreas.clear();
-    if (r.typeFilter != 0 || r.legendRowAreas.empty())
+    r.hits.drumKindAreas.clear();
+    if (r.model.filters().typeFilter != 0 || r.hits.legendRowAreas.empty())
         return;
-    const auto anchor = r.legendRowAreas.front();
+    const auto anchor = r.hits.legendRowAreas.front();
     const int x0 = anchor.getX(), y0 = anchor.getY(), h0 = anchor.getHeight();
     const auto font = uiFont (11.5f);
     int M = 0;
@@ -320,23 +331,23 @@ void drawDrumKindList (GalaxyRenderer& r, juce::Graphics& g)
     g.setColour (juce::Colour (0x33ffffff));
     g.drawRoundedRectangle (box, 6.0f, 1.0f);
     g.setFont (font);
-    const bool anySelected = r.drumKindFilter >= 0;
+    const bool anySelected = r.model.filters().drumKindFilter >= 0;
     for (int j = 0; j < (int) DRUM_SUB_ITEMS.size(); ++j)
     {
         const int y = y0 + h0 + 8 + 20 * j;
-        g.setColour (withAlpha (r.drumKindColours[(size_t) j], anySelected && j != r.drumKindFilter ? 0x4c : 0xff));
+        g.setColour (withAlpha (r.drumKindColours[(size_t) j], anySelected && j != r.model.filters().drumKindFilter ? 0x4c : 0xff));
         g.fillEllipse ((float) x0 + 6.0f, (float) y + 5.0f, 8.0f, 8.0f);
-        if (j == r.drumKindFilter)
+        if (j == r.model.filters().drumKindFilter)
         {
             g.setColour (withAlpha (0xffffffff, 0xcc));
             g.drawEllipse ((float) x0 + 5.0f, (float) y + 4.0f, 10.0f, 10.0f, 1.5f);
             g.setColour (withAlpha (0xffffffff, 0xe6));
         }
         else
-            g.setColour (withAlpha (j == r.hoveredDrumKind ? 0xffffffff : 0xffe0e0e0, anySelected ? 0x4c : 0xe6));
+            g.setColour (withAlpha (j == r.model.legendHover().hoveredDrumKind ? 0xffffffff : 0xffe0e0e0, anySelected ? 0x4c : 0xe6));
         g.drawText (DRUM_SUB_ITEMS[(size_t) j].name, juce::Rectangle<float> ((float) x0 + 20.0f, (float) y, (float) M + 8.0f, 20.0f),
                     juce::Justification::centredLeft, true);
-        r.drumKindAreas.push_back ({ x0, y, M + 36, 20 });
+        r.hits.drumKindAreas.push_back ({ x0, y, M + 36, 20 });
     }
 }
 } // namespace
@@ -422,32 +433,33 @@ void drawFilterChip (juce::Graphics& g, int x, int y, int w, int h, const juce::
     g.drawText (text, textBox, juce::Justification::centred, true);
 }
 
-void draw (GalaxyRenderer& r, juce::Graphics& g)
+void draw (const GalaxyModel& model, GalaxyLegendHits& hits, juce::Graphics& g, int W, int H, const Colours& categoryColours,
+           const DrumKindColours& drumKindColours)
 {
-    const int W = r.getWidth(), H = r.getHeight();
+    Canvas r { model, hits, W, H, categoryColours, drumKindColours };
     g.setColour (juce::Colour (panelFill));
     g.fillRect (0, H - 36, W, 36);
-    if (r.scopeChipVisible && r.scopeChipEnabled)
+    if (r.model.scopeChip().visible && r.model.scopeChip().enabled)
         drawScopeChip (r, g, W, H);
     else
         drawBottomBarCount (r, g, W, H);
 
     drawFiltersButton (r, g);
 
-    if (! r.filterPanelVisible)
+    if (! r.model.filterPanelVisible())
     {
-        r.legendRowAreas.clear();
-        r.drumKindAreas.clear();
-        r.pianoKeyAreas.clear();
-        r.keyModeAreas.clear();
-        r.tempoPresetAreas.clear();
-        r.genreChipAreas.clear();
-        r.genreChipNames.clear();
-        r.keyboardArea = r.clearFiltersArea = r.favouritesToggleArea = {};
+        r.hits.legendRowAreas.clear();
+        r.hits.drumKindAreas.clear();
+        r.hits.pianoKeyAreas.clear();
+        r.hits.keyModeAreas.clear();
+        r.hits.tempoPresetAreas.clear();
+        r.hits.genreChipAreas.clear();
+        r.hits.genreChipNames.clear();
+        r.hits.keyboardArea = r.hits.clearFiltersArea = r.hits.favouritesToggleArea = {};
         return;
     }
 
-    const auto rows = packGenreRows (uiFont (11.0f), r.allGenres, W - 20);
+    const auto rows = packGenreRows (uiFont (11.0f), r.model.allGenres(), W - 20);
     const auto layout = panelLayout (W, (int) rows.size());
     g.setColour (juce::Colour (panelFill));
     g.fillRect (0, 0, W, layout.height);
@@ -524,11 +536,10 @@ PanelLayout panelLayout (int W, int genreRows)
     return layout;
 }
 
-int panelHeight (const GalaxyRenderer& r)
+int panelHeight (const GalaxyModel& model, int W)
 {
-    if (! r.filterPanelVisible)
+    if (! model.filterPanelVisible())
         return 0;
-    const int W = r.getWidth();
-    return panelLayout (W, (int) packGenreRows (uiFont (11.0f), r.allGenres, W - 20).size()).height;
+    return panelLayout (W, (int) packGenreRows (uiFont (11.0f), model.allGenres(), W - 20).size()).height;
 }
 } // namespace GalaxyLegend

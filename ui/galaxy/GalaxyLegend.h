@@ -2,20 +2,26 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
 
-class GalaxyRenderer;
+class GalaxyModel;
+struct GalaxyLegendHits;
 
 // The galaxy's control layer: the bottom bar with the file count or the scope
 // chip, the "Filters" button and, while open, the filter panel (categories,
 // keyboard and modes, tempo presets, favourites, "Clear", genre chips and the
-// drum-kind list). Drawing records every clickable rectangle in the renderer for
-// its hit tests. Message thread.
+// drum-kind list). Drawing records every clickable rectangle in hits for the
+// model's hit tests. Message thread.
 namespace GalaxyLegend
 {
-void draw (GalaxyRenderer& renderer, juce::Graphics& g);
+using Colours = std::array<juce::uint32, 9>;
+using DrumKindColours = std::array<juce::uint32, 6>;
+
+void draw (const GalaxyModel& model, GalaxyLegendHits& hits, juce::Graphics& g, int width, int height, const Colours& categoryColours,
+           const DrumKindColours& drumKindColours);
 
 void drawFilterChip (juce::Graphics& g, int x, int y, int w, int h, const juce::String& text, bool selected, bool hovered, bool dimmed,
                      juce::Colour accent, std::optional<juce::Colour> dot);
@@ -57,7 +63,7 @@ struct PanelLayout
 PanelLayout panelLayout (int width, int genreRows);
 
 // The height the open panel covers at the top of the view; 0 while it is closed.
-int panelHeight (const GalaxyRenderer& renderer);
+int panelHeight (const GalaxyModel& model, int width);
 // The bar along the bottom edge.
 inline constexpr int bottomBarHeight = 36;
 // The lower edge of the "Filters" button in the top-left corner.

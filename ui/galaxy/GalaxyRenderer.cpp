@@ -3,12 +3,9 @@
 #include "app/log/QuilloLog.h"
 #include "ui/galaxy/GalaxyCategoryLabels.h"
 #include "ui/galaxy/GalaxyLegend.h"
-#include "ui/galaxy/GalaxyLegendInput.h"
 #include "ui/galaxy/GalaxyPatternPreview.h"
 #include "ui/galaxy/GalaxyPointLayer.h"
 #include "ui/galaxy/GalaxyScene.h"
-#include "ui/galaxy/GalaxySpatialIndex.h"
-#include "ui/galaxy/GalaxyVisibility.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <algorithm>
@@ -17,7 +14,6 @@
 
 namespace
 {
-constexpr float pickRadius = 10.0f;
 // The zoom controls stand in one column this far in from the right edge.
 constexpr int zoomColumnInset = 38;
 
@@ -53,10 +49,8 @@ GalaxyRenderer::GalaxyRenderer()
     zoomOutButton.onClick = [this] { zoomControl (0.67f); };
     resetViewButton.onClick = [this]
     {
-        if (onViewWillChange)
-            onViewWillChange();
-        zoom = 1.0f;
-        pan = {};
+        viewWillChange();
+        state.setView (1.0f, {});
         zoomSlider.setValue (1.0, juce::dontSendNotification);
         repaint();
         if (onViewChanged)
@@ -66,15 +60,13 @@ GalaxyRenderer::GalaxyRenderer()
     {
         auto view = viewTransform();
         view.zoomAbout ({ (float) getWidth() * 0.5f, (float) getHeight() * 0.5f }, (float) zoomSlider.getValue());
-        zoom = view.zoom;
-        pan = view.pan;
+        state.setView (view.zoom, view.pan);
         repaint();
         if (onViewChanged)
             onViewChanged();
     };
     viewModeButton.onClick = [this] { toggleViewMode(); };
 
-    spatialGrid.assign ((size_t) GalaxySpatialIndex::cellCount, {});
     startTimer (50);
     setVisible (false);
 }
@@ -84,16 +76,22 @@ GalaxyRenderer::~GalaxyRenderer()
     stopTimer();
 }
 
+void GalaxyRenderer::viewWillChange()
+{
+    if (onViewWillChange)
+        onViewWillChange();
+}
+
 GalaxyViewTransform GalaxyRenderer::viewTransform() const
 {
-    GalaxyViewTransform view { getWidth(), getHeight(), zoom, pan };
+    GalaxyViewTransform view { getWidth(), getHeight(), state.zoom(), state.pan() };
     // The points keep clear of the bottom bar, of the filter panel or the "Filters"
     // button, and of the zoom column, as far as a 40-pixel band is left for them; a dot
     // stays a clearance away from a control's edge.
     constexpr float band = 40.0f, clearance = 8.0f;
     const float room = view.innerHeight() - band;
     view.bottomInset = room >= (float) GalaxyLegend::bottomBarHeight ? (float) GalaxyLegend::bottomBarHeight : 0.0f;
-    const float top = juce::jmax ((float) GalaxyLegend::panelHeight (*this),
+    const float top = juce::jmax ((float) GalaxyLegend::panelHeight (state, getWidth()),
                                   (float) GalaxyLegend::filtersButtonBottom + clearance - GalaxyViewTransform::margin);
     view.topInset = juce::jlimit (0.0f, juce::jmax (0.0f, room - view.bottomInset), top);
     const float right = (float) zoomColumnInset + clearance - GalaxyViewTransform::margin;
@@ -111,44 +109,23 @@ juce::Point<float> GalaxyRenderer::screenToWorld (juce::Point<float> screen) con
     return viewTransform().screenToWorld (screen);
 }
 
-juce::Point<float> GalaxyRenderer::pointPosition (const PointData& p) const
+void GalaxyRenderer::forgetClosedWalk()
 {
-    return viewMode == ViewMode::Grid ? juce::Point<float> (p.gridX, p.gridY) : juce::Point<float> (p.x, p.y);
+    if (state.neighborWalk().isOpen())
+        return;
+    neighborView.bounds = {};
+    neighborHover = neighborPressed = {};
 }
 
-const GalaxyRenderer::PointData* GalaxyRenderer::findPoint (juce::int64 fileId) const
+void GalaxyRenderer::pointsChanged()
 {
-    const auto it = fileIndex.find (fileId);
-    if (it == fileIndex.end() || ! isValidIndex (it->second, points.size()))
-        return nullptr;
-    return &points[(size_t) it->second];
+    forgetClosedWalk();
+    labelsDirty = true;
+    pointLayerDirty = true;
+    repaint();
 }
 
-void GalaxyRenderer::resetFiltersAndLegendHover()
-{
-    typeFilter = drumKindFilter = keyFilter = tempoFilter = -1;
-    keyModeFilter = 0;
-    genreFilter.clear();
-    favouritesOnly = pointKeysParsed = dimmingActive = scopeActive = false;
-    dimmingIds.clear();
-    scopeIds.clear();
-    resetLegendHover();
-    filterToggleHovered = false;
-    legendRowAreas.clear();
-    drumKindAreas.clear();
-    pianoKeyAreas.clear();
-    keyModeAreas.clear();
-    tempoPresetAreas.clear();
-    genreChipAreas.clear();
-    genreChipNames.clear();
-    filterToggleArea = keyboardArea = clearFiltersArea = favouritesToggleArea = {};
-}
-
-void GalaxyRenderer::resetLegendHover()
-{
-    hoveredLegendRow = hoveredDrumKind = hoveredPianoKey = hoveredKeyMode = hoveredTempoPreset = hoveredGenreChip = -1;
-    clearFiltersHovered = favouritesToggleHovered = false;
-}
+// ---- Operations ----
 
 void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
 {
@@ -157,137 +134,68 @@ void GalaxyRenderer::setPoints (std::vector<PointData> newPoints)
 
 GalaxyPointSet GalaxyRenderer::installPoints (GalaxyPointSet set)
 {
-    if (onViewWillChange)
-        onViewWillChange();
+    viewWillChange();
     hideTooltip();
-    resetFiltersAndLegendHover();
+    auto replaced = state.installPoints (std::move (set));
 
-    GalaxyPointSet replaced;
-    replaced.points = std::exchange (points, std::move (set.points));
-    replaced.stacks = std::exchange (stacks, std::move (set.stacks));
-    replaced.pointStack = std::exchange (pointStack, std::move (set.pointStack));
-    replaced.fileIndex = std::exchange (fileIndex, std::move (set.fileIndex));
-    replaced.genres = std::exchange (allGenres, std::move (set.genres));
-    replaced.undimmedCount = std::exchange (visiblePointCount, set.undimmedCount);
-
-    emptyMessage.clear();
-    emptyMessageIndex = -1;
-    hoveredFileId = selectedFileId = -1;
     hoverTicks = 0;
     labelsDirty = true;
     categoryLabels.clear();
     fadingCategoryLabels.clear();
     labelAlpha = 1.0f;
     settleTicks = 0;
-    lastZoom = zoom;
-    lastPan = pan;
-
-    rebuildGrid();
-
-    if (closeWalkQuietly())
-        repaint();
+    lastZoom = state.zoom();
+    lastPan = state.pan();
+    forgetClosedWalk();
     neighborRowCache.clear();
     tooltipCache.clear();
 
-    GalaxyVisibility::refreshStackCounts (stacks, points);
     pointLayerDirty = true;
     repaint();
     return replaced;
 }
 
-void GalaxyRenderer::rebuildGrid()
+void GalaxyRenderer::placeOnGrid (const std::vector<juce::int64>& ids, const std::vector<std::pair<float, float>>& positions, int gridSize)
 {
-    spatialGrid = GalaxySpatialIndex::buildGrid (viewMode == ViewMode::Grid, stacks, points);
+    state.placeOnGrid (ids, positions, gridSize);
+    forgetClosedWalk();
+    pointLayerDirty = true;
+    repaint();
 }
 
-int GalaxyRenderer::stackAtPoint (juce::Point<float> position) const
+void GalaxyRenderer::setGridSize (int gridSize)
 {
-    if (stacks.empty() || spatialGrid.size() != (size_t) GalaxySpatialIndex::cellCount)
-        return -1;
-    return GalaxySpatialIndex::nearestInPickCells (spatialGrid, screenToWorld (position), position, pickRadius, [this] (int index, juce::Point<float>& at)
-    {
-        if (! isValidIndex (index, stacks.size()) || stacks[(size_t) index].visibleCount <= 0)
-            return false;
-        at = worldToScreen ({ stacks[(size_t) index].x, stacks[(size_t) index].y });
-        return true;
-    });
+    state.setGridSize (gridSize);
+    pointLayerDirty = true;
 }
 
-juce::int64 GalaxyRenderer::fileAtPoint (juce::Point<float> position) const
+void GalaxyRenderer::setGenreColours (std::map<juce::String, juce::Colour> colours)
 {
-    if (viewMode == ViewMode::Galaxy)
-    {
-        const int s = stackAtPoint (position);
-        if (s < 0)
-            return -1;
-        const auto& stack = stacks[(size_t) s];
-        const int member = stack.firstVisibleMember >= 0 ? stack.firstVisibleMember : stack.topMember;
-        return isValidIndex (member, points.size()) ? points[(size_t) member].fileId : -1;
-    }
-
-    if (points.empty() || spatialGrid.size() != (size_t) GalaxySpatialIndex::cellCount)
-        return -1;
-    float radius = pickRadius;
-    if (gridSize >= 1)
-    {
-        const auto view = viewTransform();
-        const float cellW = zoom / (float) gridSize * view.innerWidth(), cellH = zoom / (float) gridSize * view.innerHeight();
-        radius = juce::jmax (pickRadius, 0.5f * juce::jmax (cellW, cellH));
-    }
-    const int best = GalaxySpatialIndex::nearestInPickCells (spatialGrid, screenToWorld (position), position, radius, [this] (int index, juce::Point<float>& at)
-    {
-        if (! isValidIndex (index, points.size()) || points[(size_t) index].dimmed)
-            return false;
-        at = worldToScreen ({ points[(size_t) index].gridX, points[(size_t) index].gridY });
-        return true;
-    });
-    return best >= 0 ? points[(size_t) best].fileId : -1;
-}
-
-GalaxyRenderer::FilesAtPointResult GalaxyRenderer::filesAtPoint (juce::Point<float> position) const
-{
-    FilesAtPointResult result;
-    if (viewMode == ViewMode::Grid)
-    {
-        const auto f = fileAtPoint (position);
-        if (f < 0)
-            return result;
-        result.fileIds = { f };
-        if (const auto* p = findPoint (f))
-            result.anchor = worldToScreen ({ p->gridX, p->gridY }).roundToInt();
-        return result;
-    }
-    const int s = stackAtPoint (position);
-    if (s < 0)
-        return result;
-    result.stackIndex = s;
-    const auto& stack = stacks[(size_t) s];
-    for (const int m : stack.members)
-        if (isValidIndex (m, points.size()) && ! points[(size_t) m].dimmed)
-            result.fileIds.push_back (points[(size_t) m].fileId);
-    result.anchor = worldToScreen ({ stack.x, stack.y }).roundToInt();
-    return result;
+    state.setGenreColours (std::move (colours));
+    repaint();
 }
 
 void GalaxyRenderer::setViewMode (ViewMode mode)
 {
-    if (mode == viewMode)
+    if (mode == state.viewMode())
         return;
-    if (onViewWillChange)
-        onViewWillChange();
-    if (closeWalkQuietly())
-        repaint();
-    viewMode = mode;
+    viewWillChange();
+    state.setViewMode (mode);
+    forgetClosedWalk();
     const auto text = TRANS (mode == ViewMode::Grid ? "Show Galaxy" : "Show Grid");
     if (viewModeButton.getButtonText() != text)
         viewModeButton.setButtonText (text);
     hideTooltip();
-    rebuildGrid();
-    labelsDirty = true;
-    pointLayerDirty = true;
-    repaint();
+    pointsChanged();
     if (onViewChanged)
         onViewChanged();
+}
+
+void GalaxyRenderer::setView (float zoom, juce::Point<float> pan)
+{
+    state.setView (zoom, pan);
+    zoomSlider.setValue (zoom, juce::dontSendNotification);
+    repaint();
 }
 
 void GalaxyRenderer::hideTooltip()
@@ -305,96 +213,188 @@ void GalaxyRenderer::hideTooltip()
 
 void GalaxyRenderer::selectFile (juce::int64 fileId)
 {
-    if (neighborWalk.isOpen() && neighborWalk.currentFile() != fileId && closeWalkQuietly())
-        repaint();
-    selectedFileId = fileId;
+    state.selectFile (fileId);
+    forgetClosedWalk();
     pointLayerDirty = true;
     repaint();
 }
 
 void GalaxyRenderer::clearSelection()
 {
-    if (closeWalkQuietly())
-        repaint();
-    selectedFileId = -1;
+    state.clearSelection();
+    forgetClosedWalk();
     pointLayerDirty = true;
+    repaint();
+}
+
+void GalaxyRenderer::setPlayingFile (juce::int64 fileId)
+{
+    state.setPlayingFile (fileId);
+    repaint();
+}
+
+void GalaxyRenderer::setRating (juce::int64 fileId, int rating)
+{
+    if (! state.setRating (fileId, rating))
+        return;
+    if (state.filters().favouritesOnly)
+        recomputePointVisibility();
+    repaint();
+}
+
+void GalaxyRenderer::setHoveredFile (juce::int64 fileId)
+{
+    state.setHoveredFile (fileId);
     repaint();
 }
 
 void GalaxyRenderer::clearSimilarHighlight()
 {
-    if (! similarActive)
+    if (! state.sets().similarActive)
         return;
-    similarActive = false;
-    similarSourceId = -1;
-    similarIds.clear();
-    recomputePointVisibility();
+    viewWillChange();
+    state.clearSimilarHighlight();
+    pointsChanged();
+}
+
+void GalaxyRenderer::showSimilar (juce::int64 sourceId, std::set<juce::int64> ids)
+{
+    viewWillChange();
+    state.setSimilar (sourceId, std::move (ids));
+    pointsChanged();
 }
 
 void GalaxyRenderer::clearDimming()
 {
-    if (onViewWillChange)
-        onViewWillChange();
-    typeFilter = drumKindFilter = keyFilter = tempoFilter = -1;
-    keyModeFilter = 0;
-    genreFilter.clear();
-    favouritesOnly = false;
-    dimmingActive = false;
-    dimmingIds.clear();
-    for (auto& p : points)
-    {
-        p.dimmed = false;
-        if (p.drumKind >= 0)
-            p.colour = galaxyDrumsColour;
-    }
-    visiblePointCount = (int) points.size();
-    GalaxyVisibility::refreshStackCounts (stacks, points);
-    if (scopeActive)
-        recomputePointVisibility();
+    viewWillChange();
+    // Only a scope left standing recomputes the visibility, and with it the labels.
+    const bool recomputes = state.sets().scopeActive;
+    state.clearDimming();
+    if (recomputes)
+        labelsDirty = true;
+    forgetClosedWalk();
     pointLayerDirty = true;
+    repaint();
+}
+
+void GalaxyRenderer::showSearchDimming (std::set<juce::int64> ids)
+{
+    viewWillChange();
+    state.showSearchDimming (std::move (ids));
+    pointsChanged();
+}
+
+void GalaxyRenderer::setScope (std::set<juce::int64> ids)
+{
+    viewWillChange();
+    state.setScope (std::move (ids));
+    pointsChanged();
+}
+
+void GalaxyRenderer::clearScope()
+{
+    if (! state.sets().scopeActive)
+        return;
+    viewWillChange();
+    state.clearScope();
+    pointsChanged();
+}
+
+void GalaxyRenderer::showScopeChip (const juce::String& prefix, const juce::String& name, int fileCount, const juce::String& signature)
+{
+    state.showScopeChip (prefix, name, fileCount, signature, juce::Time::getMillisecondCounter());
     repaint();
 }
 
 void GalaxyRenderer::clearScopeChip()
 {
-    scopeChipEnabled = scopeChipVisible = scopeChipHovered = false;
-    scopeChipPrefix.clear();
-    scopeChipName.clear();
-    scopeChipCount.clear();
-    scopeChipSignature.clear();
-    scopeChipClearArea = scopeChipArea = {};
-    scopeChipShownMs = 0;
+    state.clearScopeChip();
+    repaint();
+}
+
+void GalaxyRenderer::setEmptyMessage (const juce::String& text)
+{
+    state.setEmptyMessage (text);
     repaint();
 }
 
 void GalaxyRenderer::setComputingOverlay (bool visible, const juce::String& text)
 {
-    computingOverlayVisible = visible;
-    computingOverlayText = text;
+    state.setComputingOverlay (visible, text);
     repaint();
+}
+
+void GalaxyRenderer::setBinnedLayer (bool binned)
+{
+    useBinnedLayer = binned;
+    pointLayerDirty = true;
+    repaint();
+}
+
+void GalaxyRenderer::applyLegendFilter (int index)
+{
+    viewWillChange();
+    state.applyLegendFilter (index);
+    pointsChanged();
+}
+
+void GalaxyRenderer::toggleDrumKindFilter (int kind)
+{
+    viewWillChange();
+    state.toggleDrumKindFilter (kind);
+    pointsChanged();
+}
+
+void GalaxyRenderer::setFilters (const GalaxyFilters& filters)
+{
+    viewWillChange();
+    state.setFilters (filters);
+    pointsChanged();
+}
+
+void GalaxyRenderer::setFilterPanelVisible (bool visible)
+{
+    if (! state.setFilterPanelVisible (visible))
+        return;
+    pointLayerDirty = true;
+    repaint();
+}
+
+void GalaxyRenderer::recomputePointVisibility()
+{
+    viewWillChange();
+    state.recomputePointVisibility();
+    pointsChanged();
+}
+
+// ---- Picking ----
+
+int GalaxyRenderer::stackAtPoint (juce::Point<float> position) const
+{
+    return state.stackAtPoint (viewTransform(), position);
+}
+
+juce::int64 GalaxyRenderer::fileAtPoint (juce::Point<float> position) const
+{
+    return state.fileAtPoint (viewTransform(), position);
+}
+
+GalaxyRenderer::FilesAtPointResult GalaxyRenderer::filesAtPoint (juce::Point<float> position) const
+{
+    return state.filesAtPoint (viewTransform(), position);
 }
 
 juce::Rectangle<int> GalaxyRenderer::neighborStackArea() const
 {
-    int bottom = 0;
-    auto consider = [&bottom] (const HitArea& r)
-    {
-        if (r.getWidth() > 0)
-            bottom = juce::jmax (bottom, r.getBottom());
-    };
-    for (const auto* r : { &filterToggleArea, &clearFiltersArea, &favouritesToggleArea, &keyboardArea })
-        consider (*r);
-    for (const auto* list : { &legendRowAreas, &drumKindAreas, &pianoKeyAreas, &keyModeAreas, &tempoPresetAreas, &genreChipAreas })
-        for (const auto& r : *list)
-            consider (r);
-
+    const int bottom = state.controlsBottom();
+    const auto& chipArea = state.legendHits().scopeChipArea;
     const int W = getWidth(), H = getHeight();
     const int c = bottom < 5 ? 4 : bottom;
     int top = c + 6;
     int height = H <= 20 ? 0 : juce::jmax (0, H - 16 - c);
-    if (scopeChipVisible && scopeChipArea.getWidth() > 0 && scopeChipArea.getHeight() > 0)
+    if (state.scopeChip().visible && chipArea.getWidth() > 0 && chipArea.getHeight() > 0)
     {
-        const int limit = juce::jmin (scopeChipArea.getY() - 6, top + height);
+        const int limit = juce::jmin (chipArea.getY() - 6, top + height);
         height = juce::jmax (0, limit - top);
         if (limit < top)
             top = limit;
@@ -404,56 +404,36 @@ juce::Rectangle<int> GalaxyRenderer::neighborStackArea() const
 
 // ---- Neighbour stack ----
 
-bool GalaxyRenderer::closeWalkQuietly()
-{
-    if (! neighborWalk.isOpen())
-        return false;
-    neighborWalk.close();
-    neighborView.bounds = {};
-    neighborHover = neighborPressed = {};
-    return true;
-}
-
 void GalaxyRenderer::closeNeighborStack()
 {
-    if (closeWalkQuietly())
+    if (state.closeNeighborWalk())
+    {
+        forgetClosedWalk();
         repaint();
+    }
 }
 
 void GalaxyRenderer::activateStackMember (juce::int64 fileId)
 {
-    if (similarActive && fileId != similarSourceId)
+    if (state.sets().similarActive && fileId != state.sets().similarSourceId)
     {
-        similarActive = false;
-        similarSourceId = -1;
-        similarIds.clear();
-        recomputePointVisibility();
+        viewWillChange();
+        state.clearSimilarHighlight();
+        pointsChanged();
     }
-    if (neighborWalk.isOpen() && neighborWalk.currentFile() != fileId && closeWalkQuietly())
-        repaint();
-    selectedFileId = fileId;
+    state.selectFile (fileId);
+    forgetClosedWalk();
     pointLayerDirty = true;
     repaint();
 
-    if (! neighborWalk.isOpen() && fileId != -1)
+    if (state.openNeighborWalk (fileId))
     {
-        std::vector<GalaxyNeighborWalk::Candidate> candidates;
-        candidates.reserve (points.size());
-        for (const auto& p : points)
-        {
-            const auto at = pointPosition (p);
-            candidates.push_back ({ p.fileId, at.x, at.y, ! p.dimmed, p.category != 0 });
-        }
-        neighborWalk.build (candidates, fileId, 20);
         neighborView.bounds = {};
         neighborHover = neighborPressed = {};
-        if (neighborWalk.isOpen())
-        {
-            cacheNeighborRows();
-            QuilloLog::write ("[Galaxy] Neighbour stack: " + juce::String ((int) neighborWalk.entries.size() - 1) + " neighbours for fileId "
-                              + juce::String (fileId));
-            repaint();
-        }
+        cacheNeighborRows();
+        QuilloLog::write ("[Galaxy] Neighbour stack: " + juce::String ((int) state.neighborWalk().entries.size() - 1) + " neighbours for fileId "
+                          + juce::String (fileId));
+        repaint();
     }
     if (onFileActivated)
         onFileActivated (fileId);
@@ -461,15 +441,10 @@ void GalaxyRenderer::activateStackMember (juce::int64 fileId)
 
 void GalaxyRenderer::stepNeighborStack (int delta)
 {
-    if (delta == 0 || ! neighborWalk.isOpen())
+    const auto f = state.stepNeighborWalk (delta);
+    if (f == -1)
         return;
-    const int next = neighborWalk.current + delta;
-    if (! isValidIndex (next, neighborWalk.entries.size()))
-        return;
-    neighborWalk.current = next;
-    const auto f = neighborWalk.entries[(size_t) next];
     cacheNeighborRows();
-    selectedFileId = f;
     pointLayerDirty = true;
     repaint();
     if (onFileActivated)
@@ -479,11 +454,11 @@ void GalaxyRenderer::stepNeighborStack (int delta)
 
 void GalaxyRenderer::cacheNeighborRows()
 {
-    for (const auto& entry : neighborWalk.window (2))
+    for (const auto& entry : state.neighborWalk().window (2))
         if (neighborRowProvider && neighborRowCache.count (entry.fileId) == 0)
             neighborRowCache[entry.fileId] = neighborRowProvider (entry.fileId);
 
-    const juce::int64 f = neighborWalk.currentFile();
+    const juce::int64 f = state.neighborWalk().currentFile();
     if (patternCache == nullptr || ! tooltipProvider || GalaxyPatternPreview::readyPattern (patternCache, f) != nullptr)
         return;
     auto it = tooltipCache.find (f);
@@ -493,133 +468,18 @@ void GalaxyRenderer::cacheNeighborRows()
         GalaxyPatternPreview::request (patternCache, f, it->second.filePath, it->second.lastModifiedMs);
 }
 
-// ---- Legend and visibility ----
-
-int GalaxyRenderer::countActiveFilters() const
-{
-    return (typeFilter >= 0) + (drumKindFilter >= 0) + (keyFilter >= 0) + (keyModeFilter != 0) + (tempoFilter >= 0) + (favouritesOnly ? 1 : 0)
-           + (genreFilter.isNotEmpty() ? 1 : 0);
-}
-
-void GalaxyRenderer::setFilterPanelVisible (bool visible)
-{
-    if (visible == filterPanelVisible)
-        return;
-    filterPanelVisible = visible;
-    if (! visible)
-        resetLegendHover();
-    pointLayerDirty = true;
-    repaint();
-}
-
-void GalaxyRenderer::applyLegendFilter (int index)
-{
-    const bool drumsBefore = typeFilter == 0;
-    if (index == typeFilter)
-        typeFilter = -1;
-    else
-        typeFilter = index;
-    drumKindFilter = -1;
-    const bool drumsAfter = typeFilter == 0;
-    if (drumsBefore != drumsAfter)
-        for (auto& p : points)
-            if (p.drumKind >= 0)
-                p.colour = drumsAfter ? p.drumColour : galaxyDrumsColour;
-    recomputePointVisibility();
-}
-
-void GalaxyRenderer::recomputePointVisibility()
-{
-    if (onViewWillChange)
-        onViewWillChange();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-
-    if (keyFilter >= 0 && ! pointKeysParsed)
-    {
-        GalaxyVisibility::parsePointKeys (points);
-        pointKeysParsed = true;
-    }
-
-    GalaxyVisibility::Inputs inputs;
-    inputs.typeFilter = typeFilter;
-    inputs.drumKindFilter = drumKindFilter;
-    inputs.keyFilter = keyFilter;
-    inputs.keyModeFilter = keyModeFilter;
-    inputs.tempoFilter = tempoFilter;
-    inputs.favouritesOnly = favouritesOnly;
-    inputs.genreFilter = genreFilter;
-    inputs.dimmingActive = dimmingActive;
-    inputs.dimmingIds = &dimmingIds;
-    inputs.scopeActive = scopeActive;
-    inputs.scopeIds = &scopeIds;
-    inputs.similarActive = similarActive;
-    inputs.similarSourceId = similarSourceId;
-    inputs.similarIds = &similarIds;
-    visiblePointCount = GalaxyVisibility::applyToPoints (points, inputs);
-    GalaxyVisibility::refreshStackCounts (stacks, points);
-
-    for (const auto id : neighborWalk.entries)
-    {
-        const auto* p = findPoint (id);
-        if (p == nullptr || p->dimmed)
-        {
-            closeNeighborStack();
-            break;
-        }
-    }
-
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    if (elapsed > 100.0)
-        QuilloLog::write ("Galaxy: recomputePointVisibility took " + juce::String (juce::roundToInt (elapsed)) + " ms over "
-                          + juce::String ((int) points.size()) + " points");
-    labelsDirty = true;
-    pointLayerDirty = true;
-    repaint();
-}
-
-namespace
-{
-int firstContaining (const std::vector<juce::Rectangle<int>>& areas, juce::Point<int> p)
-{
-    for (size_t i = 0; i < areas.size(); ++i)
-        if (areas[i].getWidth() > 0 && areas[i].contains (p))
-            return (int) i;
-    return -1;
-}
-} // namespace
-
-int GalaxyRenderer::pianoKeyAtPoint (juce::Point<int> p) const
-{
-    if (keyboardArea.getWidth() == 0 || ! keyboardArea.contains (p))
-        return -1;
-    for (const int pc : { 1, 3, 6, 8, 10, 0, 2, 4, 5, 7, 9, 11 })
-        if (isValidIndex (pc, pianoKeyAreas.size()) && pianoKeyAreas[(size_t) pc].getWidth() > 0 && pianoKeyAreas[(size_t) pc].contains (p))
-            return pc;
-    return -1;
-}
-
-int GalaxyRenderer::keyModeAtPoint (juce::Point<int> p) const { return firstContaining (keyModeAreas, p); }
-int GalaxyRenderer::tempoPresetAtPoint (juce::Point<int> p) const { return firstContaining (tempoPresetAreas, p); }
-int GalaxyRenderer::genreChipAtPoint (juce::Point<int> p) const { return firstContaining (genreChipAreas, p); }
-int GalaxyRenderer::drumSubItemAtPoint (juce::Point<int> p) const { return firstContaining (drumKindAreas, p); }
-int GalaxyRenderer::legendRowAtPoint (juce::Point<int> p) const { return firstContaining (legendRowAreas, p); }
-
-void GalaxyRenderer::drawLegend (juce::Graphics& g)
-{
-    GalaxyLegend::draw (*this, g);
-}
-
 // ---- Component ----
 
 void GalaxyRenderer::resetPointerState()
 {
     hideTooltip();
     panning = dragOutArmed = false;
-    hoveredFileId = -1;
+    state.setHoveredFile (-1);
     hoverTicks = 0;
     neighborHover = neighborPressed = {};
-    resetLegendHover();
-    filterToggleHovered = scopeChipHovered = false;
+    state.resetLegendHover();
+    state.setFilterToggleHovered (false);
+    state.setScopeChipHovered (false);
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
@@ -632,8 +492,7 @@ void GalaxyRenderer::visibilityChanged()
     }
     stopTimer();
     resetPointerState();
-    if (closeWalkQuietly())
-        repaint();
+    closeNeighborStack();
 }
 
 void GalaxyRenderer::resized()
@@ -652,7 +511,7 @@ void GalaxyRenderer::resized()
 void GalaxyRenderer::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.position.toInt();
-    if (neighborWalk.isOpen())
+    if (state.neighborWalk().isOpen())
     {
         const auto hit = neighborView.hitTest (p);
         if (! (hit == neighborHover))
@@ -670,29 +529,25 @@ void GalaxyRenderer::mouseMove (const juce::MouseEvent& e)
         }
     }
 
-    const bool overToggle = filterToggleArea.getWidth() >= 1 && filterToggleArea.contains (p);
-    if (overToggle != filterToggleHovered)
+    const bool overToggle = state.overFilterToggle (p);
+    if (state.setFilterToggleHovered (overToggle))
     {
-        filterToggleHovered = overToggle;
         setMouseCursor (overToggle ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
         repaint();
     }
     if (overToggle)
     {
-        if (hoveredFileId >= 0)
+        if (state.hoveredFileId() >= 0)
         {
-            hoveredFileId = -1;
+            state.setHoveredFile (-1);
             hideTooltip();
         }
         return;
     }
 
-    const bool overChip = scopeChipVisible && scopeChipClearArea.getWidth() > 0 && scopeChipClearArea.contains (p);
-    if (overChip != scopeChipHovered)
-    {
-        scopeChipHovered = overChip;
-        repaint (scopeChipClearArea.expanded (4).getIntersection (getLocalBounds()));
-    }
+    const bool overChip = state.overScopeChipClear (p);
+    if (state.setScopeChipHovered (overChip))
+        repaint (state.legendHits().scopeChipClearArea.expanded (4).getIntersection (getLocalBounds()));
     if (overChip)
     {
         hideTooltip();
@@ -700,18 +555,25 @@ void GalaxyRenderer::mouseMove (const juce::MouseEvent& e)
         return;
     }
 
-    if (filterPanelVisible && GalaxyLegendInput::updateHover (*this, p))
+    if (state.filterPanelVisible())
     {
-        hideTooltip();
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        return;
+        bool changed = false;
+        const bool overItem = state.updateLegendHover (p, changed);
+        if (changed)
+            repaint();
+        if (overItem)
+        {
+            hideTooltip();
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            return;
+        }
     }
 
     const auto f = fileAtPoint (e.position);
-    if (f == hoveredFileId)
+    if (f == state.hoveredFileId())
         return;
     hideTooltip();
-    hoveredFileId = f;
+    state.setHoveredFile (f);
     hoverTicks = 0;
     if (f == -1)
         setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -733,12 +595,11 @@ void GalaxyRenderer::mouseExit (const juce::MouseEvent&)
 void GalaxyRenderer::mouseDown (const juce::MouseEvent& e)
 {
     grabKeyboardFocus();
-    if (onViewWillChange)
-        onViewWillChange();
+    viewWillChange();
     neighborPressed = {};
     const bool popup = e.mods.isPopupMenu();
 
-    if (neighborWalk.isOpen())
+    if (state.neighborWalk().isOpen())
     {
         const auto hit = neighborView.hitTest (e.position.toInt());
         if (hit.kind != GalaxyNeighborStackView::None)
@@ -751,13 +612,9 @@ void GalaxyRenderer::mouseDown (const juce::MouseEvent& e)
             }
             juce::int64 file = -1;
             if (hit.kind == GalaxyNeighborStackView::Neighbour)
-            {
-                const int at = neighborWalk.current + hit.index;
-                if (isValidIndex (at, neighborWalk.entries.size()))
-                    file = neighborWalk.entries[(size_t) at];
-            }
+                file = state.neighborAt (hit.index);
             else if (hit.kind == GalaxyNeighborStackView::Current)
-                file = neighborWalk.currentFile();
+                file = state.neighborWalk().currentFile();
             else
                 return;
             if (file >= 0 && onFileContextMenu)
@@ -770,18 +627,19 @@ void GalaxyRenderer::mouseDown (const juce::MouseEvent& e)
     {
         panning = dragOutArmed = false;
         mouseDownPos = e.position;
-        panAtMouseDown = pan;
-        if (selectedFileId >= 0 && fileAtPoint (e.position) == selectedFileId)
+        panAtMouseDown = state.pan();
+        const auto selected = state.selectedFileId();
+        if (selected >= 0 && fileAtPoint (e.position) == selected)
         {
-            if (viewMode == ViewMode::Galaxy)
-                if (const int s = stackAtPoint (e.position); s >= 0 && stacks[(size_t) s].visibleCount > 1)
+            if (state.viewMode() == ViewMode::Galaxy)
+                if (const int s = stackAtPoint (e.position); s >= 0 && state.stacks()[(size_t) s].visibleCount > 1)
                     return;
             dragOutArmed = true;
         }
         return;
     }
 
-    if (viewMode == ViewMode::Galaxy)
+    if (state.viewMode() == ViewMode::Galaxy)
     {
         auto files = filesAtPoint (e.position);
         if (files.fileIds.size() > 1)
@@ -804,11 +662,12 @@ void GalaxyRenderer::mouseDrag (const juce::MouseEvent& e)
         return;
     if (! panning && e.position.getDistanceFrom (mouseDownPos) > 5.0f)
     {
-        if (dragOutArmed && selectedFileId >= 0)
+        const auto selected = state.selectedFileId();
+        if (dragOutArmed && selected >= 0)
         {
             dragOutArmed = false;
             if (onFileDragOut)
-                onFileDragOut (selectedFileId);
+                onFileDragOut (selected);
             return;
         }
         panning = true;
@@ -817,7 +676,7 @@ void GalaxyRenderer::mouseDrag (const juce::MouseEvent& e)
         return;
     auto view = viewTransform();
     view.dragFrom (panAtMouseDown, e.position - mouseDownPos);
-    pan = view.pan;
+    state.setView (state.zoom(), view.pan);
     repaint();
 }
 
@@ -837,7 +696,7 @@ void GalaxyRenderer::mouseUp (const juce::MouseEvent& e)
             case GalaxyNeighborStackView::StepDown: stepNeighborStack (1); break;
             case GalaxyNeighborStackView::Play:
                 if (onFileActivated)
-                    onFileActivated (neighborWalk.currentFile());
+                    onFileActivated (state.neighborWalk().currentFile());
                 break;
             default: break;
         }
@@ -852,14 +711,19 @@ void GalaxyRenderer::mouseUp (const juce::MouseEvent& e)
     else if (! e.mods.isPopupMenu())
     {
         const auto p = e.position.toInt();
-        if (filterToggleArea.getWidth() >= 1 && filterToggleArea.contains (p))
-            setFilterPanelVisible (! filterPanelVisible);
-        else if (scopeChipVisible && scopeChipClearArea.getWidth() > 0 && scopeChipClearArea.contains (p))
+        if (state.overFilterToggle (p))
+            setFilterPanelVisible (! state.filterPanelVisible());
+        else if (state.overScopeChipClear (p))
         {
             if (onScopeChipClicked)
                 onScopeChipClicked();
         }
-        else if (! (filterPanelVisible && GalaxyLegendInput::applyClick (*this, p)))
+        else if (state.filterPanelVisible() && state.applyLegendClick (p))
+        {
+            viewWillChange();
+            pointsChanged();
+        }
+        else
             clickMap (e.position);
     }
     panning = false;
@@ -867,7 +731,7 @@ void GalaxyRenderer::mouseUp (const juce::MouseEvent& e)
 
 void GalaxyRenderer::clickMap (juce::Point<float> position)
 {
-    if (viewMode == ViewMode::Grid)
+    if (state.viewMode() == ViewMode::Grid)
     {
         const auto f = fileAtPoint (position);
         if (f >= 0)
@@ -897,17 +761,16 @@ void GalaxyRenderer::clickMap (juce::Point<float> position)
 
 void GalaxyRenderer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (onViewWillChange)
-        onViewWillChange();
+    viewWillChange();
     hideTooltip();
-    zoomAboutPoint (e.position, zoom * (1.0f + 0.3f * wheel.deltaY));
+    zoomAboutPoint (e.position, state.zoom() * (1.0f + 0.3f * wheel.deltaY));
 }
 
 bool GalaxyRenderer::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     const bool modified = mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown();
-    if (neighborWalk.isOpen() && ! modified)
+    if (state.neighborWalk().isOpen() && ! modified)
     {
         const int code = key.getKeyCode();
         if (code == juce::KeyPress::escapeKey)
@@ -923,7 +786,7 @@ bool GalaxyRenderer::keyPressed (const juce::KeyPress& key)
     }
     if (! mods.isAnyModifierKeyDown() && (key.getKeyCode() == 'f' || key.getKeyCode() == 'F'))
     {
-        setFilterPanelVisible (! filterPanelVisible);
+        setFilterPanelVisible (! state.filterPanelVisible());
         return true;
     }
     return false;
@@ -931,18 +794,16 @@ bool GalaxyRenderer::keyPressed (const juce::KeyPress& key)
 
 void GalaxyRenderer::zoomControl (float factor)
 {
-    if (onViewWillChange)
-        onViewWillChange();
-    zoomAboutPoint ({ (float) getWidth() * 0.5f, (float) getHeight() * 0.5f }, zoom * factor);
+    viewWillChange();
+    zoomAboutPoint ({ (float) getWidth() * 0.5f, (float) getHeight() * 0.5f }, state.zoom() * factor);
 }
 
 void GalaxyRenderer::zoomAboutPoint (juce::Point<float> at, float newZoom)
 {
     auto view = viewTransform();
     view.zoomAbout (at, newZoom);
-    zoom = view.zoom;
-    pan = view.pan;
-    zoomSlider.setValue (zoom, juce::dontSendNotification);
+    state.setView (view.zoom, view.pan);
+    zoomSlider.setValue (view.zoom, juce::dontSendNotification);
     repaint();
     if (onViewChanged)
         onViewChanged();
@@ -950,14 +811,9 @@ void GalaxyRenderer::zoomAboutPoint (juce::Point<float> at, float newZoom)
 
 void GalaxyRenderer::toggleViewMode()
 {
-    if (viewMode == ViewMode::Grid)
-    {
+    if (state.viewMode() == ViewMode::Grid)
         setViewMode (ViewMode::Galaxy);
-        return;
-    }
-    // A value that is not a number is not 0 either: such a point has been placed.
-    const bool placed = std::any_of (points.begin(), points.end(), [] (const PointData& p) { return ! (p.gridX == 0.0f) || ! (p.gridY == 0.0f); });
-    if (placed)
+    else if (state.anyPlacedOnGrid())
         setViewMode (ViewMode::Grid);
     else if (onGridCoordinatesNeeded)
         onGridCoordinatesNeeded();
@@ -965,15 +821,15 @@ void GalaxyRenderer::toggleViewMode()
 
 void GalaxyRenderer::openHoverCard()
 {
-    const auto f = hoveredFileId;
+    const auto f = state.hoveredFileId();
     tooltipFileId = f;
     tooltipVisible = true;
-    showDeepZoomNote = zoom > 150.0f && f % 5 == 0;
+    showDeepZoomNote = state.zoom() > 150.0f && f % 5 == 0;
     tooltip = {};
     if (tooltipProvider)
         tooltip = tooltipProvider (f);
     if (tooltip.rating < 1)
-        if (const auto* p = findPoint (f))
+        if (const auto* p = state.findPoint (f))
             tooltip.rating = p->rating;
     if (patternCache != nullptr && GalaxyPatternPreview::readyPattern (patternCache, f) == nullptr && tooltip.filePath.isNotEmpty())
         GalaxyPatternPreview::request (patternCache, f, tooltip.filePath, tooltip.lastModifiedMs);
@@ -982,31 +838,23 @@ void GalaxyRenderer::openHoverCard()
 
 void GalaxyRenderer::tickScopeChipGlow()
 {
-    if (! scopeChipVisible || scopeChipShownMs == 0 || scopeChipArea.getWidth() <= 0 || scopeChipArea.getHeight() <= 0)
-        return;
-    const auto now = juce::Time::getMillisecondCounter();
-    const auto elapsed = now - scopeChipShownMs;
-    const auto glowArea = scopeChipArea.expanded (20).getIntersection (getLocalBounds());
-    if (elapsed < 2600)
-        repaint (glowArea);
-    else if (elapsed >= 10000 && ! scopeChipHovered)
-    {
-        scopeChipShownMs = now;
-        repaint (glowArea);
-    }
+    if (state.tickScopeChipGlow (juce::Time::getMillisecondCounter()) != GalaxyModel::Glow::none)
+        repaint (state.legendHits().scopeChipArea.expanded (20).getIntersection (getLocalBounds()));
 }
 
 void GalaxyRenderer::timerCallback()
 {
-    if (hoveredFileId >= 0 && ! tooltipVisible && (! neighborWalk.isOpen() || neighborWalk.currentFile() != hoveredFileId))
+    const auto hovered = state.hoveredFileId();
+    const auto& walk = state.neighborWalk();
+    if (hovered >= 0 && ! tooltipVisible && (! walk.isOpen() || walk.currentFile() != hovered))
         if (hoverTicks++ >= 3) // the fourth tick: 150 to 200 ms after the hover began
             openHoverCard();
 
     // Labels are recomputed only once the view has been still for nine ticks.
-    if (zoom != lastZoom || pan != lastPan)
+    if (state.zoom() != lastZoom || state.pan() != lastPan)
     {
-        lastZoom = zoom;
-        lastPan = pan;
+        lastZoom = state.zoom();
+        lastPan = state.pan();
         settleTicks = 9;
     }
     else if (settleTicks > 0 && --settleTicks == 0)
@@ -1023,14 +871,14 @@ void GalaxyRenderer::timerCallback()
 
     tickScopeChipGlow();
 
-    if (playingFileId >= 0)
+    if (state.playingFileId() >= 0)
     {
         playPulsePhase += 0.1f;
         if (playPulsePhase > 6.28f)
             playPulsePhase -= 6.28f;
-        if (const auto* p = findPoint (playingFileId))
+        if (const auto* p = state.findPoint (state.playingFileId()))
         {
-            const auto at = worldToScreen (pointPosition (*p));
+            const auto at = worldToScreen (state.pointPosition (*p));
             if (std::isfinite (at.x) && std::isfinite (at.y) && std::abs (at.x) < 1.0e9f && std::abs (at.y) < 1.0e9f)
                 repaint ((int) at.x - 15, (int) at.y - 15, 30, 30);
         }
@@ -1042,19 +890,20 @@ void GalaxyRenderer::timerCallback()
 void GalaxyRenderer::rebuildPointLayer()
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    const GalaxyPointLayer::Input input { points,     stacks,         spatialGrid,    fileIndex,       viewMode == ViewMode::Grid,
-                                          viewTransform(), gridSize, selectedFileId, similarActive, similarSourceId,
-                                          similarIds, categoryColours };
+    const auto& sets = state.sets();
+    const GalaxyPointLayer::Input input { state.points(),   state.stacks(),         state.spatialGrid(),    state.fileIndex(),
+                                          state.viewMode() == ViewMode::Grid, viewTransform(), state.gridSize(), state.selectedFileId(),
+                                          sets.similarActive, sets.similarSourceId, sets.similarIds,   categoryColours };
     auto result = GalaxyPointLayer::render (input, useBinnedLayer);
     pointLayer = std::move (result.image);
-    layerZoom = zoom;
-    layerPan = pan;
+    layerZoom = state.zoom();
+    layerPan = state.pan();
     layerWidth = getWidth();
     layerHeight = getHeight();
     pointLayerDirty = false;
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     if (elapsed > 50.0)
-        QuilloLog::write ("[Galaxy] rebuildPointLayer SLOW: " + juce::String (elapsed, 1) + "ms, zoom=" + juce::String (zoom, 1) + "x, drawn~"
+        QuilloLog::write ("[Galaxy] rebuildPointLayer SLOW: " + juce::String (elapsed, 1) + "ms, zoom=" + juce::String (state.zoom(), 1) + "x, drawn~"
                           + juce::String (result.drawnEstimate));
 }
 
@@ -1067,7 +916,8 @@ void GalaxyRenderer::recomputeCategoryLabels()
     }
     categoryLabels.clear();
     labelsDirty = false;
-    categoryLabels = GalaxyCategoryLabels::compute (points, viewMode == ViewMode::Grid, viewTransform(), categoryColours, drumKindColours);
+    categoryLabels = GalaxyCategoryLabels::compute (state.points(), state.viewMode() == ViewMode::Grid, viewTransform(), categoryColours,
+                                                    drumKindColours);
 }
 
 void GalaxyRenderer::drawLabelSet (juce::Graphics& g, const std::vector<CategoryLabel>& labels, float alpha)
@@ -1077,11 +927,6 @@ void GalaxyRenderer::drawLabelSet (juce::Graphics& g, const std::vector<Category
     GalaxyCategoryLabels::draw (g, GalaxyCategoryLabels::place (labels, viewTransform()), alpha);
 }
 
-bool GalaxyRenderer::filtersNarrowView() const
-{
-    return countActiveFilters() > 0 || dimmingActive || scopeActive || similarActive;
-}
-
 void GalaxyRenderer::paint (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
@@ -1089,10 +934,13 @@ void GalaxyRenderer::paint (juce::Graphics& g)
     const auto backgroundId = juce::ResizableWindow::backgroundColourId;
     g.fillAll (laf.isColourSpecified (backgroundId) ? laf.findColour (backgroundId) : juce::Colours::black);
 
-    if (points.empty())
-        GalaxyScene::paintEmptyState (*this, g);
+    const GalaxyScene::Frame frame { state, viewTransform(), getLocalBounds() };
+    if (state.points().empty())
+        GalaxyScene::paintEmptyState (g, getLocalBounds(), state.emptyStateText());
     else
     {
+        const auto zoom = state.zoom();
+        const auto pan = state.pan();
         const bool due = pointLayerDirty || zoom != layerZoom || pan.x != layerPan.x || pan.y != layerPan.y || W != layerWidth || H != layerHeight;
         if (W > 0 && H > 0 && due)
             rebuildPointLayer();
@@ -1106,7 +954,7 @@ void GalaxyRenderer::paint (juce::Graphics& g)
         if (pointLayer.isValid())
             g.drawImageAt (pointLayer, 0, 0);
 
-        GalaxyScene::paintPulseRing (*this, g);
+        GalaxyScene::paintPulseRing (frame, g, playPulsePhase);
 
         if (labelsDirty)
             recomputeCategoryLabels();
@@ -1114,14 +962,21 @@ void GalaxyRenderer::paint (juce::Graphics& g)
             drawLabelSet (g, fadingCategoryLabels, 1.0f - labelAlpha);
         drawLabelSet (g, categoryLabels, juce::jmin (labelAlpha, 1.0f));
 
-        GalaxyScene::paintStackBadge (*this, g);
-        GalaxyScene::paintHoverRing (*this, g);
+        GalaxyScene::paintStackBadge (frame, g);
+        GalaxyScene::paintHoverRing (frame, g);
     }
 
-    drawLegend (g);
-    GalaxyScene::paintNeighborStack (*this, g);
+    auto hits = state.legendHits();
+    GalaxyLegend::draw (state, hits, g, W, H, categoryColours, drumKindColours);
+    state.recordLegendHits (std::move (hits));
 
-    GalaxyScene::paintComputingBar (*this, g);
+    if (state.neighborWalk().isOpen())
+    {
+        const GalaxyScene::NeighborPanel panel { neighborRowCache, neighborHover, patternCache };
+        GalaxyScene::paintNeighborStack (frame, g, neighborView, neighborStackArea(), panel);
+    }
+
+    GalaxyScene::paintComputingBar (frame, g);
     if (tooltipVisible && tooltipFileId >= 0)
-        GalaxyScene::paintHoverCard (*this, g);
+        GalaxyScene::paintHoverCard (frame, g, { tooltip, showDeepZoomNote, tooltipFileId, patternCache });
 }

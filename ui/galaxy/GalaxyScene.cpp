@@ -3,78 +3,51 @@
 #include "ui/galaxy/GalaxyColours.h"
 #include "ui/galaxy/GalaxyHoverCard.h"
 #include "ui/galaxy/GalaxyPatternPreview.h"
-#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/galaxy/GalaxyModel.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
 
 namespace GalaxyScene
 {
-namespace
+void paintEmptyState (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& text)
 {
-const juce::StringArray galaxyEmptyMessages {
-    "Add some MIDI files and watch this space become a universe",
-    "This galaxy is quieter than a muted hi-hat bus",
-    "Drop in some files and we'll call it sound design",
-    "Nothing to see here. The 808s haven't arrived yet",
-    "Add some MIDI before the drummer starts counting in alone",
-    "Right now this arrangement has the energy of an unplugged USB keyboard",
-    "No clips, no chords, no suspicious key changes. Impressive restraint.",
-    "Somewhere in a parallel timeline, this Galaxy is full of bangers",
-    "The arpeggiator is ready whenever you are",
-    "No MIDI in orbit yet. Even the metronome is waiting for a downbeat.",
-};
-} // namespace
-
-void paintEmptyState (GalaxyRenderer& r, juce::Graphics& g)
-{
-    juce::String text;
-    if (r.computingOverlayVisible && r.computingOverlayText.isNotEmpty())
-        text = r.computingOverlayText;
-    else if (r.emptyMessage.isNotEmpty())
-        text = r.emptyMessage;
-    else
-    {
-        if (r.emptyMessageIndex < 0)
-            r.emptyMessageIndex = juce::Random::getSystemRandom().nextInt (galaxyEmptyMessages.size());
-        text = galaxyEmptyMessages[r.emptyMessageIndex];
-    }
     g.setColour (juce::Colour (0xff808080));
     g.setFont (quillo::ui::uiFont (16.0f));
-    g.drawText (text, r.getLocalBounds(), juce::Justification::centred, true);
+    g.drawText (text, bounds, juce::Justification::centred, true);
 }
 
-void paintPulseRing (GalaxyRenderer& r, juce::Graphics& g)
+void paintPulseRing (const Frame& f, juce::Graphics& g, float pulsePhase)
 {
-    if (r.playingFileId < 0)
+    if (f.model.playingFileId() < 0)
         return;
-    const auto* p = r.findPoint (r.playingFileId);
+    const auto* p = f.model.findPoint (f.model.playingFileId());
     if (p == nullptr)
         return;
-    const float s = std::sin (r.playPulsePhase);
+    const float s = std::sin (pulsePhase);
     const float radius = 6.0f + 3.0f * s;
-    const auto c = r.worldToScreen (r.pointPosition (*p));
+    const auto c = f.view.worldToScreen (f.model.pointPosition (*p));
     g.setColour (juce::Colours::white.withAlpha (GalaxyColours::alphaByte (0.6f + 0.3f * s)));
     g.drawEllipse (c.x - radius, c.y - radius, 2.0f * radius, 2.0f * radius, 2.0f);
 }
 
-void paintStackBadge (GalaxyRenderer& r, juce::Graphics& g)
+void paintStackBadge (const Frame& f, juce::Graphics& g)
 {
-    if (r.viewMode != GalaxyRenderer::ViewMode::Galaxy || r.hoveredFileId < 0)
+    if (f.model.viewMode() != GalaxyModel::ViewMode::Galaxy || f.model.hoveredFileId() < 0)
         return;
-    const auto it = r.fileIndex.find (r.hoveredFileId);
-    if (it == r.fileIndex.end() || ! isValidIndex (it->second, r.points.size()) || ! isValidIndex (it->second, r.pointStack.size()))
+    const auto it = f.model.fileIndex().find (f.model.hoveredFileId());
+    if (it == f.model.fileIndex().end() || ! isValidIndex (it->second, f.model.points().size()) || ! isValidIndex (it->second, f.model.pointStack().size()))
         return;
-    const int si = r.pointStack[(size_t) it->second];
-    if (! isValidIndex (si, r.stacks.size()))
+    const int si = f.model.pointStack()[(size_t) it->second];
+    if (! isValidIndex (si, f.model.stacks().size()))
         return;
-    const auto& stack = r.stacks[(size_t) si];
-    const int count = r.filtersNarrowView() ? stack.visibleCount : (int) stack.members.size();
+    const auto& stack = f.model.stacks()[(size_t) si];
+    const int count = f.model.filtersNarrowView() ? stack.visibleCount : (int) stack.members.size();
     if (count < 2)
         return;
     const auto font = quillo::ui::uiFont (10.0f);
     const juce::String text (count);
-    const auto c = r.worldToScreen ({ stack.x, stack.y });
+    const auto c = f.view.worldToScreen ({ stack.x, stack.y });
     const juce::Rectangle<float> badge (c.x + 4.0f, c.y - 18.0f, std::ceil (font.getStringWidthFloat (text)) + 10.0f, 15.0f);
     g.setColour (juce::Colour (0xdd20202a));
     g.fillRoundedRectangle (badge, 7.5f);
@@ -83,50 +56,51 @@ void paintStackBadge (GalaxyRenderer& r, juce::Graphics& g)
     g.drawText (text, badge, juce::Justification::centred, false);
 }
 
-void paintHoverRing (GalaxyRenderer& r, juce::Graphics& g)
+void paintHoverRing (const Frame& f, juce::Graphics& g)
 {
-    if (r.hoveredFileId < 0)
+    if (f.model.hoveredFileId() < 0)
         return;
-    if (const auto* p = r.findPoint (r.hoveredFileId); p != nullptr && ! p->dimmed)
+    if (const auto* p = f.model.findPoint (f.model.hoveredFileId()); p != nullptr && ! p->dimmed)
     {
-        const auto c = r.worldToScreen (r.pointPosition (*p));
+        const auto c = f.view.worldToScreen (f.model.pointPosition (*p));
         g.setColour (juce::Colours::white);
         g.drawEllipse (c.x - 6.0f, c.y - 6.0f, 12.0f, 12.0f, 1.5f);
     }
 }
 
-void paintComputingBar (GalaxyRenderer& r, juce::Graphics& g)
+void paintComputingBar (const Frame& f, juce::Graphics& g)
 {
-    if (! r.computingOverlayVisible || r.computingOverlayText.isEmpty())
+    if (! f.model.emptyState().computingOverlayVisible || f.model.emptyState().computingOverlayText.isEmpty())
         return;
-    const int W = r.getWidth(), H = r.getHeight();
+    const int W = f.bounds.getWidth(), H = f.bounds.getHeight();
     g.setColour (juce::Colour (0xb2000000));
     g.fillRoundedRectangle (4.0f, (float) H - 44.0f, (float) W - 8.0f, 32.0f, 6.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
     g.setFont (quillo::ui::uiFont (13.0f));
-    g.drawText (r.computingOverlayText, 12, H - 44, W - 24, 32, juce::Justification::centredLeft, true);
+    g.drawText (f.model.emptyState().computingOverlayText, 12, H - 44, W - 24, 32, juce::Justification::centredLeft, true);
 }
 
-void paintNeighborStack (GalaxyRenderer& r, juce::Graphics& g)
+void paintNeighborStack (const Frame& f, juce::Graphics& g, GalaxyNeighborStackView& panelView, juce::Rectangle<int> panelArea,
+                         const NeighborPanel& panel)
 {
-    if (! r.neighborWalk.isOpen() || r.fileIndex.empty() || ! isValidIndex (r.neighborWalk.current, r.neighborWalk.entries.size()))
+    if (! f.model.neighborWalk().isOpen() || f.model.fileIndex().empty() || ! isValidIndex (f.model.neighborWalk().current, f.model.neighborWalk().entries.size()))
         return;
-    const auto currentId = r.neighborWalk.currentFile();
-    const auto* current = r.findPoint (currentId);
+    const auto currentId = f.model.neighborWalk().currentFile();
+    const auto* current = f.model.findPoint (currentId);
     if (current == nullptr)
         return;
-    const auto anchor = r.worldToScreen (r.pointPosition (*current));
-    r.neighborView.layout (anchor, r.neighborStackArea());
+    const auto anchor = f.view.worldToScreen (f.model.pointPosition (*current));
+    panelView.layout (anchor, panelArea);
 
     std::vector<GalaxyNeighborStackView::Row> rows;
-    for (const auto& entry : r.neighborWalk.window (2))
+    for (const auto& entry : f.model.neighborWalk().window (2))
     {
-        const auto* p = r.findPoint (entry.fileId);
+        const auto* p = f.model.findPoint (entry.fileId);
         if (p == nullptr)
             continue;
         if (entry.offset != 0)
         {
-            const auto at = r.worldToScreen (r.pointPosition (*p));
+            const auto at = f.view.worldToScreen (f.model.pointPosition (*p));
             const float dashes[] = { 3.0f, 3.0f };
             g.setColour (juce::Colour (0x73ff8c00));
             g.drawDashedLine ({ anchor, at }, dashes, 2, 1.0f);
@@ -136,42 +110,42 @@ void paintNeighborStack (GalaxyRenderer& r, juce::Graphics& g)
         GalaxyNeighborStackView::Row row;
         row.fileId = entry.fileId;
         row.offset = entry.offset;
-        if (const auto cached = r.neighborRowCache.find (entry.fileId); cached != r.neighborRowCache.end())
+        if (const auto cached = panel.rows.find (entry.fileId); cached != panel.rows.end())
         {
             row.title = cached->second.title;
             row.subtitle = cached->second.subtitle;
         }
         row.colour = p->colour;
         if (entry.offset == 0)
-            row.pattern = GalaxyPatternPreview::readyPattern (r.patternCache, entry.fileId);
+            row.pattern = GalaxyPatternPreview::readyPattern (panel.patternCache, entry.fileId);
         rows.push_back (std::move (row));
     }
 
     g.setColour (juce::Colour (0xffff8c00));
     g.drawEllipse (anchor.x - 11.0f, anchor.y - 11.0f, 22.0f, 22.0f, 2.0f);
-    r.neighborView.paint (g, rows, r.neighborHover, r.neighborWalk.current > 0, r.neighborWalk.current + 1 < (int) r.neighborWalk.entries.size(),
-                          r.playingFileId >= 0 && r.playingFileId == currentId);
+    panelView.paint (g, rows, panel.hover, f.model.neighborWalk().current > 0, f.model.neighborWalk().current + 1 < (int) f.model.neighborWalk().entries.size(),
+                          f.model.playingFileId() >= 0 && f.model.playingFileId() == currentId);
 }
 
-void paintHoverCard (GalaxyRenderer& r, juce::Graphics& g)
+void paintHoverCard (const Frame& f, juce::Graphics& g, const HoverCard& card)
 {
     GalaxyHoverCard::Content content;
-    content.tooltip = r.tooltip;
-    content.deepZoomNote = r.showDeepZoomNote;
-    content.narrowed = r.filtersNarrowView();
-    content.pattern = GalaxyPatternPreview::readyPattern (r.patternCache, r.tooltipFileId);
+    content.tooltip = card.tooltip;
+    content.deepZoomNote = card.deepZoomNote;
+    content.narrowed = f.model.filtersNarrowView();
+    content.pattern = GalaxyPatternPreview::readyPattern (card.patternCache, card.fileId);
     juce::Point<int> anchor;
-    if (const auto it = r.fileIndex.find (r.tooltipFileId); it != r.fileIndex.end() && isValidIndex (it->second, r.points.size()))
+    if (const auto it = f.model.fileIndex().find (card.fileId); it != f.model.fileIndex().end() && isValidIndex (it->second, f.model.points().size()))
     {
-        const auto at = r.worldToScreen (r.pointPosition (r.points[(size_t) it->second]));
+        const auto at = f.view.worldToScreen (f.model.pointPosition (f.model.points()[(size_t) it->second]));
         anchor = { (int) at.x, (int) at.y };
-        if (r.viewMode == GalaxyRenderer::ViewMode::Galaxy && isValidIndex (it->second, r.pointStack.size()))
-            if (const int si = r.pointStack[(size_t) it->second]; isValidIndex (si, r.stacks.size()))
+        if (f.model.viewMode() == GalaxyModel::ViewMode::Galaxy && isValidIndex (it->second, f.model.pointStack().size()))
+            if (const int si = f.model.pointStack()[(size_t) it->second]; isValidIndex (si, f.model.stacks().size()))
             {
-                content.total = (int) r.stacks[(size_t) si].members.size();
-                content.visible = r.stacks[(size_t) si].visibleCount;
+                content.total = (int) f.model.stacks()[(size_t) si].members.size();
+                content.visible = f.model.stacks()[(size_t) si].visibleCount;
             }
     }
-    GalaxyHoverCard::paint (g, anchor, r.getWidth(), r.getHeight(), content);
+    GalaxyHoverCard::paint (g, anchor, f.bounds.getWidth(), f.bounds.getHeight(), content);
 }
 } // namespace GalaxyScene

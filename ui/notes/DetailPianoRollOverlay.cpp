@@ -2,7 +2,6 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
-#include "core/audition/AuditionEngine.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -11,15 +10,6 @@
 namespace
 {
 constexpr int scrollBarThickness = 12;
-
-bool wholeFile (double start, double end) { return start <= 0.0001 && end >= 0.9999; }
-
-// The pattern's end rounded up to whole bars, else 16 beats.
-double patternAxis (const NotePattern& p)
-{
-    const double e = p.lastEventBeats > 0.0 ? p.lastEventBeats : p.lastNoteEndBeats;
-    return e > 0.0 ? AuditionEngine::snappedLoopBeats (e, p.beatsPerBar) : 16.0;
-}
 
 bool samePattern (const NotePattern& a, const NotePattern& b)
 {
@@ -40,36 +30,6 @@ bool samePattern (const NotePattern& a, const NotePattern& b)
 bool existingFile (const juce::File& f) { return f.getFullPathName().isNotEmpty() && f.existsAsFile(); }
 } // namespace
 
-//==== Texts ========================================================================
-juce::String formatOctaveLabelText (int n) { return TRANS ("Octave") + " " + (n > 0 ? "+" + juce::String (n) : juce::String (n)); }
-
-juce::String formatSemitoneLabelText (int n)
-{
-    return TRANS ("Semitone") + " " + (n > 0 ? "+" + juce::String (n) : juce::String (n));
-}
-
-juce::String noteNameFromMidi (int pitch)
-{
-    static const char* names[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[((pitch % 12) + 12) % 12]) + juce::String (pitch / 12 - 2);
-}
-
-juce::String formatBarBeatText (double beats, double beatsPerBar)
-{
-    const double b = beats > 0.0 ? beats : 0.0;
-    const double bar = beatsPerBar > 0.0 ? beatsPerBar : 4.0;
-    return juce::String ((juce::int64) std::floor (b / bar) + 1) + "." + juce::String ((juce::int64) std::floor (std::fmod (b, bar)) + 1);
-}
-
-double initialVisiblePitchRows (const NotePattern& p)
-{
-    if (p.notes.empty() || p.highestPitch < p.lowestPitch)
-        return 28.0;
-    if (p.highestPitch - p.lowestPitch < 7)
-        return 12.0;
-    return juce::jmin (128.0, (double) (p.highestPitch - p.lowestPitch + 5));
-}
-
 bool DetailPianoRollOverlay::DragFileSignature::sameAs (const DragFileSignature& o) const
 {
     return sourcePath == o.sourcePath && octaveOffset == o.octaveOffset && semitoneOffset == o.semitoneOffset
@@ -79,19 +39,15 @@ bool DetailPianoRollOverlay::DragFileSignature::sameAs (const DragFileSignature&
 
 //==== Construction =================================================================
 DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::File fileIn, juce::String nameIn)
-    : pattern (std::move (patternIn)), file (std::move (fileIn))
+    : state (std::move (patternIn), std::move (fileIn), std::move (nameIn))
 {
-    displayName = nameIn.isNotEmpty() ? nameIn : file.getFileNameWithoutExtension();
-    keyShiftLabel = TRANS ("Key Shift");
-    visiblePitchRows = initialVisiblePitchRows (pattern);
-
     setLookAndFeel (&lookAndFeel);
     setOpaque (false);
     setWantsKeyboardFocus (true);
     setMouseClickGrabsKeyboardFocus (true);
 
     juce::Component::SafePointer<DetailPianoRollOverlay> safe (this);
-    canvas = std::make_unique<RollCanvas> (pattern);
+    canvas = std::make_unique<RollCanvas> (state.pattern());
     canvas->onWheel = [this] (const juce::MouseEvent& e, const juce::MouseWheelDetails& w) { return handleTimeWheel (e, w); };
     const auto toOverlayX = [this] (int x) { return getLocalPoint (canvas.get(), juce::Point<int> (x, 0)).x; };
     canvas->onNoteAreaMouseDown = [this, toOverlayX] (int x, juce::ModifierKeys m) { beginLoopGesture (toOverlayX (x), m, false, false); };
@@ -99,18 +55,19 @@ DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::Fil
     canvas->onMouseUp = [this] { endLoopGesture(); };
     canvas->onDoubleClick = [this]
     {
-        loopGesture = 0;
-        if (loopActive && onLoopReset)
+        state.cancelLoopGesture();
+        if (state.loop().active && onLoopReset)
             onLoopReset();
     };
     canvas->isNearLoopHandle = [this, toOverlayX] (int x)
     {
         const int ox = toOverlayX (x);
-        return loopActive && (isNearLoopEdge (ox, loopStartNorm) || isNearLoopEdge (ox, loopEndNorm));
+        const auto& loop = state.loop();
+        return loop.active && (isNearLoopEdge (ox, loop.start) || isNearLoopEdge (ox, loop.end));
     };
     canvas->onPanStart = [this]
     {
-        panAnchorStartBeats = viewStartBeats;
+        panAnchorStartBeats = state.viewStartBeats();
         panAnchorScrollY = viewport.getViewPositionY();
     };
     canvas->onPanBy = [this] (juce::Point<int> d) { panBy (d); };
@@ -127,11 +84,11 @@ DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::Fil
     addAndMakeVisible (*zoomCluster);
     zoomCluster->toFront (false);
 
-    titleLabel.setText (displayName, juce::dontSendNotification);
+    titleLabel.setText (state.displayName(), juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setFont (quillo::ui::uiFont (16.0f, juce::Font::bold));
     titleLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
-    titleLabel.setTooltip (file.getFullPathName());
+    titleLabel.setTooltip (state.file().getFullPathName());
     addAndMakeVisible (titleLabel);
 
     lcdLabel.setText ("--.-- | BPM", juce::dontSendNotification);
@@ -151,8 +108,8 @@ DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::Fil
         label.onDoubleClick = std::move (reset);
         addAndMakeVisible (label);
     };
-    setUpValueLabel (octaveLabel, formatOctaveLabelText (octaveOffset), [this] { applyTransposeDelta (-octaveOffset, 0); });
-    setUpValueLabel (semitoneLabel, formatSemitoneLabelText (semitoneOffset), [this] { applyTransposeDelta (0, -semitoneOffset); });
+    setUpValueLabel (octaveLabel, formatOctaveLabelText (0), [this] { applyTransposeDelta (-state.transposition().octave, 0); });
+    setUpValueLabel (semitoneLabel, formatSemitoneLabelText (0), [this] { applyTransposeDelta (0, -state.transposition().semitone); });
 
     statusLabel.setJustificationType (juce::Justification::centredLeft);
     statusLabel.setFont (quillo::ui::uiFont (11.0f));
@@ -180,10 +137,11 @@ DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::Fil
 
     loopFillsWindowButton = makeButton ("Loop fills window", {}, DetailButton::loopFill, TRANS ("Loop fills window"), [this]
     {
-        if (! loopActive)
+        const auto& loop = state.loop();
+        if (! loop.active)
             return;
         const double a = overlayAxis();
-        setTimeView (a * loopStartNorm, juce::jmax ((loopEndNorm - loopStartNorm) * a, 1.0));
+        setTimeView (a * loop.start, juce::jmax ((loop.end - loop.start) * a, 1.0));
         setTooltip ({});
         canvas->setTooltip ({});
     });
@@ -191,19 +149,19 @@ DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::Fil
 
     snapButton = makeButton ("Snap", {}, DetailButton::snap, {}, [this]
     {
-        setSnapEnabled (! snapEnabled);
+        setSnapEnabled (! state.snapEnabled());
         if (onSnapChanged)
-            onSnapChanged (snapEnabled);
+            onSnapChanged (state.snapEnabled());
     });
-    setSnapEnabled (snapEnabled);
+    setSnapEnabled (state.snapEnabled());
 
     zoomGroupToggleButton = makeButton ("Zoom buttons", {}, DetailButton::zoomToggle, {}, [this]
     {
-        setZoomGroupVisible (! zoomGroupVisible);
+        setZoomGroupVisible (! state.zoomGroupVisible());
         if (onZoomGroupVisibleChanged)
-            onZoomGroupVisibleChanged (zoomGroupVisible);
+            onZoomGroupVisibleChanged (state.zoomGroupVisible());
     });
-    setZoomGroupVisible (zoomGroupVisible);
+    setZoomGroupVisible (state.zoomGroupVisible());
 
     dragButton = std::make_unique<DragButton> ("Drag");
     dragButton->iconKind = DetailButton::drag;
@@ -213,8 +171,8 @@ DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::Fil
 
     keyShiftButton = std::make_unique<KeyShiftButton> ("Key Shift");
     keyShiftButton->setTooltip (TRANS ("Toggle Key Shift: transposes the preview into the target key."));
-    keyShiftButton->label = keyShiftLabel;
-    keyShiftButton->onClick = [this] { if (onKeyShiftToggled) onKeyShiftToggled (! keyShiftActive); };
+    keyShiftButton->label = state.keyShiftLabel();
+    keyShiftButton->onClick = [this] { if (onKeyShiftToggled) onKeyShiftToggled (! state.keyShiftActive()); };
     addAndMakeVisible (*keyShiftButton);
 
     helpButton = makeButton ("?", "?", DetailButton::none, TRANS ("Show piano roll help and keyboard shortcuts"),
@@ -237,15 +195,6 @@ DetailPianoRollOverlay::~DetailPianoRollOverlay()
 }
 
 //==== Layout =======================================================================
-double DetailPianoRollOverlay::overlayAxis() const
-{
-    if (thumbAxisBeats > 0.0)
-        return thumbAxisBeats;
-    if (auditionAxisBeats > 0.0)
-        return auditionAxisBeats;
-    return patternAxis (pattern);
-}
-
 int DetailPianoRollOverlay::computeGutterWidth() const
 {
     const int w = (int) std::ceil (juce::Font (12.0f).getStringWidthFloat ("C#8"));
@@ -281,6 +230,7 @@ void DetailPianoRollOverlay::resized()
     playButton->setBounds (68, R, 34, 30);
     lcdLabel.setBounds (playButton->getRight() + 10, R, 118, 30);
     int x = lcdLabel.getRight() + 10;
+    const bool transposeControlsVisible = state.transposeControlsVisible();
     if (transposeControlsVisible)
     {
         const auto font = quillo::ui::uiFont (11.0f, juce::Font::bold);
@@ -299,7 +249,7 @@ void DetailPianoRollOverlay::resized()
     dragButton->setBounds (x, R, 34, 30);
     if (transposeControlsVisible)
         keyShiftButton->setBounds (dragButton->getRight() + 10, l.HH + 11,
-                                   (int) std::ceil (quillo::ui::KeyBadge::font().getStringWidthFloat (keyShiftLabel)) + 25, 18);
+                                   (int) std::ceil (quillo::ui::KeyBadge::font().getStringWidthFloat (state.keyShiftLabel())) + 25, 18);
     closeButton->setBounds (l.CW + 18, R, 30, 30);
     helpButton->setBounds (closeButton->getX() - 36, R, 30, 30);
     const int titleX = (transposeControlsVisible ? keyShiftButton->getRight() : dragButton->getRight()) + 10;
@@ -313,16 +263,16 @@ void DetailPianoRollOverlay::resized()
     zoomGroupToggleButton->setBounds (snapButton->getX() - 30, loopFillsWindowButton->getY(), 24, 20);
     statusLabel.setBounds (74, l.Z, juce::jmax (0, zoomGroupToggleButton->getX() - 82), l.SH);
 
-    updateCanvasMetrics (! initialScrollPending);
-    if (initialScrollPending)
+    updateCanvasMetrics (! state.initialScrollPending());
+    if (state.initialScrollPending())
         scheduleInitialScroll();
 }
 
 void DetailPianoRollOverlay::setTransposeControlsVisible (bool visible)
 {
-    if (visible == transposeControlsVisible)
+    if (visible == state.transposeControlsVisible())
         return;
-    transposeControlsVisible = visible;
+    state.setTransposeControlsVisible (visible);
     for (juce::Component* c : { (juce::Component*) &octaveLabel, (juce::Component*) &semitoneLabel,
                                 (juce::Component*) octaveDownButton.get(), (juce::Component*) octaveUpButton.get(),
                                 (juce::Component*) semitoneDownButton.get(), (juce::Component*) semitoneUpButton.get(),
@@ -333,7 +283,7 @@ void DetailPianoRollOverlay::setTransposeControlsVisible (bool visible)
 
 void DetailPianoRollOverlay::setSnapEnabled (bool enabled)
 {
-    snapEnabled = enabled;
+    state.setSnapEnabled (enabled);
     snapButton->active = enabled;
     snapButton->setTooltip (enabled ? TRANS ("Snap on: loop edges snap to the beat. Hold Shift to move freely.")
                                     : TRANS ("Snap off: loop edges move freely. Hold Shift to snap."));
@@ -342,7 +292,7 @@ void DetailPianoRollOverlay::setSnapEnabled (bool enabled)
 
 void DetailPianoRollOverlay::setZoomGroupVisible (bool visible)
 {
-    zoomGroupVisible = visible;
+    state.setZoomGroupVisible (visible);
     zoomCluster->setVisible (visible);
     zoomGroupToggleButton->active = visible;
     zoomGroupToggleButton->setTooltip (visible ? TRANS ("Hide the zoom buttons") : TRANS ("Show the zoom buttons"));
@@ -373,9 +323,9 @@ bool DetailPianoRollOverlay::keyPressed (const juce::KeyPress& key)
     if (code == juce::KeyPress::downKey)
         return plain && call (onNavigate, 1);
     if (code == juce::KeyPress::leftKey)
-        return plain && call (onSeek, juce::jlimit (0.0, 1.0, lastPlayheadNorm - 0.1));
+        return plain && call (onSeek, juce::jlimit (0.0, 1.0, state.playhead().lastNorm - 0.1));
     if (code == juce::KeyPress::rightKey)
-        return plain && call (onSeek, juce::jlimit (0.0, 1.0, lastPlayheadNorm + 0.1));
+        return plain && call (onSeek, juce::jlimit (0.0, 1.0, state.playhead().lastNorm + 0.1));
 
     const auto is = [code, ch] (std::initializer_list<int> chars)
     {
@@ -386,7 +336,7 @@ bool DetailPianoRollOverlay::keyPressed (const juce::KeyPress& key)
     };
     const bool up = is ({ '+', '=', '*' }) || code == juce::KeyPress::numberPadAdd;
     const bool down = is ({ '-', '_' }) || code == juce::KeyPress::numberPadSubtract;
-    if ((up || down) && transposeControlsVisible)
+    if ((up || down) && state.transposeControlsVisible())
     {
         const int d = up ? 1 : -1;
         if (mods.isShiftDown())
@@ -402,7 +352,7 @@ void DetailPianoRollOverlay::updateTransportButton()
 {
     if (playButton == nullptr)
         return;
-    const bool showStop = playheadVisible && ! launchArmed;
+    const bool showStop = state.playhead().visible && ! state.playhead().launchArmed;
     if (showStop == transportShowsStop)
         return;
     transportShowsStop = showStop;
@@ -413,35 +363,9 @@ void DetailPianoRollOverlay::updateTransportButton()
     playButton->repaint();
 }
 
-void DetailPianoRollOverlay::updateLcdDisplay()
-{
-    const auto b = playheadBeatsValid ? formatBarBeatText (playheadBeats, pattern.beatsPerBar) : juce::String ("--.--");
-    const auto p = tempoBpm > 0.0 ? juce::String (tempoBpm, 1) + " BPM" : juce::String ("BPM");
-    lcdLabel.setText (b + " | " + p, juce::dontSendNotification);
-}
+void DetailPianoRollOverlay::updateLcdDisplay() { lcdLabel.setText (state.lcdText(), juce::dontSendNotification); }
 
-void DetailPianoRollOverlay::updateStatusDisplay()
-{
-    const double e = pattern.lastEventBeats > 0.0 ? pattern.lastEventBeats : pattern.lastNoteEndBeats;
-    const double L = thumbAxisBeats > 0.0 ? thumbAxisBeats : (e > 0.0 ? AuditionEngine::snappedLoopBeats (e, pattern.beatsPerBar) : 16.0);
-    const double B = pattern.beatsPerBar > 0.0 ? pattern.beatsPerBar : 4.0;
-
-    juce::StringArray items;
-    items.add (TRANS ("{n} notes").replace ("{n}", juce::String ((int) pattern.notes.size())));
-    const bool noRange = pattern.notes.empty() || pattern.highestPitch < pattern.lowestPitch;
-    items.add (TRANS ("Range") + " "
-               + (noRange ? juce::String ("--")
-                          : noteNameFromMidi (juce::jlimit (0, 127, pattern.lowestPitch)) + "-"
-                                + noteNameFromMidi (juce::jlimit (0, 127, pattern.highestPitch))));
-    items.add (TRANS ("Length") + " " + juce::String (juce::jmax (1, (int) std::ceil (L / B))) + " " + TRANS ("Bars").toLowerCase());
-    items.add (TRANS ("Loop") + " "
-               + (loopActive ? formatBarBeatText (loopStartNorm * L, pattern.beatsPerBar) + "-"
-                                   + formatBarBeatText (loopEndNorm * L, pattern.beatsPerBar)
-                             : TRANS ("Off").toLowerCase()));
-    if (soundDiffersFromPicture)
-        items.add (TRANS ("Picture and sound differ"));
-    statusLabel.setText (items.joinIntoString ("  |  "), juce::dontSendNotification);
-}
+void DetailPianoRollOverlay::updateStatusDisplay() { statusLabel.setText (state.statusText(), juce::dontSendNotification); }
 
 //==== Mouse on the overlay ========================================================
 bool DetailPianoRollOverlay::inRulerNotePart (const Layout& l, juce::Point<int> p) const
@@ -475,20 +399,21 @@ void DetailPianoRollOverlay::mouseMove (const juce::MouseEvent& e)
     const auto p = e.getPosition();
     auto cursor = juce::MouseCursor::NormalCursor;
     juce::String tip;
-    if (loopActive && inRulerNotePart (l, p))
+    const auto& loop = state.loop();
+    if (loop.active && inRulerNotePart (l, p))
     {
         const double n = noteAreaNormForX (p.x);
-        if (isNearLoopEdge (p.x, loopStartNorm))
+        if (isNearLoopEdge (p.x, loop.start))
         {
             cursor = juce::MouseCursor::LeftRightResizeCursor;
             tip = TRANS ("Loop start handle");
         }
-        else if (isNearLoopEdge (p.x, loopEndNorm))
+        else if (isNearLoopEdge (p.x, loop.end))
         {
             cursor = juce::MouseCursor::LeftRightResizeCursor;
             tip = TRANS ("Loop end handle");
         }
-        else if (! wholeFile (loopStartNorm, loopEndNorm) && loopStartNorm < n && n < loopEndNorm)
+        else if (! loop.wholeFile() && loop.start < n && n < loop.end)
         {
             cursor = juce::MouseCursor::DraggingHandCursor;
             tip = TRANS ("Move loop region");
@@ -504,8 +429,8 @@ void DetailPianoRollOverlay::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (inRulerNotePart (layout(), e.getPosition()))
     {
-        loopGesture = 0;
-        if (loopActive && onLoopReset)
+        state.cancelLoopGesture();
+        if (state.loop().active && onLoopReset)
             onLoopReset();
     }
 }
@@ -519,7 +444,7 @@ void DetailPianoRollOverlay::mouseWheelMove (const juce::MouseEvent& e, const ju
 //==== Drag start ==================================================================
 void DetailPianoRollOverlay::startDrag()
 {
-    if (! existingFile (file))
+    if (! existingFile (state.file()))
         return;
     auto sig = currentDragSignature();
     juce::File toDrag;
@@ -540,31 +465,26 @@ void DetailPianoRollOverlay::startDrag()
 }
 
 //==== View, zoom and scrolling ===================================================
+void DetailPianoRollOverlay::showTimeViewOnCanvas()
+{
+    if (canvas == nullptr)
+        return;
+    canvas->viewStartBeats = state.viewStartBeats();
+    canvas->viewLengthBeats = state.viewLengthBeats();
+    canvas->clearHover();
+    canvas->repaint();
+}
+
 void DetailPianoRollOverlay::resetTimeView()
 {
-    viewStartBeats = 0.0;
-    viewLengthBeats = juce::jmax (overlayAxis(), 1.0);
-    if (canvas != nullptr)
-    {
-        canvas->viewStartBeats = viewStartBeats;
-        canvas->viewLengthBeats = viewLengthBeats;
-        canvas->clearHover();
-        canvas->repaint();
-    }
+    state.resetTimeView();
+    showTimeViewOnCanvas();
 }
 
 void DetailPianoRollOverlay::setTimeView (double s, double len)
 {
-    const double c = juce::jmax (overlayAxis(), 1.0);
-    viewLengthBeats = juce::jlimit (1.0, c, len);
-    viewStartBeats = juce::jlimit (0.0, juce::jmax (c - viewLengthBeats, 0.0), s);
-    if (canvas != nullptr)
-    {
-        canvas->viewStartBeats = viewStartBeats;
-        canvas->viewLengthBeats = viewLengthBeats;
-        canvas->clearHover();
-        canvas->repaint();
-    }
+    state.setTimeView (s, len);
+    showTimeViewOnCanvas();
     setTooltip ({});
     updateZoomButtonStates();
     repaint();
@@ -581,14 +501,14 @@ bool DetailPianoRollOverlay::handleTimeWheel (const juce::MouseEvent& event, con
     {
         if (l.NW < 1 || l.RRH < 1)
             return true;
-        const double A = overlayAxis();
-        const double t = juce::jlimit (0.0, 1.0, (x - 62 - l.G) / l.NW);
-        const double b = viewLengthBeats > 0.0 ? viewStartBeats + t * viewLengthBeats : viewStartBeats;
-        const double len = juce::jlimit (juce::jmin (A, 1.0), A, viewLengthBeats * std::pow (1.2, -4.0 * d));
-        setTimeView (b - t * len, len);
+        state.zoomTimeAbout (juce::jlimit (0.0, 1.0, (x - 62 - l.G) / l.NW), d);
+        setTimeView (state.viewStartBeats(), state.viewLengthBeats());
     }
     else if (event.mods.isShiftDown())
-        setTimeView (viewStartBeats + d * viewLengthBeats * 0.15, viewLengthBeats);
+    {
+        state.scrollTime (d);
+        setTimeView (state.viewStartBeats(), state.viewLengthBeats());
+    }
     else
         return false;
     setTooltip ({});
@@ -601,7 +521,7 @@ void DetailPianoRollOverlay::panBy (juce::Point<int> delta)
 {
     const auto l = layout();
     if (l.NW > 0)
-        setTimeView (panAnchorStartBeats - viewLengthBeats / l.NW * delta.x, viewLengthBeats);
+        setTimeView (panAnchorStartBeats - state.viewLengthBeats() / l.NW * delta.x, state.viewLengthBeats());
     if (canvas != nullptr && viewport.getViewedComponent() == canvas.get())
         viewport.setViewPosition (0, juce::jlimit (0, juce::jmax (canvas->getHeight() - viewport.getHeight(), 0),
                                                    panAnchorScrollY - delta.y));
@@ -614,14 +534,11 @@ void DetailPianoRollOverlay::updateCanvasMetrics (bool preserveScroll)
         return;
     const int y0 = preserveScroll ? viewport.getViewPositionY() : 0;
     canvas->keyboardWidth = l.G;
-    const double lane = l.RRH / visiblePitchRows;
+    const double lane = l.RRH / state.visiblePitchRows();
     const int hc = lane > 6.0 ? juce::jmax (l.RRH, (int) std::round (128.0 * lane)) : juce::jmax (l.RRH, 768);
     const int wc = juce::jmax (l.IW - scrollBarThickness, 1);
     canvas->setSize (wc, hc);
-    canvas->viewStartBeats = viewStartBeats;
-    canvas->viewLengthBeats = viewLengthBeats;
-    canvas->clearHover();
-    canvas->repaint();
+    showTimeViewOnCanvas();
     if (preserveScroll && viewport.getViewedComponent() == canvas.get())
         viewport.setViewPosition (0, juce::jlimit (0, juce::jmax (hc - l.RRH, 0), y0));
 }
@@ -634,7 +551,8 @@ void DetailPianoRollOverlay::fitViewToNotes()
     const double lc = canvas->getHeight() / 128.0;
     if (lc <= 0.0)
         return;
-    const int shift = (pitchRemappedByChain && transpositionPersisted()) ? 0 : 12 * octaveOffset + semitoneOffset - bakedSemitones;
+    const int shift = canvasPitchOffset();
+    const auto& pattern = state.pattern();
     int p1 = 72, p0 = 48;
     if (! pattern.notes.empty() && pattern.highestPitch >= pattern.lowestPitch)
     {
@@ -652,34 +570,33 @@ void DetailPianoRollOverlay::updateZoomButtonStates()
 {
     if (zoomCluster == nullptr)
         return;
-    const double c = juce::jmax (overlayAxis(), 1.0);
-    zoomCluster->button (ZoomCluster::pitchIn).setEnabled (visiblePitchRows > 12.0);
-    zoomCluster->button (ZoomCluster::pitchOut).setEnabled (visiblePitchRows < 128.0);
-    zoomCluster->button (ZoomCluster::timeOut).setEnabled (viewLengthBeats < c - 0.000001);
-    zoomCluster->button (ZoomCluster::timeIn).setEnabled (viewLengthBeats > juce::jmin (c, 1.0) + 0.000001);
+    zoomCluster->button (ZoomCluster::pitchIn).setEnabled (state.canZoomPitchIn());
+    zoomCluster->button (ZoomCluster::pitchOut).setEnabled (state.canZoomPitchOut());
+    zoomCluster->button (ZoomCluster::timeOut).setEnabled (state.canZoomTimeOut());
+    zoomCluster->button (ZoomCluster::timeIn).setEnabled (state.canZoomTimeIn());
 }
 
 void DetailPianoRollOverlay::setVisiblePitchRows (double rows)
 {
     if (canvas == nullptr)
         return;
-    visiblePitchRows = rows;
+    state.setVisiblePitchRows (rows);
     updateZoomButtonStates();
     updateCanvasMetrics (false);
     fitViewToNotes();
     repaint();
 }
 
-void DetailPianoRollOverlay::zoomPitchIn() { setVisiblePitchRows (juce::jlimit (12.0, 128.0, visiblePitchRows - 4.0)); }
+void DetailPianoRollOverlay::zoomPitchIn() { setVisiblePitchRows (juce::jlimit (12.0, 128.0, state.visiblePitchRows() - 4.0)); }
 
-void DetailPianoRollOverlay::fitPitchRange() { setVisiblePitchRows (initialVisiblePitchRows (pattern)); }
+void DetailPianoRollOverlay::fitPitchRange() { setVisiblePitchRows (initialVisiblePitchRows (state.pattern())); }
 
-void DetailPianoRollOverlay::zoomPitchOut() { setVisiblePitchRows (juce::jlimit (12.0, 128.0, visiblePitchRows + 4.0)); }
+void DetailPianoRollOverlay::zoomPitchOut() { setVisiblePitchRows (juce::jlimit (12.0, 128.0, state.visiblePitchRows() + 4.0)); }
 
 void DetailPianoRollOverlay::zoomTimeOut()
 {
-    const double len = juce::jlimit (1.0, juce::jmax (overlayAxis(), 1.0), 1.5 * viewLengthBeats);
-    setTimeView (viewStartBeats + viewLengthBeats / 2.0 - len / 2.0, len);
+    state.zoomTimeOut();
+    setTimeView (state.viewStartBeats(), state.viewLengthBeats());
 }
 
 void DetailPianoRollOverlay::showWholeFile()
@@ -694,22 +611,23 @@ void DetailPianoRollOverlay::showWholeFile()
 
 void DetailPianoRollOverlay::zoomTimeIn()
 {
-    const double len = juce::jlimit (1.0, juce::jmax (overlayAxis(), 1.0), viewLengthBeats * 2.0 / 3.0);
-    setTimeView (viewStartBeats + viewLengthBeats / 2.0 - len / 2.0, len);
+    state.zoomTimeIn();
+    setTimeView (state.viewStartBeats(), state.viewLengthBeats());
 }
 
 void DetailPianoRollOverlay::logInitialScroll (const juce::String& prefix) const
 {
     const auto l = layout();
+    const auto& pattern = state.pattern();
     QuilloLog::write (prefix + juce::String (l.IW) + "x" + juce::String (l.RRH) + " canvasH="
                       + juce::String (canvas != nullptr ? canvas->getHeight() : 0) + " empty=" + (pattern.notes.empty() ? "1" : "0")
                       + " min=" + juce::String (pattern.lowestPitch) + " max=" + juce::String (pattern.highestPitch)
-                      + " pending=" + (initialScrollPending ? "1" : "0"));
+                      + " pending=" + (state.initialScrollPending() ? "1" : "0"));
 }
 
 void DetailPianoRollOverlay::scheduleInitialScroll()
 {
-    if (! initialScrollPending)
+    if (! state.initialScrollPending())
         return;
     logInitialScroll ("[DetailRoll] initialScroll schedule bounds=");
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
@@ -724,7 +642,7 @@ void DetailPianoRollOverlay::scheduleInitialScroll()
 
 void DetailPianoRollOverlay::applyInitialScroll()
 {
-    if (! initialScrollPending || canvas == nullptr)
+    if (! state.initialScrollPending() || canvas == nullptr)
         return logInitialScroll ("[DetailRoll] initialScroll skip pendingOrCanvas bounds=");
     const auto l = layout();
     if (l.W - 112 < 13 || l.RRH < 1)
@@ -733,44 +651,18 @@ void DetailPianoRollOverlay::applyInitialScroll()
         return logInitialScroll ("[DetailRoll] initialScroll skip laneHeight bounds=");
     fitViewToNotes();
     logInitialScroll ("[DetailRoll] initialScroll applied bounds=");
-    initialScrollPending = false;
+    state.setInitialScrollPending (false);
     repaint();
 }
 
 //==== Loop gestures, playhead and transport =======================================
-int DetailPianoRollOverlay::beatToX (const Layout& l, double b) const
-{
-    int offset = 0;
-    if (viewLengthBeats > 0.0)
-        offset = juce::jmax (0, juce::jmin ((int) (l.NW * (b - viewStartBeats) / viewLengthBeats), l.NW - 1));
-    return l.noteX() + offset;
-}
+double DetailPianoRollOverlay::noteAreaNormForX (int x) const { return state.noteAreaNormForX (noteArea (layout()), x); }
 
-double DetailPianoRollOverlay::noteAreaNormForX (int x) const
-{
-    const auto l = layout();
-    if (l.NW <= 0)
-        return 0.0;
-    const double t = juce::jlimit (0.0, 1.0, (double) (x - 62 - l.G) / l.NW);
-    const double b = viewLengthBeats > 0.0 ? viewStartBeats + t * viewLengthBeats : viewStartBeats;
-    return juce::jlimit (0.0, 1.0, b / juce::jmax (1.0, overlayAxis()));
-}
+bool DetailPianoRollOverlay::isNearLoopEdge (int x, double norm) const { return state.isNearLoopEdge (noteArea (layout()), x, norm); }
 
-bool DetailPianoRollOverlay::isNearLoopEdge (int x, double norm) const
+std::function<double (double)> DetailPianoRollOverlay::gestureSnap (juce::ModifierKeys mods) const
 {
-    const auto l = layout();
-    const double b = norm * overlayAxis();
-    if (l.NW < 1 || b < viewStartBeats || b > viewStartBeats + viewLengthBeats)
-        return false;
-    return std::abs (x - beatToX (l, b)) < 8;
-}
-
-double DetailPianoRollOverlay::gesturePosition (int x, juce::ModifierKeys mods) const
-{
-    double n = layout().NW < 1 ? 0.0 : noteAreaNormForX (x);
-    if (shouldSnap (mods))
-        n = snapNorm (n);
-    return n;
+    return shouldSnap (mods) ? snapNorm : std::function<double (double)>();
 }
 
 void DetailPianoRollOverlay::beginLoopGesture (int x, juce::ModifierKeys mods, bool allowMove, bool noSeek)
@@ -778,116 +670,39 @@ void DetailPianoRollOverlay::beginLoopGesture (int x, juce::ModifierKeys mods, b
     const auto l = layout();
     if (l.G >= l.IW - scrollBarThickness)
         return;
-    if (loopActive)
-    {
-        if (isNearLoopEdge (x, loopStartNorm))
-        {
-            loopGesture = 1;
-            return;
-        }
-        if (isNearLoopEdge (x, loopEndNorm))
-        {
-            loopGesture = 2;
-            return;
-        }
-        if (allowMove && loopEndNorm > loopStartNorm)
-        {
-            const double n = noteAreaNormForX (x);
-            if (loopStartNorm < n && n < loopEndNorm && ! wholeFile (loopStartNorm, loopEndNorm))
-            {
-                loopGesture = 4;
-                moveGrabNorm = n;
-                moveStartLoopStart = loopStartNorm;
-                moveStartLoopEnd = loopEndNorm;
-                return;
-            }
-        }
-    }
-    savedLoopStart = loopStartNorm;
-    savedLoopEnd = loopEndNorm;
-    savedLoopActive = loopActive;
-    gestureMadeRegion = false;
-    gestureNoSeek = noSeek;
-    gestureAnchorRawNorm = l.NW < 1 ? 0.0 : noteAreaNormForX (x);
-    gestureAnchorNorm = shouldSnap (mods) ? snapNorm (gestureAnchorRawNorm) : gestureAnchorRawNorm;
-    loopGesture = 3;
+    state.beginLoopGesture (noteArea (l), x, gestureSnap (mods), allowMove, noSeek);
 }
 
 void DetailPianoRollOverlay::updateLoopGesture (int x, juce::ModifierKeys mods)
 {
-    if (loopGesture == 0)
+    if (! state.updateLoopGesture (noteArea (layout()), x, gestureSnap (mods)))
         return;
-    const auto l = layout();
-    const double n = gesturePosition (x, mods);
-    const double w = 10.0 / (l.NW > 1 ? l.NW : 1) * viewLengthBeats / juce::jmax (1.0, overlayAxis());
-    switch (loopGesture)
-    {
-        case 1:
-            loopStartNorm = n < 0.0 ? 0.0 : juce::jmax (0.0, juce::jmin (n, loopEndNorm - w));
-            break;
-        case 2:
-            loopEndNorm = n < loopStartNorm + w ? juce::jmin (1.0, loopStartNorm + w) : juce::jmin (n, 1.0);
-            break;
-        case 3:
-        {
-            const double lo = juce::jmin (n, gestureAnchorNorm), hi = juce::jmax (n, gestureAnchorNorm);
-            if (hi - lo < w)
-                return;
-            loopStartNorm = lo;
-            loopEndNorm = hi;
-            loopActive = true;
-            loopFillsWindowButton->setEnabled (true);
-            gestureMadeRegion = true;
-            break;
-        }
-        case 4:
-        {
-            const double d = moveStartLoopEnd - moveStartLoopStart;
-            const double s = juce::jlimit (0.0, juce::jmax (0.0, 1.0 - d), n - moveGrabNorm + moveStartLoopStart);
-            loopStartNorm = s;
-            loopEndNorm = s + d;
-            break;
-        }
-        default:
-            break;
-    }
+    loopFillsWindowButton->setEnabled (state.loop().active);
     repaint();
 }
 
 void DetailPianoRollOverlay::endLoopGesture()
 {
-    if (loopGesture == 0)
+    const auto end = state.endLoopGesture();
+    if (end.kind == DetailRollModel::GestureEnd::none)
         return;
-    const int g = loopGesture;
-    loopGesture = 0;
-    if (g == 3 && ! (gestureMadeRegion && loopActive && loopEndNorm - loopStartNorm > 0.01))
+    if (end.kind == DetailRollModel::GestureEnd::restored)
     {
-        loopStartNorm = savedLoopStart;
-        loopEndNorm = savedLoopEnd;
-        loopActive = savedLoopActive;
-        loopFillsWindowButton->setEnabled (savedLoopActive);
+        loopFillsWindowButton->setEnabled (state.loop().active);
         repaint();
-        if (! gestureNoSeek && onSeek)
-            onSeek (gestureAnchorRawNorm);
+        if (end.seek && onSeek)
+            onSeek (end.seekNorm);
         return;
     }
     if (onLoopChanged)
-        onLoopChanged (loopStartNorm, loopEndNorm);
+        onLoopChanged (state.loop().start, state.loop().end);
     rebuildDragFileAsync();
 }
 
 void DetailPianoRollOverlay::setLoopRegion (double start, double end, bool active)
 {
-    if (loopGesture != 0)
-        return; // the window's polling must not fight the user's drag
-    start = juce::jlimit (0.0, 1.0, start);
-    end = juce::jlimit (start, 1.0, end);
-    if (start == loopStartNorm && end == loopEndNorm && active == loopActive
-        && (loopFillsWindowButton == nullptr || loopFillsWindowButton->isEnabled() == active))
+    if (! state.setLoopRegion (start, end, active))
         return;
-    loopStartNorm = start;
-    loopEndNorm = end;
-    loopActive = active;
     if (loopFillsWindowButton != nullptr)
         loopFillsWindowButton->setEnabled (active);
     updateStatusDisplay();
@@ -897,40 +712,26 @@ void DetailPianoRollOverlay::setLoopRegion (double start, double end, bool activ
 
 void DetailPianoRollOverlay::setPlayhead (float norm, double axisBeats)
 {
-    const double oldAxis = overlayAxis();
-    const float oldNorm = playheadNorm;
-    playheadNorm = norm < 0.0f ? -1.0f : juce::jmin (norm, 1.0f);
-    playheadVisible = playheadNorm >= 0.0f;
-    const double a = axisBeats > 0.0 ? axisBeats : thumbAxisBeats;
-    if (playheadVisible)
+    const auto move = state.setPlayhead (norm, axisBeats);
+    if (move.viewReset)
+        showTimeViewOnCanvas();
+    if (move.viewPaged)
+        setTimeView (state.viewStartBeats(), state.viewLengthBeats());
+    const float oldNorm = move.oldNorm;
+    const double auditionAxis = juce::jmax (0.0, state.playhead().auditionAxisBeats);
+    if (canvas != nullptr && std::abs (canvas->axisBeats - auditionAxis) >= 1e-6)
     {
-        lastPlayheadNorm = playheadNorm;
-        playheadBeats = playheadNorm * (a > 0.0 ? a : overlayAxis());
-        playheadBeatsValid = true;
-    }
-    auditionAxisBeats = a > 0.0 ? a : 0.0;
-    if (std::abs (overlayAxis() - oldAxis) > 1e-6)
-        resetTimeView();
-    if (playheadVisible)
-    {
-        const double axis = overlayAxis();
-        const double p = playheadNorm * axis;
-        if (viewLengthBeats < axis - 1e-6 && (p < viewStartBeats || p > viewStartBeats + viewLengthBeats))
-            setTimeView (std::floor (p / viewLengthBeats) * viewLengthBeats, viewLengthBeats);
-    }
-    if (canvas != nullptr && std::abs (canvas->axisBeats - juce::jmax (0.0, auditionAxisBeats)) >= 1e-6)
-    {
-        canvas->axisBeats = juce::jmax (0.0, auditionAxisBeats);
+        canvas->axisBeats = auditionAxis;
         canvas->repaint();
     }
     updateTransportButton();
     updateLcdDisplay();
 
     const auto l = layout();
-    for (float n : { oldNorm, playheadNorm })
+    for (float n : { oldNorm, state.playhead().norm })
         if (n >= 0.0f && l.NW >= 1 && l.RRH >= 1)
         {
-            const int x = beatToX (l, n * overlayAxis());
+            const int x = state.beatToX (noteArea (l), n * overlayAxis());
             const int x0 = juce::jmax (0, x - 8);
             repaint (x0, l.T, juce::jmin (l.W, x + 8) - x0, juce::jmin (l.H, l.T + l.RH + l.RRH + l.VH) - l.T);
         }
@@ -938,64 +739,111 @@ void DetailPianoRollOverlay::setPlayhead (float norm, double axisBeats)
 
 void DetailPianoRollOverlay::timerCallback()
 {
-    if (launchArmed)
-    {
-        armBlinkPhase += 1.0f / 33.0f;
-        if (armBlinkPhase >= 1.0f)
-            armBlinkPhase -= 1.0f;
-        if (playButton != nullptr)
-            repaint (playButton->getBounds().expanded (12).getIntersection (getLocalBounds()));
-    }
-    if (flashAlpha > 0.0f)
-    {
-        flashAlpha = juce::jmax (0.0f, flashAlpha - 0.075f);
-        if (flashAlpha <= 0.0f)
-            flashText.clear();
+    if (state.tickArmBlink() && playButton != nullptr)
+        repaint (playButton->getBounds().expanded (12).getIntersection (getLocalBounds()));
+    if (state.tickFlash())
         repaint();
-    }
-    if (! launchArmed && flashAlpha <= 0.0f)
+    if (! state.playhead().launchArmed && state.flashAlpha() <= 0.0f)
         stopTimer();
 }
 
-//==== Transpose, Key Shift, reload and drag file ==================================
-int DetailPianoRollOverlay::canvasPitchOffset() const
+//==== What the window sets ========================================================
+void DetailPianoRollOverlay::setLibraryFile (juce::int64 id, bool matchByPath) { state.setLibraryFile (id, matchByPath); }
+
+void DetailPianoRollOverlay::setTempo (double bpm)
 {
-    return (pitchRemappedByChain && transpositionPersisted()) ? 0 : octaveOffset * 12 + semitoneOffset - bakedSemitones;
+    if (state.setTempo (bpm))
+        updateLcdDisplay();
 }
+
+void DetailPianoRollOverlay::setThumbAxis (double beats)
+{
+    const double before = overlayAxis();
+    state.setThumbAxis (beats);
+    if (std::abs (canvas->axisBeats - beats) >= 1e-6)
+    {
+        canvas->axisBeats = beats;
+        canvas->repaint();
+    }
+    if (std::abs (overlayAxis() - before) > 1e-6)
+        resetTimeView();
+    repaint();
+}
+
+void DetailPianoRollOverlay::setLaunchArmed (bool armed)
+{
+    if (! state.setLaunchArmed (armed))
+        return;
+    updateTransportButton();
+    if (armed && ! isTimerRunning())
+        startTimer (33);
+}
+
+void DetailPianoRollOverlay::setSoundDiffersFromPicture (bool differs)
+{
+    if (differs == state.transposition().soundDiffersFromPicture)
+        return;
+    state.setSoundDiffersFromPicture (differs);
+    updateStatusDisplay();
+}
+
+void DetailPianoRollOverlay::setPitchRemappedByChain (bool remapped)
+{
+    if (remapped == state.transposition().pitchRemappedByChain)
+        return;
+    state.setPitchRemappedByChain (remapped);
+    updateTransposeDisplay();
+    fitViewToNotes();
+}
+
+void DetailPianoRollOverlay::storedOffsetsFromLookup()
+{
+    state.setOffsets (0, 0);
+    if (state.libraryFileId() > 0 && storeTransposeDelta && storedTransposeLookup)
+    {
+        const auto stored = storedTransposeLookup (state.libraryFileId());
+        state.setOffsets (stored.first, stored.second);
+    }
+}
+
+void DetailPianoRollOverlay::takeOpeningTransposition (bool baked)
+{
+    storedOffsetsFromLookup();
+    const auto& t = state.transposition();
+    state.setBakedSemitones (baked && transpositionPersisted() ? 12 * t.octave + t.semitone : 0);
+    updateTransposeDisplay();
+    fitViewToNotes();
+}
+
+//==== Transpose, Key Shift, reload and drag file ==================================
+int DetailPianoRollOverlay::canvasPitchOffset() const { return state.canvasPitchOffset (transpositionPersisted()); }
 
 void DetailPianoRollOverlay::applyTransposeDelta (int dO, int dS)
 {
-    const int o = juce::jlimit (-4, 4, octaveOffset + dO);
-    const int s = juce::jlimit (-11, 11, semitoneOffset + dS);
-    if (o == octaveOffset && s == semitoneOffset)
+    const auto& now = state.transposition();
+    const auto [o, s] = state.steppedOffsets (dO, dS);
+    if (o == now.octave && s == now.semitone)
         return;
-    const int cO = o - octaveOffset, cS = s - semitoneOffset;
+    const int cO = o - now.octave, cS = s - now.semitone;
     if (transpositionPersisted())
     {
         storeTransposeDelta (cO, cS);
         if (storedTransposeLookup)
         {
-            const auto stored = storedTransposeLookup (libraryFileId);
-            octaveOffset = juce::jlimit (-4, 4, stored.first);
-            semitoneOffset = juce::jlimit (-11, 11, stored.second);
+            const auto stored = storedTransposeLookup (state.libraryFileId());
+            state.setOffsets (stored.first, stored.second);
         }
     }
     else
-    {
-        octaveOffset = o;
-        semitoneOffset = s;
-    }
-    const int t = cO * 12 + cS;
-    const auto amount = std::abs (t) == 1 ? TRANS ("1 semitone") : juce::String (std::abs (t)) + " " + TRANS ("semitones");
-    flashText = (t >= 1 ? "+" : "-") + amount;
-    flashAlpha = 1.0f;
+        state.setOffsets (o, s);
+    state.flashTransposition (cO * 12 + cS);
     startTimer (33);
 
     repaint();
     updateTransposeDisplay();
     fitViewToNotes();
     if (onTransposeChanged)
-        onTransposeChanged (octaveOffset);
+        onTransposeChanged (state.transposition().octave);
     rebuildDragFileAsync();
 }
 
@@ -1003,16 +851,17 @@ void DetailPianoRollOverlay::takeStoredTransposition (int octave, int semitone)
 {
     octave = juce::jlimit (-4, 4, octave);
     semitone = juce::jlimit (-11, 11, semitone);
-    if (! transpositionPersisted() || (octave == octaveOffset && semitone == semitoneOffset))
+    const auto& now = state.transposition();
+    if (! transpositionPersisted() || (octave == now.octave && semitone == now.semitone))
         return;
-    octaveOffset = octave;
-    semitoneOffset = semitone;
+    state.setOffsets (octave, semitone);
     updateTransposeDisplay();
     rebuildDragFileAsync();
 }
 
 void DetailPianoRollOverlay::updateTransposeDisplay()
 {
+    const int octaveOffset = state.transposition().octave, semitoneOffset = state.transposition().semitone;
     octaveLabel.setText (formatOctaveLabelText (octaveOffset), juce::dontSendNotification);
     semitoneLabel.setText (formatSemitoneLabelText (semitoneOffset), juce::dontSendNotification);
     const bool saved = transpositionPersisted();
@@ -1042,13 +891,10 @@ void DetailPianoRollOverlay::updateTransposeDisplay()
 
 void DetailPianoRollOverlay::setKeyShift (bool active, juce::String keyName)
 {
-    const auto label = active ? TRANS ("Key Shift: ") + keyName : TRANS ("Key Shift");
-    if (active == keyShiftActive && label == keyShiftLabel)
+    if (! state.setKeyShift (active, keyName))
         return;
-    keyShiftActive = active;
-    keyShiftLabel = label;
     keyShiftButton->active = active;
-    keyShiftButton->label = label;
+    keyShiftButton->label = state.keyShiftLabel();
     keyShiftButton->repaint();
     resized();
     repaint();
@@ -1057,46 +903,23 @@ void DetailPianoRollOverlay::setKeyShift (bool active, juce::String keyName)
 void DetailPianoRollOverlay::reload (NotePattern newPattern, juce::File newFile, juce::String newName, juce::int64 newId,
                                      bool patternHasStoredTranspose)
 {
-    pattern = std::move (newPattern);
-    file = std::move (newFile);
-    displayName = newName.isNotEmpty() ? newName : file.getFileNameWithoutExtension();
-    libraryFileId = newId;
-
-    viewStartBeats = 0.0;
-    playheadVisible = launchArmed = false;
-    armBlinkPhase = 0.0f;
+    state.reload (std::move (newPattern), std::move (newFile), std::move (newName), newId);
     transportShowsStop = true;
-    playheadNorm = -1.0f;
-    auditionAxisBeats = 0.0;
-    loopGesture = 0;
-    gestureMadeRegion = false;
-    octaveOffset = semitoneOffset = 0;
-    lastPlayheadNorm = 0.0;
-    playheadBeats = 0.0;
-    playheadBeatsValid = false;
 
-    if (libraryFileId > 0 && storeTransposeDelta && storedTransposeLookup)
-    {
-        const auto stored = storedTransposeLookup (libraryFileId);
-        octaveOffset = juce::jlimit (-4, 4, stored.first);
-        semitoneOffset = juce::jlimit (-11, 11, stored.second);
-    }
-    bakedSemitones = patternHasStoredTranspose && transpositionPersisted() ? octaveOffset * 12 + semitoneOffset : 0;
+    storedOffsetsFromLookup();
+    const auto& t = state.transposition();
+    state.setBakedSemitones (patternHasStoredTranspose && transpositionPersisted() ? t.octave * 12 + t.semitone : 0);
 
     updateTransposeDisplay();
     fitViewToNotes();
-    flashText.clear();
-    flashAlpha = 0.0f;
     stopTimer();
-    initialScrollPending = true;
-    visiblePitchRows = initialVisiblePitchRows (pattern);
 
-    titleLabel.setText (displayName, juce::dontSendNotification);
-    titleLabel.setTooltip (file.getFullPathName());
+    titleLabel.setText (state.displayName(), juce::dontSendNotification);
+    titleLabel.setTooltip (state.file().getFullPathName());
 
     if (canvas != nullptr)
     {
-        canvas->pattern = pattern;
+        canvas->pattern = state.pattern();
         canvas->clearHover();
         canvas->repaint();
         if (canvas->axisBeats != 0.0)
@@ -1126,15 +949,14 @@ void DetailPianoRollOverlay::reload (NotePattern newPattern, juce::File newFile,
 
 void DetailPianoRollOverlay::updatePattern (NotePattern newPattern)
 {
-    const double oldAxis = overlayAxis();
-    pattern = std::move (newPattern);
+    const bool axisChanged = state.setPattern (std::move (newPattern));
     if (canvas != nullptr)
     {
-        canvas->pattern = pattern;
+        canvas->pattern = state.pattern();
         canvas->clearHover();
         canvas->repaint();
     }
-    if (std::abs (overlayAxis() - oldAxis) > 1e-6)
+    if (axisChanged)
         resetTimeView();
     updateStatusDisplay();
     repaint();
@@ -1144,9 +966,9 @@ void DetailPianoRollOverlay::updatePattern (NotePattern newPattern)
 
 void DetailPianoRollOverlay::updateChainPattern (NotePattern newPattern, int newBakedSemitones)
 {
-    if (newBakedSemitones == bakedSemitones && samePattern (newPattern, pattern))
+    if (newBakedSemitones == state.transposition().bakedSemitones && samePattern (newPattern, state.pattern()))
         return;
-    bakedSemitones = newBakedSemitones;
+    state.setBakedSemitones (newBakedSemitones);
     updateTransposeDisplay();
     updatePattern (std::move (newPattern));
 }
@@ -1154,18 +976,20 @@ void DetailPianoRollOverlay::updateChainPattern (NotePattern newPattern, int new
 DetailPianoRollOverlay::DragFileSignature DetailPianoRollOverlay::currentDragSignature() const
 {
     DragFileSignature sig;
-    sig.sourcePath = file.getFullPathName();
+    const auto& loop = state.loop();
+    const int octaveOffset = state.transposition().octave, semitoneOffset = state.transposition().semitone;
+    sig.sourcePath = state.file().getFullPathName();
     sig.octaveOffset = octaveOffset;
     sig.semitoneOffset = semitoneOffset;
-    sig.loopApplied = loopActive && ! wholeFile (loopStartNorm, loopEndNorm);
-    sig.loopStart = sig.loopApplied ? loopStartNorm : 0.0;
-    sig.loopEnd = sig.loopApplied ? loopEndNorm : 1.0;
+    sig.loopApplied = loop.active && ! loop.wholeFile();
+    sig.loopStart = sig.loopApplied ? loop.start : 0.0;
+    sig.loopEnd = sig.loopApplied ? loop.end : 1.0;
     sig.axisBeats = overlayAxis();
     sig.chainRevision = chainRevisionProvider ? chainRevisionProvider() : -1;
     if (dragSpecProvider)
     {
         const bool saved = transpositionPersisted();
-        sig.spec = dragSpecProvider (libraryFileId, sig.sourcePath, saved ? 0 : octaveOffset, saved ? 0 : semitoneOffset);
+        sig.spec = dragSpecProvider (state.libraryFileId(), sig.sourcePath, saved ? 0 : octaveOffset, saved ? 0 : semitoneOffset);
     }
     else
     {

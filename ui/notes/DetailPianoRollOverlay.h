@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/midi/NotePattern.h"
+#include "ui/notes/DetailRollModel.h"
 #include "ui/notes/DetailRollWidgets.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/session/WindowWorkers.h"
@@ -17,8 +18,9 @@
 // The full-window piano roll of one MIDI file over the browse window: a tall canvas
 // of 128 pitch lanes in a vertically scrolling viewport under a zoomable time window,
 // a loop region set with the mouse, preview transposition, Key Shift, transport and a
-// drag handle that hands a rendered file to the DAW. It reports the user's actions
-// only through its callback members, which the window assigns.
+// drag handle that hands a rendered file to the DAW. It draws a DetailRollModel and
+// forwards input to it; it reports the user's actions only through its callback
+// members, which the window assigns.
 //
 // Threads: every member lives on the message thread. The one thread of dragPool
 // builds drag files from a copied signature; its completions and the deferred initial
@@ -189,6 +191,22 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    //==== The model and what the window sets ========================================
+    const DetailRollModel& model() const { return state; }
+    // The roll's file in the library (id > 0), or a file matched by path.
+    void setLibraryFile (juce::int64 id, bool matchByPath);
+    void setMatchByPath (bool matchByPath) { state.setMatchByPath (matchByPath); }
+    void setTempo (double bpm);
+    // A cell's axis, which the loop and playhead fractions then refer to.
+    void setThumbAxis (double beats);
+    void setLaunchArmed (bool armed);
+    void setSoundDiffersFromPicture (bool differs);
+    void setPitchRemappedByChain (bool remapped);
+    // The file's stored offsets as the roll opens; baked: the pattern already holds them.
+    void takeOpeningTransposition (bool baked);
+    // A drag or a step of the transposition is written to the library.
+    bool transpositionPersisted() const { return state.libraryFileId() > 0 && (bool) storeTransposeDelta; }
+
     //==== Structure and controls ====================================================
     void updateTransportButton();
     void updateLcdDisplay();
@@ -199,7 +217,7 @@ public:
     void setSnapEnabled (bool enabled);
     Layout layout() const;
     // The length in beats the loop and playhead fractions refer to.
-    double overlayAxis() const;
+    double overlayAxis() const { return state.overlayAxis(); }
     void startDrag();
 
     //==== View, zoom and scrolling ==================================================
@@ -211,6 +229,8 @@ public:
     int computeGutterWidth() const;
     void fitViewToNotes();
     void updateZoomButtonStates();
+    // Pitch rows in view: the canvas grows or shrinks and the notes come back into view.
+    void setVisiblePitchRows (double rows);
     void zoomPitchIn();
     void fitPitchRange();
     void zoomPitchOut();
@@ -246,6 +266,31 @@ public:
     // Touches no overlay state: safe on the pool's thread.
     static juce::File buildDragFile (const DragFileSignature& sig);
 
+    //==== Parts, for the window's tests ==============================================
+    RollCanvas& getCanvas() const { return *canvas; }
+    juce::Viewport& getViewport() { return viewport; }
+    ZoomCluster& getZoomCluster() const { return *zoomCluster; }
+    IconButton& getPlayButton() const { return *playButton; }
+    IconButton& getOctaveDownButton() const { return *octaveDownButton; }
+    IconButton& getOctaveUpButton() const { return *octaveUpButton; }
+    IconButton& getSemitoneDownButton() const { return *semitoneDownButton; }
+    IconButton& getSemitoneUpButton() const { return *semitoneUpButton; }
+    IconButton& getLoopFillsWindowButton() const { return *loopFillsWindowButton; }
+    IconButton& getSnapButton() const { return *snapButton; }
+    IconButton& getZoomGroupToggleButton() const { return *zoomGroupToggleButton; }
+    DragButton& getDragButton() const { return *dragButton; }
+    KeyShiftButton& getKeyShiftButton() const { return *keyShiftButton; }
+    juce::Label& getTitleLabel() { return titleLabel; }
+    juce::Label& getLcdLabel() { return lcdLabel; }
+    juce::Label& getStatusLabel() { return statusLabel; }
+    ValueLabel& getOctaveLabel() { return octaveLabel; }
+    ValueLabel& getSemitoneLabel() { return semitoneLabel; }
+    // The drag file built for the current signature, if any.
+    const juce::File& getCachedDragFile() const { return cachedDragFile; }
+    const DragFileSignature& getCachedDragSignature() const { return cachedDragSignature; }
+    bool isCachedDragValid() const { return cachedDragValid; }
+    bool isDragBuildInFlight() const { return dragBuildInFlight; }
+
     //==== Callbacks the window assigns ==============================================
     std::function<void()> onPlayToggle;
     std::function<void (double norm)> onSeek;
@@ -263,12 +308,8 @@ public:
     std::function<void (int octaveDelta, int semitoneDelta)> storeTransposeDelta;
     std::function<std::pair<int, int> (juce::int64 libraryId)> storedTransposeLookup;
 
-    //==== State ======================================================================
-    NotePattern pattern;
-    juce::File file;
-    juce::String displayName;
-    bool keyShiftActive = false;
-    juce::String keyShiftLabel;
+private:
+    DetailRollModel state;
     quillo::ui::QuilloLookAndFeel lookAndFeel;
     RollViewport viewport;
     std::unique_ptr<RollCanvas> canvas;
@@ -281,9 +322,7 @@ public:
     std::unique_ptr<ZoomCluster> zoomCluster;
     std::unique_ptr<IconButton> loopFillsWindowButton;
     std::unique_ptr<IconButton> snapButton;
-    bool snapEnabled = true;
     std::unique_ptr<IconButton> zoomGroupToggleButton;
-    bool zoomGroupVisible = true;
     std::unique_ptr<DragButton> dragButton;
     std::unique_ptr<KeyShiftButton> keyShiftButton;
     std::unique_ptr<IconButton> helpButton, closeButton;
@@ -294,58 +333,18 @@ public:
     bool cachedDragValid = false;
     DragFileSignature pendingDragSignature;
     bool dragBuildInFlight = false;
-    bool initialScrollPending = true;
-    juce::int64 libraryFileId = -1;
-    bool matchByPath = false;
-    bool transposeControlsVisible = true;
-    bool playheadVisible = false;
-    bool launchArmed = false;
-    float armBlinkPhase = 0.0f;
     bool transportShowsStop = true;
-    float playheadNorm = -1.0f;
-    double auditionAxisBeats = 0.0;
-    double thumbAxisBeats = 0.0;
-    double viewStartBeats = 0.0;
-    double viewLengthBeats = 16.0;
     double panAnchorStartBeats = 0.0;
     int panAnchorScrollY = 0;
-    double lastPlayheadNorm = 0.0;
-    double playheadBeats = 0.0;
-    bool playheadBeatsValid = false;
-    double tempoBpm = 0.0;
-    double loopStartNorm = 0.0, loopEndNorm = 1.0;
-    bool loopActive = false;
-    int loopGesture = 0; // 0 none, 1 start handle, 2 end handle, 3 create, 4 move
-    double gestureAnchorNorm = 0.0, gestureAnchorRawNorm = 0.0;
-    bool gestureNoSeek = false;
-    double moveGrabNorm = 0.0, moveStartLoopStart = 0.0, moveStartLoopEnd = 1.0;
-    double savedLoopStart = 0.0, savedLoopEnd = 1.0;
-    bool savedLoopActive = false, gestureMadeRegion = false;
-    int octaveOffset = 0;
-    int semitoneOffset = 0;
-    int bakedSemitones = 0;
-    bool soundDiffersFromPicture = false;
-    bool pitchRemappedByChain = false;
-    double visiblePitchRows = 28.0;
-    juce::String flashText;
-    float flashAlpha = 0.0f;
 
-private:
-    bool transpositionPersisted() const { return libraryFileId > 0 && (bool) storeTransposeDelta; }
+    DetailRollNoteArea noteArea (const Layout& l) const { return { l.noteX(), l.NW }; }
+    // The snap for a gesture: the window's, inverted while Shift is held; none when off.
+    std::function<double (double)> gestureSnap (juce::ModifierKeys mods) const;
     int canvasPitchOffset() const;
-    int beatToX (const Layout& l, double beats) const;
-    bool shouldSnap (juce::ModifierKeys mods) const { return snapNorm && (mods.isShiftDown() != snapEnabled); }
-    double gesturePosition (int x, juce::ModifierKeys mods) const;
+    bool shouldSnap (juce::ModifierKeys mods) const { return snapNorm && (mods.isShiftDown() != state.snapEnabled()); }
     bool inRulerNotePart (const Layout& l, juce::Point<int> p) const;
     void logInitialScroll (const juce::String& prefix) const;
-    void setVisiblePitchRows (double rows);
-
+    // The time window as the model holds it, on the canvas.
+    void showTimeViewOnCanvas();
+    void storedOffsetsFromLookup();
 };
-
-// Texts of the header and the status line.
-juce::String formatOctaveLabelText (int n);
-juce::String formatSemitoneLabelText (int n);
-juce::String noteNameFromMidi (int pitch);
-juce::String formatBarBeatText (double beats, double beatsPerBar);
-// Pitch rows that fit the pattern's span: 28 for no notes, 12 for a narrow span.
-double initialVisiblePitchRows (const NotePattern& pattern);

@@ -396,6 +396,12 @@ void DetailPianoRollOverlay::RollCanvas::mouseWheelMove (const juce::MouseEvent&
 //==== The overlay ==================================================================
 void DetailPianoRollOverlay::paint (juce::Graphics& g)
 {
+    const auto& pattern = state.pattern();
+    const double viewStartBeats = state.viewStartBeats();
+    const double viewLengthBeats = state.viewLengthBeats();
+    const bool loopActive = state.loop().active;
+    const double loopStartNorm = state.loop().start;
+    const double loopEndNorm = state.loop().end;
     const auto l = layout();
     g.fillAll (juce::Colour (0x99000000));
 
@@ -425,7 +431,7 @@ void DetailPianoRollOverlay::paint (juce::Graphics& g)
             const double end = juce::jmin (axis, viewStartBeats + viewLengthBeats);
             for (int n = firstBar (viewStartBeats, B, k), last = (int) std::floor (end / B); n <= last; n += k)
             {
-                const int x = beatToX (l, n * B);
+                const int x = state.beatToX (noteArea (l), n * B);
                 if (l.RH > 0)
                 {
                     g.setColour (juce::Colour (0xb83a3a3a));
@@ -463,7 +469,7 @@ void DetailPianoRollOverlay::paint (juce::Graphics& g)
                 const double ls = loopStartNorm * axis, le = loopEndNorm * axis;
                 if (! (viewStartBeats > le || ls > viewStartBeats + viewLengthBeats))
                 {
-                    const int x0 = beatToX (l, ls), x1 = beatToX (l, le);
+                    const int x0 = state.beatToX (noteArea (l), ls), x1 = state.beatToX (noteArea (l), le);
                     g.setColour (juce::Colour (0xe6ff8c00));
                     g.fillRoundedRectangle ((float) x0, (float) l.T, (float) juce::jmax (1, x1 - x0), 8.0f, 2.0f);
                     if (ls >= viewStartBeats)
@@ -533,6 +539,14 @@ void DetailPianoRollOverlay::paint (juce::Graphics& g)
 
 void DetailPianoRollOverlay::paintOverChildren (juce::Graphics& g)
 {
+    const double viewStartBeats = state.viewStartBeats();
+    const double viewLengthBeats = state.viewLengthBeats();
+    const bool loopActive = state.loop().active;
+    const float playheadNorm = state.playhead().norm;
+    const bool launchArmed = state.playhead().launchArmed;
+    const float armBlinkPhase = state.playhead().armBlinkPhase;
+    const float flashAlpha = state.flashAlpha();
+    const auto& flashText = state.flashText();
     const auto l = layout();
     if (zoomCluster != nullptr && zoomCluster->isVisible())
         g.excludeClipRegion (zoomCluster->getBounds());
@@ -543,7 +557,7 @@ void DetailPianoRollOverlay::paintOverChildren (juce::Graphics& g)
     {
         const double p = playheadNorm * overlayAxis();
         if (p >= viewStartBeats && p < viewStartBeats + viewLengthBeats)
-            NoteThumbnailRenderer::paintGlowLine (g, juce::Colour (0xffffa040), beatToX (l, p), l.T, l.T + l.IH - l.SH);
+            NoteThumbnailRenderer::paintGlowLine (g, juce::Colour (0xffffa040), state.beatToX (noteArea (l), p), l.T, l.T + l.IH - l.SH);
     }
 
     if (launchArmed && playButton != nullptr)
@@ -572,6 +586,11 @@ void DetailPianoRollOverlay::paintOverChildren (juce::Graphics& g)
 
 void DetailPianoRollOverlay::paintLoopBraceOverlay (juce::Graphics& g) const
 {
+    const double viewStartBeats = state.viewStartBeats();
+    const double viewLengthBeats = state.viewLengthBeats();
+    const bool loopActive = state.loop().active;
+    const double loopStartNorm = state.loop().start;
+    const double loopEndNorm = state.loop().end;
     const auto l = layout();
     if (! loopActive || l.NW <= 0 || l.IH <= 0 || l.RRH <= 0)
         return;
@@ -581,7 +600,7 @@ void DetailPianoRollOverlay::paintLoopBraceOverlay (juce::Graphics& g) const
     const double ls = loopStartNorm * axis, le = loopEndNorm * axis;
     if (viewStartBeats > le || ls > viewStartBeats + viewLengthBeats)
         return;
-    const int x0 = beatToX (l, ls), x1 = beatToX (l, le);
+    const int x0 = state.beatToX (noteArea (l), ls), x1 = state.beatToX (noteArea (l), le);
     const auto brace = juce::Rectangle<int> (x0, l.T + l.RH, x1 - x0, l.RRH).getIntersection ({ l.noteX(), l.T + l.RH, l.NW, l.RRH });
     const juce::Colour c (0xffff8c00);
     if (brace.getWidth() >= 20)

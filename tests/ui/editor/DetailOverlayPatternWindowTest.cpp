@@ -71,26 +71,26 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
     editor->getInspectorArea().getDetailRoll()->openDetailPianoRollOverlay ({}, file, {}, true, {}, std::nullopt, false, std::nullopt);
     auto* overlay = editor->getInspectorArea().getDetailRoll()->getDetailOverlay();
     ASSERT_NE (overlay, nullptr);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->pattern.lowestPitch == 40; }, 20s))
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->model().pattern().lowestPitch == 40; }, 20s))
         << "nothing cached: a render through the empty chain";
-    EXPECT_DOUBLE_EQ (overlay->pattern.beatsPerBar, 4.0) << "a 0/0 metre gives 4 beats";
+    EXPECT_DOUBLE_EQ (overlay->model().pattern().beatsPerBar, 4.0) << "a 0/0 metre gives 4 beats";
 
     setShift (1);
     editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     setShift (2);
     editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     // One render at a time in request order: the newest one is what stays.
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->bakedSemitones == 24; }, 20s));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay->model().transposition().bakedSemitones == 24; }, 20s));
     settle();
-    EXPECT_EQ (overlay->pattern.lowestPitch, 64);
-    EXPECT_EQ (overlay->bakedSemitones, 24);
+    EXPECT_EQ (overlay->model().pattern().lowestPitch, 64);
+    EXPECT_EQ (overlay->model().transposition().bakedSemitones, 24);
 
     // Another selection: the overlay stays on its file and nothing is rendered.
     editor->getBrowse().getSource().setSelectedFile (8, editor->getBrowse().getLiveState().selectionFromGalaxy);
     setShift (0);
     editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     settle();
-    EXPECT_EQ (overlay->bakedSemitones, 24);
+    EXPECT_EQ (overlay->model().transposition().bakedSemitones, 24);
 
     // Closed while its render runs: the result finds nothing.
     editor->getBrowse().getSource().setSelectedFile (7, editor->getBrowse().getLiveState().selectionFromGalaxy);
@@ -105,7 +105,7 @@ TEST_F (DetailOverlayPatternWindow, TheOverlayFollowsTheChainAndDropsStaleRender
     editor->getInspectorArea().getDetailRoll()->refreshDetailOverlayPattern();
     settle();
     ASSERT_NE (editor->getInspectorArea().getDetailRoll()->getDetailOverlay(), nullptr);
-    EXPECT_TRUE (editor->getInspectorArea().getDetailRoll()->getDetailOverlay()->pattern.notes.empty());
+    EXPECT_TRUE (editor->getInspectorArea().getDetailRoll()->getDetailOverlay()->model().pattern().notes.empty());
     editor->getInspectorArea().getDetailRoll()->getDetailOverlay()->exitModalState (0);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
 }

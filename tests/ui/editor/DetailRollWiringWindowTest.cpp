@@ -122,8 +122,8 @@ protected:
 TEST_F (DetailRollWiringWindow, OpensOnceCoversTheWindowAndClosesOnEscape)
 {
     auto& overlay = open (true);
-    EXPECT_EQ (overlay.libraryFileId, 7);
-    EXPECT_FALSE (overlay.matchByPath);
+    EXPECT_EQ (overlay.model().libraryFileId(), 7);
+    EXPECT_FALSE (overlay.model().matchesByPath());
     EXPECT_EQ (overlay.getParentComponent(), editor.get());
     EXPECT_EQ (overlay.getBounds(), editor->getLocalBounds()) << "scale 1 covers the window exactly";
     EXPECT_TRUE (overlay.isCurrentlyModal());
@@ -134,8 +134,8 @@ TEST_F (DetailRollWiringWindow, OpensOnceCoversTheWindowAndClosesOnEscape)
     EXPECT_EQ (events.taken(), juce::StringArray ("detailroll.open first.mid"));
 
     // Snap and zoom-group choices are kept in the settings file.
-    overlay.snapButton->triggerClick();
-    overlay.zoomGroupToggleButton->triggerClick();
+    overlay.getSnapButton().triggerClick();
+    overlay.getZoomGroupToggleButton().triggerClick();
     quillo::test::drainQueuedMessages();
     QuilloSettings settings;
     EXPECT_FALSE ((bool) settings.getValue ("pianoRollSnapEnabled", true));
@@ -149,8 +149,8 @@ TEST_F (DetailRollWiringWindow, OpensOnceCoversTheWindowAndClosesOnEscape)
 
     // The stored choices come back with the next overlay.
     auto& again = open (true);
-    EXPECT_FALSE (again.snapEnabled);
-    EXPECT_FALSE (again.zoomCluster->isVisible());
+    EXPECT_FALSE (again.model().snapEnabled());
+    EXPECT_FALSE (again.getZoomCluster().isVisible());
 }
 
 TEST_F (DetailRollWiringWindow, AChainOverrideHidesTranspositionAndStepping)
@@ -158,12 +158,12 @@ TEST_F (DetailRollWiringWindow, AChainOverrideHidesTranspositionAndStepping)
     TransformChain chain;
     chain.semitones = 3;
     auto& overlay = open (true, {}, {}, chain);
-    EXPECT_FALSE (overlay.transposeControlsVisible);
-    EXPECT_FALSE (overlay.octaveLabel.isVisible());
-    EXPECT_FALSE (overlay.keyShiftButton->isVisible());
+    EXPECT_FALSE (overlay.model().transposeControlsVisible());
+    EXPECT_FALSE (overlay.getOctaveLabel().isVisible());
+    EXPECT_FALSE (overlay.getKeyShiftButton().isVisible());
     EXPECT_FALSE ((bool) overlay.onNavigate);
     EXPECT_FALSE ((bool) overlay.storeTransposeDelta);
-    EXPECT_FALSE (overlay.soundDiffersFromPicture);
+    EXPECT_FALSE (overlay.model().transposition().soundDiffersFromPicture);
     EXPECT_EQ (overlay.currentDragSignature().spec.chain.semitones, 3) << "drags render through the override";
 }
 
@@ -175,9 +175,9 @@ TEST_F (DetailRollWiringWindow, PlainFilesSnapToTheirAccessorAxis)
     loop.set = [&written] (double s, double e, bool) { written.emplace_back (s, e); };
     loop.axisBeats = 16.0;
     auto& overlay = open (false, loop);
-    EXPECT_TRUE (overlay.matchByPath);
-    EXPECT_TRUE (overlay.loopActive);
-    EXPECT_EQ (overlay.loopStartNorm, 0.25);
+    EXPECT_TRUE (overlay.model().matchesByPath());
+    EXPECT_TRUE (overlay.model().loop().active);
+    EXPECT_EQ (overlay.model().loop().start, 0.25);
     EXPECT_DOUBLE_EQ (overlay.snapNorm (0.52), 0.5);
     EXPECT_DOUBLE_EQ (overlay.snapNorm (0.53125), 0.5625);
     EXPECT_DOUBLE_EQ (overlay.snapNorm (1.2), 1.0);
@@ -187,25 +187,25 @@ TEST_F (DetailRollWiringWindow, PlainFilesSnapToTheirAccessorAxis)
     overlay.onLoopChanged (0.5, 0.75);
     ASSERT_EQ (written.size(), 1u);
     EXPECT_EQ (written[0], (std::pair<double, double> (0.5, 0.75)));
-    EXPECT_EQ (overlay.loopStartNorm, 0.5);
+    EXPECT_EQ (overlay.model().loop().start, 0.5);
 }
 
 TEST_F (DetailRollWiringWindow, AStepWaitsForItsPattern)
 {
     auto& overlay = open (true);
     overlay.onNavigate (-1);
-    EXPECT_EQ (overlay.libraryFileId, 7) << "nothing before the first row";
+    EXPECT_EQ (overlay.model().libraryFileId(), 7) << "nothing before the first row";
     overlay.onNavigate (1);
     // The plain pattern is not cached yet: the overlay stays until it arrives.
-    EXPECT_EQ (overlay.libraryFileId, 7);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.libraryFileId == 8; }, 20s));
-    EXPECT_EQ (overlay.file, files[1]);
-    EXPECT_EQ (overlay.pattern.lowestPitch, 61);
+    EXPECT_EQ (overlay.model().libraryFileId(), 7);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.model().libraryFileId() == 8; }, 20s));
+    EXPECT_EQ (overlay.model().file(), files[1]);
+    EXPECT_EQ (overlay.model().pattern().lowestPitch, 61);
     EXPECT_EQ (editor->getBrowse().getFileTable().getSelectedRow(), 1);
     EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 8);
     EXPECT_TRUE ((bool) editor->getBrowse().getLiveModel()->onFileSelected);
-    EXPECT_FALSE (overlay.matchByPath);
-    EXPECT_EQ (overlay.titleLabel.getText(), "second");
+    EXPECT_FALSE (overlay.model().matchesByPath());
+    EXPECT_EQ (overlay.getTitleLabel().getText(), "second");
 }
 
 TEST_F (DetailRollWiringWindow, PlayOnAStaleGridCellCloses)
@@ -214,7 +214,7 @@ TEST_F (DetailRollWiringWindow, PlayOnAStaleGridCellCloses)
     cell.filePath = files[0].getFullPathName();
     cell.axisBeats = 8.0;
     auto& overlay = open (false, {}, cell);
-    EXPECT_EQ (overlay.thumbAxisBeats, 8.0);
+    EXPECT_EQ (overlay.model().thumbAxisBeats(), 8.0);
     EXPECT_FALSE ((bool) overlay.onNavigate);
     overlay.onPlayToggle(); // the grid's cell is empty: it no longer holds this file
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay() == nullptr; }, 20s));
@@ -263,18 +263,18 @@ TEST_F (DetailRollWiringWindow, ASeekInAGridCellsRollRestartsItsClipThere)
     cell.axisBeats = 4.0;
     auto& overlay = open (false, {}, cell);
     firstNoteOver (6); // a little way into the beat: the host snapshot is fresh
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.playheadNorm >= 0.0f; }, 20s))
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.model().playhead().norm >= 0.0f; }, 20s))
         << "the roll shows where the playing cell's loop is";
-    EXPECT_DOUBLE_EQ (overlay.auditionAxisBeats, 4.0);
+    EXPECT_DOUBLE_EQ (overlay.model().playhead().auditionAxisBeats, 4.0);
     overlay.onSeek (0.7);
-    EXPECT_NEAR (overlay.playheadNorm, 0.7, 0.01) << "the playhead moves to the seek at once";
+    EXPECT_NEAR (overlay.model().playhead().norm, 0.7, 0.01) << "the playhead moves to the seek at once";
     EXPECT_EQ (firstNoteOver (30), 65) << "the loop goes on from beat 2.8 of 4: the fourth note comes next";
     const auto info = processor->getGridPlaybackInfo()[0];
     EXPECT_DOUBLE_EQ (info.playheadLoopLengthBeats, 4.0);
 
     processor->stopStack();
     firstNoteOver (2);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.playheadNorm < 0.0f; }, 20s))
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return overlay.model().playhead().norm < 0.0f; }, 20s))
         << "no playhead once the row stops";
 }
 // What a person does in the Standalone: the grid plays a 32-bar cell on the Doruvu's
@@ -333,7 +333,7 @@ TEST_F (DetailRollWiringWindow, AClickInAGridCellsRollOnTheInternalClockGoesOnFr
         for (int step = 0; step < 4; ++step)
         {
             editor->getLibraryAudition().updatePlayhead();
-            const double shownBeats = overlay.playheadNorm * overlay.overlayAxis();
+            const double shownBeats = overlay.model().playhead().norm * overlay.overlayAxis();
             EXPECT_GE (shownBeats, bar * 4.0 - blockBeats) << "bar " << bar << ", step " << step;
             EXPECT_LT (shownBeats, bar * 4.0 + 1.0) << "bar " << bar << ", step " << step;
             nextNoteOver (4);

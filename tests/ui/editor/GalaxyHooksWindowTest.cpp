@@ -158,7 +158,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     auto& live = editor->getBrowse().getLiveState();
     EXPECT_EQ (live.selectedFileId, ids[3]);
     EXPECT_TRUE (live.selectionFromGalaxy);
-    EXPECT_EQ (v.selectedFileId, ids[3]);
+    EXPECT_EQ (v.model().selectedFileId(), ids[3]);
     EXPECT_EQ (editor->getLibraryAudition().getCurrentAuditionFileId(), ids[3]);
     const auto state = processor->getAuditionState();
     EXPECT_TRUE (state.playing && state.dbId == ids[3]) << "the audition starts at once";
@@ -216,7 +216,7 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyWithoutVectorsLogsAndChangesNothin
     editor->getGalaxy().findSimilarInGalaxy (ids[0]);
     EXPECT_TRUE (log.contains ("[Galaxy] Similarity: no vectors, cannot find similar"));
     EXPECT_EQ (editor->getGalaxy().getGalaxySimilarityIndex(), nullptr) << "the next request tries again";
-    EXPECT_FALSE (view().similarActive);
+    EXPECT_FALSE (view().model().sets().similarActive);
 }
 
 TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
@@ -232,16 +232,16 @@ TEST_F (GalaxyHooksWindow, FindSimilarInGalaxyTwiceShowsThenClearsTheHighlight)
     const auto highlight = "[Galaxy] Similarity highlight: 20 neighbors for fileId " + juce::String (ids[7]);
     editor->getGalaxy().findSimilarInGalaxy (ids[7]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains (highlight); }, quillo::test::failureDeadline)) << log.lines().joinIntoString ("\n");
-    EXPECT_TRUE (v.similarActive);
-    EXPECT_EQ (v.similarSourceId, ids[7]);
-    EXPECT_EQ (v.similarIds.size(), 20u);
-    EXPECT_EQ (v.similarIds.count (ids[7]), 0u) << "the source is not its own neighbour";
-    EXPECT_EQ (v.similarIds.count (ids[8]), 1u);
-    EXPECT_EQ (v.selectedFileId, ids[7]);
+    EXPECT_TRUE (v.model().sets().similarActive);
+    EXPECT_EQ (v.model().sets().similarSourceId, ids[7]);
+    EXPECT_EQ (v.model().sets().similarIds.size(), 20u);
+    EXPECT_EQ (v.model().sets().similarIds.count (ids[7]), 0u) << "the source is not its own neighbour";
+    EXPECT_EQ (v.model().sets().similarIds.count (ids[8]), 1u);
+    EXPECT_EQ (v.model().selectedFileId(), ids[7]);
 
     editor->getGalaxy().findSimilarInGalaxy (ids[7]);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return log.countContaining (highlight) == 2; }, quillo::test::failureDeadline));
-    EXPECT_FALSE (v.similarActive) << "the same request again clears it";
+    EXPECT_FALSE (v.model().sets().similarActive) << "the same request again clears it";
 }
 
 TEST_F (GalaxyHooksWindow, ASimilarityResultAfterSwitchingToTheListIsDropped)
@@ -254,7 +254,7 @@ TEST_F (GalaxyHooksWindow, ASimilarityResultAfterSwitchingToTheListIsDropped)
     // The search of 30 vectors and its posted answer end well within this time.
     expectNothingHappensFor (std::chrono::milliseconds (300));
     EXPECT_EQ (log.countContaining ("[Galaxy] Similarity highlight:"), 0);
-    EXPECT_FALSE (view().similarActive);
+    EXPECT_FALSE (view().model().sets().similarActive);
 }
 
 // Space with no list row selected plays what the shown galaxy has selected, when it is a point of its layout.
@@ -276,18 +276,18 @@ TEST_F (GalaxyHooksWindow, SpaceWithoutAListSelectionPlaysTheShownGalaxysSelecte
     auto& keys = editor->getKeys();
     const auto audition = [this] { return editor->getLibraryAudition().getCurrentAuditionFileId(); };
 
-    v.selectedFileId = ids[1];
+    v.selectFile (ids[1]);
     EXPECT_TRUE (keys.handleSpaceKey());
     EXPECT_EQ (audition(), ids[1]);
     runBlocks (4);
     EXPECT_TRUE (keys.handleSpaceKey()) << "again: it stops";
     EXPECT_EQ (audition(), -1);
 
-    v.selectedFileId = ids[10];
+    v.selectFile (ids[10]);
     EXPECT_FALSE (keys.handleSpaceKey()) << "a selection with no point of the layout";
     EXPECT_EQ (audition(), -1);
 
-    v.selectedFileId = ids[1];
+    v.selectFile (ids[1]);
     editor->getBrowse().setActiveCenterTab (0);
     editor->getBrowse().getFileTable().deselectAllRows();
     EXPECT_FALSE (keys.handleSpaceKey()) << "the list's tab: the galaxy's selection is not Space's";

@@ -66,12 +66,12 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
     editor->getBrowse().getSource().setSearch ("kick");
     editor->getBrowse().refreshFiles();
     editor->getBrowse().setActiveCenterTab (1);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded && galaxy->points.size() == 4; }, quillo::test::failureDeadline));
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->dimmingActive; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getGalaxy().getGalaxyCentre().galaxyLoaded && galaxy->model().points().size() == 4; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->model().sets().dimmingActive; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
-    EXPECT_EQ (galaxy->dimmingIds, (std::set<juce::int64> (kicks.begin(), kicks.end())));
-    EXPECT_EQ (galaxy->visiblePointCount, 2);
-    EXPECT_FALSE (galaxy->scopeChipVisible) << "a search alone has no chip";
+    EXPECT_EQ (galaxy->model().sets().dimmingIds, (std::set<juce::int64> (kicks.begin(), kicks.end())));
+    EXPECT_EQ (galaxy->model().visiblePointCount(), 2);
+    EXPECT_FALSE (galaxy->model().scopeChip().visible) << "a search alone has no chip";
 
     // A folder chosen in the list: the refresh narrows the galaxy and shows the chip.
     {
@@ -80,29 +80,29 @@ TEST_F (GalaxyScopeWindow, TheLoadedGalaxyTakesTheSearchAndTheFolderAndTheChipSh
         editor->getBrowse().getSource().setFolderSelection (folders);
     }
     editor->getBrowse().refreshFiles();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->scopeChipVisible; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return galaxy->model().scopeChip().visible; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
-    EXPECT_EQ (galaxy->scopeIds, (std::set<juce::int64> { kicks[0], others[0] }));
-    EXPECT_EQ (galaxy->scopeChipPrefix, "Folder: ");
-    EXPECT_EQ (galaxy->scopeChipName, "drums");
-    EXPECT_EQ (galaxy->scopeChipCount, " (2)");
-    EXPECT_EQ (galaxy->visiblePointCount, 1);
+    EXPECT_EQ (galaxy->model().sets().scopeIds, (std::set<juce::int64> { kicks[0], others[0] }));
+    EXPECT_EQ (galaxy->model().scopeChip().prefix, "Folder: ");
+    EXPECT_EQ (galaxy->model().scopeChip().name, "drums");
+    EXPECT_EQ (galaxy->model().scopeChip().count, " (2)");
+    EXPECT_EQ (galaxy->model().visiblePointCount(), 1);
 
     // The chip's close box shows all files: the folder goes, the search stays.
     ASSERT_TRUE (galaxy->onScopeChipClicked != nullptr);
     galaxy->onScopeChipClicked();
     EXPECT_TRUE (editor->getBrowse().getLiveState().folderSelection.isEmpty());
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! galaxy->scopeActive; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! galaxy->model().sets().scopeActive; }, quillo::test::failureDeadline));
     ASSERT_TRUE (settled());
-    EXPECT_FALSE (galaxy->scopeChipVisible);
-    EXPECT_TRUE (galaxy->dimmingActive);
-    EXPECT_EQ (galaxy->visiblePointCount, 2);
+    EXPECT_FALSE (galaxy->model().scopeChip().visible);
+    EXPECT_TRUE (galaxy->model().sets().dimmingActive);
+    EXPECT_EQ (galaxy->model().visiblePointCount(), 2);
 
     // Nothing narrows: everything shows at once, without a pass.
     editor->getBrowse().getSource().setSearch ({});
     editor->getBrowse().refreshFiles();
-    EXPECT_FALSE (galaxy->dimmingActive || galaxy->scopeActive);
-    EXPECT_EQ (galaxy->visiblePointCount, 4);
+    EXPECT_FALSE (galaxy->model().sets().dimmingActive || galaxy->model().sets().scopeActive);
+    EXPECT_EQ (galaxy->model().visiblePointCount(), 4);
 }
 
 namespace
@@ -174,19 +174,19 @@ TEST_F (GalaxyControlsWindow, NoPointIsDrawnUnderTheZoomColumnOrTheFiltersButton
         for (const bool panelOpen : { true, false })
         {
             SCOPED_TRACE (panelOpen ? "filter panel open" : "filter panel closed");
-            if (galaxy->filterPanelVisible != panelOpen)
-                window->click (editor->getLocalPoint (galaxy, galaxy->filterToggleArea.getCentre()));
+            if (galaxy->model().filterPanelVisible() != panelOpen)
+                window->click (editor->getLocalPoint (galaxy, galaxy->model().legendHits().filterToggleArea.getCentre()));
             TestWindow::pump();
-            ASSERT_EQ (galaxy->filterPanelVisible, panelOpen);
+            ASSERT_EQ (galaxy->model().filterPanelVisible(), panelOpen);
 
             const auto image = window->snapshot();
             const auto inWindow = [&] (juce::Rectangle<int> r) { return editor->getLocalArea (galaxy, r); };
             EXPECT_GT (greenPixels (image, inWindow (galaxy->getLocalBounds())), 1000) << "the points are drawn";
-            const auto filters = inWindow (galaxy->filterToggleArea);
+            const auto filters = inWindow (galaxy->model().legendHits().filterToggleArea);
             ASSERT_FALSE (filters.isEmpty());
             EXPECT_EQ (greenPixels (image, filters), 0) << "under Filters " << filters.toString();
-            for (juce::Component* control : { (juce::Component*) &galaxy->zoomInButton, (juce::Component*) &galaxy->zoomSlider,
-                                              (juce::Component*) &galaxy->zoomOutButton, (juce::Component*) &galaxy->resetViewButton })
+            for (juce::Component* control : { (juce::Component*) &galaxy->zoomInControl(), (juce::Component*) &galaxy->zoomSliderControl(),
+                                              (juce::Component*) &galaxy->zoomOutControl(), (juce::Component*) &galaxy->resetViewControl() })
             {
                 const auto area = inWindow (control->getBounds());
                 EXPECT_EQ (greenPixels (image, area), 0) << "under " << control->getName() << " " << area.toString();

@@ -36,8 +36,8 @@ TEST_F (GrooveDetailRollWindow, TheDetailRollTakesTheStoredShiftAsDrawn)
     groove->onOpenDetail (pattern, juce::File (row->filePath), "riff", {});
     auto* overlay = editor->getInspectorArea().getDetailRoll()->getDetailOverlay();
     ASSERT_NE (overlay, nullptr);
-    EXPECT_EQ (overlay->octaveOffset, -1);
-    EXPECT_EQ (overlay->semitoneOffset, 2);
-    EXPECT_EQ (overlay->bakedSemitones, -10) << "the pattern is shown as drawn, not shifted again";
+    EXPECT_EQ (overlay->model().transposition().octave, -1);
+    EXPECT_EQ (overlay->model().transposition().semitone, 2);
+    EXPECT_EQ (overlay->model().transposition().bakedSemitones, -10) << "the pattern is shown as drawn, not shifted again";
     overlay->exitModalState (0);
 }

@@ -51,7 +51,7 @@ protected:
         roll.openDetailPianoRollOverlay (pattern, juce::File (paths[0]), {}, true, {}, std::nullopt, false, std::nullopt);
         auto& overlay = *roll.getDetailOverlay();
         overlay.rebuildDragFileAsync();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.cachedDragValid && overlay.cachedDragSignature.sameAs (overlay.currentDragSignature()); },
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.isCachedDragValid() && overlay.getCachedDragSignature().sameAs (overlay.currentDragSignature()); },
                                         failureDeadline));
         return overlay;
     }
@@ -89,9 +89,9 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
     {
         SCOPED_TRACE (c.path);
         auto& overlay = openRollWithDragFile();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return overlay.pattern.lowestPitch == 60 + shown && overlay.bakedSemitones == shown; },
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return overlay.model().pattern().lowestPitch == 60 + shown && overlay.model().transposition().bakedSemitones == shown; },
                                         failureDeadline));
-        const auto before = paintedImage (*overlay.canvas);
+        const auto before = paintedImage (overlay.getCanvas());
         c.edit (overlay);
         EXPECT_TRUE (rangeBecomes (60 + c.shift, 64 + c.shift)) << "shown: " << inspector().rangeText;
         // The groove panel's preview of the selected file follows the same revision.
@@ -99,23 +99,23 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
                                         failureDeadline))
             << "the groove preview still starts at " << (groove().previewPattern ? groove().previewPattern->lowestPitch : -1);
         // The roll draws the notes where they now sound.
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.pattern.lowestPitch == 60 + c.shift; }, failureDeadline))
-            << "the roll still draws " << overlay.pattern.lowestPitch;
-        EXPECT_EQ (overlay.pattern.highestPitch, 64 + c.shift);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.model().pattern().lowestPitch == 60 + c.shift; }, failureDeadline))
+            << "the roll still draws " << overlay.model().pattern().lowestPitch;
+        EXPECT_EQ (overlay.model().pattern().highestPitch, 64 + c.shift);
         // The canvas has one row per pitch, 127 at the top: the new lowest note's row was empty before.
-        const auto after = paintedImage (*overlay.canvas);
+        const auto after = paintedImage (overlay.getCanvas());
         const float rowHeight = (float) after.getHeight() / 128.0f;
         const int rowTop = (int) std::ceil (after.getHeight() - (60 + c.shift + 1) * rowHeight);
         bool drawnThere = false;
         for (int y = rowTop; y < (int) (rowTop + rowHeight) - 1 && ! drawnThere; ++y)
-            for (int x = overlay.canvas->keyboardWidth; x < after.getWidth() && ! drawnThere; ++x)
+            for (int x = overlay.getCanvas().keyboardWidth; x < after.getWidth() && ! drawnThere; ++x)
                 drawnThere = before.getPixelAt (x, y) != after.getPixelAt (x, y);
         EXPECT_TRUE (drawnThere) << "a note is drawn in the row of pitch " << 60 + c.shift;
         shown = c.shift;
         // A drag takes the file built for what the roll shows now, as the drag start chooses it.
         const auto now = overlay.currentDragSignature();
-        const bool cached = overlay.cachedDragValid && overlay.cachedDragSignature.sameAs (now);
-        EXPECT_EQ ((cached ? overlay.cachedDragSignature : now).spec.chain.semitones, c.shift) << (cached ? "the built file" : "a new file");
+        const bool cached = overlay.isCachedDragValid() && overlay.getCachedDragSignature().sameAs (now);
+        EXPECT_EQ ((cached ? overlay.getCachedDragSignature() : now).spec.chain.semitones, c.shift) << (cached ? "the built file" : "a new file");
         closeRoll();
     }
 }

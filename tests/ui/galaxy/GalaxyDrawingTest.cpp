@@ -62,14 +62,28 @@ TEST (GalaxyDrawing, HoverCardFlipsNearTheRightEdge)
     r.setPoints ({ point (1, middle.x, middle.y), point (2, right.x, right.y) });
     const auto background = paintInto (r).getPixelAt (300, 400);
 
-    r.tooltipVisible = true;
-    r.tooltipFileId = 1;
-    r.tooltip.fileName = "Groove.mid";
+    r.tooltipProvider = [] (juce::int64)
+    {
+        GalaxyTooltipData t;
+        t.fileName = "Groove.mid";
+        return t;
+    };
+    // The card opens on the fourth timer tick over a hovered file.
+    const auto openCardOver = [&r] (juce::int64 fileId)
+    {
+        r.hideTooltip();
+        r.setHoveredFile (fileId);
+        for (int tick = 0; tick < 4; ++tick)
+            r.timerCallback();
+        ASSERT_TRUE (r.hoverCardVisible());
+        ASSERT_EQ (r.hoverCardFileId(), fileId);
+    };
+    openCardOver (1);
     auto image = paintInto (r);
     EXPECT_NE (image.getPixelAt (617, 400), background) << "the card right of the point (x 615)";
     EXPECT_EQ (image.getPixelAt (612, 400), background);
 
-    r.tooltipFileId = 2; // at x 1100: the card opens at 1100 - 235
+    openCardOver (2); // at x 1100: the card opens at 1100 - 235
     image = paintInto (r);
     EXPECT_NE (image.getPixelAt (867, 400), background);
     EXPECT_EQ (image.getPixelAt (862, 400), background);
@@ -84,13 +98,19 @@ TEST (GalaxyDrawing, PulseRingSwingsWithThePhase)
     // 9 pixels right of the point.
     const auto ring = r.worldToScreen ({ 0.5f, 0.5f }).roundToInt() + juce::Point<int> (9, 0);
     const auto background = paintInto (r).getPixelAt (ring.x, ring.y);
-    r.playingFileId = 1;
-    r.playPulsePhase = juce::MathConstants<float>::halfPi; // radius 9
+    // The phase moves 0.1 a tick while a file plays.
+    const auto tickTo = [&r] (float phase)
+    {
+        while (std::abs (r.pulsePhase() - phase) > 0.051f)
+            r.timerCallback();
+    };
+    r.setPlayingFile (1);
+    tickTo (juce::MathConstants<float>::halfPi); // radius 9
     EXPECT_NE (paintInto (r).getPixelAt (ring.x, ring.y), background);
-    r.playPulsePhase = -juce::MathConstants<float>::halfPi; // radius 3
+    tickTo (3.0f * juce::MathConstants<float>::halfPi); // radius 3
     EXPECT_EQ (paintInto (r).getPixelAt (ring.x, ring.y), background);
-    r.playingFileId = 77; // not among the points: no ring
-    r.playPulsePhase = juce::MathConstants<float>::halfPi;
+    r.setPlayingFile (77); // not among the points: no ring
+    tickTo (juce::MathConstants<float>::halfPi);
     EXPECT_EQ (paintInto (r).getPixelAt (ring.x, ring.y), background);
 }
 
@@ -106,7 +126,7 @@ TEST (GalaxyDrawing, ComputingBarOverTheEmptyState)
     computing.setSize (600, 400);
     computing.setComputingOverlay (true, "Computing grid positions");
     paintInto (computing);
-    EXPECT_EQ (computing.emptyMessageIndex, -1) << "the computing text replaces the random message";
+    EXPECT_EQ (computing.model().emptyState().emptyMessageIndex, -1) << "the computing text replaces the random message";
 }
 
 TEST (GalaxyDrawing, ClosedFiltersButtonShowsTheBadge)
@@ -118,13 +138,13 @@ TEST (GalaxyDrawing, ClosedFiltersButtonShowsTheBadge)
     kick.drumKind = 0;
     r.setPoints ({ kick });
     r.applyLegendFilter (0);
-    r.drumKindFilter = 0;
+    r.toggleDrumKindFilter (0);
     r.setFilterPanelVisible (false);
     const int t = GalaxyLegend::textWidth (quillo::ui::uiFont (12.0f), TRANS ("Filters"));
     const int b = GalaxyLegend::textWidth (quillo::ui::uiFont (11.0f, juce::Font::bold), "2");
     const auto image = paintInto (r);
     EXPECT_EQ (image.getPixelAt (t + 62 + 3, 21).getARGB(), 0xff4488ccu) << "the badge";
-    EXPECT_EQ (r.filterToggleArea, juce::Rectangle<int> (10, 8, t + b + 74, 26));
+    EXPECT_EQ (r.model().legendHits().filterToggleArea, juce::Rectangle<int> (10, 8, t + b + 74, 26));
 }
 
 TEST (GalaxyDrawing, ZeroWidthKeepsTheCachedLayer)
@@ -133,14 +153,13 @@ TEST (GalaxyDrawing, ZeroWidthKeepsTheCachedLayer)
     r.setSize (300, 200);
     r.setPoints ({ point (1, 0.5f, 0.5f) });
     paintInto (r);
-    EXPECT_EQ (r.layerWidth, 300);
-    EXPECT_FALSE (r.pointLayerDirty);
+    EXPECT_EQ (r.pointLayerImage().getWidth(), 300);
+    EXPECT_FALSE (r.pointLayerDue());
     r.setSize (0, 200);
-    r.pointLayerDirty = true;
+    r.clearSelection(); // the layer is due again
     juce::Image image (juce::Image::ARGB, 1, 200, true);
     juce::Graphics g (image);
     r.paint (g);
-    EXPECT_EQ (r.layerWidth, 300);
-    EXPECT_TRUE (r.pointLayerDirty) << "rebuilt at the next positive size";
-    EXPECT_EQ (r.pointLayer.getWidth(), 300);
+    EXPECT_TRUE (r.pointLayerDue()) << "rebuilt at the next positive size";
+    EXPECT_EQ (r.pointLayerImage().getWidth(), 300);
 }

@@ -60,7 +60,7 @@ TEST (GalaxyGestures, AClickOnAStackReportsItsVisibleFilesAscendingAndSelectsNot
     ASSERT_EQ (rec.stacks.size(), 1u);
     EXPECT_EQ (rec.stacks[0], (std::vector<juce::int64> { 3, 4 }));
     EXPECT_EQ (rec.anchor, at.roundToInt());
-    EXPECT_EQ (r.selectedFileId, -1);
+    EXPECT_EQ (r.model().selectedFileId(), -1);
     EXPECT_TRUE (rec.activated.empty());
 
     // A popup press on the stack reports it too.
@@ -73,21 +73,19 @@ TEST (GalaxyGestures, AStackWithOneDimmedFileActsAsThatFileAndArmsTheDragOut)
     GalaxyRenderer r;
     r.setSize (800, 600);
     r.setPoints ({ point (3, 0.25f, 0.25f), point (4, 0.25f, 0.25f) });
-    r.dimmingActive = true;
-    r.dimmingIds = { 3 }; // the search matches: 4 is dimmed
-    r.recomputePointVisibility();
+    r.showSearchDimming ({ 3 }); // the search matches: 4 is dimmed
     Recorder rec (r);
     const auto at = r.worldToScreen ({ 0.25f, 0.25f });
     gesture (r, at, at);
     EXPECT_TRUE (rec.stacks.empty());
     EXPECT_EQ (rec.activated, (std::vector<juce::int64> { 3 }));
-    EXPECT_EQ (r.selectedFileId, 3);
+    EXPECT_EQ (r.model().selectedFileId(), 3);
 
     r.mouseDown (mouseEventAt (r, at));
-    EXPECT_TRUE (r.dragOutArmed);
+    EXPECT_TRUE (r.isDragOutArmed());
     r.mouseDrag (mouseEventFrom (r, at, at + juce::Point<float> (6.0f, 0.0f)));
     EXPECT_EQ (rec.dragged, (std::vector<juce::int64> { 3 }));
-    EXPECT_FALSE (r.panning);
+    EXPECT_FALSE (r.isPanning());
 }
 
 TEST (GalaxyGestures, FivePixelsIsAClickAndSixPansOrDragsOut)
@@ -112,11 +110,11 @@ TEST (GalaxyGestures, FivePixelsIsAClickAndSixPansOrDragsOut)
         const auto to = from + juce::Point<float> (0.0f, c.distance);
         gesture (r, from, to);
         EXPECT_EQ (rec.viewChanged, c.pans ? 1 : 0);
-        EXPECT_EQ (r.pan != juce::Point<float>(), c.pans);
+        EXPECT_EQ (r.model().pan() != juce::Point<float>(), c.pans);
         EXPECT_EQ (rec.dragged.size(), c.dragsOut ? 1u : 0u);
         // A click on the empty map clears the selection; a click on the selected file keeps it.
         const bool clicked = ! c.pans;
-        EXPECT_EQ (r.selectedFileId, clicked && ! c.fromSelected ? -1 : 2);
+        EXPECT_EQ (r.model().selectedFileId(), clicked && ! c.fromSelected ? -1 : 2);
     }
 }
 
@@ -126,41 +124,41 @@ TEST (GalaxyGestures, ZoomControlsAndWheelClampTheZoom)
     r.setSize (800, 600);
     Recorder rec (r);
     for (int i = 0; i < 5; ++i)
-        r.zoomInButton.onClick();
-    EXPECT_NEAR (r.zoom, std::pow (1.5f, 5.0f), 1.0e-3f);
-    EXPECT_NEAR (r.zoomSlider.getValue(), r.zoom, 1.0e-3);
+        r.zoomInControl().onClick();
+    EXPECT_NEAR (r.model().zoom(), std::pow (1.5f, 5.0f), 1.0e-3f);
+    EXPECT_NEAR (r.zoomSliderControl().getValue(), r.model().zoom(), 1.0e-3);
     EXPECT_EQ (rec.viewChanged, 5);
 
-    r.zoom = 150.0f;
-    r.zoomInButton.onClick();
-    EXPECT_EQ (r.zoom, 200.0f);
-    r.zoom = 0.6f;
-    r.zoomOutButton.onClick();
-    EXPECT_EQ (r.zoom, 0.5f);
+    r.setView (150.0f, r.model().pan());
+    r.zoomInControl().onClick();
+    EXPECT_EQ (r.model().zoom(), 200.0f);
+    r.setView (0.6f, r.model().pan());
+    r.zoomOutControl().onClick();
+    EXPECT_EQ (r.model().zoom(), 0.5f);
 
     // The world point under the centre stays there.
-    r.resetViewButton.onClick();
-    EXPECT_EQ (r.zoom, 1.0f);
-    EXPECT_EQ (r.pan, juce::Point<float>());
+    r.resetViewControl().onClick();
+    EXPECT_EQ (r.model().zoom(), 1.0f);
+    EXPECT_EQ (r.model().pan(), juce::Point<float>());
     const auto centre = r.screenToWorld ({ 400.0f, 300.0f });
-    r.zoomInButton.onClick();
+    r.zoomInControl().onClick();
     EXPECT_NEAR (r.screenToWorld ({ 400.0f, 300.0f }).x, centre.x, 1.0e-5f);
 
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = -4.0f;
     wheel.deltaX = 3.0f;
     r.mouseWheelMove (mouseEventAt (r, { 100.0f, 100.0f }), wheel);
-    EXPECT_EQ (r.zoom, 0.5f) << "a factor of 0 or below lands on the floor";
-    EXPECT_EQ (r.zoomSlider.getValue(), 0.5);
+    EXPECT_EQ (r.model().zoom(), 0.5f) << "a factor of 0 or below lands on the floor";
+    EXPECT_EQ (r.zoomSliderControl().getValue(), 0.5);
 
     const auto under = r.screenToWorld ({ 100.0f, 100.0f });
     wheel.deltaY = 1.0f;
     r.mouseWheelMove (mouseEventAt (r, { 100.0f, 100.0f }), wheel);
-    EXPECT_NEAR (r.zoom, 0.65f, 1.0e-5f);
+    EXPECT_NEAR (r.model().zoom(), 0.65f, 1.0e-5f);
     EXPECT_NEAR (r.screenToWorld ({ 100.0f, 100.0f }).y, under.y, 1.0e-5f);
 
-    r.zoomSlider.setValue (4.0, juce::sendNotificationSync);
-    EXPECT_EQ (r.zoom, 4.0f);
+    r.zoomSliderControl().setValue (4.0, juce::sendNotificationSync);
+    EXPECT_EQ (r.model().zoom(), 4.0f);
 }
 
 TEST (GalaxyGestures, TheViewModeButtonAsksForGridCoordinatesWhenNoPointHasAny)
@@ -182,13 +180,13 @@ TEST (GalaxyGestures, TheViewModeButtonAsksForGridCoordinatesWhenNoPointHasAny)
         q.gridX = q.gridY = 0.0f;
         r.setPoints ({ q, p });
         Recorder rec (r);
-        r.viewModeButton.onClick();
-        EXPECT_EQ (r.viewMode == GalaxyRenderer::ViewMode::Grid, c.switches);
+        r.viewModeControl().onClick();
+        EXPECT_EQ (r.model().viewMode() == GalaxyRenderer::ViewMode::Grid, c.switches);
         EXPECT_EQ (rec.gridNeeded, c.switches ? 0 : 1);
         if (c.switches)
         {
-            r.viewModeButton.onClick();
-            EXPECT_EQ (r.viewMode, GalaxyRenderer::ViewMode::Galaxy);
+            r.viewModeControl().onClick();
+            EXPECT_EQ (r.model().viewMode(), GalaxyRenderer::ViewMode::Galaxy);
         }
     }
 }
@@ -204,23 +202,23 @@ TEST (GalaxyGestures, KeysAreConsumedOnlyWhereTheyMeanSomething)
     EXPECT_FALSE (r.keyPressed (down));
 
     EXPECT_TRUE (r.keyPressed (juce::KeyPress ('f')));
-    EXPECT_FALSE (r.filterPanelVisible);
+    EXPECT_FALSE (r.model().filterPanelVisible());
     EXPECT_TRUE (r.keyPressed (juce::KeyPress ('F')));
-    EXPECT_TRUE (r.filterPanelVisible);
+    EXPECT_TRUE (r.model().filterPanelVisible());
     for (const auto mod : { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier })
         EXPECT_FALSE (r.keyPressed (juce::KeyPress ('f', juce::ModifierKeys (mod), 'f')));
-    EXPECT_TRUE (r.filterPanelVisible);
+    EXPECT_TRUE (r.model().filterPanelVisible());
 
     r.activateStackMember (1);
-    ASSERT_TRUE (r.neighborWalk.isOpen());
+    ASSERT_TRUE (r.model().neighborWalk().isOpen());
     EXPECT_FALSE (r.keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (r.keyPressed (down));
-    EXPECT_EQ (r.selectedFileId, 2);
+    EXPECT_EQ (r.model().selectedFileId(), 2);
     EXPECT_TRUE (r.keyPressed (up));
-    EXPECT_EQ (r.selectedFileId, 1);
+    EXPECT_EQ (r.model().selectedFileId(), 1);
     EXPECT_TRUE (r.keyPressed (up)) << "consumed even at the walk's start";
     EXPECT_TRUE (r.keyPressed (esc));
-    EXPECT_FALSE (r.neighborWalk.isOpen());
+    EXPECT_FALSE (r.model().neighborWalk().isOpen());
 }
 
 TEST (GalaxyGestures, TheHoverCardOpensOnTheFourthTick)
@@ -228,7 +226,7 @@ TEST (GalaxyGestures, TheHoverCardOpensOnTheFourthTick)
     GalaxyRenderer r;
     r.setSize (800, 600);
     r.setPoints ({ point (10, 0.5f, 0.5f), point (11, 0.7f, 0.7f) });
-    r.points[0].rating = 4;
+    r.setRating (10, 4);
     int provided = 0;
     r.tooltipProvider = [&provided] (juce::int64)
     {
@@ -243,24 +241,24 @@ TEST (GalaxyGestures, TheHoverCardOpensOnTheFourthTick)
     for (int tick = 1; tick <= 3; ++tick)
     {
         r.timerCallback();
-        EXPECT_FALSE (r.tooltipVisible) << tick;
+        EXPECT_FALSE (r.hoverCardVisible()) << tick;
     }
     r.timerCallback();
-    EXPECT_TRUE (r.tooltipVisible);
-    EXPECT_EQ (r.tooltipFileId, 10);
-    EXPECT_EQ (r.tooltip.rating, 4) << "the point's rating when the provider knows none";
+    EXPECT_TRUE (r.hoverCardVisible());
+    EXPECT_EQ (r.hoverCardFileId(), 10);
+    EXPECT_EQ (r.hoverCard().rating, 4) << "the point's rating when the provider knows none";
     EXPECT_EQ (provided, 1);
 
     r.mouseMove (mouseEventAt (r, { 30.0f, 580.0f }));
-    EXPECT_FALSE (r.tooltipVisible);
-    EXPECT_EQ (r.hoveredFileId, -1);
+    EXPECT_FALSE (r.hoverCardVisible());
+    EXPECT_EQ (r.model().hoveredFileId(), -1);
 
     // Never over the walk's current file.
     r.activateStackMember (11);
     r.mouseMove (mouseEventAt (r, r.worldToScreen ({ 0.7f, 0.7f })));
     for (int tick = 0; tick < 6; ++tick)
         r.timerCallback();
-    EXPECT_FALSE (r.tooltipVisible);
+    EXPECT_FALSE (r.hoverCardVisible());
 }
 
 TEST (GalaxyGestures, TheDeepZoomLineNeedsZoomAbove150AndAnIdDivisibleByFive)
@@ -280,14 +278,13 @@ TEST (GalaxyGestures, TheDeepZoomLineNeedsZoomAbove150AndAnIdDivisibleByFive)
         const auto at = r.worldToScreen ({ 0.5f, 0.5f });
         auto view = r.viewTransform();
         view.zoomAbout (at, c.zoom);
-        r.zoom = view.zoom;
-        r.pan = view.pan;
+        r.setView (view.zoom, view.pan);
         r.mouseMove (mouseEventAt (r, at));
-        ASSERT_EQ (r.hoveredFileId, c.id);
+        ASSERT_EQ (r.model().hoveredFileId(), c.id);
         for (int tick = 0; tick < 4; ++tick)
             r.timerCallback();
-        ASSERT_TRUE (r.tooltipVisible);
-        EXPECT_EQ (r.showDeepZoomNote, c.note) << c.id << " at " << c.zoom;
+        ASSERT_TRUE (r.hoverCardVisible());
+        EXPECT_EQ (r.hoverCardDeepZoomNote(), c.note) << c.id << " at " << c.zoom;
     }
 }
 
@@ -296,32 +293,21 @@ TEST (GalaxyGestures, LabelsSettleAfterNineStillTicksAndTheChipGlowReplays)
     GalaxyRenderer r;
     r.setSize (800, 600);
     r.setPoints ({ point (1, 0.5f, 0.5f) });
-    r.labelsDirty = false;
-    r.zoom = 2.0f;
+    paintInto (r); // the labels are drawn: none due
+    ASSERT_FALSE (r.labelsDue());
+    r.setView (2.0f, r.model().pan());
     r.timerCallback();
-    EXPECT_EQ (r.settleTicks, 9);
     for (int tick = 0; tick < 8; ++tick)
         r.timerCallback();
-    EXPECT_FALSE (r.labelsDirty);
+    EXPECT_FALSE (r.labelsDue());
     r.timerCallback();
-    EXPECT_TRUE (r.labelsDirty);
+    EXPECT_TRUE (r.labelsDue());
 
-    r.scopeChipVisible = true;
-    r.scopeChipArea = { 300, 571, 200, 22 };
-    const auto now = juce::Time::getMillisecondCounter();
-    r.scopeChipShownMs = now - 5000;
+    // The pulse phase wraps after a turn (the chip's glow is timed in the model's tests).
+    r.setPlayingFile (1);
+    for (int tick = 0; tick < 62; ++tick)
+        r.timerCallback();
+    EXPECT_NEAR (r.pulsePhase(), 6.2f, 1.0e-3f);
     r.timerCallback();
-    EXPECT_EQ (r.scopeChipShownMs, now - 5000) << "between the glows";
-    r.scopeChipShownMs = now - 10001;
-    r.scopeChipHovered = true;
-    r.timerCallback();
-    EXPECT_EQ (r.scopeChipShownMs, now - 10001) << "not while hovered";
-    r.scopeChipHovered = false;
-    r.timerCallback();
-    EXPECT_GE (r.scopeChipShownMs, now) << "the glow replays";
-
-    r.playingFileId = 1;
-    r.playPulsePhase = 6.25f;
-    r.timerCallback();
-    EXPECT_NEAR (r.playPulsePhase, 0.07f, 1.0e-4f);
+    EXPECT_NEAR (r.pulsePhase(), 0.02f, 1.0e-3f);
 }

@@ -59,7 +59,7 @@ TEST (GalaxyGesturesWindow, ClicksDragsAndKeysThroughTheWindow)
     const auto open = window.colourAt (inPanel);
     EXPECT_TRUE (window.press (juce::KeyPress ('f')));
     TestWindow::pump();
-    EXPECT_FALSE (r.filterPanelVisible);
+    EXPECT_FALSE (r.model().filterPanelVisible());
     EXPECT_NE (window.colourAt (inPanel), open);
     EXPECT_FALSE (window.press (juce::KeyPress (juce::KeyPress::escapeKey)));
 }

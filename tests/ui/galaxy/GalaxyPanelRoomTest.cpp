@@ -35,22 +35,22 @@ TEST (GalaxyPanelRoom, ControlsInsideTheViewAndPointsBetweenPanelAndBar)
             corners.push_back (p);
         }
         r.setPoints (corners);
-        ASSERT_TRUE (r.filterPanelVisible);
+        ASSERT_TRUE (r.model().filterPanelVisible());
         paintInto (r);
 
         const juce::Rectangle<int> view (0, 0, c.width, c.height);
-        const int panel = GalaxyLegend::panelHeight (r);
-        std::vector<GalaxyRenderer::HitArea> controls (r.legendRowAreas.begin(), r.legendRowAreas.end());
-        controls.insert (controls.end(), r.keyModeAreas.begin(), r.keyModeAreas.end());
-        controls.insert (controls.end(), r.tempoPresetAreas.begin(), r.tempoPresetAreas.end());
-        controls.insert (controls.end(), r.genreChipAreas.begin(), r.genreChipAreas.end());
-        controls.push_back (r.keyboardArea);
-        controls.push_back (r.favouritesToggleArea);
-        ASSERT_EQ (r.legendRowAreas.size(), 9u);
+        const int panel = GalaxyLegend::panelHeight (r.model(), r.getWidth());
+        std::vector<GalaxyLegendHits::Area> controls (r.model().legendHits().legendRowAreas.begin(), r.model().legendHits().legendRowAreas.end());
+        controls.insert (controls.end(), r.model().legendHits().keyModeAreas.begin(), r.model().legendHits().keyModeAreas.end());
+        controls.insert (controls.end(), r.model().legendHits().tempoPresetAreas.begin(), r.model().legendHits().tempoPresetAreas.end());
+        controls.insert (controls.end(), r.model().legendHits().genreChipAreas.begin(), r.model().legendHits().genreChipAreas.end());
+        controls.push_back (r.model().legendHits().keyboardArea);
+        controls.push_back (r.model().legendHits().favouritesToggleArea);
+        ASSERT_EQ (r.model().legendHits().legendRowAreas.size(), 9u);
         // A category's click area runs on past its name into the gap; its dot and name start inside.
-        for (const auto& area : r.legendRowAreas)
+        for (const auto& area : r.model().legendHits().legendRowAreas)
             EXPECT_TRUE (area.getX() >= 0 && area.getX() + 40 <= c.width && area.getY() >= 0) << area.toString();
-        for (size_t i = r.legendRowAreas.size(); i < controls.size(); ++i)
+        for (size_t i = r.model().legendHits().legendRowAreas.size(); i < controls.size(); ++i)
             EXPECT_TRUE (view.contains (controls[i])) << controls[i].toString();
         for (const auto& area : controls)
             EXPECT_LE (area.getBottom(), panel) << area.toString() << " below the panel's " << panel;

@@ -17,13 +17,13 @@ TEST (GalaxyRenderer, SignedZerosShareAStackAndNaNJoinsNone)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     r.setPoints ({ point (9, 0.0f, 0.0f), point (3, -0.0f, 0.0f), point (5, 0.0f, -0.0f), point (4, nan, 0.5f), point (7, 0.5f, 0.5f),
                    point (7, 0.25f, 0.25f) });
-    ASSERT_EQ (r.stacks.size(), 3u);
-    EXPECT_EQ (r.stacks[0].members, (std::vector<int> { 1, 2, 0 })) << "ascending file id";
-    EXPECT_EQ (r.stacks[0].topMember, 1);
-    EXPECT_EQ (r.stacks[0].visibleCount, 3);
-    EXPECT_EQ (r.pointStack, (std::vector<int> { 0, 0, 0, -1, 1, 2 }));
-    EXPECT_EQ (r.fileIndex.at (7), 5) << "a repeated id: the last wins";
-    EXPECT_EQ (r.visiblePointCount, 6);
+    ASSERT_EQ (r.model().stacks().size(), 3u);
+    EXPECT_EQ (r.model().stacks()[0].members, (std::vector<int> { 1, 2, 0 })) << "ascending file id";
+    EXPECT_EQ (r.model().stacks()[0].topMember, 1);
+    EXPECT_EQ (r.model().stacks()[0].visibleCount, 3);
+    EXPECT_EQ (r.model().pointStack(), (std::vector<int> { 0, 0, 0, -1, 1, 2 }));
+    EXPECT_EQ (r.model().fileIndex().at (7), 5) << "a repeated id: the last wins";
+    EXPECT_EQ (r.model().visiblePointCount(), 6);
     EXPECT_EQ (r.fileAtPoint (r.worldToScreen ({ 0.25f, 0.25f })), 7);
     EXPECT_EQ (r.stackAtPoint (r.worldToScreen ({ 0.0f, 0.0f })), 0);
 }
@@ -33,19 +33,24 @@ TEST (GalaxyRenderer, SetPointsResetsFiltersButKeepsTheView)
     GalaxyRenderer r;
     r.setSize (1200, 800);
     r.setPoints ({ point (1, 0.2f, 0.2f, 1), point (2, 0.3f, 0.3f, 1) });
-    r.zoom = 3.0f;
-    r.pan = { 0.1f, 0.2f };
+    r.setView (3.0f, { 0.1f, 0.2f });
     r.setViewMode (GalaxyRenderer::ViewMode::Grid);
     r.activateStackMember (1);
-    ASSERT_TRUE (r.neighborWalk.isOpen());
-    r.typeFilter = 1;
-    r.keyFilter = 4;
-    r.keyModeFilter = 2;
-    r.genreFilter = "Rock";
-    r.favouritesOnly = r.dimmingActive = r.scopeActive = true;
-    r.dimmingIds = { 1 };
-    r.similarActive = true;
-    r.similarIds = { 2 };
+    ASSERT_TRUE (r.model().neighborWalk().isOpen());
+    r.setPoints ({ point (1, 0.2f, 0.2f, 1), point (2, 0.3f, 0.3f, 1) });
+    EXPECT_EQ (r.model().selectedFileId(), -1);
+    EXPECT_FALSE (r.model().neighborWalk().isOpen());
+
+    r.showSearchDimming ({ 1 });
+    r.setScope ({});
+    GalaxyFilters filters;
+    filters.typeFilter = 1;
+    filters.keyFilter = 4;
+    filters.keyModeFilter = 2;
+    filters.genreFilter = "Rock";
+    filters.favouritesOnly = true;
+    r.setFilters (filters);
+    r.showSimilar (-1, { 2 });
     int willChange = 0;
     r.onViewWillChange = [&] { ++willChange; };
 
@@ -53,16 +58,16 @@ TEST (GalaxyRenderer, SetPointsResetsFiltersButKeepsTheView)
     genreless.genre = "Rock; Pop;rock";
     r.setPoints ({ genreless, point (2, 0.3f, 0.3f, 1) });
     EXPECT_EQ (willChange, 1);
-    EXPECT_EQ (r.zoom, 3.0f);
-    EXPECT_EQ (r.pan, juce::Point<float> (0.1f, 0.2f));
-    EXPECT_EQ (r.viewMode, GalaxyRenderer::ViewMode::Grid);
-    EXPECT_EQ (r.countActiveFilters(), 0);
-    EXPECT_FALSE (r.dimmingActive || r.scopeActive);
-    EXPECT_TRUE (r.dimmingIds.empty());
-    EXPECT_TRUE (r.similarActive) << "the similarity highlight is kept";
-    EXPECT_EQ (r.selectedFileId, -1);
-    EXPECT_FALSE (r.neighborWalk.isOpen());
-    EXPECT_EQ (r.allGenres, (std::vector<juce::String> { "Pop", "Rock", "rock" }));
+    EXPECT_EQ (r.model().zoom(), 3.0f);
+    EXPECT_EQ (r.model().pan(), juce::Point<float> (0.1f, 0.2f));
+    EXPECT_EQ (r.model().viewMode(), GalaxyRenderer::ViewMode::Grid);
+    EXPECT_EQ (r.model().countActiveFilters(), 0);
+    EXPECT_FALSE (r.model().sets().dimmingActive || r.model().sets().scopeActive);
+    EXPECT_TRUE (r.model().sets().dimmingIds.empty());
+    EXPECT_TRUE (r.model().sets().similarActive) << "the similarity highlight is kept";
+    EXPECT_EQ (r.model().selectedFileId(), -1);
+    EXPECT_FALSE (r.model().neighborWalk().isOpen());
+    EXPECT_EQ (r.model().allGenres(), (std::vector<juce::String> { "Pop", "Rock", "rock" }));
 }
 
 TEST (GalaxyRenderer, PickRadiusInBothViews)
@@ -86,19 +91,18 @@ TEST (GalaxyRenderer, PickRadiusInBothViews)
     // radius 29, well inside the 3 x 3 picking cells around the pointer.
     auto view = r.viewTransform();
     view.zoomAbout (c, 10.0f);
-    r.zoom = view.zoom;
-    r.pan = view.pan;
-    r.gridSize = 200;
+    r.setView (view.zoom, view.pan);
+    r.setGridSize (200);
     EXPECT_EQ (r.fileAtPoint (at (28.0f, 0.0f)), 1);
     EXPECT_EQ (r.fileAtPoint (at (30.0f, 0.0f)), -1);
-    r.gridSize = 10000;
+    r.setGridSize (10000);
     EXPECT_EQ (r.fileAtPoint (at (9.0f, 0.0f)), 1);
     EXPECT_EQ (r.fileAtPoint (at (11.0f, 0.0f)), -1);
     result = r.filesAtPoint (at (5.0f, 0.0f));
     EXPECT_EQ (result.stackIndex, -1);
     EXPECT_EQ (result.anchor, c.roundToInt());
 
-    r.points[0].dimmed = true;
+    r.showSearchDimming ({});
     EXPECT_EQ (r.fileAtPoint (c), -1) << "a dimmed point is never picked";
 }
 
@@ -130,16 +134,16 @@ TEST (GalaxyRenderer, EmptyStateKeepsItsMessageUntilNewPoints)
     GalaxyRenderer r;
     r.setSize (400, 300);
     paintInto (r);
-    const int chosen = r.emptyMessageIndex;
+    const int chosen = r.model().emptyState().emptyMessageIndex;
     EXPECT_GE (chosen, 0);
     EXPECT_LT (chosen, 10);
     paintInto (r);
-    EXPECT_EQ (r.emptyMessageIndex, chosen);
+    EXPECT_EQ (r.model().emptyState().emptyMessageIndex, chosen);
     r.setPoints ({});
-    EXPECT_EQ (r.emptyMessageIndex, -1);
-    r.emptyMessage = "Loading";
+    EXPECT_EQ (r.model().emptyState().emptyMessageIndex, -1);
+    r.setEmptyMessage ("Loading");
     paintInto (r);
-    EXPECT_EQ (r.emptyMessageIndex, -1) << "the loading text is shown instead";
+    EXPECT_EQ (r.model().emptyState().emptyMessageIndex, -1) << "the loading text is shown instead";
 }
 
 TEST (GalaxyRenderer, StackBadgeCountsTheFilesTheViewShows)
@@ -151,7 +155,7 @@ TEST (GalaxyRenderer, StackBadgeCountsTheFilesTheViewShows)
         points.push_back (point (i, 0.5f, 0.5f, i == 1 ? 2 : 3));
     r.setPoints (points);
     r.setFilterPanelVisible (false);
-    r.hoveredFileId = 1;
+    r.setHoveredFile (1);
     // The badge sits up and right of the stack's point.
     const auto c = r.worldToScreen ({ 0.5f, 0.5f }).roundToInt();
     const juce::Point<int> inBadge (c.x + 6, c.y - 11), background (c.x + 100, c.y - 100);
@@ -159,7 +163,7 @@ TEST (GalaxyRenderer, StackBadgeCountsTheFilesTheViewShows)
     auto image = paintInto (r);
     EXPECT_NE (image.getPixelAt (inBadge.x, inBadge.y), image.getPixelAt (background.x, background.y)) << "five files: a badge";
     r.applyLegendFilter (2);
-    EXPECT_EQ (r.stacks[0].visibleCount, 1);
+    EXPECT_EQ (r.model().stacks()[0].visibleCount, 1);
     image = paintInto (r);
     EXPECT_EQ (image.getPixelAt (inBadge.x, inBadge.y), image.getPixelAt (background.x, background.y)) << "one visible: none";
 }
@@ -174,32 +178,32 @@ TEST (GalaxyRenderer, LegendRecordsHitAreasOnlyWhileOpen)
     r.setPoints ({ drums });
     r.applyLegendFilter (0);
     paintInto (r);
-    EXPECT_EQ (r.legendRowAreas.size(), 9u);
-    EXPECT_EQ (r.drumKindAreas.size(), 6u) << "the drum-kind list while Drums is selected";
-    EXPECT_EQ (r.pianoKeyAreas.size(), 12u);
-    EXPECT_EQ (r.keyModeAreas.size(), 2u);
-    EXPECT_EQ (r.tempoPresetAreas.size(), 3u);
-    EXPECT_EQ (r.genreChipNames, (std::vector<juce::String> { "House" }));
-    EXPECT_GT (r.favouritesToggleArea.getWidth(), 0);
-    EXPECT_EQ (r.clearFiltersArea.getWidth(), 0) << "no Clear for a category alone";
-    EXPECT_EQ (r.genreChipAtPoint (r.genreChipAreas[0].getCentre()), 0);
-    EXPECT_EQ (r.drumSubItemAtPoint (r.drumKindAreas[3].getCentre()), 3);
-    EXPECT_EQ (r.tempoPresetAtPoint ({ -5, -5 }), -1);
+    EXPECT_EQ (r.model().legendHits().legendRowAreas.size(), 9u);
+    EXPECT_EQ (r.model().legendHits().drumKindAreas.size(), 6u) << "the drum-kind list while Drums is selected";
+    EXPECT_EQ (r.model().legendHits().pianoKeyAreas.size(), 12u);
+    EXPECT_EQ (r.model().legendHits().keyModeAreas.size(), 2u);
+    EXPECT_EQ (r.model().legendHits().tempoPresetAreas.size(), 3u);
+    EXPECT_EQ (r.model().legendHits().genreChipNames, (std::vector<juce::String> { "House" }));
+    EXPECT_GT (r.model().legendHits().favouritesToggleArea.getWidth(), 0);
+    EXPECT_EQ (r.model().legendHits().clearFiltersArea.getWidth(), 0) << "no Clear for a category alone";
+    EXPECT_EQ (r.model().genreChipAtPoint (r.model().legendHits().genreChipAreas[0].getCentre()), 0);
+    EXPECT_EQ (r.model().drumSubItemAtPoint (r.model().legendHits().drumKindAreas[3].getCentre()), 3);
+    EXPECT_EQ (r.model().tempoPresetAtPoint ({ -5, -5 }), -1);
 
     // A point on a black key and on the white key below it: the black key.
-    const auto cSharp = r.pianoKeyAreas[1];
-    EXPECT_EQ (r.pianoKeyAtPoint ({ cSharp.getX() + 1, cSharp.getY() + 2 }), 1);
-    EXPECT_EQ (r.pianoKeyAtPoint ({ r.pianoKeyAreas[0].getX() + 1, r.pianoKeyAreas[0].getBottom() - 2 }), 0);
-    EXPECT_GE (r.neighborStackArea().getY(), r.genreChipAreas[0].getBottom() + 6);
+    const auto cSharp = r.model().legendHits().pianoKeyAreas[1];
+    EXPECT_EQ (r.model().pianoKeyAtPoint ({ cSharp.getX() + 1, cSharp.getY() + 2 }), 1);
+    EXPECT_EQ (r.model().pianoKeyAtPoint ({ r.model().legendHits().pianoKeyAreas[0].getX() + 1, r.model().legendHits().pianoKeyAreas[0].getBottom() - 2 }), 0);
+    EXPECT_GE (r.neighborStackArea().getY(), r.model().legendHits().genreChipAreas[0].getBottom() + 6);
 
-    r.drumKindFilter = 0;
-    EXPECT_EQ (r.countActiveFilters(), 2) << "Drums and Kick";
+    r.toggleDrumKindFilter (0);
+    EXPECT_EQ (r.model().countActiveFilters(), 2) << "Drums and Kick";
     r.setFilterPanelVisible (false);
     paintInto (r);
-    EXPECT_GT (r.filterToggleArea.getWidth(), 0);
-    EXPECT_TRUE (r.legendRowAreas.empty() && r.drumKindAreas.empty() && r.pianoKeyAreas.empty() && r.genreChipAreas.empty());
-    EXPECT_EQ (r.keyboardArea.getWidth(), 0);
-    EXPECT_EQ (r.pianoKeyAtPoint ({ 200, 40 }), -1);
+    EXPECT_GT (r.model().legendHits().filterToggleArea.getWidth(), 0);
+    EXPECT_TRUE (r.model().legendHits().legendRowAreas.empty() && r.model().legendHits().drumKindAreas.empty() && r.model().legendHits().pianoKeyAreas.empty() && r.model().legendHits().genreChipAreas.empty());
+    EXPECT_EQ (r.model().legendHits().keyboardArea.getWidth(), 0);
+    EXPECT_EQ (r.model().pianoKeyAtPoint ({ 200, 40 }), -1);
     EXPECT_EQ (r.neighborStackArea(), juce::Rectangle<int> (10, 40, 940, 550));
 }
 
@@ -212,16 +216,15 @@ TEST (GalaxyRenderer, ClearDimmingResetsFiltersAndRecoloursDrums)
     kick.drumColour = 0xffcc2222;
     r.setPoints ({ kick, point (2, 0.4f, 0.4f, 1) });
     r.applyLegendFilter (0);
-    EXPECT_EQ (r.points[0].colour, 0xffcc2222u);
-    EXPECT_TRUE (r.points[1].dimmed);
-    r.scopeActive = true;
-    r.scopeIds = { 2 };
+    EXPECT_EQ (r.model().points()[0].colour, 0xffcc2222u);
+    EXPECT_TRUE (r.model().points()[1].dimmed);
+    r.setScope ({ 2 });
     r.clearDimming();
-    EXPECT_EQ (r.countActiveFilters(), 0);
-    EXPECT_EQ (r.points[0].colour, 0xffe74c3cu);
-    EXPECT_TRUE (r.points[0].dimmed) << "the scope still dims";
-    EXPECT_FALSE (r.points[1].dimmed);
-    EXPECT_EQ (r.visiblePointCount, 1);
+    EXPECT_EQ (r.model().countActiveFilters(), 0);
+    EXPECT_EQ (r.model().points()[0].colour, 0xffe74c3cu);
+    EXPECT_TRUE (r.model().points()[0].dimmed) << "the scope still dims";
+    EXPECT_FALSE (r.model().points()[1].dimmed);
+    EXPECT_EQ (r.model().visiblePointCount(), 1);
 }
 
 TEST (GalaxyRenderer, NeighbourWalkOpensStepsAndCloses)
@@ -238,28 +241,28 @@ TEST (GalaxyRenderer, NeighbourWalkOpensStepsAndCloses)
     r.neighborRowProvider = [&] (juce::int64 id) { ++rows; return GalaxyNeighborRowInfo { "File " + juce::String (id), {} }; };
 
     r.activateStackMember (100);
-    ASSERT_EQ (r.neighborWalk.entries, (std::vector<juce::int64> { 100, 101, 102, 103, 104 }));
+    ASSERT_EQ (r.model().neighborWalk().entries, (std::vector<juce::int64> { 100, 101, 102, 103, 104 }));
     EXPECT_EQ (rows, 3) << "the window's rows only";
     r.stepNeighborStack (-1);
-    EXPECT_EQ (r.neighborWalk.current, 0) << "no step before the start";
+    EXPECT_EQ (r.model().neighborWalk().current, 0) << "no step before the start";
     r.stepNeighborStack (2);
-    EXPECT_EQ (r.selectedFileId, 102);
+    EXPECT_EQ (r.model().selectedFileId(), 102);
     EXPECT_EQ (rows, 5);
     EXPECT_EQ (activated, (std::vector<juce::int64> { 100, 102 }));
     r.activateStackMember (102);
-    EXPECT_EQ (r.neighborWalk.current, 2) << "activating the current entry keeps the walk";
+    EXPECT_EQ (r.model().neighborWalk().current, 2) << "activating the current entry keeps the walk";
 
     paintInto (r);
-    EXPECT_FALSE (r.neighborView.bounds.isEmpty());
-    EXPECT_EQ (r.neighborView.hitTest (r.neighborView.bounds.getPosition() + juce::Point<int> (10, 70)).kind, GalaxyNeighborStackView::StepUp);
+    EXPECT_FALSE (r.neighborStackView().bounds.isEmpty());
+    EXPECT_EQ (r.neighborStackView().hitTest (r.neighborStackView().bounds.getPosition() + juce::Point<int> (10, 70)).kind, GalaxyNeighborStackView::StepUp);
 
     r.selectFile (104);
-    EXPECT_FALSE (r.neighborWalk.isOpen()) << "selecting another file closes the walk";
-    EXPECT_TRUE (r.neighborView.bounds.isEmpty());
+    EXPECT_FALSE (r.model().neighborWalk().isOpen()) << "selecting another file closes the walk";
+    EXPECT_TRUE (r.neighborStackView().bounds.isEmpty());
     r.activateStackMember (104);
-    EXPECT_TRUE (r.neighborWalk.isOpen());
+    EXPECT_TRUE (r.model().neighborWalk().isOpen());
     r.setViewMode (GalaxyRenderer::ViewMode::Grid);
-    EXPECT_FALSE (r.neighborWalk.isOpen());
+    EXPECT_FALSE (r.model().neighborWalk().isOpen());
 }
 
 TEST (GalaxyHoverCard, HeightAndPlacement)

@@ -181,20 +181,21 @@ TEST (GalaxyVisibility, RendererParsesKeysOnceAndClosesAWalkItDims)
     r.onViewWillChange = [&] { ++willChange; };
     r.recomputePointVisibility();
     EXPECT_EQ (willChange, 1);
-    EXPECT_TRUE (r.points[0].keys.empty()) << "nothing parsed without a key filter";
-    EXPECT_EQ (r.visiblePointCount, 4);
+    EXPECT_TRUE (r.model().points()[0].keys.empty()) << "nothing parsed without a key filter";
+    EXPECT_EQ (r.model().visiblePointCount(), 4);
 
     r.activateStackMember (1);
-    ASSERT_EQ (r.neighborWalk.entries.size(), 3u) << "the start and the two other non-drum files";
-    r.typeFilter = 1;
-    r.recomputePointVisibility();
-    EXPECT_TRUE (r.neighborWalk.isOpen()) << "all of its files stay live";
+    ASSERT_EQ (r.model().neighborWalk().entries.size(), 3u) << "the start and the two other non-drum files";
+    GalaxyFilters filters;
+    filters.typeFilter = 1;
+    r.setFilters (filters);
+    EXPECT_TRUE (r.model().neighborWalk().isOpen()) << "all of its files stay live";
 
-    r.keyFilter = 2;
-    r.recomputePointVisibility();
-    EXPECT_TRUE (r.pointKeysParsed);
-    EXPECT_EQ (r.points[0].keys, (std::vector<ParsedKey> { { 0, 0 } }));
-    EXPECT_TRUE (r.points[0].dimmed);
-    EXPECT_FALSE (r.neighborWalk.isOpen()) << "its start file was dimmed";
-    EXPECT_EQ (r.visiblePointCount, 2);
+    filters.keyFilter = 2;
+    r.setFilters (filters);
+    EXPECT_TRUE (r.model().keysParsed());
+    EXPECT_EQ (r.model().points()[0].keys, (std::vector<ParsedKey> { { 0, 0 } }));
+    EXPECT_TRUE (r.model().points()[0].dimmed);
+    EXPECT_FALSE (r.model().neighborWalk().isOpen()) << "its start file was dimmed";
+    EXPECT_EQ (r.model().visiblePointCount(), 2);
 }

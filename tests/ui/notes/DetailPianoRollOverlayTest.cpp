@@ -70,16 +70,16 @@ TEST_F (DetailPianoRollOverlayTest, LayoutAt1200By800)
     EXPECT_EQ (l.RRH, 536);
     EXPECT_EQ (l.VH, 52);
     EXPECT_EQ (l.Z, 720);
-    EXPECT_EQ (overlay->zoomCluster->getBounds(), juce::Rectangle<int> (1050, 564, 72, 98));
-    EXPECT_EQ (overlay->loopFillsWindowButton->getBounds(), juce::Rectangle<int> (1102, 725, 24, 20));
-    EXPECT_EQ (overlay->viewport.getBounds(), juce::Rectangle<int> (62, 132, 1076, 536));
+    EXPECT_EQ (overlay->getZoomCluster().getBounds(), juce::Rectangle<int> (1050, 564, 72, 98));
+    EXPECT_EQ (overlay->getLoopFillsWindowButton().getBounds(), juce::Rectangle<int> (1102, 725, 24, 20));
+    EXPECT_EQ (overlay->getViewport().getBounds(), juce::Rectangle<int> (62, 132, 1076, 536));
     EXPECT_GE (l.G, 56);
-    EXPECT_EQ (overlay->titleLabel.getText(), "Riff");
+    EXPECT_EQ (overlay->getTitleLabel().getText(), "Riff");
 
     // Without transposition the title starts 10 px right of the drag button.
     overlay->setTransposeControlsVisible (false);
-    EXPECT_FALSE (overlay->octaveLabel.isVisible());
-    EXPECT_EQ (overlay->titleLabel.getX(), overlay->dragButton->getRight() + 10);
+    EXPECT_FALSE (overlay->getOctaveLabel().isVisible());
+    EXPECT_EQ (overlay->getTitleLabel().getX(), overlay->getDragButton().getRight() + 10);
     EXPECT_FALSE (overlay->keyPressed (juce::KeyPress ('+')));
 }
 
@@ -95,80 +95,80 @@ TEST_F (DetailPianoRollOverlayTest, Texts)
     EXPECT_EQ (formatOctaveLabelText (-4), "Octave -4");
     EXPECT_EQ (formatSemitoneLabelText (0), "Semitone 0");
     EXPECT_EQ (formatSemitoneLabelText (-11), "Semitone -11");
-    EXPECT_EQ (overlay->lcdLabel.getText(), "--.-- | BPM");
+    EXPECT_EQ (overlay->getLcdLabel().getText(), "--.-- | BPM");
 
     make ({});
-    EXPECT_EQ (overlay->statusLabel.getText(), "0 notes  |  Range --  |  Length 4 bars  |  Loop off");
-    EXPECT_EQ (overlay->visiblePitchRows, 28.0);
+    EXPECT_EQ (overlay->getStatusLabel().getText(), "0 notes  |  Range --  |  Length 4 bars  |  Loop off");
+    EXPECT_EQ (overlay->model().visiblePitchRows(), 28.0);
     EXPECT_EQ (initialVisiblePitchRows (patternSpanning (0, 100)), 105.0);
     EXPECT_EQ (initialVisiblePitchRows (patternSpanning (0, 127)), 128.0);
 
     // Play while the launch waits, Stop once it sounds.
-    EXPECT_EQ (overlay->playButton->glyph, "Play");
-    overlay->launchArmed = true;
+    EXPECT_EQ (overlay->getPlayButton().glyph, "Play");
+    overlay->setLaunchArmed (true);
     overlay->setPlayhead (0.25f, 16.0);
-    EXPECT_EQ (overlay->playButton->glyph, "Play");
-    overlay->launchArmed = false;
+    EXPECT_EQ (overlay->getPlayButton().glyph, "Play");
+    overlay->setLaunchArmed (false);
     overlay->updateTransportButton();
-    EXPECT_EQ (overlay->playButton->glyph, "Stop");
-    EXPECT_TRUE (overlay->playButton->active);
-    overlay->tempoBpm = 120.0;
+    EXPECT_EQ (overlay->getPlayButton().glyph, "Stop");
+    EXPECT_TRUE (overlay->getPlayButton().active);
+    overlay->setTempo (120.0);
     overlay->updateLcdDisplay();
-    EXPECT_EQ (overlay->lcdLabel.getText(), "2.1 | 120.0 BPM");
+    EXPECT_EQ (overlay->getLcdLabel().getText(), "2.1 | 120.0 BPM");
 }
 
 TEST_F (DetailPianoRollOverlayTest, ViewAlgebra)
 {
-    overlay->thumbAxisBeats = 64.0;
+    overlay->setThumbAxis (64.0);
     overlay->setTimeView (0, 16);
     overlay->zoomTimeOut();
-    EXPECT_DOUBLE_EQ (overlay->viewStartBeats, 0.0);
-    EXPECT_DOUBLE_EQ (overlay->viewLengthBeats, 24.0);
+    EXPECT_DOUBLE_EQ (overlay->model().viewStartBeats(), 0.0);
+    EXPECT_DOUBLE_EQ (overlay->model().viewLengthBeats(), 24.0);
     overlay->setTimeView (0, 16);
     overlay->zoomTimeIn();
-    EXPECT_NEAR (overlay->viewStartBeats, 2.6667, 1e-3);
-    EXPECT_NEAR (overlay->viewLengthBeats, 10.6667, 1e-3);
+    EXPECT_NEAR (overlay->model().viewStartBeats(), 2.6667, 1e-3);
+    EXPECT_NEAR (overlay->model().viewLengthBeats(), 10.6667, 1e-3);
     overlay->setTimeView (-5, 500);
-    EXPECT_DOUBLE_EQ (overlay->viewStartBeats, 0.0);
-    EXPECT_DOUBLE_EQ (overlay->viewLengthBeats, 64.0);
+    EXPECT_DOUBLE_EQ (overlay->model().viewStartBeats(), 0.0);
+    EXPECT_DOUBLE_EQ (overlay->model().viewLengthBeats(), 64.0);
 
     // Ctrl+wheel at the note area's left edge keeps the start and scales by 1.2^4.
     overlay->setTimeView (0, 32);
     const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
     juce::MouseWheelDetails wheel { 0.0f, 1.0f, false, false, false };
     EXPECT_TRUE (overlay->handleTimeWheel (mouseEventAt (*overlay, { (float) xAt (0), 300.0f }, ctrl), wheel));
-    EXPECT_DOUBLE_EQ (overlay->viewStartBeats, 0.0);
-    EXPECT_NEAR (overlay->viewLengthBeats, 32.0 / 2.0736, 1e-9);
+    EXPECT_DOUBLE_EQ (overlay->model().viewStartBeats(), 0.0);
+    EXPECT_NEAR (overlay->model().viewLengthBeats(), 32.0 / 2.0736, 1e-9);
     wheel.deltaY = -1.0f;
     overlay->handleTimeWheel (mouseEventAt (*overlay, { (float) xAt (0), 300.0f }, ctrl), wheel);
-    EXPECT_NEAR (overlay->viewLengthBeats, 32.0, 1e-9);
+    EXPECT_NEAR (overlay->model().viewLengthBeats(), 32.0, 1e-9);
 
     // Shift+wheel pans 7.5 % of the window for 0.5; a sideways wheel counts too.
     juce::MouseWheelDetails pan { 0.0f, 0.5f, false, false, false };
     overlay->handleTimeWheel (mouseEventAt (*overlay, { 600.0f, 300.0f }, juce::ModifierKeys (juce::ModifierKeys::shiftModifier)), pan);
-    EXPECT_NEAR (overlay->viewStartBeats, 2.4, 1e-9);
+    EXPECT_NEAR (overlay->model().viewStartBeats(), 2.4, 1e-9);
     juce::MouseWheelDetails sideways { 0.3f, 0.0f, false, false, false };
     EXPECT_FALSE (overlay->handleTimeWheel (mouseEventAt (*overlay, { 600.0f, 300.0f }, {}), sideways)) << "a plain wheel scrolls lanes";
 
     // Canvas height: 12 rows of 44.67 px, or 128 rows at the 6 px minimum.
-    EXPECT_EQ (overlay->visiblePitchRows, 12.0);
-    EXPECT_EQ (overlay->canvas->getHeight(), 5717);
-    overlay->visiblePitchRows = 128.0;
+    EXPECT_EQ (overlay->model().visiblePitchRows(), 12.0);
+    EXPECT_EQ (overlay->getCanvas().getHeight(), 5717);
+    overlay->setVisiblePitchRows (128.0);
     overlay->updateCanvasMetrics (false);
-    EXPECT_EQ (overlay->canvas->getHeight(), 768);
+    EXPECT_EQ (overlay->getCanvas().getHeight(), 768);
 
     // Lanes of 20 px centre pitches 60 to 64 at y 1040.
-    overlay->visiblePitchRows = 26.8;
+    overlay->setVisiblePitchRows (26.8);
     overlay->updateCanvasMetrics (false);
-    ASSERT_EQ (overlay->canvas->getHeight(), 2560);
+    ASSERT_EQ (overlay->getCanvas().getHeight(), 2560);
     overlay->fitViewToNotes();
-    EXPECT_EQ (overlay->viewport.getViewPositionY(), 1040);
+    EXPECT_EQ (overlay->getViewport().getViewPositionY(), 1040);
 
     overlay->zoomPitchIn();
-    EXPECT_EQ (overlay->visiblePitchRows, 22.8);
+    EXPECT_EQ (overlay->model().visiblePitchRows(), 22.8);
     overlay->fitPitchRange();
-    EXPECT_EQ (overlay->visiblePitchRows, 12.0);
-    EXPECT_FALSE (overlay->zoomCluster->button (DetailPianoRollOverlay::ZoomCluster::pitchIn).isEnabled());
+    EXPECT_EQ (overlay->model().visiblePitchRows(), 12.0);
+    EXPECT_FALSE (overlay->getZoomCluster().button (DetailPianoRollOverlay::ZoomCluster::pitchIn).isEnabled());
 }
 
 TEST_F (DetailPianoRollOverlayTest, InitialScrollWaitsForARealSize)
@@ -176,17 +176,17 @@ TEST_F (DetailPianoRollOverlayTest, InitialScrollWaitsForARealSize)
     make (patternSpanning (36, 72));
     overlay->setSize (120, 800);
     quillo::test::drainQueuedMessages();
-    EXPECT_TRUE (overlay->initialScrollPending) << "under 125 px there is no roll";
+    EXPECT_TRUE (overlay->model().initialScrollPending()) << "under 125 px there is no roll";
     overlay->setSize (1200, 800);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! overlay->initialScrollPending; }, quillo::test::failureDeadline));
-    EXPECT_EQ (overlay->canvas->getHeight(), 1673);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! overlay->model().initialScrollPending(); }, quillo::test::failureDeadline));
+    EXPECT_EQ (overlay->getCanvas().getHeight(), 1673);
 }
 
 TEST_F (DetailPianoRollOverlayTest, LoopGestures)
 {
     // 16 beats over the note area; beats snap to whole beats.
     overlay->snapNorm = [] (double n) { return std::round (n * 16.0) / 16.0; };
-    auto& canvas = *overlay->canvas;
+    auto& canvas = overlay->getCanvas();
     const auto onCanvas = [&] (int x) { return canvas.getLocalPoint (overlay.get(), juce::Point<int> (x, 0)).x; };
 
     overlay->setLoopRegion (0.25, 0.5, true);
@@ -195,8 +195,8 @@ TEST_F (DetailPianoRollOverlayTest, LoopGestures)
     canvas.mouseUp (mouseEventAt (canvas, { (float) onCanvas (xAt (0.75)), 50.0f }));
     ASSERT_EQ (seeks.size(), 1u);
     EXPECT_NEAR (seeks[0], 0.75, 0.002);
-    EXPECT_EQ (overlay->loopStartNorm, 0.25);
-    EXPECT_TRUE (overlay->loopActive);
+    EXPECT_EQ (overlay->model().loop().start, 0.25);
+    EXPECT_TRUE (overlay->model().loop().active);
 
     // A click on the ruler outside the loop does nothing.
     overlay->mouseDown (mouseEventAt (*overlay, { (float) xAt (0.75), (float) rulerY() }));
@@ -206,9 +206,9 @@ TEST_F (DetailPianoRollOverlayTest, LoopGestures)
 
     // A ruler drag inside the loop moves it, stopping at 0.
     overlay->beginLoopGesture (xAt (0.375), {}, true, true);
-    EXPECT_EQ (overlay->loopGesture, 4);
+    EXPECT_EQ (overlay->model().loopGesture(), DetailRollModel::Gesture::move);
     overlay->setLoopRegion (0.8, 0.9, true);
-    EXPECT_EQ (overlay->loopStartNorm, 0.25) << "ignored mid-gesture";
+    EXPECT_EQ (overlay->model().loop().start, 0.25) << "ignored mid-gesture";
     overlay->updateLoopGesture (xAt (0.0), {});
     overlay->endLoopGesture();
     ASSERT_EQ (loops.size(), 1u);
@@ -219,12 +219,12 @@ TEST_F (DetailPianoRollOverlayTest, LoopGestures)
     overlay->setLoopRegion (0.25, 0.5, true);
     for (const double to : { 0.752, 0.76 })
     {
-        overlay->snapEnabled = false;
+        overlay->setSnapEnabled (false);
         overlay->beginLoopGesture (xAt (0.75), {}, false, false);
         overlay->updateLoopGesture (xAt (to), {});
         overlay->endLoopGesture();
-        EXPECT_EQ (overlay->loopStartNorm, 0.25) << to;
-        EXPECT_EQ (overlay->loopEndNorm, 0.5) << to;
+        EXPECT_EQ (overlay->model().loop().start, 0.25) << to;
+        EXPECT_EQ (overlay->model().loop().end, 0.5) << to;
     }
     EXPECT_EQ (loops.size(), 1u);
 
@@ -240,52 +240,53 @@ TEST_F (DetailPianoRollOverlayTest, LoopGestures)
     // Zoomed in, the playhead flips whole pages.
     overlay->setTimeView (0, 4);
     overlay->setPlayhead (0.5f, 16.0);
-    EXPECT_DOUBLE_EQ (overlay->viewStartBeats, 8.0);
-    EXPECT_DOUBLE_EQ (overlay->viewLengthBeats, 4.0);
+    EXPECT_DOUBLE_EQ (overlay->model().viewStartBeats(), 8.0);
+    EXPECT_DOUBLE_EQ (overlay->model().viewLengthBeats(), 4.0);
 }
 
 TEST_F (DetailPianoRollOverlayTest, TransposeLimitsAndFlash)
 {
     overlay->applyTransposeDelta (1, 0);
-    EXPECT_EQ (overlay->flashText, "+12 semitones");
+    EXPECT_EQ (overlay->model().flashText(), "+12 semitones");
     overlay->applyTransposeDelta (1, 0);
-    overlay->octaveLabel.onDoubleClick();
-    EXPECT_EQ (overlay->flashText, "-24 semitones");
-    EXPECT_EQ (overlay->octaveOffset, 0);
+    overlay->getOctaveLabel().onDoubleClick();
+    EXPECT_EQ (overlay->model().flashText(), "-24 semitones");
+    EXPECT_EQ (overlay->model().transposition().octave, 0);
 
     overlay->applyTransposeDelta (4, -11);
-    EXPECT_FALSE (overlay->octaveUpButton->isEnabled());
-    EXPECT_FALSE (overlay->semitoneDownButton->isEnabled());
-    overlay->flashText.clear();
-    overlay->dragBuildInFlight = false;
+    EXPECT_FALSE (overlay->getOctaveUpButton().isEnabled());
+    EXPECT_FALSE (overlay->getSemitoneDownButton().isEnabled());
+    while (overlay->model().flashText().isNotEmpty()) // the flash fades out
+        overlay->timerCallback();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! overlay->isDragBuildInFlight(); }, 20s));
     overlay->applyTransposeDelta (1, -1);
-    EXPECT_TRUE (overlay->flashText.isEmpty()) << "no flash at the limits";
-    EXPECT_EQ (overlay->canvas->pitchOffset, 48 - 11);
+    EXPECT_TRUE (overlay->model().flashText().isEmpty()) << "no flash at the limits";
+    EXPECT_EQ (overlay->getCanvas().pitchOffset, 48 - 11);
 
     // A saved change that reads back another value shows the stored one.
-    overlay->libraryFileId = 7;
+    overlay->setLibraryFile (7, false);
     std::vector<std::pair<int, int>> stored;
     overlay->storeTransposeDelta = [&stored] (int o, int s) { stored.emplace_back (o, s); };
     overlay->storedTransposeLookup = [] (juce::int64) { return std::pair<int, int> (6, 2); };
     overlay->applyTransposeDelta (-1, 0);
     ASSERT_EQ (stored.size(), 1u);
     EXPECT_EQ (stored[0], (std::pair<int, int> (-1, 0)));
-    EXPECT_EQ (overlay->flashText, "-12 semitones");
-    EXPECT_EQ (overlay->octaveOffset, 4) << "6 shows 4";
-    EXPECT_EQ (overlay->semitoneLabel.getText(), "Semitone +2");
-    EXPECT_TRUE (overlay->octaveUpButton->getTooltip().contains ("saved in the library"));
+    EXPECT_EQ (overlay->model().flashText(), "-12 semitones");
+    EXPECT_EQ (overlay->model().transposition().octave, 4) << "6 shows 4";
+    EXPECT_EQ (overlay->getSemitoneLabel().getText(), "Semitone +2");
+    EXPECT_TRUE (overlay->getOctaveUpButton().getTooltip().contains ("saved in the library"));
 
     // Keys: Shift with "+" is a semitone, Shift with Space nothing.
     overlay->storeTransposeDelta = nullptr;
     overlay->setKeyShift (true, "D");
-    EXPECT_EQ (overlay->keyShiftButton->label, "Key Shift: D");
-    overlay->applyTransposeDelta (-4 - overlay->octaveOffset, -overlay->semitoneOffset);
+    EXPECT_EQ (overlay->getKeyShiftButton().label, "Key Shift: D");
+    overlay->applyTransposeDelta (-4 - overlay->model().transposition().octave, -overlay->model().transposition().semitone);
     EXPECT_TRUE (overlay->keyPressed (juce::KeyPress ('+', juce::ModifierKeys::shiftModifier, '+')));
-    EXPECT_EQ (overlay->semitoneOffset, 1);
+    EXPECT_EQ (overlay->model().transposition().semitone, 1);
     EXPECT_TRUE (overlay->keyPressed (juce::KeyPress ('=', juce::ModifierKeys::commandModifier, '=')));
-    EXPECT_EQ (overlay->octaveOffset, -3);
+    EXPECT_EQ (overlay->model().transposition().octave, -3);
     EXPECT_TRUE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::numberPadSubtract)));
-    EXPECT_EQ (overlay->octaveOffset, -4);
+    EXPECT_EQ (overlay->model().transposition().octave, -4);
     EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0)));
 }
 
@@ -297,10 +298,10 @@ TEST_F (DetailPianoRollOverlayTest, DragFileFollowsTheLastLoopAndTheSignature)
     make (patternSpanning (60, 65, 4.0), source);
     overlay->setLoopRegion (0.0, 0.5, true);
     overlay->setLoopRegion (0.5, 1.0, true);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! overlay->dragBuildInFlight && overlay->cachedDragValid; }, 20s));
-    EXPECT_EQ (overlay->cachedDragSignature.loopStart, 0.5);
-    EXPECT_TRUE (overlay->cachedDragFile.existsAsFile());
-    EXPECT_NE (overlay->cachedDragFile, source) << "a loop cut is a file of its own";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! overlay->isDragBuildInFlight() && overlay->isCachedDragValid(); }, 20s));
+    EXPECT_EQ (overlay->getCachedDragSignature().loopStart, 0.5);
+    EXPECT_TRUE (overlay->getCachedDragFile().existsAsFile());
+    EXPECT_NE (overlay->getCachedDragFile(), source) << "a loop cut is a file of its own";
 
     juce::StringArray dragged;
     auto previous = ExternalFileDrag::setPerformer ([&dragged] (const juce::StringArray& files, bool, juce::Component*)
@@ -309,15 +310,19 @@ TEST_F (DetailPianoRollOverlayTest, DragFileFollowsTheLastLoopAndTheSignature)
         return true;
     });
     overlay->startDrag();
-    EXPECT_EQ (dragged, juce::StringArray (overlay->cachedDragFile.getFullPathName()));
+    EXPECT_EQ (dragged, juce::StringArray (overlay->getCachedDragFile().getFullPathName()));
 
     // A cache built for another signature is never handed over.
-    const auto stale = overlay->cachedDragFile;
-    overlay->cachedDragSignature.loopStart = 0.25;
+    // (The region moves on while the file for the last one is still being built.)
+    overlay->setLoopRegion (0.25, 1.0, true);
+    overlay->startDrag(); // builds the file for 0.25 at once
+    const auto stale = overlay->getCachedDragFile();
+    ASSERT_EQ (overlay->getCachedDragSignature().loopStart, 0.25);
+    overlay->setLoopRegion (0.5, 1.0, true);
     overlay->startDrag();
     ASSERT_EQ (dragged.size(), 1);
     EXPECT_NE (dragged[0], stale.getFullPathName());
-    EXPECT_EQ (overlay->cachedDragSignature.loopStart, 0.5);
+    EXPECT_EQ (overlay->getCachedDragSignature().loopStart, 0.5);
 
     // The whole-file loop drags the file itself; a vanished file drags nothing.
     overlay->setLoopRegion (0.0, 1.0, true);
@@ -339,13 +344,12 @@ TEST_F (DetailPianoRollOverlayTest, DragFileFollowsTheLastLoopAndTheSignature)
 }
 TEST_F (DetailPianoRollOverlayTest, RenderingAt1200By800)
 {
-    overlay->setLookAndFeel (&overlay->lookAndFeel);
     overlay->setPlayhead (0.5f, 16.0);
     const auto image = overlay->createComponentSnapshot (overlay->getLocalBounds(), true, 1.0f);
     EXPECT_EQ (image.getPixelAt (10, 10).getARGB(), 0x99000000u) << "the dimmed backdrop";
 
     // Lanes of the canvas: a black key's lane is darker than its white neighbour's.
-    auto& c = *overlay->canvas;
+    auto& c = overlay->getCanvas();
     const auto lanes = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
     const float lane = c.getHeight() / 128.0f;
     const int x = c.keyboardWidth + 5;
@@ -419,7 +423,7 @@ TEST_F (DetailPianoRollOverlayTest, NotesRepaintAsTheNotesAndTheViewChange)
         { "the view zoomed", [] (auto& c) { c.viewLengthBeats /= 2.0; } },
         { "the canvas resized", [] (auto& c) { c.setSize (c.getWidth() - 100, c.getHeight() - 64); } },
     };
-    auto& canvas = *overlay->canvas;
+    auto& canvas = overlay->getCanvas();
     auto before = snapshot (canvas);
     for (const auto& change : changes)
     {
@@ -430,7 +434,7 @@ TEST_F (DetailPianoRollOverlayTest, NotesRepaintAsTheNotesAndTheViewChange)
         // A canvas that never painted the earlier state draws the same pixels.
         DetailPianoRollOverlay fresh (pattern, {}, "Riff");
         fresh.setSize (1200, 800);
-        auto& other = *fresh.canvas;
+        auto& other = fresh.getCanvas();
         other.setSize (canvas.getWidth(), canvas.getHeight());
         other.pattern = canvas.pattern;
         other.pitchOffset = canvas.pitchOffset;

@@ -52,8 +52,7 @@ void GalaxyCentre::loadGalaxyLayout()
     job.currentGeneration = galaxyLoadGeneration;
     job.post = post;
     galaxyLayoutVersion = 0;
-    renderer->emptyMessage = TRANS ("Loading Galaxy...");
-    renderer->repaint();
+    renderer->setEmptyMessage (TRANS ("Loading Galaxy..."));
     renderer->setComputingOverlay (false, {});
 
     // Completions reach this object only while the renderer (which the editor owns
@@ -66,8 +65,7 @@ void GalaxyCentre::loadGalaxyLayout()
         view->setPoints ({});
         if (syncScope)
             syncScope();
-        view->emptyMessage = TRANS ("Galaxy load failed");
-        view->repaint();
+        view->setEmptyMessage (TRANS ("Galaxy load failed"));
     };
     job.sink.empty = [this, view]
     {
@@ -82,15 +80,13 @@ void GalaxyCentre::loadGalaxyLayout()
     {
         if (view == nullptr)
             return;
-        view->emptyMessage = quillo::ui::countText (n, "Preparing %d file...", "Preparing %d files...");
-        view->repaint();
+        view->setEmptyMessage (quillo::ui::countText (n, "Preparing %d file...", "Preparing %d files..."));
     };
     job.sink.progress = [view] (int percent, int i, int n)
     {
         if (view == nullptr)
             return;
-        view->emptyMessage = GalaxyLayoutLoad::progressText (percent, i, n);
-        view->repaint();
+        view->setEmptyMessage (GalaxyLayoutLoad::progressText (percent, i, n));
     };
     job.sink.loaded = [this, view] (GalaxyLayoutLoad::Result& result)
     {
@@ -121,8 +117,7 @@ void GalaxyCentre::installLoaded (GalaxyLayoutLoad::Result& result)
     const bool gridMode = savedViewMode && savedViewMode() == "grid";
     if (hasGridCoordinates())
     {
-        renderer->gridSize = juce::jmax (1, result.gridSize);
-        renderer->pointLayerDirty = true;
+        renderer->setGridSize (result.gridSize);
         if (gridMode)
             renderer->setViewMode (GalaxyRenderer::ViewMode::Grid);
     }
@@ -137,8 +132,7 @@ void GalaxyCentre::installLoaded (GalaxyLayoutLoad::Result& result)
 bool GalaxyCentre::hasGridCoordinates() const
 {
     // A NaN counts as a coordinate: only exact zeros mean "never built".
-    return std::any_of (renderer->points.begin(), renderer->points.end(),
-                        [] (const GalaxyPointData& p) { return ! (p.gridX == 0.0f) || ! (p.gridY == 0.0f); });
+    return renderer->model().anyPlacedOnGrid();
 }
 
 juce::String GalaxyCentre::gridBuildOverlayText (int pointCount)
@@ -151,7 +145,7 @@ juce::String GalaxyCentre::gridBuildOverlayText (int pointCount)
 
 void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)
 {
-    if (libraryImportRunning->load() || renderer == nullptr || renderer->points.empty())
+    if (libraryImportRunning->load() || renderer == nullptr || renderer->model().points().empty())
         return;
     if (! switchToGrid && hasGridCoordinates())
         return;
@@ -160,13 +154,14 @@ void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)
     const auto generation = galaxyLoadGeneration->load();
     const auto layoutVersion = galaxyLayoutVersion;
     if (switchToGrid)
-        renderer->setComputingOverlay (true, gridBuildOverlayText ((int) renderer->points.size()));
+        renderer->setComputingOverlay (true, gridBuildOverlayText ((int) renderer->model().points().size()));
 
+    const auto& points = renderer->model().points();
     auto ids = std::make_shared<std::vector<juce::int64>>();
     auto positions = std::make_shared<std::vector<std::pair<float, float>>>();
-    ids->reserve (renderer->points.size());
-    positions->reserve (renderer->points.size());
-    for (const auto& point : renderer->points)
+    ids->reserve (points.size());
+    positions->reserve (points.size());
+    for (const auto& point : points)
     {
         ids->push_back (point.fileId);
         positions->emplace_back (point.x, point.y);
@@ -198,21 +193,7 @@ void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)
 
 void GalaxyCentre::applyEarthCoords (const std::vector<juce::int64>& ids, const EarthGridSnapper::Result& snapped, bool switchToGrid)
 {
-    const auto count = std::min (ids.size(), snapped.positions.size());
-    for (size_t i = 0; i < count; ++i)
-    {
-        const auto it = renderer->fileIndex.find (ids[i]);
-        if (it == renderer->fileIndex.end() || it->second < 0 || it->second >= (int) renderer->points.size())
-            continue;
-        auto& point = renderer->points[(size_t) it->second];
-        point.gridX = snapped.positions[i].first;
-        point.gridY = snapped.positions[i].second;
-    }
-    renderer->gridSize = juce::jmax (1, snapped.gridSize);
-    if (renderer->viewMode == GalaxyRenderer::ViewMode::Grid)
-        renderer->closeNeighborStack();
-    renderer->pointLayerDirty = true;
-    renderer->repaint();
+    renderer->placeOnGrid (ids, snapped.positions, snapped.gridSize);
     if (switchToGrid)
     {
         renderer->setComputingOverlay (false, {});
@@ -248,8 +229,7 @@ void GalaxyCentre::pushGenreColorsToGalaxy (const GenreManager& genres)
     std::map<juce::String, juce::Colour> colours;
     for (const auto& genre : genres.getEnabledGenres())
         colours[genre.name] = juce::Colour (genre.colour);
-    renderer->genreColours = std::move (colours);
-    renderer->repaint();
+    renderer->setGenreColours (std::move (colours));
 }
 
 GalaxyStackMemberMeta GalaxyCentre::galaxyMemberMetaFor (juce::int64 fileId) const

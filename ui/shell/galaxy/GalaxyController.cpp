@@ -29,7 +29,7 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component
 {
     galaxyView = std::make_unique<GalaxyRenderer>();
     galaxyView->setName ("Galaxy");
-    galaxyView->patternCache = &contextToUse.patterns;
+    galaxyView->setPatternCache (&contextToUse.patterns);
     content.addChildComponent (*galaxyView);
     galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return library.getDatabaseFile(); }, closedFlag);
     galaxyCentre->pushGenreColorsToGalaxy (library.getGenreManager());
@@ -96,8 +96,8 @@ juce::int64 GalaxyController::playableSelection() const
 {
     if (! tabShown())
         return 0;
-    const auto id = galaxyView->selectedFileId;
-    return id > 0 && galaxyView->findPoint (id) != nullptr ? id : 0;
+    const auto id = galaxyView->model().selectedFileId();
+    return id > 0 && galaxyView->model().findPoint (id) != nullptr ? id : 0;
 }
 
 void GalaxyController::buildGalaxyScope()
@@ -150,7 +150,7 @@ void GalaxyController::wireGalaxyHooks()
 void GalaxyController::onViewChanged()
 {
     // Zooming and panning land here too: only a real mode change is written.
-    const juce::String mode = galaxyView->viewMode == GalaxyRenderer::ViewMode::Grid ? "grid" : "galaxy";
+    const juce::String mode = galaxyView->model().viewMode() == GalaxyRenderer::ViewMode::Grid ? "grid" : "galaxy";
     if (mode == galaxyViewMode)
         return;
     galaxyViewMode = mode;
@@ -220,28 +220,19 @@ void GalaxyController::applyRating (juce::int64 fileId, int rating)
 {
     if (! galaxyCentre->galaxyLoaded)
         return;
-    for (auto& point : galaxyView->points)
-        if (point.fileId == fileId)
-        {
-            point.rating = rating;
-            if (galaxyView->favouritesOnly)
-                galaxyView->recomputePointVisibility();
-            galaxyView->repaint();
-            break;
-        }
+    galaxyView->setRating (fileId, rating);
 }
 
 void GalaxyController::showPlayingFile (juce::int64 fileId)
 {
-    if (galaxyView->playingFileId == fileId)
+    if (galaxyView->model().playingFileId() == fileId)
         return;
-    galaxyView->playingFileId = fileId;
-    galaxyView->repaint();
+    galaxyView->setPlayingFile (fileId);
 }
 
 void GalaxyController::selectFile (juce::int64 fileId)
 {
-    if (! galaxyView->points.empty())
+    if (! galaxyView->model().points().empty())
         galaxyView->selectFile (fileId);
 }
 
@@ -348,16 +339,13 @@ void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
                 {
                     if (closed->load() || view == nullptr || ! tabShown())
                         return;
-                    if (view->similarActive && view->similarSourceId == dbId)
+                    if (const auto& sets = view->model().sets(); sets.similarActive && sets.similarSourceId == dbId)
                     {
                         view->clearSimilarHighlight();
                     }
                     else
                     {
-                        view->similarActive = true;
-                        view->similarSourceId = dbId;
-                        view->similarIds = neighbours;
-                        view->recomputePointVisibility();
+                        view->showSimilar (dbId, neighbours);
                         view->selectFile (dbId);
                     }
                     QuilloLog::write ("[Galaxy] Similarity highlight: " + juce::String ((int) neighbours.size()) + " neighbors for fileId "

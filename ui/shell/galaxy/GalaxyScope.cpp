@@ -101,12 +101,7 @@ void GalaxyScope::syncGalaxyScope()
     // Nothing narrows: the galaxy shows everything; a pass still running is stale now.
     auto& view = *renderer;
     view.clearDimming();
-    if (view.scopeActive)
-    {
-        view.scopeActive = false;
-        view.scopeIds.clear();
-        view.recomputePointVisibility();
-    }
+    view.clearScope();
     view.clearScopeChip();
 }
 
@@ -224,11 +219,7 @@ void GalaxyScope::applyResult (const PassResult& result)
     auto& view = *renderer;
     if (result.searchActive)
     {
-        view.dimmingActive = true;
-        view.dimmingIds = result.searchIds;
-        view.typeFilter = view.drumKindFilter = -1;
-        view.favouritesOnly = false;
-        view.recomputePointVisibility();
+        view.showSearchDimming (result.searchIds);
     }
     else
     {
@@ -237,19 +228,12 @@ void GalaxyScope::applyResult (const PassResult& result)
 
     if (result.scopeActive)
     {
-        view.scopeActive = true;
-        view.scopeIds = result.scopeIds;
-        view.recomputePointVisibility();
+        view.setScope (result.scopeIds);
         applyGalaxyScopeChip ((int) result.scopeIds.size());
     }
     else
     {
-        if (view.scopeActive)
-        {
-            view.scopeActive = false;
-            view.scopeIds.clear();
-            view.recomputePointVisibility();
-        }
+        view.clearScope();
         view.clearScopeChip();
     }
     QuilloLog::write ("galaxy scope: pass done " + genText (result.generation) + ") total "
@@ -282,18 +266,6 @@ void GalaxyScope::applyGalaxyScopeChip (int fileCount)
             name << TRANS (" AND ") << displayNameForActiveSet (in.collections, sources.collectionName);
     }
 
-    auto& view = *renderer;
-    const bool wasVisible = view.scopeChipVisible;
-    view.scopeChipPrefix = prefix;
-    view.scopeChipName = name;
-    view.scopeChipCount = " (" + juce::String (fileCount) + ")";
-    view.scopeChipEnabled = view.scopeChipVisible = true;
     // Only a new scope replays the chip's glow; a new count alone keeps its time.
-    const auto signature = prefix + "|" + name;
-    if (! wasVisible || signature != view.scopeChipSignature)
-    {
-        view.scopeChipSignature = signature;
-        view.scopeChipShownMs = juce::Time::getMillisecondCounter();
-    }
-    view.repaint();
+    renderer->showScopeChip (prefix, name, fileCount, prefix + "|" + name);
 }

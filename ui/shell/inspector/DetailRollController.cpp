@@ -48,12 +48,7 @@ double snapToBeats (double norm, double axis)
 
 void refreshTempo (DetailPianoRollOverlay& overlay, double tempo)
 {
-    const double t = juce::jmax (0.0, tempo);
-    if (std::abs (overlay.tempoBpm - t) >= 0.01)
-    {
-        overlay.tempoBpm = t;
-        overlay.updateLcdDisplay();
-    }
+    overlay.setTempo (tempo);
 }
 
 bool existingFile (const juce::String& path)
@@ -149,8 +144,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     auto& overlay = *detailOverlay;
     juce::Component::SafePointer<DetailPianoRollOverlay> safe (&overlay);
     const double openAxis = AuditionEngine::displayAxisBeats (pattern.lastEventBeats, pattern.lastNoteEndBeats, pattern.beatsPerBar);
-    overlay.libraryFileId = isLibraryFile ? selection.fileId() : -1;
-    overlay.matchByPath = ! isLibraryFile;
+    overlay.setLibraryFile (isLibraryFile ? selection.fileId() : -1, ! isLibraryFile);
     refreshTempo (overlay, context.commands.perform (command::AuditionTempo {}));
 
     const auto keyShift = toolSettings.getKeyShiftConfig();
@@ -166,16 +160,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
 
     if (stackCell && stackCell->axisBeats > 0.0)
     {
-        const double before = overlay.overlayAxis();
-        overlay.thumbAxisBeats = stackCell->axisBeats;
-        if (std::abs (overlay.canvas->axisBeats - stackCell->axisBeats) >= 1e-6)
-        {
-            overlay.canvas->axisBeats = stackCell->axisBeats;
-            overlay.canvas->repaint();
-        }
-        if (std::abs (overlay.overlayAxis() - before) > 1e-6)
-            overlay.resetTimeView();
-        overlay.repaint();
+        overlay.setThumbAxis (stackCell->axisBeats);
     }
 
     overlay.dragSpecProvider = [this] (juce::int64 id, juce::String path, int octave, int semitone)
@@ -194,7 +179,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
         overlay.storeTransposeDelta = [this, safe] (int octaveDelta, int semitoneDelta)
         {
             if (safe != nullptr)
-                context.commands.perform (command::MoveStoredTranspose { safe->libraryFileId, octaveDelta, semitoneDelta });
+                context.commands.perform (command::MoveStoredTranspose { safe->model().libraryFileId(), octaveDelta, semitoneDelta });
         };
 
     const auto& selected = *selection.details();
@@ -226,22 +211,11 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     {
         if (isLibraryFile)
             return snapNormToAxis (norm);
-        const double audition = safe != nullptr ? safe->auditionAxisBeats : 0.0;
+        const double audition = safe != nullptr ? safe->model().playhead().auditionAxisBeats : 0.0;
         return snapToBeats (norm, accessorAxis > 0.0 ? accessorAxis : (audition > 0.0 ? audition : openAxis));
     };
 
-    overlay.octaveOffset = overlay.semitoneOffset = 0;
-    if (overlay.libraryFileId > 0 && overlay.storeTransposeDelta && overlay.storedTransposeLookup)
-    {
-        const auto [o, s] = overlay.storedTransposeLookup (overlay.libraryFileId);
-        overlay.octaveOffset = juce::jlimit (-4, 4, o);
-        overlay.semitoneOffset = juce::jlimit (-11, 11, s);
-    }
-    overlay.bakedSemitones = patternIncludesStoredShift && overlay.libraryFileId > 0 && overlay.storeTransposeDelta
-                                 ? 12 * overlay.octaveOffset + overlay.semitoneOffset
-                                 : 0;
-    overlay.updateTransposeDisplay();
-    overlay.fitViewToNotes();
+    overlay.takeOpeningTransposition (patternIncludesStoredShift);
 
     editor.addAndMakeVisible (overlay);
     const float w = (float) editor.getWidth(), h = (float) editor.getHeight();
@@ -252,18 +226,9 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     overlay.grabKeyboardFocus();
 
     const bool differs = ! isLibraryFile && ! stackCell && ! chainOverride && needsChainRender (0, 0);
-    if (differs != overlay.soundDiffersFromPicture)
-    {
-        overlay.soundDiffersFromPicture = differs;
-        overlay.updateStatusDisplay();
-    }
+    overlay.setSoundDiffersFromPicture (differs);
     const bool remapped = ! chainOverride && WindowTransform::chainRemapsPitch (toolSettings);
-    if (remapped != overlay.pitchRemappedByChain)
-    {
-        overlay.pitchRemappedByChain = remapped;
-        overlay.updateTransposeDisplay();
-        overlay.fitViewToNotes();
-    }
+    overlay.setPitchRemappedByChain (remapped);
     refreshDetailOverlayPattern();
 
     overlay.enterModalState (true,
@@ -319,7 +284,7 @@ void DetailRollController::navigateDetailPianoRollOverlay (int delta)
     const int n = model->getNumRows();
     int i = -1;
     for (int r = 0; r < n && i < 0; ++r)
-        if (const auto* row = model->rowAt (r); row != nullptr && row->id == detailOverlay->libraryFileId)
+        if (const auto* row = model->rowAt (r); row != nullptr && row->id == detailOverlay->model().libraryFileId())
             i = r;
     if (i < 0)
         return;
@@ -362,7 +327,7 @@ void DetailRollController::navigateDetailPianoRollOverlay (int delta)
             finishNavigation (std::move (pattern), row.filePath, row.id, false);
         return;
     }
-    pendingDetailNavigation = { row.id, t, detailOverlay->libraryFileId };
+    pendingDetailNavigation = { row.id, t, detailOverlay->model().libraryFileId() };
 }
 
 void DetailRollController::completePendingNavigation()
@@ -371,7 +336,7 @@ void DetailRollController::completePendingNavigation()
     auto* model = context.model.browseSource().shownList();
     if (pending.libraryId <= 0 || model == nullptr)
         return;
-    if (detailOverlay == nullptr || detailOverlay->libraryFileId != pending.fromLibraryId)
+    if (detailOverlay == nullptr || detailOverlay->model().libraryFileId() != pending.fromLibraryId)
     {
         pendingDetailNavigation = {};
         return;
@@ -399,7 +364,7 @@ void DetailRollController::finishNavigation (NotePattern pattern, const juce::St
     auto& overlay = *detailOverlay;
     overlay.reload (std::move (pattern), juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File(), {}, id, transformed);
     refreshTempo (overlay, context.commands.perform (command::AuditionTempo {}));
-    overlay.matchByPath = false;
+    overlay.setMatchByPath (false);
     const auto& loop = selection.loopRegion();
     overlay.setLoopRegion (loop.start, loop.end, loop.active);
     showPlayhead();
@@ -412,17 +377,17 @@ TransformChain DetailRollController::previewChain() const
         return *detailOverlayChain;
     const auto* overlay = detailOverlay.get();
     int o = 0, s = 0;
-    if (overlay != nullptr && ! (overlay->libraryFileId >= 1 && overlay->storeTransposeDelta))
+    if (overlay != nullptr && ! overlay->transpositionPersisted())
     {
-        o = overlay->octaveOffset;
-        s = overlay->semitoneOffset;
+        o = overlay->model().transposition().octave;
+        s = overlay->model().transposition().semitone;
     }
     TransformChain chain;
-    if (overlay != nullptr && ! overlay->matchByPath && ! detailOverlayStackCell)
+    if (overlay != nullptr && ! overlay->model().matchesByPath() && ! detailOverlayStackCell)
     {
         chain = context.commands.perform (command::ActiveTransform {});
         if (const auto* model = context.model.browseSource().shownList())
-            chain = WindowTransform::withOctave (chain, model, overlay->libraryFileId, o);
+            chain = WindowTransform::withOctave (chain, model, overlay->model().libraryFileId(), o);
         else
             chain.semitones += 12 * o;
         chain.semitones += s;
@@ -435,15 +400,15 @@ TransformChain DetailRollController::previewChain() const
 void DetailRollController::setAuditionLoopFromOverlay()
 {
     const auto* overlay = detailOverlay.get();
-    const bool active = overlay != nullptr && overlay->loopActive;
-    auditionPort.setBrowserLoopRegion (active, active ? overlay->loopStartNorm : 0.0, active ? overlay->loopEndNorm : 1.0);
+    const bool active = overlay != nullptr && overlay->model().loop().active;
+    auditionPort.setBrowserLoopRegion (active, active ? overlay->model().loop().start : 0.0, active ? overlay->model().loop().end : 1.0);
 }
 
 void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, ThumbLoopAccessor loopAccessor)
 {
     auto& overlay = *detailOverlay;
     juce::Component::SafePointer<DetailPianoRollOverlay> safe (&overlay);
-    const auto path = overlay.file.getFullPathName();
+    const auto path = overlay.model().file().getFullPathName();
     // The current library audition: the sounding one, else the one waiting for its start.
     const auto currentId = [this]
     {
@@ -453,7 +418,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
     const auto playsThisFile = [this, safe]
     {
         const auto state = auditionPort.getAuditionState();
-        return safe != nullptr && state.playing && state.filePath == safe->file.getFullPathName();
+        return safe != nullptr && state.playing && state.filePath == safe->model().file().getFullPathName();
     };
 
     overlay.onPlayToggle = [this, safe, isLibraryFile, hasStackCell, currentId, playsThisFile]
@@ -478,7 +443,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         }
         if (isLibraryFile)
         {
-            const auto id = safe->libraryFileId;
+            const auto id = safe->model().libraryFileId();
             if (id == 0)
                 return;
             if (currentId() == id)
@@ -500,10 +465,10 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             auditionView.setWindowAuditionFile (-1);
             auditionPort.stopAudition();
         }
-        else if (existingFile (safe->file.getFullPathName()))
+        else if (existingFile (safe->model().file().getFullPathName()))
         {
             auditionView.setWindowAuditionFile (-1);
-            auditionPort.auditionFile (safe->file, previewChain(), safe->lastPlayheadNorm, nullptr, nullptr, false,
+            auditionPort.auditionFile (safe->model().file(), previewChain(), safe->model().playhead().lastNorm, nullptr, nullptr, false,
                                    AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
             setAuditionLoopFromOverlay();
         }
@@ -530,7 +495,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         }
         if (isLibraryFile)
         {
-            const auto id = safe->libraryFileId;
+            const auto id = safe->model().libraryFileId();
             if (id == 0 || currentId() != id)
                 return;
             const auto mode = browserAuditionLaunchMode (auditionPort);
@@ -557,13 +522,13 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
 
     overlay.onTransposeChanged = [this, safe, isLibraryFile, hasStackCell, playsThisFile] (int)
     {
-        if (safe == nullptr || hasStackCell || (safe->libraryFileId >= 1 && safe->storeTransposeDelta))
+        if (safe == nullptr || hasStackCell || (safe->model().libraryFileId() >= 1 && safe->storeTransposeDelta))
             return;
         const auto state = auditionPort.getAuditionState();
         const double p = juce::jlimit (0.0, 1.0, (double) state.progress);
         if (isLibraryFile)
         {
-            const auto id = safe->libraryFileId;
+            const auto id = safe->model().libraryFileId();
             if (! state.active || id <= 0 || state.dbId != id)
                 return;
             auditionView.setWindowAudition (id, false);
@@ -572,10 +537,10 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         }
         else
         {
-            if (! playsThisFile() || ! existingFile (safe->file.getFullPathName()))
+            if (! playsThisFile() || ! existingFile (safe->model().file().getFullPathName()))
                 return;
             auditionView.setWindowAuditionFile (-1);
-            auditionPort.auditionFile (safe->file, previewChain(), p, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0,
+            auditionPort.auditionFile (safe->model().file(), previewChain(), p, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0,
                                    false, 0, nullptr);
             setAuditionLoopFromOverlay();
         }
@@ -592,7 +557,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
         if (isLibraryFile)
         {
             const auto selectedId = selection.fileId();
-            if (selectedId != 0 && selection.details()->selectedFilePath.isNotEmpty() && safe->libraryFileId == selectedId)
+            if (selectedId != 0 && selection.details()->selectedFilePath.isNotEmpty() && safe->model().libraryFileId() == selectedId)
                 context.commands.perform (command::SelectedFileLoopChanged { start, end });
             return;
         }
@@ -616,7 +581,7 @@ void DetailRollController::wireAudition (bool isLibraryFile, bool hasStackCell, 
             return;
         if (isLibraryFile)
         {
-            if (safe->libraryFileId == selection.fileId())
+            if (safe->model().libraryFileId() == selection.fileId())
                 context.commands.perform (command::SelectedFileLoopReset {});
             return;
         }
@@ -663,24 +628,17 @@ void DetailRollController::updateOverlayPlayhead()
         return;
     }
     const auto state = auditionPort.getAuditionState();
-    const bool ofThis = overlay->matchByPath ? state.playing && state.filePath == overlay->file.getFullPathName()
-                                             : state.playing && overlay->libraryFileId > 0 && state.dbId == overlay->libraryFileId;
+    const bool ofThis = overlay->model().matchesByPath() ? state.playing && state.filePath == overlay->model().file().getFullPathName()
+                                             : state.playing && overlay->model().libraryFileId() > 0 && state.dbId == overlay->model().libraryFileId();
     overlay->setPlayhead (ofThis ? state.progress : -1.0f, ofThis ? state.lengthBeats : 0.0);
     if (const auto* selected = selection.details();
-        ! overlay->matchByPath && ! detailOverlayStackCell && overlay->libraryFileId == selection.fileId() && selected != nullptr)
+        ! overlay->model().matchesByPath() && ! detailOverlayStackCell && overlay->model().libraryFileId() == selection.fileId() && selected != nullptr)
     {
         const auto& loop = selection.loopRegion();
         overlay->setLoopRegion (loop.start, loop.end, loop.active);
     }
-    const bool armed = ! overlay->matchByPath && state.launchArmed && state.armedDbId == overlay->libraryFileId;
-    if (armed != overlay->launchArmed)
-    {
-        overlay->launchArmed = armed;
-        overlay->armBlinkPhase = 0.0f;
-        overlay->updateTransportButton();
-        if (armed && ! overlay->isTimerRunning())
-            overlay->startTimer (33);
-    }
+    const bool armed = ! overlay->model().matchesByPath() && state.launchArmed && state.armedDbId == overlay->model().libraryFileId();
+    overlay->setLaunchArmed (armed);
 }
 
 void DetailRollController::updateOverlayTempo()
@@ -694,9 +652,9 @@ void DetailRollController::refreshDetailOverlayPattern()
     auto* overlay = detailOverlay.get();
     const auto* model = context.model.browseSource().shownList();
     if (overlay == nullptr || model == nullptr || detailOverlayStackCell.has_value() || detailOverlayChain.has_value()
-        || overlay->matchByPath || overlay->libraryFileId <= 0 || overlay->libraryFileId != selection.fileId())
+        || overlay->model().matchesByPath() || overlay->model().libraryFileId() <= 0 || overlay->model().libraryFileId() != selection.fileId())
         return;
-    const auto id = overlay->libraryFileId;
+    const auto id = overlay->model().libraryFileId();
     const int octaves = model->octaveOffsetFor (id);
     const int semitones = model->semitoneOffsetFor (id);
     overlay->takeStoredTransposition (octaves, semitones);
@@ -713,13 +671,13 @@ void DetailRollController::refreshDetailOverlayPattern()
     const int plainSemitones = chain.semitones;
     detailPool.addJob ([target = juce::Component::SafePointer<DetailPianoRollOverlay> (overlay),
                         self = juce::WeakReference<DetailRollController> (this), closed = closedFlag, generation,
-                        chain = std::move (chain), path = overlay->file.getFullPathName(), id, plainSemitones]
+                        chain = std::move (chain), path = overlay->model().file().getFullPathName(), id, plainSemitones]
     {
         auto pattern = WindowTransform::buildOverlayTransformedPattern (path, chain);
         juce::MessageManager::callAsync ([closed, target, self, generation, id, plainSemitones, pattern = std::move (pattern)]
         {
             if (closed->load() || target == nullptr || self == nullptr || generation != self->overlayRenderGeneration
-                || target->libraryFileId != id)
+                || target->model().libraryFileId() != id)
                 return;
             target->updateChainPattern (pattern, plainSemitones);
         });
@@ -735,7 +693,7 @@ void DetailRollController::refreshStackCellPattern()
     if (! juce::isPositiveAndBelow (cellContext.row, 4) || ! juce::isPositiveAndBelow (cellContext.column, 4))
         return;
     const auto& cell = grid->cells[(size_t) cellContext.row][(size_t) cellContext.column];
-    if (! cell.isFilled() || cell.filePath != detailOverlay->file.getFullPathName())
+    if (! cell.isFilled() || cell.filePath != detailOverlay->model().file().getFullPathName())
         return;
     if (const auto pattern = context.commands.perform (command::GridCellPattern { cellContext.row, cellContext.column }))
         detailOverlay->updatePattern (*pattern);

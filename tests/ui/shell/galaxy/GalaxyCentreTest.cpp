@@ -65,12 +65,12 @@ TEST_F (GalaxyCentreTest, ALoadInstallsThePointsAndTheRowTexts)
     place (1, 3, 2);
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET key = 'Am', tempo = 90, rating = 2 WHERE id = 2"));
     centre->loadGalaxyLayout();
-    EXPECT_EQ (renderer.emptyMessage, "Loading Galaxy...");
+    EXPECT_EQ (renderer.model().emptyState().emptyMessage, "Loading Galaxy...");
     finishLoad();
     EXPECT_TRUE (centre->galaxyLoaded);
     EXPECT_EQ (centre->galaxyLayoutVersion, 2);
-    EXPECT_EQ (renderer.points.size(), 3u);
-    EXPECT_TRUE (renderer.emptyMessage.isEmpty());
+    EXPECT_EQ (renderer.model().points().size(), 3u);
+    EXPECT_TRUE (renderer.model().emptyState().emptyMessage.isEmpty());
     EXPECT_EQ (centre->galaxyMemberMetaFor (2).details, "Am | 90 BPM");
     EXPECT_EQ (renderer.neighborRowProvider (2).title, "file2.mid");
 }
@@ -82,15 +82,15 @@ TEST_F (GalaxyCentreTest, ASecondLoadDropsTheFirstAndAFailedLoadIsRetried)
     centre->loadGalaxyLayout();
     centre->loadGalaxyLayout();
     finishLoad();
-    EXPECT_EQ (renderer.points.size(), 2u) << "only the newer load installs";
+    EXPECT_EQ (renderer.model().points().size(), 2u) << "only the newer load installs";
 
     ASSERT_TRUE (db.execute ("ALTER TABLE galaxy_layout RENAME COLUMN layout_version TO v"));
     centre->galaxyLoaded = false;
     centre->loadGalaxyLayout();
     finishLoad();
     EXPECT_FALSE (centre->galaxyLoaded);
-    EXPECT_EQ (renderer.emptyMessage, "Galaxy load failed");
-    EXPECT_TRUE (renderer.points.empty());
+    EXPECT_EQ (renderer.model().emptyState().emptyMessage, "Galaxy load failed");
+    EXPECT_TRUE (renderer.model().points().empty());
 }
 
 TEST_F (GalaxyCentreTest, TheStackChooserListsTheFilesBesideTheAnchor)
@@ -111,7 +111,7 @@ TEST_F (GalaxyCentreTest, TheStackChooserListsTheFilesBesideTheAnchor)
 
     chooser.onPick (2);
     EXPECT_FALSE (chooser.isVisible());
-    EXPECT_EQ (renderer.selectedFileId, 2);
+    EXPECT_EQ (renderer.model().selectedFileId(), 2);
 
     renderer.onStackClicked ({ 1, 2 }, { 100, 100 });
     EXPECT_TRUE (chooser.isVisible());
@@ -141,21 +141,21 @@ TEST_F (GalaxyCentreTest, ALayoutWithoutGridPositionsGetsThemOnceAndStoresThem)
     centre->loadGalaxyLayout();
     finishLoad(); // the load, which starts a silent build
     finishLoad(); // the build's completion
-    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Galaxy) << "a silent build keeps the view";
-    EXPECT_GE (renderer.gridSize, 1);
-    for (const auto& point : renderer.points)
+    EXPECT_EQ (renderer.model().viewMode(), GalaxyRenderer::ViewMode::Galaxy) << "a silent build keeps the view";
+    EXPECT_GE (renderer.model().gridSize(), 1);
+    for (const auto& point : renderer.model().points())
         EXPECT_TRUE (point.gridX > 0.0f && point.gridY > 0.0f);
 
     // The store runs on its own worker and connection.
     waitForStores();
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x IS NOT NULL AND layout_version = 2"), 3);
-    EXPECT_EQ (db.getEarthGridSize (2), renderer.gridSize);
+    EXPECT_EQ (db.getEarthGridSize (2), renderer.model().gridSize());
 
     // The next load finds them and, with the Grid view saved, shows it at once.
     centre->savedViewMode = [] { return juce::String ("grid"); };
     centre->loadGalaxyLayout();
     finishLoad();
-    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Grid);
+    EXPECT_EQ (renderer.model().viewMode(), GalaxyRenderer::ViewMode::Grid);
     // The lane frees the layout the load replaced; a build would post its completion.
     ASSERT_TRUE (pool.waitUntilIdle (20000));
     const std::scoped_lock lock (queueLock);
@@ -177,18 +177,18 @@ TEST_F (GalaxyCentreTest, AVisibleBuildIsDroppedWhenTheGalaxyTabWasLeft)
     bool tabShown = false;
     centre->galaxyTabShown = [&tabShown] { return tabShown; };
     renderer.onGridCoordinatesNeeded(); // "Show Grid" with no positions
-    EXPECT_TRUE (renderer.computingOverlayVisible);
-    EXPECT_EQ (renderer.computingOverlayText, "Building Grid view (2 files, ~1 sec)...");
+    EXPECT_TRUE (renderer.model().emptyState().computingOverlayVisible);
+    EXPECT_EQ (renderer.model().emptyState().computingOverlayText, "Building Grid view (2 files, ~1 sec)...");
     finishLoad();
-    for (const auto& point : renderer.points)
+    for (const auto& point : renderer.model().points())
         EXPECT_EQ (point.gridX, 0.0f);
-    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Galaxy);
+    EXPECT_EQ (renderer.model().viewMode(), GalaxyRenderer::ViewMode::Galaxy);
 
     tabShown = true;
     centre->computeEarthCoordsAsync (true);
     finishLoad();
-    EXPECT_FALSE (renderer.computingOverlayVisible);
-    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Grid);
+    EXPECT_FALSE (renderer.model().emptyState().computingOverlayVisible);
+    EXPECT_EQ (renderer.model().viewMode(), GalaxyRenderer::ViewMode::Grid);
 }
 
 TEST_F (GalaxyCentreTest, StoredPositionsWithoutAGridSizeAreBuiltAgain)
@@ -201,14 +201,14 @@ TEST_F (GalaxyCentreTest, StoredPositionsWithoutAGridSizeAreBuiltAgain)
     centre->savedViewMode = [] { return juce::String ("grid"); };
     centre->loadGalaxyLayout();
     finishLoad();
-    EXPECT_TRUE (renderer.computingOverlayVisible) << "the Grid view is built, not shown from the old positions";
+    EXPECT_TRUE (renderer.model().emptyState().computingOverlayVisible) << "the Grid view is built, not shown from the old positions";
     finishLoad();
-    EXPECT_EQ (renderer.viewMode, GalaxyRenderer::ViewMode::Grid);
-    EXPECT_GE (renderer.gridSize, 2);
-    for (const auto& point : renderer.points)
+    EXPECT_EQ (renderer.model().viewMode(), GalaxyRenderer::ViewMode::Grid);
+    EXPECT_GE (renderer.model().gridSize(), 2);
+    for (const auto& point : renderer.model().points())
         EXPECT_NE (point.gridX, 0.5f);
 
     waitForStores();
-    EXPECT_EQ (db.getEarthGridSize (2), renderer.gridSize);
+    EXPECT_EQ (db.getEarthGridSize (2), renderer.model().gridSize());
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x = 0.5"), 0);
 }

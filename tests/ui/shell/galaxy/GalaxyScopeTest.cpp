@@ -6,6 +6,7 @@
 #include "app/log/QuilloLog.h"
 
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/ui/galaxy/GalaxyTestScene.h"
 #include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/galaxy/GalaxyRenderer.h"
@@ -106,21 +107,19 @@ struct GalaxyScopeTest : ::testing::Test
 
 TEST_F (GalaxyScopeTest, NothingNarrowingClearsEverythingWithoutAPass)
 {
-    renderer.dimmingActive = renderer.scopeActive = true;
-    renderer.dimmingIds = { kickA };
-    renderer.scopeIds = { kickA };
-    renderer.recomputePointVisibility();
+    renderer.showSearchDimming ({ kickA });
+    renderer.setScope ({ kickA });
     scope->applyGalaxyScopeChip (1);
-    ASSERT_TRUE (renderer.scopeChipVisible);
+    ASSERT_TRUE (renderer.model().scopeChip().visible);
 
     const ScopedLogCapture log;
     scope->syncGalaxyScope();
     EXPECT_EQ (pool.getNumJobs(), 0);
     EXPECT_EQ (queued(), 0u);
-    EXPECT_FALSE (renderer.dimmingActive || renderer.scopeActive);
-    EXPECT_TRUE (renderer.scopeIds.empty());
-    EXPECT_FALSE (renderer.scopeChipVisible || renderer.scopeChipEnabled);
-    EXPECT_EQ (renderer.visiblePointCount, 4);
+    EXPECT_FALSE (renderer.model().sets().dimmingActive || renderer.model().sets().scopeActive);
+    EXPECT_TRUE (renderer.model().sets().scopeIds.empty());
+    EXPECT_FALSE (renderer.model().scopeChip().visible || renderer.model().scopeChip().enabled);
+    EXPECT_EQ (renderer.model().visiblePointCount(), 4);
     EXPECT_EQ (log.countStartingWith ("galaxy scope: pass start"), 0);
     EXPECT_EQ (scope->galaxyScopeGeneration.load(), 1) << "a running pass is stale now";
 
@@ -131,23 +130,25 @@ TEST_F (GalaxyScopeTest, NothingNarrowingClearsEverythingWithoutAPass)
 
 TEST_F (GalaxyScopeTest, ASearchAloneDimsTheRestAndResetsTheLegendFilters)
 {
-    renderer.typeFilter = 2;
-    renderer.drumKindFilter = 1;
-    renderer.favouritesOnly = true;
+    GalaxyFilters filters;
+    filters.typeFilter = 2;
+    filters.drumKindFilter = 1;
+    filters.favouritesOnly = true;
+    renderer.setFilters (filters);
     inputs.search = "kick";
     const ScopedLogCapture log;
     scope->syncGalaxyScope();
     settle();
     EXPECT_TRUE (log.contains ("galaxy scope: pass start (gen 1, scope 0, search 1, filters 0)"));
     EXPECT_EQ (log.countStartingWith ("galaxy scope: pass done (gen 1) total "), 1);
-    EXPECT_TRUE (renderer.dimmingActive);
-    EXPECT_EQ (renderer.dimmingIds, (std::set<juce::int64> { kickA, kickB }));
-    EXPECT_EQ (renderer.typeFilter, -1);
-    EXPECT_EQ (renderer.drumKindFilter, -1);
-    EXPECT_FALSE (renderer.favouritesOnly);
-    EXPECT_FALSE (renderer.scopeActive);
-    EXPECT_FALSE (renderer.scopeChipVisible);
-    EXPECT_EQ (renderer.visiblePointCount, 2);
+    EXPECT_TRUE (renderer.model().sets().dimmingActive);
+    EXPECT_EQ (renderer.model().sets().dimmingIds, (std::set<juce::int64> { kickA, kickB }));
+    EXPECT_EQ (renderer.model().filters().typeFilter, -1);
+    EXPECT_EQ (renderer.model().filters().drumKindFilter, -1);
+    EXPECT_FALSE (renderer.model().filters().favouritesOnly);
+    EXPECT_FALSE (renderer.model().sets().scopeActive);
+    EXPECT_FALSE (renderer.model().scopeChip().visible);
+    EXPECT_EQ (renderer.model().visiblePointCount(), 2);
     EXPECT_FALSE (scope->galaxyScopePassRunning.load());
 }
 
@@ -157,13 +158,13 @@ TEST_F (GalaxyScopeTest, AFolderAndASearchReadBothAndTheChipNamesTheFolder)
     inputs.search = "kick";
     scope->syncGalaxyScope();
     settle();
-    EXPECT_EQ (renderer.scopeIds, (std::set<juce::int64> { kickA, snareA }));
-    EXPECT_EQ (renderer.dimmingIds, (std::set<juce::int64> { kickA, kickB }));
-    EXPECT_TRUE (renderer.scopeChipVisible && renderer.scopeChipEnabled);
-    EXPECT_EQ (renderer.scopeChipPrefix, "Folder: ");
-    EXPECT_EQ (renderer.scopeChipName, "a");
-    EXPECT_EQ (renderer.scopeChipCount, " (2)");
-    EXPECT_EQ (renderer.visiblePointCount, 1) << "in the folder and matching the search";
+    EXPECT_EQ (renderer.model().sets().scopeIds, (std::set<juce::int64> { kickA, snareA }));
+    EXPECT_EQ (renderer.model().sets().dimmingIds, (std::set<juce::int64> { kickA, kickB }));
+    EXPECT_TRUE (renderer.model().scopeChip().visible && renderer.model().scopeChip().enabled);
+    EXPECT_EQ (renderer.model().scopeChip().prefix, "Folder: ");
+    EXPECT_EQ (renderer.model().scopeChip().name, "a");
+    EXPECT_EQ (renderer.model().scopeChip().count, " (2)");
+    EXPECT_EQ (renderer.model().visiblePointCount(), 1) << "in the folder and matching the search";
 }
 
 TEST_F (GalaxyScopeTest, TheChipNamesEachKindOfScope)
@@ -198,32 +199,38 @@ TEST_F (GalaxyScopeTest, TheChipNamesEachKindOfScope)
         }
         scope->syncGalaxyScope();
         settle();
-        EXPECT_TRUE (renderer.scopeActive);
-        EXPECT_EQ (renderer.scopeChipPrefix, c.prefix);
-        EXPECT_EQ (renderer.scopeChipName, c.name);
-        EXPECT_EQ (renderer.scopeChipCount, c.count);
+        EXPECT_TRUE (renderer.model().sets().scopeActive);
+        EXPECT_EQ (renderer.model().scopeChip().prefix, c.prefix);
+        EXPECT_EQ (renderer.model().scopeChip().name, c.name);
+        EXPECT_EQ (renderer.model().scopeChip().count, c.count);
     }
 }
 
 TEST_F (GalaxyScopeTest, ANewCountKeepsTheChipsTimeAndANewScopeRestartsIt)
 {
     inputs.folders.addRoot (folderA);
+    // The chip's time is the millisecond counter's: each step waits for it to move on.
+    const auto counterPasses = [] (juce::uint32 ms)
+    {
+        return quillo::test::pumpMessagesUntil ([ms] { return juce::Time::getMillisecondCounter() != ms; }, quillo::test::failureDeadline);
+    };
     scope->applyGalaxyScopeChip (2);
-    renderer.scopeChipShownMs = 7;
+    const auto shown = renderer.model().scopeChip().shownMs;
+    ASSERT_TRUE (counterPasses (shown));
     scope->applyGalaxyScopeChip (3);
-    EXPECT_EQ (renderer.scopeChipCount, " (3)");
-    EXPECT_EQ (renderer.scopeChipShownMs, 7u) << "only the count changed";
+    EXPECT_EQ (renderer.model().scopeChip().count, " (3)");
+    EXPECT_EQ (renderer.model().scopeChip().shownMs, shown) << "only the count changed";
 
     inputs.folders.addRoot (folderB);
     scope->applyGalaxyScopeChip (3);
-    EXPECT_NE (renderer.scopeChipShownMs, 7u);
-    EXPECT_EQ (renderer.scopeChipSignature, "Folder: |a, b");
+    EXPECT_NE (renderer.model().scopeChip().shownMs, shown);
+    EXPECT_EQ (renderer.model().scopeChip().signature, "Folder: |a, b");
 
+    const auto restarted = renderer.model().scopeChip().shownMs;
     renderer.clearScopeChip();
-    renderer.scopeChipSignature = "Folder: |a, b";
-    renderer.scopeChipShownMs = 7;
+    ASSERT_TRUE (counterPasses (restarted));
     scope->applyGalaxyScopeChip (3);
-    EXPECT_NE (renderer.scopeChipShownMs, 7u) << "a chip shown again restarts";
+    EXPECT_NE (renderer.model().scopeChip().shownMs, restarted) << "a chip shown again restarts";
 }
 
 TEST_F (GalaxyScopeTest, QuickChangesDuringAPassRunOneMorePassWithTheNewestState)
@@ -250,7 +257,7 @@ TEST_F (GalaxyScopeTest, QuickChangesDuringAPassRunOneMorePassWithTheNewestState
     EXPECT_TRUE (log.contains ("galaxy scope: cancelled (gen 1)"));
     EXPECT_TRUE (log.contains ("galaxy scope: pass start (gen 3, scope 0, search 1, filters 0)"));
     EXPECT_EQ (log.countStartingWith ("galaxy scope: pass done (gen 3)"), 1);
-    EXPECT_EQ (renderer.dimmingIds, (std::set<juce::int64> { kickA, kickB }));
+    EXPECT_EQ (renderer.model().sets().dimmingIds, (std::set<juce::int64> { kickA, kickB }));
     EXPECT_FALSE (scope->galaxyScopePassRunning.load() || scope->galaxyScopeRerunRequested.load());
     EXPECT_FALSE (cancelSlot->load()) << "the newest pass has a flag of its own";
 }
@@ -263,7 +270,7 @@ TEST_F (GalaxyScopeTest, AResultForAHiddenOrOutdatedGalaxyIsDroppedAndReleasesTh
         juce::Thread::sleep (1);
     tabShown = false;
     settle();
-    EXPECT_FALSE (renderer.dimmingActive) << "not applied to a hidden galaxy";
+    EXPECT_FALSE (renderer.model().sets().dimmingActive) << "not applied to a hidden galaxy";
     EXPECT_FALSE (scope->galaxyScopePassRunning.load());
 
     tabShown = true;
@@ -272,7 +279,7 @@ TEST_F (GalaxyScopeTest, AResultForAHiddenOrOutdatedGalaxyIsDroppedAndReleasesTh
         juce::Thread::sleep (1);
     ++scope->galaxyScopeGeneration; // a newer request that needed no pass
     settle();
-    EXPECT_FALSE (renderer.dimmingActive) << "an outdated result";
+    EXPECT_FALSE (renderer.model().sets().dimmingActive) << "an outdated result";
     EXPECT_FALSE (scope->galaxyScopePassRunning.load());
 }
 
@@ -340,8 +347,8 @@ TEST_F (GalaxyScopeTest, AFailedReadAbortsThePassAndAppliesNothing)
     EXPECT_EQ (log.countStartingWith ("galaxy scope: pass aborted after DB error (gen 1, error "), 1) << lines;
     EXPECT_TRUE (lines.contains ("integer overflow")) << "the error names what failed";
     EXPECT_FALSE (lines.contains ("reading search ids")) << "the search is not read after an error";
-    EXPECT_FALSE (renderer.scopeActive || renderer.dimmingActive);
-    EXPECT_FALSE (renderer.scopeChipVisible);
+    EXPECT_FALSE (renderer.model().sets().scopeActive || renderer.model().sets().dimmingActive);
+    EXPECT_FALSE (renderer.model().scopeChip().visible);
     EXPECT_FALSE (scope->galaxyScopePassRunning.load()) << "the running state is released";
 }
 
@@ -350,7 +357,7 @@ TEST_F (GalaxyScopeTest, AnUnopenableLibraryKeepsTheOldScope)
     inputs.folders.addRoot (folderA);
     scope->syncGalaxyScope();
     settle();
-    ASSERT_TRUE (renderer.scopeActive);
+    ASSERT_TRUE (renderer.model().sets().scopeActive);
 
     databaseFile = databaseFile.getParentDirectory(); // a folder, not a library
     inputs.folders.addRoot (folderB);
@@ -358,7 +365,7 @@ TEST_F (GalaxyScopeTest, AnUnopenableLibraryKeepsTheOldScope)
     scope->syncGalaxyScope();
     settle();
     EXPECT_EQ (log.countStartingWith ("galaxy scope: DB open failed (gen 2, error "), 1) << log.lines().joinIntoString ("\n");
-    EXPECT_EQ (renderer.scopeIds, (std::set<juce::int64> { kickA, snareA })) << "the previous scope stays";
+    EXPECT_EQ (renderer.model().sets().scopeIds, (std::set<juce::int64> { kickA, snareA })) << "the previous scope stays";
     EXPECT_FALSE (scope->galaxyScopePassRunning.load());
 }
 
@@ -374,7 +381,7 @@ TEST_F (GalaxyScopeTest, AnImportHoldsTheRequestUntilTheNextSync)
     importRunning->store (false);
     scope->syncGalaxyScope();
     settle();
-    EXPECT_EQ (renderer.dimmingIds, (std::set<juce::int64> { bassB }));
+    EXPECT_EQ (renderer.model().sets().dimmingIds, (std::set<juce::int64> { bassB }));
 }
 
 TEST_F (GalaxyScopeTest, AClosingEditorTakesNoResult)
@@ -385,7 +392,7 @@ TEST_F (GalaxyScopeTest, AClosingEditorTakesNoResult)
         juce::Thread::sleep (1);
     closing->store (true);
     settle();
-    EXPECT_FALSE (renderer.dimmingActive);
+    EXPECT_FALSE (renderer.model().sets().dimmingActive);
     EXPECT_TRUE (scope->galaxyScopePassRunning.load()) << "nothing of the editor is touched";
 
     closing->store (false);
