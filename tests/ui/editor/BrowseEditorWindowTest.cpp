@@ -179,7 +179,7 @@ TEST_F (BrowseEditorWindow, CollapsedDrawerLeavesAStrip)
 
     EXPECT_EQ (area ("Inspector").getWidth(), 998);
     EXPECT_EQ (e.getToolDrawer().getTabs().getBounds(), juce::Rectangle<int> (1182, 50, 18, 528));
-    EXPECT_TRUE (e.getToolDrawer().getTabs().collapsed);
+    EXPECT_TRUE (e.getToolDrawer().getTabs().isCollapsed());
     for (int tool = 0; tool < 10; ++tool)
         EXPECT_TRUE (area (quillo::ui::ToolText::name (tool).toRawUTF8()).isEmpty());
     EXPECT_EQ (window->colourAt ({ 1190, 400 }), juce::Colour (0xff242424)) << "the rail";

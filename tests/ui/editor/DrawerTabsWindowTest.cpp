@@ -110,7 +110,7 @@ TEST_F (DrawerTabsWindow, DraggingATabReordersAndASameSlotDropWritesNothing)
     window->mouseDown (slotCentre (0));
     window->mouseDrag (slotCentre (0) + juce::Point<int> (6, 0));
     window->mouseDrag (slotCentre (9));
-    EXPECT_TRUE (strip().dragging);
+    EXPECT_TRUE (strip().getGesture().dragging);
     window->mouseUp (slotCentre (9));
     std::array<int, 10> expected {};
     for (int i = 0; i < 9; ++i)
@@ -172,10 +172,10 @@ TEST_F (DrawerTabsWindow, SwitchingATransformOnRevealsItsTabUnlessTheGridHoldsAR
 
     // Collapsed, the drawer opens on the tool whatever the grid holds.
     strip().onToggleCollapsed();
-    ASSERT_TRUE (strip().collapsed);
+    ASSERT_TRUE (strip().isCollapsed());
     inspector.onChordFitToggled (true);
     EXPECT_EQ (e.getToolDrawer().getActiveTab(), 4);
-    EXPECT_FALSE (strip().collapsed);
+    EXPECT_FALSE (strip().isCollapsed());
     EXPECT_FALSE ((bool) saved ("drawerCollapsed"));
 }
 
@@ -185,14 +185,14 @@ TEST_F (DrawerTabsWindow, TheCollapseButtonAndTheRailOpenOnATool)
     const auto button = control ("Tools collapse");
     ASSERT_FALSE (button.isEmpty());
     window->click (button.getCentre());
-    quillo::test::pumpMessagesUntil ([this] { return strip().collapsed; }, quillo::test::failureDeadline);
-    ASSERT_TRUE (strip().collapsed);
+    quillo::test::pumpMessagesUntil ([this] { return strip().isCollapsed(); }, quillo::test::failureDeadline);
+    ASSERT_TRUE (strip().isCollapsed());
     EXPECT_TRUE ((bool) saved ("drawerCollapsed"));
     EXPECT_EQ (strip().layout(), QuilloBrowseEditor::DrawerTabStrip::Layout::rail);
 
     window->mouseDown (slotCentre (4));
     window->mouseUp (slotCentre (4));
-    EXPECT_FALSE (strip().collapsed);
+    EXPECT_FALSE (strip().isCollapsed());
     EXPECT_FALSE ((bool) saved ("drawerCollapsed"));
     EXPECT_EQ (e.getToolDrawer().getActiveTab(), e.getToolDrawer().getOrder()[4]);
 }

@@ -12,7 +12,7 @@ using Highlight = quillo::ui::SlidingSelectionHighlight;
 TEST (DrawerTabStrip, CollapsedColumnHitTest)
 {
     Strip strip;
-    strip.collapsed = true;
+    strip.setCollapsed (true);
     strip.setSize (18, 300);
     EXPECT_EQ (strip.tabBounds (0), juce::Rectangle<int> (2, 24, 14, 22));
     EXPECT_EQ (strip.tabBounds (9), juce::Rectangle<int> (2, 258, 14, 22));

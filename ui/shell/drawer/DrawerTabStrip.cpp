@@ -247,9 +247,9 @@ int DrawerTabStrip::posForPoint (juce::Point<float> p) const
 
 void DrawerTabStrip::setHovered (int slot)
 {
-    if (slot == hoveredSlot)
+    if (slot == gesture.hoveredSlot)
         return;
-    hoveredSlot = slot;
+    gesture.hoveredSlot = slot;
     setMouseCursor (slot >= 0 ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     repaint();
 }
@@ -425,7 +425,7 @@ void DrawerTabStrip::paint (juce::Graphics& g)
             if (r.isEmpty())
                 continue;
             const int tool = ids[(size_t) slot];
-            const bool hovered = slot == hoveredSlot;
+            const bool hovered = slot == gesture.hoveredSlot;
             const float factor = dimmed (tool) && ! hovered ? dimAlpha : 1.0f;
             if (hovered)
             {
@@ -446,22 +446,22 @@ void DrawerTabStrip::paint (juce::Graphics& g)
         if (r.isEmpty())
             continue;
         const int tool = ids[(size_t) slot];
-        paintTab (g, r, tool, tool == active, getStatusText (tool), slot == hoveredSlot && ! dragging, dragging && slot == pressedSlot,
+        paintTab (g, r, tool, tool == active, getStatusText (tool), slot == gesture.hoveredSlot && ! gesture.dragging, gesture.dragging && slot == gesture.pressedSlot,
                   withNames);
     }
 
-    if (dragging && juce::isPositiveAndBelow (dropSlot, 10))
+    if (gesture.dragging && juce::isPositiveAndBelow (gesture.dropSlot, 10))
     {
         g.setColour (juce::Colour (0xbfff8c00));
-        g.drawRoundedRectangle (tabBounds (dropSlot).toFloat().reduced (1.0f), 4.0f, 1.5f);
+        g.drawRoundedRectangle (tabBounds (gesture.dropSlot).toFloat().reduced (1.0f), 4.0f, 1.5f);
     }
-    if (dragging && juce::isPositiveAndBelow (pressedSlot, 10))
+    if (gesture.dragging && juce::isPositiveAndBelow (gesture.pressedSlot, 10))
     {
-        const auto source = tabBounds (pressedSlot);
-        const auto floating = source.withPosition ((dragPos - grabOffset).roundToInt());
+        const auto source = tabBounds (gesture.pressedSlot);
+        const auto floating = source.withPosition ((gesture.dragPos - gesture.grabOffset).roundToInt());
         juce::DropShadow (juce::Colour (0x73000000), 10, { 0, 3 }).drawForRectangle (g, floating);
         g.beginTransparencyLayer (0.9f);
-        const int tool = ids[(size_t) pressedSlot];
+        const int tool = ids[(size_t) gesture.pressedSlot];
         paintTab (g, floating, tool, tool == active, getStatusText (tool), false, false, withNames);
         g.endTransparencyLayer();
     }
@@ -488,7 +488,7 @@ void DrawerTabStrip::mouseDown (const juce::MouseEvent& e)
     switch (layout())
     {
         case Layout::rail:
-            pressedSlot = dropSlot = -1;
+            gesture.pressedSlot = gesture.dropSlot = -1;
             if (slot < 0)
                 return;
             if (onSelect)
@@ -503,44 +503,44 @@ void DrawerTabStrip::mouseDown (const juce::MouseEvent& e)
         case Layout::twoRows:
             if (slot < 0)
                 return;
-            pressedSlot = dropSlot = slot;
-            dragging = false;
-            mouseDownPos = e.position;
-            grabOffset = e.position - tabBounds (slot).getPosition().toFloat();
+            gesture.pressedSlot = gesture.dropSlot = slot;
+            gesture.dragging = false;
+            gesture.mouseDownPos = e.position;
+            gesture.grabOffset = e.position - tabBounds (slot).getPosition().toFloat();
             return;
     }
 }
 
 void DrawerTabStrip::mouseDrag (const juce::MouseEvent& e)
 {
-    if (layout() != Layout::twoRows || pressedSlot < 0)
+    if (layout() != Layout::twoRows || gesture.pressedSlot < 0)
         return;
-    if (! dragging)
+    if (! gesture.dragging)
     {
-        if (e.position.getDistanceFrom (mouseDownPos) < 5.0f)
+        if (e.position.getDistanceFrom (gesture.mouseDownPos) < 5.0f)
             return;
-        dragging = true;
-        hoveredSlot = -1;
+        gesture.dragging = true;
+        gesture.hoveredSlot = -1;
         setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
-    dragPos = e.position;
-    dropSlot = posForPoint (e.position);
+    gesture.dragPos = e.position;
+    gesture.dropSlot = posForPoint (e.position);
     repaint();
 }
 
 void DrawerTabStrip::mouseUp (const juce::MouseEvent& e)
 {
-    if (collapsed || pressedSlot < 0)
+    if (collapsed || gesture.pressedSlot < 0)
         return;
-    const int from = pressedSlot;
-    pressedSlot = dropSlot = -1;
-    if (dragging)
+    const int from = gesture.pressedSlot;
+    gesture.pressedSlot = gesture.dropSlot = -1;
+    if (gesture.dragging)
     {
-        dragging = false;
+        gesture.dragging = false;
         const int to = posForPoint (e.position);
         if (onReorder)
             onReorder (from, to);
-        hoveredSlot = -1;
+        gesture.hoveredSlot = -1;
         setMouseCursor (juce::MouseCursor::NormalCursor);
         setHovered (posAtPoint (e.getPosition()));
         repaint();

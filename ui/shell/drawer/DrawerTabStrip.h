@@ -64,12 +64,20 @@ public:
     std::function<juce::String()> keyShiftStatus, chordFitStatus, drumMapStatus, grooveStatus;
     std::function<bool()> keyShiftEnabled, chordFitEnabled, drumMapEnabled, grooveEnabled;
 
-    bool collapsed = false;
-    int hoveredSlot = -1, pressedSlot = -1, dropSlot = -1;
-    bool dragging = false;
-    juce::Point<float> mouseDownPos, dragPos, grabOffset;
+    // A press, a drag to reorder and the hover, as the mouse left them.
+    struct Gesture
+    {
+        int hoveredSlot = -1, pressedSlot = -1, dropSlot = -1;
+        bool dragging = false;
+        juce::Point<float> mouseDownPos, dragPos, grabOffset;
+    };
+    const Gesture& getGesture() const noexcept { return gesture; }
+    bool isCollapsed() const noexcept { return collapsed; }
 
 private:
+    bool collapsed = false;
+    Gesture gesture;
+
     juce::Rectangle<int> slotBounds (int slot, Layout) const;
     void setHovered (int slot);
     // The transform's on/off query; nullptr for tools without one or an empty query.

@@ -54,7 +54,7 @@ TEST (DrawerTabStrip, OneRowSelectsOnPressAndNeverDrags)
     strip.mouseDown (mouseEventAt (strip, at));
     EXPECT_EQ (r.calls, (std::vector<juce::String> { "select 8" }));
     strip.mouseDrag (mouseEventFrom (strip, at, at + juce::Point<float> (60, 0)));
-    EXPECT_FALSE (strip.dragging);
+    EXPECT_FALSE (strip.getGesture().dragging);
     strip.mouseUp (mouseEventFrom (strip, at, at + juce::Point<float> (60, 0)));
     EXPECT_EQ (r.calls.size(), 1u);
 }
@@ -71,7 +71,7 @@ TEST (DrawerTabStrip, TwoRowsSelectOnReleaseAndDragToReorder)
     strip.mouseDown (mouseEventAt (strip, start));
     EXPECT_TRUE (r.calls.empty());
     strip.mouseDrag (mouseEventFrom (strip, start, start + juce::Point<float> (3, 3)));
-    EXPECT_FALSE (strip.dragging);
+    EXPECT_FALSE (strip.getGesture().dragging);
     strip.mouseUp (mouseEventFrom (strip, start, start + juce::Point<float> (3, 3)));
     EXPECT_EQ (r.calls, (std::vector<juce::String> { "select 0" }));
 
@@ -79,15 +79,15 @@ TEST (DrawerTabStrip, TwoRowsSelectOnReleaseAndDragToReorder)
     const auto target = centreOf (strip, 9);
     strip.mouseDown (mouseEventAt (strip, start));
     strip.mouseDrag (mouseEventFrom (strip, start, start + juce::Point<float> (5, 0)));
-    EXPECT_TRUE (strip.dragging);
-    EXPECT_EQ (strip.hoveredSlot, -1);
+    EXPECT_TRUE (strip.getGesture().dragging);
+    EXPECT_EQ (strip.getGesture().hoveredSlot, -1);
     strip.mouseDrag (mouseEventFrom (strip, start, target));
-    EXPECT_EQ (strip.dropSlot, 9);
+    EXPECT_EQ (strip.getGesture().dropSlot, 9);
     strip.mouseUp (mouseEventFrom (strip, start, target));
     EXPECT_EQ (r.calls, (std::vector<juce::String> { "reorder 0,9" }));
-    EXPECT_FALSE (strip.dragging);
-    EXPECT_EQ (strip.pressedSlot, -1);
-    EXPECT_EQ (strip.dropSlot, -1);
+    EXPECT_FALSE (strip.getGesture().dragging);
+    EXPECT_EQ (strip.getGesture().pressedSlot, -1);
+    EXPECT_EQ (strip.getGesture().dropSlot, -1);
 }
 
 TEST (DrawerTabStrip, ACollapsedPressSelectsThenOpens)
@@ -213,7 +213,7 @@ TEST (DrawerTabStrip, PaintsTheActiveTabOrangeAndTheFloatingTabWhileDragging)
     const auto start = active.getCentre().toFloat(), target = strip.tabBounds (7).getCentre().toFloat();
     strip.mouseDown (mouseEventAt (strip, start));
     strip.mouseDrag (mouseEventFrom (strip, start, target));
-    ASSERT_TRUE (strip.dragging);
+    ASSERT_TRUE (strip.getGesture().dragging);
     image = shot();
     const auto floating = image.getPixelAt (strip.tabBounds (7).getX() + 3, strip.tabBounds (7).getY() + 3);
     EXPECT_GT (floating.getRed(), floating.getBlue() + 20) << "the active tab's copy over slot 7: " << floating.toString();
