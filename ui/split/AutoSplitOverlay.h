@@ -71,6 +71,26 @@ public:
     // The rows a chip click on part index leaves.
     static std::vector<int> chooseRow (std::vector<int> rows, int index, int row);
 
+    std::function<void()> onCancel;
+    std::function<void()> onBeforePlay;
+    std::function<void (std::vector<int>)> onSendParts;
+
+    // The editor's audition poll: follows the part this overlay plays.
+    void followAudition (const quillo::ui::AuditionPort::State& state);
+
+    // What the card shows: its texts, its part rows and the row each part goes to.
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getSubtitle() const noexcept { return subtitle; }
+    const juce::String& getFooterText() const noexcept { return footerText; }
+    const std::vector<int>& chosenRows() const noexcept { return rows; }
+    PartRow& partRow (size_t index) const { return *partRows[index]; }
+    const juce::Viewport& getRowList() const noexcept { return rowList; }
+    juce::Button& getCancelButton() noexcept { return cancelButton; }
+    juce::Button& getSendButton() noexcept { return sendButton; }
+    // The part playing, -1 when none.
+    int getPlayingIndex() const noexcept { return playingIndex; }
+
+private:
     quillo::ui::AuditionPort& audition;
     std::vector<quillo::master::SplitPartDto> parts;
     std::vector<int> rows;
@@ -87,14 +107,6 @@ public:
     quillo::ui::WindowWorkers::Lane pool { 1 };
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
 
-    std::function<void()> onCancel;
-    std::function<void()> onBeforePlay;
-    std::function<void (std::vector<int>)> onSendParts;
-
-    // The editor's audition poll: follows the part this overlay plays.
-    void followAudition (const quillo::ui::AuditionPort::State& state);
-
-private:
     juce::Rectangle<int> cardBounds() const;
     bool partFileUsable (int index) const;
     bool isPlayingFile (int index) const;

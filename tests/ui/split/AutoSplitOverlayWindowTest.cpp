@@ -113,27 +113,27 @@ protected:
 TEST_F (AutoSplitOverlayWindow, TitlesFooterAndSendFollowTheChoice)
 {
     open (false);
-    EXPECT_EQ (overlay->title, "Split song.mid and send it to the MidiStack");
-    EXPECT_TRUE (overlay->subtitle.startsWith ("This file has 3 tracks, the MidiStack has 4 rows."));
-    EXPECT_EQ (overlay->footerText, "3 of 3 tracks will be sent");
-    EXPECT_FALSE (overlay->partRows[2]->playButton.isEnabled()); // its file is missing
+    EXPECT_EQ (overlay->getTitle(), "Split song.mid and send it to the MidiStack");
+    EXPECT_TRUE (overlay->getSubtitle().startsWith ("This file has 3 tracks, the MidiStack has 4 rows."));
+    EXPECT_EQ (overlay->getFooterText(), "3 of 3 tracks will be sent");
+    EXPECT_FALSE (overlay->partRow (2).playButton.isEnabled()); // its file is missing
 
     for (int i = 0; i < 3; ++i)
-        overlay->partRows[(size_t) i]->onChipClicked (i);
-    EXPECT_EQ (overlay->footerText, "0 of 3 tracks will be sent");
-    EXPECT_FALSE (overlay->sendButton.isEnabled());
-    EXPECT_EQ (overlay->partRows[0]->nameLabel.findColour (juce::Label::textColourId).getARGB(), 0x73e8e8e8u);
+        overlay->partRow ((size_t) i).onChipClicked (i);
+    EXPECT_EQ (overlay->getFooterText(), "0 of 3 tracks will be sent");
+    EXPECT_FALSE (overlay->getSendButton().isEnabled());
+    EXPECT_EQ (overlay->partRow (0).nameLabel.findColour (juce::Label::textColourId).getARGB(), 0x73e8e8e8u);
 
-    overlay->partRows[1]->onChipClicked (2);
-    EXPECT_TRUE (overlay->sendButton.isEnabled());
+    overlay->partRow (1).onChipClicked (2);
+    EXPECT_TRUE (overlay->getSendButton().isEnabled());
     std::vector<int> sent;
     overlay->onSendParts = [&] (std::vector<int> rows) { sent = rows; };
-    overlay->sendButton.triggerClick();
+    overlay->getSendButton().triggerClick();
     TestWindow::pump();
     EXPECT_EQ (sent, (std::vector<int> { -1, 2, -1 }));
 
     open (true);
-    EXPECT_EQ (overlay->title, "Send parts to the MidiStack");
+    EXPECT_EQ (overlay->getTitle(), "Send parts to the MidiStack");
 }
 
 TEST_F (AutoSplitOverlayWindow, RowsAndChipsFollowTheWidth)
@@ -146,7 +146,7 @@ TEST_F (AutoSplitOverlayWindow, RowsAndChipsFollowTheWidth)
     {
         open (false, c.width);
         overlay->resized();
-        auto& row = *overlay->partRows[0];
+        auto& row = overlay->partRow (0);
         EXPECT_EQ (row.getHeight(), c.rowHeight) << c.width;
         const int w = row.getWidth();
         if (c.rowHeight == 44)
@@ -176,17 +176,17 @@ TEST_F (AutoSplitOverlayWindow, ClosingStopsOnlyItsOwnAudition)
     open (false);
     int beforePlay = 0;
     overlay->onBeforePlay = [&] { ++beforePlay; };
-    overlay->partRows[0]->playButton.triggerClick();
+    overlay->partRow (0).playButton.triggerClick();
     TestWindow::pump();
     play();
     EXPECT_EQ (beforePlay, 1);
-    EXPECT_EQ (overlay->playingIndex, 0);
+    EXPECT_EQ (overlay->getPlayingIndex(), 0);
     ASSERT_TRUE (processor->getAuditionState().active);
 
     // A part without its file plays nothing and keeps the running audition known.
     overlay->startPart (2, 0.0);
-    EXPECT_EQ (overlay->playingIndex, 0);
-    EXPECT_TRUE (overlay->partRows[0]->playing);
+    EXPECT_EQ (overlay->getPlayingIndex(), 0);
+    EXPECT_TRUE (overlay->partRow (0).playing);
     close();
     play();
     EXPECT_FALSE (processor->getAuditionState().active);
@@ -208,10 +208,10 @@ TEST_F (AutoSplitOverlayWindow, ThePollGivesUpAfterTwentyFivePollsWithoutPlaying
     QuilloMasterProcessor::AuditionState stopped;
     for (int i = 0; i < 25; ++i)
         overlay->followAudition (stopped);
-    EXPECT_EQ (overlay->playingIndex, 0);
+    EXPECT_EQ (overlay->getPlayingIndex(), 0);
     overlay->followAudition (stopped);
-    EXPECT_EQ (overlay->playingIndex, -1);
-    EXPECT_FALSE (overlay->partRows[0]->playing);
+    EXPECT_EQ (overlay->getPlayingIndex(), -1);
+    EXPECT_FALSE (overlay->partRow (0).playing);
 }
 
 TEST_F (AutoSplitOverlayWindow, TheCardAndAChipArePaintedInTheirColours)
@@ -220,9 +220,9 @@ TEST_F (AutoSplitOverlayWindow, TheCardAndAChipArePaintedInTheirColours)
     overlay->resized();
     const auto image = overlay->createComponentSnapshot (overlay->getLocalBounds(), true, 1.0f);
     EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0x8c);
-    const auto card = overlay->partRows[0]->getScreenPosition() - overlay->getScreenPosition();
-    EXPECT_EQ (image.getPixelAt (card.x + overlay->rowList.getWidth() - 8, card.y - 5).getARGB(), 0xff242424u);
-    auto& row = *overlay->partRows[1];
+    const auto card = overlay->partRow (0).getScreenPosition() - overlay->getScreenPosition();
+    EXPECT_EQ (image.getPixelAt (card.x + overlay->getRowList().getWidth() - 8, card.y - 5).getARGB(), 0xff242424u);
+    auto& row = overlay->partRow (1);
     const auto chip = row.chipBounds (1).getCentre() + row.getScreenPosition() - overlay->getScreenPosition();
     EXPECT_EQ (image.getPixelAt (chip.x - 20, chip.y).getARGB(), 0xff4080e8u);
     const auto free = row.chipBounds (0).getCentre() + row.getScreenPosition() - overlay->getScreenPosition();
