@@ -54,23 +54,13 @@ void BrowseSource::setColumnFilters (ColumnFilterState filters)
 
 void BrowseSource::setLocalList (BrowseLocalList list)
 {
-    state.similarityActive = list.active;
-    state.similarityPreserveOrder = list.preserveOrder;
-    state.similarityIsRandomSet = list.isRandomSet;
-    state.similarityResultIds = std::move (list.resultIds);
-    state.similarityScores = std::move (list.scores);
-    state.similaritySourceName = std::move (list.sourceName);
-    state.randomSetDrums = list.drums;
-    state.randomSetBass = list.bass;
-    state.randomSetChords = list.chords;
-    state.randomSetMelodies = list.melodies;
-    state.randomSetKey = std::move (list.key);
+    state.localList = std::move (list);
     tell();
 }
 
 void BrowseSource::setLocalListOrder (std::vector<juce::int64> ids)
 {
-    state.similarityResultIds = std::move (ids);
+    state.localList.resultIds = std::move (ids);
     tell();
 }
 

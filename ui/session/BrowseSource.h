@@ -15,40 +15,6 @@ namespace quillo::ui
 class FileTableBox;
 class FileTableModel;
 
-// The browse fields the window works on for the active tab (its live state) and that
-// every tab keeps while it is in the background.
-struct BrowseLiveState
-{
-    std::vector<ActiveCollection> activeCollections;
-    FolderSelection folderSelection;
-    juce::String search;
-    int sortColumnId = 2;
-    bool sortForwards = true;
-    ColumnFilterState columnFilters;
-    bool similarityActive = false;
-    bool similarityPreserveOrder = false;
-    bool similarityIsRandomSet = false;
-    std::vector<juce::int64> similarityResultIds;
-    std::map<juce::int64, float> similarityScores;
-    juce::String similaritySourceName;
-    int randomSetDrums = 0;
-    int randomSetBass = 0;
-    int randomSetChords = 0;
-    int randomSetMelodies = 0;
-    juce::String randomSetKey;
-    juce::int64 selectedFileId = 0;
-    juce::int64 pendingRevealFileId = 0;
-    bool selectionFromGalaxy = false;
-    int pendingSelectionRow = -1;
-    // A typed search waits for its burst of keys to end.
-    bool searchRefreshPending = false;
-};
-
-// What of the browse source changed; listeners read the new state from the source.
-struct BrowseSourceChange
-{
-};
-
 // The tab's local list in place of the source's: a similarity list or a random set.
 struct BrowseLocalList
 {
@@ -60,6 +26,31 @@ struct BrowseLocalList
     juce::String sourceName;
     int drums = 0, bass = 0, chords = 0, melodies = 0;
     juce::String key;
+};
+
+// The browse fields the window works on for the active tab (its live state) and that
+// every tab keeps while it is in the background.
+struct BrowseLiveState
+{
+    std::vector<ActiveCollection> activeCollections;
+    FolderSelection folderSelection;
+    juce::String search;
+    int sortColumnId = 2;
+    bool sortForwards = true;
+    ColumnFilterState columnFilters;
+    // The tab's local list in place of the source's, or none.
+    BrowseLocalList localList;
+    juce::int64 selectedFileId = 0;
+    juce::int64 pendingRevealFileId = 0;
+    bool selectionFromGalaxy = false;
+    int pendingSelectionRow = -1;
+    // A typed search waits for its burst of keys to end.
+    bool searchRefreshPending = false;
+};
+
+// What of the browse source changed; listeners read the new state from the source.
+struct BrowseSourceChange
+{
 };
 
 // The active tab's browse source as every area of the window reads it: the source

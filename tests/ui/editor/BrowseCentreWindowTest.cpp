@@ -111,7 +111,7 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     const ScopedLogCapture log;
     editor->getBrowse().findSimilarInList (999999, 0);
     EXPECT_TRUE (log.contains ("Find Similar List: source not found id=999999"));
-    EXPECT_FALSE (editor->getBrowse().getLiveState().similarityActive);
+    EXPECT_FALSE (editor->getBrowse().getLiveState().localList.active);
 
     const auto source = ids.back();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms))
@@ -119,12 +119,12 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     editor->getBrowse().findSimilarInList (source, 0);
     const auto& live = editor->getBrowse().getLiveState();
     auto& browseSource = editor->getBrowse().getSource();
-    ASSERT_TRUE (live.similarityActive);
-    ASSERT_FALSE (live.similarityResultIds.empty());
-    EXPECT_EQ (live.similarityResultIds.front(), source) << "the only 1.0 leads the descending Sim% order";
-    EXPECT_EQ (std::count (live.similarityResultIds.begin(), live.similarityResultIds.end(), source), 1);
+    ASSERT_TRUE (live.localList.active);
+    ASSERT_FALSE (live.localList.resultIds.empty());
+    EXPECT_EQ (live.localList.resultIds.front(), source) << "the only 1.0 leads the descending Sim% order";
+    EXPECT_EQ (std::count (live.localList.resultIds.begin(), live.localList.resultIds.end(), source), 1);
     EXPECT_EQ (live.sortColumnId, 10);
-    const auto members = live.similarityResultIds.size();
+    const auto members = live.localList.resultIds.size();
     const auto shown = editor->getBrowse().getLiveModel()->virtualRows.size();
     EXPECT_EQ (shown, members);
 
@@ -137,11 +137,11 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     }
     control.applyColumnFilterChange();
     EXPECT_LT (editor->getBrowse().getLiveModel()->virtualRows.size(), shown);
-    EXPECT_EQ (live.similarityResultIds.size(), members) << "hidden, not removed";
+    EXPECT_EQ (live.localList.resultIds.size(), members) << "hidden, not removed";
 
     control.clearAll();
     EXPECT_EQ (editor->getBrowse().getLiveModel()->virtualRows.size(), shown);
-    EXPECT_EQ (live.similarityResultIds.size(), members);
+    EXPECT_EQ (live.localList.resultIds.size(), members);
 }
 
 TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
@@ -149,10 +149,10 @@ TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
     const auto source = ids.front();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms));
     editor->getBrowse().findSimilarInList (source, 0);
-    ASSERT_TRUE (editor->getBrowse().getLiveState().similarityActive);
+    ASSERT_TRUE (editor->getBrowse().getLiveState().localList.active);
     editor->getBrowse().clearSimilarity();
-    EXPECT_FALSE (editor->getBrowse().getLiveState().similarityActive);
+    EXPECT_FALSE (editor->getBrowse().getLiveState().localList.active);
     EXPECT_EQ (editor->getBrowse().getLiveState().sortColumnId, 2);
     EXPECT_TRUE (editor->getBrowse().getLiveState().sortForwards);
-    EXPECT_TRUE (editor->getBrowse().getLiveState().similarityResultIds.empty());
+    EXPECT_TRUE (editor->getBrowse().getLiveState().localList.resultIds.empty());
 }

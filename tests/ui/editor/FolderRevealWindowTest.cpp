@@ -249,7 +249,7 @@ TEST_F (LastBrowseFileWindow, ASimilarityListSelectsNothing)
 {
     saveOneTab (true);
     auto& e = openWindow();
-    ASSERT_TRUE (e.getBrowse().getLiveState().similarityActive);
+    ASSERT_TRUE (e.getBrowse().getLiveState().localList.active);
     EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveModel()->getNumRows() == 3 && ! e.getBrowse().getLiveEngine()->isRunning(); }, quillo::test::failureDeadline));
     TestWindow::pump();

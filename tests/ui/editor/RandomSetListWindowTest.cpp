@@ -88,16 +88,16 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
                                         editor->getBrowse().fileMenuActions());
     const auto& live = editor->getBrowse().getLiveState();
     auto& browseSource = editor->getBrowse().getSource();
-    ASSERT_TRUE (live.similarityActive);
-    EXPECT_TRUE (live.similarityPreserveOrder);
-    EXPECT_TRUE (live.similarityIsRandomSet);
+    ASSERT_TRUE (live.localList.active);
+    EXPECT_TRUE (live.localList.preserveOrder);
+    EXPECT_TRUE (live.localList.isRandomSet);
     EXPECT_EQ (editor->getBrowse().getCenterTabStrip().getActiveIndex(), 0) << "the set shows in the List";
-    EXPECT_EQ (live.randomSetKey, "A minor") << "only the part before the bracket";
-    EXPECT_EQ (live.randomSetDrums, 3);
-    EXPECT_EQ (live.randomSetBass, 2) << "the C major bass is in another key";
-    EXPECT_EQ (live.randomSetChords, 2);
-    EXPECT_EQ (live.randomSetMelodies, 5) << "every role asks for five";
-    const auto ids = live.similarityResultIds;
+    EXPECT_EQ (live.localList.key, "A minor") << "only the part before the bracket";
+    EXPECT_EQ (live.localList.drums, 3);
+    EXPECT_EQ (live.localList.bass, 2) << "the C major bass is in another key";
+    EXPECT_EQ (live.localList.chords, 2);
+    EXPECT_EQ (live.localList.melodies, 5) << "every role asks for five";
+    const auto ids = live.localList.resultIds;
     ASSERT_EQ (ids.size(), 13u);
     EXPECT_EQ (ids[0], reference);
     for (size_t i = 1; i < ids.size(); ++i)
@@ -106,8 +106,8 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
         EXPECT_TRUE (within (ids[i], role)) << "position " << i;
     }
     EXPECT_EQ (std::set<juce::int64> (ids.begin(), ids.end()).size(), ids.size()) << "no file twice";
-    EXPECT_FLOAT_EQ (live.similarityScores.at (reference), 1.0f);
-    EXPECT_EQ (live.similarityScores.count (drums[0]), 0u);
+    EXPECT_FLOAT_EQ (live.localList.scores.at (reference), 1.0f);
+    EXPECT_EQ (live.localList.scores.count (drums[0]), 0u);
     EXPECT_TRUE (editor->getBrowse().getLiveModel()->randomSetActive);
     EXPECT_EQ (editor->getBrowse().getLiveModel()->randomSetReferenceId, reference);
     EXPECT_EQ (shownIds(), ids);
@@ -123,7 +123,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     editor->getBrowse().getFileTable().getHeader().setSortColumnId (5, true);
     drainQueuedMessages();
     EXPECT_EQ (shownIds(), ids);
-    EXPECT_EQ (live.similarityResultIds, ids);
+    EXPECT_EQ (live.localList.resultIds, ids);
 
     // A filter hides members only while it is set.
     {
@@ -135,7 +135,7 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     editor->getBrowse().getColumnFilterControl().applyColumnFilterChange();
     EXPECT_FALSE (within (reference, shownIds())) << "the reference has the highest tempo";
     EXPECT_FALSE (shownIds().empty());
-    EXPECT_EQ (live.similarityResultIds, ids);
+    EXPECT_EQ (live.localList.resultIds, ids);
     browseSource.setColumnFilters ({});
     editor->getBrowse().getColumnFilterControl().applyColumnFilterChange();
     EXPECT_EQ (shownIds(), ids);
@@ -144,14 +144,14 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
 TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShown)
 {
     editor->getBrowse().createRandomSetInList (reference);
-    ASSERT_TRUE (editor->getBrowse().getLiveState().similarityIsRandomSet);
+    ASSERT_TRUE (editor->getBrowse().getLiveState().localList.isRandomSet);
     auto& banner = editor->getBrowse().getStatusBanner();
     ASSERT_TRUE (banner.onReroll);
 
     const ScopedLogCapture log;
     banner.onReroll();
     EXPECT_EQ (log.countContaining ("createRandomSet id=" + juce::String (reference) + " count=13"), 1);
-    const auto shown = editor->getBrowse().getLiveState().similarityResultIds;
+    const auto shown = editor->getBrowse().getLiveState().localList.resultIds;
     EXPECT_EQ (shown.front(), reference);
 
     QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE id = ?1");
@@ -159,7 +159,7 @@ TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShow
     ASSERT_TRUE (erase.stepDone());
     banner.onReroll();
     EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=" + juce::String (reference)));
-    EXPECT_EQ (editor->getBrowse().getLiveState().similarityResultIds, shown) << "the current set stays";
+    EXPECT_EQ (editor->getBrowse().getLiveState().localList.resultIds, shown) << "the current set stays";
     EXPECT_TRUE (editor->getBrowse().getLiveModel()->randomSetActive);
 }
 
@@ -169,14 +169,14 @@ TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)
     ASSERT_TRUE (erase.stepDone());
     editor->getBrowse().createRandomSetInList (drums[0]);
     const auto& live = editor->getBrowse().getLiveState();
-    ASSERT_TRUE (live.similarityActive);
-    ASSERT_EQ (live.similarityResultIds.size(), 3u);
-    EXPECT_EQ (live.similarityResultIds[0], drums[0]);
-    EXPECT_EQ (std::set<juce::int64> (live.similarityResultIds.begin(), live.similarityResultIds.end()),
+    ASSERT_TRUE (live.localList.active);
+    ASSERT_EQ (live.localList.resultIds.size(), 3u);
+    EXPECT_EQ (live.localList.resultIds[0], drums[0]);
+    EXPECT_EQ (std::set<juce::int64> (live.localList.resultIds.begin(), live.localList.resultIds.end()),
                std::set<juce::int64> (drums.begin(), drums.end()));
-    EXPECT_EQ (live.randomSetDrums, 2);
-    EXPECT_EQ (live.randomSetBass + live.randomSetChords + live.randomSetMelodies, 0);
-    EXPECT_TRUE (live.randomSetKey.isEmpty()) << "no file has a key";
+    EXPECT_EQ (live.localList.drums, 2);
+    EXPECT_EQ (live.localList.bass + live.localList.chords + live.localList.melodies, 0);
+    EXPECT_TRUE (live.localList.key.isEmpty()) << "no file has a key";
 }
 
 TEST_F (RandomSetListWindow, AnUnknownReferenceChangesNothing)
@@ -184,5 +184,5 @@ TEST_F (RandomSetListWindow, AnUnknownReferenceChangesNothing)
     const ScopedLogCapture log;
     editor->getBrowse().createRandomSetInList (999999);
     EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=999999"));
-    EXPECT_FALSE (editor->getBrowse().getLiveState().similarityActive);
+    EXPECT_FALSE (editor->getBrowse().getLiveState().localList.active);
 }

@@ -63,9 +63,9 @@ TEST (BrowseSource, EachSetterWritesItsPartThenTellsTheListenersOnce)
               s.setLocalList (list);
           },
           [] (const BrowseLiveState& l)
-          { return l.similarityActive && l.similarityIsRandomSet && l.similarityResultIds.size() == 2 && l.randomSetKey == "C" && l.randomSetDrums == 2; } },
+          { return l.localList.active && l.localList.isRandomSet && l.localList.resultIds.size() == 2 && l.localList.key == "C" && l.localList.drums == 2; } },
         { "local list order", [] (BrowseSource& s) { s.setLocalListOrder ({ 9, 8 }); },
-          [] (const BrowseLiveState& l) { return l.similarityResultIds == std::vector<juce::int64> { 9, 8 }; } },
+          [] (const BrowseLiveState& l) { return l.localList.resultIds == std::vector<juce::int64> { 9, 8 }; } },
         { "selected file", [] (BrowseSource& s) { s.setSelectedFile (42, true); },
           [] (const BrowseLiveState& l) { return l.selectedFileId == 42 && l.selectionFromGalaxy; } },
         { "pending reveal", [] (BrowseSource& s) { s.setPendingReveal (11); }, [] (const BrowseLiveState& l) { return l.pendingRevealFileId == 11; } },
@@ -111,8 +111,8 @@ TEST (BrowseSource, ALocalListReplacesThePreviousOneWhole)
     source.setLocalList (set);
     source.setLocalList ({});
     const auto& live = source.get();
-    EXPECT_FALSE (live.similarityActive || live.similarityPreserveOrder || live.similarityIsRandomSet);
-    EXPECT_TRUE (live.similarityResultIds.empty() && live.similarityScores.empty());
-    EXPECT_TRUE (live.similaritySourceName.isEmpty() && live.randomSetKey.isEmpty());
-    EXPECT_EQ (live.randomSetDrums + live.randomSetBass + live.randomSetChords + live.randomSetMelodies, 0);
+    EXPECT_FALSE (live.localList.active || live.localList.preserveOrder || live.localList.isRandomSet);
+    EXPECT_TRUE (live.localList.resultIds.empty() && live.localList.scores.empty());
+    EXPECT_TRUE (live.localList.sourceName.isEmpty() && live.localList.key.isEmpty());
+    EXPECT_EQ (live.localList.drums + live.localList.bass + live.localList.chords + live.localList.melodies, 0);
 }

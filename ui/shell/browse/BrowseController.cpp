@@ -222,7 +222,7 @@ bool BrowseController::activeQueryRunning() const
 
 bool BrowseController::inSimilarityOrRandomMode() const
 {
-    return live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+    return live.localList.active || (liveModel != nullptr && liveModel->randomSetActive);
 }
 
 void BrowseController::clearSearch()
@@ -322,7 +322,7 @@ void BrowseController::showFirstTabs (bool& lastFileRestored)
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
             restoreLiveFromTab (*tabs[(size_t) activeTab]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
-        if (! std::exchange (lastFileRestored, true) && ! live.similarityActive)
+        if (! std::exchange (lastFileRestored, true) && ! live.localList.active)
             if (const auto id = settings.getLastBrowseFileId(); id >= 1)
                 browseSource.setPendingReveal (id);
     }
@@ -423,8 +423,8 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
         header.restoreFromString (layout);
     FileTableColumns::enforceFixedColumns (header);
     const auto& active = *tabs[(size_t) activeTab];
-    FileTableColumns::syncSimilarityColumn (header, active.similarityActive);
-    const auto [column, forwards] = FileTableColumns::validatedSort (header, active.similarityActive);
+    FileTableColumns::syncSimilarityColumn (header, active.localList.active);
+    const auto [column, forwards] = FileTableColumns::validatedSort (header, active.localList.active);
     tabs[(size_t) activeTab]->sortColumnId = column;
     tabs[(size_t) activeTab]->sortForwards = forwards;
     header.addListener (this);
@@ -467,7 +467,7 @@ void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping
         in.search = live.search;
         in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
                           || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
-        in.similarityOrRandomSet = live.similarityActive || (liveModel != nullptr && liveModel->randomSetActive);
+        in.similarityOrRandomSet = live.localList.active || (liveModel != nullptr && liveModel->randomSetActive);
         in.scanning = library.isLibraryScanning();
         in.listView = browseSource.centreTab() == 0;
         return in;
@@ -626,10 +626,10 @@ void BrowseController::applyTabStateToUi()
     searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
-    showListOrder (! live.similarityActive && ranksByRelevance (buildListSortedQuery()));
+    showListOrder (! live.localList.active && ranksByRelevance (buildListSortedQuery()));
     if (liveModel != nullptr)
-        liveModel->showSimilarityColumn = live.similarityActive;
-    FileTableColumns::syncSimilarityColumn (header, live.similarityActive);
+        liveModel->showSimilarityColumn = live.localList.active;
+    FileTableColumns::syncSimilarityColumn (header, live.localList.active);
     getColumnFilterControl().showLiveState();
     context.commands.perform (command::LayoutContent {});
     updateActiveTabTitle();
@@ -835,11 +835,11 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
 void BrowseController::sortSimilarityRowsLocal()
 {
     auto* listModel = getLiveModel();
-    if (! live.similarityActive || listModel == nullptr)
+    if (! live.localList.active || listModel == nullptr)
         return;
     auto& rows = listModel->virtualRows;
-    SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
-    browseSource.setLocalListOrder (SimilarityList::idsInRowOrder (rows, live.similarityResultIds));
+    SimilarityList::sortRows (rows, live.localList.scores, live.sortColumnId, live.sortForwards);
+    browseSource.setLocalListOrder (SimilarityList::idsInRowOrder (rows, live.localList.resultIds));
     trimFileSelectionSilently();
     getFileTable().updateContent();
     getFileTable().repaint();
@@ -849,7 +849,7 @@ void BrowseController::clearSimilarity()
 {
     auto* listModel = getLiveModel();
     // The least of leaving a similarity list: the list's own state goes.
-    if (! live.similarityActive && (listModel == nullptr || ! listModel->randomSetActive))
+    if (! live.localList.active && (listModel == nullptr || ! listModel->randomSetActive))
         return;
     browseSource.setLocalList ({});
     // A query list cannot sort by score.
@@ -960,7 +960,7 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
     if (columnId == Cells::play || columnId == Cells::pattern || columnId == Cells::type || columnId == Cells::dragHandle
         || columnId == Cells::octave)
         return;
-    if (live.similarityActive && live.similarityPreserveOrder)
+    if (live.localList.active && live.localList.preserveOrder)
         return;
     if (columnId == Cells::rating && forwards && live.sortColumnId != Cells::rating)
     {
@@ -1142,7 +1142,7 @@ void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>&
     const bool previousActive = previous != nullptr && juce::isPositiveAndBelow (activeTab, (int) tabs.size())
                                 && tabs[(size_t) activeTab] == previous;
     const bool untouched = previousActive && sameSelection (live.folderSelection, lastAutoOpenedSelection) && live.activeCollections.empty()
-                           && live.search.isEmpty() && ! live.similarityActive && ! (liveModel != nullptr && liveModel->randomSetActive)
+                           && live.search.isEmpty() && ! live.localList.active && ! (liveModel != nullptr && liveModel->randomSetActive)
                            && ! live.columnFilters.hasActiveFilters() && live.sortColumnId == 2 && live.sortForwards;
 
     auto tab = std::make_shared<TabState>();
@@ -1353,11 +1353,11 @@ void BrowseController::updateStatusBanner()
     const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
     const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
 
-    if (live.similarityActive && live.similarityIsRandomSet)
+    if (live.localList.active && live.localList.isRandomSet)
     {
         std::vector<StatusBanner::Chip> chips { { "REF", 1, 0xff8b6914 } };
         const std::pair<const char*, const char*> roles[] = { { "drums", "DRUMS" }, { "bass", "BASS" }, { "chord", "CHORDS" }, { "melody", "MEL" } };
-        const int counts[] = { live.randomSetDrums, live.randomSetBass, live.randomSetChords, live.randomSetMelodies };
+        const int counts[] = { live.localList.drums, live.localList.bass, live.localList.chords, live.localList.melodies };
         for (int r = 0; r < 4; ++r)
             for (const auto& type : MidiClassification::getAllTypes())
                 if (type.name.equalsIgnoreCase (roles[r].first))
@@ -1367,16 +1367,16 @@ void BrowseController::updateStatusBanner()
                 }
         b.mode = 2;
         b.total = total;
-        b.referenceTitle = live.similaritySourceName;
-        b.keyText = live.randomSetKey;
+        b.referenceTitle = live.localList.sourceName;
+        b.keyText = live.localList.key;
         b.counting = false;
         b.selected = 0;
         b.chips = std::move (chips);
     }
-    else if (live.similarityActive)
+    else if (live.localList.active)
     {
         b.mode = 1;
-        b.referenceTitle = live.similaritySourceName;
+        b.referenceTitle = live.localList.sourceName;
         b.total = total;
         b.counting = counting;
         b.selected = 0;
@@ -1441,12 +1441,12 @@ void BrowseController::refreshFiles()
         return;
     auto& fileTable = getFileTable();
     audition.setBrowsedCollectionId (
-        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
+        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.localList.active));
     // The rows are about to go: a comment being typed is stored first.
     if (auto* cell = dynamic_cast<FileTableModel::NotesCell*> (liveModel->editingNotesCell.get()))
         cell->saveNotes();
 
-    if (live.similarityActive)
+    if (live.localList.active)
     {
         showListOrder (false);
         liveEngine->cancelInFlight();
@@ -1457,13 +1457,13 @@ void BrowseController::refreshFiles()
         browseSource.setPendingSelectionRow (-1);
         liveModel->clearVirtualRows();
 
-        const std::vector<std::int64_t> ids (live.similarityResultIds.begin(), live.similarityResultIds.end());
+        const std::vector<std::int64_t> ids (live.localList.resultIds.begin(), live.localList.resultIds.end());
         auto rows = library.getBrowseRowsByIds (ids);
-        if (! live.similarityPreserveOrder)
+        if (! live.localList.preserveOrder)
         {
             // Sorted before the column filters, so a filter only hides members: files
             // gone from the library drop out, filtered ones stay listed.
-            SimilarityList::sortRows (rows, live.similarityScores, live.sortColumnId, live.sortForwards);
+            SimilarityList::sortRows (rows, live.localList.scores, live.sortColumnId, live.sortForwards);
             std::vector<juce::int64> order;
             for (const auto& row : rows)
                 order.push_back (row.id);
@@ -1624,7 +1624,7 @@ void BrowseController::switchToTab (int index)
 
     auto& fileTable = getFileTable();
     fileTable.setSelectedRows ({}, juce::dontSendNotification);
-    liveModel->similarityScores = &live.similarityScores;
+    liveModel->similarityScores = &live.localList.scores;
     liveModel->header = &fileTable.getHeader();
     if (fileTable.getModel() != liveModel.get())
     {
@@ -1696,7 +1696,7 @@ void BrowseController::restoreLiveFromTab (TabState& tab)
 {
     browseSource.restore (tab);
     audition.setBrowsedCollectionId (
-        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.similarityActive));
+        SmartCollectionSources::browsedCollectionId (live.activeCollections, live.localList.active));
     if (liveModel != nullptr)
     {
         liveModel->randomSetActive = tab.randomSetActive;

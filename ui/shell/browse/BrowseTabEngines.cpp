@@ -46,7 +46,7 @@ TabResources BrowseTabEngines::createTabResources (std::shared_ptr<TabState> tab
             context.commands.perform (command::ScheduleMembershipBuild { ref, std::move (collection), std::move (token) });
     };
     resources.model = std::make_unique<FileTableModel>();
-    resources.model->similarityScores = &browse.getSource().get().similarityScores;
+    resources.model->similarityScores = &browse.getSource().get().localList.scores;
     resources.model->header = &browse.getFileTable().getHeader();
     resources.model->patternCache = &context.patterns;
     resources.model->loopRegions = context.model.selection().loopRegions();

@@ -58,8 +58,8 @@ std::optional<ActiveCollection> collectionFromSaved (const QuilloSettings::Brows
 juce::String titleFor (const TabState& tab, const FlexibleCollectionManager* smartCollections, bool preferCount,
                        const SourceTitles::WatchedFolderRead& readFolders)
 {
-    if (tab.similarityActive && tab.similaritySourceName.isNotEmpty())
-        return TRANS (tab.similarityIsRandomSet ? "Rnd:" : "Sim:") + tab.similaritySourceName;
+    if (tab.localList.active && tab.localList.sourceName.isNotEmpty())
+        return TRANS (tab.localList.isRandomSet ? "Rnd:" : "Sim:") + tab.localList.sourceName;
     const auto source = SourceTitles::sourceTitleFor (tab.activeCollections, tab.folderSelection, preferCount, readFolders, smartCollections);
     return source.isNotEmpty() ? source : TRANS ("All Files");
 }
@@ -86,20 +86,20 @@ Restored restore (const std::vector<QuilloSettings::BrowseTabPersisted>& saved, 
         tab->sortColumnId = s.sortColumnId;
         tab->sortForwards = s.sortForwards;
         tab->columnFilters = ColumnFilterState::fromVar (s.columnFilters);
-        tab->similarityActive = s.similarityActive;
-        tab->similarityIsRandomSet = s.similarityIsRandomSet;
-        tab->similarityPreserveOrder = s.similarityPreserveOrder;
-        tab->similaritySourceName = s.similaritySourceName;
-        tab->randomSetDrums = s.randomSetDrums;
-        tab->randomSetBass = s.randomSetBass;
-        tab->randomSetChords = s.randomSetChords;
-        tab->randomSetMelodies = s.randomSetMelodies;
-        tab->randomSetKey = s.randomSetKey;
+        tab->localList.active = s.similarityActive;
+        tab->localList.isRandomSet = s.similarityIsRandomSet;
+        tab->localList.preserveOrder = s.similarityPreserveOrder;
+        tab->localList.sourceName = s.similaritySourceName;
+        tab->localList.drums = s.randomSetDrums;
+        tab->localList.bass = s.randomSetBass;
+        tab->localList.chords = s.randomSetChords;
+        tab->localList.melodies = s.randomSetMelodies;
+        tab->localList.key = s.randomSetKey;
         tab->randomSetActive = s.randomSetActive;
         tab->randomSetReferenceId = s.randomSetReferenceId;
-        tab->similarityResultIds = s.similarityResultIds;
+        tab->localList.resultIds = s.similarityResultIds;
         for (const auto& [id, score] : s.similarityScores)
-            tab->similarityScores[id] = score;
+            tab->localList.scores[id] = score;
         tab->title = titleFor (*tab, smartCollections, true, readFolders);
         result.tabs.push_back (std::move (tab));
     }
@@ -139,23 +139,23 @@ QuilloSettings::BrowseTabPersisted toPersisted (const TabState& tab)
     }
     s.folderSelection = tab.folderSelection;
     s.search = tab.search;
-    const bool simSortWithoutList = tab.sortColumnId == 10 && ! tab.similarityActive;
+    const bool simSortWithoutList = tab.sortColumnId == 10 && ! tab.localList.active;
     s.sortColumnId = simSortWithoutList ? 2 : tab.sortColumnId;
     s.sortForwards = simSortWithoutList ? true : tab.sortForwards;
     s.columnFilters = tab.columnFilters.toVar();
-    s.similarityActive = tab.similarityActive;
-    s.similarityIsRandomSet = tab.similarityIsRandomSet;
-    s.similarityPreserveOrder = tab.similarityPreserveOrder;
-    s.similaritySourceName = tab.similaritySourceName;
-    s.randomSetDrums = tab.randomSetDrums;
-    s.randomSetBass = tab.randomSetBass;
-    s.randomSetChords = tab.randomSetChords;
-    s.randomSetMelodies = tab.randomSetMelodies;
-    s.randomSetKey = tab.randomSetKey;
+    s.similarityActive = tab.localList.active;
+    s.similarityIsRandomSet = tab.localList.isRandomSet;
+    s.similarityPreserveOrder = tab.localList.preserveOrder;
+    s.similaritySourceName = tab.localList.sourceName;
+    s.randomSetDrums = tab.localList.drums;
+    s.randomSetBass = tab.localList.bass;
+    s.randomSetChords = tab.localList.chords;
+    s.randomSetMelodies = tab.localList.melodies;
+    s.randomSetKey = tab.localList.key;
     s.randomSetActive = tab.randomSetActive;
     s.randomSetReferenceId = tab.randomSetReferenceId;
-    s.similarityResultIds = tab.similarityResultIds;
-    for (const auto& [id, score] : tab.similarityScores)
+    s.similarityResultIds = tab.localList.resultIds;
+    for (const auto& [id, score] : tab.localList.scores)
         s.similarityScores.emplace_back (id, score);
     return s;
 }
