@@ -266,8 +266,8 @@ void ToolDrawer::buildPanel (int tool)
         {
             auto panel = std::make_unique<QuilloRhythmTransformPanel> (context.audition, context.output, context.grid, context.library);
             rhythmPanel = panel.get();
-            panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
-            { openDetail (pattern, file, title, false, {}, false, std::nullopt); };
+            panel->setPianoRollOpener ([this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
+            { openDetail (pattern, file, title, false, {}, false, std::nullopt); });
             slot = std::move (panel);
             return;
         }
@@ -427,13 +427,7 @@ void ToolDrawer::tellPanelsActiveTab()
     if (hooksPanel != nullptr)
         hooksPanel->setActiveTool (activeTab == (int) Tool::Hooks);
     if (rhythmPanel != nullptr)
-    {
-        const bool nowActive = activeTab == (int) Tool::RhythmTransform;
-        const bool became = nowActive && ! rhythmPanel->active;
-        rhythmPanel->active = nowActive;
-        if (became && rhythmPanel->hasFile)
-            rhythmPanel->maybeDispatch();
-    }
+        rhythmPanel->setActive (activeTab == (int) Tool::RhythmTransform);
 }
 
 void ToolDrawer::repaintTabs()
