@@ -136,6 +136,6 @@ TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelectio
     ASSERT_NE (editor->getToolDrawer().rhythm(), nullptr);
     EXPECT_FALSE (editor->getToolDrawer().rhythm()->getModel().hasFile()) << "the empty selection reached the rhythm panel";
     ASSERT_NE (editor->getToolDrawer().groove(), nullptr);
-    EXPECT_FALSE (editor->getToolDrawer().groove()->hasFile) << "an empty selection reaches the groove panel";
+    EXPECT_FALSE (editor->getToolDrawer().groove()->getModel().hasFile()) << "an empty selection reaches the groove panel";
 }
 } // namespace

@@ -799,15 +799,7 @@ void ToolDrawer::setGrooveEnabled (bool on)
     context.tools.setGrooveConfig (config);
     context.commands.perform (command::ReAuditionAfterToolChange {});
     if (groovePanel != nullptr)
-    {
-        groovePanel->enabled = on;
-        groovePanel->enableToggle.setOn (on, false);
-        groovePanel->applyKnobActiveStates();
-        groovePanel->rerollButton.setEnabled (on);
-        groovePanel->resetButton.setEnabled (on);
-        groovePanel->previewKey = {};
-        groovePanel->repaint();
-    }
+        groovePanel->showEnabled (on);
     repaintTabs();
     context.commands.perform (command::SyncInspectorTransforms {});
     juce::StringPairArray details;
@@ -958,20 +950,7 @@ void ToolDrawer::pollGrooveReaudition (double nowMs)
 
 void ToolDrawer::updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
 {
-    auto& panel = *groovePanel;
-    const bool playing = state.playing && state.dbId > 0 && state.dbId == selectedId();
-    if (playing != panel.previewPlaying)
-    {
-        panel.previewPlaying = playing;
-        panel.updateGutter();
-    }
-    panel.previewThumbnail.gutter.setPlaying (playing);
-    const float fraction = playing ? state.progress : -1.0f;
-    if (fraction != panel.previewThumbnail.playheadFraction)
-    {
-        panel.previewThumbnail.playheadFraction = fraction;
-        panel.previewThumbnail.repaint();
-    }
+    groovePanel->followAudition (state.playing && state.dbId > 0 && state.dbId == selectedId(), state.progress);
 }
 
 void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
