@@ -710,7 +710,7 @@ void QuilloGroovePanel::paint (juce::Graphics& g)
             g.fillRoundedRectangle (inner, 6.0f);
         }
         g.setColour (juce::Colour (selected ? 0xffe8e8e8 : 0xff8a8a8a));
-        g.drawText (baseLabel (GroovePanelModel::baseSegments[i]), area, juce::Justification::centred, false);
+        g.drawText (GroovePanelModel::baseLabel (GroovePanelModel::baseSegments[i]), area, juce::Justification::centred, false);
     }
 }
 

@@ -98,11 +98,7 @@ public:
     // becomes the shown one; a new preset empties the donor and the selection.
     void showSavedPreset (const GrooveEntry& entry);
     void resetForNewPreset();
-    GrooveSettings currentSettings() const;
     void rebuildLibraryList();
-
-    static juce::String baseLabel (int base) { return GroovePanelModel::baseLabel (base); }
-    static juce::String presetIdFor (const GrooveEntry& entry) { return GroovePanelModel::presetIdFor (entry); }
 
     // The drawer's enable switch: the look of on or off, and the preview renders again.
     void showEnabled (bool on);

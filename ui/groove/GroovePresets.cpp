@@ -9,11 +9,6 @@
 #include "ui/groove/GrooveLibraryList.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
-GrooveSettings QuilloGroovePanel::currentSettings() const
-{
-    return model.settings();
-}
-
 bool QuilloGroovePanel::isCurrentPreset (const juce::File& file) const
 {
     const auto path = toolSettings.getGroovePreset().path;
@@ -33,7 +28,7 @@ void QuilloGroovePanel::pullAfterOutsideChange()
     else if (name.isNotEmpty())
         for (const auto& entry : grooveLibrary.getFactoryEntries())
             if (entry.name == name)
-                model.selectPreset (presetIdFor (entry));
+                model.selectPreset (GroovePanelModel::presetIdFor (entry));
     rebuildLibraryList();
     resized();
 }
@@ -57,7 +52,7 @@ void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
     applyKnobActiveStates();
     toolSettings.setGroovePresetIdentity (entry.name, entry.isFactory ? juce::String() : entry.file.getFullPathName());
 
-    model.choosePreset (presetIdFor (entry), entry.sourceExt);
+    model.choosePreset (GroovePanelModel::presetIdFor (entry), entry.sourceExt);
     showDonorTemplate (entry.grooveTemplate, entry.name, GrooveLibraryList::metaForTemplate (entry.grooveTemplate, entry.sourceExt));
     if (! entry.grooveTemplate.isUsable())
         clearDonorDisplay();
@@ -78,7 +73,7 @@ void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
 
 void QuilloGroovePanel::showSavedPreset (const GrooveEntry& entry)
 {
-    model.choosePreset (presetIdFor (entry), entry.sourceExt);
+    model.choosePreset (GroovePanelModel::presetIdFor (entry), entry.sourceExt);
     showDonorTemplate (entry.grooveTemplate, entry.name, GrooveLibraryList::metaForTemplate (entry.grooveTemplate, entry.sourceExt));
     syncStripPercents();
     updateDonorOverlay();
@@ -220,7 +215,7 @@ void QuilloGroovePanel::importGroove (const juce::String& givenPath, juce::int64
         ext = "mid";
 
     const auto name = file.getFileNameWithoutExtension();
-    const auto entry = grooveLibrary.addUserGroove (grooveTemplate, name, ext, currentSettings());
+    const auto entry = grooveLibrary.addUserGroove (grooveTemplate, name, ext, model.settings());
     if (entry.file.getFullPathName().isEmpty())
     {
         QuilloLog::write ("[Groove] importGroove addUserGroove write failed name=" + name);

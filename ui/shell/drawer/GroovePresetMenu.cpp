@@ -91,7 +91,7 @@ void GroovePresetMenu::savePreset (QuilloGroovePanel& panel)
     const auto name = preset.name;
     const auto config = owner.tools.getGrooveConfig();
     const juce::File target (path);
-    const auto text = GrooveLibrary::presetToJsonString (config.grooveTemplate, panel.currentSettings(), name, panel.getModel().presetSource());
+    const auto text = GrooveLibrary::presetToJsonString (config.grooveTemplate, panel.getModel().settings(), name, panel.getModel().presetSource());
     const bool written = isOverwritablePreset (target, panel.getGrooveLibrary().getFolder()) && text.isNotEmpty()
                          && quillo::JsonFile::replaceWithText (target, text);
     if (! written)
@@ -129,7 +129,7 @@ void GroovePresetMenu::saveAsCompleted (bool ok, const juce::String& typed)
     if (name.isEmpty())
         return;
     const auto config = owner.tools.getGrooveConfig();
-    const auto entry = panel->getGrooveLibrary().addUserGroove (config.grooveTemplate, name, panel->getModel().presetSource(), panel->currentSettings());
+    const auto entry = panel->getGrooveLibrary().addUserGroove (config.grooveTemplate, name, panel->getModel().presetSource(), panel->getModel().settings());
     if (entry.file.getFullPathName().isEmpty())
         return; // nothing was saved; the library says so by an empty path
     dispatchSaved ("saveas", name);
