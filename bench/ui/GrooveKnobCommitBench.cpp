@@ -44,7 +44,7 @@ void grooveKnobCommitWithPreview (benchmark::State& state)
         chain.groove = processor.makeGrooveParams();
         return chain;
     };
-    panel.enabled = true;
+    panel.getModel().setEnabled (true);
     QuilloDatabase::FileRecord record;
     record.found = true;
     record.filePath = file.getFullPathName();
@@ -54,10 +54,10 @@ void grooveKnobCommitWithPreview (benchmark::State& state)
     for (auto _ : state)
     {
         value = (value + 7) % 100;
-        panel.swingKnob.value = value;
+        panel.getModel().setAmount (GroovePanelModel::Amount::swing, value);
         panel.commit();
         panel.maybeRefreshPreview (false);
-        benchmark::DoNotOptimize (panel.previewRenders);
+        benchmark::DoNotOptimize (panel.getModel().previewRenders());
     }
     folder.deleteRecursively();
 }

@@ -25,32 +25,32 @@ bool QuilloGroovePanel::refreshLaneSource (bool refreshPreview)
 {
     if (! isShowing())
     {
-        laneSourceKey = {};
+        model.setLaneSourceKey ({});
         return false;
     }
 
     const auto drumMap = toolSettings.getDrumMapConfig();
+    const auto& currentPath = model.path();
     juce::String key;
-    if (hasFile)
+    if (model.hasFile())
         key = currentPath + "|" + juce::String (quillo::platform::modificationTimeMs (juce::File (currentPath))) + "|" + drumMap.activeFile;
-    if (key == laneSourceKey && key.isNotEmpty())
+    if (key == model.laneSourceKey() && key.isNotEmpty())
         return false;
 
     const auto noLanes = [this]
     {
-        laneSourceKey = {};
-        laneSourceBeats = 0.0;
+        model.forgetLaneSource();
         laneList->setLanes ({}, false);
         resized();
         return false;
     };
-    if (! hasFile)
+    if (! model.hasFile())
         return noLanes();
     const juce::File file (currentPath);
     if (! file.existsAsFile())
         return noLanes();
 
-    laneSourceKey = key;
+    model.setLaneSourceKey (key);
     short ticksPerQuarter = 480;
     const auto sequence = grooveReadFileAsCell (currentPath, ticksPerQuarter);
 
@@ -68,10 +68,10 @@ bool QuilloGroovePanel::refreshLaneSource (bool refreshPreview)
         }
     }
     const auto signature = midiFileTimeSignature (file);
-    laneSourceBeatsPerBar = signature.second > 0 ? signature.first * 4.0 / signature.second : 4.0;
-    if (! (laneSourceBeatsPerBar > 0.0))
-        laneSourceBeatsPerBar = 4.0;
-    laneSourceBeats = ticksPerQuarter >= 1 ? lastTick / ticksPerQuarter : 0.0;
+    double beatsPerBar = signature.second > 0 ? signature.first * 4.0 / signature.second : 4.0;
+    if (! (beatsPerBar > 0.0))
+        beatsPerBar = 4.0;
+    model.setLaneSourceMeasures (ticksPerQuarter >= 1 ? lastTick / ticksPerQuarter : 0.0, beatsPerBar);
 
     DrumNameFunction lookup = [] (int note) { return DrumMapProcessor::getGMInstrumentName (note); };
     std::set<int> mapped;
@@ -85,13 +85,14 @@ bool QuilloGroovePanel::refreshLaneSource (bool refreshPreview)
                     mapped.insert (row.sourceNote);
     }
 
-    octaveShift = 0;
+    int octaveShift = 0;
     if (getTransformChain)
     {
         const auto chain = getTransformChain();
         if (chain.drumMapEnabled && chain.drumMapOctaveEquiv)
             octaveShift = DrumMapProcessor::detectOctaveShift (sequence);
     }
+    model.setOctaveShift (octaveShift);
 
     std::vector<GrooveLaneList::Lane> lanes;
     const int n = (int) notes.size();
@@ -134,7 +135,7 @@ bool QuilloGroovePanel::refreshLaneSource (bool refreshPreview)
     else
         renderPreview (sequence, ticksPerQuarter);
     if (getTransformRevision)
-        previewKey = currentPath + "|" + juce::String (getTransformRevision());
+        model.notePreviewKey (getTransformRevision());
     return true;
 }
 
@@ -161,6 +162,7 @@ std::vector<int> QuilloGroovePanel::previewPitchesForLane (int note) const
     const auto chain = getTransformChain();
     if (! chain.drumMapEnabled || chain.drumMap.empty())
         return { note };
+    const int octaveShift = model.octaveShift();
     const int key = DrumMapProcessor::resolveMappedSourceKey (note, chain.drumMap, octaveShift, chain.drumMapOctaveEquiv);
     if (key < 0)
         return { octaveShift < 1 ? note : juce::jlimit (0, 127, note - octaveShift) };
@@ -182,7 +184,8 @@ void QuilloGroovePanel::applyLanePalette()
 
 void QuilloGroovePanel::highlightLaneInPreview (int note)
 {
-    highlightedLaneNote = note;
+    model.setHighlightedLaneNote (note);
+    const auto& previewPattern = model.previewPattern();
     if (note >= 0 && previewPattern.has_value())
     {
         const auto pitches = previewPitchesForLane (note);

@@ -75,13 +75,13 @@ void QuilloGroovePanel::GrooveLibraryList::rebuild (const std::vector<GrooveEntr
     selectedChip = hoveredChip = -1;
 
     for (int i = 0; i < (int) factoryEntries.size(); ++i)
-        if (presetIdFor (factoryEntries[(size_t) i]) == appliedId)
+        if (GroovePanelModel::presetIdFor (factoryEntries[(size_t) i]) == appliedId)
             selectedChip = i;
 
     for (const auto& entry : user)
     {
         auto row = std::make_unique<GrooveRow> (entry);
-        row->selected = presetIdFor (entry) == appliedId;
+        row->selected = GroovePanelModel::presetIdFor (entry) == appliedId;
         // Loading rebuilds this list and destroys the row, so the load is posted.
         row->onLoad = [safe = juce::Component::SafePointer<GrooveLibraryList> (this), entry]
         {

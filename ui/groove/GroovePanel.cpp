@@ -32,15 +32,15 @@ juce::Random& rerollRandom()
     return random;
 }
 
-void setUpKnob (RotaryValueKnob& knob, const juce::String& label, juce::Colour colour, int maxValue, int defaultValue,
+void setUpKnob (RotaryValueKnob& knob, const juce::String& label, juce::Colour colour, GroovePanelModel::Amount amount,
                 const juce::String& tooltip)
 {
     knob.label = label;
     knob.accent = colour;
     knob.minValue = 0;
-    knob.maxValue = maxValue;
-    knob.defaultValue = defaultValue;
-    knob.value = defaultValue;
+    knob.maxValue = GroovePanelModel::maximumOf (amount);
+    knob.defaultValue = GroovePanelModel::defaultOf (amount);
+    knob.value = knob.defaultValue;
     knob.formatValue = [] (int v) { return juce::String (v) + "%"; };
     knob.setTooltip (tooltip);
 }
@@ -62,18 +62,23 @@ QuilloGroovePanel::QuilloGroovePanel (quillo::ui::ToolSettingsPort& t, quillo::u
       laneList (std::make_unique<GrooveLaneList>())
 {
     scrollContent = std::make_unique<ScrollContent> (*this);
-    laneStrength.fill (100);
 
-    setUpKnob (swingKnob, TRANS ("Swing"), orange, 100, 0, TRANS ("Swing amount on the off-beats"));
-    setUpKnob (timingKnob, TRANS ("Timing"), orange, 130, 100, TRANS ("Scale the groove timing offsets (100% = as recorded)"));
-    setUpKnob (velocityKnob, TRANS ("Velocity"), juce::Colour (kBlue), 100, 0, TRANS ("Apply the groove velocity accents"));
-    setUpKnob (humanizeKnob, TRANS ("Humanize"), orange, 100, 0, TRANS ("Add timing randomness (humanize)"));
-    setUpKnob (quantizeKnob, TRANS ("Quantize"), juce::Colour (kBlue), 100, 0,
+    using Amount = GroovePanelModel::Amount;
+    setUpKnob (swingKnob, TRANS ("Swing"), orange, Amount::swing, TRANS ("Swing amount on the off-beats"));
+    setUpKnob (timingKnob, TRANS ("Timing"), orange, Amount::timing, TRANS ("Scale the groove timing offsets (100% = as recorded)"));
+    setUpKnob (velocityKnob, TRANS ("Velocity"), juce::Colour (kBlue), Amount::velocity, TRANS ("Apply the groove velocity accents"));
+    setUpKnob (humanizeKnob, TRANS ("Humanize"), orange, Amount::humanize, TRANS ("Add timing randomness (humanize)"));
+    setUpKnob (quantizeKnob, TRANS ("Quantize"), juce::Colour (kBlue), Amount::quantize,
                TRANS ("Snap notes to the base grid before applying the groove"));
-    for (auto* knob : knobs())
+    for (const auto amount : GroovePanelModel::allAmounts)
     {
-        knob->onValueChange = [this] (int) { commit(); };
-        knob->onDragEnd = [this] { dispatchGrooveAdjust ("knob"); };
+        auto& knob = getKnob (amount);
+        knob.onValueChange = [this, amount] (int value)
+        {
+            model.setAmount (amount, value);
+            commit();
+        };
+        knob.onDragEnd = [this] { dispatchGrooveAdjust ("knob"); };
     }
     for (auto* knob : { &swingKnob, &humanizeKnob, &quantizeKnob })
         scrollContent->addAndMakeVisible (*knob);
@@ -121,17 +126,14 @@ QuilloGroovePanel::QuilloGroovePanel (quillo::ui::ToolSettingsPort& t, quillo::u
     enableToggle.setTooltip (TRANS ("Turn the groove on or off"));
     rerollButton.onClick = [this]
     {
-        seed = (std::uint64_t) rerollRandom().nextInt64();
+        model.setSeed ((std::uint64_t) rerollRandom().nextInt64());
         commit();
         dispatchGrooveAdjust ("reroll");
     };
     resetButton.onClick = [this]
     {
-        for (auto* knob : knobs())
-            setKnobValue (*knob, knob->defaultValue);
-        base = 1;
-        seed = 0;
-        laneStrength.fill (100);
+        model.resetToDefaults();
+        showAmounts();
         laneList->rememberedStrength.clear();
         laneList->rowCanvas.repaint();
         commit();
@@ -174,9 +176,8 @@ QuilloGroovePanel::QuilloGroovePanel (quillo::ui::ToolSettingsPort& t, quillo::u
     scrollContent->addAndMakeVisible (*libraryViewport);
 
     scrollContent->addAndMakeVisible (*laneList);
-    laneList->getStrength = [this] (int note) { return (int) laneStrength[(size_t) juce::jlimit (0, 127, note)]; };
-    laneList->setStrength = [this] (int note, int value)
-    { laneStrength[(size_t) juce::jlimit (0, 127, note)] = (std::uint8_t) juce::jlimit (0, 100, value); };
+    laneList->getStrength = [this] (int note) { return model.laneStrength (note); };
+    laneList->setStrength = [this] (int note, int value) { model.setLaneStrength (note, value); };
     laneList->onCommit = [this] { commit(); };
     laneList->onLanePressed = [this] (int note) { highlightLaneInPreview (note); };
     laneList->onCollapsedChanged = [this] (bool)
@@ -205,42 +206,70 @@ QuilloGroovePanel::~QuilloGroovePanel()
     libraryViewport->setViewedComponent (nullptr, false);
 }
 
+// In the order of GroovePanelModel::Amount.
 std::array<quillo::ui::RotaryValueKnob*, 5> QuilloGroovePanel::knobs()
 {
     return { &swingKnob, &timingKnob, &velocityKnob, &humanizeKnob, &quantizeKnob };
 }
 
-void QuilloGroovePanel::setKnobValue (RotaryValueKnob& knob, int value)
+std::array<const quillo::ui::RotaryValueKnob*, 5> QuilloGroovePanel::knobs() const
 {
-    const int clamped = juce::jlimit (knob.minValue, knob.maxValue, value);
-    if (clamped != knob.value)
+    return { &swingKnob, &timingKnob, &velocityKnob, &humanizeKnob, &quantizeKnob };
+}
+
+juce::Component& QuilloGroovePanel::getScrollContent() noexcept
+{
+    return *scrollContent;
+}
+
+void QuilloGroovePanel::showAmount (GroovePanelModel::Amount amount)
+{
+    auto& knob = getKnob (amount);
+    const int value = model.amount (amount);
+    if (value != knob.value)
     {
-        knob.value = clamped;
+        knob.value = value;
         knob.repaint();
     }
 }
 
-juce::String QuilloGroovePanel::baseLabel (int b)
+void QuilloGroovePanel::showAmounts()
 {
-    static const char* labels[] { "1/8", "1/16", "1/8T", "1/32", "1/16T" };
-    return b >= 0 && b <= 4 ? juce::String (labels[b]) : juce::String();
-}
-
-juce::String QuilloGroovePanel::presetIdFor (const GrooveEntry& entry)
-{
-    return entry.isFactory ? "f:" + entry.name : "u:" + entry.file.getFullPathName();
+    for (const auto amount : GroovePanelModel::allAmounts)
+        showAmount (amount);
 }
 
 void QuilloGroovePanel::syncStripPercents()
 {
     auto& strip = dropZone->profileStrip;
-    const int t = juce::jlimit (0, 130, timingKnob.value);
-    const int v = juce::jlimit (0, 100, velocityKnob.value);
+    const int t = juce::jlimit (0, 130, model.amount (GroovePanelModel::Amount::timing));
+    const int v = juce::jlimit (0, 100, model.amount (GroovePanelModel::Amount::velocity));
     if (t != strip.timingPercent || v != strip.velocityPercent)
     {
         strip.timingPercent = t;
         strip.velocityPercent = v;
         strip.repaint();
+    }
+}
+
+void QuilloGroovePanel::showEnabled (bool on)
+{
+    model.setEnabled (on);
+    setEnabledLook (on);
+    model.forgetPreviewKey();
+    repaint();
+}
+
+void QuilloGroovePanel::followAudition (bool playing, float progress)
+{
+    if (model.setPreviewPlaying (playing))
+        updateGutter();
+    previewThumbnail.gutter.setPlaying (playing);
+    const float fraction = playing ? progress : -1.0f;
+    if (fraction != previewThumbnail.playheadFraction)
+    {
+        previewThumbnail.playheadFraction = fraction;
+        previewThumbnail.repaint();
     }
 }
 
@@ -255,20 +284,12 @@ void QuilloGroovePanel::setEnabledLook (bool on)
 void QuilloGroovePanel::pullFromProcessor()
 {
     const auto config = toolSettings.getGrooveConfig();
-    enabled = config.enabled;
-    base = config.base;
-    seed = (std::uint64_t) config.seed;
-    laneStrength = config.laneStrength;
+    model.takeConfig (config);
     laneList->rememberedStrength.clear();
     laneList->rowCanvas.repaint();
+    showAmounts();
 
-    setKnobValue (swingKnob, config.swing);
-    setKnobValue (timingKnob, config.timing);
-    setKnobValue (velocityKnob, config.velocity);
-    setKnobValue (humanizeKnob, config.random);
-    setKnobValue (quantizeKnob, config.quantize);
-
-    setEnabledLook (enabled);
+    setEnabledLook (model.isEnabled());
     resized();
 
     if (config.grooveTemplate.isUsable())
@@ -284,26 +305,13 @@ void QuilloGroovePanel::pullFromProcessor()
     updateGutter();
 }
 
-void QuilloGroovePanel::writeWorkingCopy (quillo::ui::ToolSettingsPort::GrooveConfig& config) const
-{
-    config.enabled = enabled;
-    config.swing = swingKnob.value;
-    config.timing = timingKnob.value;
-    config.velocity = velocityKnob.value;
-    config.random = humanizeKnob.value;
-    config.quantize = quantizeKnob.value;
-    config.base = base;
-    config.seed = (int64_t) seed;
-    config.laneStrength = laneStrength;
-}
-
 void QuilloGroovePanel::commit()
 {
     syncStripPercents();
     updateDonorOverlay();
     updateLaneTransformWarning();
     auto config = toolSettings.getGrooveConfig();
-    writeWorkingCopy (config);
+    model.writeWorkingCopy (config);
     toolSettings.setGrooveConfig (config);
     resized();
     dropZone->repaint();
@@ -316,6 +324,7 @@ void QuilloGroovePanel::applyKnobActiveStates()
 {
     const auto config = toolSettings.getGrooveConfig();
     const bool withTemplate = config.grooveTemplate.lengthSteps > 0;
+    const bool enabled = model.isEnabled();
     const std::pair<RotaryValueKnob*, bool> states[] { { &swingKnob, enabled }, { &humanizeKnob, enabled }, { &quantizeKnob, enabled },
                                                        { &timingKnob, enabled && withTemplate }, { &velocityKnob, enabled && withTemplate } };
     for (const auto& [knob, active] : states)
@@ -328,16 +337,7 @@ void QuilloGroovePanel::applyKnobActiveStates()
 
 void QuilloGroovePanel::dispatchGrooveAdjust (const juce::String& control)
 {
-    juce::StringPairArray details;
-    details.set ("swing", juce::String (swingKnob.value));
-    details.set ("timing", juce::String (timingKnob.value));
-    details.set ("velocity", juce::String (velocityKnob.value));
-    details.set ("random", juce::String (humanizeKnob.value));
-    details.set ("quantize", juce::String (quantizeKnob.value));
-    details.set ("base", baseLabel (base));
-    if (control.isNotEmpty())
-        details.set ("control", control);
-    QuilloActivity::dispatchTransform ("transform.groove.adjust", "Adjusted groove", details);
+    QuilloActivity::dispatchTransform ("transform.groove.adjust", "Adjusted groove", model.adjustDetails (control));
 }
 
 void QuilloGroovePanel::mouseDown (const juce::MouseEvent& e)
@@ -346,19 +346,16 @@ void QuilloGroovePanel::mouseDown (const juce::MouseEvent& e)
     {
         if (! baseSegmentAreas[i].contains (e.getPosition()))
             continue;
-        const bool wasOn = enabled;
-        if (! enabled)
+        const auto click = model.clickBaseSegment (i);
+        if (click.turnedOn)
         {
-            enabled = true;
             setEnabledLook (true);
             juce::StringPairArray details;
             details.set ("enabled", "1");
             QuilloActivity::dispatchTransform ("transform.groove.enable", "Enabled Groove", details);
         }
-        const int newBase = kBaseSegs[i];
-        if (wasOn && newBase == base)
+        if (! click.changed)
             return;
-        base = newBase;
         commit();
         dispatchGrooveAdjust ("base");
         return;
@@ -376,12 +373,12 @@ juce::String QuilloGroovePanel::getTooltip()
 
 void QuilloGroovePanel::togglePreviewCollapsed()
 {
-    previewCollapsed = ! previewCollapsed;
-    previewHeader.summaryText = previewCollapsed && hasFile ? juce::File (currentPath).getFileName() : juce::String();
-    previewHeader.setCollapsed (previewCollapsed, true);
-    if (! previewCollapsed)
+    model.togglePreviewCollapsed();
+    previewHeader.summaryText = model.previewSummary();
+    previewHeader.setCollapsed (model.isPreviewCollapsed(), true);
+    if (! model.isPreviewCollapsed())
     {
-        previewKey = {};
+        model.forgetPreviewKey();
         maybeRefreshPreview (true);
         applyLoopRegion();
         updateGutter();
@@ -393,57 +390,47 @@ void QuilloGroovePanel::togglePreviewCollapsed()
 
 double QuilloGroovePanel::snapLoopFraction (double x) const
 {
-    double beats = 0.0;
-    if (previewPlaying)
-        beats = audition.getAuditionState().lengthBeats;
-    if (! (beats > 0.0) && laneSourceBeats > 0.0)
-        beats = AuditionEngine::snappedLoopBeats (laneSourceBeats, laneSourceBeatsPerBar);
-    if (! (beats > 0.0))
-        return x;
-    const double snapped = std::round (x * beats) / beats;
-    return juce::jlimit (0.0, 1.0, snapped);
+    return model.snapLoopFraction (x, model.isPreviewPlaying() ? audition.getAuditionState().lengthBeats : 0.0);
 }
 
 void QuilloGroovePanel::setFile (const QuilloDatabase::FileRecord& record)
 {
-    fileRecord = record;
-    currentPath = record.found ? record.filePath : juce::String();
-    hasFile = currentPath.isNotEmpty();
-    previewHeader.summaryText = previewCollapsed && hasFile ? juce::File (currentPath).getFileName() : juce::String();
+    model.setFile (record);
+    previewHeader.summaryText = model.previewSummary();
     previewHeader.repaint();
-    rerollButton.setEnabled (enabled);
-    resetButton.setEnabled (enabled);
+    rerollButton.setEnabled (model.isEnabled());
+    resetButton.setEnabled (model.isEnabled());
 
     updateLaneTransformWarning();
-    const bool loaded = refreshLaneSource (! previewCollapsed);
-    if (previewCollapsed)
+    const bool loaded = refreshLaneSource (! model.isPreviewCollapsed());
+    if (model.isPreviewCollapsed())
     {
-        previewKey = {};
-        laneSourceBeats = 0.0;
-        previewPattern.reset();
+        model.forgetPreviewKey();
+        model.forgetLaneSourceBeats();
+        model.setPreviewPattern (std::nullopt);
         previewThumbnail.setPattern (std::nullopt);
         previewThumbnail.beatsPerBar = 4.0;
         previewThumbnail.repaint();
         updateGutter();
         return;
     }
-    if (hasFile)
+    if (model.hasFile())
     {
         if (! loaded)
             maybeRefreshPreview (false);
         applyLoopRegion();
         return;
     }
-    previewKey = {};
-    laneSourceBeats = 0.0;
+    model.forgetPreviewKey();
+    model.forgetLaneSourceBeats();
     clearPreview();
     applyLoopRegion();
 }
 
 void QuilloGroovePanel::applyLoopRegion()
 {
-    if (loopRegions != nullptr && currentPath.isNotEmpty())
-        if (const auto region = loopRegions->findRegion (currentPath))
+    if (loopRegions != nullptr && model.hasFile())
+        if (const auto region = loopRegions->findRegion (model.path()))
         {
             previewThumbnail.setLoopRegion (juce::jlimit (0.0, 1.0, (double) region->start), juce::jlimit (0.0, 1.0, (double) region->end), true);
             return;
@@ -455,7 +442,7 @@ void QuilloGroovePanel::visibilityChanged()
 {
     if (isVisible())
     {
-        if (refreshLaneSource (! previewCollapsed))
+        if (refreshLaneSource (! model.isPreviewCollapsed()))
             applyLoopRegion();
         return;
     }
@@ -465,12 +452,12 @@ void QuilloGroovePanel::visibilityChanged()
 
 void QuilloGroovePanel::rebuildLibraryList()
 {
-    libraryList->rebuild (grooveLibrary.getFactoryEntries(), grooveLibrary.getUserEntries(), selectedPresetId);
+    libraryList->rebuild (grooveLibrary.getFactoryEntries(), grooveLibrary.getUserEntries(), model.selectedPresetId());
 }
 
 void QuilloGroovePanel::showDonorTemplate (const GrooveTemplate& t, const juce::String& name, const juce::String& info)
 {
-    donorTemplate = t;
+    model.setDonorTemplate (t);
     dropZone->profileStrip.setTemplate (t);
     dropZone->donorName = name;
     dropZone->donorInfo = info;
@@ -479,8 +466,7 @@ void QuilloGroovePanel::showDonorTemplate (const GrooveTemplate& t, const juce::
 
 void QuilloGroovePanel::clearDonorDisplay()
 {
-    donorTemplate.reset();
-    showDonor = false;
+    model.clearDonorTemplate();
     dropZone->profileStrip.clearTemplate();
     dropZone->donorName = {};
     dropZone->donorInfo = {};
@@ -609,7 +595,8 @@ void QuilloGroovePanel::resized()
     const int visibleW = juce::jmax (1, mainViewport.getMaximumVisibleWidth());
     const int cols = visibleW < 84 ? 1 : juce::jmin ((visibleW + 12) / 96, 3);
     const int rows = cols <= 1 ? 3 : cols == 2 ? 2 : 1;
-    const int C = laneBlockHeight (false) + (humanizeKnob.value > 0 ? 202 : 182) + (previewCollapsed ? 0 : 88) + dropZoneHeight() + rows * 88;
+    const int C = laneBlockHeight (false) + (model.amount (GroovePanelModel::Amount::humanize) > 0 ? 202 : 182)
+                  + (model.isPreviewCollapsed() ? 0 : 88) + dropZoneHeight() + rows * 88;
     scrollContent->setBounds (scrollContent->getX(), scrollContent->getY(), visibleW,
                               juce::jmax (mainViewport.getHeight(), C));
     layoutScrollContent();
@@ -631,7 +618,7 @@ void QuilloGroovePanel::layoutScrollContent()
     laneList->setBounds (take (laneBlockHeight (true)));
     take (8);
     previewHeader.setBounds (take (22));
-    if (previewCollapsed)
+    if (model.isPreviewCollapsed())
     {
         previewThumbnail.setVisible (false);
         previewThumbnail.setBounds ({});
@@ -645,7 +632,7 @@ void QuilloGroovePanel::layoutScrollContent()
 
     const int cols = W + 12 < 96 ? 1 : juce::jmin ((W + 12) / 96, 3);
     const int rows = cols <= 1 ? 3 : cols == 2 ? 2 : 1;
-    const bool seedShown = humanizeKnob.value > 0;
+    const bool seedShown = model.amount (GroovePanelModel::Amount::humanize) > 0;
     const auto grid = take (rows * 88 - 12 + (seedShown ? 20 : 0));
     int colW = (W - 12 * cols + 12) / juce::jmax (1, cols);
     if (colW < 85)
@@ -712,7 +699,7 @@ void QuilloGroovePanel::paint (juce::Graphics& g)
     for (size_t i = 0; i < baseSegmentAreas.size(); ++i)
     {
         const auto area = baseSegmentAreas[i];
-        const bool selected = kBaseSegs[i] == base;
+        const bool selected = GroovePanelModel::baseSegments[i] == model.base();
         if (selected)
         {
             const auto inner = area.toFloat().reduced (2.0f);
@@ -723,23 +710,23 @@ void QuilloGroovePanel::paint (juce::Graphics& g)
             g.fillRoundedRectangle (inner, 6.0f);
         }
         g.setColour (juce::Colour (selected ? 0xffe8e8e8 : 0xff8a8a8a));
-        g.drawText (baseLabel (kBaseSegs[i]), area, juce::Justification::centred, false);
+        g.drawText (GroovePanelModel::baseLabel (GroovePanelModel::baseSegments[i]), area, juce::Justification::centred, false);
     }
 }
 
 void QuilloGroovePanel::paintOverChildren (juce::Graphics& g)
 {
     if (! helpCard.isVisible())
-        quillo::ui::ToolEnableToggle::paintDisabledVeil (g, *this, enabled);
+        quillo::ui::ToolEnableToggle::paintDisabledVeil (g, *this, model.isEnabled());
 }
 
 void QuilloGroovePanel::ScrollContent::paint (juce::Graphics& g)
 {
-    if (! panel.seedArea.isEmpty() && panel.humanizeKnob.value >= 1)
+    if (! panel.seedArea.isEmpty() && panel.model.amount (GroovePanelModel::Amount::humanize) >= 1)
     {
         g.setFont (uiFont (10.0f, juce::Font::bold));
         g.setColour (juce::Colour (0xff8a8a8a));
-        g.drawText (TRANS ("Seed") + " " + juce::String::toHexString ((int) (panel.seed & 0xffffu)).paddedLeft ('0', 4).toUpperCase(),
+        g.drawText (TRANS ("Seed") + " " + juce::String::toHexString ((int) (panel.model.seed() & 0xffffu)).paddedLeft ('0', 4).toUpperCase(),
                     panel.seedArea, juce::Justification::centred, false);
     }
     const auto area = panel.libraryHeaderArea;

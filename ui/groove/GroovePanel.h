@@ -5,6 +5,7 @@
 #include "core/grooves/GrooveLibrary.h"
 #include "core/midi/NotePattern.h"
 #include "library/db/QuilloDatabase.h"
+#include "ui/groove/GroovePanelModel.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/ToolSettingsPort.h"
@@ -26,8 +27,9 @@
 namespace quillo::ui { class LoopRegionStore; }
 
 // The groove tool of the drawer: an editor of the processor's groove configuration.
-// The controls hold a working copy that every change writes back whole (commit) and
-// that is read back whole (pullFromProcessor) when the window sees an outside change.
+// GroovePanelModel holds the working copy, which every change writes back whole
+// (commit) and which is read back whole (pullFromProcessor) when the window sees an
+// outside change; the controls show it.
 // Hosts the lane list, the preview, the preset library and the donor drop zone.
 // Message thread only; no threads of its own.
 class QuilloGroovePanel : public juce::Component, public juce::TooltipClient
@@ -96,11 +98,12 @@ public:
     // becomes the shown one; a new preset empties the donor and the selection.
     void showSavedPreset (const GrooveEntry& entry);
     void resetForNewPreset();
-    GrooveSettings currentSettings() const;
     void rebuildLibraryList();
 
-    static juce::String baseLabel (int base);
-    static juce::String presetIdFor (const GrooveEntry& entry);
+    // The drawer's enable switch: the look of on or off, and the preview renders again.
+    void showEnabled (bool on);
+    // The audition as it stands for the inspected file: the gutter's play state and the playhead.
+    void followAudition (bool playing, float progress);
 
     // Callbacks the window assigns.
     std::function<void()> onChanged;
@@ -114,16 +117,37 @@ public:
     std::function<int()> getTransformRevision;
     std::function<void()> onPlayToggle;
 
+    GroovePanelModel& getModel() noexcept { return model; }
+    const GroovePanelModel& getModel() const noexcept { return model; }
+    GrooveLibrary& getGrooveLibrary() noexcept { return grooveLibrary; }
+
+    // The controls as laid out now.
+    quillo::ui::RotaryValueKnob& getKnob (GroovePanelModel::Amount amount) noexcept { return *knobs()[(size_t) amount]; }
+    quillo::ui::RotaryValueKnob& getSwingKnob() noexcept { return swingKnob; }
+    quillo::ui::RotaryValueKnob& getTimingKnob() noexcept { return timingKnob; }
+    quillo::ui::RotaryValueKnob& getVelocityKnob() noexcept { return velocityKnob; }
+    quillo::ui::RotaryValueKnob& getHumanizeKnob() noexcept { return humanizeKnob; }
+    quillo::ui::RotaryValueKnob& getQuantizeKnob() noexcept { return quantizeKnob; }
+    quillo::ui::SectionHeader& getPreviewHeader() noexcept { return previewHeader; }
+    NoteThumbnailComponent& getPreviewThumbnail() noexcept { return previewThumbnail; }
+    quillo::ui::StyledButton& getRerollButton() noexcept { return rerollButton; }
+    quillo::ui::StyledButton& getResetButton() noexcept { return resetButton; }
+    quillo::ui::StyledButton& getPresetsButton() noexcept { return presetsButton; }
+    quillo::ui::PillToggle& getEnableToggle() noexcept { return enableToggle; }
+    GrooveDropZone& getDropZone() noexcept { return *dropZone; }
+    GrooveLibraryList& getLibraryList() noexcept { return *libraryList; }
+    GrooveLaneList& getLaneList() noexcept { return *laneList; }
+    juce::Viewport& getMainViewport() noexcept { return mainViewport; }
+    juce::Component& getScrollContent() noexcept;
+    const std::array<juce::Rectangle<int>, 5>& getBaseSegmentAreas() const noexcept { return baseSegmentAreas; }
+
+private:
     quillo::ui::ToolSettingsPort& toolSettings;
     quillo::ui::AuditionPort& audition;
     quillo::ui::LibraryPort& library;
     GrooveLibrary grooveLibrary;
+    GroovePanelModel model;
     std::shared_ptr<bool> aliveFlag = std::make_shared<bool> (false);
-
-    bool enabled = false;
-    int base = 1;
-    std::uint64_t seed = 0;
-    std::array<std::uint8_t, 128> laneStrength {};
 
     quillo::ui::RotaryValueKnob swingKnob, timingKnob, velocityKnob, humanizeKnob, quantizeKnob;
     quillo::ui::SectionHeader previewHeader;
@@ -139,37 +163,18 @@ public:
     std::unique_ptr<GrooveLibraryList> libraryList;
     std::unique_ptr<GrooveLaneList> laneList;
 
-    QuilloDatabase::FileRecord fileRecord;
-    bool hasFile = false;
-    juce::String currentPath;
-    bool previewPlaying = false;
-    juce::String presetSource;
-    juce::String selectedPresetId;
-    juce::String previewKey;
-    bool previewCollapsed = false;
-    std::optional<GrooveTemplate> donorTemplate;
-    std::optional<NotePattern> previewPattern;
-    bool showDonor = false;
-    int previewRenders = 0; // renders so far, for the key's checks
-
-    juce::String laneSourceKey;
-    int octaveShift = 0;
-    int highlightedLaneNote = -1;
-    double laneSourceBeats = 0.0;
-    double laneSourceBeatsPerBar = 4.0;
-
     juce::Rectangle<int> baseLabelArea;
     std::array<juce::Rectangle<int>, 5> baseSegmentAreas;
     juce::Rectangle<int> libraryHeaderArea, seedArea;
 
-    // Segment order left to right and the value each one selects.
-    static constexpr std::array<int, 5> kBaseSegs { 0, 1, 3, 2, 4 };
     static constexpr juce::uint32 kBlue = 0xff3d85c6;
     static constexpr juce::uint32 kGreen = 0xff4caf50;
 
-private:
     std::array<quillo::ui::RotaryValueKnob*, 5> knobs();
-    void setKnobValue (quillo::ui::RotaryValueKnob& knob, int value);
+    std::array<const quillo::ui::RotaryValueKnob*, 5> knobs() const;
+    // The knob shows the model's amount.
+    void showAmount (GroovePanelModel::Amount amount);
+    void showAmounts();
     void syncStripPercents();
     void setEnabledLook (bool on);
     void togglePreviewCollapsed();
@@ -177,7 +182,6 @@ private:
     void showDonorTemplate (const GrooveTemplate& grooveTemplate, const juce::String& name, const juce::String& info);
     void clearDonorDisplay();
     void expandDropZone();
-    void writeWorkingCopy (quillo::ui::ToolSettingsPort::GrooveConfig& config) const;
     bool isCurrentPreset (const juce::File& file) const;
     int laneBlockHeight (bool withinScroll) const;
     int dropZoneHeight() const;

@@ -9,20 +9,6 @@
 #include "ui/groove/GrooveLibraryList.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
-GrooveSettings QuilloGroovePanel::currentSettings() const
-{
-    GrooveSettings settings;
-    settings.swing = swingKnob.value;
-    settings.timing = timingKnob.value;
-    settings.velocity = velocityKnob.value;
-    settings.random = humanizeKnob.value;
-    settings.quantize = quantizeKnob.value;
-    settings.base = base;
-    settings.seed = (int64_t) seed;
-    settings.laneStrength = laneStrength;
-    return settings;
-}
-
 bool QuilloGroovePanel::isCurrentPreset (const juce::File& file) const
 {
     const auto path = toolSettings.getGroovePreset().path;
@@ -36,47 +22,37 @@ void QuilloGroovePanel::pullAfterOutsideChange()
     const auto preset = toolSettings.getGroovePreset();
     const auto& path = preset.path;
     const auto& name = preset.name;
-    selectedPresetId = {};
+    model.selectPreset ({});
     if (path.isNotEmpty())
-        selectedPresetId = "u:" + path;
+        model.selectPreset ("u:" + path);
     else if (name.isNotEmpty())
         for (const auto& entry : grooveLibrary.getFactoryEntries())
             if (entry.name == name)
-                selectedPresetId = presetIdFor (entry);
+                model.selectPreset (GroovePanelModel::presetIdFor (entry));
     rebuildLibraryList();
     resized();
 }
 
 void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
 {
-    const auto& s = entry.settings;
-    setKnobValue (swingKnob, s.swing);
-    setKnobValue (timingKnob, s.timing);
-    setKnobValue (velocityKnob, s.velocity);
-    setKnobValue (humanizeKnob, s.random);
-    setKnobValue (quantizeKnob, s.quantize);
-    base = s.base;
-    seed = (std::uint64_t) s.seed;
-    laneStrength = s.laneStrength;
-    for (auto& strength : laneStrength)
-        strength = (std::uint8_t) juce::jlimit (0, 100, (int) strength);
+    model.takeSettings (entry.settings);
+    showAmounts();
     laneList->rememberedStrength.clear();
 
-    enabled = true;
+    model.setEnabled (true);
     enableToggle.setOn (true, false);
     rerollButton.setEnabled (true);
     resetButton.setEnabled (true);
     resized();
 
     auto config = toolSettings.getGrooveConfig();
-    writeWorkingCopy (config);
+    model.writeWorkingCopy (config);
     config.grooveTemplate = entry.grooveTemplate;
     toolSettings.setGrooveConfig (config);
     applyKnobActiveStates();
     toolSettings.setGroovePresetIdentity (entry.name, entry.isFactory ? juce::String() : entry.file.getFullPathName());
 
-    presetSource = entry.sourceExt;
-    selectedPresetId = presetIdFor (entry);
+    model.choosePreset (GroovePanelModel::presetIdFor (entry), entry.sourceExt);
     showDonorTemplate (entry.grooveTemplate, entry.name, GrooveLibraryList::metaForTemplate (entry.grooveTemplate, entry.sourceExt));
     if (! entry.grooveTemplate.isUsable())
         clearDonorDisplay();
@@ -84,7 +60,7 @@ void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
 
     updateDonorOverlay();
     dropZone->repaint();
-    previewKey = {};
+    model.forgetPreviewKey();
     repaint();
     rebuildLibraryList();
     updateGutter();
@@ -97,8 +73,7 @@ void QuilloGroovePanel::applyPreset (const GrooveEntry& entry)
 
 void QuilloGroovePanel::showSavedPreset (const GrooveEntry& entry)
 {
-    presetSource = entry.sourceExt;
-    selectedPresetId = presetIdFor (entry);
+    model.choosePreset (GroovePanelModel::presetIdFor (entry), entry.sourceExt);
     showDonorTemplate (entry.grooveTemplate, entry.name, GrooveLibraryList::metaForTemplate (entry.grooveTemplate, entry.sourceExt));
     syncStripPercents();
     updateDonorOverlay();
@@ -111,8 +86,7 @@ void QuilloGroovePanel::showSavedPreset (const GrooveEntry& entry)
 
 void QuilloGroovePanel::resetForNewPreset()
 {
-    presetSource = {};
-    selectedPresetId = {};
+    model.forgetPreset();
     clearDonorDisplay();
     syncStripPercents();
     updateDonorOverlay();
@@ -121,7 +95,7 @@ void QuilloGroovePanel::resetForNewPreset()
     grooveLibrary.reloadUserGrooves();
     rebuildLibraryList();
     resized();
-    previewKey = {}; // the next preview refresh renders again
+    model.forgetPreviewKey(); // the next preview refresh renders again
     repaint();
     if (onChanged)
         onChanged();
@@ -157,7 +131,7 @@ void QuilloGroovePanel::promptRename (const GrooveEntry& entry)
         if (current)
         {
             panel.toolSettings.renameGroovePreset (newName, renamed.getFullPathName());
-            panel.selectedPresetId = "u:" + renamed.getFullPathName();
+            panel.model.selectPreset ("u:" + renamed.getFullPathName());
             panel.dropZone->donorName = newName;
             panel.dropZone->repaint();
         }
@@ -186,7 +160,7 @@ void QuilloGroovePanel::promptDelete (const GrooveEntry& entry)
         if (current)
         {
             panel.toolSettings.setGroovePresetIdentity ({}, {});
-            panel.selectedPresetId = {};
+            panel.model.selectPreset ({});
             panel.clearDonorDisplay();
             panel.syncStripPercents();
             panel.updateDonorOverlay();
@@ -234,14 +208,14 @@ void QuilloGroovePanel::importGroove (const juce::String& givenPath, juce::int64
     if (! file.existsAsFile())
         return;
     auto ext = file.getFileExtension().trimCharactersAtStart (".").toLowerCase();
-    const auto grooveTemplate = extractGrooveFromDonorFile (file, (GrooveBase) juce::jlimit (0, 4, base));
+    const auto grooveTemplate = extractGrooveFromDonorFile (file, (GrooveBase) juce::jlimit (0, 4, model.base()));
     if (grooveTemplate.lengthSteps <= 0 || grooveTemplate.steps.empty())
         return;
     if (ext == "midi")
         ext = "mid";
 
     const auto name = file.getFileNameWithoutExtension();
-    const auto entry = grooveLibrary.addUserGroove (grooveTemplate, name, ext, currentSettings());
+    const auto entry = grooveLibrary.addUserGroove (grooveTemplate, name, ext, model.settings());
     if (entry.file.getFullPathName().isEmpty())
     {
         QuilloLog::write ("[Groove] importGroove addUserGroove write failed name=" + name);
@@ -265,19 +239,18 @@ void QuilloGroovePanel::clearDonor()
 {
     toolSettings.setGroovePresetIdentity ({}, {});
     auto config = toolSettings.getGrooveConfig();
-    writeWorkingCopy (config);
+    model.writeWorkingCopy (config);
     config.grooveTemplate = GrooveTemplate {};
     toolSettings.setGrooveConfig (config);
 
-    presetSource = {};
-    selectedPresetId = {};
+    model.forgetPreset();
     clearDonorDisplay();
     syncStripPercents();
 
     updateDonorOverlay();
     applyKnobActiveStates();
     updateGutter();
-    previewKey = {};
+    model.forgetPreviewKey();
 
     grooveLibrary.reloadUserGrooves();
     rebuildLibraryList();

@@ -12,8 +12,8 @@
 
 void QuilloGroovePanel::renderPreview (juce::MidiMessageSequence sequence, int ticksPerQuarter)
 {
-    ++previewRenders;
-    previewPattern.reset();
+    model.notePreviewRender();
+    model.setPreviewPattern (std::nullopt);
     previewThumbnail.setPattern (std::nullopt);
     previewThumbnail.beatsPerBar = 4.0;
     previewThumbnail.repaint();
@@ -24,24 +24,24 @@ void QuilloGroovePanel::renderPreview (juce::MidiMessageSequence sequence, int t
     sequence.updateMatchedPairs();
     auto pattern = NotePatternExtractor::fromSequence (sequence, ticksPerQuarter);
 
-    const auto signature = midiFileTimeSignature (juce::File (currentPath));
+    const auto signature = midiFileTimeSignature (juce::File (model.path()));
     double beatsPerBar = signature.second != 0 ? signature.first * 4.0 / signature.second : 4.0;
     if (! std::isfinite (beatsPerBar) || beatsPerBar <= 0.0)
         beatsPerBar = 4.0;
     pattern.beatsPerBar = beatsPerBar;
-    previewPattern = pattern;
+    model.setPreviewPattern (pattern);
     previewThumbnail.beatsPerBar = beatsPerBar;
     previewThumbnail.setPattern (pattern.notes.empty() ? std::nullopt : std::optional<NotePattern> (pattern));
 
     applyLanePalette();
-    if (highlightedLaneNote >= 0)
-        highlightLaneInPreview (highlightedLaneNote);
+    if (model.highlightedLaneNote() >= 0)
+        highlightLaneInPreview (model.highlightedLaneNote());
     updateGutter();
 }
 
 void QuilloGroovePanel::clearPreview()
 {
-    previewPattern.reset();
+    model.setPreviewPattern (std::nullopt);
     previewThumbnail.setPattern (std::nullopt);
     previewThumbnail.beatsPerBar = 4.0;
     previewThumbnail.repaint();
@@ -50,15 +50,13 @@ void QuilloGroovePanel::clearPreview()
 
 void QuilloGroovePanel::maybeRefreshPreview (bool force)
 {
-    if (! ((force || ! previewCollapsed) && hasFile && getTransformRevision))
+    if (! ((force || ! model.isPreviewCollapsed()) && model.hasFile() && getTransformRevision))
         return;
     updateLaneTransformWarning();
-    const auto key = currentPath + "|" + juce::String (getTransformRevision());
-    if (key == previewKey)
+    if (! model.takePreviewKey (getTransformRevision()))
         return;
-    previewKey = key;
     short ticksPerQuarter = 480;
-    auto sequence = grooveReadFileAsCell (currentPath, ticksPerQuarter);
+    auto sequence = grooveReadFileAsCell (model.path(), ticksPerQuarter);
     if (sequence.getNumEvents() > 0 && ticksPerQuarter >= 1)
         renderPreview (std::move (sequence), ticksPerQuarter);
     else
@@ -69,10 +67,11 @@ void QuilloGroovePanel::updateGutter()
 {
     std::vector<ThumbnailGutter::ButtonConfig> buttons;
     ThumbnailGutter::ButtonConfig play;
+    const bool previewPlaying = model.isPreviewPlaying();
     play.id = previewPlaying ? "stop" : "play";
     play.tooltip = previewPlaying ? "Stop" : "Play";
     play.label = previewPlaying ? TRANS ("Stop") : TRANS ("Play");
-    play.enabled = hasFile;
+    play.enabled = model.hasFile();
     play.onClick = [this]
     {
         if (onPlayToggle)
@@ -84,7 +83,7 @@ void QuilloGroovePanel::updateGutter()
     expand.id = "expand";
     expand.tooltip = TRANS ("Open detailed piano roll");
     expand.label = TRANS ("View detailed piano roll");
-    expand.enabled = hasFile && previewPattern.has_value() && ! previewPattern->notes.empty();
+    expand.enabled = model.hasFile() && model.previewHasNotes();
     expand.onClick = [this] { openPreviewDetail(); };
     buttons.push_back (expand);
 
@@ -92,19 +91,19 @@ void QuilloGroovePanel::updateGutter()
     drag.id = "drag";
     drag.tooltip = TRANS ("Drag MIDI file to DAW or desktop");
     drag.label = TRANS ("Drag to DAW");
-    drag.enabled = hasFile;
+    drag.enabled = model.hasFile();
     drag.onDrag = [this] { dragPreviewOut(); };
     buttons.push_back (drag);
 
-    if (donorTemplate.has_value())
+    if (model.donorTemplate().has_value())
     {
         ThumbnailGutter::ButtonConfig donor;
         donor.id = "donor";
         donor.label = TRANS ("Show donor");
-        donor.active = showDonor;
+        donor.active = model.isDonorShown();
         donor.onClick = [this]
         {
-            showDonor = ! showDonor;
+            model.setDonorShown (! model.isDonorShown());
             updateDonorOverlay();
             updateGutter();
         };
@@ -118,15 +117,19 @@ void QuilloGroovePanel::openPreviewDetail()
     if (! onOpenDetail)
         return;
     maybeRefreshPreview (true);
-    if (previewPattern.has_value() && ! previewPattern->notes.empty())
-        onOpenDetail (*previewPattern, juce::File (currentPath), juce::File (currentPath).getFileNameWithoutExtension(), ThumbLoopAccessor {});
+    if (model.previewHasNotes())
+    {
+        const juce::File file (model.path());
+        onOpenDetail (*model.previewPattern(), file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
+    }
 }
 
 bool QuilloGroovePanel::dragPreviewOut()
 {
-    if (! hasFile || ! getTransformChain)
+    if (! model.hasFile() || ! getTransformChain)
         return false;
     maybeRefreshPreview (true);
+    const auto& currentPath = model.path();
     short ticksPerQuarter = 480;
     auto sequence = grooveReadFileAsCell (currentPath, ticksPerQuarter);
     if (sequence.getNumEvents() == 0 || ticksPerQuarter < 1)
@@ -159,9 +162,9 @@ bool QuilloGroovePanel::dragPreviewOut()
 
 void QuilloGroovePanel::updateDonorOverlay()
 {
-    if (showDonor && donorTemplate.has_value())
+    if (model.isDonorShown() && model.donorTemplate().has_value())
     {
-        previewThumbnail.underlayPainter = [t = *donorTemplate, timing = timingKnob.value] (juce::Graphics& g, juce::Rectangle<int> area,
+        previewThumbnail.underlayPainter = [t = *model.donorTemplate(), timing = model.amount (GroovePanelModel::Amount::timing)] (juce::Graphics& g, juce::Rectangle<int> area,
                                                                                               double axis)
         {
             if (area.isEmpty() || ! (axis > 0.0))

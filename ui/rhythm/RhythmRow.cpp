@@ -205,8 +205,8 @@ Row::RhythmRow (Data d) : data (std::move (d))
         amountSlider.onDragEnd = [this]
         {
             dragging = false;
-            if (onAmountCommit)
-                onAmountCommit (rowKey());
+            if (hooks.onAmountCommit)
+                hooks.onAmountCommit (rowKey());
         };
         amountSlider.onValueChange = [this]
         {
@@ -215,7 +215,7 @@ Row::RhythmRow (Data d) : data (std::move (d))
                 return;
             data.amount = value;
             repaint();
-            const auto& callback = dragging ? onAmountPreview : onAmountCommit;
+            const auto& callback = dragging ? hooks.onAmountPreview : hooks.onAmountCommit;
             if (callback)
                 callback (rowKey());
         };
@@ -225,19 +225,19 @@ Row::RhythmRow (Data d) : data (std::move (d))
     const bool hasNotes = ! data.pattern.notes.empty();
     playButton.setTooltip (TRANS ("Play this pattern in a loop"));
     playButton.setEnabled (hasNotes);
-    playButton.onClick = [this] { if (onPlay) onPlay (rowKey()); };
+    playButton.onClick = [this] { if (hooks.onPlay) hooks.onPlay (rowKey()); };
     pianoRollButton.setTooltip (TRANS ("View detailed piano roll"));
     pianoRollButton.setEnabled (hasNotes);
-    pianoRollButton.onClick = [this] { if (onOpenDetail) onOpenDetail (rowKey()); };
+    pianoRollButton.onClick = [this] { if (hooks.onOpenDetail) hooks.onOpenDetail (rowKey()); };
     saveIcon.setTooltip (TRANS ("Save this variation to your library"));
-    saveIcon.onClick = [this] { if (onSave) onSave (rowKey()); };
+    saveIcon.onClick = [this] { if (hooks.onSave) hooks.onSave (rowKey()); };
     saveButton.setTooltip (TRANS ("Save this variation to your library"));
-    saveButton.onClick = [this] { if (onSave) onSave (rowKey()); };
-    stackButton.onClick = [this] { if (onSendToStack) onSendToStack (rowKey()); };
+    saveButton.onClick = [this] { if (hooks.onSave) hooks.onSave (rowKey()); };
+    stackButton.onClick = [this] { if (hooks.onSendToStack) hooks.onSendToStack (rowKey()); };
     dragHandle.setTooltip (TRANS ("Drag into your DAW"));
     dragHandle.onDragOut = [this] { startDragExport(); };
-    resultChip.onChange = [this] (bool) { if (onShowOriginal) onShowOriginal (rowKey(), false); };
-    originalChip.onChange = [this] (bool) { if (onShowOriginal) onShowOriginal (rowKey(), true); };
+    resultChip.onChange = [this] (bool) { if (hooks.onShowOriginal) hooks.onShowOriginal (rowKey(), false); };
+    originalChip.onChange = [this] (bool) { if (hooks.onShowOriginal) hooks.onShowOriginal (rowKey(), true); };
     resultChip.setOn (true, false);
     originalChip.setOn (false, false);
     originalChip.setEnabled (false);
@@ -332,6 +332,39 @@ void Row::setSaved()
     applyDeclineLocks();
 }
 
+void Row::showSavedToLibrary()
+{
+    saveButton.setButtonText (TRANS ("Saved"));
+    saveButton.setEnabled (false);
+    saveIcon.setEnabled (false);
+    applyDeclineLocks();
+}
+
+void Row::setSelected (bool isSelected)
+{
+    if (selected == isSelected)
+        return;
+    selected = isSelected;
+    if (! isSelected)
+        showResult();
+    resized();
+    repaint();
+}
+
+void Row::followPlayhead (bool playing, float progress)
+{
+    if (playing)
+    {
+        thumbnail.playheadFraction = juce::jlimit (-1.0f, 1.0f, progress);
+        thumbnail.repaint();
+    }
+    else if (thumbnail.playheadFraction >= 0.0f)
+    {
+        thumbnail.playheadFraction = -1.0f;
+        thumbnail.repaint();
+    }
+}
+
 void Row::applyDeclineLocks()
 {
     if (! declined())
@@ -373,13 +406,13 @@ void Row::showStackConfirmation (const juce::String& text)
 
 void Row::mouseUp (const juce::MouseEvent&)
 {
-    if (onSelect && ! (selected && data.clickPending))
-        onSelect (rowKey());
+    if (hooks.onSelect && ! (selected && data.clickPending))
+        hooks.onSelect (rowKey());
     if (data.clickPending)
     {
         data.clickPending = false;
-        if (onSeek)
-            onSeek (rowKey(), data.clickFraction);
+        if (hooks.onSeek)
+            hooks.onSeek (rowKey(), data.clickFraction);
     }
 }
 

@@ -76,6 +76,15 @@ public:
         void paintButton (juce::Graphics&, bool highlighted, bool down) override;
     };
 
+    // What the row's controls ask for, by the row's key; the panel binds them.
+    struct Callbacks
+    {
+        std::function<void (const juce::String&)> onPlay, onOpenDetail, onSelect, onSave, onSendToStack, onAmountCommit,
+            onAmountPreview;
+        std::function<void (const juce::String&, double)> onSeek;
+        std::function<void (const juce::String&, bool)> onShowOriginal;
+    };
+
     explicit RhythmRow (Data data);
     ~RhythmRow() override;
 
@@ -86,23 +95,54 @@ public:
     juce::String rowKey() const { return data.group + "|" + data.id; }
     bool declined() const { return data.status != Status::Ok; }
     bool hasAmount() const { return data.parameter.has_value(); }
+    const Data& getData() const noexcept { return data; }
+    Callbacks& callbacks() noexcept { return hooks; }
     void setResult (const juce::File& file, const NotePattern& pattern, std::vector<int> classes,
                     std::optional<double> keptFraction, int removedCount);
     void setSaved();
+    // After a save to the library: Saved, and nothing more to save.
+    void showSavedToLibrary();
     void showPattern (const NotePattern& pattern, const std::vector<int>& classes);
+    // The row's own result in the thumbnail.
+    void showResult() { showPattern (data.pattern, data.noteClasses); }
     void applyDeclineLocks();
     void refreshMeasurementText();
     juce::String dragFileName() const;
     void showStackConfirmation (const juce::String& text);
     // The editor's poll: the row's playing state, its button look and tooltip.
     void setPlaying (bool isPlaying);
+    // The playhead at the audition's progress while playing, hidden otherwise.
+    void followPlayhead (bool playing, float progress);
     void startDragExport();
 
+    // The slider's value as it stands, and the sequence its result must carry.
+    void setAmount (int amount) noexcept { data.amount = amount; }
+    void setPendingSequence (int sequence) noexcept { data.pendingSequence = sequence; }
+    bool isSelected() const noexcept { return selected; }
+    // A row that loses the selection shows its result again.
+    void setSelected (bool isSelected);
+    void setOriginalAvailable (bool available) { originalChip.setEnabled (available); }
+    bool showsOriginal() const noexcept { return showOriginal; }
+    const juce::String& getDisplayName() const noexcept { return displayName; }
+    const juce::String& getMeasurementText() const noexcept { return measurementText; }
+
+    // The controls and areas as laid out now.
+    bool isWide() const noexcept { return wide; }
+    juce::Rectangle<int> getKeptArea() const noexcept { return keptArea; }
+    juce::Rectangle<int> getSecondLine() const noexcept { return secondLine; }
+    juce::Rectangle<int> getDeclineArea() const noexcept { return declineArea; }
+    RowPlayButton& getPlayButton() noexcept { return playButton; }
+    RowIconButton& getPianoRollButton() noexcept { return pianoRollButton; }
+    RowIconButton& getSaveIcon() noexcept { return saveIcon; }
+    RowIconButton& getDragHandle() noexcept { return dragHandle; }
+    quillo::ui::SendToStackButton& getStackButton() noexcept { return stackButton; }
+    quillo::ui::StyledButton& getSaveButton() noexcept { return saveButton; }
+    quillo::ui::PillToggle& getOriginalChip() noexcept { return originalChip; }
+    juce::Slider& getAmountSlider() noexcept { return amountSlider; }
+
+private:
     Data data;
-    std::function<void (const juce::String&)> onPlay, onOpenDetail, onSelect, onSave, onSendToStack, onAmountCommit,
-        onAmountPreview;
-    std::function<void (const juce::String&, double)> onSeek;
-    std::function<void (const juce::String&, bool)> onShowOriginal;
+    Callbacks hooks;
 
     juce::String displayName, groupLabelText, measurementText;
     double keptValue = -1.0;

@@ -2,7 +2,6 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
-#include "app/platform/FileTimes.h"
 #include "core/collections/FlexibleCollection.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
@@ -78,16 +77,12 @@ QuilloRhythmTransformPanel::QuilloRhythmTransformPanel (quillo::ui::AuditionPort
     statusLine.setFont (uiFont (11.0f));
     addAndMakeVisible (statusLine);
 
-    groups.push_back ({ "rework", "Rework" });
-    for (const auto& family : RhythmStyleLibrary::allFamilies())
-        groups.push_back ({ family.id, family.name });
-
     sessionDir = RhythmSessionFolders::rhythmRoot().getChildFile (juce::Uuid().toDashedString());
     pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1);
 
     chipIds.add ({});
     chips.push_back (std::make_unique<quillo::ui::PillToggle> (TRANS ("All"), quillo::ui::PillToggle::Chip));
-    for (const auto& group : groups)
+    for (const auto& group : model.groups())
     {
         chipIds.add (group.id);
         chips.push_back (std::make_unique<quillo::ui::PillToggle> (TRANS (group.name), quillo::ui::PillToggle::Chip));
@@ -104,27 +99,26 @@ QuilloRhythmTransformPanel::QuilloRhythmTransformPanel (quillo::ui::AuditionPort
         filterBar.addAndMakeVisible (*toggle);
 
     loadPersistedState();
-    for (size_t i = 0; i < chips.size(); ++i)
-        chips[i]->setOn (chipIds[(int) i] == filterFamily, false);
+    showChipsOfFilter();
 
-    ghostToggle.setOn (keepGhosts, false);
-    accentToggle.setOn (protectAccents, false);
-    keepBeatToggle.setOn (keepSource, false);
+    ghostToggle.setOn (model.keepsGhosts(), false);
+    accentToggle.setOn (model.protectsAccents(), false);
+    keepBeatToggle.setOn (model.keepsSource(), false);
     ghostToggle.onChange = [this] (bool on)
     {
-        keepGhosts = on;
+        model.setKeepGhosts (on);
         writeSetting ("rhythmKeepGhosts", on);
         maybeDispatch();
     };
     accentToggle.onChange = [this] (bool on)
     {
-        protectAccents = on;
+        model.setProtectAccents (on);
         writeSetting ("rhythmProtectAccents", on);
         maybeDispatch();
     };
     keepBeatToggle.onChange = [this] (bool on)
     {
-        keepSource = on;
+        model.setKeepSource (on);
         writeSetting ("rhythmKeepSource", on);
         resized();
         maybeDispatch();
@@ -177,32 +171,17 @@ void QuilloRhythmTransformPanel::writeSetting (const char* key, const juce::var&
     }
 }
 
-RhythmRuns::Options QuilloRhythmTransformPanel::options() const
-{
-    return { keepGhosts, protectAccents, keepSource, withCompanions };
-}
-
 //==== Persisted state, chips and channel ============================================
 void QuilloRhythmTransformPanel::loadPersistedState()
 {
-    juce::StringArray ids;
-    for (const auto& group : groups)
-        ids.add (group.id);
-    const auto state = RhythmPanelState::fromSettings (settings.loadObject(), ids);
-    collapsedGroups = state.collapsedGroups;
-    filterFamily = state.filterFamily;
-    keepGhosts = state.keepGhosts;
-    protectAccents = state.protectAccents;
-    keepSource = state.keepSource;
-    withCompanions = state.withCompanions;
-    outputChannel = state.outputChannel;
-    amounts = state.amounts;
+    const auto state = RhythmPanelState::fromSettings (settings.loadObject(), model.groupIds());
+    model.restore (state);
     QuilloLog::write (state.describe());
 }
 
 void QuilloRhythmTransformPanel::updateChannelChip()
 {
-    channelChip.setLabel (outputChannel < 1 ? TRANS ("Channel: Auto") : TRANS ("Channel %d").replace ("%d", juce::String (outputChannel)));
+    channelChip.setLabel (model.channelLabel());
 }
 
 void QuilloRhythmTransformPanel::showChannelMenu()
@@ -210,11 +189,11 @@ void QuilloRhythmTransformPanel::showChannelMenu()
     channelChip.setOn (false, false);
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
-    menu.addItem (100, TRANS ("Auto - drums on 10, melodic files keep their channel"), true, outputChannel == 0);
+    menu.addItem (100, TRANS ("Auto - drums on 10, melodic files keep their channel"), true, model.outputChannel() == 0);
     menu.addSeparator();
     for (int channel = 1; channel <= 16; ++channel)
     {
-        menu.addItem (channel, TRANS ("Channel %d").replace ("%d", juce::String (channel)), true, outputChannel == channel);
+        menu.addItem (channel, TRANS ("Channel %d").replace ("%d", juce::String (channel)), true, model.outputChannel() == channel);
         if (channel == 8)
             menu.addColumnBreak();
     }
@@ -229,53 +208,51 @@ void QuilloRhythmTransformPanel::showChannelMenu()
 
 void QuilloRhythmTransformPanel::applyChannelChoice (int itemId)
 {
-    if (itemId == 0)
+    if (! model.chooseChannel (itemId))
         return;
-    const int channel = clampRhythmOutputChannel (itemId == 100 ? 0 : itemId);
-    if (channel == outputChannel)
-        return;
-    outputChannel = channel;
+    const int channel = model.outputChannel();
     writeSetting ("rhythmOutputChannel", channel);
     QuilloLog::write ("[RhythmTransform] channel choice=" + juce::String (channel));
     updateChannelChip();
     resized();
-    if (playingRowKey.isNotEmpty())
+    if (model.isPlaying())
         stopRowAudition();
     maybeDispatch();
 }
 
 void QuilloRhythmTransformPanel::setFilter (const juce::String& groupId)
 {
-    filterFamily = groupId;
+    model.setFilter (groupId);
     settings.setRhythmFilterFamily (groupId);
-    for (size_t i = 0; i < chips.size(); ++i)
-        chips[i]->setOn (chipIds[(int) i] == filterFamily, false);
+    showChipsOfFilter();
     stopPlaybackIfRowHidden();
     resized();
 }
 
+void QuilloRhythmTransformPanel::showChipsOfFilter()
+{
+    for (size_t i = 0; i < chips.size(); ++i)
+        chips[i]->setOn (chipIds[(int) i] == model.filterFamily(), false);
+}
+
 void QuilloRhythmTransformPanel::refreshFilterChips()
 {
+    std::set<juce::String> groupsWithRows;
+    for (const auto& row : rows)
+        groupsWithRows.insert (row->getData().group);
     for (size_t i = 1; i < chips.size(); ++i)
     {
         const auto id = chipIds[(int) i];
-        const bool hasRows = std::any_of (rows.begin(), rows.end(), [&id] (const auto& row) { return row->data.group == id; });
+        const bool hasRows = groupsWithRows.count (id) > 0;
         chips[i]->setEnabled (hasRows);
         if (hasRows)
             chips[i]->setTooltip ({});
         else
-        {
-            const auto found = familyStatus.find (id);
-            chips[i]->setTooltip (TRANS (RhythmRuns::familyStatusText (found != familyStatus.end() ? std::optional<Status> (found->second)
-                                                                                                   : std::nullopt)));
-        }
+            chips[i]->setTooltip (TRANS (RhythmRuns::familyStatusText (model.familyStatusOf (id))));
     }
-    if (filterFamily.isNotEmpty()
-        && std::none_of (rows.begin(), rows.end(), [this] (const auto& row) { return row->data.group == filterFamily; }))
+    if (model.showAllUnlessFilterHasRows (groupsWithRows)) // the stored choice stays for the next file
     {
-        filterFamily.clear(); // the stored choice stays for the next file
-        for (size_t i = 0; i < chips.size(); ++i)
-            chips[i]->setOn (chipIds[(int) i] == filterFamily, false);
+        showChipsOfFilter();
         stopPlaybackIfRowHidden();
         resized();
     }
@@ -283,8 +260,9 @@ void QuilloRhythmTransformPanel::refreshFilterChips()
 
 void QuilloRhythmTransformPanel::refreshNotDrumsWarning()
 {
+    const auto& record = model.file();
     const auto type = record.midiClassification.trim();
-    const bool show = hasFile && type.isNotEmpty() && ! RhythmTransformRun::typeMentionsDrums (type);
+    const bool show = model.hasFile() && type.isNotEmpty() && ! RhythmTransformRun::typeMentionsDrums (type);
     if (show == notDrumsWarning.isVisible())
         return;
     notDrumsWarning.setVisible (show);
@@ -295,49 +273,40 @@ void QuilloRhythmTransformPanel::refreshNotDrumsWarning()
 //==== File and dispatch ============================================================
 void QuilloRhythmTransformPanel::setFile (const LibraryBrowse::FileRecord& newRecord)
 {
-    juce::String key;
-    if (newRecord.filePath.isNotEmpty())
-        key = newRecord.filePath + "|" + juce::String (quillo::platform::modificationTimeMs (juce::File (newRecord.filePath)));
-    if (key != sourceKey)
-    {
-        sourceKey = key;
-        ++generation;
-        dispatchKey.clear();
+    if (model.setFile (newRecord))
         clearRows();
-    }
-    record = newRecord;
-    hasFile = record.filePath.isNotEmpty();
     refreshNotDrumsWarning();
-    if (! hasFile)
+    if (! model.hasFile())
         showMessage ("Select a 4/4 drum file");
-    else if (active)
+    else if (model.isActive())
         maybeDispatch();
     repaint();
 }
 
 void QuilloRhythmTransformPanel::maybeDispatch()
 {
-    if (! active || ! hasFile)
+    if (! model.takeDispatch())
         return;
-    const juce::File source (record.filePath);
-    const auto key = RhythmRuns::dispatchKey (record.filePath, quillo::platform::modificationTimeMs (source), options(),
-                                              outputChannel, record.midiClassification);
-    if (key == dispatchKey)
-        return;
-    dispatchKey = key;
     showMessage ("Working...");
     clearRows();
-    ++generation;
-    dispatchRows (RhythmRuns::buildRequests (options(), amounts), generation, 0);
+    const int generation = model.nextGeneration();
+    dispatchRows (RhythmRuns::buildRequests (model.options(), model.amounts()), generation, 0);
+}
+
+void QuilloRhythmTransformPanel::setActive (bool nowActive)
+{
+    if (model.setActive (nowActive) && model.hasFile())
+        maybeDispatch();
 }
 
 void QuilloRhythmTransformPanel::dispatchRows (std::vector<RowRequest> requests, int forGeneration, int revision)
 {
+    const auto& record = model.file();
     RhythmRuns::JobInput input;
     input.generation = forGeneration;
     input.revision = revision;
     input.sourcePath = record.filePath;
-    input.outputChannelSetting = outputChannel;
+    input.outputChannelSetting = model.outputChannel();
     input.typeText = record.midiClassification;
     input.melodicName = FlexibleCollection::fileNameHasMelodicWord (juce::File (record.filePath).getFileNameWithoutExtension());
     input.outputFolder = sessionDir.getChildFile (juce::String (forGeneration));
@@ -362,7 +331,7 @@ void QuilloRhythmTransformPanel::showMessage (const juce::String& text)
 {
     messageLabel.setText (TRANS (text), juce::dontSendNotification);
     messageLabel.setVisible (true);
-    listVisible = false;
+    model.setListVisible (false);
     for (auto* child : std::initializer_list<juce::Component*> { &filterBar, listHeader.get(), legend.get(), &listViewport,
                                                                  &notDrumsWarning })
         child->setVisible (false);
@@ -372,9 +341,9 @@ void QuilloRhythmTransformPanel::showMessage (const juce::String& text)
 //==== Results ======================================================================
 void QuilloRhythmTransformPanel::handleResult (RhythmRuns::JobOutput output)
 {
-    if (destroyedFlag->load() || output.generation != generation)
+    if (destroyedFlag->load() || ! model.isCurrentGeneration (output.generation))
         return;
-    effectiveChannel = output.outputChannel;
+    model.setEffectiveChannel (output.outputChannel);
 
     if (output.revision >= 1)
     {
@@ -382,7 +351,7 @@ void QuilloRhythmTransformPanel::handleResult (RhythmRuns::JobOutput output)
             return;
         const auto& completed = output.rows.front();
         auto* row = findRow (completed.group + "|" + completed.id);
-        if (row == nullptr || row->data.pendingSequence != output.revision)
+        if (row == nullptr || row->getData().pendingSequence != output.revision)
             return;
         if (! completed.result.written)
         {
@@ -394,11 +363,11 @@ void QuilloRhythmTransformPanel::handleResult (RhythmRuns::JobOutput output)
                         completed.result.stats.removed);
         const auto state = audition.getAuditionState();
         const auto key = row->rowKey();
-        if (! completed.preview && key == playingRowKey && ! playingOriginal && completed.result.outputFile.existsAsFile()
-            && pendingRecomputes.count (key) == 0 && state.active && state.filePath == playingPath)
+        if (! completed.preview && key == model.playingRowKey() && ! model.isPlayingOriginal()
+            && completed.result.outputFile.existsAsFile() && ! model.isRecomputePending (key) && state.active
+            && state.filePath == model.playingPath())
         {
-            playingPath = completed.result.outputFile.getFullPathName();
-            auditionPending = true;
+            model.switchPlaying (completed.result.outputFile.getFullPathName(), false);
             const quillo::ui::AuditionPort::LoopRegion loop { 0.0, 1.0, true };
             audition.auditionFile (completed.result.outputFile, TransformChain {}, juce::jlimit (0.0, 1.0, (double) state.progress),
                                     nullptr, &loop, true, AuditionLaunchMode::Immediate, -1.0, true, 0, nullptr);
@@ -412,35 +381,34 @@ void QuilloRhythmTransformPanel::handleResult (RhythmRuns::JobOutput output)
         showMessage (*message);
         return;
     }
-    sourcePattern = output.sourcePattern;
-    hasSourcePattern = ! sourcePattern.notes.empty();
+    model.setSourcePattern (output.sourcePattern);
     if (const auto message = RhythmRuns::fullRunMessage (output))
     {
         showMessage (*message);
         return;
     }
 
-    familyStatus.clear();
+    model.clearFamilyStatus();
     for (const auto& completed : output.rows)
     {
         if (! completed.result.written)
-            familyStatus[completed.group] = completed.result.status;
+            model.noteFamilyWithoutResult (completed.group, completed.result.status);
         else
             addRow (completed);
     }
 
-    for (const auto& group : groups)
+    for (const auto& group : model.groups())
     {
-        const int count = (int) std::count_if (rows.begin(), rows.end(), [&group] (const auto& row) { return row->data.group == group.id; });
+        const int count = (int) std::count_if (rows.begin(), rows.end(), [&group] (const auto& row) { return row->getData().group == group.id; });
         if (count == 0)
             continue;
         auto header = std::make_unique<GroupHeader> (group.id, group.name, count);
-        header->setCollapsed (collapsedGroups.count (group.id) > 0, false);
+        header->setCollapsed (model.isGroupCollapsed (group.id), false);
         const auto* family = familyById (group.id);
         if (family != nullptr && ! family->companions.empty())
         {
             header->companionsChip.setLabel (companionNames (group.id));
-            header->companionsChip.setOn (withCompanions, false);
+            header->companionsChip.setOn (model.withCompanions(), false);
             header->companionsChip.setVisible (true);
         }
         header->onToggleCollapsed = [this, id = group.id] { toggleGroupCollapsed (id); };
@@ -451,7 +419,7 @@ void QuilloRhythmTransformPanel::handleResult (RhythmRuns::JobOutput output)
 
     refreshFilterChips();
     messageLabel.setVisible (false);
-    listVisible = true;
+    model.setListVisible (true);
     filterBar.setVisible (true);
     listViewport.setVisible (true);
     listHeader->setVisible (true);
@@ -477,30 +445,31 @@ void QuilloRhythmTransformPanel::addRow (const CompletedRow& completed)
     data.removedCount = completed.result.stats.removed;
     data.resultFile = completed.result.outputFile;
     data.variantLabel = completed.result.variantLabel;
-    data.sourceName = juce::File (record.filePath).getFileNameWithoutExtension();
+    data.sourceName = juce::File (model.file().filePath).getFileNameWithoutExtension();
     data.parameter = completed.parameter;
     data.amount = completed.amount;
 
     auto row = std::make_unique<RhythmRow> (std::move (data));
     auto& r = *row;
-    r.onPlay = [this] (const juce::String& key)
+    auto& hooks = r.callbacks();
+    hooks.onPlay = [this] (const juce::String& key)
     {
-        if (key != selectedRowKey)
+        if (key != model.selectedRowKey())
             selectRow (key);
         startRowAudition (key, 0.0, true);
     };
-    r.onOpenDetail = [this] (const juce::String& key) { openRowDetail (key); };
-    r.onSelect = [this] (const juce::String& key) { selectRow (key); };
-    r.onSeek = [this] (const juce::String& key, double position) { seekRow (key, position); };
-    r.onSave = [this] (const juce::String& key) { saveRow (key); };
-    r.onSendToStack = [this] (const juce::String& key) { sendRowToStack (key); };
-    r.onShowOriginal = [this] (const juce::String& key, bool original) { showOriginal (key, original); };
-    r.onAmountCommit = [this] (const juce::String& key) { commitAmount (key); };
-    r.onAmountPreview = [this] (const juce::String& key) { queueRecompute (key, true); };
+    hooks.onOpenDetail = [this] (const juce::String& key) { openRowDetail (key); };
+    hooks.onSelect = [this] (const juce::String& key) { selectRow (key); };
+    hooks.onSeek = [this] (const juce::String& key, double position) { seekRow (key, position); };
+    hooks.onSave = [this] (const juce::String& key) { saveRow (key); };
+    hooks.onSendToStack = [this] (const juce::String& key) { sendRowToStack (key); };
+    hooks.onShowOriginal = [this] (const juce::String& key, bool original) { showOriginal (key, original); };
+    hooks.onAmountCommit = [this] (const juce::String& key) { commitAmount (key); };
+    hooks.onAmountPreview = [this] (const juce::String& key) { queueRecompute (key, true); };
 
     if (r.declined())
         QuilloLog::write ("[RhythmTransform] row declined key=" + r.rowKey() + " status="
-                          + RhythmTransformRun::statusName (r.data.status));
+                          + RhythmTransformRun::statusName (r.getData().status));
     if (! completed.companionPartOnly && completed.group != "rework")
         if (const auto* family = familyById (completed.group))
             if (const auto* pattern = RhythmStyleLibrary::find (completed.group, completed.id))
@@ -525,17 +494,14 @@ void QuilloRhythmTransformPanel::addRow (const CompletedRow& completed)
 
 void QuilloRhythmTransformPanel::clearRows()
 {
-    if (playingRowKey.isNotEmpty())
+    if (model.isPlaying())
         stopRowAudition();
-    pendingRecomputes.clear();
+    model.clearResults();
     stopTimer();
     while (! rows.empty())
         rows.pop_back();
     while (! groupHeaders.empty())
         groupHeaders.pop_back();
-    selectedRowKey.clear();
-    sourcePattern = NotePattern {};
-    hasSourcePattern = false;
     statusLine.setText ({}, juce::dontSendNotification);
     listContent.setSize (listContent.getWidth(), 0);
 }
@@ -545,35 +511,28 @@ void QuilloRhythmTransformPanel::queueRecompute (const juce::String& key, bool p
     auto* row = findRow (key);
     if (row == nullptr || ! row->hasAmount())
         return;
-    auto [entry, fresh] = pendingRecomputes.try_emplace (key);
-    entry->second.amount = row->data.amount;
-    entry->second.sequence = ++recomputeSeq;
-    entry->second.preview = (fresh ? true : entry->second.preview) && preview;
-    row->data.pendingSequence = entry->second.sequence;
+    row->setPendingSequence (model.queueRecompute (key, row->getData().amount, preview));
     if (! isTimerRunning())
         startTimer (60);
 }
 
 void QuilloRhythmTransformPanel::timerCallback()
 {
-    if (pendingRecomputes.empty())
+    if (! model.hasPendingRecomputes())
     {
         stopTimer();
         return;
     }
     if (pool->getNumJobs() > 0)
         return;
-    auto next = std::min_element (pendingRecomputes.begin(), pendingRecomputes.end(),
-                                  [] (const auto& a, const auto& b) { return a.second.sequence < b.second.sequence; });
-    const auto key = next->first;
-    const auto entry = next->second;
-    pendingRecomputes.erase (next);
-    auto* row = findRow (key);
+    const auto entry = *model.takeNextRecompute();
+    auto* row = findRow (entry.key);
     if (row == nullptr || ! row->hasAmount())
         return;
-    QuilloLog::write ("RhythmTransform: recompute " + key + " amount=" + juce::String (entry.amount) + " rev="
+    QuilloLog::write ("RhythmTransform: recompute " + entry.key + " amount=" + juce::String (entry.amount) + " rev="
                       + juce::String (entry.sequence) + (entry.preview ? " preview" : " final"));
-    dispatchRows ({ RhythmRuns::reworkRequest (row->data.id, options(), entry.amount, entry.preview) }, generation, entry.sequence);
+    dispatchRows ({ RhythmRuns::reworkRequest (row->getData().id, model.options(), entry.amount, entry.preview) }, model.generation(),
+                  entry.sequence);
 }
 
 juce::String QuilloRhythmTransformPanel::companionNames (const juce::String& familyId)
@@ -612,19 +571,8 @@ QuilloRhythmTransformPanel::RhythmRow* QuilloRhythmTransformPanel::findRow (cons
 //==== Row actions ==================================================================
 void QuilloRhythmTransformPanel::stopRowAudition()
 {
-    playingRowKey.clear();
-    playingPath.clear();
-    playingOriginal = false;
+    model.stopPlaying();
     audition.stopAudition();
-}
-
-std::optional<int> QuilloRhythmTransformPanel::originalForcedChannel() const
-{
-    if (outputChannel >= 1)
-        return outputChannel;
-    if (effectiveChannel == 10)
-        return 10;
-    return std::nullopt;
 }
 
 void QuilloRhythmTransformPanel::startRowAudition (const juce::String& key, double start, bool toggle)
@@ -633,32 +581,30 @@ void QuilloRhythmTransformPanel::startRowAudition (const juce::String& key, doub
     if (row == nullptr)
         return;
     const auto state = audition.getAuditionState();
-    const auto expected = playingOriginal ? record.filePath : playingPath;
-    if (toggle && key == playingRowKey && state.active && state.filePath == expected)
+    if (toggle && model.isAuditionOf (key, state.active, state.filePath))
     {
         stopRowAudition();
         return;
     }
 
-    juce::File file = row->data.resultFile;
-    playingRowKey = key;
-    playingOriginal = false;
-    if (row->showOriginal && hasSourcePattern)
+    const auto& data = row->getData();
+    juce::File file = data.resultFile;
+    bool original = false;
+    if (row->showsOriginal() && model.hasSourcePattern())
     {
-        const juce::File source (record.filePath);
-        playingOriginal = isPlainFile (source);
-        if (playingOriginal)
+        const juce::File source (model.file().filePath);
+        original = isPlainFile (source);
+        if (original)
             file = source;
     }
-    playingPath = file.getFullPathName();
-    auditionPending = true;
+    model.startPlaying (key, file.getFullPathName(), original);
 
     std::array<int, 16> programs;
     programs.fill (-1);
     bool usePrograms = false;
-    if (! playingOriginal && row->data.companionPartOnly && ! output.isReceiverOutput() && ! output.isDirectOutput()
+    if (! original && data.companionPartOnly && ! output.isReceiverOutput() && ! output.isDirectOutput()
         && output.getForcedSynthProgram() < 0)
-        if (const auto* family = familyById (row->data.group))
+        if (const auto* family = familyById (data.group))
             for (const auto& companion : family->companions)
                 if (companion.auditionProgram >= 0 && companion.channel >= 1 && companion.channel <= 16)
                 {
@@ -666,11 +612,11 @@ void QuilloRhythmTransformPanel::startRowAudition (const juce::String& key, doub
                     usePrograms = true;
                 }
 
-    const int forced = playingOriginal ? originalForcedChannel().value_or (0) : 0;
+    const int forced = original ? model.originalForcedChannel().value_or (0) : 0;
     const quillo::ui::AuditionPort::LoopRegion loop { 0.0, 1.0, true };
     audition.auditionFile (file, TransformChain {}, juce::jlimit (0.0, 1.0, start), usePrograms ? &programs : nullptr, &loop, true,
                             audition.toolPanelLaunchMode(), -1.0, false, forced, nullptr);
-    QuilloLog::write ("[RhythmTransform] play row=" + key + (playingOriginal ? " (original)" : ""));
+    QuilloLog::write ("[RhythmTransform] play row=" + key + (original ? " (original)" : ""));
 }
 
 void QuilloRhythmTransformPanel::seekRow (const juce::String& key, double position)
@@ -679,8 +625,7 @@ void QuilloRhythmTransformPanel::seekRow (const juce::String& key, double positi
     if (row == nullptr || row->declined())
         return;
     const auto state = audition.getAuditionState();
-    const auto expected = playingOriginal ? record.filePath : playingPath;
-    if (key != playingRowKey || ! state.active || state.filePath != expected)
+    if (! model.isAuditionOf (key, state.active, state.filePath))
     {
         startRowAudition (key, position, false);
         return;
@@ -691,73 +636,57 @@ void QuilloRhythmTransformPanel::seekRow (const juce::String& key, double positi
 
 void QuilloRhythmTransformPanel::selectRow (const juce::String& key)
 {
-    if (playingOriginal && playingRowKey.isNotEmpty())
+    if (model.isPlayingOriginal() && model.isPlaying())
         stopRowAudition();
 
-    if (key != selectedRowKey)
+    if (key != model.selectedRowKey())
     {
         auto* target = findRow (key);
         if (target == nullptr)
             return;
-        selectedRowKey = key;
+        model.select (key);
         for (auto& row : rows)
-        {
-            const bool now = row->rowKey() == key;
-            if (row->selected == now)
-                continue;
-            row->selected = now;
-            if (! now)
-                row->showPattern (row->data.pattern, row->data.noteClasses);
-            row->resized();
-            row->repaint();
-        }
-        target->originalChip.setEnabled (hasSourcePattern);
-        target->showPattern (target->data.pattern, target->data.noteClasses);
+            row->setSelected (row->rowKey() == key);
+        target->setOriginalAvailable (model.hasSourcePattern());
+        target->showResult();
         return;
     }
 
-    selectedRowKey.clear();
+    model.clearSelection();
     for (auto& row : rows)
-        if (row->selected)
-        {
-            row->selected = false;
-            row->showPattern (row->data.pattern, row->data.noteClasses);
-            row->resized();
-            row->repaint();
-        }
+        row->setSelected (false);
 }
 
 void QuilloRhythmTransformPanel::showOriginal (const juce::String& key, bool original)
 {
-    if (key != selectedRowKey)
+    if (key != model.selectedRowKey())
         return;
     auto* row = findRow (key);
     if (row == nullptr)
         return;
     if (original)
     {
-        if (! hasSourcePattern)
+        if (! model.hasSourcePattern())
         {
-            row->showPattern (row->data.pattern, row->data.noteClasses);
+            row->showResult();
             return;
         }
-        row->showPattern (sourcePattern, {});
+        row->showPattern (model.sourcePattern(), {});
     }
     else
-        row->showPattern (row->data.pattern, row->data.noteClasses);
+        row->showResult();
 
     const auto state = audition.getAuditionState();
-    if (key != playingRowKey || ! state.active)
+    if (key != model.playingRowKey() || ! state.active)
         return;
-    const auto file = original ? juce::File (record.filePath) : row->data.resultFile;
+    const auto file = original ? juce::File (model.file().filePath) : row->getData().resultFile;
     if (! isPlainFile (file))
         return;
-    playingOriginal = original;
-    playingPath = file.getFullPathName();
-    auditionPending = true;
+    model.switchPlaying (file.getFullPathName(), original);
     const quillo::ui::AuditionPort::LoopRegion loop { 0.0, 1.0, true };
     audition.auditionFile (file, TransformChain {}, juce::jlimit (0.0, 1.0, (double) state.progress), nullptr, &loop, true,
-                            AuditionLaunchMode::Immediate, -1.0, true, original ? originalForcedChannel().value_or (0) : 0, nullptr);
+                            AuditionLaunchMode::Immediate, -1.0, true, original ? model.originalForcedChannel().value_or (0) : 0,
+                            nullptr);
     QuilloLog::write ("[RhythmTransform] live switch row=" + key + (original ? " -> original" : " -> result"));
 }
 
@@ -766,15 +695,16 @@ void QuilloRhythmTransformPanel::openRowDetail (const juce::String& key)
     auto* row = findRow (key);
     if (! onOpenPianoRoll || row == nullptr || row->declined())
         return;
-    if (row->showOriginal)
+    if (row->showsOriginal())
     {
-        const juce::File source (record.filePath);
-        if (hasSourcePattern && isPlainFile (source))
-            onOpenPianoRoll (sourcePattern, source, source.getFileNameWithoutExtension());
+        const juce::File source (model.file().filePath);
+        if (model.hasSourcePattern() && isPlainFile (source))
+            onOpenPianoRoll (model.sourcePattern(), source, source.getFileNameWithoutExtension());
         return;
     }
-    if (! row->data.pattern.notes.empty() && isPlainFile (row->data.resultFile))
-        onOpenPianoRoll (row->data.pattern, row->data.resultFile, row->displayName);
+    const auto& data = row->getData();
+    if (! data.pattern.notes.empty() && isPlainFile (data.resultFile))
+        onOpenPianoRoll (data.pattern, data.resultFile, row->getDisplayName());
 }
 
 void QuilloRhythmTransformPanel::saveRow (const juce::String& key)
@@ -782,23 +712,21 @@ void QuilloRhythmTransformPanel::saveRow (const juce::String& key)
     auto* row = findRow (key);
     if (row == nullptr)
         return;
-    if (! isPlainFile (row->data.resultFile))
+    const auto& data = row->getData();
+    if (! isPlainFile (data.resultFile))
     {
         statusLine.setText (TRANS ("The variation file no longer exists."), juce::dontSendNotification);
         return;
     }
-    const auto name = juce::File (record.filePath).getFileNameWithoutExtension() + " " + row->displayName;
-    if (! library.saveVariationToLibrary (row->data.resultFile, name))
+    const auto name = juce::File (model.file().filePath).getFileNameWithoutExtension() + " " + row->getDisplayName();
+    if (! library.saveVariationToLibrary (data.resultFile, name))
     {
         statusLine.setText (TRANS ("Save failed"), juce::dontSendNotification);
         return;
     }
-    row->saveButton.setButtonText (TRANS ("Saved"));
-    row->saveButton.setEnabled (false);
-    row->saveIcon.setEnabled (false);
-    row->applyDeclineLocks();
+    row->showSavedToLibrary();
     statusLine.setText (TRANS ("Saved to library"), juce::dontSendNotification);
-    reportRhythmUse ("save", row->data.group, row->data.id);
+    reportRhythmUse ("save", data.group, data.id);
 }
 
 void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
@@ -806,6 +734,8 @@ void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
     auto* row = findRow (key);
     if (row == nullptr)
         return;
+    const auto& data = row->getData();
+    const auto& record = model.file();
     const auto labels = grid.getMidiStackRowLabels();
     const auto placementText = [&labels] (const quillo::ui::GridPort::StackCellPlacement& placement)
     {
@@ -813,15 +743,15 @@ void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
     };
     using PlacementStatus = quillo::ui::GridPort::StackCellPlacement::Status;
 
-    if (! row->data.companionPartOnly)
+    if (! data.companionPartOnly)
     {
-        const auto placement = grid.sendVariationToStack (row->data.resultFile, 0, record.tempo, record.key, {}, true);
+        const auto placement = grid.sendVariationToStack (data.resultFile, 0, record.tempo, record.key, {}, true);
         switch (placement.status)
         {
             case PlacementStatus::Placed:
                 row->showStackConfirmation ("-> " + placementText (placement));
                 statusLine.setText (TRANS ("Sent to") + " " + placementText (placement), juce::dontSendNotification);
-                reportRhythmUse ("send", row->data.group, row->data.id);
+                reportRhythmUse ("send", data.group, data.id);
                 break;
             case PlacementStatus::RowFull: statusLine.setText (TRANS ("That MidiStack row is full"), juce::dontSendNotification); break;
             case PlacementStatus::GridFull: statusLine.setText (TRANS ("Stack is full"), juce::dontSendNotification); break;
@@ -830,7 +760,7 @@ void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
         return;
     }
 
-    const auto* family = familyById (row->data.group);
+    const auto* family = familyById (data.group);
     if (family == nullptr || family->companions.empty())
     {
         statusLine.setText (TRANS ("Variation send failed"), juce::dontSendNotification);
@@ -840,7 +770,7 @@ void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
     bool didNotFit = false, failed = false;
     for (const auto& companion : family->companions)
     {
-        const auto part = RhythmStackSend::writeCompanionPart (row->data.resultFile, companion, sessionDir);
+        const auto part = RhythmStackSend::writeCompanionPart (data.resultFile, companion, sessionDir);
         if (part == juce::File())
         {
             failed = true;
@@ -856,7 +786,7 @@ void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
     }
     if (! placements.isEmpty())
     {
-        reportRhythmUse ("send", row->data.group, row->data.id);
+        reportRhythmUse ("send", data.group, data.id);
         if (! didNotFit && ! failed)
             row->showStackConfirmation ("-> " + placements.joinIntoString (", "));
     }
@@ -868,30 +798,16 @@ void QuilloRhythmTransformPanel::commitAmount (const juce::String& key)
     auto* row = findRow (key);
     if (row == nullptr || ! row->hasAmount())
         return;
-    const auto stored = amounts.find (row->data.id);
-    if (stored == amounts.end() || stored->second != row->data.amount)
-    {
-        amounts[row->data.id] = row->data.amount;
-        auto* object = new juce::DynamicObject();
-        for (const auto& [id, amount] : amounts)
-            object->setProperty (id, amount);
-        writeSetting ("rhythmAmounts", juce::var (object));
-    }
+    const auto& data = row->getData();
+    if (model.storeAmount (data.id, data.amount))
+        writeSetting ("rhythmAmounts", model.amountsAsVar());
     queueRecompute (key, false);
 }
 
 void QuilloRhythmTransformPanel::toggleGroupCollapsed (const juce::String& groupId)
 {
-    const bool collapse = collapsedGroups.count (groupId) == 0;
-    if (collapse)
-        collapsedGroups.insert (groupId);
-    else
-        collapsedGroups.erase (groupId);
-    juce::Array<juce::var> ids;
-    for (const auto& id : collapsedGroups)
-        if (id.isNotEmpty())
-            ids.add (id);
-    writeSetting ("rhythmCollapsedGroups", ids);
+    const bool collapse = model.toggleGroupCollapsed (groupId);
+    writeSetting ("rhythmCollapsedGroups", model.collapsedGroupIds());
     for (auto& header : groupHeaders)
         if (header->groupId == groupId)
             header->setCollapsed (collapse, true);
@@ -901,19 +817,19 @@ void QuilloRhythmTransformPanel::toggleGroupCollapsed (const juce::String& group
 
 void QuilloRhythmTransformPanel::setWithCompanions (bool on)
 {
-    withCompanions = on;
+    model.setWithCompanions (on);
     writeSetting ("rhythmWithCompanions", on);
     maybeDispatch();
 }
 
 bool QuilloRhythmTransformPanel::isRowHidden (const RhythmRow& row) const
 {
-    return (filterFamily.isNotEmpty() && row.data.group != filterFamily) || collapsedGroups.count (row.data.group) > 0;
+    return model.isGroupHidden (row.getData().group);
 }
 
 void QuilloRhythmTransformPanel::stopPlaybackIfRowHidden()
 {
-    if (auto* row = findRow (playingRowKey); row != nullptr && isRowHidden (*row))
+    if (auto* row = findRow (model.playingRowKey()); row != nullptr && isRowHidden (*row))
         stopRowAudition();
 }
 
@@ -929,31 +845,13 @@ void QuilloRhythmTransformPanel::reportRhythmUse (const juce::String& action, co
 void QuilloRhythmTransformPanel::updatePlayStates()
 {
     const auto state = audition.getAuditionState();
-    if (state.active)
-        auditionPending = false;
     for (auto& row : rows)
     {
-        const bool playing = row->rowKey() == playingRowKey && state.active
-                             && (state.filePath == row->data.resultFile.getFullPathName()
-                                 || (playingOriginal && state.filePath == record.filePath));
+        const bool playing = model.rowPlays (row->rowKey(), row->getData().resultFile.getFullPathName(), state.active, state.filePath);
         row->setPlaying (playing);
-        if (playing)
-        {
-            row->thumbnail.playheadFraction = juce::jlimit (-1.0f, 1.0f, state.progress);
-            row->thumbnail.repaint();
-        }
-        else if (row->thumbnail.playheadFraction >= 0.0f)
-        {
-            row->thumbnail.playheadFraction = -1.0f;
-            row->thumbnail.repaint();
-        }
+        row->followPlayhead (playing, state.progress);
     }
-    if (! state.active && ! auditionPending)
-    {
-        playingRowKey.clear();
-        playingPath.clear();
-        playingOriginal = false;
-    }
+    model.followAudition (state.active);
 }
 
 //==== Layout and painting ==========================================================
@@ -984,12 +882,12 @@ int QuilloRhythmTransformPanel::layoutFilterBar (int width, bool apply)
     for (auto& chip : chips)
         place (*chip, chip->preferredChipWidth());
 
-    const bool reworkOnly = filterFamily == "rework";
+    const bool reworkOnly = model.filterFamily() == "rework";
     std::vector<quillo::ui::PillToggle*> group;
     if (! reworkOnly)
     {
         group.push_back (&keepBeatToggle);
-        if (! keepSource)
+        if (! model.keepsSource())
             group.push_back (&ghostToggle);
         group.push_back (&accentToggle);
     }
@@ -998,7 +896,7 @@ int QuilloRhythmTransformPanel::layoutFilterBar (int width, bool apply)
     {
         keepBeatToggle.setVisible (! reworkOnly);
         accentToggle.setVisible (! reworkOnly);
-        ghostToggle.setVisible (! reworkOnly && ! keepSource);
+        ghostToggle.setVisible (! reworkOnly && ! model.keepsSource());
     }
     int groupWidth = 0;
     for (auto* item : group)
@@ -1054,7 +952,7 @@ void QuilloRhythmTransformPanel::resized()
     const int statusTop = juce::jmax (y, h - 10 - 22);
     statusLine.setBounds (10, statusTop, inner, juce::jmax (0, juce::jmin (22, h - statusTop)));
 
-    if (listVisible)
+    if (model.isListVisible())
     {
         const int barHeight = juce::jmin (layoutFilterBar (inner, true), juce::jmax (0, statusTop - y));
         filterBar.setBounds (10, y, inner, barHeight);
@@ -1079,11 +977,11 @@ void QuilloRhythmTransformPanel::layoutList()
     bool any = false;
     for (auto& header : groupHeaders)
     {
-        const bool shown = filterFamily.isEmpty() || filterFamily == header->groupId;
-        const bool collapsed = collapsedGroups.count (header->groupId) > 0;
+        const bool shown = model.isGroupShown (header->groupId);
+        const bool collapsed = model.isGroupCollapsed (header->groupId);
         header->setVisible (shown);
         for (auto& row : rows)
-            if (row->data.group == header->groupId)
+            if (row->getData().group == header->groupId)
                 row->setVisible (shown && ! collapsed);
         if (! shown)
             continue;
@@ -1092,7 +990,7 @@ void QuilloRhythmTransformPanel::layoutList()
         y += 33;
         if (! collapsed)
             for (auto& row : rows)
-                if (row->data.group == header->groupId)
+                if (row->getData().group == header->groupId)
                 {
                     const int rowHeight = row->hasAmount() ? 96 : 72;
                     row->setBounds (0, y, width, rowHeight);
@@ -1113,12 +1011,12 @@ void QuilloRhythmTransformPanel::paint (juce::Graphics& g)
     g.setFont (titleFont);
     g.setColour (juce::Colour (0xffe8e8e8));
     g.drawText (title, titleLine, juce::Justification::centredLeft, true);
-    if (hasFile)
+    if (model.hasFile())
     {
         const int x = titleFont.getStringWidth (title) + 20;
         g.setFont (uiFont (11.0f));
         g.setColour (dimText);
-        g.drawText (record.fileName, x, titleLine.getY(), juce::jmax (0, titleLine.getRight() - x), titleLine.getHeight(),
+        g.drawText (model.file().fileName, x, titleLine.getY(), juce::jmax (0, titleLine.getRight() - x), titleLine.getHeight(),
                     juce::Justification::centredLeft, true);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/rhythm/SkeletonTransform.h"
 #include "library/records/FileRecord.h"
 #include "ui/rhythm/RhythmRuns.h"
+#include "ui/rhythm/RhythmTransformModel.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/PillToggle.h"
@@ -29,7 +30,9 @@ class OutputPort;
 
 // The Rhythm Transform tool of the drawer: for the selected drum file, every
 // style pattern and every rework as a result row to audition, compare, save,
-// drag and send to the grid.
+// drag and send to the grid. What it shows and what is pending lives in
+// RhythmTransformModel; the panel draws it, forwards input to it and runs the jobs
+// and auditions.
 //
 // Threads: the panel and its rows live on the message thread. Its one-thread
 // pool runs the start-up clean-up, the stamp refreshes and every run; a job works
@@ -97,6 +100,43 @@ public:
     bool isRowHidden (const RhythmRow& row) const;
     void layoutList();
 
+    // The drawer's tab: a tab that becomes the shown one runs the file it holds.
+    void setActive (bool nowActive);
+
+    // Opens a result or the source in the detail piano roll; set by whoever places the panel.
+    void setPianoRollOpener (std::function<void (const NotePattern&, const juce::File&, const juce::String&)> opener)
+    {
+        onOpenPianoRoll = std::move (opener);
+    }
+
+    RhythmTransformModel& getModel() noexcept { return model; }
+    const RhythmTransformModel& getModel() const noexcept { return model; }
+
+    // What the panel shows now, as a person sees it.
+    const std::vector<std::unique_ptr<RhythmRow>>& getRows() const noexcept { return rows; }
+    const std::vector<std::unique_ptr<GroupHeader>>& getGroupHeaders() const noexcept { return groupHeaders; }
+    const juce::Label& getMessageLabel() const noexcept { return messageLabel; }
+    const juce::Label& getStatusLine() const noexcept { return statusLine; }
+    const juce::Component& getFilterBar() const noexcept { return filterBar; }
+    juce::Viewport& getListViewport() noexcept { return listViewport; }
+    // The filter chips: All, then one per group, with the group ids they select.
+    const std::vector<std::unique_ptr<quillo::ui::PillToggle>>& getFilterChips() const noexcept { return chips; }
+    const juce::StringArray& getFilterChipIds() const noexcept { return chipIds; }
+    quillo::ui::PillToggle& getKeepBeatToggle() noexcept { return keepBeatToggle; }
+    quillo::ui::PillToggle& getAccentToggle() noexcept { return accentToggle; }
+    quillo::ui::PillToggle& getChannelChip() noexcept { return channelChip; }
+    // This window's folder of result files.
+    const juce::File& getSessionFolder() const noexcept { return sessionDir; }
+    // Jobs queued or running on the panel's thread.
+    int pendingJobs() const { return pool->getNumJobs(); }
+
+private:
+    void showMessage (const juce::String& text);
+    void addRow (const CompletedRow& completed);
+    void stopRowAudition();
+    void writeSetting (const char* key, const juce::var& value);
+    void showChipsOfFilter();
+
     std::function<void (const NotePattern&, const juce::File&, const juce::String&)> onOpenPianoRoll;
 
     quillo::ui::AuditionPort& audition;
@@ -104,6 +144,7 @@ public:
     quillo::ui::GridPort& grid;
     quillo::ui::LibraryPort& library;
     QuilloSettings settings;
+    RhythmTransformModel model;
 
     quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
     quillo::ui::HelpCardOverlay helpCard;
@@ -120,61 +161,16 @@ public:
     juce::Component listContent;
     juce::Label statusLine;
 
-    struct Group
-    {
-        juce::String id, name;
-    };
-    std::vector<Group> groups;
     juce::StringArray chipIds;
     std::vector<std::unique_ptr<quillo::ui::PillToggle>> chips;
 
-    juce::String filterFamily;
-    std::set<juce::String> collapsedGroups;
-    std::map<juce::String, Status> familyStatus;
-    std::map<juce::String, int> amounts;
-    bool keepGhosts = true;
-    bool protectAccents = false;
-    bool keepSource = true;
-    bool withCompanions = true;
-    int outputChannel = 0;
-    bool hasFile = false;
-    bool active = false;
-    LibraryBrowse::FileRecord record;
-    juce::String sourceKey;
-    int generation = 0;
-    juce::String dispatchKey;
-
-    struct PendingRecompute
-    {
-        int amount = 0;
-        int sequence = 0;
-        bool preview = true;
-    };
-    std::map<juce::String, PendingRecompute> pendingRecomputes;
-    int recomputeSeq = 0;
     std::shared_ptr<RhythmRuns::SourceCache> sourceCache = std::make_shared<RhythmRuns::SourceCache>();
-    NotePattern sourcePattern;
-    bool hasSourcePattern = false;
-    int effectiveChannel = 10;
-    bool listVisible = false;
-
     std::vector<std::unique_ptr<RhythmRow>> rows;
     std::vector<std::unique_ptr<GroupHeader>> groupHeaders;
-    juce::String selectedRowKey, playingRowKey, playingPath;
-    bool playingOriginal = false;
-    bool auditionPending = false;
 
     juce::File sessionDir;
     std::unique_ptr<quillo::ui::WindowWorkers::Lane> pool;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
-
-private:
-    RhythmRuns::Options options() const;
-    void showMessage (const juce::String& text);
-    void addRow (const CompletedRow& completed);
-    void stopRowAudition();
-    std::optional<int> originalForcedChannel() const;
-    void writeSetting (const char* key, const juce::var& value);
 
     // Refreshes the session folder's stamp now and then while the panel lives.
     struct StampTimer : juce::Timer

@@ -134,8 +134,8 @@ TEST_F (DetailOverlayPatternWindow, EveryToolPanelIsBuiltAndTakesAnEmptySelectio
     for (int tool = 0; tool < 10; ++tool)
         EXPECT_NE (area ((Tool) tool), nullptr) << tool;
     ASSERT_NE (editor->getToolDrawer().rhythm(), nullptr);
-    EXPECT_FALSE (editor->getToolDrawer().rhythm()->hasFile) << "the empty selection reached the rhythm panel";
+    EXPECT_FALSE (editor->getToolDrawer().rhythm()->getModel().hasFile()) << "the empty selection reached the rhythm panel";
     ASSERT_NE (editor->getToolDrawer().groove(), nullptr);
-    EXPECT_FALSE (editor->getToolDrawer().groove()->hasFile) << "an empty selection reaches the groove panel";
+    EXPECT_FALSE (editor->getToolDrawer().groove()->getModel().hasFile()) << "an empty selection reaches the groove panel";
 }
 } // namespace

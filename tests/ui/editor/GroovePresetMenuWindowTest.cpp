@@ -52,7 +52,7 @@ protected:
     }
 
     QuilloGroovePanel& panel() { return *editor->getToolDrawer().groove(); }
-    juce::File grooves() { return panel().grooveLibrary.getFolder(); }
+    juce::File grooves() { return panel().getGrooveLibrary().getFolder(); }
     bool saveEnabled()
     {
         const auto menu = editor->getToolDrawer().getGroovePresetMenu().buildMenu();
@@ -117,7 +117,7 @@ TEST_F (GroovePresetMenuWindow, ARestoredPathOutsideTheGroovesFolderIsNeverWritt
     const auto entry = GrooveLibrary::entryFromJsonString (preset.loadFileAsString(), preset);
     EXPECT_EQ (entry.settings.swing, 40);
     EXPECT_TRUE (preset.loadFileAsString().contains ("\r\n"));
-    EXPECT_EQ (panel().selectedPresetId, "u:" + preset.getFullPathName());
+    EXPECT_EQ (panel().getModel().selectedPresetId(), "u:" + preset.getFullPathName());
     EXPECT_FALSE (processor->getToolConfigurations().isGroovePresetDirty());
     EXPECT_EQ (events.lines().joinIntoString ("|"), "transform.groove.preset.save mode=overwrite name=Mine");
 }
@@ -142,9 +142,9 @@ TEST_F (GroovePresetMenuWindow, SaveAsCleansTheTypedNameAndShowsTheNewPreset)
     ASSERT_TRUE (saved.existsAsFile());
     EXPECT_EQ (processor->getToolConfigurations().getGroovePresetName(), "MyGrooveOne");
     EXPECT_EQ (processor->getToolConfigurations().getGroovePresetPath(), saved.getFullPathName());
-    EXPECT_EQ (panel().selectedPresetId, "u:" + saved.getFullPathName());
-    EXPECT_EQ (panel().dropZone->donorName, "MyGrooveOne");
-    EXPECT_TRUE (panel().donorTemplate.has_value());
+    EXPECT_EQ (panel().getModel().selectedPresetId(), "u:" + saved.getFullPathName());
+    EXPECT_EQ (panel().getDropZone().donorName, "MyGrooveOne");
+    EXPECT_TRUE (panel().getModel().donorTemplate().has_value());
     EXPECT_EQ (events.lines().joinIntoString ("|"), "transform.groove.preset.save mode=saveas name=MyGrooveOne");
     EXPECT_TRUE (saveEnabled());
 
@@ -177,10 +177,10 @@ TEST_F (GroovePresetMenuWindow, NewPresetSwitchesTheGrooveOffAndOpenGroovesFolde
         EXPECT_EQ ((int) strength, 100);
     EXPECT_TRUE (processor->getToolConfigurations().getGroovePresetName().isEmpty());
     EXPECT_FALSE (processor->getToolConfigurations().isGroovePresetDirty());
-    EXPECT_TRUE (panel().selectedPresetId.isEmpty());
-    EXPECT_FALSE (panel().donorTemplate.has_value());
-    EXPECT_FALSE (panel().enabled);
-    EXPECT_EQ (panel().swingKnob.value, 0);
+    EXPECT_TRUE (panel().getModel().selectedPresetId().isEmpty());
+    EXPECT_FALSE (panel().getModel().donorTemplate().has_value());
+    EXPECT_FALSE (panel().getModel().isEnabled());
+    EXPECT_EQ (panel().getSwingKnob().value, 0);
 
     juce::StringArray opened;
     quillo::platform::setDesktopOpenerForTesting ([&opened] (const juce::String& target) { opened.add (target); return true; });

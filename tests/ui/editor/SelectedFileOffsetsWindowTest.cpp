@@ -95,9 +95,9 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
         c.edit (overlay);
         EXPECT_TRUE (rangeBecomes (60 + c.shift, 64 + c.shift)) << "shown: " << inspector().rangeText;
         // The groove panel's preview of the selected file follows the same revision.
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return groove().previewPattern && groove().previewPattern->lowestPitch == 60 + c.shift; },
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return groove().getModel().previewPattern() && groove().getModel().previewPattern()->lowestPitch == 60 + c.shift; },
                                         failureDeadline))
-            << "the groove preview still starts at " << (groove().previewPattern ? groove().previewPattern->lowestPitch : -1);
+            << "the groove preview still starts at " << (groove().getModel().previewPattern() ? groove().getModel().previewPattern()->lowestPitch : -1);
         // The roll draws the notes where they now sound.
         EXPECT_TRUE (pumpMessagesUntil ([&] { return overlay.model().pattern().lowestPitch == 60 + c.shift; }, failureDeadline))
             << "the roll still draws " << overlay.model().pattern().lowestPitch;

@@ -115,7 +115,7 @@ TEST_F (ToolDrawerAloneWindow, TheStageSwitchesArriveAsCommandsAndAskTheRestartT
           [&] { return tools.getChordFitConfig().enabled; }, [this] { return drawer->chordFit()->enabled; }, tabs.chordFitEnabled,
           "restart after chord fit" },
         { "groove", [this] (bool on) { commands.perform (command::SetGrooveEnabled { on }); },
-          [&] { return tools.getGrooveConfig().enabled; }, [this] { return drawer->groove()->enabled; }, tabs.grooveEnabled, "restart" },
+          [&] { return tools.getGrooveConfig().enabled; }, [this] { return drawer->groove()->getModel().isEnabled(); }, tabs.grooveEnabled, "restart" },
         { "drum map", [this] (bool on) { commands.perform (command::SetDrumMapEnabled { on }); },
           [&] { return tools.getDrumMapConfig().enabled; }, [this] { return drawer->drumMap()->model().isEnabled(); }, tabs.drumMapEnabled, "restart" },
     };

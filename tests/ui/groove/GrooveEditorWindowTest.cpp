@@ -15,8 +15,8 @@ TEST_F (GrooveEditorWindow, TheWindowStoresTheSwitchAndPullsOutsideChanges)
     ASSERT_TRUE ((bool) panel->onEnableToggled);
     panel->onEnableToggled (true);
     EXPECT_TRUE (processor->getGrooveConfig().enabled);
-    EXPECT_TRUE (panel->enabled);
-    EXPECT_TRUE (panel->swingKnob.interactive);
+    EXPECT_TRUE (panel->getModel().isEnabled());
+    EXPECT_TRUE (panel->getSwingKnob().interactive);
     int enables = 0;
     for (const auto& e : events.events())
         enables += e.name == "transform.groove.enable" && e.details["enabled"] == "1" ? 1 : 0;
@@ -31,7 +31,7 @@ TEST_F (GrooveEditorWindow, TheWindowStoresTheSwitchAndPullsOutsideChanges)
     config.swing = 33;
     processor->setGrooveConfig (config);
     ++processor->grooveChangeCounter;
-    quillo::test::pumpMessagesUntil ([panel] { return panel->swingKnob.value == 33; }, quillo::test::failureDeadline);
-    EXPECT_EQ (panel->swingKnob.value, 33);
+    quillo::test::pumpMessagesUntil ([panel] { return panel->getSwingKnob().value == 33; }, quillo::test::failureDeadline);
+    EXPECT_EQ (panel->getSwingKnob().value, 33);
 }
 } // namespace

@@ -99,19 +99,19 @@ TEST_F (GroovePanelWindow, KnobDragsAndBaseClicksCommitAndReportAsTheUserActs)
     open();
     ActivityCapture events;
     // A click on a segment while off turns the groove on and selects that grid, value by display order.
-    window->click (panel->baseSegmentAreas[0].getCentre());
+    window->click (panel->getBaseSegmentAreas()[0].getCentre());
     EXPECT_TRUE (processor.getGrooveConfig().enabled);
-    EXPECT_TRUE (panel->rerollButton.isEnabled());
+    EXPECT_TRUE (panel->getRerollButton().isEnabled());
     ASSERT_EQ (named (events, "transform.groove.enable").size(), 1u);
     EXPECT_EQ (named (events, "transform.groove.enable")[0].details["enabled"], "1");
     const int expectedBase[] { 0, 1, 3, 2, 4 };
     for (size_t i = 0; i < 5; ++i)
     {
-        window->click (panel->baseSegmentAreas[i].getCentre());
+        window->click (panel->getBaseSegmentAreas()[i].getCentre());
         EXPECT_EQ (processor.getGrooveConfig().base, expectedBase[i]) << i;
     }
     const auto afterSegments = named (events, "transform.groove.adjust").size();
-    window->click (panel->baseSegmentAreas[4].getCentre());
+    window->click (panel->getBaseSegmentAreas()[4].getCentre());
     EXPECT_EQ (named (events, "transform.groove.adjust").size(), afterSegments) << "the current grid again does nothing";
 
     // The template set elsewhere survives every commit.
@@ -120,7 +120,7 @@ TEST_F (GroovePanelWindow, KnobDragsAndBaseClicksCommitAndReportAsTheUserActs)
     config.grooveTemplate.steps = { { 10.0, 1.2f }, { -5.0, 0.8f } };
     processor.setGrooveConfig (config);
 
-    const auto knob = centreOf (panel->swingKnob);
+    const auto knob = centreOf (panel->getSwingKnob());
     const auto before = named (events, "transform.groove.adjust").size();
     window->mouseDown (knob);
     window->mouseDrag (knob.translated (0, -30));
@@ -144,12 +144,12 @@ TEST_F (GroovePanelWindow, AFactoryPresetAppliesCleanAndAnEditMarksItModified)
 {
     open();
     ActivityCapture events;
-    auto& list = *panel->libraryList;
+    auto& list = panel->getLibraryList();
     ASSERT_FALSE (list.chipBounds.empty());
     const auto chip = inPanel (list, list.chipBounds[0].getCentre());
     ASSERT_TRUE (panel->getLocalBounds().contains (chip));
     window->click (chip);
-    EXPECT_EQ (panel->selectedPresetId, "f:Swing 1/16 Light");
+    EXPECT_EQ (panel->getModel().selectedPresetId(), "f:Swing 1/16 Light");
     EXPECT_TRUE (processor.getGrooveConfig().enabled);
     auto& tools = processor.getToolConfigurations();
     EXPECT_EQ (tools.getGroovePresetName(), "Swing 1/16 Light");
@@ -157,17 +157,17 @@ TEST_F (GroovePanelWindow, AFactoryPresetAppliesCleanAndAnEditMarksItModified)
     const auto loads = named (events, "transform.groove.preset.load");
     ASSERT_EQ (loads.size(), 1u);
     EXPECT_EQ (loads[0].details["kind"], "factory");
-    EXPECT_EQ (panel->dropZone->donorName, "Swing 1/16 Light");
-    EXPECT_EQ (panel->libraryList->selectedChip, 0);
-    EXPECT_TRUE (panel->timingKnob.interactive) << "a template makes Timing active";
+    EXPECT_EQ (panel->getDropZone().donorName, "Swing 1/16 Light");
+    EXPECT_EQ (panel->getLibraryList().selectedChip, 0);
+    EXPECT_TRUE (panel->getTimingKnob().interactive) << "a template makes Timing active";
 
-    window->click (panel->resetButton.getBounds().getCentre());
+    window->click (panel->getResetButton().getBounds().getCentre());
     EXPECT_TRUE (tools.isGroovePresetDirty()) << "reset is an edit";
     EXPECT_EQ (tools.getGroovePresetName(), "Swing 1/16 Light");
 
-    window->click (centreOf (panel->dropZone->clearButton));
-    EXPECT_FALSE (panel->timingKnob.interactive);
-    EXPECT_TRUE (panel->dropZone->donorName.isEmpty());
+    window->click (centreOf (panel->getDropZone().clearButton));
+    EXPECT_FALSE (panel->getTimingKnob().interactive);
+    EXPECT_TRUE (panel->getDropZone().donorName.isEmpty());
     EXPECT_FALSE (processor.getGrooveConfig().grooveTemplate.isUsable());
     EXPECT_EQ (named (events, "transform.groove.donor.clear").size(), 1u);
 }
@@ -176,10 +176,10 @@ TEST_F (GroovePanelWindow, DonorsBecomeUserPresetsReadOnTheCurrentGrid)
 {
     open();
     ActivityCapture events;
-    window->click (panel->baseSegmentAreas[3].getCentre()); // 1/8T
+    window->click (panel->getBaseSegmentAreas()[3].getCentre()); // 1/8T
     const auto donor = drumFile ("X.MIDI", { 36, 38, 36, 38, 36, 38, 36, 38 });
-    panel->dropZone->filesDropped ({ donor.getFullPathName(), folder.getChildFile ("ignored.mid").getFullPathName() }, 5, 5);
-    const auto& user = panel->grooveLibrary.getUserEntries();
+    panel->getDropZone().filesDropped ({ donor.getFullPathName(), folder.getChildFile ("ignored.mid").getFullPathName() }, 5, 5);
+    const auto& user = panel->getGrooveLibrary().getUserEntries();
     ASSERT_EQ (user.size(), 1u);
     EXPECT_EQ (user[0].sourceExt, "mid");
     EXPECT_EQ (user[0].name, "X");
@@ -189,23 +189,23 @@ TEST_F (GroovePanelWindow, DonorsBecomeUserPresetsReadOnTheCurrentGrid)
     ASSERT_EQ (imports.size(), 1u);
     EXPECT_EQ (imports[0].details["source"], "drop-file");
     EXPECT_EQ (imports[0].details["ext"], "mid");
-    EXPECT_EQ (panel->selectedPresetId, "u:" + user[0].file.getFullPathName());
+    EXPECT_EQ (panel->getModel().selectedPresetId(), "u:" + user[0].file.getFullPathName());
 
     // A donor without notes, another extension's missing file and a folder change nothing.
     const auto silent = MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).writeTo (folder.getChildFile ("silent.mid"));
     const auto configBefore = processor.getGrooveConfig();
     for (const auto& path : { silent.getFullPathName(), folder.getChildFile ("missing.mid").getFullPathName(), folder.getFullPathName() })
         panel->importGroove (path, -1, QuilloGroovePanel::Dropped);
-    EXPECT_EQ (panel->grooveLibrary.getUserEntries().size(), 1u);
+    EXPECT_EQ (panel->getGrooveLibrary().getUserEntries().size(), 1u);
     EXPECT_EQ (named (events, "transform.groove.donor.import").size(), 1u);
     EXPECT_EQ (processor.getGrooveConfig().grooveTemplate.lengthSteps, configBefore.grooveTemplate.lengthSteps);
 
     // The chooser answers through the window's service.
     panel->chooseDonorFile = [donor] (std::function<void (const juce::File&)> answer) { answer (donor); };
-    window->click (centreOf (panel->dropZone->browseButton));
+    window->click (centreOf (panel->getDropZone().browseButton));
     ASSERT_EQ (named (events, "transform.groove.donor.import").size(), 2u);
     EXPECT_EQ (named (events, "transform.groove.donor.import")[1].details["source"], "browse");
-    EXPECT_EQ (panel->grooveLibrary.getUserEntries().size(), 2u) << "the same donor twice makes two presets";
+    EXPECT_EQ (panel->getGrooveLibrary().getUserEntries().size(), 2u) << "the same donor twice makes two presets";
 }
 
 TEST_F (GroovePanelWindow, AnUnwritableGroovesFolderShowsTheErrorAndAppliesNothing)
@@ -217,7 +217,7 @@ TEST_F (GroovePanelWindow, AnUnwritableGroovesFolderShowsTheErrorAndAppliesNothi
     PathProvider::forUser().getGroovesDirectory().getParentDirectory().createDirectory();
     ASSERT_TRUE (PathProvider::forUser().getGroovesDirectory().replaceWithText ("x"));
     const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
-    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
+    panel->getDropZone().filesDropped ({ donor.getFullPathName() }, 5, 5);
     TestWindow::pump();
     EXPECT_TRUE (log.anyContains ("[Groove] importGroove addUserGroove write failed name=Kit"));
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the Error dialog is up";
@@ -231,7 +231,7 @@ TEST_F (GroovePanelWindow, AnUnwritableGroovesFolderShowsTheErrorAndAppliesNothi
 TEST_F (GroovePanelWindow, TheDropZoneAcceptsOnlyDonorsAndReadsTableDrags)
 {
     open();
-    auto& zone = *panel->dropZone;
+    auto& zone = panel->getDropZone();
     EXPECT_TRUE (zone.isInterestedInFileDrag ({ "/a/B.MID", "/a/c.txt" }));
     EXPECT_TRUE (zone.isInterestedInFileDrag ({ "/a/g.agr" }));
     EXPECT_FALSE (zone.isInterestedInFileDrag ({ "/a/c.txt", "/a/B.mid" }));
@@ -273,7 +273,7 @@ TEST_F (GroovePanelWindow, LanesFollowTheFileWithNamesOnlyForDrums)
         showFile (drumFile ("kit.mid", { 42, 36, 38 }));
         EXPECT_TRUE (log.anyContains ("[GrooveLanes] kit.mid lanes=3 range=36..42 names=1 drumMap=0 octShift=0"));
     }
-    auto& lanes = panel->laneList->lanes;
+    auto& lanes = panel->getLaneList().lanes;
     ASSERT_EQ (lanes.size(), 3u);
     const struct { int note; const char* name; float hue; } expected[] {
         { 36, "Bass Drum 1", 0.06f }, { 38, "Acoustic Snare", 0.3933f }, { 42, "Closed Hi-Hat", 0.7267f } };
@@ -283,7 +283,7 @@ TEST_F (GroovePanelWindow, LanesFollowTheFileWithNamesOnlyForDrums)
         EXPECT_EQ (lanes[i].name, expected[i].name);
         EXPECT_NEAR (lanes[i].colour.getHue(), expected[i].hue, 0.003f);
     }
-    EXPECT_TRUE (panel->laneList->showNames);
+    EXPECT_TRUE (panel->getLaneList().showNames);
 
     showFile (drumFile ("conga.mid", { 64, 30 }));
     ASSERT_EQ (lanes.size(), 2u);
@@ -291,7 +291,7 @@ TEST_F (GroovePanelWindow, LanesFollowTheFileWithNamesOnlyForDrums)
     EXPECT_EQ (lanes[1].name, "Low Conga ?");
 
     showFile (drumFile ("keys.mid", { 36, 38 }, 0));
-    EXPECT_FALSE (panel->laneList->showNames);
+    EXPECT_FALSE (panel->getLaneList().showNames);
     EXPECT_EQ (lanes[0].name, "");
 
     // An active mapping names its source notes; a mapped note never gets " ?".
@@ -316,17 +316,17 @@ TEST_F (GroovePanelWindow, DoubleClicksCycleOwnValueFullAndNone)
 {
     open();
     showFile (drumFile ("kit.mid", { 36, 38 }));
-    auto& canvas = panel->laneList->rowCanvas;
+    auto& canvas = panel->getLaneList().rowCanvas;
     const auto label = canvas.columnsFor (0).label.getCentre().toFloat();
-    panel->laneStrength[36] = 57;
+    panel->getModel().setLaneStrength (36, 57);
     int commits = 0;
-    auto original = panel->laneList->onCommit;
-    panel->laneList->onCommit = [&] { ++commits; original(); };
+    auto original = panel->getLaneList().onCommit;
+    panel->getLaneList().onCommit = [&] { ++commits; original(); };
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i)
     {
         canvas.mouseDoubleClick (quillo::test::mouseEventAt (canvas, label, juce::ModifierKeys::leftButtonModifier, 2));
-        seen.push_back (panel->laneStrength[36]);
+        seen.push_back (panel->getModel().laneStrength (36));
     }
     EXPECT_EQ (seen, (std::vector<int> { 100, 0, 57, 100 }));
     EXPECT_EQ (commits, 4);
@@ -338,10 +338,10 @@ TEST_F (GroovePanelWindow, DoubleClicksCycleOwnValueFullAndNone)
     window->mouseDown (down);
     window->mouseDrag (down.translated (bar.getWidth() / 4, -26));
     window->mouseUp (down.translated (bar.getWidth() / 4, -26));
-    EXPECT_EQ (panel->laneStrength[38], 50);
-    EXPECT_EQ (panel->laneStrength[36], 100);
+    EXPECT_EQ (panel->getModel().laneStrength (38), 50);
+    EXPECT_EQ (panel->getModel().laneStrength (36), 100);
 
-    window->click (inPanel (*panel->laneList, panel->laneList->noneBounds.getCentre()));
+    window->click (inPanel (panel->getLaneList(), panel->getLaneList().noneBounds.getCentre()));
     EXPECT_EQ (processor.getGrooveConfig().laneStrength[36], 0);
     EXPECT_EQ (processor.getGrooveConfig().laneStrength[38], 0);
 }
@@ -360,25 +360,25 @@ TEST_F (GroovePanelWindow, ThePreviewRendersOncePerRevisionAndNotWhileCollapsed)
     const auto six = MidiFileBuilder().ticksPerQuarter (480).timeSignature (6, 8).notes (0, { { 60, 0, 240, 90 } })
                          .writeTo (folder.getChildFile ("six.mid"));
     showFile (six);
-    EXPECT_EQ (panel->previewRenders, 1);
-    EXPECT_DOUBLE_EQ (panel->previewThumbnail.beatsPerBar, 3.0);
+    EXPECT_EQ (panel->getModel().previewRenders(), 1);
+    EXPECT_DOUBLE_EQ (panel->getPreviewThumbnail().beatsPerBar, 3.0);
     panel->maybeRefreshPreview (false);
-    EXPECT_EQ (panel->previewRenders, 1) << "the same revision does not render again";
+    EXPECT_EQ (panel->getModel().previewRenders(), 1) << "the same revision does not render again";
     ++revision;
     panel->maybeRefreshPreview (false);
     panel->maybeRefreshPreview (false);
-    EXPECT_EQ (panel->previewRenders, 2);
+    EXPECT_EQ (panel->getModel().previewRenders(), 2);
 
-    window->click (centreOf (panel->previewHeader));
-    ASSERT_TRUE (panel->previewCollapsed);
+    window->click (centreOf (panel->getPreviewHeader()));
+    ASSERT_TRUE (panel->getModel().isPreviewCollapsed());
     showFile (drumFile ("other.mid", { 36 }));
     ++revision;
     panel->maybeRefreshPreview (false);
-    EXPECT_EQ (panel->previewRenders, 2) << "nothing renders while collapsed";
-    EXPECT_EQ (panel->previewHeader.summaryText, "other.mid");
-    window->click (centreOf (panel->previewHeader));
-    EXPECT_EQ (panel->previewRenders, 3) << "expanding renders at once";
-    EXPECT_DOUBLE_EQ (panel->previewThumbnail.beatsPerBar, 4.0);
+    EXPECT_EQ (panel->getModel().previewRenders(), 2) << "nothing renders while collapsed";
+    EXPECT_EQ (panel->getPreviewHeader().summaryText, "other.mid");
+    window->click (centreOf (panel->getPreviewHeader()));
+    EXPECT_EQ (panel->getModel().previewRenders(), 3) << "expanding renders at once";
+    EXPECT_DOUBLE_EQ (panel->getPreviewThumbnail().beatsPerBar, 4.0);
 }
 
 TEST_F (GroovePanelWindow, TheDragHandsOverTheGroovedFileCutToTheLoop)
@@ -414,7 +414,7 @@ TEST_F (GroovePanelWindow, TheDragHandsOverTheGroovedFileCutToTheLoop)
     ASSERT_EQ (drags.size(), 1u);
     EXPECT_EQ (drags[0].details["surface"], "groove");
 
-    panel->previewThumbnail.setLoopRegion (0.25, 0.5, true);
+    panel->getPreviewThumbnail().setLoopRegion (0.25, 0.5, true);
     ASSERT_TRUE (panel->dragPreviewOut());
     EXPECT_TRUE (handed[0].endsWith ("_loop.mid")) << handed[0];
     ExternalFileDrag::setPerformer (previous);
@@ -434,15 +434,15 @@ TEST_F (GroovePanelWindow, TheDonorOverlayColoursStepsByTheirScaledOffset)
     config.grooveTemplate.steps = { { 10.0, 1.0f }, { 3.0, 1.0f } };
     processor.setGrooveConfig (config);
     panel->pullFromProcessor();
-    EXPECT_EQ (panel->dropZone->donorName, "(unsaved)");
-    panel->showDonor = true;
+    EXPECT_EQ (panel->getDropZone().donorName, "(unsaved)");
+    panel->getModel().setDonorShown (true);
     panel->updateDonorOverlay();
-    ASSERT_TRUE ((bool) panel->previewThumbnail.underlayPainter);
+    ASSERT_TRUE ((bool) panel->getPreviewThumbnail().underlayPainter);
     juce::Image image (juce::Image::ARGB, 480, 10, true);
     {
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
-        panel->previewThumbnail.underlayPainter (g, { 0, 0, 480, 10 }, 1.0);
+        panel->getPreviewThumbnail().underlayPainter (g, { 0, 0, 480, 10 }, 1.0);
     }
     const auto blend = [] (juce::uint32 colour) { return juce::Colours::black.interpolatedWith (juce::Colour (colour), 0x2e / 255.0f); };
     const auto late = image.getPixelAt (13, 5);     // floor (13 / 480 × 480)
@@ -456,27 +456,27 @@ TEST_F (GroovePanelWindow, TheDonorOverlayColoursStepsByTheirScaledOffset)
 TEST_F (GroovePanelWindow, GeometryFollowsTheWidths)
 {
     open();
-    auto& content = *panel->scrollContent;
+    auto& content = panel->getScrollContent();
     // Below 180 one column, up to 275 two (Quantize alone in the second row), from 276 one row of three.
     const struct { int width; int humanizeX, humanizeDy, quantizeX, quantizeDy; } cases[] {
         { 179, 0, 88, 0, 176 }, { 180, 96, 0, 0, 88 }, { 275, 143, 0, 0, 88 }, { 276, 96, 0, 192, 0 } };
     for (const auto& c : cases)
     {
         content.setSize (c.width, 3000);
-        const int gridY = panel->swingKnob.getY();
-        EXPECT_EQ (panel->humanizeKnob.getX(), c.humanizeX) << c.width;
-        EXPECT_EQ (panel->humanizeKnob.getY() - gridY, c.humanizeDy) << c.width;
-        EXPECT_EQ (panel->quantizeKnob.getX(), c.quantizeX) << c.width;
-        EXPECT_EQ (panel->quantizeKnob.getY() - gridY, c.quantizeDy) << c.width;
+        const int gridY = panel->getSwingKnob().getY();
+        EXPECT_EQ (panel->getHumanizeKnob().getX(), c.humanizeX) << c.width;
+        EXPECT_EQ (panel->getHumanizeKnob().getY() - gridY, c.humanizeDy) << c.width;
+        EXPECT_EQ (panel->getQuantizeKnob().getX(), c.quantizeX) << c.width;
+        EXPECT_EQ (panel->getQuantizeKnob().getY() - gridY, c.quantizeDy) << c.width;
     }
 
-    auto& zone = *panel->dropZone;
+    auto& zone = panel->getDropZone();
     zone.donorName = "D";
     zone.setBounds (0, 0, 400, 116);
     zone.resized();
     EXPECT_EQ (zone.profileStrip.getBounds(), juce::Rectangle<int> (12, 42, 200, 72));
-    EXPECT_EQ (panel->timingKnob.getBounds(), juce::Rectangle<int> (224, 40, 76, 76));
-    EXPECT_EQ (panel->velocityKnob.getBounds(), juce::Rectangle<int> (312, 40, 76, 76));
+    EXPECT_EQ (panel->getTimingKnob().getBounds(), juce::Rectangle<int> (224, 40, 76, 76));
+    EXPECT_EQ (panel->getVelocityKnob().getBounds(), juce::Rectangle<int> (312, 40, 76, 76));
     zone.donorName = {};
     zone.resized();
 
@@ -485,17 +485,17 @@ TEST_F (GroovePanelWindow, GeometryFollowsTheWidths)
     for (const auto& r : rows)
     {
         panel->setSize (r.width, 900);
-        EXPECT_EQ (panel->baseSegmentAreas[0].getY(), r.segmentY) << r.width;
-        EXPECT_EQ (panel->resetButton.getY() == 8, r.resetInRowOne) << r.width;
+        EXPECT_EQ (panel->getBaseSegmentAreas()[0].getY(), r.segmentY) << r.width;
+        EXPECT_EQ (panel->getResetButton().getY() == 8, r.resetInRowOne) << r.width;
     }
 }
 
 TEST_F (GroovePanelWindow, PixelsShowTheVeilTheGridTheZoneAndTheStrip)
 {
     open();
-    const auto segment = [this] (int i) { return panel->baseSegmentAreas[(size_t) i].getCentre().translated (-panel->baseSegmentAreas[(size_t) i].getWidth() / 2 + 4, -8); };
+    const auto segment = [this] (int i) { return panel->getBaseSegmentAreas()[(size_t) i].getCentre().translated (-panel->getBaseSegmentAreas()[(size_t) i].getWidth() / 2 + 4, -8); };
     const auto veiled = window->colourAt (segment (2));
-    window->click (panel->baseSegmentAreas[0].getCentre());
+    window->click (panel->getBaseSegmentAreas()[0].getCentre());
     TestWindow::pump();
     const auto selected = window->colourAt (segment (0));
     const auto other = window->colourAt (segment (2));
@@ -503,7 +503,7 @@ TEST_F (GroovePanelWindow, PixelsShowTheVeilTheGridTheZoneAndTheStrip)
     EXPECT_TRUE (quillo::test::closeColour (other, juce::Colour (0xff161618))) << other.toString();
     EXPECT_FALSE (quillo::test::closeColour (veiled, other)) << "the veil is gone once on";
 
-    auto& zone = *panel->dropZone;
+    auto& zone = panel->getDropZone();
     const auto zonePoint = inPanel (zone, { 20, 80 });
     ASSERT_TRUE (panel->getLocalBounds().contains (zonePoint));
     EXPECT_EQ (window->colourAt (zonePoint).getARGB(), 0xff141414u) << "empty zone";
@@ -548,9 +548,9 @@ TEST_F (GroovePanelWindow, TheDeleteQuestionIsTranslatedWholeWithTheNameAfterwar
 {
     open();
     const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
-    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
-    ASSERT_EQ (panel->grooveLibrary.getUserEntries().size(), 1u);
-    const auto entry = panel->grooveLibrary.getUserEntries()[0];
+    panel->getDropZone().filesDropped ({ donor.getFullPathName() }, 5, 5);
+    ASSERT_EQ (panel->getGrooveLibrary().getUserEntries().size(), 1u);
+    const auto entry = panel->getGrooveLibrary().getUserEntries()[0];
 
     juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (
         "language: Test\n\"Delete \\\"{name}\\\"?\" = \"Efface << {name} >> ?\"\n", false));
@@ -564,7 +564,7 @@ TEST_F (GroovePanelWindow, TheDeleteQuestionIsTranslatedWholeWithTheNameAfterwar
     TestWindow::pump();
     EXPECT_FALSE (entry.file.existsAsFile());
     EXPECT_TRUE (processor.getToolConfigurations().getGroovePresetName().isEmpty());
-    EXPECT_TRUE (panel->dropZone->donorName.isEmpty());
+    EXPECT_TRUE (panel->getDropZone().donorName.isEmpty());
     EXPECT_TRUE (processor.getGrooveConfig().grooveTemplate.isUsable());
 }
 
@@ -578,9 +578,9 @@ TEST_F (GroovePanelWindow, ARenameAnsweredAfterThePanelIsGoneChangesNothing)
     window = std::make_unique<TestWindow> (holder, 420, 960);
     TestWindow::pump();
     const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
-    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
-    ASSERT_EQ (panel->grooveLibrary.getUserEntries().size(), 1u);
-    const auto entry = panel->grooveLibrary.getUserEntries()[0];
+    panel->getDropZone().filesDropped ({ donor.getFullPathName() }, 5, 5);
+    ASSERT_EQ (panel->getGrooveLibrary().getUserEntries().size(), 1u);
+    const auto entry = panel->getGrooveLibrary().getUserEntries()[0];
 
     // Blank names change nothing.
     panel->promptRename (entry);
@@ -609,9 +609,9 @@ TEST_F (GroovePanelWindow, TheCurrentPresetRenamedKeepsItsModifiedMark)
 {
     open();
     const auto donor = drumFile ("Kit.mid", { 36, 38, 42, 38 });
-    panel->dropZone->filesDropped ({ donor.getFullPathName() }, 5, 5);
-    const auto entry = panel->grooveLibrary.getUserEntries()[0];
-    window->click (panel->resetButton.getBounds().getCentre());
+    panel->getDropZone().filesDropped ({ donor.getFullPathName() }, 5, 5);
+    const auto entry = panel->getGrooveLibrary().getUserEntries()[0];
+    window->click (panel->getResetButton().getBounds().getCentre());
     ASSERT_TRUE (processor.getToolConfigurations().isGroovePresetDirty());
     panel->promptRename (entry);
     TestWindow::pump();
@@ -624,14 +624,14 @@ TEST_F (GroovePanelWindow, TheCurrentPresetRenamedKeepsItsModifiedMark)
     EXPECT_EQ (tools.getGroovePresetName(), "Renamed");
     EXPECT_TRUE (tools.getGroovePresetPath().endsWith ("Renamed.json"));
     EXPECT_TRUE (tools.isGroovePresetDirty());
-    EXPECT_EQ (panel->selectedPresetId, "u:" + tools.getGroovePresetPath());
-    EXPECT_EQ (panel->dropZone->donorName, "Renamed");
+    EXPECT_EQ (panel->getModel().selectedPresetId(), "u:" + tools.getGroovePresetPath());
+    EXPECT_EQ (panel->getDropZone().donorName, "Renamed");
 }
 
 TEST_F (GroovePanelWindow, TheDropSignIsDrawnNotLeftToTheFont)
 {
     open();
-    auto& zone = *panel->dropZone;
+    auto& zone = panel->getDropZone();
     zone.setBounds (0, 0, 400, 116);
     const auto image = zone.createComponentSnapshot (zone.getLocalBounds());
     // The sign's box at the hint's start: a stroke in the secondary colour, no box outline.
@@ -653,7 +653,7 @@ TEST_F (GroovePanelWindow, TheDropSignIsDrawnNotLeftToTheFont)
 TEST_F (GroovePanelWindow, TheMovesHintReadsWholeInTheDrawerAtTheComfortableSize)
 {
     open (366, 620);
-    auto& lanes = *panel->laneList;
+    auto& lanes = panel->getLaneList();
     ASSERT_TRUE (lanes.isShowing() && ! lanes.collapsed);
     const auto shot = lanes.createComponentSnapshot (lanes.getLocalBounds(), true, 1.0f);
     const int footerTop = lanes.getHeight() - 52;

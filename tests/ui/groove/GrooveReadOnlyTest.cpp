@@ -34,7 +34,7 @@ TEST (GrooveReadOnlyChild, ADonorIntoAReadOnlyGroovesFolder)
     quillo::test::ScopedLogCapture log;
     panel.importGroove (donor.getFullPathName(), -1, QuilloGroovePanel::Dropped);
     EXPECT_TRUE (log.anyContains ("[Groove] importGroove addUserGroove write failed name=Kit"));
-    EXPECT_TRUE (panel.grooveLibrary.getUserEntries().empty());
+    EXPECT_TRUE (panel.getGrooveLibrary().getUserEntries().empty());
     EXPECT_FALSE (processor.getGrooveConfig().enabled) << "nothing is applied";
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the Error dialog is up";
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();

@@ -17,15 +17,15 @@ TEST (RhythmRow, RowsAreWideFrom520)
     data.keptFraction = 0.874;
     Row row (data);
     row.setSize (519, 72);
-    EXPECT_FALSE (row.wide);
-    EXPECT_TRUE (row.saveIcon.isVisible());
-    EXPECT_FALSE (row.saveButton.isVisible());
-    EXPECT_TRUE (row.keptArea.isEmpty());
+    EXPECT_FALSE (row.isWide());
+    EXPECT_TRUE (row.getSaveIcon().isVisible());
+    EXPECT_FALSE (row.getSaveButton().isVisible());
+    EXPECT_TRUE (row.getKeptArea().isEmpty());
     row.setSize (520, 72);
-    EXPECT_TRUE (row.wide);
-    EXPECT_TRUE (row.saveButton.isVisible());
-    EXPECT_EQ (row.keptArea.getWidth(), 104);
-    EXPECT_EQ (row.measurementText, "87%");
+    EXPECT_TRUE (row.isWide());
+    EXPECT_TRUE (row.getSaveButton().isVisible());
+    EXPECT_EQ (row.getKeptArea().getWidth(), 104);
+    EXPECT_EQ (row.getMeasurementText(), "87%");
 }
 
 TEST (RhythmRow, MeasurementTextsAndDragNames)
@@ -35,7 +35,7 @@ TEST (RhythmRow, MeasurementTextsAndDragNames)
     {
         Row::Data data;
         data.keptFraction = c.kept;
-        EXPECT_EQ (Row (data).measurementText, c.text);
+        EXPECT_EQ (Row (data).getMeasurementText(), c.text);
     }
 
     Row::Data data;
@@ -59,12 +59,12 @@ TEST (RhythmRow, ADeclinedRowIsLockedAndExplainsItself)
     row.setSize (600, 96);
     const auto texts = rhythmDeclineTextFor (data.status);
     EXPECT_EQ (texts.first, "This file cannot carry a cycle");
-    EXPECT_FALSE (row.amountSlider.isVisible());
-    for (auto* control : std::initializer_list<juce::Component*> { &row.playButton, &row.pianoRollButton, &row.saveButton,
-                                                                   &row.saveIcon, &row.stackButton, &row.dragHandle })
+    EXPECT_FALSE (row.getAmountSlider().isVisible());
+    for (auto* control : std::initializer_list<juce::Component*> { &row.getPlayButton(), &row.getPianoRollButton(), &row.getSaveButton(),
+                                                                   &row.getSaveIcon(), &row.getStackButton(), &row.getDragHandle() })
         EXPECT_FALSE (control->isEnabled());
     EXPECT_EQ (row.getTooltip(), texts.second);
-    EXPECT_FALSE (row.declineArea.isEmpty());
+    EXPECT_FALSE (row.getDeclineArea().isEmpty());
 }
 
 TEST (RhythmRowWindow, ADeclinedRowWithoutAnAmountGivesItsReasonOnTheSecondLine)
@@ -82,7 +82,7 @@ TEST (RhythmRowWindow, ADeclinedRowWithoutAnAmountGivesItsReasonOnTheSecondLine)
         quillo::test::TestWindow window (row, width, 72);
         quillo::test::TestWindow::pump();
         ASSERT_FALSE (row.hasAmount());
-        const auto line = row.secondLine;
+        const auto line = row.getSecondLine();
         ASSERT_FALSE (line.isEmpty());
 
         // The short reason as the row's second line draws it: dim, 11 pt, from the left.

@@ -15,9 +15,9 @@ TEST_F (RhythmTabWindow, TheDrawerTabSetsThePanelsActiveFlag)
     ASSERT_NE (panel, nullptr);
     auto& tabs = editor->getToolDrawer().getTabs();
     tabs.onSelect (9);
-    EXPECT_TRUE (panel->active);
+    EXPECT_TRUE (panel->getModel().isActive());
     EXPECT_TRUE (panel->isVisible());
     tabs.onSelect (2);
-    EXPECT_FALSE (panel->active);
+    EXPECT_FALSE (panel->getModel().isActive());
 }
 } // namespace

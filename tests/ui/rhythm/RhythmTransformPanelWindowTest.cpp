@@ -79,19 +79,19 @@ protected:
     {
         const bool done = quillo::test::pumpMessagesUntil ([this]
         {
-            return panel->pool->getNumJobs() == 0
-                   && (! panel->messageLabel.isVisible() || ! panel->messageLabel.getText().startsWith ("Working"));
+            return panel->pendingJobs() == 0
+                   && (! panel->getMessageLabel().isVisible() || ! panel->getMessageLabel().getText().startsWith ("Working"));
         }, 20000ms);
         if (! done)
-            ADD_FAILURE() << "still " << panel->messageLabel.getText() << " with " << panel->pool->getNumJobs() << " jobs";
+            ADD_FAILURE() << "still " << panel->getMessageLabel().getText() << " with " << panel->pendingJobs() << " jobs";
         TestWindow::pump();
         return done;
     }
 
     Row* firstOkRow (bool rework = false) const
     {
-        for (auto& row : panel->rows)
-            if (! row->declined() && (row->data.group == "rework") == rework && ! row->data.companionPartOnly)
+        for (auto& row : panel->getRows())
+            if (! row->declined() && (row->getData().group == "rework") == rework && ! row->getData().companionPartOnly)
                 return row.get();
         return nullptr;
     }
@@ -121,53 +121,53 @@ TEST_F (RhythmTransformPanelWindow, ADrumLoopGetsGroupedRowsAndTheSameSelectionK
 {
     const auto loop = drumLoop ("loop.mid");
     panel->setFile (record (loop));
-    EXPECT_TRUE (panel->pool->getNumJobs() == 0 || panel->messageLabel.getText() == "Select a 4/4 drum file")
+    EXPECT_TRUE (panel->pendingJobs() == 0 || panel->getMessageLabel().getText() == "Select a 4/4 drum file")
         << "nothing runs while the tab is not active";
-    panel->active = true;
+    panel->setActive (true);
     panel->maybeDispatch();
-    EXPECT_EQ (panel->messageLabel.getText(), "Working...");
+    EXPECT_EQ (panel->getMessageLabel().getText(), "Working...");
     ASSERT_TRUE (waitForResults());
 
-    ASSERT_FALSE (panel->rows.empty());
-    EXPECT_FALSE (panel->messageLabel.isVisible());
-    EXPECT_TRUE (panel->listViewport.isVisible());
-    EXPECT_EQ (panel->groupHeaders.front()->groupId, "rework") << "the rework group comes first";
-    for (auto& row : panel->rows)
-        EXPECT_TRUE (row->data.resultFile.existsAsFile()) << row->rowKey();
-    EXPECT_TRUE (panel->sessionDir.getChildFile (juce::String (panel->generation)).isDirectory());
-    EXPECT_TRUE (panel->hasSourcePattern);
+    ASSERT_FALSE (panel->getRows().empty());
+    EXPECT_FALSE (panel->getMessageLabel().isVisible());
+    EXPECT_TRUE (panel->getListViewport().isVisible());
+    EXPECT_EQ (panel->getGroupHeaders().front()->groupId, "rework") << "the rework group comes first";
+    for (auto& row : panel->getRows())
+        EXPECT_TRUE (row->getData().resultFile.existsAsFile()) << row->rowKey();
+    EXPECT_TRUE (panel->getSessionFolder().getChildFile (juce::String (panel->getModel().generation())).isDirectory());
+    EXPECT_TRUE (panel->getModel().hasSourcePattern());
 
-    const auto* first = panel->rows.front().get();
-    const int generation = panel->generation;
+    const auto* first = panel->getRows().front().get();
+    const int generation = panel->getModel().generation();
     panel->setFile (record (loop));
     panel->maybeDispatch();
-    EXPECT_EQ (panel->generation, generation) << "the same file and options do not run again";
-    EXPECT_EQ (panel->rows.front().get(), first);
+    EXPECT_EQ (panel->getModel().generation(), generation) << "the same file and options do not run again";
+    EXPECT_EQ (panel->getRows().front().get(), first);
 
     // A filter only hides; nothing is requested again.
     panel->setFilter ("rework");
-    EXPECT_EQ (panel->generation, generation);
-    for (auto& row : panel->rows)
-        EXPECT_EQ (row->isVisible(), row->data.group == "rework") << row->rowKey();
-    EXPECT_FALSE (panel->keepBeatToggle.isVisible()) << "the style options disappear on the rework filter";
+    EXPECT_EQ (panel->getModel().generation(), generation);
+    for (auto& row : panel->getRows())
+        EXPECT_EQ (row->isVisible(), row->getData().group == "rework") << row->rowKey();
+    EXPECT_FALSE (panel->getKeepBeatToggle().isVisible()) << "the style options disappear on the rework filter";
     EXPECT_EQ (QuilloSettings().getValue ("rhythmFilterFamily", {}).toString(), "rework");
 
     // An option re-runs everything.
-    panel->accentToggle.onChange (true);
-    EXPECT_EQ (panel->generation, generation + 1);
+    panel->getAccentToggle().onChange (true);
+    EXPECT_EQ (panel->getModel().generation(), generation + 1);
     ASSERT_TRUE (waitForResults());
-    EXPECT_FALSE (panel->rows.empty());
+    EXPECT_FALSE (panel->getRows().empty());
 }
 
 TEST_F (RhythmTransformPanelWindow, TwoQuickSelectionsShowOnlyTheSecond)
 {
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("first.mid")));
     panel->setFile (record (drumLoop ("second.mid")));
     ASSERT_TRUE (waitForResults());
-    ASSERT_FALSE (panel->rows.empty());
-    for (auto& row : panel->rows)
-        EXPECT_EQ (row->data.sourceName, "second");
+    ASSERT_FALSE (panel->getRows().empty());
+    for (auto& row : panel->getRows())
+        EXPECT_EQ (row->getData().sourceName, "second");
 }
 
 TEST_F (RhythmTransformPanelWindow, AWaltzDisablesTheStyleChipsAndTheFilterFallsBackInMemory)
@@ -176,25 +176,25 @@ TEST_F (RhythmTransformPanelWindow, AWaltzDisablesTheStyleChipsAndTheFilterFalls
     window.reset();
     panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library());
     window = std::make_unique<TestWindow> (*panel, 640, 720);
-    ASSERT_EQ (panel->filterFamily, "cuban_pop");
-    panel->active = true;
+    ASSERT_EQ (panel->getModel().filterFamily(), "cuban_pop");
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("waltz.mid", 3)));
     ASSERT_TRUE (waitForResults());
 
     // The styles need 4/4; the reworks that do not still give rows.
-    ASSERT_FALSE (panel->rows.empty());
-    for (auto& row : panel->rows)
-        EXPECT_EQ (row->data.group, "rework") << row->rowKey();
-    for (size_t i = 1; i < panel->chips.size(); ++i)
+    ASSERT_FALSE (panel->getRows().empty());
+    for (auto& row : panel->getRows())
+        EXPECT_EQ (row->getData().group, "rework") << row->rowKey();
+    for (size_t i = 1; i < panel->getFilterChips().size(); ++i)
     {
-        const bool rework = panel->chipIds[(int) i] == "rework";
-        EXPECT_EQ (panel->chips[i]->isEnabled(), rework) << panel->chipIds[(int) i];
+        const bool rework = panel->getFilterChipIds()[(int) i] == "rework";
+        EXPECT_EQ (panel->getFilterChips()[i]->isEnabled(), rework) << panel->getFilterChipIds()[(int) i];
         if (! rework)
         {
-            EXPECT_EQ (panel->chips[i]->getTooltip(), "Rhythm Transform needs a 4/4 drum file");
+            EXPECT_EQ (panel->getFilterChips()[i]->getTooltip(), "Rhythm Transform needs a 4/4 drum file");
         }
     }
-    EXPECT_TRUE (panel->filterFamily.isEmpty()) << "a filter on a family without rows shows All";
+    EXPECT_TRUE (panel->getModel().filterFamily().isEmpty()) << "a filter on a family without rows shows All";
     EXPECT_EQ (QuilloSettings().getValue ("rhythmFilterFamily", {}).toString(), "cuban_pop") << "the stored choice stays";
 }
 
@@ -202,17 +202,17 @@ TEST_F (RhythmTransformPanelWindow, AnUnreadableFileOrNoFileShowsAMessage)
 {
     const auto broken = folder.getChildFile ("broken.mid");
     broken.replaceWithText ("not a MIDI file");
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (broken));
     ASSERT_TRUE (waitForResults());
-    EXPECT_TRUE (panel->rows.empty());
-    EXPECT_TRUE (panel->messageLabel.isVisible());
-    EXPECT_EQ (panel->messageLabel.getText(), "Rhythm Transform could not read this file");
-    EXPECT_FALSE (panel->filterBar.isVisible());
+    EXPECT_TRUE (panel->getRows().empty());
+    EXPECT_TRUE (panel->getMessageLabel().isVisible());
+    EXPECT_EQ (panel->getMessageLabel().getText(), "Rhythm Transform could not read this file");
+    EXPECT_FALSE (panel->getFilterBar().isVisible());
 
     panel->setFile ({});
-    EXPECT_EQ (panel->messageLabel.getText(), "Select a 4/4 drum file");
-    EXPECT_FALSE (panel->listViewport.isVisible());
+    EXPECT_EQ (panel->getMessageLabel().getText(), "Select a 4/4 drum file");
+    EXPECT_FALSE (panel->getListViewport().isVisible());
 }
 
 TEST_F (RhythmTransformPanelWindow, APlayClickPlaysAndASecondStopsAndSaveMarksTheRow)
@@ -220,86 +220,86 @@ TEST_F (RhythmTransformPanelWindow, APlayClickPlaysAndASecondStopsAndSaveMarksTh
     quillo::test::ActivityCapture events;
     processor->prepareToPlay (48000.0, 512);
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("play.mid")));
     ASSERT_TRUE (waitForResults());
     auto* row = firstOkRow();
     ASSERT_NE (row, nullptr);
-    panel->listViewport.setViewPosition (0, row->getY());
+    panel->getListViewport().setViewPosition (0, row->getY());
     TestWindow::pump();
 
-    window->click (centreOf (row->playButton));
+    window->click (centreOf (row->getPlayButton()));
     renderBlocks();
-    EXPECT_EQ (panel->selectedRowKey, row->rowKey()) << "play selects the row";
-    EXPECT_EQ (panel->playingRowKey, row->rowKey());
-    EXPECT_EQ (processor->getAuditionState().filePath, row->data.resultFile.getFullPathName());
+    EXPECT_EQ (panel->getModel().selectedRowKey(), row->rowKey()) << "play selects the row";
+    EXPECT_EQ (panel->getModel().playingRowKey(), row->rowKey());
+    EXPECT_EQ (processor->getAuditionState().filePath, row->getData().resultFile.getFullPathName());
     panel->updatePlayStates();
-    EXPECT_TRUE (row->playButton.playing);
-    EXPECT_EQ (row->playButton.getTooltip(), "Stop playback");
+    EXPECT_TRUE (row->getPlayButton().playing);
+    EXPECT_EQ (row->getPlayButton().getTooltip(), "Stop playback");
 
-    window->click (centreOf (row->playButton));
+    window->click (centreOf (row->getPlayButton()));
     renderBlocks();
-    EXPECT_TRUE (panel->playingRowKey.isEmpty());
+    EXPECT_TRUE (panel->getModel().playingRowKey().isEmpty());
     EXPECT_FALSE (processor->getAuditionState().active);
 
     // Filtering the playing row away stops it.
-    window->click (centreOf (row->playButton));
+    window->click (centreOf (row->getPlayButton()));
     renderBlocks();
-    ASSERT_EQ (panel->playingRowKey, row->rowKey());
+    ASSERT_EQ (panel->getModel().playingRowKey(), row->rowKey());
     panel->setFilter ("rework");
-    EXPECT_TRUE (panel->playingRowKey.isEmpty());
+    EXPECT_TRUE (panel->getModel().playingRowKey().isEmpty());
     panel->setFilter ({});
     TestWindow::pump();
 
     panel->saveRow (row->rowKey());
-    EXPECT_EQ (panel->statusLine.getText(), "Saved to library");
-    EXPECT_EQ (row->saveButton.getButtonText(), "Saved");
-    EXPECT_FALSE (row->saveButton.isEnabled());
+    EXPECT_EQ (panel->getStatusLine().getText(), "Saved to library");
+    EXPECT_EQ (row->getSaveButton().getButtonText(), "Saved");
+    EXPECT_FALSE (row->getSaveButton().isEnabled());
     bool reported = false;
     for (const auto& event : events.events())
-        reported = reported || event.name == "transform.rhythm.save." + row->data.group;
+        reported = reported || event.name == "transform.rhythm.save." + row->getData().group;
     EXPECT_TRUE (reported);
 
     // A result deleted before saving is reported, never saved.
-    auto* other = panel->rows.back().get();
-    other->data.resultFile.deleteFile();
+    auto* other = panel->getRows().back().get();
+    other->getData().resultFile.deleteFile();
     panel->saveRow (other->rowKey());
-    EXPECT_EQ (panel->statusLine.getText(), "The variation file no longer exists.");
+    EXPECT_EQ (panel->getStatusLine().getText(), "The variation file no longer exists.");
 }
 
 TEST_F (RhythmTransformPanelWindow, ASliderBurstPreviewsAndTheReleaseStoresAndNumbers)
 {
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("amount.mid")));
     ASSERT_TRUE (waitForResults());
     auto* row = panel->findRow ("rework|simplify");
     ASSERT_NE (row, nullptr);
     ASSERT_FALSE (row->declined());
-    const auto folderOfRun = row->data.resultFile.getParentDirectory();
+    const auto folderOfRun = row->getData().resultFile.getParentDirectory();
 
     for (const int amount : { 40, 30, 20 })
     {
-        row->data.amount = amount;
+        row->setAmount (amount);
         panel->queueRecompute (row->rowKey(), true);
     }
-    EXPECT_EQ (panel->pendingRecomputes.size(), 1u) << "a burst is one pending entry";
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, quillo::test::failureDeadline));
+    EXPECT_EQ (panel->getModel().pendingRecomputeCount(), 1u) << "a burst is one pending entry";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().hasPendingRecomputes() && panel->pendingJobs() == 0; }, quillo::test::failureDeadline));
     TestWindow::pump();
     EXPECT_TRUE (folderOfRun.getChildFile ("simplify_preview.mid").existsAsFile());
-    EXPECT_EQ (row->data.resultFile.getFileName(), "simplify_preview.mid");
+    EXPECT_EQ (row->getData().resultFile.getFileName(), "simplify_preview.mid");
 
-    row->data.amount = 10;
+    row->setAmount (10);
     panel->commitAmount (row->rowKey());
-    const int sequence = row->data.pendingSequence;
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, quillo::test::failureDeadline));
+    const int sequence = row->getData().pendingSequence;
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().hasPendingRecomputes() && panel->pendingJobs() == 0; }, quillo::test::failureDeadline));
     TestWindow::pump();
-    EXPECT_EQ (row->data.resultFile.getFileName(), "simplify_" + juce::String (sequence) + ".mid");
+    EXPECT_EQ (row->getData().resultFile.getFileName(), "simplify_" + juce::String (sequence) + ".mid");
     const auto stored = QuilloSettings().getValue ("rhythmAmounts", {});
     EXPECT_EQ ((int) stored.getProperty ("simplify", -1), 10);
 
     // A result for an older sequence is ignored.
     RhythmRuns::JobOutput stale;
-    stale.generation = panel->generation;
+    stale.generation = panel->getModel().generation();
     stale.revision = sequence - 1;
     RhythmRuns::CompletedRow completed;
     completed.group = "rework";
@@ -307,32 +307,32 @@ TEST_F (RhythmTransformPanelWindow, ASliderBurstPreviewsAndTheReleaseStoresAndNu
     completed.result.written = false;
     stale.rows.push_back (completed);
     panel->handleResult (stale);
-    EXPECT_TRUE (panel->statusLine.getText().isEmpty());
+    EXPECT_TRUE (panel->getStatusLine().getText().isEmpty());
 }
 
 TEST_F (RhythmTransformPanelWindow, SendingARowPlacesItOnTheFirstGridRow)
 {
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("send.mid")));
     ASSERT_TRUE (waitForResults());
     auto* row = firstOkRow();
     ASSERT_NE (row, nullptr);
     const auto label = processor->getMidiStackRowLabels()[0];
     panel->sendRowToStack (row->rowKey());
-    EXPECT_EQ (panel->statusLine.getText(), "Sent to " + label + " 1");
+    EXPECT_EQ (panel->getStatusLine().getText(), "Sent to " + label + " 1");
     for (int i = 0; i < 8; ++i)
         panel->sendRowToStack (row->rowKey());
-    EXPECT_EQ (panel->statusLine.getText(), "That MidiStack row is full");
+    EXPECT_EQ (panel->getStatusLine().getText(), "That MidiStack row is full");
 }
 
 TEST_F (RhythmTransformPanelWindow, TheGripExportsOnlyAfterFourPixels)
 {
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("drag.mid")));
     ASSERT_TRUE (waitForResults());
     auto* row = firstOkRow();
     ASSERT_NE (row, nullptr);
-    panel->listViewport.setViewPosition (0, row->getY());
+    panel->getListViewport().setViewPosition (0, row->getY());
     TestWindow::pump();
 
     int drags = 0;
@@ -343,7 +343,7 @@ TEST_F (RhythmTransformPanelWindow, TheGripExportsOnlyAfterFourPixels)
         dragged = files;
         return true;
     });
-    const auto grip = centreOf (row->dragHandle);
+    const auto grip = centreOf (row->getDragHandle());
     window->mouseDown (grip);
     window->mouseDrag (grip + juce::Point<int> (3, 0));
     window->mouseUp (grip + juce::Point<int> (3, 0));
@@ -363,15 +363,15 @@ namespace
 {
 TEST_F (RhythmTransformPanelWindow, ACompanionPartGoesToItsRowsAndReportsWhatDidNotFit)
 {
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("parts.mid")));
     ASSERT_TRUE (waitForResults());
     Row* part = nullptr;
-    for (auto& row : panel->rows)
-        if (row->data.companionPartOnly && ! row->declined() && QuilloRhythmTransformPanel::familyById (row->data.group)->companions.size() == 2)
+    for (auto& row : panel->getRows())
+        if (row->getData().companionPartOnly && ! row->declined() && QuilloRhythmTransformPanel::familyById (row->getData().group)->companions.size() == 2)
             part = row.get();
     ASSERT_NE (part, nullptr);
-    const auto& companions = QuilloRhythmTransformPanel::familyById (part->data.group)->companions;
+    const auto& companions = QuilloRhythmTransformPanel::familyById (part->getData().group)->companions;
 
     // The second companion's grid row is full.
     const auto filler = drumLoop ("filler.mid");
@@ -381,8 +381,8 @@ TEST_F (RhythmTransformPanelWindow, ACompanionPartGoesToItsRowsAndReportsWhatDid
     }
     panel->sendRowToStack (part->rowKey());
     const auto labels = processor->getMidiStackRowLabels();
-    EXPECT_EQ (panel->statusLine.getText(), "Sent to " + labels[companions[0].stackRow] + " 1 - the rest did not fit");
-    EXPECT_TRUE (panel->sessionDir.getChildFile (part->data.resultFile.getFileNameWithoutExtension() + " " + companions[0].id + ".mid")
+    EXPECT_EQ (panel->getStatusLine().getText(), "Sent to " + labels[companions[0].stackRow] + " 1 - the rest did not fit");
+    EXPECT_TRUE (panel->getSessionFolder().getChildFile (part->getData().resultFile.getFileNameWithoutExtension() + " " + companions[0].id + ".mid")
                      .existsAsFile());
 }
 
@@ -390,7 +390,7 @@ TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSel
 {
     processor->prepareToPlay (48000.0, 512);
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
-    panel->active = true;
+    panel->setActive (true);
     const auto loop = drumLoop ("original.mid");
     panel->setFile (record (loop));
     ASSERT_TRUE (waitForResults());
@@ -398,30 +398,30 @@ TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSel
     auto* other = firstOkRow (true);
     ASSERT_TRUE (row != nullptr && other != nullptr);
 
-    row->onPlay (row->rowKey());
+    row->callbacks().onPlay (row->rowKey());
     renderBlocks();
-    EXPECT_TRUE (row->originalChip.isEnabled()) << "the source has notes";
-    row->originalChip.onChange (true);
+    EXPECT_TRUE (row->getOriginalChip().isEnabled()) << "the source has notes";
+    row->getOriginalChip().onChange (true);
     renderBlocks();
-    EXPECT_TRUE (panel->playingOriginal);
+    EXPECT_TRUE (panel->getModel().isPlayingOriginal());
     EXPECT_EQ (processor->getAuditionState().filePath, loop.getFullPathName());
-    EXPECT_TRUE (row->showOriginal);
+    EXPECT_TRUE (row->showsOriginal());
 
-    other->onSelect (other->rowKey());
+    other->callbacks().onSelect (other->rowKey());
     renderBlocks();
-    EXPECT_TRUE (panel->playingRowKey.isEmpty()) << "a new selection stops the original";
+    EXPECT_TRUE (panel->getModel().playingRowKey().isEmpty()) << "a new selection stops the original";
     EXPECT_FALSE (processor->getAuditionState().active);
-    EXPECT_FALSE (row->showOriginal) << "the row that lost the selection shows its result again";
+    EXPECT_FALSE (row->showsOriginal()) << "the row that lost the selection shows its result again";
 
     // With the source gone, Original falls back to the result.
-    other->onPlay (other->rowKey());
-    other->originalChip.onChange (true);
+    other->callbacks().onPlay (other->rowKey());
+    other->getOriginalChip().onChange (true);
     loop.deleteFile();
-    other->onPlay (other->rowKey()); // stops
-    other->onPlay (other->rowKey());
+    other->callbacks().onPlay (other->rowKey()); // stops
+    other->callbacks().onPlay (other->rowKey());
     renderBlocks();
-    EXPECT_FALSE (panel->playingOriginal);
-    EXPECT_EQ (processor->getAuditionState().filePath, other->data.resultFile.getFullPathName());
+    EXPECT_FALSE (panel->getModel().isPlayingOriginal());
+    EXPECT_EQ (processor->getAuditionState().filePath, other->getData().resultFile.getFullPathName());
 }
 } // namespace
 
@@ -431,30 +431,30 @@ TEST_F (RhythmTransformPanelWindow, ChannelChoicesAndCollapsedGroupsPersistAndSt
 {
     processor->prepareToPlay (48000.0, 512);
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("options.mid")));
     ASSERT_TRUE (waitForResults());
-    const int generation = panel->generation;
+    const int generation = panel->getModel().generation();
 
     panel->applyChannelChoice (100);
-    EXPECT_EQ (panel->generation, generation) << "choosing the channel already set does nothing";
+    EXPECT_EQ (panel->getModel().generation(), generation) << "choosing the channel already set does nothing";
     EXPECT_FALSE (QuilloSettings().loadObject().hasProperty ("rhythmOutputChannel"));
     panel->applyChannelChoice (12);
-    EXPECT_EQ (panel->channelChip.label, "Channel 12");
+    EXPECT_EQ (panel->getChannelChip().label, "Channel 12");
     EXPECT_EQ ((int) QuilloSettings().getValue ("rhythmOutputChannel", 0), 12);
-    EXPECT_EQ (panel->generation, generation + 1);
+    EXPECT_EQ (panel->getModel().generation(), generation + 1);
     ASSERT_TRUE (waitForResults());
-    EXPECT_EQ (panel->effectiveChannel, 12);
+    EXPECT_EQ (panel->getModel().effectiveChannel(), 12);
 
     auto* row = firstOkRow (true);
     ASSERT_NE (row, nullptr);
-    row->onPlay (row->rowKey());
+    row->callbacks().onPlay (row->rowKey());
     renderBlocks();
-    ASSERT_EQ (panel->playingRowKey, row->rowKey());
+    ASSERT_EQ (panel->getModel().playingRowKey(), row->rowKey());
     panel->toggleGroupCollapsed ("rework");
-    EXPECT_TRUE (panel->playingRowKey.isEmpty()) << "collapsing the playing row's group stops it";
+    EXPECT_TRUE (panel->getModel().playingRowKey().isEmpty()) << "collapsing the playing row's group stops it";
     EXPECT_FALSE (row->isVisible());
-    EXPECT_EQ (panel->groupHeaders.front()->getHeight(), 28);
+    EXPECT_EQ (panel->getGroupHeaders().front()->getHeight(), 28);
     const auto stored = QuilloSettings().getValue ("rhythmCollapsedGroups", {});
     ASSERT_TRUE (stored.isArray());
     EXPECT_EQ (stored.size(), 1);
@@ -467,31 +467,31 @@ TEST_F (RhythmTransformPanelWindow, AFinalRecomputeOfThePlayingRowSwitchesTheAud
 {
     processor->prepareToPlay (48000.0, 512);
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
-    panel->active = true;
+    panel->setActive (true);
     panel->setFile (record (drumLoop ("switch.mid")));
     ASSERT_TRUE (waitForResults());
     auto* row = panel->findRow ("rework|simplify");
     ASSERT_NE (row, nullptr);
-    row->onPlay (row->rowKey());
+    row->callbacks().onPlay (row->rowKey());
     renderBlocks();
     const auto first = processor->getAuditionState().filePath;
-    ASSERT_EQ (first, row->data.resultFile.getFullPathName());
+    ASSERT_EQ (first, row->getData().resultFile.getFullPathName());
 
     const auto settle = [this]
     {
-        return quillo::test::pumpMessagesUntil ([this] { return panel->pendingRecomputes.empty() && panel->pool->getNumJobs() == 0; }, 10000ms)
+        return quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().hasPendingRecomputes() && panel->pendingJobs() == 0; }, 10000ms)
                && (TestWindow::pump(), renderBlocks(), true);
     };
-    row->data.amount = 30;
+    row->setAmount (30);
     panel->queueRecompute (row->rowKey(), true);
     ASSERT_TRUE (settle());
     EXPECT_EQ (processor->getAuditionState().filePath, first) << "a preview never restarts the audition";
 
-    row->data.amount = 20;
+    row->setAmount (20);
     panel->commitAmount (row->rowKey());
     ASSERT_TRUE (settle());
-    EXPECT_EQ (processor->getAuditionState().filePath, row->data.resultFile.getFullPathName());
-    EXPECT_EQ (panel->playingPath, row->data.resultFile.getFullPathName());
-    EXPECT_NE (panel->playingPath, first);
+    EXPECT_EQ (processor->getAuditionState().filePath, row->getData().resultFile.getFullPathName());
+    EXPECT_EQ (panel->getModel().playingPath(), row->getData().resultFile.getFullPathName());
+    EXPECT_NE (panel->getModel().playingPath(), first);
 }
 } // namespace

@@ -59,7 +59,7 @@ void GroovePresetMenu::show()
     auto* panel = owner.panel ? owner.panel() : nullptr;
     if (panel == nullptr)
         return;
-    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (panel->presetsButton.getScreenBounds()),
+    buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (panel->getPresetsButton().getScreenBounds()),
                                [this, safe = juce::Component::SafePointer<juce::Component> (&owner.window)] (int result)
                                {
                                    if (! windowGone (safe))
@@ -91,8 +91,8 @@ void GroovePresetMenu::savePreset (QuilloGroovePanel& panel)
     const auto name = preset.name;
     const auto config = owner.tools.getGrooveConfig();
     const juce::File target (path);
-    const auto text = GrooveLibrary::presetToJsonString (config.grooveTemplate, panel.currentSettings(), name, panel.presetSource);
-    const bool written = isOverwritablePreset (target, panel.grooveLibrary.getFolder()) && text.isNotEmpty()
+    const auto text = GrooveLibrary::presetToJsonString (config.grooveTemplate, panel.getModel().settings(), name, panel.getModel().presetSource());
+    const bool written = isOverwritablePreset (target, panel.getGrooveLibrary().getFolder()) && text.isNotEmpty()
                          && quillo::JsonFile::replaceWithText (target, text);
     if (! written)
     {
@@ -100,9 +100,9 @@ void GroovePresetMenu::savePreset (QuilloGroovePanel& panel)
         QuilloMessageDialog::show (&panel, TRANS ("Error"), TRANS ("Could not save preset"), {});
         return;
     }
-    panel.grooveLibrary.reloadUserGrooves();
+    panel.getGrooveLibrary().reloadUserGrooves();
     owner.tools.setGroovePresetIdentity (name, path);
-    panel.selectedPresetId = "u:" + path;
+    panel.getModel().selectPreset ("u:" + path);
     panel.rebuildLibraryList();
     panel.repaint();
     dispatchSaved ("overwrite", name);
@@ -129,7 +129,7 @@ void GroovePresetMenu::saveAsCompleted (bool ok, const juce::String& typed)
     if (name.isEmpty())
         return;
     const auto config = owner.tools.getGrooveConfig();
-    const auto entry = panel->grooveLibrary.addUserGroove (config.grooveTemplate, name, panel->presetSource, panel->currentSettings());
+    const auto entry = panel->getGrooveLibrary().addUserGroove (config.grooveTemplate, name, panel->getModel().presetSource(), panel->getModel().settings());
     if (entry.file.getFullPathName().isEmpty())
         return; // nothing was saved; the library says so by an empty path
     dispatchSaved ("saveas", name);
@@ -157,7 +157,7 @@ void GroovePresetMenu::newPreset (QuilloGroovePanel& panel)
 
 void GroovePresetMenu::openGroovesFolder (QuilloGroovePanel& panel)
 {
-    const auto folder = panel.grooveLibrary.getFolder();
+    const auto folder = panel.getGrooveLibrary().getFolder();
     if (! folder.isDirectory())
         quillo::platform::createFolderTree (folder);
     revealInFinder (folder);

@@ -266,8 +266,8 @@ void ToolDrawer::buildPanel (int tool)
         {
             auto panel = std::make_unique<QuilloRhythmTransformPanel> (context.audition, context.output, context.grid, context.library);
             rhythmPanel = panel.get();
-            panel->onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
-            { openDetail (pattern, file, title, false, {}, false, std::nullopt); };
+            panel->setPianoRollOpener ([this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
+            { openDetail (pattern, file, title, false, {}, false, std::nullopt); });
             slot = std::move (panel);
             return;
         }
@@ -427,13 +427,7 @@ void ToolDrawer::tellPanelsActiveTab()
     if (hooksPanel != nullptr)
         hooksPanel->setActiveTool (activeTab == (int) Tool::Hooks);
     if (rhythmPanel != nullptr)
-    {
-        const bool nowActive = activeTab == (int) Tool::RhythmTransform;
-        const bool became = nowActive && ! rhythmPanel->active;
-        rhythmPanel->active = nowActive;
-        if (became && rhythmPanel->hasFile)
-            rhythmPanel->maybeDispatch();
-    }
+        rhythmPanel->setActive (activeTab == (int) Tool::RhythmTransform);
 }
 
 void ToolDrawer::repaintTabs()
@@ -805,15 +799,7 @@ void ToolDrawer::setGrooveEnabled (bool on)
     context.tools.setGrooveConfig (config);
     context.commands.perform (command::ReAuditionAfterToolChange {});
     if (groovePanel != nullptr)
-    {
-        groovePanel->enabled = on;
-        groovePanel->enableToggle.setOn (on, false);
-        groovePanel->applyKnobActiveStates();
-        groovePanel->rerollButton.setEnabled (on);
-        groovePanel->resetButton.setEnabled (on);
-        groovePanel->previewKey = {};
-        groovePanel->repaint();
-    }
+        groovePanel->showEnabled (on);
     repaintTabs();
     context.commands.perform (command::SyncInspectorTransforms {});
     juce::StringPairArray details;
@@ -964,20 +950,7 @@ void ToolDrawer::pollGrooveReaudition (double nowMs)
 
 void ToolDrawer::updateGroovePlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
 {
-    auto& panel = *groovePanel;
-    const bool playing = state.playing && state.dbId > 0 && state.dbId == selectedId();
-    if (playing != panel.previewPlaying)
-    {
-        panel.previewPlaying = playing;
-        panel.updateGutter();
-    }
-    panel.previewThumbnail.gutter.setPlaying (playing);
-    const float fraction = playing ? state.progress : -1.0f;
-    if (fraction != panel.previewThumbnail.playheadFraction)
-    {
-        panel.previewThumbnail.playheadFraction = fraction;
-        panel.previewThumbnail.repaint();
-    }
+    groovePanel->followAudition (state.playing && state.dbId > 0 && state.dbId == selectedId(), state.progress);
 }
 
 void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::AuditionState& state)
