@@ -59,10 +59,58 @@ std::vector<std::pair<juce::String, int>> LibraryPort::getGenreFolderBreakdown (
     return processor.getLibraryOperations().getGenreFolderBreakdown (genre, maxCount);
 }
 
-quillo::master::WatchedFolders& LibraryPort::watchedFolders()
+quillo::master::AddFolderResult LibraryPort::addWatchedFolder (const juce::File& folder)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().watchedFolders();
+    return processor.getLibraryOperations().watchedFolders().addWatchedFolder (folder);
+}
+
+bool LibraryPort::includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().watchedFolders().includeSubfolders (watchedFolderId, subfolderPaths);
+}
+
+void LibraryPort::reorderWatchedFolders (const std::vector<int64_t>& folderIds)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().reorderWatchedFolders (folderIds);
+}
+
+bool LibraryPort::setWatchedFolderOnline (int64_t folderId, bool online)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().watchedFolders().setWatchedFolderOnline (folderId, online);
+}
+
+bool LibraryPort::requestFolderScan (const juce::File& folder, int64_t watchedFolderId)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().watchedFolders().requestLibraryFolderScan (folder, watchedFolderId);
+}
+
+void LibraryPort::requestLibraryRescan (bool full)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().requestLibraryRescan (full);
+}
+
+void LibraryPort::requestGalaxyRebuild()
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().requestGalaxyRebuild();
+}
+
+void LibraryPort::clearRecentCollection()
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().clearRecentCollection();
+}
+
+void LibraryPort::shrinkDatabase()
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().shrinkDatabase();
 }
 
 quillo::master::DrumFolders& LibraryPort::drumFolders()

@@ -4,6 +4,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameInputs.h"
+#include "master/libraryops/WatchedFolders.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
 
@@ -32,7 +33,6 @@ namespace quillo::master
 class DrumFolders;
 class FolderRelocation;
 class FolderRemoval;
-class WatchedFolders;
 struct LibraryCallbacks;
 }
 
@@ -58,7 +58,19 @@ public:
     std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const;
     int countFilesUnderPath (const juce::String& folderPath) const;
     std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const;
-    quillo::master::WatchedFolders& watchedFolders();
+    // The watched folders: added, restored subfolders, order, presence, and the scans asked of them.
+    quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder);
+    // False when none of the subfolders came back.
+    bool includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths);
+    void reorderWatchedFolders (const std::vector<int64_t>& folderIds);
+    bool setWatchedFolderOnline (int64_t folderId, bool online);
+    // False when the scan was not queued.
+    bool requestFolderScan (const juce::File& folder, int64_t watchedFolderId);
+    void requestLibraryRescan (bool full);
+    void requestGalaxyRebuild();
+    void clearRecentCollection();
+    // Vacuums and optimises the library; only the maintenance token's holder may.
+    void shrinkDatabase();
     // The watched folders' drum marks, relocation and removal, as the sidebar uses them.
     quillo::master::DrumFolders& drumFolders();
     quillo::master::FolderRelocation& relocation();

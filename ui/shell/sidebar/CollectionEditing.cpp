@@ -5,7 +5,6 @@
 #include "app/activity/QuilloActivity.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
-#include "master/libraryops/WatchedFolders.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/overlays/OverlayHost.h"
@@ -222,7 +221,7 @@ void CollectionEditing::showCollectionContextMenu (int row)
             [safe = juce::WeakReference<CollectionEditing> (&e), gone = e.closedFlag] (bool ok)
             {
                 if (ok && ! gone->load() && safe != nullptr)
-                    safe->library.watchedFolders().clearRecentCollection();
+                    safe->library.clearRecentCollection();
             });
     });
     actions.smart.showEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.showSmartCollectionEditor (id); });
