@@ -3,7 +3,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
-#include "core/genres/GenreManager.h"
+#include "core/genres/GenreDefinition.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreEditorRules.h"
@@ -103,8 +103,7 @@ struct Column
 } // namespace
 
 //==============================================================================
-GenreEditorPanel::GenreEditorPanel (GenreManager& manager, LibraryPort& owner)
-    : genreManager (manager), library (owner), state (manager.getAllGenres())
+GenreEditorPanel::GenreEditorPanel (LibraryPort& owner) : library (owner), state (owner.getAllGenres())
 {
     library.definitionEditorOpened();
     setWantsKeyboardFocus (true);

@@ -247,24 +247,30 @@ std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataF
     return processor.buildChordDataForFile (file);
 }
 
+std::vector<GenreDefinition> LibraryPort::getAllGenres() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getGenreManager().getAllGenres();
+}
+
+std::vector<GenreDefinition> LibraryPort::getEnabledGenres() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getGenreManager().getEnabledGenres();
+}
+
 juce::StringArray LibraryPort::enabledGenreNames() const
 {
     juce::StringArray names;
-    for (const auto& genre : getGenreManager().getEnabledGenres())
+    for (const auto& genre : getEnabledGenres())
         names.add (genre.name);
     return names;
 }
 
-const GenreManager& LibraryPort::getGenreManager() const
+bool LibraryPort::isGenre (const juce::String& name) const
 {
     messageThread.assertCurrentThread();
-    return processor.getGenreManager();
-}
-
-GenreManager& LibraryPort::getGenreManager()
-{
-    messageThread.assertCurrentThread();
-    return processor.getGenreManager();
+    return processor.getGenreManager().isGenre (name);
 }
 
 std::vector<std::pair<int64_t, std::vector<float>>> LibraryPort::getAllGalaxyVectors (int minQuality) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chords/ChordFitData.h"
+#include "core/genres/GenreDefinition.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameInputs.h"
@@ -19,9 +20,7 @@
 #include <vector>
 
 class FlexibleCollectionManager;
-class GenreManager;
 class QuilloMasterProcessor;
-struct GenreDefinition;
 
 namespace quillo
 {
@@ -112,11 +111,11 @@ public:
     // The smart-collection editor edits the collections in place.
     FlexibleCollectionManager& getSmartCollections();
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
-    const GenreManager& getGenreManager() const;
-    // The enabled genres' names, in the genre editor's order.
+    // The genres as stored, in the genre editor's order; the enabled ones and their names.
+    std::vector<GenreDefinition> getAllGenres() const;
+    std::vector<GenreDefinition> getEnabledGenres() const;
     juce::StringArray enabledGenreNames() const;
-    // The genre editor edits the genres in place.
-    GenreManager& getGenreManager();
+    bool isGenre (const juce::String& name) const;
     // Every stored galaxy vector of at least that quality; empty when the read is skipped.
     std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
     // A play of the file counts toward its statistics.

@@ -78,7 +78,7 @@ struct CountsRig
     FlexibleCollectionManager& collections() { return library().getSmartCollections(); }
     void setGenres (std::initializer_list<const char*> names)
     {
-        auto& genres = library().getGenreManager();
+        auto& genres = rig.processor->getGenreManager();
         for (const auto& g : genres.getAllGenres())
             genres.removeGenre (g.name);
         for (const auto* n : names)

@@ -30,7 +30,7 @@
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
-#include "core/genres/GenreManager.h"
+#include "core/genres/GenreDefinition.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/session/AuditionPort.h"
@@ -436,7 +436,7 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
     hooks.genreNames = [this]
     {
         std::set<juce::String> names;
-        for (const auto& genre : library.getGenreManager().getAllGenres())
+        for (const auto& genre : library.getAllGenres())
             names.insert (genre.name);
         return names;
     };
