@@ -2,6 +2,7 @@
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
+#include "library/db/TransposeLimitCount.h"
 #include "library/rename/BatchRenameService.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
@@ -17,10 +18,55 @@ juce::File LibraryPort::getDatabaseFile() const
     return processor.getDatabaseFile();
 }
 
-QuilloDatabase* LibraryPort::getConnection() const
+namespace
+{
+// The processor's connection while it is open, else null.
+const QuilloDatabase* openConnection (QuilloMasterProcessor& processor)
+{
+    const auto* db = processor.getLibraryOperations().getConnection();
+    return db != nullptr && db->isOpen() ? db : nullptr;
+}
+} // namespace
+
+bool LibraryPort::isLibraryOpen() const
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().getConnection();
+    return openConnection (processor) != nullptr;
+}
+
+std::vector<juce::String> LibraryPort::getDistinctTimeSignatures() const
+{
+    messageThread.assertCurrentThread();
+    return QuilloDatabase::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
+}
+
+std::vector<QuilloDatabase::SuggestionRecord> LibraryPort::findSimilarFiles (int64_t fileId, int limit,
+                                                                             QuilloDatabase::SimilarityMode mode) const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<QuilloDatabase::SuggestionRecord> {};
+}
+
+int LibraryPort::countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? TransposeLimitCount::count (*db, fileIds, octave, up) : 0;
+}
+
+juce::String LibraryPort::getRandomKeyWeighted() const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? db->getRandomKeyWeighted() : juce::String();
+}
+
+std::vector<int64_t> LibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? db->getRandomDrumIds (count, excludedIds) : std::vector<int64_t> {};
 }
 
 QuilloDatabase::FileRecord LibraryPort::getLibraryFileById (int64_t id) const

@@ -49,8 +49,18 @@ public:
 
     // Resolved anew on every call; a job opens its own connection to it.
     juce::File getDatabaseFile() const;
-    // The processor's connection, or null while none is open.
-    QuilloDatabase* getConnection() const;
+    // Whether the processor's library connection is open; the reads below answer empty while not.
+    bool isLibraryOpen() const;
+    // The time signatures the list's filter offers.
+    std::vector<juce::String> getDistinctTimeSignatures() const;
+    // The files nearest to one by fingerprint, best first.
+    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
+                                                                    QuilloDatabase::SimilarityMode mode) const;
+    // How many of the files hold the octave (else the semitone) offset at the upper (else lower) limit.
+    int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const;
+    // A random set's draws: a key weighted by how common it is, and drum files not yet taken.
+    juce::String getRandomKeyWeighted() const;
+    std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const;
     QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const;
     int getLibraryFileRating (int64_t id) const;
     std::vector<std::pair<juce::String, int>> getGenreCounts() const;

@@ -440,7 +440,7 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
             names.insert (genre.name);
         return names;
     };
-    hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (library.getConnection()); };
+    hooks.timeSignatures = [this] { return library.getDistinctTimeSignatures(); };
     buildColumnFilters (content, settings, filterLookAndFeel, funnels, std::move (hooks));
 
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
@@ -800,9 +800,7 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
     if (listModel == nullptr)
         return;
     const auto started = juce::Time::getHighResolutionTicks();
-    std::vector<QuilloDatabase::SuggestionRecord> results;
-    if (auto* db = library.getConnection())
-        results = db->findSimilarWithFingerprints (fileId, 199, mode);
+    const auto results = library.findSimilarFiles (fileId, 199, mode);
     const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
     QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
                       + juce::String (elapsedMs, 1));

@@ -738,7 +738,7 @@ void SidebarController::updateSectionButtons()
 {
     if (folderAddButton == nullptr)
         return;
-    const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.getConnection() != nullptr;
+    const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.isLibraryOpen();
     folderAddButton->setEnabled (databaseOpen && ! addFolderChooserOpen);
 
     const size_t selected = folderSelection.folderIds.size() + folderSelection.folderPathPrefixes.size();
