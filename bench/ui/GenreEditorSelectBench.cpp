@@ -84,7 +84,7 @@ void BM_GenreEditor_SelectGenreTaggingEveryFile (benchmark::State& state)
 
     {
         quillo::ui::WindowSession session { *processor };
-        quillo::ui::GenreEditorPanel panel (processor->getGenreManager(), session.library());
+        quillo::ui::GenreEditorPanel panel (session.library());
         panel.setSize (880, 620);
         for (auto _ : state)
         {

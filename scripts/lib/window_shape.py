@@ -2,8 +2,9 @@
 """Checks the shape of the window's code over the source tree, one rule a row:
 the editor stays a short builder, no callback struct carries more than a handful of
 callbacks (its nested groups counted with it), no lambda of the editor reaches into two
-of the window's areas, no ui class shows more than a handful of data members to all, and
-no ui class lets helpers in as friends.
+of the window's areas, no ui class shows more than a handful of data members to all, no
+ui class lets helpers in as friends, and no session port hands out a collaborator of the
+processor or a database.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -202,7 +203,24 @@ def no_friend_helpers(root):
             yield f"{rel}:{line}: friend {m.group(1)}"
 
 
-RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers)
+# What a port would hand out if it let the window reach past it.
+COLLABORATOR_RETURN = re.compile(r"\b(QuilloDatabase\s*\*|GenreManager\s*&|WatchedFolders\s*&|MidiOutputSink\s*&)\s*(~?\w+)\s*\(")
+
+
+def ports_hand_out_no_collaborators(root):
+    for rel, path in source_files(root, "ui/session"):
+        if not rel.endswith(".h"):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = without_comments(f.read())
+        for m in COLLABORATOR_RETURN.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            returned = re.sub(r"\s+", "", m.group(1))
+            yield f"{rel}:{line}: {m.group(2)} returns {returned}"
+
+
+RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
+         ports_hand_out_no_collaborators)
 
 
 def faults(root):
@@ -217,7 +235,8 @@ def main(argv):
         print(fault)
     if found:
         return 1
-    print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends")
+    print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
+          " ports that hand out no collaborator")
     return 0
 
 

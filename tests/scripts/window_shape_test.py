@@ -67,6 +67,9 @@ class WindowShape(unittest.TestCase):
              "ui/midistack/Grid.h:3: friend GridPainter"),
             ("a lambda into two areas", {window_shape.EDITOR: SHORT_EDITOR + "auto f = [this] (int v) { browse->show (v); sidebar->show (v); };\n"},
              "a lambda reaches into 2 areas (browse, sidebar)"),
+            ("a port handing out the database", {window_shape.EDITOR: SHORT_EDITOR,
+                                                 "ui/session/LibraryPort.h": "class LibraryPort\n{\npublic:\n    QuilloDatabase* getConnection() const;\n};\n"},
+             "ui/session/LibraryPort.h:4: getConnection returns QuilloDatabase*"),
         ]
         for name, files, expected in cases:
             with self.subTest(name):
@@ -83,6 +86,34 @@ class WindowShape(unittest.TestCase):
                 + "".join(f"    int shown{i} = 0;\n" for i in range(20))
                 + "private:\n" + "".join(f"    int hidden{i} = 0;\n" for i in range(30)) + "};\n")
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/notes/Panel.h": text})
+        self.assertEqual(list(window_shape.faults(root)), [])
+
+    def test_a_session_header_returns_no_collaborator(self):
+        # Each collaborator a port could hand out, however the return is spelt.
+        returns = [
+            ("QuilloDatabase *connection() const;", "connection returns QuilloDatabase*"),
+            ("const GenreManager& getGenreManager() const;", "getGenreManager returns GenreManager&"),
+            ("GenreManager & genres();", "genres returns GenreManager&"),
+            ("quillo::master::WatchedFolders& watchedFolders();", "watchedFolders returns WatchedFolders&"),
+            ("quillo::master::MidiOutputSink&\n    getMidiOutputSink();", "getMidiOutputSink returns MidiOutputSink&"),
+        ]
+        for declaration, expected in returns:
+            with self.subTest(declaration):
+                text = "class Port\n{\npublic:\n    " + declaration + "\n};\n"
+                found = list(window_shape.faults(tree({window_shape.EDITOR: SHORT_EDITOR, "ui/session/Port.h": text})))
+                self.assertEqual(len(found), 1, found)
+                self.assertIn("ui/session/Port.h:4: " + expected, found[0])
+
+    def test_taking_or_holding_a_collaborator_and_other_folders_pass(self):
+        # The session's implementation takes and holds them; only a port's answers are checked,
+        # and only in ui/session/ headers.
+        session = ("class Port\n{\npublic:\n    explicit Port (GenreManager& genres, QuilloDatabase* db);\n"
+                   "    void use (quillo::master::WatchedFolders& folders);\n    // GenreManager& getGenreManager();\n"
+                   "    std::vector<GenreDefinition> getAllGenres() const;\nprivate:\n    GenreManager& genres;\n"
+                   "    quillo::master::MidiOutputSink& sink;\n};\n")
+        root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/session/Port.h": session,
+                     "ui/session/Port.cpp": "QuilloDatabase* connectionOf (Processor& p) { return p.db(); }\n",
+                     "ui/genres/Panel.h": "class Panel\n{\n    GenreManager& manager();\n};\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_parameters_and_methods_are_not_members(self):

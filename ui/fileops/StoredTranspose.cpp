@@ -40,8 +40,7 @@ int countFilesAtTransposeLimit (QuilloDatabase& db, const std::vector<std::int64
 {
     if (! isTransposeStep (action))
         return 0;
-    const bool up = transposeOctaveDelta (action) + transposeSemitoneDelta (action) > 0;
-    return TransposeLimitCount::count (db, ids, isOctaveAction (action), up);
+    return TransposeLimitCount::count (db, ids, isOctaveAction (action), isUpwardStep (action));
 }
 
 BulkTransposeQuestion describeBulkTranspose (int count, TransposeAction action, const juce::String& folderName, int atLimit)

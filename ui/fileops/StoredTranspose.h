@@ -38,6 +38,8 @@ inline bool isOctaveAction (TransposeAction action)
 {
     return action == TransposeAction::OctaveUp || action == TransposeAction::OctaveDown || action == TransposeAction::ResetOctave;
 }
+// A step toward the upper limit.
+inline bool isUpwardStep (TransposeAction action) { return transposeOctaveDelta (action) + transposeSemitoneDelta (action) > 0; }
 
 // The ids above 0, in their order.
 std::vector<std::int64_t> validFileIds (std::vector<std::int64_t> ids);

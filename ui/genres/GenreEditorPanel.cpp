@@ -3,7 +3,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
-#include "core/genres/GenreManager.h"
+#include "core/genres/GenreDefinition.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreEditorRules.h"
@@ -103,8 +103,7 @@ struct Column
 } // namespace
 
 //==============================================================================
-GenreEditorPanel::GenreEditorPanel (GenreManager& manager, LibraryPort& owner)
-    : genreManager (manager), library (owner), state (manager.getAllGenres())
+GenreEditorPanel::GenreEditorPanel (LibraryPort& owner) : library (owner), state (owner.getAllGenres())
 {
     library.definitionEditorOpened();
     setWantsKeyboardFocus (true);
@@ -911,8 +910,7 @@ void GenreEditorPanel::handleTestClicked()
         return;
     }
     // The run opens a connection of its own; without the processor's there is no library to count.
-    auto* connection = library.getConnection();
-    if (connection == nullptr || ! connection->isOpen())
+    if (! library.isLibraryOpen())
         return;
 
     auto input = GenreTestRun::makeInput (state.getGenres(), state.getSelectedIndex());
@@ -948,9 +946,8 @@ void GenreEditorPanel::showWizard()
 {
     applyCurrentEditsToWorkingCopy();
     state.setWizardShowing (true);
-    auto* connection = library.getConnection();
-    const bool canScan = state.getWizardFolderCounts().empty() && juce::MessageManager::existsAndIsCurrentThread() && connection != nullptr
-                         && connection->isOpen();
+    const bool open = library.isLibraryOpen();
+    const bool canScan = state.getWizardFolderCounts().empty() && juce::MessageManager::existsAndIsCurrentThread() && open;
     if (canScan)
     {
         wizardPanel->scanning = true;
@@ -983,9 +980,8 @@ void GenreEditorPanel::showWizard()
 
 void GenreEditorPanel::startFolderScan()
 {
-    auto* connection = library.getConnection();
-    if (! juce::MessageManager::existsAndIsCurrentThread() || connection == nullptr || ! connection->isOpen()
-        || state.areSuggestionsScanning())
+    const bool open = library.isLibraryOpen();
+    if (! juce::MessageManager::existsAndIsCurrentThread() || ! open || state.areSuggestionsScanning())
         return;
     applyCurrentEditsToWorkingCopy();
     state.suggestionScanStarted();

@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-class GenreManager;
 
 namespace quillo::ui
 {
@@ -45,7 +44,7 @@ public:
     // Opens a folder chooser at the start folder and hands back the pick (empty when cancelled).
     using FolderChooser = std::function<void (const juce::File& start, std::function<void (const juce::File&)> deliver)>;
 
-    GenreEditorPanel (GenreManager& genreManager, LibraryPort& library);
+    explicit GenreEditorPanel (LibraryPort& library);
     ~GenreEditorPanel() override;
 
     //==== juce::Component and the list model ====================================
@@ -165,7 +164,6 @@ private:
     bool saveWorkingCopy();
     void closeEditor();
 
-    GenreManager& genreManager;
     LibraryPort& library;
     GenreEditorModel state;
     // Set while the fields are filled from the model: their callbacks change nothing.

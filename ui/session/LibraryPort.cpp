@@ -2,6 +2,7 @@
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
+#include "library/db/TransposeLimitCount.h"
 #include "library/rename/BatchRenameService.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
@@ -17,10 +18,55 @@ juce::File LibraryPort::getDatabaseFile() const
     return processor.getDatabaseFile();
 }
 
-QuilloDatabase* LibraryPort::getConnection() const
+namespace
+{
+// The processor's connection while it is open, else null.
+const QuilloDatabase* openConnection (QuilloMasterProcessor& processor)
+{
+    const auto* db = processor.getLibraryOperations().getConnection();
+    return db != nullptr && db->isOpen() ? db : nullptr;
+}
+} // namespace
+
+bool LibraryPort::isLibraryOpen() const
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().getConnection();
+    return openConnection (processor) != nullptr;
+}
+
+std::vector<juce::String> LibraryPort::getDistinctTimeSignatures() const
+{
+    messageThread.assertCurrentThread();
+    return QuilloDatabase::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
+}
+
+std::vector<QuilloDatabase::SuggestionRecord> LibraryPort::findSimilarFiles (int64_t fileId, int limit,
+                                                                             QuilloDatabase::SimilarityMode mode) const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<QuilloDatabase::SuggestionRecord> {};
+}
+
+int LibraryPort::countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? TransposeLimitCount::count (*db, fileIds, octave, up) : 0;
+}
+
+juce::String LibraryPort::getRandomKeyWeighted() const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? db->getRandomKeyWeighted() : juce::String();
+}
+
+std::vector<int64_t> LibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? db->getRandomDrumIds (count, excludedIds) : std::vector<int64_t> {};
 }
 
 QuilloDatabase::FileRecord LibraryPort::getLibraryFileById (int64_t id) const
@@ -59,10 +105,58 @@ std::vector<std::pair<juce::String, int>> LibraryPort::getGenreFolderBreakdown (
     return processor.getLibraryOperations().getGenreFolderBreakdown (genre, maxCount);
 }
 
-quillo::master::WatchedFolders& LibraryPort::watchedFolders()
+quillo::master::AddFolderResult LibraryPort::addWatchedFolder (const juce::File& folder)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().watchedFolders();
+    return processor.getLibraryOperations().watchedFolders().addWatchedFolder (folder);
+}
+
+bool LibraryPort::includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().watchedFolders().includeSubfolders (watchedFolderId, subfolderPaths);
+}
+
+void LibraryPort::reorderWatchedFolders (const std::vector<int64_t>& folderIds)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().reorderWatchedFolders (folderIds);
+}
+
+bool LibraryPort::setWatchedFolderOnline (int64_t folderId, bool online)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().watchedFolders().setWatchedFolderOnline (folderId, online);
+}
+
+bool LibraryPort::requestFolderScan (const juce::File& folder, int64_t watchedFolderId)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().watchedFolders().requestLibraryFolderScan (folder, watchedFolderId);
+}
+
+void LibraryPort::requestLibraryRescan (bool full)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().requestLibraryRescan (full);
+}
+
+void LibraryPort::requestGalaxyRebuild()
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().requestGalaxyRebuild();
+}
+
+void LibraryPort::clearRecentCollection()
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().clearRecentCollection();
+}
+
+void LibraryPort::shrinkDatabase()
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().watchedFolders().shrinkDatabase();
 }
 
 quillo::master::DrumFolders& LibraryPort::drumFolders()
@@ -199,24 +293,30 @@ std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataF
     return processor.buildChordDataForFile (file);
 }
 
+std::vector<GenreDefinition> LibraryPort::getAllGenres() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getGenreManager().getAllGenres();
+}
+
+std::vector<GenreDefinition> LibraryPort::getEnabledGenres() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getGenreManager().getEnabledGenres();
+}
+
 juce::StringArray LibraryPort::enabledGenreNames() const
 {
     juce::StringArray names;
-    for (const auto& genre : getGenreManager().getEnabledGenres())
+    for (const auto& genre : getEnabledGenres())
         names.add (genre.name);
     return names;
 }
 
-const GenreManager& LibraryPort::getGenreManager() const
+bool LibraryPort::isGenre (const juce::String& name) const
 {
     messageThread.assertCurrentThread();
-    return processor.getGenreManager();
-}
-
-GenreManager& LibraryPort::getGenreManager()
-{
-    messageThread.assertCurrentThread();
-    return processor.getGenreManager();
+    return processor.getGenreManager().isGenre (name);
 }
 
 std::vector<std::pair<int64_t, std::vector<float>>> LibraryPort::getAllGalaxyVectors (int minQuality) const

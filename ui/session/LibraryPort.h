@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/chords/ChordFitData.h"
+#include "core/genres/GenreDefinition.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameInputs.h"
+#include "master/libraryops/WatchedFolders.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
 
@@ -18,9 +20,7 @@
 #include <vector>
 
 class FlexibleCollectionManager;
-class GenreManager;
 class QuilloMasterProcessor;
-struct GenreDefinition;
 
 namespace quillo
 {
@@ -32,7 +32,6 @@ namespace quillo::master
 class DrumFolders;
 class FolderRelocation;
 class FolderRemoval;
-class WatchedFolders;
 struct LibraryCallbacks;
 }
 
@@ -50,15 +49,37 @@ public:
 
     // Resolved anew on every call; a job opens its own connection to it.
     juce::File getDatabaseFile() const;
-    // The processor's connection, or null while none is open.
-    QuilloDatabase* getConnection() const;
+    // Whether the processor's library connection is open; the reads below answer empty while not.
+    bool isLibraryOpen() const;
+    // The time signatures the list's filter offers.
+    std::vector<juce::String> getDistinctTimeSignatures() const;
+    // The files nearest to one by fingerprint, best first.
+    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
+                                                                    QuilloDatabase::SimilarityMode mode) const;
+    // How many of the files hold the octave (else the semitone) offset at the upper (else lower) limit.
+    int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const;
+    // A random set's draws: a key weighted by how common it is, and drum files not yet taken.
+    juce::String getRandomKeyWeighted() const;
+    std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const;
     QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const;
     int getLibraryFileRating (int64_t id) const;
     std::vector<std::pair<juce::String, int>> getGenreCounts() const;
     std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const;
     int countFilesUnderPath (const juce::String& folderPath) const;
     std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const;
-    quillo::master::WatchedFolders& watchedFolders();
+    // The watched folders: added, restored subfolders, order, presence, and the scans asked of them.
+    quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder);
+    // False when none of the subfolders came back.
+    bool includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths);
+    void reorderWatchedFolders (const std::vector<int64_t>& folderIds);
+    bool setWatchedFolderOnline (int64_t folderId, bool online);
+    // False when the scan was not queued.
+    bool requestFolderScan (const juce::File& folder, int64_t watchedFolderId);
+    void requestLibraryRescan (bool full);
+    void requestGalaxyRebuild();
+    void clearRecentCollection();
+    // Vacuums and optimises the library; only the maintenance token's holder may.
+    void shrinkDatabase();
     // The watched folders' drum marks, relocation and removal, as the sidebar uses them.
     quillo::master::DrumFolders& drumFolders();
     quillo::master::FolderRelocation& relocation();
@@ -100,11 +121,11 @@ public:
     // The smart-collection editor edits the collections in place.
     FlexibleCollectionManager& getSmartCollections();
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
-    const GenreManager& getGenreManager() const;
-    // The enabled genres' names, in the genre editor's order.
+    // The genres as stored, in the genre editor's order; the enabled ones and their names.
+    std::vector<GenreDefinition> getAllGenres() const;
+    std::vector<GenreDefinition> getEnabledGenres() const;
     juce::StringArray enabledGenreNames() const;
-    // The genre editor edits the genres in place.
-    GenreManager& getGenreManager();
+    bool isGenre (const juce::String& name) const;
     // Every stored galaxy vector of at least that quality; empty when the read is skipped.
     std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
     // A play of the file counts toward its statistics.

@@ -97,10 +97,49 @@ void OutputPort::prepareSynthForPreviewNotes()
     processor.prepareSynthForPreviewNotes();
 }
 
-quillo::master::MidiOutputSink& OutputPort::getMidiOutputSink()
+OutputPort::MidiOutputDevice OutputPort::getMidiOutputDevice() const
 {
     messageThread.assertCurrentThread();
-    return processor.getMidiOutputSink();
+    auto& engine = processor.getMidiOutputSink().getEngine();
+    MidiOutputDevice device;
+    device.state = engine.deviceState.load();
+    device.active = engine.activeEpoch.load() != 0;
+    device.selectedId = engine.getSelectedId();
+    device.selectedName = engine.getSelectedName();
+    device.openedName = engine.getOpenedName();
+    return device;
+}
+
+void OutputPort::chooseMidiOutputDevice (const juce::String& identifier, const juce::String& name)
+{
+    messageThread.assertCurrentThread();
+    auto& sink = processor.getMidiOutputSink();
+    sink.selectDevice (identifier, name);
+    sink.persistSelection();
+}
+
+namespace
+{
+void postTestNoteCommand (quillo::master::MidiOutputSink& sink, quillo::master::MidiOutputSink::Engine::CommandType type)
+{
+    auto& engine = sink.getEngine();
+    quillo::master::MidiOutputSink::Engine::Command command;
+    command.type = type;
+    command.generation = engine.selectGeneration.load();
+    engine.postCommand (command);
+}
+} // namespace
+
+void OutputPort::sendDeviceTestNote()
+{
+    messageThread.assertCurrentThread();
+    postTestNoteCommand (processor.getMidiOutputSink(), quillo::master::MidiOutputSink::Engine::CommandType::testNote);
+}
+
+void OutputPort::stopDeviceTestNote()
+{
+    messageThread.assertCurrentThread();
+    postTestNoteCommand (processor.getMidiOutputSink(), quillo::master::MidiOutputSink::Engine::CommandType::stopTestNote);
 }
 
 void OutputPort::clearMidiOutputDevice()

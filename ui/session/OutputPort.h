@@ -17,7 +17,6 @@ class ThreadRole;
 namespace quillo::master
 {
 class MidiInputAdapter;
-class MidiOutputSink;
 enum class AutoFollowTarget : int32_t;
 struct RemoteDefinitionChange;
 }
@@ -53,7 +52,19 @@ public:
     // Without an open MIDI output device, readies the built-in synthesiser for further notes.
     void prepareSynthForPreviewNotes();
 
-    quillo::master::MidiOutputSink& getMidiOutputSink();
+    // The MIDI output device as the window shows it, read at once.
+    struct MidiOutputDevice
+    {
+        int state = 0; // the sink's State: 0 idle, 1 open, 2 missing, 3 open failed
+        bool active = false; // a device is open for the notes
+        juce::String selectedId, selectedName, openedName;
+    };
+    MidiOutputDevice getMidiOutputDevice() const;
+    // The chosen device is opened and remembered in the settings.
+    void chooseMidiOutputDevice (const juce::String& identifier, const juce::String& name);
+    // The device's test note; a later device choice makes a pending one a no-op.
+    void sendDeviceTestNote();
+    void stopDeviceTestNote();
     void clearMidiOutputDevice();
     // The controller's device name, empty when none is open.
     juce::String getControllerInputName() const;

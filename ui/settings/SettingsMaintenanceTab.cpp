@@ -1,6 +1,5 @@
 #include "ui/settings/SettingsMaintenanceTab.h"
 
-#include "master/libraryops/WatchedFolders.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SettingRow.h"
@@ -120,14 +119,13 @@ void SettingsMaintenanceTab::perform (Action action)
     // The window is removed only after this returns, so the page is still here.
     if (const auto close = onClose)
         close();
-    auto& folders = library.watchedFolders();
     switch (action)
     {
-        case quickScan: folders.requestLibraryRescan (false); break;
-        case fullScan: folders.requestLibraryRescan (true); break;
-        case galaxy: folders.requestGalaxyRebuild(); break;
-        case clearRecent: folders.clearRecentCollection(); break;
-        case shrink: folders.shrinkDatabase(); break;
+        case quickScan: library.requestLibraryRescan (false); break;
+        case fullScan: library.requestLibraryRescan (true); break;
+        case galaxy: library.requestGalaxyRebuild(); break;
+        case clearRecent: library.clearRecentCollection(); break;
+        case shrink: library.shrinkDatabase(); break;
         case legacyImport:
         case actionCount: break;
     }

@@ -63,22 +63,13 @@ SettingsMidiTab::SettingsMidiTab (OutputPort& o, std::function<void (juce::Recta
 SettingsMidiTab::~SettingsMidiTab()
 {
     stopTimer();
-    postSinkCommand ((int) Sink::Engine::CommandType::stopTestNote);
+    output.stopDeviceTestNote();
     stopBuiltInTest();
 }
 
 bool SettingsMidiTab::isBuiltInAvailable() const
 {
     return builtInAvailable ? builtInAvailable() : output.isSystemSynthAvailable();
-}
-
-void SettingsMidiTab::postSinkCommand (int type)
-{
-    auto& engine = output.getMidiOutputSink().getEngine();
-    Sink::Engine::Command command;
-    command.type = (Sink::Engine::CommandType) type;
-    command.generation = engine.selectGeneration.load();
-    engine.postCommand (command);
 }
 
 void SettingsMidiTab::load()
@@ -131,9 +122,9 @@ void SettingsMidiTab::updateDeviceList()
     for (int i = 0; i < devices.size(); ++i)
         outputBox->addItem (devices[i].name, i + 2);
 
-    auto& engine = output.getMidiOutputSink().getEngine();
-    const auto id = engine.getSelectedId();
-    const auto name = engine.getSelectedName();
+    const auto device = output.getMidiOutputDevice();
+    const auto id = device.selectedId;
+    const auto name = device.selectedName;
     if (id.isEmpty() && name.isEmpty())
     {
         outputBox->setSelectedId (1, juce::dontSendNotification);
@@ -154,9 +145,9 @@ void SettingsMidiTab::updateStatus()
 {
     if (statusLabel == nullptr)
         return;
-    auto& engine = output.getMidiOutputSink().getEngine();
-    const auto state = (Sink::State) engine.deviceState.load();
-    const bool open = engine.activeEpoch.load() != 0;
+    const auto device = output.getMidiOutputDevice();
+    const auto state = (Sink::State) device.state;
+    const bool open = device.active;
     const bool builtIn = isBuiltInAvailable();
 
     juce::String text;
@@ -164,7 +155,7 @@ void SettingsMidiTab::updateStatus()
     switch (state)
     {
         case Sink::State::open:
-            text = TRANS ("Connected: {device}").replace ("{device}", engine.getOpenedName());
+            text = TRANS ("Connected: {device}").replace ("{device}", device.openedName);
             colour = kGood;
             break;
         case Sink::State::missing: text = TRANS ("Device not found - preview uses the built-in sound."); break;
@@ -224,9 +215,7 @@ void SettingsMidiTab::outputChosen()
         if (id - 2 >= devices.size())
             return;
         stopBuiltInTest();
-        auto& sink = output.getMidiOutputSink();
-        sink.selectDevice (devices[id - 2].identifier, devices[id - 2].name);
-        sink.persistSelection();
+        output.chooseMidiOutputDevice (devices[id - 2].identifier, devices[id - 2].name);
     }
     else if (id == 1)
     {
@@ -241,9 +230,9 @@ void SettingsMidiTab::outputChosen()
 
 void SettingsMidiTab::testClicked()
 {
-    if (output.getMidiOutputSink().getEngine().deviceState.load() != (int32_t) Sink::State::idle)
+    if (output.getMidiOutputDevice().state != (int32_t) Sink::State::idle)
     {
-        postSinkCommand ((int) Sink::Engine::CommandType::testNote);
+        output.sendDeviceTestNote();
         return;
     }
     if (builtInTestPlaying)

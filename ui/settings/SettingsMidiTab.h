@@ -53,7 +53,6 @@ public:
 private:
     void outputChosen();
     void testClicked();
-    void postSinkCommand (int type);
     bool isBuiltInAvailable() const;
 
     OutputPort& output;

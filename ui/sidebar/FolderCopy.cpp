@@ -2,7 +2,6 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/BulkExportPaths.h"
-#include "master/libraryops/WatchedFolders.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
@@ -191,7 +190,7 @@ void FolderCopy::finish (BulkExportJob& job, const juce::File& target, juce::int
     {
         if (commands.perform (command::TreeRevealsNewFolders {}))
             commands.perform (command::AddPendingFolderReveal { targetId, newPath });
-        if (! library.watchedFolders().requestLibraryFolderScan (target, targetId))
+        if (! library.requestFolderScan (target, targetId))
         {
             commands.perform (command::RemovePendingFolderReveal { targetId, newPath });
             QuilloLog::write ("Folder copy: scan request rejected for " + newPath);

@@ -3,7 +3,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/DirectoryReader.h"
 #include "app/text/Utf8Text.h"
-#include "master/libraryops/WatchedFolders.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/SidebarWidgets.h"
@@ -121,7 +120,7 @@ bool FolderTreeContext::isExcludedSubfolder (juce::int64 folderId, const juce::S
 void FolderTreeContext::reorderWatchedFolders (const std::vector<juce::int64>& folderIds) const
 {
     if (library != nullptr)
-        library->watchedFolders().reorderWatchedFolders ({ folderIds.begin(), folderIds.end() });
+        library->reorderWatchedFolders ({ folderIds.begin(), folderIds.end() });
 }
 
 //==============================================================================

@@ -47,7 +47,7 @@ struct CountsRig
         EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this]
         {
             const auto work = library().getWorkProgress();
-            return library().getConnection() != nullptr && ! work.scan.running && ! work.backfill.running && ! work.redetect.running;
+            return library().isLibraryOpen() && ! work.scan.running && ! work.backfill.running && ! work.redetect.running;
         }, std::chrono::seconds (20)));
         quillo::test::drainQueuedMessages();
         state.collectionCountsOn = true;
@@ -78,7 +78,7 @@ struct CountsRig
     FlexibleCollectionManager& collections() { return library().getSmartCollections(); }
     void setGenres (std::initializer_list<const char*> names)
     {
-        auto& genres = library().getGenreManager();
+        auto& genres = rig.processor->getGenreManager();
         for (const auto& g : genres.getAllGenres())
             genres.removeGenre (g.name);
         for (const auto* n : names)

@@ -25,7 +25,7 @@ struct CopyFixture
         : settings (base.getChildFile ("data"))
     {
         EXPECT_TRUE (db.open (rig.processor->getDatabaseFile()));
-        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return rig.session->library().getConnection() != nullptr; },
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return rig.session->library().isLibraryOpen(); },
                                                       std::chrono::seconds (20)));
         watchedId = quillo::test::addFolder (db, base.getFullPathName(), "Base");
         target.createDirectory();

@@ -37,7 +37,7 @@ struct TreeFixture
     TreeFixture()
     {
         EXPECT_TRUE (db.open (rig.processor->getDatabaseFile()));
-        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return library().getConnection() != nullptr; }, std::chrono::seconds (20)));
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return library().isLibraryOpen(); }, std::chrono::seconds (20)));
         folderId = quillo::test::addFolder (db, root.getFullPathName(), "Root");
         EXPECT_EQ (library().removal().excludeSubfolders ({ excluded }), 1);
         context.library = &library();

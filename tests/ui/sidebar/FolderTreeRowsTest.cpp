@@ -192,7 +192,7 @@ TEST (FolderTreeRows, ReorderDropWritesOnlyAChange)
     auto& library = rig.session->library();
     QuilloDatabase db;
     ASSERT_TRUE (db.open (rig.processor->getDatabaseFile()));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return library.getConnection() != nullptr; }, std::chrono::seconds (20)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return library.isLibraryOpen(); }, std::chrono::seconds (20)));
     const auto base = quillo::test::freshFolder ("rows-reorder");
     const juce::int64 first = quillo::test::addFolder (db, base.getChildFile ("Beats").getFullPathName());
     const juce::int64 second = quillo::test::addFolder (db, base.getChildFile ("Bass").getFullPathName());

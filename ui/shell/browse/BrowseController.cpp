@@ -30,7 +30,7 @@
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
-#include "core/genres/GenreManager.h"
+#include "core/genres/GenreDefinition.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/session/AuditionPort.h"
@@ -436,11 +436,11 @@ void BrowseController::buildFileTable (juce::Component& content, QuilloLookAndFe
     hooks.genreNames = [this]
     {
         std::set<juce::String> names;
-        for (const auto& genre : library.getGenreManager().getAllGenres())
+        for (const auto& genre : library.getAllGenres())
             names.insert (genre.name);
         return names;
     };
-    hooks.timeSignatures = [this] { return QuilloDatabase::getDistinctTimeSignatures (library.getConnection()); };
+    hooks.timeSignatures = [this] { return library.getDistinctTimeSignatures(); };
     buildColumnFilters (content, settings, filterLookAndFeel, funnels, std::move (hooks));
 
     loadingLabel.setText (TRANS ("Loading..."), juce::dontSendNotification);
@@ -800,9 +800,7 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
     if (listModel == nullptr)
         return;
     const auto started = juce::Time::getHighResolutionTicks();
-    std::vector<QuilloDatabase::SuggestionRecord> results;
-    if (auto* db = library.getConnection())
-        results = db->findSimilarWithFingerprints (fileId, 199, mode);
+    const auto results = library.findSimilarFiles (fileId, 199, mode);
     const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
     QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
                       + juce::String (elapsedMs, 1));

@@ -1,7 +1,6 @@
 #include "ui/shell/browse/FileMenuEdits.h"
 
 #include "app/log/QuilloLog.h"
-#include "master/libraryops/WatchedFolders.h"
 #include "ui/fileops/FileDeleteText.h"
 #include "ui/fileops/FileKeyInput.h"
 #include "ui/fileops/FileTempoInput.h"
@@ -114,7 +113,7 @@ void FileMenuEdits::showFileBpmInput (std::vector<FileContextItem> items)
             {
                 const juce::File folder (path);
                 if (const auto id = FolderFileImport::watchedFolderIdForFolder (watched, folder); id > 0)
-                    self->library.watchedFolders().requestLibraryFolderScan (folder, id);
+                    self->library.requestFolderScan (folder, id);
             }
             if (failed <= 0)
                 return;

@@ -23,30 +23,30 @@ struct RandomSet
 };
 
 // A drum reference says nothing about harmony: the key is drawn, weighted by how common it is.
-juce::String chooseKey (const QuilloDatabase& db, const QuilloDatabase::FileRecord& reference)
+juce::String chooseKey (const quillo::ui::LibraryPort& library, const QuilloDatabase::FileRecord& reference)
 {
-    auto key = reference.midiClassification.containsIgnoreCase ("drums") ? db.getRandomKeyWeighted() : reference.key;
+    auto key = reference.midiClassification.containsIgnoreCase ("drums") ? library.getRandomKeyWeighted() : reference.key;
     if (key.isEmpty())
-        key = db.getRandomKeyWeighted();
+        key = library.getRandomKeyWeighted();
     if (key.contains ("("))
         key = key.upToFirstOccurrenceOf ("(", false, false).trim();
     return key;
 }
 
-RandomSet drawRandomSet (quillo::ui::LibraryPort& library, const QuilloDatabase& db, juce::int64 referenceId)
+RandomSet drawRandomSet (const quillo::ui::LibraryPort& library, juce::int64 referenceId)
 {
     RandomSet set;
     const auto started = juce::Time::getHighResolutionTicks();
-    const auto reference = db.getMidiFileById (referenceId);
+    const auto reference = library.getLibraryFileById (referenceId);
     if (! reference.found)
         return set;
     std::vector<std::int64_t> excluded { referenceId };
     set.ids.push_back (referenceId);
     set.scores[referenceId] = 1.0f;
     set.referenceName = reference.fileName;
-    set.key = chooseKey (db, reference);
+    set.key = chooseKey (library, reference);
 
-    for (const auto id : db.getRandomDrumIds (5, excluded))
+    for (const auto id : library.getRandomDrumIds (5, excluded))
     {
         set.ids.push_back (id);
         excluded.push_back (id);
@@ -86,13 +86,12 @@ void BrowseController::createRandomSetInList (juce::int64 referenceId)
         return;
     RandomSet set;
     // The port answers on the message thread only.
-    const QuilloDatabase* db = nullptr;
     if (! juce::MessageManager::existsAndIsCurrentThread())
         QuilloLog::write ("createRandomSet skipped: not on message thread");
-    else if (db = library.getConnection(); db == nullptr || ! db->isOpen())
+    else if (! library.isLibraryOpen())
         QuilloLog::write ("createRandomSet skipped: database not ready");
     else
-        set = drawRandomSet (library, *db, referenceId);
+        set = drawRandomSet (library, referenceId);
     if (set.ids.empty())
     {
         // A reference deleted since the last roll leaves the set on screen as it is.

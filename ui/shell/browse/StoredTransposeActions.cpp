@@ -101,8 +101,8 @@ void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, 
     }
 
     int atLimit = 0;
-    if (auto* db = library.getConnection(); db != nullptr && db->isOpen())
-        atLimit = countFilesAtTransposeLimit (*db, ids, action);
+    if (isTransposeStep (action))
+        atLimit = library.countFilesAtTransposeLimit (ids, isOctaveAction (action), isUpwardStep (action));
     const auto question = describeBulkTranspose ((int) ids.size(), action, folderName, atLimit);
     QuilloMessageDialog::showOkCancel (
         &editor, question.title, question.message, question.okText, TRANS ("Cancel"),

@@ -81,7 +81,7 @@ void WindowFolderDrop::filesDropped (const juce::StringArray& paths)
     bool failed = false;
     for (const auto& path : acceptable)
     {
-        const auto result = library.watchedFolders().addWatchedFolder (juce::File (path));
+        const auto result = library.addWatchedFolder (juce::File (path));
         if (result.status == quillo::master::AddFolderStatus::Added)
         {
             added.push_back (result.folderId);
@@ -127,12 +127,11 @@ void WindowFolderDrop::importMidiFilesToFolder (const juce::StringArray& paths, 
     const auto outcome = FolderFileImport::importInto (paths, ids, folder, move, window.changedCopy);
     if (outcome.imported > 0)
     {
-        auto& folders = library.watchedFolders();
-        folders.requestLibraryFolderScan (folder, watchedId);
+        library.requestFolderScan (folder, watchedId);
         for (const auto& former : outcome.movedFrom)
             if (! quillo::platform::samePath (juce::File (former), folder))
                 if (const auto id = window.watchedFolderIdForFolder (juce::File (former)); id > 0)
-                    folders.requestLibraryFolderScan (juce::File (former), id);
+                    library.requestFolderScan (juce::File (former), id);
     }
     context.commands.perform (command::ShowReceipt { outcome.statusText(), false });
 }

@@ -2,7 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
-#include "core/genres/GenreManager.h"
+#include "core/genres/GenreDefinition.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
 #include "ui/toolkit/CountText.h"
@@ -222,12 +222,12 @@ void GalaxyCentre::storeEarthCoords (const juce::File& file, juce::int64 layoutV
                            });
 }
 
-void GalaxyCentre::pushGenreColorsToGalaxy (const GenreManager& genres)
+void GalaxyCentre::pushGenreColorsToGalaxy (const std::vector<GenreDefinition>& enabledGenres)
 {
     if (renderer == nullptr)
         return;
     std::map<juce::String, juce::Colour> colours;
-    for (const auto& genre : genres.getEnabledGenres())
+    for (const auto& genre : enabledGenres)
         colours[genre.name] = juce::Colour (genre.colour);
     renderer->setGenreColours (std::move (colours));
 }

@@ -13,7 +13,7 @@
 
 class GalaxyRenderer;
 class GalaxyStackChooser;
-class GenreManager;
+struct GenreDefinition;
 
 // The browse editor's side of the galaxy view: the layout load with its state, the
 // row texts of the loaded files, the genre colours and the stack chooser over the
@@ -31,7 +31,7 @@ public:
     void computeEarthCoordsAsync (bool switchToGrid);
     // "Building Grid view (n files, ~estimate)..." at about 20000 files a second.
     static juce::String gridBuildOverlayText (int pointCount);
-    void pushGenreColorsToGalaxy (const GenreManager& genres);
+    void pushGenreColorsToGalaxy (const std::vector<GenreDefinition>& enabledGenres);
     GalaxyStackMemberMeta galaxyMemberMetaFor (juce::int64 fileId) const;
     void showGalaxyStackChooser (const std::vector<juce::int64>& fileIds, juce::Point<int> anchor);
     void hideStackChooser();

@@ -32,7 +32,7 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component
     galaxyView->setPatternCache (&contextToUse.patterns);
     content.addChildComponent (*galaxyView);
     galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return library.getDatabaseFile(); }, closedFlag);
-    galaxyCentre->pushGenreColorsToGalaxy (library.getGenreManager());
+    galaxyCentre->pushGenreColorsToGalaxy (library.getEnabledGenres());
     galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
     galaxyCentre->galaxyTabShown = [this] { return tabShown(); };
     galaxyCentre->pushGenreColours = [this] { pushGenreColours(); };
@@ -214,7 +214,7 @@ void GalaxyController::reloadAfterScan()
         galaxyCentre->loadGalaxyLayout();
 }
 
-void GalaxyController::pushGenreColours() { galaxyCentre->pushGenreColorsToGalaxy (library.getGenreManager()); }
+void GalaxyController::pushGenreColours() { galaxyCentre->pushGenreColorsToGalaxy (library.getEnabledGenres()); }
 
 void GalaxyController::applyRating (juce::int64 fileId, int rating)
 {

@@ -6,7 +6,6 @@
 #include "app/settings/QuilloSettings.h"
 #include "app/version/BuildInfo.h"
 #include "core/audition/TransformChain.h"
-#include "master/midiout/MidiOutputSink.h"
 #include "master/playback/TransportFollow.h"
 #include "ui/about/AboutOverlay.h"
 #include "ui/controller/DawSetupPanel.h"
@@ -58,11 +57,11 @@ OutputInputs readOutputInputs (quillo::ui::AuditionPort& audition, quillo::ui::G
     in.autoFollow = output.isAutoFollowDAWTransport();
     in.followTarget = (int) output.getAutoFollowTarget();
     in.launchQuantization = output.getLaunchQuantization();
-    auto& engine = output.getMidiOutputSink().getEngine();
-    in.sinkStatus = engine.deviceState.load();
-    in.deviceId = engine.getSelectedId();
+    const auto device = output.getMidiOutputDevice();
+    in.sinkStatus = device.state;
+    in.deviceId = device.selectedId;
     if (in.sinkStatus == 1)
-        in.deviceName = engine.getOpenedName();
+        in.deviceName = device.openedName;
     return in;
 }
 

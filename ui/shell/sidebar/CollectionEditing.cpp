@@ -4,8 +4,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "core/collections/FlexibleCollectionManager.h"
-#include "core/genres/GenreManager.h"
-#include "master/libraryops/WatchedFolders.h"
+#include "core/genres/GenreDefinition.h"
 #include "ui/fileops/FeedbackOverlays.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/overlays/OverlayHost.h"
@@ -134,7 +133,7 @@ void CollectionEditing::showGenreDeleteConfirmation (const juce::String& genreNa
 void CollectionEditing::deleteGenreCollection (const juce::String& genreName)
 {
     std::vector<GenreDefinition> remaining;
-    for (const auto& genre : library.getGenreManager().getAllGenres())
+    for (const auto& genre : library.getAllGenres())
         if (genre.name != genreName)
             remaining.push_back (genre);
     if (removeActiveEntry (activeCollections, 6, genreName))
@@ -160,7 +159,7 @@ void CollectionEditing::showCollectionRename (const juce::String& collectionId, 
         if (closed->load() || safe == nullptr || card == nullptr)
             return;
         const auto verdict = CollectionRenameOverlay::check (text, currentName, isGenre,
-                                                             [&] (const juce::String& n) { return safe->library.getGenreManager().isGenre (n); });
+                                                             [&] (const juce::String& n) { return safe->library.isGenre (n); });
         if (verdict.kind == CollectionRenameOverlay::Verdict::Refuse)
         {
             card->showError (verdict.error);
@@ -179,7 +178,7 @@ void CollectionEditing::showCollectionRename (const juce::String& collectionId, 
 
 void CollectionEditing::renameGenreCollection (const juce::String& oldName, const juce::String& newName)
 {
-    const auto previous = library.getGenreManager().getAllGenres();
+    const auto previous = library.getAllGenres();
     auto renamed = previous;
     const auto it = std::find_if (renamed.begin(), renamed.end(), [&] (const GenreDefinition& g) { return g.name == oldName; });
     if (it != renamed.end())
@@ -222,7 +221,7 @@ void CollectionEditing::showCollectionContextMenu (int row)
             [safe = juce::WeakReference<CollectionEditing> (&e), gone = e.closedFlag] (bool ok)
             {
                 if (ok && ! gone->load() && safe != nullptr)
-                    safe->library.watchedFolders().clearRecentCollection();
+                    safe->library.clearRecentCollection();
             });
     });
     actions.smart.showEditor = with ([] (CollectionEditing& e, const juce::String& id) { e.showSmartCollectionEditor (id); });
@@ -238,7 +237,7 @@ void CollectionEditing::showGenreEditor (const juce::String& genreName)
 {
     if (overlays.isOpen (OverlayTag::genreEditor))
         return;
-    auto& panel = overlays.showOverlay (OverlayTag::genreEditor, std::make_unique<GenreEditorPanel> (library.getGenreManager(), library));
+    auto& panel = overlays.showOverlay (OverlayTag::genreEditor, std::make_unique<GenreEditorPanel> (library));
     if (genreName.isNotEmpty())
         for (size_t i = 0; i < panel.model().getGenres().size(); ++i)
             if (panel.model().getGenres()[i].name == genreName)

@@ -674,7 +674,7 @@ void SidebarController::wireRootPresence()
 {
     RootPresence::Hooks hooks;
     hooks.rootNode = [this] { return folderRefresh->rootNode(); };
-    hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { library.watchedFolders().setWatchedFolderOnline (id, online); };
+    hooks.setWatchedFolderOnline = [this] (juce::int64 id, bool online) { library.setWatchedFolderOnline (id, online); };
     hooks.repaintTree = [this] { folderTree->repaint(); };
     hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
     hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.folders.isNetworkPath (p); };
@@ -738,7 +738,7 @@ void SidebarController::updateSectionButtons()
 {
     if (folderAddButton == nullptr)
         return;
-    const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.getConnection() != nullptr;
+    const bool databaseOpen = juce::MessageManager::existsAndIsCurrentThread() && library.isLibraryOpen();
     folderAddButton->setEnabled (databaseOpen && ! addFolderChooserOpen);
 
     const size_t selected = folderSelection.folderIds.size() + folderSelection.folderPathPrefixes.size();
@@ -1032,7 +1032,7 @@ void SidebarController::pinFolderPathToTop (const juce::String& path)
 
 void SidebarController::revealFolder (const juce::File& folder) { revealInFinder (folder); }
 void SidebarController::copyFolderPath (const juce::String& path) { juce::SystemClipboard::copyTextToClipboard (path); }
-void SidebarController::scanFolder (const juce::File& folder, juce::int64 id) { library.watchedFolders().requestLibraryFolderScan (folder, id); }
+void SidebarController::scanFolder (const juce::File& folder, juce::int64 id) { library.requestFolderScan (folder, id); }
 void SidebarController::changeFolderLocation (juce::int64 id, const juce::File& folder) { beginFolderRelocate (id, folder, true); }
 void SidebarController::renameFilesInFolder (const juce::String& path) { commands.perform (command::OpenBatchRenameForFolder { path }); }
 void SidebarController::exportFolderWithChanges (const juce::File& folder) { commands.perform (command::ExportFolderWithChanges { folder }); }
@@ -1044,7 +1044,7 @@ void SidebarController::transposeFilesInFolder (const juce::String& path, int ac
 
 void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)
 {
-    if (! library.watchedFolders().includeSubfolders (folderId, paths))
+    if (! library.includeSubfolders (folderId, paths))
         return;
     const auto text = paths.size() != 1 ? TRANS ("%d folders are back in the library").replace ("%d", juce::String (paths.size()))
                                         : TRANS ("Back in the library: %s").replace ("%s", juce::File (paths[0]).getFileName());
@@ -1283,7 +1283,7 @@ void SidebarController::showAddFolderDialog()
 void SidebarController::addFolderFromPath (const juce::File& folder)
 {
     using Status = quillo::master::AddFolderStatus;
-    const auto result = library.watchedFolders().addWatchedFolder (folder);
+    const auto result = library.addWatchedFolder (folder);
     switch (result.status)
     {
         case Status::Added: showReceipt (TRANS ("Folder added.")); break;
