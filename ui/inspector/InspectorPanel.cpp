@@ -364,17 +364,17 @@ void InspectorPanel::paint (juce::Graphics& g)
     drawLabel (g, title, layout.title, 16.0f, true, 0xffff8c00, juce::Justification::centredLeft, true);
     if (! layout.folderRow.isEmpty() && record.filePath.isNotEmpty())
         InspectorPainting::paintBreadcrumb (g, layout.folderRow, record.filePath, revealRowHover);
-    InspectorPainting::paintMetaLine (g, layout.metaRow, InspectorPainting::buildMetaChips (record, state.getRangeText()), layout.metaAsList);
+    InspectorPainting::paintMetaLine (g, layout.metaRow, InspectorPainting::buildMetaChips (record, state.getRangeText()), layout.fit.metaAsList);
     FileTableCells::paintRatingStars (g, layout.stars, state.getRating(), juce::Colour (0xff5a5a5a), 0.42f, starHoverShown());
     drawLabel (g, juce::translate ("Comments").toUpperCase(), layout.commentsLabel, 8.0f, false, 0xff8a8a8a,
                juce::Justification::centredLeft, false);
-    if (layout.labelsShown)
+    if (layout.fit.labelsShown)
     {
         drawLabel (g, "TRANSFORM", layout.transformLabel, 8.0f, false, 0xa68a8a8a, juce::Justification::centredLeft, false);
         drawLabel (g, juce::translate ("Play").toUpperCase(), layout.playLabel, 8.0f, false, 0xa68a8a8a,
                    juce::Justification::centredLeft, false);
     }
-    paintPills (layout.pills, layout.iconPills);
+    paintPills (layout.pills, layout.fit.iconPills);
     if (state.keyShiftBadgeShown() && ! layout.pills[0].isEmpty())
         InspectorPainting::paintKeyShiftBadge (g, state.getKeyShiftBadge(), layout.pills[0], layout.bottomBar.getX());
 
@@ -424,7 +424,7 @@ void InspectorPanel::layoutControls()
 
     const auto layout = computeExpandedLayout();
     const bool hasFile = state.hasFile(), collapsed = state.isCollapsed();
-    const bool showThumbnail = hasFile && ! collapsed && ! layout.narrow && ! layout.thumbnail.isEmpty();
+    const bool showThumbnail = hasFile && ! collapsed && ! layout.fit.narrow && ! layout.thumbnail.isEmpty();
     thumbnail.setVisible (showThumbnail);
     thumbnail.setBounds (showThumbnail ? layout.thumbnail : juce::Rectangle<int>());
 
