@@ -1,10 +1,9 @@
 #pragma once
 
 #include "library/records/FileRecord.h"
+#include "ui/inspector/InspectorLayout.h"
 
 #include <juce_core/juce_core.h>
-
-#include <array>
 
 namespace quillo::ui
 {
@@ -18,7 +17,6 @@ public:
     using FileRecord = LibraryBrowse::FileRecord;
 
     static constexpr int maxCommentLength = 500;
-    static constexpr std::array<double, 5> speedFactors { 0.25, 0.5, 1.0, 2.0, 4.0 };
 
     //==== The file ===============================================================
     void setFile (const FileRecord& record, int rating, juce::int64 fileStamp);
@@ -73,7 +71,7 @@ public:
     int getSpeedIndex() const noexcept { return speedIndex; }
     void setSpeedIndex (int index) noexcept { speedIndex = juce::jlimit (0, 4, index); }
     void cycleSpeed() noexcept { speedIndex = (speedIndex + 1) % 5; }
-    double speedFactor() const noexcept { return speedFactors[(size_t) speedIndex]; }
+    double speedFactor() const noexcept { return InspectorLayout::kSpeedFactors[(size_t) speedIndex]; }
 
     bool isBpmFieldShown() const noexcept { return bpmFieldShown; }
     // True when that changed.

@@ -36,7 +36,6 @@ public:
 
     using SpeedCycleChip = quillo::ui::SpeedCycleChip;
     using MidiLearnIconButton = quillo::ui::MidiLearnIconButton;
-    static constexpr auto kSpeedFactors = InspectorLayout::kSpeedFactors;
 
     static constexpr int maxCommentLength = InspectorModel::maxCommentLength;
     static constexpr int minThumbnailWidth = 330;
