@@ -36,8 +36,8 @@ void BatchRenamePreview5000 (benchmark::State& state)
     dialog.setInputs (inputsOf (5000));
     for (auto _ : state)
     {
-        dialog.previewList.onToggleRow (0); // recomputes at once
-        benchmark::DoNotOptimize (dialog.preview.renameCount);
+        dialog.getPreviewList().onToggleRow (0); // recomputes at once
+        benchmark::DoNotOptimize (dialog.model().getPreview().renameCount);
     }
 }
 // The rules' share of the same recompute, without the dialog's rows.

@@ -91,7 +91,7 @@ void BM_SelectedFileRefresh (benchmark::State& state)
             revision = windowModel.selection().previewRevision();
         }
         benchmark::DoNotOptimize (taken);
-        inspector.rangePool.stop (-1);
+        inspector.stopRangeReads();
     }
     home.deleteRecursively();
 }

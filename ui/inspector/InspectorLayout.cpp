@@ -93,22 +93,22 @@ Expanded computeExpanded (const Inputs& in)
     e.bottomBar = { 0, B, W, bh };
     const int cw = juce::jmax (W - 16, 0), ch = juce::jmax (B - 16, 0);
     e.content = { 8, 8, cw, ch };
-    e.narrow = W < kNarrowBelowWidth;
+    e.fit.narrow = W < kNarrowBelowWidth;
 
-    int tw = e.narrow ? 0 : (W - 16 < 380 ? 160 : juce::jmin (cw, 510) - 220);
+    int tw = e.fit.narrow ? 0 : (W - 16 < 380 ? 160 : juce::jmin (cw, 510) - 220);
     tw = juce::jmin (tw, cw);
     const int colH = juce::jmax (ch + 8, 0), hh = juce::jmin (colH, 18);
     e.chevronSlot = { 6, 0, 20, hh };
     e.headerLabel = { 8 + juce::jmin (tw, 22), 0, tw - juce::jmin (tw, 22), hh };
     e.thumbnail = { 8, hh, tw, colH - hh };
-    if (e.narrow)
+    if (e.fit.narrow)
     {
         e.chevronSlot = { 6, 0, 20, 18 };
         e.headerLabel = { 28, 0, juce::jmax (W - 16, 28) - 28, 18 };
     }
 
     int rx, ry, rw, rh;
-    if (e.narrow)
+    if (e.fit.narrow)
     {
         rx = 8, ry = 26, rw = cw, rh = juce::jmax (B - 16, 18) - 18;
     }
@@ -123,9 +123,9 @@ Expanded computeExpanded (const Inputs& in)
     const int folderY = col.y;
     e.folderRow = { rx, folderY, rw, col.take (rw < 214 ? 20 : 16) };
     col.take (6);
-    e.metaAsList = rw >= 214;
+    e.fit.metaAsList = rw >= 214;
     Rect notesArea;
-    if (! e.metaAsList)
+    if (! e.fit.metaAsList)
     {
         if (W >= 230)
         {
@@ -168,54 +168,54 @@ Expanded computeExpanded (const Inputs& in)
     for (int i = 0; i < 4; ++i)
         P += transformPillWidth (i, false);
     const int bw = in.bpmFieldShown ? bpmBoxWidth() + 4 : 0;
-    const int sw = e.narrow ? 0 : speedCycleWidth() + 4;
+    const int sw = e.fit.narrow ? 0 : speedCycleWidth() + 4;
     int need = (lw + 64) + (P + 12) + (tw0 + pw0 + 12) + bw + sw + 9;
-    e.labelsShown = need <= A;
-    if (! e.labelsShown)
+    e.fit.labelsShown = need <= A;
+    if (! e.fit.labelsShown)
         need -= tw0 + pw0 + 12;
     const bool tempoPlaced = in.bpmFieldShown && need <= A;
     if (in.bpmFieldShown && need > A)
         need -= bw;
-    e.autoPlayCompact = need > A;
-    if (e.autoPlayCompact)
+    e.fit.autoPlayCompact = need > A;
+    if (e.fit.autoPlayCompact)
         need -= lw + 8;
-    e.iconPills = need > A;
-    if (e.iconPills)
+    e.fit.iconPills = need > A;
+    if (e.fit.iconPills)
         need = need - (P + 12) + 108;
     if (need > A)
     {
-        e.midiLearnShown = false;
+        e.fit.midiLearnShown = false;
         need -= 33;
     }
     if (need > A)
     {
-        e.autoPlayShown = false;
-        need -= e.autoPlayCompact ? 56 : lw + 64;
+        e.fit.autoPlayShown = false;
+        need -= e.fit.autoPlayCompact ? 56 : lw + 64;
     }
     if (need > A)
-        e.pillsShown = false;
+        e.fit.pillsShown = false;
 
     Row row { 8, cw, B + (bh - 18) / 2 };
-    if (e.midiLearnShown)
+    if (e.fit.midiLearnShown)
     {
         const int b = juce::jmin (row.remaining, 24);
         e.midiLearnButton = { 8 + row.remaining - b - (24 - b) / 2, B + (bh - 20) / 2, 24, 20 };
         row.remaining -= b;
         row.remaining -= juce::jmin (row.remaining, 9);
     }
-    if (e.labelsShown)
+    if (e.fit.labelsShown)
         e.transformLabel = row.place (tw0 + 2, 4);
-    if (e.pillsShown)
+    if (e.fit.pillsShown)
         for (int i = 0; i < 4; ++i)
-            e.pills[(size_t) i] = row.place (transformPillWidth (i, e.iconPills), i == 3 ? 9 : 4);
-    if (e.labelsShown)
+            e.pills[(size_t) i] = row.place (transformPillWidth (i, e.fit.iconPills), i == 3 ? 9 : 4);
+    if (e.fit.labelsShown)
         e.playLabel = row.place (pw0 + 2, 4);
-    if (! e.narrow)
+    if (! e.fit.narrow)
         e.speedChip = row.place (speedCycleWidth(), 4);
     if (tempoPlaced)
         e.tempoBox = row.place (bpmBoxWidth(), 4);
-    if (e.autoPlayShown)
-        e.autoPlayPill = row.place (autoPlayPillWidth (in.autoPlayLabel, e.autoPlayCompact), 0);
+    if (e.fit.autoPlayShown)
+        e.autoPlayPill = row.place (autoPlayPillWidth (in.autoPlayLabel, e.fit.autoPlayCompact), 0);
     return e;
 }
 

@@ -13,15 +13,22 @@ using Rect = juce::Rectangle<int>;
 // Narrower than this the expanded inspector drops its thumbnail for one column.
 inline constexpr int kNarrowBelowWidth = 330;
 
+// What the width leaves room for: one column, the meta line as a list, and the
+// bottom bar's parts, which go in a fixed order as it narrows.
+struct Fit
+{
+    bool narrow = false;
+    bool metaAsList = false, iconPills = false, labelsShown = true, autoPlayCompact = false;
+    bool midiLearnShown = true, autoPlayShown = true, pillsShown = true;
+};
+
 struct Expanded
 {
     Rect content, bottomBar, chevronSlot, headerLabel, thumbnail, title, stars, folderRow, metaRow, commentsLabel, notes;
     Rect transformLabel, playLabel;
     std::array<Rect, 4> pills; // Key Shift, Chord Fit, Groove, Drum Map
     Rect autoPlayPill, midiLearnButton, speedChip, tempoBox;
-    bool narrow = false;
-    bool metaAsList = false, iconPills = false, labelsShown = true, autoPlayCompact = false;
-    bool midiLearnShown = true, autoPlayShown = true, pillsShown = true;
+    Fit fit;
 };
 
 struct TitleRow

@@ -17,11 +17,6 @@ namespace quillo::ui
 {
 namespace
 {
-juce::String firstCharacters (const juce::String& text)
-{
-    return text.substring (0, InspectorPanel::maxCommentLength);
-}
-
 juce::Path autoplayIcon (juce::Rectangle<float> r)
 {
     auto path = juce::Drawable::parseSVGPath (
@@ -103,11 +98,11 @@ InspectorPanel::InspectorPanel()
     }
 
     speedChip.setTooltip (juce::translate ("Click to cycle audition speed. Right-click to choose a speed."));
-    speedChip.setButtonText (InspectorLayout::speedChipLabels()[(size_t) speedIndex]);
+    speedChip.setButtonText (InspectorLayout::speedChipLabels()[(size_t) state.getSpeedIndex()]);
     speedChip.setSelected (true);
     speedChip.onClick = [this]
     {
-        speedIndex = (speedIndex + 1) % 5;
+        state.cycleSpeed();
         applySpeed();
     };
     speedChip.onRightClick = [this] { showSpeedMenu(); };
@@ -165,7 +160,7 @@ InspectorPanel::~InspectorPanel()
 
 void InspectorPanel::resized()
 {
-    if (collapsed)
+    if (state.isCollapsed())
         hideDetailedChildren();
     // Collapsed, this still puts Autoplay into the summary.
     layoutControls();
@@ -195,7 +190,7 @@ void InspectorPanel::mouseExit (const juce::MouseEvent&)
 
 void InspectorPanel::mouseDown (const juce::MouseEvent& e)
 {
-    if (collapsed && hasFile && InspectorLayout::contains (computeCollapsedSummaryRects().playDisc, e.getPosition()))
+    if (state.isCollapsed() && state.hasFile() && InspectorLayout::contains (computeCollapsedSummaryRects().playDisc, e.getPosition()))
     {
         collapsedPlayPressed = true;
         repaint();
@@ -209,20 +204,20 @@ void InspectorPanel::mouseUp (const juce::MouseEvent& e)
         collapsedPlayPressed = false;
         repaint();
     }
-    if (! hasFile)
+    if (! state.hasFile())
         return;
     const auto p = e.getPosition();
     auto rate = [this, &p] (juce::Rectangle<int> stars)
     {
-        const int newRating = InspectorLayout::ratingForStarClick (stars, p.x, rating);
+        const int newRating = InspectorLayout::ratingForStarClick (stars, p.x, state.getRating());
         if (newRating < 0)
             return;
         clickedStar = InspectorLayout::starIndexAt (stars, p);
         repaint();
         if (onRatingChanged)
-            onRatingChanged (record.id, newRating);
+            onRatingChanged (state.getRecord().id, newRating);
     };
-    if (collapsed)
+    if (state.isCollapsed())
     {
         const auto summary = computeCollapsedSummaryRects();
         if (InspectorLayout::contains (summary.playDisc, p))
@@ -237,8 +232,8 @@ void InspectorPanel::mouseUp (const juce::MouseEvent& e)
         return;
     }
     const auto layout = computeExpandedLayout();
-    if (InspectorLayout::contains (layout.folderRow, p) && record.filePath.isNotEmpty())
-        revealInFinder (juce::File (record.filePath));
+    if (InspectorLayout::contains (layout.folderRow, p) && state.getRecord().filePath.isNotEmpty())
+        revealInFinder (juce::File (state.getRecord().filePath));
     else if (const int k = InspectorLayout::pillIndexAt (layout.pills, p); k >= 0)
         handleTransformToggleClick (k, false);
     else if (InspectorLayout::contains (layout.stars, p))
@@ -260,8 +255,8 @@ juce::String InspectorPanel::transformPillTooltip (int index) const
 {
     const int tool = pillTools[juce::jlimit (0, 3, index)];
     juce::String text = ToolText::name (tool);
-    if (index == 0 && keyShiftBadgeShown && keyShiftBadge.isNotEmpty())
-        text = juce::translate ("Key Shift: %KEY%").replace ("%KEY%", keyShiftBadge);
+    if (index == 0 && state.keyShiftBadgeShown())
+        text = juce::translate ("Key Shift: %KEY%").replace ("%KEY%", state.getKeyShiftBadge());
     const auto description = ToolText::description (tool);
     if (description.isNotEmpty())
         text << "\n" << description;
@@ -275,10 +270,11 @@ juce::String InspectorPanel::getTooltip()
 
 juce::String InspectorPanel::tooltipAt (juce::Point<int> p) const
 {
-    if (! hasFile)
+    if (! state.hasFile())
         return {};
+    const auto& record = state.getRecord();
     const juce::File file (record.filePath);
-    if (collapsed)
+    if (state.isCollapsed())
     {
         const auto summary = computeCollapsedSummaryRects();
         if (const int k = InspectorLayout::pillIndexAt (summary.pills, p); k >= 0)
@@ -309,7 +305,9 @@ void InspectorPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff3a3a3a));
     g.drawRect (getLocalBounds(), 1);
     const int w = getWidth(), h = getHeight();
-    const auto title = juce::File (record.filePath).getFileNameWithoutExtension();
+    const auto& record = state.getRecord();
+    const bool hasFile = state.hasFile();
+    const auto title = state.fileTitle();
     auto paintPills = [&] (const std::array<juce::Rectangle<int>, 4>& pills, bool icons)
     {
         for (int k = 0; k < 4; ++k)
@@ -325,7 +323,7 @@ void InspectorPanel::paint (juce::Graphics& g)
         }
     };
 
-    if (collapsed)
+    if (state.isCollapsed())
     {
         if (! hasFile)
         {
@@ -336,14 +334,14 @@ void InspectorPanel::paint (juce::Graphics& g)
         }
         const auto summary = computeCollapsedSummaryRects();
         const float phase = (float) std::fmod (juce::Time::getMillisecondCounter() / 1100.0, 1.0);
-        ThumbnailGutter::paintHeroDisc (g, summary.playDisc, auditionPlaying, true, collapsedPlayHover, collapsedPlayPressed,
-                                        auditionPlaying, waitingForLaunch, phase);
+        ThumbnailGutter::paintHeroDisc (g, summary.playDisc, state.isAuditionPlaying(), true, collapsedPlayHover, collapsedPlayPressed,
+                                        state.isAuditionPlaying(), state.isWaitingForLaunch(), phase);
         drawLabel (g, title, summary.title, 11.0f, true, 0xffff8c00, juce::Justification::centredLeft, true);
         if (! summary.metaText.isEmpty())
             drawLabel (g, buildCollapsedMetaString(), summary.metaText, 11.0f, false, 0xffe8e8e8,
                        juce::Justification::centredLeft, false);
         paintPills (summary.pills, false);
-        FileTableCells::paintRatingStars (g, summary.stars, rating, juce::Colour (0xff5a5a5a), 0.30f, starHoverShown());
+        FileTableCells::paintRatingStars (g, summary.stars, state.getRating(), juce::Colour (0xff5a5a5a), 0.30f, starHoverShown());
         return;
     }
 
@@ -366,19 +364,19 @@ void InspectorPanel::paint (juce::Graphics& g)
     drawLabel (g, title, layout.title, 16.0f, true, 0xffff8c00, juce::Justification::centredLeft, true);
     if (! layout.folderRow.isEmpty() && record.filePath.isNotEmpty())
         InspectorPainting::paintBreadcrumb (g, layout.folderRow, record.filePath, revealRowHover);
-    InspectorPainting::paintMetaLine (g, layout.metaRow, InspectorPainting::buildMetaChips (record, rangeText), layout.metaAsList);
-    FileTableCells::paintRatingStars (g, layout.stars, rating, juce::Colour (0xff5a5a5a), 0.42f, starHoverShown());
+    InspectorPainting::paintMetaLine (g, layout.metaRow, InspectorPainting::buildMetaChips (record, state.getRangeText()), layout.fit.metaAsList);
+    FileTableCells::paintRatingStars (g, layout.stars, state.getRating(), juce::Colour (0xff5a5a5a), 0.42f, starHoverShown());
     drawLabel (g, juce::translate ("Comments").toUpperCase(), layout.commentsLabel, 8.0f, false, 0xff8a8a8a,
                juce::Justification::centredLeft, false);
-    if (layout.labelsShown)
+    if (layout.fit.labelsShown)
     {
         drawLabel (g, "TRANSFORM", layout.transformLabel, 8.0f, false, 0xa68a8a8a, juce::Justification::centredLeft, false);
         drawLabel (g, juce::translate ("Play").toUpperCase(), layout.playLabel, 8.0f, false, 0xa68a8a8a,
                    juce::Justification::centredLeft, false);
     }
-    paintPills (layout.pills, layout.iconPills);
-    if (keyShiftBadgeShown && keyShiftBadge.isNotEmpty() && ! layout.pills[0].isEmpty())
-        InspectorPainting::paintKeyShiftBadge (g, keyShiftBadge, layout.pills[0], layout.bottomBar.getX());
+    paintPills (layout.pills, layout.fit.iconPills);
+    if (state.keyShiftBadgeShown() && ! layout.pills[0].isEmpty())
+        InspectorPainting::paintKeyShiftBadge (g, state.getKeyShiftBadge(), layout.pills[0], layout.bottomBar.getX());
 
     const auto box = layout.tempoBox;
     if (! box.isEmpty())
@@ -388,7 +386,7 @@ void InspectorPanel::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff3a3a3a));
         g.drawRoundedRectangle (box.toFloat(), 3.0f, 1.0f);
         if (! bpmField.isVisible())
-            drawLabel (g, juce::String ((juce::int64) std::nearbyint (effectiveBpm)) + " BPM", box, 11.0f, false, 0xffe8e8e8,
+            drawLabel (g, juce::String ((juce::int64) std::nearbyint (state.getEffectiveBpm())) + " BPM", box, 11.0f, false, 0xffe8e8e8,
                        juce::Justification::centred, false);
         if (fileTagShown() && ! bpmField.isBeingEdited())
             drawLabel (g, juce::translate ("File").toUpperCase(), { box.getX() + 5, box.getY(), juce::jmax (box.getWidth() - 10, 0), box.getHeight() },
@@ -398,18 +396,18 @@ void InspectorPanel::paint (juce::Graphics& g)
 
 InspectorLayout::Expanded InspectorPanel::computeExpandedLayout() const
 {
-    return InspectorLayout::computeExpanded ({ getWidth(), getHeight(), bpmFieldShown, autoPlayToggle.label });
+    return InspectorLayout::computeExpanded ({ getWidth(), getHeight(), state.isBpmFieldShown(), autoPlayToggle.label });
 }
 
 InspectorLayout::Collapsed InspectorPanel::computeCollapsedSummaryRects() const
 {
-    return InspectorLayout::computeCollapsed ({ getWidth(), getHeight(), bpmFieldShown, autoPlayToggle.label }, collapsed,
-                                              buildCollapsedMetaString(), juce::File (record.filePath).getFileNameWithoutExtension());
+    return InspectorLayout::computeCollapsed ({ getWidth(), getHeight(), state.isBpmFieldShown(), autoPlayToggle.label }, state.isCollapsed(),
+                                              state.collapsedMetaText(), state.fileTitle());
 }
 
 InspectorLayout::TitleRow InspectorPanel::splitTitleRow (juce::Rectangle<int> row) const
 {
-    return InspectorLayout::splitTitleRow ({ getWidth(), getHeight(), bpmFieldShown, autoPlayToggle.label }, row);
+    return InspectorLayout::splitTitleRow ({ getWidth(), getHeight(), state.isBpmFieldShown(), autoPlayToggle.label }, row);
 }
 
 void InspectorPanel::layoutControls()
@@ -425,7 +423,8 @@ void InspectorPanel::layoutControls()
         place (*toggle, {});
 
     const auto layout = computeExpandedLayout();
-    const bool showThumbnail = hasFile && ! collapsed && ! layout.narrow && ! layout.thumbnail.isEmpty();
+    const bool hasFile = state.hasFile(), collapsed = state.isCollapsed();
+    const bool showThumbnail = hasFile && ! collapsed && ! layout.fit.narrow && ! layout.thumbnail.isEmpty();
     thumbnail.setVisible (showThumbnail);
     thumbnail.setBounds (showThumbnail ? layout.thumbnail : juce::Rectangle<int>());
 
@@ -442,18 +441,18 @@ void InspectorPanel::layoutControls()
 
     place (autoPlayToggle, layout.autoPlayPill);
     place (midiLearnButton, layout.midiLearnButton);
-    speedChip.setButtonText (InspectorLayout::speedChipLabels()[(size_t) juce::jlimit (0, 4, speedIndex)]);
+    speedChip.setButtonText (InspectorLayout::speedChipLabels()[(size_t) state.getSpeedIndex()]);
     if (! speedChip.selected)
         speedChip.setSelected (true);
     // A typed tempo is in force: the speed has no say.
-    speedChip.setEnabled (! customTempoActive);
+    speedChip.setEnabled (! state.isCustomTempoActive());
     place (speedChip, layout.speedChip);
-    auto tempoBox = bpmFieldShown ? layout.tempoBox : juce::Rectangle<int>();
+    auto tempoBox = state.isBpmFieldShown() ? layout.tempoBox : juce::Rectangle<int>();
     if (fileTagShown() && ! tempoBox.isEmpty())
         tempoBox.setWidth (juce::jmax (0, tempoBox.getWidth() - InspectorLayout::bpmFileTagWidth()));
     place (bpmField, tempoBox);
     if (bpmField.isVisible() && ! bpmField.isBeingEdited())
-        bpmField.setText (juce::String ((juce::int64) std::nearbyint (effectiveBpm)), juce::dontSendNotification);
+        bpmField.setText (juce::String ((juce::int64) std::nearbyint (state.getEffectiveBpm())), juce::dontSendNotification);
     if (layout.notes.getWidth() > 0 && layout.notes.getHeight() > 0)
     {
         place (notesEditor, layout.notes);
@@ -474,21 +473,20 @@ void InspectorPanel::showSpeedMenu()
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getLookAndFeel());
     for (int i = 0; i < 5; ++i)
-        menu.addItem (i + 1, InspectorLayout::speedChipLabels()[(size_t) i], true, i == speedIndex);
+        menu.addItem (i + 1, InspectorLayout::speedChipLabels()[(size_t) i], true, i == state.getSpeedIndex());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&speedChip),
                         [safe = juce::Component::SafePointer<InspectorPanel> (this)] (int result)
                         {
                             if (safe == nullptr || result <= 0)
                                 return;
-                            safe->speedIndex = juce::jmin (result - 1, 4);
+                            safe->state.setSpeedIndex (result - 1);
                             safe->applySpeed();
                         });
 }
 
 void InspectorPanel::applySpeed()
 {
-    speedIndex = juce::jlimit (0, 4, speedIndex);
-    const auto& label = InspectorLayout::speedChipLabels()[(size_t) speedIndex];
+    const auto& label = InspectorLayout::speedChipLabels()[(size_t) state.getSpeedIndex()];
     if (speedChip.getButtonText() != label)
     {
         speedChip.setButtonText (label);
@@ -497,51 +495,33 @@ void InspectorPanel::applySpeed()
     if (! speedChip.selected)
         speedChip.setSelected (true);
     if (onSpeedChanged)
-        onSpeedChanged (kSpeedFactors[(size_t) speedIndex]);
+        onSpeedChanged (state.speedFactor());
     layoutControls();
     repaint();
 }
 
 void InspectorPanel::setEffectiveBpm (double bpm)
 {
-    if (bpm <= 0.0)
-        bpm = 120.0;
-    if (std::abs (bpm - effectiveBpm) < 0.5)
+    if (! state.setEffectiveBpm (bpm))
         return;
-    effectiveBpm = bpm;
     if (bpmField.isVisible() && ! bpmField.isBeingEdited())
-        bpmField.setText (juce::String ((juce::int64) std::nearbyint (effectiveBpm)), juce::dontSendNotification);
+        bpmField.setText (juce::String ((juce::int64) std::nearbyint (state.getEffectiveBpm())), juce::dontSendNotification);
     repaint();
 }
 
 void InspectorPanel::setCustomActive (bool custom)
 {
-    if (customTempoKnown && custom == customTempoActive)
+    if (! state.setCustomTempo (custom))
         return;
-    customTempoKnown = true;
-    customTempoActive = custom;
     bpmField.setColour (juce::Label::textColourId, juce::Colour (custom ? 0xffff8c00 : 0xff8a8a8a));
     applyBpmClearHint();
     layoutControls();
     repaint();
 }
 
-bool InspectorPanel::fileTagShown() const
-{
-    return tempoHintKnown && tempoHintSource == 1 && bpmFieldShown && ! customTempoActive && record.tempo >= 1;
-}
-
 void InspectorPanel::applyBpmClearHint()
 {
-    const char* hint = "Playback tempo in BPM. Type a value to use a fixed tempo.";
-    if (tempoHintSource == 0)
-        hint = "Playback tempo in BPM. Clear the field to follow the host tempo.";
-    else if (customTempoActive)
-        hint = tempoHintSource == 1 ? "Playback tempo in BPM. Clear the field to use the tempo of the file."
-                                    : "Playback tempo in BPM. Clear the field to play at 120 BPM.";
-    else if (tempoHintSource == 1 && tempoHintKnown && bpmFieldShown && record.tempo > 0)
-        hint = "Playback tempo in BPM. The tempo comes from the selected file. Type a value to use a fixed tempo instead.";
-    bpmField.setTooltip (juce::translate (hint));
+    bpmField.setTooltip (juce::translate (state.bpmHint()));
 }
 
 void InspectorPanel::resetHover()
@@ -558,14 +538,14 @@ void InspectorPanel::updateHover (juce::Point<int> position)
 {
     int pill = -1, star = -1;
     bool reveal = false, disc = false;
-    if (hasFile && ! collapsed)
+    if (state.hasFile() && ! state.isCollapsed())
     {
         const auto layout = computeExpandedLayout();
-        reveal = InspectorLayout::contains (layout.folderRow, position) && record.filePath.isNotEmpty();
+        reveal = InspectorLayout::contains (layout.folderRow, position) && state.getRecord().filePath.isNotEmpty();
         star = InspectorLayout::starIndexAt (layout.stars, position);
         pill = InspectorLayout::pillIndexAt (layout.pills, position);
     }
-    else if (hasFile)
+    else if (state.hasFile())
     {
         const auto summary = computeCollapsedSummaryRects();
         disc = InspectorLayout::contains (summary.playDisc, position);
@@ -589,8 +569,9 @@ void InspectorPanel::updateGutterButtons()
 {
     std::vector<ThumbnailGutter::ButtonConfig> buttons (3);
     auto& play = buttons[0];
-    play.id = auditionPlaying ? "stop" : "play";
-    play.label = auditionPlaying ? "Stop" : "Play";
+    const bool playing = state.isAuditionPlaying(), hasFile = state.hasFile();
+    play.id = playing ? "stop" : "play";
+    play.label = playing ? "Stop" : "Play";
     play.tooltip = juce::translate ("Play / stop audition");
     play.hero = true;
     play.enabled = hasFile;
@@ -611,8 +592,8 @@ void InspectorPanel::updateGutterButtons()
     drag.id = "drag";
     drag.label = "Drag MIDI file to DAW or desktop";
     drag.tooltip = juce::translate ("Drag to DAW");
-    const juce::File file (record.filePath);
-    drag.enabled = hasFile && record.filePath.isNotEmpty() && file.existsAsFile();
+    const auto& path = state.getRecord().filePath;
+    drag.enabled = hasFile && path.isNotEmpty() && juce::File (path).existsAsFile();
     drag.onDrag = [this]
     {
         if (onDragFile)
@@ -620,12 +601,29 @@ void InspectorPanel::updateGutterButtons()
     };
 
     thumbnail.setGutterButtons (std::move (buttons));
-    thumbnail.gutter.setPlaying (auditionPlaying && hasFile);
+    thumbnail.gutter.setPlaying (playing && hasFile);
+}
+
+void InspectorPanel::showAuditionPlaying (bool playing)
+{
+    state.setAuditionPlaying (playing);
+}
+
+void InspectorPanel::showWaitingForLaunch (bool waiting)
+{
+    state.setWaitingForLaunch (waiting);
+}
+
+void InspectorPanel::setRating (int stars)
+{
+    state.setRating (juce::jlimit (0, 5, stars));
+    repaint();
 }
 
 void InspectorPanel::openDetail()
 {
-    if (! onOpenDetail || ! hasFile || record.filePath.isEmpty())
+    const auto& record = state.getRecord();
+    if (! onOpenDetail || ! state.hasFile() || record.filePath.isEmpty())
         return;
     std::optional<NotePattern> pattern;
     if (thumbnail.hasPattern)
@@ -642,17 +640,15 @@ void InspectorPanel::setFile (const FileRecord& newRecord, int newRating, juce::
 {
     saveNotes();
     resetHover();
-    record = newRecord;
-    rating = newRating;
-    fileStamp = newFileStamp;
-    hasFile = record.found;
+    state.setFile (newRecord, newRating, newFileStamp);
+    const auto& record = state.getRecord();
 
     thumbnail.file = juce::File (record.filePath);
     thumbnail.displayName.clear();
     std::optional<NotePattern> cached;
-    if (hasFile && patternCache != nullptr)
+    if (state.hasFile() && patternCache != nullptr)
     {
-        patternCache->request (record.id, record.filePath, fileStamp);
+        patternCache->request (record.id, record.filePath, state.getFileStamp());
         if (const auto* ready = patternCache->getReady (record.id))
             cached = *ready;
     }
@@ -661,13 +657,12 @@ void InspectorPanel::setFile (const FileRecord& newRecord, int newRating, juce::
     setNotesText (record.description);
     applyBpmClearHint();
     updateGutterButtons();
-    if (collapsed)
+    if (state.isCollapsed())
         hideDetailedChildren();
     layoutControls();
     repaint();
 
-    rangeKeyShown.clear();
-    rangeKeyRequested.clear();
+    state.forgetRangeRequest();
     recomputeRange();
 
     if (isMouseOver (true))
@@ -680,10 +675,7 @@ void InspectorPanel::clearFile()
 {
     saveNotes();
     resetHover();
-    record = FileRecord {};
-    rating = 0;
-    fileStamp = 0;
-    hasFile = false;
+    state.clearFile();
     thumbnail.setVisible (false);
     thumbnail.displayName.clear();
     thumbnail.file = juce::File();
@@ -693,47 +685,42 @@ void InspectorPanel::clearFile()
     thumbnail.setLoopRegion (0.0, 1.0, false); // left alone while a loop drag is under way
     setNotesText ({});
     updateGutterButtons();
-    if (collapsed)
+    if (state.isCollapsed())
     {
         hideDetailedChildren();
         layoutControls();
     }
     layoutControls();
     repaint();
-    ++rangeGeneration;
-    rangeKeyRequested.clear();
+    state.dropRangeReplies();
     recomputeRange();
 }
 
 void InspectorPanel::setNotesText (const juce::String& text)
 {
     const auto current = notesEditor.getText();
-    if (current.isNotEmpty() && current != savedNotes)
+    if (current.isNotEmpty() && current != state.getSavedNotes())
         saveNotes();
-    savedNotes = firstCharacters (text);
-    notesEditor.setText (savedNotes, juce::dontSendNotification);
+    notesEditor.setText (state.showNotes (text), juce::dontSendNotification);
 }
 
 void InspectorPanel::saveNotes()
 {
-    const auto text = firstCharacters (notesEditor.getText());
-    if (text == savedNotes || ! record.found || record.id <= 0)
+    if (! state.takeNotesEdit (notesEditor.getText()))
         return;
-    savedNotes = text;
     if (onNotesChanged)
-        onNotesChanged (record.id, text);
+        onNotesChanged (state.getRecord().id, state.getSavedNotes());
 }
 
 void InspectorPanel::setCollapsed (bool shouldCollapse)
 {
-    if (collapsed == shouldCollapse)
+    if (! state.setCollapsed (shouldCollapse))
         return;
-    collapsed = shouldCollapse;
     collapsedPlayHover = false;
     hoveredPill = -1;
     hoveredStar = -1;
     clickedStar = -1;
-    if (collapsed)
+    if (shouldCollapse)
     {
         revealRowHover = false;
         setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -741,7 +728,7 @@ void InspectorPanel::setCollapsed (bool shouldCollapse)
     }
     else
     {
-        thumbnail.setVisible (hasFile);
+        thumbnail.setVisible (state.hasFile());
     }
     resized();
     repaint();
@@ -767,30 +754,16 @@ void InspectorPanel::hideDetailedChildren()
         child->setVisible (false);
         child->setBounds ({});
     }
-    if (! (collapsed && hasFile))
+    if (! (state.isCollapsed() && state.hasFile()))
     {
         autoPlayToggle.setVisible (false);
         autoPlayToggle.setBounds ({});
     }
 }
 
-juce::String InspectorPanel::buildCollapsedMetaString() const
-{
-    juce::StringArray parts;
-    if (record.key.isNotEmpty())
-        parts.add (record.key);
-    if (record.duration > 0.0)
-        parts.add (juce::String ((int) record.duration) + " bar");
-    if (record.tempo > 0)
-        parts.add (juce::String (record.tempo) + " bpm");
-    if (rangeText.isNotEmpty() && rangeText != "-")
-        parts.add (rangeText);
-    return parts.joinIntoString ("   ");
-}
-
 juce::String InspectorPanel::rangeKey() const
 {
-    return record.filePath + "|" + juce::String (fileStamp) + "|" + juce::String (revisionProvider ? revisionProvider() : 0);
+    return state.rangeKey (revisionProvider ? revisionProvider() : 0);
 }
 
 bool InspectorPanel::anyTransformToggleOn() const
@@ -803,29 +776,23 @@ bool InspectorPanel::anyTransformToggleOn() const
 
 void InspectorPanel::recomputeRange()
 {
-    if (! hasFile)
+    if (! state.hasFile())
     {
-        rangeKeyRequested.clear();
-        if (rangeText != "-" || rangeKeyShown.isNotEmpty())
-        {
-            rangeText = "-";
-            rangeKeyShown.clear();
+        if (state.clearRange())
             repaint();
-        }
         return;
     }
     if (! transformProvider || ! revisionProvider)
         return;
     const auto key = rangeKey();
-    if (key == rangeKeyRequested)
+    if (state.isRangeRequested (key))
         return;
 
     const auto chain = transformProvider();
     const bool transformed = chain.semitones != 0 || anyTransformToggleOn();
-    const int generation = ++rangeGeneration;
-    rangeKeyRequested = key;
-    rangePool.addJob ([panel = this, flag = destroyedFlag, path = record.filePath, chain, generation, key,
-                       id = record.id, transformed]
+    const int generation = state.requestRange (key);
+    rangePool.addJob ([panel = this, flag = destroyedFlag, path = state.getRecord().filePath, chain, generation, key,
+                       id = state.getRecord().id, transformed]
     {
         auto read = ChainedFilePattern::read (path, chain, transformed);
         RangeReply reply { generation, key, read.rangeText, id, transformed, std::move (read.pattern) };
@@ -843,13 +810,11 @@ void InspectorPanel::recomputeRange()
 
 void InspectorPanel::applyRangeReply (RangeReply reply)
 {
-    if (reply.generation != rangeGeneration || reply.recordId != record.id)
+    if (! state.rangeArrived (reply.generation, reply.key, reply.rangeText, reply.recordId))
         return;
-    rangeText = reply.rangeText;
-    rangeKeyShown = reply.key;
-    if (hasFile)
+    if (state.hasFile())
     {
-        const NotePattern* raw = patternCache != nullptr ? patternCache->getReady (record.id) : nullptr;
+        const NotePattern* raw = patternCache != nullptr ? patternCache->getReady (state.getRecord().id) : nullptr;
         if (reply.transformed && reply.pattern.has_value())
         {
             auto& pattern = *reply.pattern;

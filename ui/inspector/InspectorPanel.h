@@ -4,6 +4,7 @@
 #include "core/midi/NotePattern.h"
 #include "library/records/FileRecord.h"
 #include "ui/inspector/InspectorLayout.h"
+#include "ui/inspector/InspectorModel.h"
 #include "ui/inspector/InspectorWidgets.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/session/ThumbLoopAccessor.h"
@@ -20,9 +21,10 @@ class NotePatternCache;
 
 namespace quillo::ui
 {
-// The window's panel for the one file selected in the browser: its record, rating and
-// comment, the pitch range and thumbnail through the window's chain, and the state the
-// painted controls read. The window owns one and sets its callbacks.
+// The window's panel for the one file selected in the browser: it draws an
+// InspectorModel (the record, rating and comment, the pitch range, the audition, the
+// speed and tempo) with the thumbnail through the window's chain, and hands input to
+// it. The window owns one and sets its callbacks.
 //
 // Threads: message thread, except the pitch-range job, which runs on rangePool with
 // copies of what it needs; its reply comes back through the message loop and is
@@ -34,9 +36,8 @@ public:
 
     using SpeedCycleChip = quillo::ui::SpeedCycleChip;
     using MidiLearnIconButton = quillo::ui::MidiLearnIconButton;
-    static constexpr auto kSpeedFactors = InspectorLayout::kSpeedFactors;
 
-    static constexpr int maxCommentLength = 500;
+    static constexpr int maxCommentLength = InspectorModel::maxCommentLength;
     static constexpr int minThumbnailWidth = 330;
 
     InspectorPanel();
@@ -61,7 +62,7 @@ public:
     void setNotesText (const juce::String& text);
     void saveNotes();
     void setCollapsed (bool shouldCollapse);
-    juce::String buildCollapsedMetaString() const;
+    juce::String buildCollapsedMetaString() const { return state.collapsedMetaText(); }
     void hideDetailedChildren();
     void recomputeRange();
     void layoutControls();
@@ -76,19 +77,48 @@ public:
     void setEffectiveBpm (double bpm);
     void setCustomActive (bool custom);
     // The field is narrowed for the "FILE" tag while the file's own tempo plays.
-    bool fileTagShown() const;
+    bool fileTagShown() const { return state.fileTagShown(); }
     // The key that decides whether the range must be read again.
     juce::String rangeKey() const;
     // Whether the thumbnail's loop is being dragged right now.
     bool isDraggingLoop() const noexcept { return thumbnail.loopDragMode != 0; }
+    // Pops the five speeds up at the chip, the current one ticked.
+    void showSpeedMenu();
+    // Takes the model's speed: the chip's label and look, onSpeedChanged, the layout.
+    void applySpeed();
+    // The audition as the panel shows it: the gutter's play button and the summary's disc.
+    void showAuditionPlaying (bool playing);
+    void showWaitingForLaunch (bool waiting);
+    void setRating (int stars);
+    void setKeyShiftBadge (const juce::String& badge) { state.setKeyShiftBadge (badge); }
+    void setBpmFieldShown (bool shown) { state.setBpmFieldShown (shown); }
+    // The tempo's source when none is typed (0 the host, 1 the file, 2 a fixed 120); true when that changed.
+    bool setTempoHint (int source, bool known = true) { return state.setTempoHint (source, known); }
+    void setPatternCache (::NotePatternCache* cache) noexcept { patternCache = cache; }
 
-    FileRecord record;
-    ::NotePatternCache* patternCache = nullptr;
-    int rating = 0;
-    juce::int64 fileStamp = 0;
-    bool hasFile = false;
-    juce::String savedNotes;
-    NoteThumbnailComponent thumbnail;
+    //==== What the panel shows ===================================================
+    InspectorModel& model() noexcept { return state; }
+    const InspectorModel& model() const noexcept { return state; }
+    NoteThumbnailComponent& getThumbnail() noexcept { return thumbnail; }
+    const NoteThumbnailComponent& getThumbnail() const noexcept { return thumbnail; }
+    juce::TextEditor& getNotesEditor() noexcept { return notesEditor; }
+    juce::Label& getBpmField() noexcept { return bpmField; }
+    SpeedCycleChip& getSpeedChip() noexcept { return speedChip; }
+    const SpeedCycleChip& getSpeedChip() const noexcept { return speedChip; }
+    MidiLearnIconButton& getMidiLearnButton() noexcept { return midiLearnButton; }
+    PillToggle& getAutoPlayToggle() noexcept { return autoPlayToggle; }
+    PillToggle& getDrumMapToggle() noexcept { return drumMapToggle; }
+    PillToggle& getGrooveToggle() noexcept { return grooveToggle; }
+    PillToggle& getChordFitToggle() noexcept { return chordFitToggle; }
+    PillToggle& getKeyShiftToggle() noexcept { return keyShiftToggle; }
+    int getHoveredPill() const noexcept { return hoveredPill; }
+    bool isRevealRowHovered() const noexcept { return revealRowHover; }
+    bool isPlayDiscPressed() const noexcept { return collapsedPlayPressed; }
+    // Range reads still queued or running.
+    int pendingRangeReads() const { return rangePool.getNumJobs(); }
+    // Waits for the range read under way and takes no more (the window's unload).
+    void stopRangeReads() { rangePool.stop (-1); }
+
     std::function<void()> onPlayToggle;
     std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> onOpenDetail;
     std::function<void (double)> onSeek;
@@ -97,49 +127,13 @@ public:
     std::function<void (double, double)> onLoopChanged;
     std::function<void()> onLoopReset;
     std::function<double (double)> snapPosition;
-    bool auditionPlaying = false;
-    bool waitingForLaunch = false;
-    bool collapsedPlayHover = false, collapsedPlayPressed = false;
-    quillo::ui::WindowWorkers::Lane rangePool { 1 };
-    std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
-    int rangeGeneration = 0;
-    juce::String rangeText { "-" };
-    juce::String rangeKeyShown, rangeKeyRequested;
     std::function<TransformChain()> transformProvider;
     std::function<int()> revisionProvider;
     std::function<void()> onDragFile;
-    PillToggle autoPlayToggle { "Autoplay", PillToggle::Chip };
-    PillToggle drumMapToggle { "Drum Map", PillToggle::Chip };
-    PillToggle grooveToggle { "Groove", PillToggle::Chip };
-    PillToggle chordFitToggle { "Chord Fit", PillToggle::Chip };
-    PillToggle keyShiftToggle { "Key Shift", PillToggle::Chip };
     std::function<void (bool)> onAutoplayChanged, onDrumMapToggled, onGrooveToggled, onChordFitToggled, onKeyShiftToggled;
     std::function<void (double)> onSpeedChanged;
     std::function<void (juce::Rectangle<int>)> onOpenMidiLearn;
-    juce::TextEditor notesEditor;
-    juce::String keyShiftBadge;
-    bool keyShiftBadgeShown = false;
-    int speedIndex = 2;
-    SpeedCycleChip speedChip;
-    MidiLearnIconButton midiLearnButton;
-    // Pops the five speeds up at the chip, the current one ticked.
-    void showSpeedMenu();
-    // Takes speedIndex: the chip's label and look, onSpeedChanged, the layout.
-    void applySpeed();
-    juce::Label bpmField;
-    bool bpmFieldShown = false, customTempoActive = false, customTempoKnown = false;
-    int tempoHintSource = 0;
-    bool tempoHintKnown = false;
-    int hoveredPill = -1, hoveredStar = -1;
-    // The star just clicked: while the pointer stays on it the stars show the rating the
-    // click gave, not what another click there would give.
-    int clickedStar = -1;
-    int starHoverShown() const noexcept { return hoveredStar == clickedStar ? -1 : hoveredStar; }
-    bool revealRowHover = false;
     std::function<void (double)> onBpmEdited;
-    double effectiveBpm = 120.0;
-    bool collapsed = false;
-    bool suppressNotesSave = false;
 
 private:
     // Key Shift, Chord Fit, Groove, Drum Map.
@@ -156,6 +150,29 @@ private:
     void applyRangeReply (RangeReply reply);
     bool anyTransformToggleOn() const;
     void resetHover();
+    int starHoverShown() const noexcept { return hoveredStar == clickedStar ? -1 : hoveredStar; }
+
+    InspectorModel state;
+    ::NotePatternCache* patternCache = nullptr;
+    NoteThumbnailComponent thumbnail;
+    bool collapsedPlayHover = false, collapsedPlayPressed = false;
+    quillo::ui::WindowWorkers::Lane rangePool { 1 };
+    std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
+    PillToggle autoPlayToggle { "Autoplay", PillToggle::Chip };
+    PillToggle drumMapToggle { "Drum Map", PillToggle::Chip };
+    PillToggle grooveToggle { "Groove", PillToggle::Chip };
+    PillToggle chordFitToggle { "Chord Fit", PillToggle::Chip };
+    PillToggle keyShiftToggle { "Key Shift", PillToggle::Chip };
+    juce::TextEditor notesEditor;
+    SpeedCycleChip speedChip;
+    MidiLearnIconButton midiLearnButton;
+    juce::Label bpmField;
+    int hoveredPill = -1, hoveredStar = -1;
+    // The star just clicked: while the pointer stays on it the stars show the rating the
+    // click gave, not what another click there would give.
+    int clickedStar = -1;
+    bool revealRowHover = false;
+    bool suppressNotesSave = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InspectorPanel)
 };

@@ -59,7 +59,7 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
     }
 
     auto& inspector = owner.inspector;
-    inspector.autoPlayToggle.setOn (owner.autoPlayEnabled && owner.autoPlayEnabled(), false);
+    inspector.getAutoPlayToggle().setOn (owner.autoPlayEnabled && owner.autoPlayEnabled(), false);
 
     // The last loaded row of the file wins (a cached page over the current rows).
     auto* model = owner.tableModel ? owner.tableModel() : nullptr;
@@ -108,10 +108,10 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
             selectionNote = selectionNoteFor (record);
     }
 
-    if (inspector.thumbnail.fileMissing != selectedFileMissing)
+    if (inspector.getThumbnail().fileMissing != selectedFileMissing)
     {
-        inspector.thumbnail.fileMissing = selectedFileMissing;
-        inspector.thumbnail.repaint();
+        inspector.getThumbnail().fileMissing = selectedFileMissing;
+        inspector.getThumbnail().repaint();
     }
     if (model != nullptr)
     {
@@ -146,7 +146,7 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
         if (const auto region = owner.store->findRegion (selectedFilePath))
             loop = { region->start, region->end, true };
     owner.selection.setLoopRegion (loop.start, loop.end, loop.active);
-    inspector.thumbnail.setLoopRegion (loop.start, loop.end, loop.active);
+    inspector.getThumbnail().setLoopRegion (loop.start, loop.end, loop.active);
 
     if (owner.updateAuditionUi)
         owner.updateAuditionUi();
@@ -195,7 +195,7 @@ void SelectedFileModel::loopChanged (juce::int64 selectedFileId, double start, d
     if (owner.store != nullptr)
         owner.store->setRegion (selectedFilePath, (float) start, (float) end);
     refreshPanelLoops();
-    owner.inspector.thumbnail.setLoopRegion (start, end, true);
+    owner.inspector.getThumbnail().setLoopRegion (start, end, true);
     setAuditionLoop (owner.audition, owner.auditionView, selectedFileId, end > start, start, end);
 }
 
@@ -205,7 +205,7 @@ void SelectedFileModel::loopReset (juce::int64 selectedFileId)
     if (owner.store != nullptr && selectedFilePath.isNotEmpty())
         owner.store->removeRegion (selectedFilePath);
     refreshPanelLoops();
-    owner.inspector.thumbnail.setLoopRegion (0.0, 1.0, false);
+    owner.inspector.getThumbnail().setLoopRegion (0.0, 1.0, false);
     setAuditionLoop (owner.audition, owner.auditionView, selectedFileId, false, 0.0, 1.0);
 }
 

@@ -22,15 +22,8 @@ const juce::Colour bright { 0xffe8e8e8 };
 const juce::Colour red { 0xffe04040 };
 const juce::Colour green { 0xff4caf50 };
 const juce::Colour line { 0xff3a3a3a };
-// More inputs than this recompute the preview once per quiet period instead of at once.
-constexpr size_t immediatePreviewLimit = 300;
 constexpr int previewQuietMs = 150;
 constexpr int stopButtonMinimum = 200;
-
-juce::String filesText (int n)
-{
-    return n == 1 ? juce::translate ("Rename 1 file") : juce::translate ("Rename %d files").replace ("%d", juce::String (n));
-}
 
 int textWidth (const juce::Font& font, const juce::String& text)
 {
@@ -52,19 +45,8 @@ int savedWidth (const juce::var& value, int fallback)
 }
 } // namespace
 
-juce::String remarkForNote (QuilloRename::RenameNote note)
-{
-    const auto text = QuilloRename::renameNoteRemark (note);
-    return text.isEmpty() ? text : juce::translate (text);
-}
-
-juce::String remarkForStatus (PlanStatus status)
-{
-    return QuilloRename::isConflict (status) ? juce::translate (QuilloRename::planStatusLabel (status)) : juce::String();
-}
-
 BatchRenameDialog::BatchRenameDialog (int count)
-    : fileCount (count), infoOrder (QuilloRename::RenameSettings().infoOrder),
+    : state (count),
       cancelButton (juce::translate ("Cancel"), StyledButton::Secondary), renameButton ({}, StyledButton::Primary),
       stopButton (juce::translate ("Stop"), StyledButton::Secondary), closeButton (juce::translate ("Close"), StyledButton::Primary),
       selectAllButton (juce::translate ("All"), StyledButton::Quiet), selectNoneButton (juce::translate ("None"), StyledButton::Quiet),
@@ -75,7 +57,7 @@ BatchRenameDialog::BatchRenameDialog (int count)
     cards.onChange = [this]
     {
         if (cards.selectedCard != (int) RenameCard::custom)
-            plainCard = static_cast<RenameCard> (cards.selectedCard);
+            state.setPlainCard (static_cast<RenameCard> (cards.selectedCard));
         resized();
         schedulePreview();
     };
@@ -83,25 +65,26 @@ BatchRenameDialog::BatchRenameDialog (int count)
     cards.onOrderChange = [this] (std::vector<QuilloRename::InfoPart> order) { reorderInfo (order); };
     rules.onChange = [this]
     {
-        rulesTouched = true;
+        state.setRulesTouched (true);
         schedulePreview();
     };
     rules.onOrderChange = [this] (std::vector<QuilloRename::InfoPart> order) { reorderInfo (order); };
     rules.onReset = [this] { resetRules(); };
     previewList.onToggleRow = [this] (int row)
     {
-        if (row < 0 || row >= (int) inputs.inputs.size())
-            return;
-        auto& input = inputs.inputs[(size_t) row];
-        input.included = ! input.included;
-        recomputePreview();
+        if (state.toggleIncluded (row))
+            recomputePreview();
     };
-    previewList.onNameEdited = [this] (int row, juce::String text) { editName (row, text); };
+    previewList.onNameEdited = [this] (int row, juce::String text)
+    {
+        if (state.editName (row, text, currentSettings()))
+            recomputePreview();
+    };
     divider.onDragStart = [this] { dragStartWidth = effectiveLeftWidth(); };
     divider.onDrag = [this] (int dx)
     {
         const auto w = panel().wClamped;
-        leftWidth = std::max (300, std::min (w - 460, dragStartWidth + dx));
+        state.setLeftWidth (std::max (300, std::min (w - 460, dragStartWidth + dx)));
         resized();
         repaint();
     };
@@ -119,7 +102,7 @@ BatchRenameDialog::BatchRenameDialog (int count)
     stopButton.onClick = [this]
     {
         stopButton.setEnabled (false);
-        detailText = juce::translate ("Stopping after the current block...");
+        state.stopRequested();
         repaint();
         if (onStop)
             onStop();
@@ -134,8 +117,6 @@ BatchRenameDialog::BatchRenameDialog (int count)
         addChildComponent (b);
 
     updateSelectBar();
-    summaryText = juce::translate ("Loading file info...");
-    detailColour = grey;
     updateButtons();
 }
 
@@ -156,14 +137,23 @@ BatchRenameDialog::Panel BatchRenameDialog::panel() const
 int BatchRenameDialog::effectiveLeftWidth() const
 {
     const auto p = panel();
-    auto l = leftWidth > 0 ? leftWidth : (getWidth() < 790 ? 300 : std::min (p.pw * 40 / 100, 392));
+    auto l = state.getLeftWidth() > 0 ? state.getLeftWidth() : (getWidth() < 790 ? 300 : std::min (p.pw * 40 / 100, 392));
     l = std::min (l, p.wClamped - 460);
     return std::max (l, 300);
 }
 
-bool BatchRenameDialog::finishedView() const
+juce::Colour BatchRenameDialog::detailColour() const
 {
-    return state == State::finished && renameTotal > 0;
+    switch (state.getDetailTone())
+    {
+        case BatchRenameModel::Tone::good:
+            return green;
+        case BatchRenameModel::Tone::alarm:
+            return red;
+        case BatchRenameModel::Tone::quiet:
+            break;
+    }
+    return grey;
 }
 
 QuilloRename::RenameSettings BatchRenameDialog::currentSettings() const
@@ -175,9 +165,9 @@ QuilloRename::RenameSettings BatchRenameDialog::currentSettings() const
 
 void BatchRenameDialog::schedulePreview()
 {
-    if (state != State::previewing)
+    if (! state.isPreviewing())
         return;
-    if (inputs.inputs.size() <= immediatePreviewLimit)
+    if (! state.manyInputs())
         recomputePreview();
     else
         startTimer (previewQuietMs);
@@ -191,38 +181,10 @@ void BatchRenameDialog::timerCallback()
 
 void BatchRenameDialog::setInputs (RenameInputs loaded)
 {
-    inputs = std::move (loaded);
-    ruleNamesSettings.reset();
-    fileCount = (int) inputs.inputs.size();
-
-    juce::StringArray folders;
-    for (auto& input : inputs.inputs)
-        folders.addIfNotAlreadyThere (juce::File (input.path).getParentDirectory().getFullPathName());
-    if (folders.isEmpty())
-        folderText = {};
-    else if (folders.size() == 1)
-        folderText = juce::translate ("Folder:") + " " + juce::File (folders[0]).getFileName();
-    else
-        folderText = juce::translate ("%d folders").replace ("%d", juce::String (folders.size()));
-
-    if (inputs.loaded && ! inputs.inputs.empty())
+    if (state.setInputs (std::move (loaded)))
     {
-        state = State::previewing;
         recomputePreview();
         return;
-    }
-    state = State::finished;
-    if (inputs.loaded)
-    {
-        summaryText = juce::translate ("No library files in this folder.");
-        detailText = {};
-        detailColour = grey;
-    }
-    else
-    {
-        summaryText = juce::translate ("Could not read the library.");
-        detailText = juce::translate ("Details are in the log.");
-        detailColour = red;
     }
     updateButtons();
     repaint();
@@ -230,109 +192,34 @@ void BatchRenameDialog::setInputs (RenameInputs loaded)
 
 void BatchRenameDialog::recomputePreview()
 {
-    if (state != State::previewing)
+    if (! state.isPreviewing())
         return;
     stopTimer();
-    preview = QuilloRename::buildPreview (inputs.inputs, currentRuleNames(), inputs.folderNames);
-    std::vector<BatchRenamePreviewList::Row> rows;
-    rows.reserve (preview.rows.size());
-    for (size_t i = 0; i < preview.rows.size(); ++i)
-        rows.push_back (describeRow (i));
-    previewList.setRows (std::move (rows));
-
-    sureCount = QuilloRename::countSureRows (inputs.inputs, preview);
-    notesCount = QuilloRename::countRowsWithNotes (preview);
+    state.recompute (currentSettings());
+    previewList.setRows (state.previewRows());
     updateSelectBar();
-    summaryText = juce::translate (fileCount == 1 ? "%r of %n file will be renamed" : "%r of %n files will be renamed")
-                      .replace ("%r", juce::String (preview.renameCount))
-                      .replace ("%n", juce::String (fileCount));
-    if (preview.conflictCount == 0)
-    {
-        detailText = preview.renameCount > 0 ? juce::translate ("Files are renamed on disk.") : juce::translate ("Nothing to rename.");
-        detailColour = preview.renameCount > 0 ? green : grey;
-    }
-    else
-    {
-        detailText = preview.conflictCount == 1
-                         ? juce::translate ("1 conflict. Fix or exclude it to continue.")
-                         : juce::translate ("%d conflicts. Fix or exclude them to continue.").replace ("%d", juce::String (preview.conflictCount));
-        detailColour = red;
-    }
     updateButtons();
     repaint();
 }
 
-const std::vector<QuilloRename::RuleName>& BatchRenameDialog::currentRuleNames()
-{
-    auto settings = currentSettings();
-    if (ruleNamesSettings != settings || ruleNames.size() != inputs.inputs.size())
-    {
-        ruleNames = QuilloRename::ruleNames (inputs.inputs, settings);
-        ruleNamesSettings = std::move (settings);
-    }
-    return ruleNames;
-}
-
-BatchRenamePreviewList::Row BatchRenameDialog::describeRow (size_t index) const
-{
-    using Row = BatchRenamePreviewList::Row;
-    const auto& input = inputs.inputs[index];
-    const auto& pr = preview.rows[index];
-    Row row;
-    row.oldName = juce::File (input.path).getFileName();
-    row.newName = pr.newName;
-    row.included = input.included;
-    if (pr.status == PlanStatus::Excluded)
-    {
-        row.kind = Row::excluded;
-        row.newName = row.oldName;
-        row.remark = juce::translate ("Excluded");
-    }
-    else if (QuilloRename::isConflict (pr.status))
-    {
-        row.kind = Row::conflict;
-        row.remark = remarkForStatus (pr.status);
-    }
-    else if (input.manualName.isNotEmpty())
-        row.remark = juce::translate ("Edited by hand");
-    else if (! pr.notes.empty())
-    {
-        juce::StringArray texts;
-        for (auto note : pr.notes)
-            texts.add (remarkForNote (note));
-        row.remark = texts.joinIntoString (", ");
-        row.kind = Row::note;
-    }
-    else if (pr.status == PlanStatus::Unchanged)
-        row.remark = juce::translate ("Unchanged");
-    return row;
-}
-
 void BatchRenameDialog::updateSelectBar()
 {
-    selectSureButton.setButtonText (juce::translate ("Only sure ones (%d)").replace ("%d", juce::String (sureCount)));
-    selectSureButton.setEnabled (sureCount > 0);
+    selectSureButton.setButtonText (juce::translate ("Only sure ones (%d)").replace ("%d", juce::String (state.getSureCount())));
+    selectSureButton.setEnabled (state.getSureCount() > 0);
     for (auto* b : { &selectAllButton, &selectNoneButton, &selectSureButton, &invertButton })
-        b->setVisible (state == State::previewing);
-}
-
-juce::String BatchRenameDialog::titleText() const
-{
-    if (finishedView())
-        return renameDone == 1 ? juce::translate ("1 file renamed")
-                               : juce::translate ("%d files renamed").replace ("%d", juce::String (renameDone));
-    return fileCount < 1 ? juce::translate ("Rename Files") : filesText (fileCount);
+        b->setVisible (state.isPreviewing());
 }
 
 void BatchRenameDialog::updateButtons()
 {
-    const auto inputsEnabled = state == State::loading || state == State::previewing;
+    const auto step = state.getState();
+    const auto inputsEnabled = step == State::loading || step == State::previewing;
     cancelButton.setVisible (inputsEnabled);
     renameButton.setVisible (inputsEnabled);
-    renameButton.setButtonText (state == State::loading ? titleText() : filesText (preview.renameCount));
-    renameButton.setEnabled (state == State::previewing && preview.canApply);
-    stopButton.setVisible (state == State::renaming && renameTotal >= stopButtonMinimum);
-    closeButton.setVisible (state == State::finished);
+    renameButton.setButtonText (state.renameButtonText());
+    renameButton.setEnabled (state.canApply());
+    stopButton.setVisible (step == State::renaming && state.getRenameTotal() >= stopButtonMinimum);
+    closeButton.setVisible (step == State::finished);
 
     cards.setEnabled (inputsEnabled);
     rules.setEnabled (inputsEnabled);
@@ -346,32 +233,15 @@ void BatchRenameDialog::updateButtons()
 
 void BatchRenameDialog::applySelection (QuilloRename::SelectMode mode)
 {
-    if (state != State::previewing)
-        return;
-    const auto flags = QuilloRename::selectionFor (mode, inputs.inputs, preview);
-    for (size_t i = 0; i < inputs.inputs.size() && i < flags.size(); ++i)
-        inputs.inputs[i].included = flags[i];
-    schedulePreview();
-}
-
-void BatchRenameDialog::editName (int row, const juce::String& text)
-{
-    if (row < 0 || row >= (int) inputs.inputs.size())
-        return;
-    auto& input = inputs.inputs[(size_t) row];
-    input.manualName = {};
-    const auto ruleMade = currentRuleNames()[(size_t) row].name;
-    const auto typed = text.trim();
-    if (typed != ruleMade)
-        input.manualName = typed;
-    recomputePreview();
+    if (state.applySelection (mode))
+        schedulePreview();
 }
 
 void BatchRenameDialog::openCustomRules()
 {
     if (cards.selectedCard == (int) RenameCard::custom)
         return;
-    if (! rulesTouched)
+    if (! state.areRulesTouched())
         resetRules();
     cards.selectedCard = (int) RenameCard::custom;
     cards.resized();
@@ -382,33 +252,40 @@ void BatchRenameDialog::openCustomRules()
 
 void BatchRenameDialog::resetRules()
 {
-    const auto base = cards.getCardSettings (plainCard);
-    rules.setSettings (QuilloRename::RenameSettings::customFrom (base), originTitle (plainCard));
-    rulesTouched = false;
+    const auto base = cards.getCardSettings (state.getPlainCard());
+    rules.setSettings (QuilloRename::RenameSettings::customFrom (base), originTitle (state.getPlainCard()));
+    state.setRulesTouched (false);
     schedulePreview();
 }
 
 void BatchRenameDialog::reorderInfo (const std::vector<QuilloRename::InfoPart>& visibleOrder)
 {
-    infoOrder = QuilloRename::withVisibleOrder (infoOrder, visibleOrder);
-    cards.infoOrder = infoOrder;
-    cards.chipRow.setOrder (infoOrder);
+    state.reorderInfo (visibleOrder);
+    showInfoOrder();
     cards.repaint();
-    rules.infoOrder = infoOrder;
-    rules.chipRow.setOrder (infoOrder);
     schedulePreview();
+}
+
+void BatchRenameDialog::showInfoOrder()
+{
+    const auto& order = state.getInfoOrder();
+    cards.infoOrder = order;
+    cards.chipRow.setOrder (order);
+    rules.infoOrder = order;
+    rules.chipRow.setOrder (order);
 }
 
 void BatchRenameDialog::confirmRename()
 {
     // A recompute still waiting for quiet would leave the confirmation and the sent
     // names behind the settings on screen.
-    if (state == State::previewing && isTimerRunning())
+    if (state.isPreviewing() && isTimerRunning())
         recomputePreview();
-    if (state != State::previewing || ! preview.canApply)
+    if (! state.canApply())
         return;
-    const auto title = preview.renameCount == 1 ? juce::translate ("Rename 1 file?")
-                                                : juce::translate ("Rename %d files?").replace ("%d", juce::String (preview.renameCount));
+    const auto renameCount = state.getPreview().renameCount;
+    const auto title = renameCount == 1 ? juce::translate ("Rename 1 file?")
+                                        : juce::translate ("Rename %d files?").replace ("%d", juce::String (renameCount));
     juce::Component::SafePointer<BatchRenameDialog> self (this);
     QuilloMessageDialog::showOkCancel (this, title, juce::translate ("The files are renamed on disk. This cannot be undone."),
                                        juce::translate ("Rename"), juce::translate ("Cancel"),
@@ -421,92 +298,44 @@ void BatchRenameDialog::confirmRename()
 
 void BatchRenameDialog::startRename()
 {
-    if (state == State::previewing && isTimerRunning())
+    if (state.isPreviewing() && isTimerRunning())
         recomputePreview();
-    if (state != State::previewing || ! preview.canApply)
+    auto items = state.startRename();
+    if (! items)
         return;
-    std::vector<BatchRenameRunner::Item> items;
-    sentRows.clear();
-    for (size_t i = 0; i < preview.rows.size(); ++i)
-        if (preview.rows[i].status == PlanStatus::Rename)
-        {
-            const auto& input = inputs.inputs[i];
-            items.push_back ({ input.fileId, input.path, preview.rows[i].newName });
-            sentRows.push_back (i);
-        }
-    state = State::renaming;
-    renameTotal = (int) items.size();
-    renameDone = 0;
-    summaryText = countOfText (0, renameTotal, "Renaming... %d of %n file", "Renaming... %d of %n files");
-    detailText = {};
     updateButtons();
     repaint();
     if (onRename)
-        onRename (std::move (items));
+        onRename (std::move (*items));
 }
 
 void BatchRenameDialog::showProgress (int done, int total)
 {
-    renameDone = done;
-    summaryText = countOfText (done, total, "Renaming... %d of %n file", "Renaming... %d of %n files");
+    state.showProgress (done, total);
     repaint();
 }
 
 void BatchRenameDialog::showFinished (const BatchRenameRunner::Result& result)
 {
-    using EntryState = BatchRenameRunner::EntryState;
-    renameDone = (int) std::count_if (result.entries.begin(), result.entries.end(),
-                                      [] (const BatchRenameRunner::EntryResult& e) { return e.state == EntryState::renamed; });
-    detailColour = grey;
-    const auto fill = [this] (const char* oneWhole, const char* manyWhole)
+    state.finish (result);
+    switch (state.getOutcome())
     {
-        return countOfText (renameDone, renameTotal, oneWhole, manyWhole);
-    };
-    if (result.error == "busy")
-    {
-        summaryText = juce::translate ("Quillo is busy right now (scan or maintenance).");
-        detailText = juce::translate ("Nothing was renamed. Try again in a moment.");
+        case BatchRenameModel::Outcome::allRenamed:
+            resultBanner.kind = BatchRenameResultBanner::success;
+            break;
+        case BatchRenameModel::Outcome::someRenamed:
+            resultBanner.kind = BatchRenameResultBanner::partial;
+            break;
+        case BatchRenameModel::Outcome::failed:
+            resultBanner.kind = BatchRenameResultBanner::failure;
+            break;
     }
-    else if (result.error.isNotEmpty())
-    {
-        summaryText = fill ("Renaming stopped with an error. %d of %n file renamed.", "Renaming stopped with an error. %d of %n files renamed.");
-        detailText = juce::translate ("Details are in the log.");
-        detailColour = red;
-    }
-    else if (renameDone < renameTotal)
-    {
-        summaryText = fill ("Stopped. %d of %n file renamed.", "Stopped. %d of %n files renamed.");
-        detailText = juce::translate ("The rest keep their old names.");
-    }
-    else
-    {
-        summaryText = fill ("%d of %n file renamed.", "%d of %n files renamed.");
-        detailText = juce::translate ("The files now have their new names on disk.");
-    }
-    state = State::finished;
-
-    const auto hasError = result.error.isNotEmpty();
-    resultBanner.kind = ! hasError && renameDone == renameTotal ? BatchRenameResultBanner::success
-                        : (hasError || renameDone < 1)          ? BatchRenameResultBanner::failure
-                                                                : BatchRenameResultBanner::partial;
-    resultBanner.title = summaryText;
-    resultBanner.text = detailText;
+    resultBanner.title = state.getSummaryText();
+    resultBanner.text = state.getDetailText();
     resultBanner.repaint();
     resultBanner.setVisible (true);
 
-    std::vector<BatchRenamePreviewList::Row> rows;
-    for (size_t i = 0; i < preview.rows.size() && i < inputs.inputs.size(); ++i)
-        rows.push_back (describeRow (i));
-    for (size_t k = 0; k < sentRows.size(); ++k)
-    {
-        if (sentRows[k] >= rows.size())
-            continue;
-        auto& row = rows[sentRows[k]];
-        const auto renamed = k < result.entries.size() && result.entries[k].state == EntryState::renamed;
-        row.kind = renamed ? BatchRenamePreviewList::Row::renamed : BatchRenamePreviewList::Row::failed;
-        row.remark = renamed ? juce::translate ("Renamed") : juce::translate ("Not renamed");
-    }
-    previewList.setRows (std::move (rows));
+    previewList.setRows (state.resultRows (result));
     previewList.showsResult = true;
     previewList.repaint();
     updateButtons();
@@ -517,12 +346,12 @@ juce::var BatchRenameDialog::saveState() const
 {
     auto* object = new juce::DynamicObject();
     object->setProperty ("card", QuilloRename::cardToName (static_cast<RenameCard> (cards.selectedCard)));
-    object->setProperty ("plainCard", QuilloRename::cardToName (plainCard));
+    object->setProperty ("plainCard", QuilloRename::cardToName (state.getPlainCard()));
     object->setProperty ("smart", QuilloRename::settingsToVar (cards.getCardSettings (RenameCard::fileInfo)));
     object->setProperty ("oneName", cards.getCardSettings (RenameCard::oneName).oneName);
     object->setProperty ("custom", QuilloRename::settingsToVar (rules.getSettings()));
-    object->setProperty ("rulesTouched", rulesTouched);
-    object->setProperty ("leftWidth", leftWidth);
+    object->setProperty ("rulesTouched", state.areRulesTouched());
+    object->setProperty ("leftWidth", state.getLeftWidth());
     object->setProperty ("previewOldWidth", previewList.oldColumnWidth);
     object->setProperty ("previewNoteWidth", previewList.noteColumnWidth);
     return juce::var (object);
@@ -533,12 +362,11 @@ void BatchRenameDialog::restore (const juce::var& saved)
     if (! saved.isObject())
         return;
     const auto card = QuilloRename::cardFromName (saved["card"].toString(), RenameCard::fileInfo);
-    plainCard = QuilloRename::cardFromName (saved["plainCard"].toString(), RenameCard::fileInfo);
-    if (plainCard == RenameCard::custom)
-        plainCard = RenameCard::fileInfo;
+    const auto plainCard = QuilloRename::cardFromName (saved["plainCard"].toString(), RenameCard::fileInfo);
+    state.setPlainCard (plainCard == RenameCard::custom ? RenameCard::fileInfo : plainCard);
 
     const auto smart = QuilloRename::settingsFromVar (saved["smart"]);
-    infoOrder = smart.infoOrder;
+    state.setInfoOrder (smart.infoOrder);
     using P = QuilloRename::InfoPart;
     for (auto part : { P::stem, P::oldName, P::type, P::bpm, P::key, P::bars })
         setChipsOn (cards.chipRow, part, QuilloRename::isInfoPartOn (smart, part));
@@ -553,20 +381,17 @@ void BatchRenameDialog::restore (const juce::var& saved)
 
     auto custom = QuilloRename::settingsFromVar (saved["custom"]);
     custom.card = RenameCard::custom;
-    custom.infoOrder = infoOrder;
-    rules.setSettings (custom, originTitle (plainCard));
-    cards.infoOrder = infoOrder;
-    cards.chipRow.setOrder (infoOrder);
-    rules.infoOrder = infoOrder;
-    rules.chipRow.setOrder (infoOrder);
+    custom.infoOrder = state.getInfoOrder();
+    rules.setSettings (custom, originTitle (state.getPlainCard()));
+    showInfoOrder();
 
     cards.selectedCard = (int) card;
     cards.resized();
     cards.repaint();
 
     const auto touched = saved["rulesTouched"];
-    rulesTouched = touched.isBool() ? (bool) touched : card == RenameCard::custom;
-    leftWidth = savedWidth (saved["leftWidth"], 0);
+    state.setRulesTouched (touched.isBool() ? (bool) touched : card == RenameCard::custom);
+    state.setLeftWidth (savedWidth (saved["leftWidth"], 0));
     previewList.oldColumnWidth = savedWidth (saved["previewOldWidth"], -1);
     previewList.noteColumnWidth = savedWidth (saved["previewNoteWidth"], -1);
     previewList.repaint();
@@ -578,7 +403,7 @@ bool BatchRenameDialog::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     const auto plain = ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain && state != State::renaming)
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && plain && state.getState() != State::renaming)
     {
         exitModalState (0);
         return true;
@@ -674,13 +499,13 @@ void BatchRenameDialog::resized()
     auto y = yc + std::min (hc, 34);
     auto r = hc - std::min (hc, 34);
     selectBarBounds = {};
-    if (state == State::previewing)
+    if (state.isPreviewing())
     {
         layoutSelectBar (x, y, rw, r);
         y = selectBarBounds.getBottom();
     }
     r -= std::min (r, 28);
-    if (finishedView())
+    if (state.finishedView())
     {
         const auto hb = std::min (r, 74);
         resultBanner.setBounds (x + 10, y + 10, std::max (rw, 20) - 20, std::max (hb, 10) - 10);
@@ -695,7 +520,7 @@ void BatchRenameDialog::paintLegend (juce::Graphics& g, int x, int yl, int hl) c
 {
     const auto font = uiFont (11.0f, juce::Font::plain);
     const std::vector<std::pair<juce::Colour, juce::String>> entries =
-        finishedView() ? std::vector<std::pair<juce::Colour, juce::String>> { { green, juce::translate ("Renamed") },
+        state.finishedView() ? std::vector<std::pair<juce::Colour, juce::String>> { { green, juce::translate ("Renamed") },
                                                                               { red, juce::translate ("Not renamed") },
                                                                               { grey, juce::translate ("Excluded") } }
                        : std::vector<std::pair<juce::Colour, juce::String>> { { red, juce::translate ("Conflict, blocks renaming") },
@@ -726,6 +551,7 @@ void BatchRenameDialog::paintFooterStatus (juce::Graphics& g, int yf, int hf) co
         f = limit - xt;
     }
     const auto summaryFont = uiFont (13.0f, juce::Font::plain);
+    const auto& summaryText = state.getSummaryText();
     const auto s = std::min ({ textWidth (summaryFont, summaryText) + 6, f / 2, f });
     g.setColour (bright);
     g.setFont (summaryFont);
@@ -736,7 +562,8 @@ void BatchRenameDialog::paintFooterStatus (juce::Graphics& g, int yf, int hf) co
     xt += gap;
     f -= gap;
 
-    if (state == State::renaming && renameTotal > 0)
+    const auto renameTotal = state.getRenameTotal();
+    if (state.getState() == State::renaming && renameTotal > 0)
     {
         const auto sl = std::min (f, 180);
         f -= sl;
@@ -745,15 +572,15 @@ void BatchRenameDialog::paintFooterStatus (juce::Graphics& g, int yf, int hf) co
         g.setColour (juce::Colour (0xff141414));
         g.fillRoundedRectangle (track, 3.0f);
         g.setColour (juce::Colour (0xffff8c00));
-        g.fillRoundedRectangle (track.withWidth ((float) std::max (bw * renameDone / renameTotal, 0)), 3.0f);
+        g.fillRoundedRectangle (track.withWidth ((float) std::max (bw * state.getRenameDone() / renameTotal, 0)), 3.0f);
         xt += sl;
         gap = std::min (f, 14);
         xt += gap;
         f -= gap;
     }
-    g.setColour (detailColour);
+    g.setColour (detailColour());
     g.setFont (uiFont (12.0f, juce::Font::plain));
-    g.drawText (detailText, xt, yf, f, hf, juce::Justification::centredLeft, true);
+    g.drawText (state.getDetailText(), xt, yf, f, hf, juce::Justification::centredLeft, true);
 }
 
 void BatchRenameDialog::paint (juce::Graphics& g)
@@ -789,7 +616,7 @@ void BatchRenameDialog::paint (juce::Graphics& g)
     g.drawText (title, p.x0 + 16, p.y0, tw + 4, hh, juce::Justification::centredLeft, true);
     g.setColour (grey);
     g.setFont (uiFont (12.0f, juce::Font::plain));
-    g.drawText (folderText, p.x0 + tw + 34, p.y0, p.wClamped - tw - 90, hh, juce::Justification::centredLeft, true);
+    g.drawText (state.getFolderText(), p.x0 + tw + 34, p.y0, p.wClamped - tw - 90, hh, juce::Justification::centredLeft, true);
 
     const auto xr = p.x0 + L + 1, wr = std::max (p.pw - L - 1, 0);
     const auto hc = rest - hf;
@@ -804,12 +631,12 @@ void BatchRenameDialog::paint (juce::Graphics& g)
     }
 
     const auto headingFont = uiFont (13.0f, juce::Font::bold);
-    const auto heading = finishedView() ? juce::translate ("Result") : juce::translate ("Preview");
+    const auto heading = state.finishedView() ? juce::translate ("Result") : juce::translate ("Preview");
     const auto hw = textWidth (headingFont, heading);
     g.setColour (bright);
     g.setFont (headingFont);
     g.drawText (heading, xr + 14, yh, hw + 4, hs, juce::Justification::centredLeft, true);
-    if (! finishedView())
+    if (! state.finishedView())
     {
         g.setColour (grey);
         g.setFont (uiFont (12.0f, juce::Font::plain));
@@ -826,13 +653,13 @@ void BatchRenameDialog::paint (juce::Graphics& g)
         g.setFont (uiFont (12.0f, juce::Font::plain));
         g.drawText (juce::translate ("Select:"), bar.getX() + 14, bar.getY(), 80, 32, juce::Justification::centredLeft, true);
         const auto e = invertButton.getRight();
-        if (bar.getHeight() <= 32 && notesCount > 0 && e + 10 < bar.getRight() - 40)
-            g.drawText (countText (notesCount, "%d file has remarks", "%d files have remarks"), e + 10, bar.getY(),
+        if (bar.getHeight() <= 32 && state.getNotesCount() > 0 && e + 10 < bar.getRight() - 40)
+            g.drawText (countText (state.getNotesCount(), "%d file has remarks", "%d files have remarks"), e + 10, bar.getY(),
                         bar.getRight() - e - 24, 32, juce::Justification::centredRight, true);
     }
 
     paintLegend (g, xr + 14, yl, hl);
-    if (! finishedView())
+    if (! state.finishedView())
         paintFooterStatus (g, yf, hf);
 }
 } // namespace quillo::ui

@@ -5,6 +5,7 @@
 #include "library/rename/RenameInputs.h"
 #include "ui/rename/BatchRenameCards.h"
 #include "ui/rename/BatchRenameDivider.h"
+#include "ui/rename/BatchRenameModel.h"
 #include "ui/rename/BatchRenamePreviewList.h"
 #include "ui/rename/BatchRenameResultBanner.h"
 #include "ui/rename/BatchRenameRules.h"
@@ -17,7 +18,8 @@
 #include <vector>
 
 // The modal batch-rename dialog: naming cards or custom rules on the left, the live
-// preview on the right, then confirmation, progress and the result. It never touches
+// preview on the right, then confirmation, progress and the result. It draws a
+// BatchRenameModel and hands it the settings its cards and rules show. It never touches
 // the disk or the library: its opener delivers the inputs, the progress and the result
 // and runs the batch through onRename and onStop. Message thread only.
 namespace quillo::ui
@@ -25,7 +27,7 @@ namespace quillo::ui
 class BatchRenameDialog : public juce::Component, public juce::Timer
 {
 public:
-    enum class State { loading = 0, previewing = 1, renaming = 2, finished = 3 };
+    using State = BatchRenameModel::State;
 
     explicit BatchRenameDialog (int fileCount);
     ~BatchRenameDialog() override;
@@ -44,30 +46,54 @@ public:
     // The left pane's width: the chosen one or the default, kept within the dialog.
     int effectiveLeftWidth() const;
     QuilloRename::RenameSettings currentSettings() const;
-    const std::vector<QuilloRename::RuleName>& currentRuleNames();
-    juce::String titleText() const;
+    juce::String titleText() const { return state.titleText(); }
+
+    //==== What the dialog shows ==================================================
+    BatchRenameModel& model() noexcept { return state; }
+    const BatchRenameModel& model() const noexcept { return state; }
+    juce::Colour detailColour() const;
+    BatchRenameCards& getCards() noexcept { return cards; }
+    BatchRenamePreviewList& getPreviewList() noexcept { return previewList; }
+    BatchRenameDivider& getDivider() noexcept { return divider; }
+    BatchRenameResultBanner& getResultBanner() noexcept { return resultBanner; }
+    StyledButton& getCancelButton() noexcept { return cancelButton; }
+    StyledButton& getRenameButton() noexcept { return renameButton; }
+    StyledButton& getStopButton() noexcept { return stopButton; }
+    StyledButton& getCloseButton() noexcept { return closeButton; }
+    StyledButton& getSelectAllButton() noexcept { return selectAllButton; }
+    StyledButton& getSelectNoneButton() noexcept { return selectNoneButton; }
+    StyledButton& getSelectSureButton() noexcept { return selectSureButton; }
+    StyledButton& getInvertButton() noexcept { return invertButton; }
+    juce::Rectangle<int> getSelectBarBounds() const noexcept { return selectBarBounds; }
 
     std::function<void (std::vector<BatchRenameRunner::Item>)> onRename;
     std::function<void()> onStop;
-    int fileCount = 0;
-    juce::String folderText;
-    State state = State::loading;
-    RenameInputs inputs;
-    QuilloRename::Preview preview;
-    // The rules' names of the inputs, with the settings they were made under: a preview
-    // under the same settings on the same inputs makes none again.
-    std::vector<QuilloRename::RuleName> ruleNames;
-    std::optional<QuilloRename::RenameSettings> ruleNamesSettings;
-    QuilloRename::RenameCard plainCard = QuilloRename::RenameCard::fileInfo;
-    std::vector<QuilloRename::InfoPart> infoOrder;
-    bool rulesTouched = false;
-    int leftWidth = 0;
+
+private:
+    struct Panel
+    {
+        int wClamped, hClamped, pw, ph, x0, y0;
+    };
+    Panel panel() const;
+    void recomputePreview();
+    void updateSelectBar();
+    void updateButtons();
+    void applySelection (QuilloRename::SelectMode mode);
+    void resetRules();
+    void reorderInfo (const std::vector<QuilloRename::InfoPart>& visibleOrder);
+    void showInfoOrder();
+    void confirmRename();
+    void startRename();
+    void schedulePreview();
+    void openCustomRules();
+    void layoutSelectBar (int x, int y, int rw, int& r);
+    void layoutFooterButtons();
+    std::vector<StyledButton*> visibleFooterButtons() const;
+    void paintFooterStatus (juce::Graphics&, int yf, int hf) const;
+    void paintLegend (juce::Graphics&, int x, int yl, int hl) const;
+
+    BatchRenameModel state;
     int dragStartWidth = 0;
-    int renameTotal = 0;
-    int renameDone = 0;
-    std::vector<size_t> sentRows;
-    juce::String summaryText, detailText;
-    juce::Colour detailColour { 0xff8a8a8a };
     BatchRenameCards cards;
     juce::Viewport cardsViewport;
     BatchRenameRules rules;
@@ -77,38 +103,7 @@ public:
     StyledButton cancelButton, renameButton, stopButton, closeButton;
     StyledButton selectAllButton, selectNoneButton, selectSureButton, invertButton;
     juce::Rectangle<int> selectBarBounds;
-    int sureCount = 0;
-    int notesCount = 0;
-
-private:
-    struct Panel
-    {
-        int wClamped, hClamped, pw, ph, x0, y0;
-    };
-    Panel panel() const;
-    bool finishedView() const;
-    void recomputePreview();
-    BatchRenamePreviewList::Row describeRow (size_t row) const;
-    void updateSelectBar();
-    void updateButtons();
-    void applySelection (QuilloRename::SelectMode mode);
-    void resetRules();
-    void reorderInfo (const std::vector<QuilloRename::InfoPart>& visibleOrder);
-    void confirmRename();
-    void startRename();
-    void schedulePreview();
-    void openCustomRules();
-    void editName (int row, const juce::String& text);
-    void layoutSelectBar (int x, int y, int rw, int& r);
-    void layoutFooterButtons();
-    std::vector<StyledButton*> visibleFooterButtons() const;
-    void paintFooterStatus (juce::Graphics&, int yf, int hf) const;
-    void paintLegend (juce::Graphics&, int x, int yl, int hl) const;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BatchRenameDialog)
 };
-
-// The remark of a rename note, and of a conflict status; empty for other values.
-juce::String remarkForNote (QuilloRename::RenameNote note);
-juce::String remarkForStatus (QuilloRename::PlanStatus status);
 } // namespace quillo::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/rename/BatchRenameModel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -21,16 +23,7 @@ inline constexpr juce::uint32 kNewColumnLine = 0xff6a4410;
 class BatchRenamePreviewList : public juce::Component, public juce::ListBoxModel
 {
 public:
-    struct Row
-    {
-        enum Kind { plain = 0, note = 1, conflict = 2, excluded = 3, renamed = 4, failed = 5 };
-
-        juce::String oldName;
-        juce::String newName;
-        juce::String remark;
-        int kind = plain;
-        bool included = true;
-    };
+    using Row = BatchRenameRow;
 
     struct Columns
     {

@@ -2,7 +2,6 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
-#include "core/collections/CollectionIds.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
@@ -19,11 +18,6 @@ namespace
     const juce::Colour orange (0xffff8c00);
     const juce::Colour labelOn (0xffe8e8e8);
     const juce::Colour labelOff (0xff8a8a8a);
-    constexpr int maxTerms = 20;
-
-    // Characters that would break the collection's stored JSON text.
-    const juce::String kJsonForbiddenCharacters ("\"\\{}[]:,");
-
     void styleLabel (juce::Label& label, const juce::String& text, float size)
     {
         label.setText (text, juce::dontSendNotification);
@@ -46,41 +40,22 @@ namespace
     {
         field.setText (text, false);
     }
-
-    int codePointCount (const juce::String& text)
-    {
-        return (int) text.getCharPointer().length();
-    }
 } // namespace
 
 //==============================================================================
 SmartCollectionEditorModal::SmartCollectionEditorModal (FlexibleCollectionManager& manager, LibraryPort& owner)
-    : collectionManager (manager), library (owner)
+    : collectionManager (manager), library (owner), state (manager.getAllCollections())
 {
     library.definitionEditorOpened();
     if (QuilloSettings().getTooltipsEnabled())
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 800);
 
-    collections = collectionManager.getAllCollections();
-    for (const auto& c : collections)
-        if (isUserDefinedCollectionId (c.id))
-            ++userCollectionCount;
-    lastSmartCollectionId = QuilloSettings().getValue ("lastSmartCollectionId", {}).toString();
+    const auto rememberedId = QuilloSettings().getValue ("lastSmartCollectionId", {}).toString();
 
     setupComponents();
     updateList();
-
-    if (collections.empty())
-        clearEditorFields();
-    else
-    {
-        int row = 0;
-        for (size_t i = 0; i < collections.size(); ++i)
-            if (lastSmartCollectionId.isNotEmpty() && collections[i].id == lastSmartCollectionId)
-                row = (int) i;
-        selectRow (row);
-    }
-    deleteButton->setEnabled (selectedRow >= 0 && ! selectedRowIsBuiltIn());
+    selectRow (state.initialRow (rememberedId));
+    deleteButton->setEnabled (state.canDeleteSelected());
     QuilloLog::write ("SmartCollectionEditorModal created");
 }
 
@@ -143,31 +118,26 @@ void SmartCollectionEditorModal::setupComponents()
         swatch->setTooltip (TRANS ("Pick a color for this collection."));
         swatch->onClick = [this, flag = destroyed] (juce::uint32 argb) {
             if (! flag->load())
-                setSelectedColour (argb);
+            {
+                state.setColour (argb);
+                showSwatchSelection();
+            }
         };
         addAndMakeVisible (*swatch);
     }
 
     aiMode.setTooltip (TRANS ("Choose whether to filter by AI-detected content type."));
     aiMode.onChange = [this] (bool matchTypes) {
-        aiFilterEnabled = matchTypes;
-        if (! matchTypes)
-            selectedAITypes.clear();
+        state.setAIFilter (matchTypes);
         refreshAIClassificationUI();
     };
     addAndMakeVisible (aiMode);
 
     aiTypes.setTooltip (TRANS ("Pick the AI-detected content types to include."));
-    aiTypes.isLocked = [this] { return selectedRowIsBuiltIn() || (! aiFilterEnabled && selectedAITypes.isEmpty()); };
+    aiTypes.isLocked = [this] { return state.aiTypesLocked(); };
     aiTypes.onToggle = [this] (int index) {
-        if (selectedRowIsBuiltIn() || aiTypes.isLocked() || index < 0 || index >= legacyAITypeIds().size())
-            return;
-        const auto& id = legacyAITypeIds()[index];
-        if (selectedAITypes.contains (id))
-            selectedAITypes.removeString (id);
-        else
-            selectedAITypes.add (id);
-        refreshAIClassificationUI();
+        if (state.toggleAIType (index))
+            refreshAIClassificationUI();
     };
     addAndMakeVisible (aiTypes);
 
@@ -240,44 +210,14 @@ void SmartCollectionEditorModal::setupComponents()
 }
 
 //==============================================================================
-bool SmartCollectionEditorModal::isBuiltInCollectionId (const juce::String& id)
-{
-    return CollectionIds::isBuiltIn (id);
-}
-
-bool SmartCollectionEditorModal::isUserDefinedCollectionId (const juce::String& id)
-{
-    if (id.isEmpty())
-        return true;
-    if (isBuiltInCollectionId (id))
-        return false;
-    const auto lower = id.toLowerCase();
-    return lower.startsWith ("custom_") || lower.endsWith ("_user_defined");
-}
-
-bool SmartCollectionEditorModal::selectedRowIsBuiltIn() const
-{
-    return selectedRow >= 0 && selectedRow < (int) collections.size() && isBuiltInCollectionId (collections[(size_t) selectedRow].id);
-}
-
-juce::String SmartCollectionEditorModal::generateInternalNameFromDisplayName (const juce::String& displayName, int rowToLeaveOut) const
-{
-    return CollectionIds::makeUserId (displayName, [this, rowToLeaveOut] (const juce::String& candidate) {
-        for (size_t i = 0; i < collections.size(); ++i)
-            if ((int) i != rowToLeaveOut && collections[i].id == candidate)
-                return true;
-        return false;
-    });
-}
-
-//==============================================================================
 int SmartCollectionEditorModal::getNumRows()
 {
-    return (int) collections.size();
+    return (int) state.getCollections().size();
 }
 
 void SmartCollectionEditorModal::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
+    const auto& collections = state.getCollections();
     if (row < 0 || row >= (int) collections.size())
         return;
     const auto& c = collections[(size_t) row];
@@ -287,7 +227,7 @@ void SmartCollectionEditorModal::paintListBoxItem (int row, juce::Graphics& g, i
     g.setFont (font);
     const auto text = "[" + c.icon + "] " + c.name;
     auto nameArea = juce::Rectangle<int> (5, 0, juce::jmax (0, width - 5), height);
-    if (isBuiltInCollectionId (c.id))
+    if (SmartCollectionEditorModel::isBuiltInCollectionId (c.id))
     {
         const auto suffix = " " + TRANS ("(default)");
         const int suffixWidth = font.getStringWidth (suffix);
@@ -300,40 +240,23 @@ void SmartCollectionEditorModal::paintListBoxItem (int row, juce::Graphics& g, i
     g.drawText (text, nameArea, juce::Justification::centredLeft, true);
 }
 
-bool SmartCollectionEditorModal::deletePendingAddition()
-{
-    if (! newCollectionPending || selectedRow < 0 || selectedRow >= (int) collections.size())
-        return false;
-    // An addition that was never saved goes with the row's other unsaved edits, so a
-    // later Save cannot store a collection that was never validated.
-    collections.erase (collections.begin() + selectedRow);
-    userCollectionCount = juce::jmax (0, userCollectionCount - 1);
-    newCollectionPending = false;
-    return true;
-}
-
 void SmartCollectionEditorModal::selectRow (int row)
 {
-    if (newCollectionPending && row != selectedRow)
-    {
-        const int pending = selectedRow;
-        if (deletePendingAddition())
-        {
-            if (row > pending)
-                --row;
-            selectedRow = -1;
-            updateList();
-        }
-    }
-    selectedRow = row;
-    if (row >= 0 && row < (int) collections.size())
+    if (state.select (row))
+        updateList();
+    showSelection();
+}
+
+void SmartCollectionEditorModal::showSelection()
+{
+    if (state.selectedCollection() != nullptr)
     {
         const juce::ScopedValueSetter<bool> quiet (selectingRow, true);
-        list.selectRow (row);
+        list.selectRow (state.getSelectedRow());
     }
     else
         list.deselectAllRows();
-    populateEditorFields (row);
+    populateEditorFields();
 }
 
 void SmartCollectionEditorModal::listBoxItemClicked (int row, const juce::MouseEvent&)
@@ -343,7 +266,7 @@ void SmartCollectionEditorModal::listBoxItemClicked (int row, const juce::MouseE
 
 void SmartCollectionEditorModal::selectedRowsChanged (int lastRowSelected)
 {
-    if (selectingRow || lastRowSelected == selectedRow)
+    if (selectingRow || lastRowSelected == state.getSelectedRow())
         return;
     selectRow (lastRowSelected);
 }
@@ -356,131 +279,64 @@ void SmartCollectionEditorModal::updateList()
 }
 
 //==============================================================================
-void SmartCollectionEditorModal::setSelectedColour (juce::uint32 argb)
+void SmartCollectionEditorModal::showSwatchSelection()
 {
-    selectedColour = argb;
     for (auto* swatch : swatches)
     {
-        swatch->selected = swatch->colour == argb;
+        swatch->selected = swatch->colour == state.getColour();
         swatch->repaint();
     }
 }
 
-void SmartCollectionEditorModal::populateEditorFields (int row)
+void SmartCollectionEditorModal::populateEditorFields()
 {
-    if (row < 0 || row >= (int) collections.size())
-    {
-        clearEditorFields();
-        return;
-    }
-    const auto c = collections[(size_t) row];
-    enabledToggle->setOn (c.enabled, false);
-    setFieldText (nameField, c.name);
-    setFieldText (iconField, c.icon);
-    setSelectedColour (c.colour);
-    excludeDrumsToggle->setOn (c.excludeDrums, false);
-    useTermsToggle->setOn (c.useSearchTerms, false);
-    termMatching.choice = c.searchTermsUseAnd;
+    stopTimer();
+    const auto fields = state.shownFields();
+    enabledToggle->setOn (fields.enabled, false);
+    setFieldText (nameField, fields.name);
+    setFieldText (iconField, fields.icon);
+    showSwatchSelection();
+    excludeDrumsToggle->setOn (fields.excludeDrums, false);
+    useTermsToggle->setOn (fields.useSearchTerms, false);
+    termMatching.choice = fields.searchTermsUseAnd;
     termMatching.repaint();
-    selectedAITypes = c.aiClassificationTypes;
-    aiFilterEnabled = ! selectedAITypes.isEmpty();
     refreshAIClassificationUI();
-    searchTerms = c.searchTerms;
     setFieldText (termField, {});
     refreshSearchTermCards();
-    filePath.choice = c.searchInFilePath;
+    filePath.choice = fields.searchInFilePath;
     filePath.repaint();
-    baselineCollection = c;
-    newCollectionPending = false;
-    hasTestResult = false;
-    testResultOutdated = false;
-    stopTimer();
-    deleteButton->setEnabled (! isBuiltInCollectionId (c.id));
+    if (state.selectedCollection() != nullptr)
+        deleteButton->setEnabled (! state.selectedRowIsBuiltIn());
     repaint();
 }
 
-void SmartCollectionEditorModal::clearEditorFields()
+SmartCollectionTypedFields SmartCollectionEditorModal::typedFields() const
 {
-    newCollectionPending = false;
-    hasTestResult = false;
-    testResultOutdated = false;
-    stopTimer();
-    enabledToggle->setOn (true, false);
-    setFieldText (nameField, {});
-    setFieldText (iconField, {});
-    setSelectedColour (FlexibleCollection::defaultColour);
-    excludeDrumsToggle->setOn (false, false);
-    useTermsToggle->setOn (true, false);
-    termMatching.choice = false;
-    termMatching.repaint();
-    selectedAITypes.clear();
-    aiFilterEnabled = false;
-    refreshAIClassificationUI();
-    searchTerms.clear();
-    setFieldText (termField, {});
-    refreshSearchTermCards();
-    filePath.choice = false;
-    filePath.repaint();
-    repaint();
+    SmartCollectionTypedFields fields;
+    fields.name = nameField.getText();
+    fields.icon = iconField.getText();
+    fields.enabled = enabledToggle->getToggleState();
+    fields.excludeDrums = excludeDrumsToggle->getToggleState();
+    fields.useSearchTerms = useTermsToggle->getToggleState();
+    fields.searchTermsUseAnd = termMatching.choice;
+    fields.searchInFilePath = filePath.choice;
+    return fields;
 }
 
 FlexibleCollection SmartCollectionEditorModal::createCollectionFromFormValues() const
 {
-    FlexibleCollection c;
-    c.colour = FlexibleCollection::defaultColour;
-    c.name = nameField.getText().trim();
-    c.icon = iconField.getText();
-    c.colour = selectedColour;
-    c.enabled = enabledToggle->getToggleState();
-    c.excludeDrums = excludeDrumsToggle->getToggleState();
-    c.useSearchTerms = useTermsToggle->getToggleState();
-    c.searchTermsUseAnd = termMatching.choice;
-    c.aiClassificationTypes = selectedAITypes;
-    c.searchInFilePath = filePath.choice;
-    c.searchTerms = searchTerms;
-    for (const auto& term : searchTerms)
-        c.searchTermsLower.add (term.toLowerCase());
-
-    const bool validRow = selectedRow >= 0 && selectedRow < (int) collections.size();
-    const auto rowId = validRow ? collections[(size_t) selectedRow].id : juce::String();
-    if (validRow && isBuiltInCollectionId (rowId))
-        c.id = rowId;
-    else if (validRow && isUserDefinedCollectionId (rowId))
-        c.id = generateInternalNameFromDisplayName (c.name, selectedRow);
-    else if (rowId.isNotEmpty())
-        c.id = rowId;
-    if (c.id.isEmpty())
-        c.id = generateInternalNameFromDisplayName (c.name, selectedRow);
-    return c;
-}
-
-bool SmartCollectionEditorModal::formFieldsEqual (const FlexibleCollection& a, const FlexibleCollection& b)
-{
-    return a.name == b.name && a.icon == b.icon && a.colour == b.colour && a.enabled == b.enabled
-           && a.excludeDrums == b.excludeDrums && a.useSearchTerms == b.useSearchTerms
-           && a.searchTermsUseAnd == b.searchTermsUseAnd && a.searchInFilePath == b.searchInFilePath
-           && a.aiClassificationTypes == b.aiClassificationTypes && a.searchTerms == b.searchTerms;
+    return state.collectionFromForm (typedFields());
 }
 
 bool SmartCollectionEditorModal::validateFields (juce::StringArray& messages) const
 {
-    messages.clear();
-    if (nameField.getText().trim().isEmpty())
-        messages.add (TRANS ("Display name cannot be empty"));
-    if (codePointCount (iconField.getText()) != 1)
-        messages.add (TRANS ("Icon must be exactly one character"));
-    if (searchTerms.size() > maxTerms)
-        messages.add (TRANS ("Maximum 20 search terms allowed"));
-    const bool termsMatch = useTermsToggle->getToggleState() && ! searchTerms.isEmpty();
-    if (! termsMatch && selectedAITypes.isEmpty())
-        messages.add (TRANS ("Collection must have at least one active matcher (search terms or AI type)"));
-    return messages.isEmpty();
+    return state.validate (typedFields(), messages);
 }
 
 //==============================================================================
 void SmartCollectionEditorModal::storeWorkingList()
 {
-    collectionManager.setCollections (collections);
+    collectionManager.setCollections (state.getCollections());
     library.saveFlexibleCollections();
 }
 
@@ -492,16 +348,9 @@ bool SmartCollectionEditorModal::handleSaveClicked (bool confirm)
         QuilloMessageDialog::show (this, TRANS ("Validation Failed"), messages.joinIntoString ("\n"), {});
         return false;
     }
-    const bool validRow = selectedRow >= 0 && selectedRow < (int) collections.size();
-    auto saved = createCollectionFromFormValues();
-    if (validRow)
-        collections[(size_t) selectedRow] = saved;
+    const auto savedId = state.save (createCollectionFromFormValues());
     storeWorkingList();
-    const auto savedId = validRow ? saved.id : juce::String();
-    lastSmartCollectionId = savedId;
     QuilloSettings().setLastSmartCollectionId (savedId);
-    baselineCollection = saved;
-    newCollectionPending = false;
     updateList();
     if (onCollectionSaved)
         onCollectionSaved (savedId);
@@ -513,9 +362,8 @@ bool SmartCollectionEditorModal::handleSaveClicked (bool confirm)
 
 void SmartCollectionEditorModal::leaveModal()
 {
-    const bool validRow = selectedRow >= 0 && selectedRow < (int) collections.size();
-    lastSmartCollectionId = validRow ? collections[(size_t) selectedRow].id : juce::String();
-    QuilloSettings().setLastSmartCollectionId (lastSmartCollectionId);
+    const auto* shown = state.selectedCollection();
+    QuilloSettings().setLastSmartCollectionId (shown != nullptr ? shown->id : juce::String());
     if (onClosed)
         onClosed();
     exitModalState (0);
@@ -523,8 +371,7 @@ void SmartCollectionEditorModal::leaveModal()
 
 void SmartCollectionEditorModal::handleCloseClicked()
 {
-    const bool validRow = selectedRow >= 0 && selectedRow < (int) collections.size();
-    if (! newCollectionPending && (! validRow || formFieldsEqual (createCollectionFromFormValues(), baselineCollection)))
+    if (! state.hasUnsavedEdits (typedFields()))
     {
         leaveModal();
         return;
@@ -543,27 +390,22 @@ void SmartCollectionEditorModal::handleCloseClicked()
 
 void SmartCollectionEditorModal::handleDeleteClicked()
 {
-    if (selectedRow < 0 || selectedRow >= (int) collections.size() || selectedRowIsBuiltIn())
+    if (! state.canDeleteSelected())
         return;
-    const auto id = collections[(size_t) selectedRow].id;
-    const auto name = collections[(size_t) selectedRow].name;
+    const auto id = state.selectedCollection()->id;
+    const auto name = state.selectedCollection()->name;
     QuilloMessageDialog::showOkCancel (
         this, TRANS ("Confirm Delete"), TRANS ("Are you sure you want to delete the collection '") + name + "'?", TRANS ("Delete"),
         TRANS ("Cancel"), [this, flag = destroyed, id] (bool ok) {
             if (! ok || flag->load())
                 return;
-            const auto found = std::find_if (collections.begin(), collections.end(), [&] (const FlexibleCollection& c) { return c.id == id; });
-            if (found == collections.end())
+            if (! state.removeCollection (id))
                 return;
-            collections.erase (found);
-            newCollectionPending = false;
-            selectedRow = -1;
             updateList();
             list.deselectAllRows();
-            clearEditorFields();
+            populateEditorFields();
             deleteButton->setEnabled (false);
             storeWorkingList();
-            lastSmartCollectionId = {};
             QuilloSettings().setLastSmartCollectionId ({});
             if (onCollectionSaved)
                 onCollectionSaved ({});
@@ -572,30 +414,17 @@ void SmartCollectionEditorModal::handleDeleteClicked()
 
 void SmartCollectionEditorModal::handleAddClicked()
 {
-    // The earlier unsaved addition goes first, as when another row is selected.
-    if (deletePendingAddition())
-    {
-        selectedRow = -1;
-        updateList();
-    }
-    FlexibleCollection added;
-    added.name = "New Collection";
-    added.id = generateInternalNameFromDisplayName (added.name, -1);
-    added.icon = userCollectionCount <= 8 ? juce::String (userCollectionCount + 1) : juce::String ("?");
-    added.enabled = true;
-    added.useSearchTerms = true;
-    collections.push_back (added);
-    ++userCollectionCount;
+    state.addCollection();
     updateList();
-    selectRow ((int) collections.size() - 1);
-    newCollectionPending = true;
+    showSelection();
+    const auto& added = *state.selectedCollection();
     QuilloLog::write ("Added new collection: " + added.id);
 }
 
 //==============================================================================
 void SmartCollectionEditorModal::handleTestClicked()
 {
-    if (testRunning)
+    if (state.isTestRunning())
         return;
     juce::StringArray messages;
     if (! validateFields (messages))
@@ -606,7 +435,7 @@ void SmartCollectionEditorModal::handleTestClicked()
     }
     const auto tested = createCollectionFromFormValues();
     const auto label = tested.name.isNotEmpty() ? tested.name : tested.id;
-    testRunning = true;
+    state.testStarted();
     testButton->setEnabled (false);
 
     testPool.addJob ([this, flag = destroyed, file = library.getDatabaseFile(), tested, label] {
@@ -641,70 +470,43 @@ SmartCollectionEditorModal::TestCounts SmartCollectionEditorModal::countMatches 
 
 void SmartCollectionEditorModal::onTestFinished (int matches, int total, const FlexibleCollection& tested, const juce::String& label)
 {
-    testRunning = false;
     testButton->setEnabled (true);
-    if (total <= 0)
+    if (! state.testFinished (matches, total, tested))
     {
         QuilloMessageDialog::show (this, TRANS ("Test Results for ") + label,
                                    TRANS ("No files were found in the library. Add folders and rescan to test this collection."), {});
         return;
     }
-    testMatchCount = matches;
-    testTotalCount = total;
-    testedCollection = tested;
-    hasTestResult = true;
-    testResultOutdated = false;
     startTimer (125);
     repaint();
 }
 
 void SmartCollectionEditorModal::timerCallback()
 {
-    if (! hasTestResult)
+    if (! state.hasTestResult())
     {
         stopTimer();
         return;
     }
-    const bool outdated = ! formFieldsEqual (createCollectionFromFormValues(), testedCollection);
-    if (outdated != testResultOutdated)
-    {
-        testResultOutdated = outdated;
+    if (state.updateTestOutdated (createCollectionFromFormValues()))
         repaint (testResultArea);
-    }
-}
-
-juce::String SmartCollectionEditorModal::testResultText() const
-{
-    if (! hasTestResult)
-        return {};
-    if (testResultOutdated)
-        return juce::String (testMatchCount) + "  " + TRANS ("(outdated - re-test)");
-    const double percent = testTotalCount > 0 ? (double) testMatchCount / testTotalCount * 100.0 : 0.0;
-    return juce::String (testMatchCount) + " / " + juce::String (testTotalCount) + " (" + juce::String (percent, 1) + "%)";
-}
-
-//==============================================================================
-juce::String SmartCollectionEditorModal::sanitizeSearchTerm (const juce::String& text)
-{
-    return text.removeCharacters (kJsonForbiddenCharacters);
 }
 
 void SmartCollectionEditorModal::addSearchTerm (const juce::String& text)
 {
-    const auto term = sanitizeSearchTerm (text).trim();
-    if (term.isEmpty())
-        return;
-    if (searchTerms.contains (term, true))
+    switch (state.addSearchTerm (text))
     {
-        setFieldText (termField, {});
-        return;
+        case SmartCollectionEditorModel::TermAdded::empty:
+            return;
+        case SmartCollectionEditorModel::TermAdded::repeated:
+            setFieldText (termField, {});
+            return;
+        case SmartCollectionEditorModel::TermAdded::full:
+            QuilloMessageDialog::show (this, TRANS ("Too Many Search Terms"), TRANS ("A maximum of 20 search terms is allowed."), {});
+            return;
+        case SmartCollectionEditorModel::TermAdded::added:
+            break;
     }
-    if (searchTerms.size() >= maxTerms)
-    {
-        QuilloMessageDialog::show (this, TRANS ("Too Many Search Terms"), TRANS ("A maximum of 20 search terms is allowed."), {});
-        return;
-    }
-    searchTerms.add (term);
     setFieldText (termField, {});
     refreshSearchTermCards();
     termViewport.setViewPosition (0, juce::jmax (0, termStrip.getHeight() - termViewport.getHeight()));
@@ -715,7 +517,7 @@ void SmartCollectionEditorModal::textEditorTextChanged (juce::TextEditor& field)
     if (&field != &termField)
         return;
     const auto text = field.getText();
-    const auto clean = sanitizeSearchTerm (text);
+    const auto clean = SmartCollectionEditorModel::sanitizeSearchTerm (text);
     if (clean == text)
         return;
     const int caret = field.getCaretPosition();
@@ -743,6 +545,7 @@ void SmartCollectionEditorModal::textEditorFocusLost (juce::TextEditor& field)
 
 void SmartCollectionEditorModal::refreshSearchTermCards()
 {
+    const auto& searchTerms = state.getSearchTerms();
     searchTermsLabel.setText (TRANS ("Search terms") + " (n=" + juce::String (searchTerms.size()) + "): ", juce::dontSendNotification);
     termCards.clear();
     for (int i = 0; i < searchTerms.size(); ++i)
@@ -750,8 +553,7 @@ void SmartCollectionEditorModal::refreshSearchTermCards()
         auto card = std::make_unique<SearchTermCard> (searchTerms[i], [this, i, flag = destroyed] {
             if (flag->load())
                 return;
-            if (i < searchTerms.size())
-                searchTerms.remove (i);
+            state.removeSearchTerm (i);
             // Deleting the card now would pull the button out from under its own click.
             juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<SmartCollectionEditorModal> (this)] {
                 if (safe != nullptr)
@@ -761,7 +563,7 @@ void SmartCollectionEditorModal::refreshSearchTermCards()
         termStrip.addAndMakeVisible (*card);
         termCards.push_back (std::move (card));
     }
-    termField.setEnabled (useTermsToggle->getToggleState() && searchTerms.size() < maxTerms);
+    termField.setEnabled (useTermsToggle->getToggleState() && state.canTakeMoreTerms());
     layoutSearchTermCards();
     refreshKeywordSectionEnabled();
 }
@@ -797,7 +599,7 @@ void SmartCollectionEditorModal::refreshKeywordSectionEnabled()
     addTermButton->setEnabled (on);
     termStrip.setEnabled (on);
     termViewport.setEnabled (on);
-    termField.setEnabled (on && searchTerms.size() < maxTerms);
+    termField.setEnabled (on && state.canTakeMoreTerms());
     for (auto* label : { &termMatchingLabel, &searchTermsLabel, &filePathLabel })
         label->setColour (juce::Label::textColourId, on ? labelOn : labelOff);
     termMatching.repaint();
@@ -806,9 +608,8 @@ void SmartCollectionEditorModal::refreshKeywordSectionEnabled()
 
 void SmartCollectionEditorModal::refreshAIClassificationUI()
 {
-    const bool builtIn = selectedRowIsBuiltIn();
-    aiMode.choice = builtIn || aiFilterEnabled || ! selectedAITypes.isEmpty();
-    aiMode.locked = builtIn;
+    aiMode.choice = state.aiModeShowsMatch();
+    aiMode.locked = state.selectedRowIsBuiltIn();
     aiMode.repaint();
     aiTypes.repaint();
 }
@@ -951,10 +752,10 @@ void SmartCollectionEditorModal::paint (juce::Graphics& g)
     paintSectionCard (g, identityCard, 1, TRANS ("Identity"));
     paintSectionCard (g, contentCard, 2, TRANS ("Content"));
     paintSectionCard (g, keywordCard, 3, TRANS ("Keyword Rules"));
-    if (hasTestResult && ! testResultArea.isEmpty())
+    if (state.hasTestResult() && ! testResultArea.isEmpty())
     {
         g.setFont (uiFont (11.0f, juce::Font::bold));
-        g.setColour (testResultOutdated ? juce::Colour (0xff8a8a8a) : orange);
+        g.setColour (state.isTestOutdated() ? juce::Colour (0xff8a8a8a) : orange);
         g.drawText (testResultText(), testResultArea, juce::Justification::centredRight, true);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/collections/FlexibleCollection.h"
 #include "ui/session/WindowWorkers.h"
+#include "ui/smartcollections/SmartCollectionEditorModel.h"
 #include "ui/smartcollections/SmartCollectionWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,8 +21,9 @@ class PillToggle;
 class StyledButton;
 
 // The modal editor of smart collections: the list of all collections on the left,
-// the selected one's form on the right. It edits its own copy of the list; Save and
-// Delete hand the whole list to the processor. Threads: everything on the message
+// the selected one's form on the right. It draws a SmartCollectionEditorModel, its own
+// copy of the list, and hands input to it; Save and Delete hand the whole list to the
+// processor. Threads: everything on the message
 // thread except the Test count, which runs on testPool with its own database
 // connection; the shared destroyed flag is the only state both sides touch (the
 // job's connection is cancelled by it, the completion checks it).
@@ -36,6 +38,7 @@ public:
     SmartCollectionEditorModal (FlexibleCollectionManager& manager, LibraryPort& library);
     ~SmartCollectionEditorModal() override;
 
+    //==== juce::Component, the list model, the timer and the term field ========
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -53,11 +56,25 @@ public:
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void textEditorFocusLost (juce::TextEditor&) override;
 
+    //==== What the editor shows ==================================================
+    SmartCollectionEditorModel& model() noexcept { return state; }
+    const SmartCollectionEditorModel& model() const noexcept { return state; }
+    juce::TextEditor& getNameField() noexcept { return nameField; }
+    juce::TextEditor& getIconField() noexcept { return iconField; }
+    juce::TextEditor& getTermField() noexcept { return termField; }
+    PillToggle& getUseTermsToggle() noexcept { return *useTermsToggle; }
+    AIModeSegment& getAIMode() noexcept { return aiMode; }
+    AITypesContainer& getAITypes() noexcept { return aiTypes; }
+    juce::Label& getSearchTermsLabel() noexcept { return searchTermsLabel; }
+    StyledButton& getDeleteButton() noexcept { return *deleteButton; }
+    StyledButton& getTestButton() noexcept { return *testButton; }
+    int getTermCardCount() const noexcept { return (int) termCards.size(); }
+
+    //==== The controls' flows ====================================================
+    // Shows a row (or none) in the list and the form.
     void selectRow (int row);
-    void populateEditorFields (int row);
-    void clearEditorFields();
+    // The collection the form describes, the typed fields read from the controls.
     FlexibleCollection createCollectionFromFormValues() const;
-    static bool formFieldsEqual (const FlexibleCollection& a, const FlexibleCollection& b);
     bool validateFields (juce::StringArray& messages) const;
     bool handleSaveClicked (bool confirm);
     void handleCloseClicked();
@@ -65,15 +82,7 @@ public:
     void handleAddClicked();
     void handleTestClicked();
     void addSearchTerm (const juce::String& text);
-    static juce::String sanitizeSearchTerm (const juce::String& text);
     void refreshSearchTermCards();
-    void layoutSearchTermCards();
-    void refreshKeywordSectionEnabled();
-    void refreshAIClassificationUI();
-
-    static bool isBuiltInCollectionId (const juce::String& id);
-    static bool isUserDefinedCollectionId (const juce::String& id);
-    juce::String generateInternalNameFromDisplayName (const juce::String& displayName, int rowToLeaveOut) const;
 
     // The Test's count on its own connection (worker thread); both 0 when the library did not open.
     struct TestCounts
@@ -83,29 +92,34 @@ public:
     static TestCounts countMatches (const juce::File& databaseFile, const FlexibleCollection& collection, const std::atomic<bool>* cancel);
 
     // The Test result as painted; empty when none is shown.
-    juce::String testResultText() const;
+    juce::String testResultText() const { return state.testResultText(); }
+
+    std::function<void (const juce::String&)> onCollectionSaved;
+    std::function<void()> onClosed;
+
+private:
+    void setupComponents();
+    SmartCollectionTypedFields typedFields() const;
+    // Selects the model's row in the list and fills the controls from it.
+    void showSelection();
+    void populateEditorFields();
+    void layoutSearchTermCards();
+    void refreshKeywordSectionEnabled();
+    void refreshAIClassificationUI();
+    void updateList();
+    void setSelectedColour (juce::uint32 argb);
+    void showSwatchSelection();
+    void leaveModal();
+    void storeWorkingList();
+    void paintSectionCard (juce::Graphics&, juce::Rectangle<int> card, int number, const juce::String& title) const;
+    void onTestFinished (int matches, int total, const FlexibleCollection& tested, const juce::String& label);
 
     FlexibleCollectionManager& collectionManager;
     LibraryPort& library;
-    std::vector<FlexibleCollection> collections;
-    int selectedRow = -1;
-    FlexibleCollection baselineCollection;
-    bool newCollectionPending = false;
-    bool testRunning = false;
-    bool hasTestResult = false;
-    int testMatchCount = 0, testTotalCount = 0;
-    FlexibleCollection testedCollection;
-    bool testResultOutdated = false;
-    int userCollectionCount = 0;
-    juce::uint32 selectedColour = FlexibleCollection::defaultColour;
-    juce::StringArray searchTerms;
-    juce::StringArray selectedAITypes;
-    bool aiFilterEnabled = false;
+    SmartCollectionEditorModel state;
     quillo::ui::WindowWorkers::Lane testPool { 1 };
     const std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
-    std::function<void (const juce::String&)> onCollectionSaved;
-    std::function<void()> onClosed;
-    juce::String lastSmartCollectionId;
+    bool selectingRow = false; // the list's own selection callbacks are ours while set
 
     // Children, in creation order.
     std::unique_ptr<StyledButton> addButton, deleteButton;
@@ -117,7 +131,7 @@ public:
     juce::TextEditor iconField;
     juce::OwnedArray<ColorSwatch> swatches;
     AIModeSegment aiMode;
-    AITypesContainer aiTypes { selectedAITypes };
+    AITypesContainer aiTypes { state.getAITypes() };
     juce::Label excludeDrumsLabel;
     std::unique_ptr<PillToggle> excludeDrumsToggle;
     juce::Label useTermsLabel;
@@ -136,18 +150,5 @@ public:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     juce::Rectangle<int> panelArea, identityCard, contentCard, keywordCard, testResultArea;
-
-private:
-    void setupComponents();
-    void updateList();
-    void setSelectedColour (juce::uint32 argb);
-    void leaveModal();
-    void storeWorkingList();
-    void paintSectionCard (juce::Graphics&, juce::Rectangle<int> card, int number, const juce::String& title) const;
-    bool selectedRowIsBuiltIn() const;
-    bool deletePendingAddition();
-    void onTestFinished (int matches, int total, const FlexibleCollection& tested, const juce::String& label);
-
-    bool selectingRow = false; // the list's own selection callbacks are ours while set
 };
 } // namespace quillo::ui

@@ -230,12 +230,12 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (e.getLibraryAudition().getPlayingRowId(), ids[2]);
     EXPECT_EQ (live.selectedFileId, ids[2]); // the loaded row is selected
-    EXPECT_TRUE (e.getInspectorArea().getInspector().auditionPlaying);
+    EXPECT_TRUE (e.getInspectorArea().getInspector().model().isAuditionPlaying());
 
     e.getLibraryAudition().updatePlayhead();
     EXPECT_EQ (e.getBrowse().getLiveModel()->playheadFileId, ids[2]);
     EXPECT_GE (e.getBrowse().getLiveModel()->playheadFraction, 0.0f);
-    EXPECT_GE (e.getInspectorArea().getInspector().thumbnail.playheadFraction, 0.0f);
+    EXPECT_GE (e.getInspectorArea().getInspector().getThumbnail().playheadFraction, 0.0f);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().id, ids[2]);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
 
@@ -244,7 +244,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (live.selectedFileId, ids[0]);
     e.getLibraryAudition().updatePlayhead();
-    EXPECT_EQ (e.getInspectorArea().getInspector().thumbnail.playheadFraction, -1.0f);
+    EXPECT_EQ (e.getInspectorArea().getInspector().getThumbnail().playheadFraction, -1.0f);
 
     processor->stopAudition();
     render (2);

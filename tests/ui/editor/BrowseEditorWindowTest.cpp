@@ -333,7 +333,7 @@ TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea
         adapter->learnMode = c.learn;
         // The inspector's button hands its screen bounds over. It is clicked where it is
         // placed: a layout pass between placing and a posted click could move it.
-        auto& button = e.getInspectorArea().getInspector().midiLearnButton;
+        auto& button = e.getInspectorArea().getInspector().getMidiLearnButton();
         button.setBounds (10, 10, 24, 20);
         ASSERT_TRUE ((bool) button.onClick);
         button.onClick();

@@ -49,25 +49,25 @@ TEST_F (ClickFocusWindow, SpaceAfterTheInspectorsPlayButtonPlaysAndStopsAndTypes
     window->click (rowPoint (0));
     ASSERT_TRUE (e.getBrowse().getFileTable().isRowSelected (0));
     auto& inspector = e.getInspectorArea().getInspector();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && ! inspector.thumbnail.gutter.buttons.empty(); }, failureDeadline));
-    ASSERT_TRUE (inspector.notesEditor.isShowing()) << "the comment field is there to take the keys";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && ! inspector.getThumbnail().gutter.buttons.empty(); }, failureDeadline));
+    ASSERT_TRUE (inspector.getNotesEditor().isShowing()) << "the comment field is there to take the keys";
 
-    const auto& play = inspector.thumbnail.gutter.buttons.front();
+    const auto& play = inspector.getThumbnail().gutter.buttons.front();
     ASSERT_EQ (play.id, "play");
-    const auto playPoint = e.getLocalPoint (&inspector.thumbnail.gutter, play.bounds.getCentre());
+    const auto playPoint = e.getLocalPoint (&inspector.getThumbnail().gutter, play.bounds.getCentre());
     window->click (playPoint);
     EXPECT_EQ (soundingAfterBlocks(), ids[0]) << "the button plays the selected file";
-    EXPECT_FALSE (inspector.notesEditor.hasKeyboardFocus (true)) << "a button click moved the keys into the comment";
+    EXPECT_FALSE (inspector.getNotesEditor().hasKeyboardFocus (true)) << "a button click moved the keys into the comment";
 
     window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' '));
     EXPECT_EQ (soundingAfterBlocks(), -1) << "Space stops what the button started";
     window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' '));
     EXPECT_EQ (soundingAfterBlocks(), ids[0]) << "and plays it again";
-    EXPECT_EQ (inspector.notesEditor.getText(), "");
+    EXPECT_EQ (inspector.getNotesEditor().getText(), "");
 
     // Leaving the row is what would store a typed comment.
     window->click (rowPoint (1));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[1]; }, failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && inspector.model().getRecord().id == ids[1]; }, failureDeadline));
     TestWindow::pump();
     EXPECT_EQ (storedDescription (ids[0]), "");
 }

@@ -225,7 +225,7 @@ TEST_F (DrawerTabsWindow, TheSpeedIsStoredClampedAndReportedAsPassed)
         inspector.onSpeedChanged (s.factor);
         EXPECT_DOUBLE_EQ (processor->getAuditionSpeed(), s.stored) << s.factor;
         EXPECT_EQ (processor->getCustomAuditionBpm(), 0.0) << "a speed change clears a typed tempo";
-        EXPECT_FALSE (inspector.customTempoActive);
+        EXPECT_FALSE (inspector.model().isCustomTempoActive());
     }
     EXPECT_EQ (events.factors, (juce::StringArray { "8.00", "0.10", "1.50" })) << "the factor as passed";
 }
@@ -263,7 +263,7 @@ TEST_F (DrawerTabsWindow, TheInspectorChevronCollapsesAndPersists)
 {
     auto& e = open();
     window->click (control ("Inspector collapse").getCentre());
-    quillo::test::pumpMessagesUntil ([&e] { return e.getInspectorArea().getInspector().collapsed; }, quillo::test::failureDeadline);
-    EXPECT_TRUE (e.getInspectorArea().getInspector().collapsed);
+    quillo::test::pumpMessagesUntil ([&e] { return e.getInspectorArea().getInspector().model().isCollapsed(); }, quillo::test::failureDeadline);
+    EXPECT_TRUE (e.getInspectorArea().getInspector().model().isCollapsed());
     EXPECT_TRUE ((bool) saved ("browseInspectorCollapsed"));
 }

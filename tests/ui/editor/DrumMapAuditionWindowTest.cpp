@@ -122,7 +122,7 @@ TEST_F (DrumMapAuditionWindow, SwitchingTheStageIsHeardAtOnce)
     editor->getToolDrawer().applyDrumMapEnabled (true);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (within (notesHeard(), 36, 40)) << "the playing file follows the switch";
-    EXPECT_TRUE (editor->getInspectorArea().getInspector().drumMapToggle.getToggleState());
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().getDrumMapToggle().getToggleState());
 }
 
 TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
@@ -137,7 +137,7 @@ TEST_F (DrumMapAuditionWindow, AChangeFromAnotherProgramIsTakenOverAndHeard)
     ASSERT_TRUE (pumpMessagesUntil ([panel] { return panel->model().isEnabled(); }, quillo::test::failureDeadline));
     EXPECT_TRUE (panel->getEnableToggle().getToggleState());
     EXPECT_EQ (panel->model().getRows().size(), 5u);
-    EXPECT_TRUE (editor->getInspectorArea().getInspector().drumMapToggle.getToggleState());
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().getDrumMapToggle().getToggleState());
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_TRUE (within (notesHeard(), 36, 40));
 }

@@ -99,30 +99,30 @@ TEST_F (InspectorGalaxyWindow, TheTypedTempoIsKeptTo20To1000AndEditableOnlyOnThe
     auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_TRUE (inspector.onBpmEdited);
     ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
-    EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick()) << "the preview goes straight to the host";
+    EXPECT_FALSE (inspector.getBpmField().isEditableOnSingleClick()) << "the preview goes straight to the host";
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     editor->getInspectorArea().getInspectorActions()->syncTempoField();
-    EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
-    EXPECT_TRUE (inspector.bpmField.isEditableOnDoubleClick());
+    EXPECT_TRUE (inspector.getBpmField().isEditableOnSingleClick());
+    EXPECT_TRUE (inspector.getBpmField().isEditableOnDoubleClick());
 
     const std::pair<const char*, double> table[] = { { "15", 20.0 }, { "20", 20.0 }, { "140", 140.0 }, { "1000", 1000.0 },
                                                      { "5000", 1000.0 }, { "0", 0.0 }, { "", 0.0 } };
     for (const auto& [typed, stored] : table)
     {
-        inspector.bpmField.setText (typed, juce::sendNotificationSync);
+        inspector.getBpmField().setText (typed, juce::sendNotificationSync);
         EXPECT_DOUBLE_EQ (processor->getCustomAuditionBpm(), stored) << typed;
-        EXPECT_EQ (inspector.customTempoActive, stored > 0.0) << typed;
+        EXPECT_EQ (inspector.model().isCustomTempoActive(), stored > 0.0) << typed;
     }
 
-    inspector.bpmField.setText ("140", juce::sendNotificationSync);
+    inspector.getBpmField().setText ("140", juce::sendNotificationSync);
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
     editor->getInspectorArea().getInspectorActions()->syncTempoField();
-    EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick());
-    EXPECT_FALSE (inspector.customTempoActive) << "a Receiver never shows the typed state";
+    EXPECT_FALSE (inspector.getBpmField().isEditableOnSingleClick());
+    EXPECT_FALSE (inspector.model().isCustomTempoActive()) << "a Receiver never shows the typed state";
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     editor->getInspectorArea().getInspectorActions()->syncTempoField();
-    EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
-    EXPECT_TRUE (inspector.customTempoActive);
+    EXPECT_TRUE (inspector.getBpmField().isEditableOnSingleClick());
+    EXPECT_TRUE (inspector.model().isCustomTempoActive());
 }
 
 TEST_F (InspectorGalaxyWindow, TheTempoFieldFollowsAnOutputChangeWithTheAuditionState)
@@ -131,35 +131,35 @@ TEST_F (InspectorGalaxyWindow, TheTempoFieldFollowsAnOutputChangeWithTheAudition
     // audition update shows and offers the field, or takes it away, without a tempo edit.
     auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_NE (processor->getUnifiedOutputMode(), QuilloMasterProcessor::UnifiedOutputMode::systemSynth);
-    ASSERT_FALSE (inspector.bpmField.isEditableOnSingleClick());
+    ASSERT_FALSE (inspector.getBpmField().isEditableOnSingleClick());
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     editor->getLibraryAudition().updateAuditionUi();
-    EXPECT_TRUE (inspector.bpmFieldShown);
-    EXPECT_TRUE (inspector.bpmField.isEditableOnSingleClick());
-    EXPECT_TRUE (inspector.tempoHintKnown);
-    EXPECT_EQ (inspector.tempoHintSource, 0);
+    EXPECT_TRUE (inspector.model().isBpmFieldShown());
+    EXPECT_TRUE (inspector.getBpmField().isEditableOnSingleClick());
+    EXPECT_TRUE (inspector.model().isTempoHintKnown());
+    EXPECT_EQ (inspector.model().getTempoHintSource(), 0);
 
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::receiver, false);
     editor->getLibraryAudition().updateAuditionUi();
-    EXPECT_FALSE (inspector.bpmFieldShown);
-    EXPECT_FALSE (inspector.bpmField.isEditableOnSingleClick());
+    EXPECT_FALSE (inspector.model().isBpmFieldShown());
+    EXPECT_FALSE (inspector.getBpmField().isEditableOnSingleClick());
 }
 
 TEST_F (InspectorGalaxyWindow, TheSpeedChipWrapsAndClearsTheTypedTempo)
 {
     auto& inspector = editor->getInspectorArea().getInspector();
     processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
-    inspector.bpmField.setText ("140", juce::sendNotificationSync);
-    ASSERT_TRUE (inspector.customTempoActive);
-    inspector.speedIndex = 3;
-    inspector.speedChip.onClick();
-    EXPECT_EQ (inspector.speedChip.getButtonText(), juce::String (juce::CharPointer_UTF8 ("4\xc3\x97")));
+    inspector.getBpmField().setText ("140", juce::sendNotificationSync);
+    ASSERT_TRUE (inspector.model().isCustomTempoActive());
+    inspector.model().setSpeedIndex (3);
+    inspector.getSpeedChip().onClick();
+    EXPECT_EQ (inspector.getSpeedChip().getButtonText(), juce::String (juce::CharPointer_UTF8 ("4\xc3\x97")));
     EXPECT_DOUBLE_EQ (processor->getAuditionSpeed(), 4.0);
     EXPECT_DOUBLE_EQ (processor->getCustomAuditionBpm(), 0.0);
-    EXPECT_FALSE (inspector.customTempoActive);
-    inspector.speedChip.onClick();
-    EXPECT_EQ (inspector.speedIndex, 0);
-    EXPECT_EQ (inspector.speedChip.getButtonText(), juce::String (juce::CharPointer_UTF8 ("\xc2\xbc")));
+    EXPECT_FALSE (inspector.model().isCustomTempoActive());
+    inspector.getSpeedChip().onClick();
+    EXPECT_EQ (inspector.model().getSpeedIndex(), 0);
+    EXPECT_EQ (inspector.getSpeedChip().getButtonText(), juce::String (juce::CharPointer_UTF8 ("\xc2\xbc")));
     EXPECT_DOUBLE_EQ (processor->getAuditionSpeed(), 0.25);
 }
 
@@ -200,7 +200,7 @@ TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
 {
     editor->getBrowse().selectLibraryFileRow (editor->getBrowse().getLiveModel()->viewportRowsForFileId (ids[0]).front());
     auto& inspector = editor->getInspectorArea().getInspector();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.record.id == ids[0]; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && inspector.model().getRecord().id == ids[0]; }, quillo::test::failureDeadline));
     ASSERT_TRUE (inspector.onDragFile);
     editor->getBrowse().setActiveCenterTab (1);
     const auto at = centreOf (view());
@@ -231,7 +231,7 @@ TEST_F (InspectorGalaxyWindow, AnAuditionUpdateShowsThePlayingRowAndPlayStateBef
         processor->processBlock (buffer, midi);
     }
     ASSERT_TRUE (processor->getAuditionState().playing);
-    ASSERT_FALSE (inspector.auditionPlaying) << "the window has not shown the start yet";
+    ASSERT_FALSE (inspector.model().isAuditionPlaying()) << "the window has not shown the start yet";
     auto config = processor->getKeyShiftConfig();
     config.enabled = true;
     processor->setKeyShiftConfig (config);
@@ -245,12 +245,12 @@ TEST_F (InspectorGalaxyWindow, AnAuditionUpdateShowsThePlayingRowAndPlayStateBef
     auto subscription = editor->getLibraryAudition().getView().changed.subscribe ([&] (const quillo::ui::AuditionViewChange& change)
     {
         if (change.what == quillo::ui::AuditionViewChange::What::transforms)
-            atPills.push_back ({ inspector.auditionPlaying, editor->getBrowse().getLiveModel()->auditionFileId });
+            atPills.push_back ({ inspector.model().isAuditionPlaying(), editor->getBrowse().getLiveModel()->auditionFileId });
     });
     editor->getLibraryAudition().updateAuditionUi();
     ASSERT_FALSE (atPills.empty());
     EXPECT_TRUE (atPills.front().playing);
     EXPECT_EQ (atPills.front().listRow, ids[1]);
-    EXPECT_TRUE (inspector.auditionPlaying);
-    EXPECT_TRUE (inspector.keyShiftToggle.getToggleState());
+    EXPECT_TRUE (inspector.model().isAuditionPlaying());
+    EXPECT_TRUE (inspector.getKeyShiftToggle().getToggleState());
 }

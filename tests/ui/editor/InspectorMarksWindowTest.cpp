@@ -26,7 +26,7 @@ protected:
         editor->getBrowse().refreshFiles();
         ASSERT_TRUE (settleList());
         editor->getBrowse().getFileTable().selectRow (0);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return inspector().hasFile && inspector().thumbnail.hasPattern; }, 20000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return inspector().model().hasFile() && inspector().getThumbnail().hasPattern; }, 20000ms));
         TestWindow::pump();
     }
 
@@ -38,7 +38,7 @@ TEST_F (InspectorMarksWindow, TheCollapseChevronSitsInItsSlotOffTheThumbnail)
 {
     auto& panel = inspector();
     auto& toggle = editor->getInspectorArea().getToggle();
-    const auto thumbnail = editor->getLocalArea (&panel, panel.thumbnail.getBounds());
+    const auto thumbnail = editor->getLocalArea (&panel, panel.getThumbnail().getBounds());
     const auto chevron = editor->getLocalArea (toggle.getParentComponent(), toggle.getBounds());
     ASSERT_FALSE (thumbnail.isEmpty());
     EXPECT_FALSE (chevron.intersects (thumbnail)) << chevron.toString() << " over " << thumbnail.toString();
@@ -46,7 +46,7 @@ TEST_F (InspectorMarksWindow, TheCollapseChevronSitsInItsSlotOffTheThumbnail)
 
     // Collapsed, it sits in the summary's slot.
     window->click (chevron.getCentre());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.collapsed; }, failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().isCollapsed(); }, failureDeadline));
     const auto folded = editor->getLocalArea (toggle.getParentComponent(), toggle.getBounds());
     EXPECT_EQ (folded.getCentre(), editor->getLocalPoint (&panel, panel.computeCollapsedSummaryRects().chevronSlot.getCentre()));
 }

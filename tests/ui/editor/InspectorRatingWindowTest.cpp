@@ -42,7 +42,7 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     e.getBrowse().getFileTable().selectRow (0);
     auto& inspector = e.getInspectorArea().getInspector();
     // Once its notes are shown no later refresh of the inspector comes by itself.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.hasFile && inspector.thumbnail.hasPattern; }, 20000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && inspector.getThumbnail().hasPattern; }, 20000ms));
     const auto stars = e.getLocalArea (&inspector, inspector.computeExpandedLayout().stars);
     ASSERT_GT (stars.getWidth(), 20);
     ASSERT_TRUE (e.getLocalBounds().contains (stars));
@@ -52,7 +52,7 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     window->click ({ stars.getX() + stars.getWidth() * 7 / 10, stars.getCentreY() });
     window->moveMouse ({ 4, e.getHeight() - 4 });
     EXPECT_TRUE (pumpMessagesUntil ([&] { return goldPixels (stars) > 20; }, quillo::test::failureDeadline)) << "the stars show no rating";
-    EXPECT_EQ (inspector.rating, 4);
+    EXPECT_EQ (inspector.model().getRating(), 4);
     const auto stored = [&] { return processor->getLibraryOperations().getLibraryFileRating (ids[0]); };
     EXPECT_TRUE (pumpMessagesUntil ([&] { return stored() == 4; }, quillo::test::failureDeadline)) << stored();
 }
@@ -64,14 +64,14 @@ TEST_F (InspectorRatingWindow, AStarJustClickedShowsTheRatingItGaveWhileThePoint
     ASSERT_TRUE (settleList());
     e.getBrowse().getFileTable().selectRow (0);
     auto& panel = e.getInspectorArea().getInspector();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.hasFile && panel.thumbnail.hasPattern; }, failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().hasFile() && panel.getThumbnail().hasPattern; }, failureDeadline));
     TestWindow::pump();
     const auto stars = e.getLocalArea (&panel, panel.computeExpandedLayout().stars);
     ASSERT_GT (stars.getWidth(), 20);
     const juce::Point<int> third { stars.getX() + stars.getWidth() / 2, stars.getCentreY() };
 
     window->click (third);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.rating == 3; }, failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().getRating() == 3; }, failureDeadline));
     TestWindow::pump();
     // The pointer rests on the third star: three stars stay filled, none looks cleared.
     for (int star = 0; star < 5; ++star)

@@ -57,7 +57,7 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
         EXPECT_EQ (panel->targetRoot, c.expectedTarget) << "the panel was pulled again";
         EXPECT_FALSE (panel->enabled);
         EXPECT_FALSE (panel->enableToggle.getToggleState());
-        EXPECT_FALSE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState());
+        EXPECT_FALSE (editor->getInspectorArea().getInspector().getKeyShiftToggle().getToggleState());
         int switches = 0;
         for (const auto& e : events.events())
             switches += e.name == "transform.keyshift.enable" ? 1 : 0;
@@ -70,8 +70,8 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, 4) << "switching on never moves the target";
     EXPECT_TRUE (panel->enableToggle.getToggleState());
-    EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill follows the switch";
-    EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftBadge.startsWith ("E"));
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().getKeyShiftToggle().getToggleState()) << "the inspector's pill follows the switch";
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().model().getKeyShiftBadge().startsWith ("E"));
     EXPECT_EQ (events.lines().joinIntoString ("|"), "transform.keyshift.enable enabled=1");
 }
 

@@ -36,7 +36,7 @@ protected:
 
     bool rangeBecomes (int low, int high) const
     {
-        return pumpMessagesUntil ([&] { return inspector().rangeText == ChannelExtractor::formatNoteRange (low, high); }, failureDeadline);
+        return pumpMessagesUntil ([&] { return inspector().model().getRangeText() == ChannelExtractor::formatNoteRange (low, high); }, failureDeadline);
     }
 
     // The selected file's roll, with its drag file built for what it shows now.
@@ -93,7 +93,7 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
                                         failureDeadline));
         const auto before = paintedImage (overlay.getCanvas());
         c.edit (overlay);
-        EXPECT_TRUE (rangeBecomes (60 + c.shift, 64 + c.shift)) << "shown: " << inspector().rangeText;
+        EXPECT_TRUE (rangeBecomes (60 + c.shift, 64 + c.shift)) << "shown: " << inspector().model().getRangeText();
         // The groove panel's preview of the selected file follows the same revision.
         EXPECT_TRUE (pumpMessagesUntil ([&] { return groove().getModel().previewPattern() && groove().getModel().previewPattern()->lowestPitch == 60 + c.shift; },
                                         failureDeadline))

@@ -66,21 +66,21 @@ TEST_F (SettingsCloseWindow, TheOverlayFollowsTheUiScaleCappedAtTheFullLayout)
 TEST_F (SettingsCloseWindow, ClosingRereadsAutoplayAndTooltips)
 {
     auto& inspector = editor->getInspectorArea().getInspector();
-    ASSERT_FALSE (inspector.autoPlayToggle.getToggleState());
+    ASSERT_FALSE (inspector.getAutoPlayToggle().getToggleState());
     ASSERT_NE (open(), nullptr);
     QuilloSettings().setValue ("autoPlayEnabled", true);
     QuilloSettings().setValue ("tooltipsEnabled", false);
     closeWithEscape();
-    EXPECT_TRUE (inspector.autoPlayToggle.getToggleState());
-    EXPECT_TRUE (inspector.tempoHintKnown);
-    EXPECT_EQ (inspector.tempoHintSource, 0);
+    EXPECT_TRUE (inspector.getAutoPlayToggle().getToggleState());
+    EXPECT_TRUE (inspector.model().isTempoHintKnown());
+    EXPECT_EQ (inspector.model().getTempoHintSource(), 0);
     EXPECT_TRUE (quillo::test::childrenOf<juce::TooltipWindow> (*editor).empty());
 
     ASSERT_NE (open(), nullptr);
     QuilloSettings().setValue ("autoPlayEnabled", false);
     QuilloSettings().setValue ("tooltipsEnabled", true);
     closeWithEscape();
-    EXPECT_FALSE (inspector.autoPlayToggle.getToggleState());
+    EXPECT_FALSE (inspector.getAutoPlayToggle().getToggleState());
     EXPECT_EQ (quillo::test::childrenOf<juce::TooltipWindow> (*editor).size(), 1u);
 }
 

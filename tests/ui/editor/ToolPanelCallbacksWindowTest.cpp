@@ -99,7 +99,7 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
     auto& inspector = editor->getInspectorArea().getInspector();
     grid->onKeyShiftToggled (true);
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
-    EXPECT_TRUE (inspector.keyShiftToggle.getToggleState());
+    EXPECT_TRUE (inspector.getKeyShiftToggle().getToggleState());
     auto& tabs = editor->getToolDrawer().getTabs();
     EXPECT_TRUE (tabs.keyShiftEnabled());
     EXPECT_FALSE (tabs.grooveEnabled());
@@ -114,17 +114,17 @@ TEST_F (ToolPanelCallbacksWindow, GridAndSplitCallbacksReachTheWindowAndThePills
         EXPECT_TRUE (set);
     split->callbacks().onTransformToggled (SplitTransformPill::Transform::Key, false);
     EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
-    EXPECT_FALSE (inspector.keyShiftToggle.getToggleState());
+    EXPECT_FALSE (inspector.getKeyShiftToggle().getToggleState());
     split->callbacks().onTransformToggled (SplitTransformPill::Transform::Groove, true);
     EXPECT_TRUE (processor->getGrooveConfig().enabled);
-    EXPECT_TRUE (inspector.grooveToggle.getToggleState());
+    EXPECT_TRUE (inspector.getGrooveToggle().getToggleState());
     split->callbacks().onTransformToggled (SplitTransformPill::Transform::ChordFit, true);
     EXPECT_TRUE (processor->getChordFitConfig().enabled);
     EXPECT_FALSE (processor->getKeyShiftConfig().enabled) << "each segment switches its own transform only";
 
-    EXPECT_TRUE (inspector.chordFitToggle.getToggleState());
+    EXPECT_TRUE (inspector.getChordFitToggle().getToggleState());
     editor->getToolDrawer().applyDrumMapEnabled (true);
-    EXPECT_TRUE (inspector.drumMapToggle.getToggleState());
+    EXPECT_TRUE (inspector.getDrumMapToggle().getToggleState());
     ASSERT_NE (editor->getToolDrawer().chordFit(), nullptr);
     EXPECT_TRUE ((bool) editor->getToolDrawer().chordFit()->onOpenDetail);
 }
@@ -202,6 +202,6 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     EXPECT_TRUE (keyShift->transposeToggle.getToggleState());
     EXPECT_EQ (keyShift->targetRoot, 7);
     EXPECT_EQ (keyShift->scaleType, "minor");
-    EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill starts from the processor";
+    EXPECT_TRUE (editor->getInspectorArea().getInspector().getKeyShiftToggle().getToggleState()) << "the inspector's pill starts from the processor";
 }
 } // namespace

@@ -444,7 +444,7 @@ TEST_F (WindowSizesWindow, AtTheComfortableSizeAGridCellCanBeReadAndAimedAt)
     ASSERT_TRUE (grid != nullptr && grid->isShowing());
     const auto geometry = grid->geometry();
     auto& inspector = e.getInspectorArea().getInspector();
-    EXPECT_FALSE (inspector.computeExpandedLayout().narrow) << "the inspector keeps its thumbnail at " << inspector.getWidth() << " px";
+    EXPECT_FALSE (inspector.computeExpandedLayout().fit.narrow) << "the inspector keeps its thumbnail at " << inspector.getWidth() << " px";
 
     // Each cell holds its play button and its magnifier apart; each empty cell shows its
     // row's name where it fits whole (Drums and Bass at least), inside the window.

@@ -342,10 +342,10 @@ TEST_F (BatchRenameHostWindow, TheDialogGetsItsInputsAndSavesItsStateOnClose)
     auto* dialog = editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (0, 0, editor->getWidth(), editor->getHeight()));
-    EXPECT_EQ (dialog->leftWidth, 300);
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return dialog->state != quillo::ui::BatchRenameDialog::State::loading; },
+    EXPECT_EQ (dialog->model().getLeftWidth(), 300);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return dialog->model().getState() != quillo::ui::BatchRenameDialog::State::loading; },
                                                   std::chrono::milliseconds (5000)));
-    EXPECT_EQ (dialog->folderText, "Folder: Beats");
+    EXPECT_EQ (dialog->model().getFolderText(), "Folder: Beats");
 
     editor->getToolDrawer().getBatchRename().showBatchRenameDialog (items); // one dialog at a time, silently
     EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::BatchRenameDialog> (OverlayTag::batchRename), dialog);

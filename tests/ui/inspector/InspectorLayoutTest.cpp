@@ -16,7 +16,7 @@ TEST (InspectorLayout, TheThumbnailColumnFollowsTheWidth)
     struct Case { int width; int thumb; };
     for (const auto& c : { Case { 329, 0 }, Case { 330, 160 }, Case { 396, 160 }, Case { 526, 290 }, Case { 900, 290 } })
         EXPECT_EQ (layoutOf (c.width).thumbnail.getWidth(), c.thumb) << c.width;
-    EXPECT_TRUE (layoutOf (329).narrow);
+    EXPECT_TRUE (layoutOf (329).fit.narrow);
     EXPECT_EQ (layoutOf (329).title.getY(), 26) << "narrow: the right column starts under the header";
 
     const auto tall = layoutOf (400);
@@ -31,14 +31,14 @@ TEST (InspectorLayout, TheRightColumnSwitchesToAListAt214Pixels)
 {
     // Thumbnail column 160 plus a gap of 6: the right column is W - 16 - 166 wide.
     const auto chips = layoutOf (213 + 182);
-    ASSERT_FALSE (chips.metaAsList);
+    ASSERT_FALSE (chips.fit.metaAsList);
     EXPECT_EQ (chips.folderRow.getHeight(), 20);
     EXPECT_EQ (chips.metaRow.getHeight(), 24);
     EXPECT_EQ (chips.stars.getY(), chips.folderRow.getY());
     EXPECT_EQ (chips.stars.getRight(), chips.title.getRight());
 
     const auto list = layoutOf (214 + 182);
-    ASSERT_TRUE (list.metaAsList);
+    ASSERT_TRUE (list.fit.metaAsList);
     EXPECT_EQ (list.folderRow.getHeight(), 16);
     EXPECT_EQ (list.metaRow.getWidth(), 138);
     EXPECT_EQ (list.metaRow.getHeight(), 52);
@@ -55,31 +55,31 @@ TEST (InspectorLayout, TheBottomBarDropsItsControlsInOrder)
     for (int width = 1200; width >= 120; width -= 2)
     {
         const auto e = layoutOf (width, 186, true);
-        const int now = ! e.labelsShown + (e.tempoBox.isEmpty() ? 1 : 0) + e.autoPlayCompact + e.iconPills + ! e.midiLearnShown
-                        + ! e.autoPlayShown + ! e.pillsShown;
+        const int now = ! e.fit.labelsShown + (e.tempoBox.isEmpty() ? 1 : 0) + e.fit.autoPlayCompact + e.fit.iconPills + ! e.fit.midiLearnShown
+                        + ! e.fit.autoPlayShown + ! e.fit.pillsShown;
         EXPECT_GE (now, stage) << width;
         stage = now;
-        if (! e.labelsShown)
+        if (! e.fit.labelsShown)
         {
             EXPECT_TRUE (e.transformLabel.isEmpty());
         }
         if (e.tempoBox.isEmpty())
         {
-            EXPECT_FALSE (e.labelsShown) << "the captions go before the tempo box, at " << width;
+            EXPECT_FALSE (e.fit.labelsShown) << "the captions go before the tempo box, at " << width;
         }
-        if (e.iconPills)
+        if (e.fit.iconPills)
         {
-            EXPECT_TRUE (e.autoPlayCompact) << width;
+            EXPECT_TRUE (e.fit.autoPlayCompact) << width;
         }
-        if (! e.midiLearnShown)
+        if (! e.fit.midiLearnShown)
         {
-            EXPECT_TRUE (e.iconPills) << width;
+            EXPECT_TRUE (e.fit.iconPills) << width;
         }
-        if (! e.pillsShown)
+        if (! e.fit.pillsShown)
         {
-            EXPECT_FALSE (e.autoPlayShown) << width;
+            EXPECT_FALSE (e.fit.autoPlayShown) << width;
         }
-        if (e.pillsShown && e.iconPills)
+        if (e.fit.pillsShown && e.fit.iconPills)
         {
             EXPECT_EQ (e.pills[0].getWidth(), 24) << width;
         }

@@ -44,7 +44,7 @@ protected:
     // Every reply posted so far has arrived once the pool is idle and a later call ran.
     void settle()
     {
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel.rangePool.getNumJobs() == 0; }, 20s));
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel.pendingRangeReads() == 0; }, 20s));
         std::atomic<bool> marker { false };
         juce::MessageManager::callAsync ([&marker] { marker = true; });
         ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&marker] { return marker.load(); }, 20s));
@@ -60,27 +60,27 @@ protected:
 TEST_F (InspectorPanelTest, AnEditIsSavedForTheOldFileOnceAndCutTo500Characters)
 {
     panel.setFile (record (1), 0, 0);
-    panel.notesEditor.setText ("edited", juce::dontSendNotification);
+    panel.getNotesEditor().setText ("edited", juce::dontSendNotification);
     panel.setFile (record (2), 0, 0);
     ASSERT_EQ (saved.size(), 1u);
     EXPECT_EQ (saved[0], std::make_pair ((juce::int64) 1, juce::String ("edited")));
 
-    panel.notesEditor.setText ("same", juce::dontSendNotification);
+    panel.getNotesEditor().setText ("same", juce::dontSendNotification);
     panel.saveNotes();
     panel.saveNotes();
     EXPECT_EQ (saved.size(), 2u) << "an unchanged text is not stored twice";
 
-    panel.notesEditor.setText (juce::String::repeatedString ("x", 600), juce::dontSendNotification);
+    panel.getNotesEditor().setText (juce::String::repeatedString ("x", 600), juce::dontSendNotification);
     panel.saveNotes();
     ASSERT_EQ (saved.size(), 3u);
     EXPECT_EQ (saved.back().second.length(), 500);
     panel.setNotesText (juce::String::repeatedString ("y", 600));
-    EXPECT_EQ (panel.savedNotes.length(), 500);
+    EXPECT_EQ (panel.model().getSavedNotes().length(), 500);
 
     auto none = record (0);
     none.found = false;
     panel.setFile (none, 0, 0);
-    panel.notesEditor.setText ("for nobody", juce::dontSendNotification);
+    panel.getNotesEditor().setText ("for nobody", juce::dontSendNotification);
     panel.saveNotes();
     EXPECT_EQ (saved.size(), 3u) << "no valid record, no save";
 }
@@ -92,37 +92,39 @@ TEST_F (InspectorPanelTest, TheRangeComesThroughTheChainAndOnlyTheLastReplyCount
     panel.setFile (record (1, a), 0, 0);
     panel.setFile (record (2, b), 0, 0);
     settle();
-    EXPECT_EQ (panel.rangeText, ChannelExtractor::formatNoteRange (50, 55)) << "the quick switch shows the last file";
-    EXPECT_FALSE (panel.thumbnail.hasPattern) << "no transform: the raw pattern of the cache, none here";
+    EXPECT_EQ (panel.model().getRangeText(), ChannelExtractor::formatNoteRange (50, 55)) << "the quick switch shows the last file";
+    EXPECT_FALSE (panel.getThumbnail().hasPattern) << "no transform: the raw pattern of the cache, none here";
 
     panel.setFile (record (1, a), 0, 0);
     settle();
-    EXPECT_EQ (panel.rangeText, ChannelExtractor::formatNoteRange (36, 67));
+    EXPECT_EQ (panel.model().getRangeText(), ChannelExtractor::formatNoteRange (36, 67));
 
-    const auto shownKey = panel.rangeKeyShown;
+    const auto shownKey = panel.model().getRangeKeyShown();
     panel.recomputeRange();
-    EXPECT_EQ (panel.rangePool.getNumJobs(), 0) << "the same key asks for nothing";
+    EXPECT_EQ (panel.pendingRangeReads(), 0) << "the same key asks for nothing";
 
     chain.semitones = 12;
     ++revision;
     panel.recomputeRange();
     settle();
-    EXPECT_EQ (panel.rangeText, ChannelExtractor::formatNoteRange (48, 79));
-    ASSERT_TRUE (panel.thumbnail.hasPattern) << "a transform draws the transformed notes";
-    EXPECT_EQ (panel.thumbnail.pattern.lowestPitch, 48);
-    EXPECT_DOUBLE_EQ (panel.thumbnail.pattern.beatsPerBar, 3.0);
-    EXPECT_NE (panel.rangeKeyShown, shownKey);
+    EXPECT_EQ (panel.model().getRangeText(), ChannelExtractor::formatNoteRange (48, 79));
+    ASSERT_TRUE (panel.getThumbnail().hasPattern) << "a transform draws the transformed notes";
+    EXPECT_EQ (panel.getThumbnail().pattern.lowestPitch, 48);
+    EXPECT_DOUBLE_EQ (panel.getThumbnail().pattern.beatsPerBar, 3.0);
+    EXPECT_NE (panel.model().getRangeKeyShown(), shownKey);
 
     // A reply for a record no longer shown is dropped even with its generation current.
     ++revision;
     panel.recomputeRange();
-    panel.record.id = 9;
+    auto other = panel.model().getRecord();
+    other.id = 9;
+    panel.model().setFile (other, panel.model().getRating(), panel.model().getFileStamp());
     settle();
-    EXPECT_EQ (panel.rangeText, ChannelExtractor::formatNoteRange (48, 79));
+    EXPECT_EQ (panel.model().getRangeText(), ChannelExtractor::formatNoteRange (48, 79));
 
     panel.clearFile();
-    EXPECT_EQ (panel.rangeText, "-");
-    EXPECT_FALSE (panel.hasFile);
+    EXPECT_EQ (panel.model().getRangeText(), "-");
+    EXPECT_FALSE (panel.model().hasFile());
 }
 
 TEST_F (InspectorPanelTest, TheThumbnailNeedsAFileAnExpandedPanelAnd330Pixels)
@@ -131,19 +133,23 @@ TEST_F (InspectorPanelTest, TheThumbnailNeedsAFileAnExpandedPanelAnd330Pixels)
     for (const auto& [width, shown] : { std::pair { 329, false }, std::pair { 330, true } })
     {
         panel.setSize (width, 186);
-        EXPECT_EQ (panel.thumbnail.isVisible(), shown) << width;
-        EXPECT_EQ (panel.thumbnail.getWidth() > 0, shown) << width;
+        EXPECT_EQ (panel.getThumbnail().isVisible(), shown) << width;
+        EXPECT_EQ (panel.getThumbnail().getWidth() > 0, shown) << width;
     }
     panel.setCollapsed (true);
-    EXPECT_FALSE (panel.thumbnail.isVisible());
+    EXPECT_FALSE (panel.getThumbnail().isVisible());
 
-    panel.record.key = "A minor";
-    panel.record.duration = 4.9;
-    panel.record.tempo = 120;
-    panel.rangeText = "C1-G3";
+    auto meta = record (1);
+    meta.key = "A minor";
+    meta.duration = 4.9;
+    meta.tempo = 120;
+    panel.model().setFile (meta, 0, 0);
+    const int generation = panel.model().requestRange ("key");
+    ASSERT_TRUE (panel.model().rangeArrived (generation, "key", "C1-G3", 1));
     EXPECT_EQ (panel.buildCollapsedMetaString(), "A minor   4 bar   120 bpm   C1-G3");
-    panel.record.tempo = 0;
-    panel.rangeText = "-";
+    meta.tempo = 0;
+    panel.model().setFile (meta, 0, 0);
+    ASSERT_TRUE (panel.model().rangeArrived (generation, "key", "-", 1));
     EXPECT_EQ (panel.buildCollapsedMetaString(), "A minor   4 bar");
 }
 
@@ -152,39 +158,39 @@ TEST_F (InspectorPanelTest, ChildrenTakeTheirLayoutRectangles)
     panel.setSize (526, 186);
     panel.setFile (record (1), 0, 0);
     const auto layout = panel.computeExpandedLayout();
-    EXPECT_EQ (panel.notesEditor.getBounds(), layout.notes);
-    EXPECT_EQ (panel.autoPlayToggle.getBounds(), layout.autoPlayPill);
-    EXPECT_EQ (panel.thumbnail.getBounds(), layout.thumbnail);
-    EXPECT_FALSE (panel.keyShiftToggle.isVisible()) << "the pills are painted";
-    EXPECT_FALSE (panel.bpmField.isVisible()) << "the tempo field is not offered";
+    EXPECT_EQ (panel.getNotesEditor().getBounds(), layout.notes);
+    EXPECT_EQ (panel.getAutoPlayToggle().getBounds(), layout.autoPlayPill);
+    EXPECT_EQ (panel.getThumbnail().getBounds(), layout.thumbnail);
+    EXPECT_FALSE (panel.getKeyShiftToggle().isVisible()) << "the pills are painted";
+    EXPECT_FALSE (panel.getBpmField().isVisible()) << "the tempo field is not offered";
 
     panel.setCollapsed (true);
     panel.setSize (900, 30);
-    EXPECT_EQ (panel.autoPlayToggle.getBounds(), panel.computeCollapsedSummaryRects().autoPlayPill);
-    EXPECT_TRUE (panel.autoPlayToggle.isVisible());
-    EXPECT_FALSE (panel.thumbnail.isVisible());
+    EXPECT_EQ (panel.getAutoPlayToggle().getBounds(), panel.computeCollapsedSummaryRects().autoPlayPill);
+    EXPECT_TRUE (panel.getAutoPlayToggle().isVisible());
+    EXPECT_FALSE (panel.getThumbnail().isVisible());
 }
 
 TEST_F (InspectorPanelTest, TheTempoFieldShowsTheRoundedTempoAndTheCustomLook)
 {
     panel.setSize (900, 186);
-    panel.bpmFieldShown = true;
+    panel.setBpmFieldShown (true);
     panel.setFile (record (1), 0, 0);
-    ASSERT_TRUE (panel.bpmField.isVisible());
+    ASSERT_TRUE (panel.getBpmField().isVisible());
     struct Case { double bpm; double stored; const char* shown; };
     for (const auto& c : { Case { 0.0, 120.0, "120" }, Case { 120.4, 120.0, "120" }, Case { 120.5, 120.5, "120" },
                            Case { 121.5, 121.5, "122" } })
     {
         panel.setEffectiveBpm (c.bpm);
-        EXPECT_DOUBLE_EQ (panel.effectiveBpm, c.stored) << c.bpm;
-        EXPECT_EQ (panel.bpmField.getText(), c.shown) << c.bpm;
+        EXPECT_DOUBLE_EQ (panel.model().getEffectiveBpm(), c.stored) << c.bpm;
+        EXPECT_EQ (panel.getBpmField().getText(), c.shown) << c.bpm;
     }
 
     panel.setCustomActive (false);
-    EXPECT_TRUE (panel.customTempoKnown) << "the first call always applies the look";
-    EXPECT_EQ (panel.bpmField.findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
+    EXPECT_TRUE (panel.model().isCustomTempoKnown()) << "the first call always applies the look";
+    EXPECT_EQ (panel.getBpmField().findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
     panel.setCustomActive (true);
-    EXPECT_EQ (panel.bpmField.findColour (juce::Label::textColourId), juce::Colour (0xffff8c00));
+    EXPECT_EQ (panel.getBpmField().findColour (juce::Label::textColourId), juce::Colour (0xffff8c00));
 
     struct Hint { int source; bool custom; bool known; int tempo; const char* tip; };
     for (const auto& h : { Hint { 0, true, true, 120, "Playback tempo in BPM. Clear the field to follow the host tempo." },
@@ -194,22 +200,24 @@ TEST_F (InspectorPanelTest, TheTempoFieldShowsTheRoundedTempoAndTheCustomLook)
                            Hint { 1, false, true, 0, "Playback tempo in BPM. Type a value to use a fixed tempo." },
                            Hint { 2, false, false, 120, "Playback tempo in BPM. Type a value to use a fixed tempo." } })
     {
-        panel.tempoHintSource = h.source;
-        panel.tempoHintKnown = h.known;
-        panel.record.tempo = h.tempo;
+        panel.setTempoHint (h.source, h.known);
+        auto withTempo = record (1);
+        withTempo.tempo = h.tempo;
+        panel.model().setFile (withTempo, 0, 0);
         panel.setCustomActive (h.custom);
         panel.applyBpmClearHint();
-        EXPECT_EQ (panel.bpmField.getTooltip(), h.tip) << h.source << " " << h.custom;
+        EXPECT_EQ (panel.getBpmField().getTooltip(), h.tip) << h.source << " " << h.custom;
     }
 
     // The file's own tempo narrows the field for its tag.
-    panel.tempoHintSource = 1;
-    panel.tempoHintKnown = true;
-    panel.record.tempo = 120;
+    panel.setTempoHint (1, true);
+    auto withTempo = record (1);
+    withTempo.tempo = 120;
+    panel.model().setFile (withTempo, 0, 0);
     panel.setCustomActive (false);
     const auto full = panel.computeExpandedLayout().tempoBox.getWidth();
     panel.layoutControls();
-    EXPECT_EQ (panel.bpmField.getWidth(), full - quillo::ui::InspectorLayout::bpmFileTagWidth());
+    EXPECT_EQ (panel.getBpmField().getWidth(), full - quillo::ui::InspectorLayout::bpmFileTagWidth());
 }
 } // namespace
 
@@ -236,19 +244,19 @@ TEST_F (InspectorPanelTest, TheGutterOffersPlayExpandAndDragOnlyForAFileOnDisk)
     auto ids = [this]
     {
         juce::StringArray out;
-        for (const auto& b : panel.thumbnail.gutter.buttons)
+        for (const auto& b : panel.getThumbnail().gutter.buttons)
             out.add (b.id + (b.enabled ? "+" : "-"));
         return out;
     };
     EXPECT_EQ (ids(), juce::StringArray ({ "play+", "expand+", "drag+" }));
-    EXPECT_EQ (panel.thumbnail.gutter.buttons[0].label, "Play");
+    EXPECT_EQ (panel.getThumbnail().gutter.buttons[0].label, "Play");
 
-    panel.auditionPlaying = true;
+    panel.showAuditionPlaying (true);
     panel.updateGutterButtons();
-    EXPECT_EQ (panel.thumbnail.gutter.buttons[0].id, "stop");
-    EXPECT_EQ (panel.thumbnail.gutter.buttons[0].label, "Stop");
-    EXPECT_TRUE (panel.thumbnail.gutter.playing);
-    panel.auditionPlaying = false;
+    EXPECT_EQ (panel.getThumbnail().gutter.buttons[0].id, "stop");
+    EXPECT_EQ (panel.getThumbnail().gutter.buttons[0].label, "Stop");
+    EXPECT_TRUE (panel.getThumbnail().gutter.playing);
+    panel.showAuditionPlaying (false);
 
     folder.getChildFile ("a.mid").deleteFile();
     panel.updateGutterButtons();
@@ -269,13 +277,13 @@ TEST_F (InspectorPanelTest, TheExpandButtonOpensOnlyWithAPattern)
         shownName = name;
         EXPECT_TRUE (loop.empty()) << "the inspector hands no loop of its own";
     };
-    panel.thumbnail.gutter.buttons[1].onClick();
+    panel.getThumbnail().gutter.buttons[1].onClick();
     EXPECT_EQ (opened, 0) << "neither the thumbnail nor a cache has a pattern yet";
 
     NotePattern pattern;
     pattern.notes.push_back ({});
-    panel.thumbnail.setPattern (pattern);
-    panel.thumbnail.gutter.buttons[1].onClick();
+    panel.getThumbnail().setPattern (pattern);
+    panel.getThumbnail().gutter.buttons[1].onClick();
     EXPECT_EQ (opened, 1);
     EXPECT_EQ (shownName, "riff");
 }
@@ -294,17 +302,17 @@ TEST_F (InspectorPanelTest, HoverMarksFollowTheMouseAndClicksActOnRelease)
     const auto layout = panel.computeExpandedLayout();
     ASSERT_FALSE (layout.pills[0].isEmpty());
     panel.mouseMove (mouseEventAt (panel, layout.pills[0].getCentre().toFloat()));
-    EXPECT_EQ (panel.hoveredPill, 0);
+    EXPECT_EQ (panel.getHoveredPill(), 0);
     EXPECT_EQ (panel.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     panel.mouseExit (mouseEventAt (panel, { -5.0f, -5.0f }));
-    EXPECT_EQ (panel.hoveredPill, -1);
+    EXPECT_EQ (panel.getHoveredPill(), -1);
     EXPECT_EQ (panel.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
 
     panel.mouseUp (mouseEventAt (panel, layout.pills[0].getCentre().toFloat()));
     panel.mouseUp (mouseEventAt (panel, layout.pills[3].getCentre().toFloat()));
     panel.mouseUp (mouseEventAt (panel, layout.pills[0].getCentre().toFloat()));
     EXPECT_EQ (flips, (std::vector<std::pair<int, bool>> { { 0, true }, { 3, true }, { 0, false } }));
-    EXPECT_TRUE (panel.drumMapToggle.getToggleState());
+    EXPECT_TRUE (panel.getDrumMapToggle().getToggleState());
 
     // The third star of a rating of three clears it; the first sets one.
     const auto stars = layout.stars;
@@ -321,12 +329,12 @@ TEST_F (InspectorPanelTest, HoverMarksFollowTheMouseAndClicksActOnRelease)
     const auto summary = panel.computeCollapsedSummaryRects();
     ASSERT_FALSE (summary.pills[3].isEmpty());
     panel.mouseUp (mouseEventAt (panel, summary.pills[3].getCentre().toFloat()));
-    EXPECT_FALSE (panel.drumMapToggle.getToggleState());
+    EXPECT_FALSE (panel.getDrumMapToggle().getToggleState());
     EXPECT_EQ (flips.back(), std::make_pair (3, false));
     panel.mouseDown (mouseEventAt (panel, summary.playDisc.getCentre().toFloat()));
-    EXPECT_TRUE (panel.collapsedPlayPressed);
+    EXPECT_TRUE (panel.isPlayDiscPressed());
     panel.mouseUp (mouseEventAt (panel, { 899.0f, 29.0f }));
-    EXPECT_FALSE (panel.collapsedPlayPressed);
+    EXPECT_FALSE (panel.isPlayDiscPressed());
     EXPECT_EQ (plays, 0);
     panel.mouseUp (mouseEventAt (panel, summary.playDisc.getCentre().toFloat()));
     EXPECT_EQ (plays, 1);
@@ -335,16 +343,15 @@ TEST_F (InspectorPanelTest, HoverMarksFollowTheMouseAndClicksActOnRelease)
     panel.onDrumMapToggled = nullptr;
     panel.mouseUp (mouseEventAt (panel, summary.playDisc.getCentre().toFloat()));
     panel.mouseUp (mouseEventAt (panel, summary.pills[3].getCentre().toFloat()));
-    EXPECT_TRUE (panel.drumMapToggle.getToggleState()) << "an unset callback still flips the pill";
+    EXPECT_TRUE (panel.getDrumMapToggle().getToggleState()) << "an unset callback still flips the pill";
 }
 
 TEST_F (InspectorPanelTest, TooltipsNameThePillsAndTheFolder)
 {
-    panel.keyShiftBadgeShown = true;
-    panel.keyShiftBadge = "D dor";
+    panel.setKeyShiftBadge ("D dor");
     EXPECT_EQ (panel.transformPillTooltip (0),
                "Key Shift: D dor\nMoves a file into another key: transpose it, or snap its notes into the chosen scale.");
-    panel.keyShiftBadge.clear();
+    panel.setKeyShiftBadge ({});
     EXPECT_TRUE (panel.transformPillTooltip (0).startsWith ("Key Shift\n"));
     EXPECT_TRUE (panel.transformPillTooltip (3).startsWith ("DrumMap\nRemaps drum notes"));
     EXPECT_EQ (panel.transformPillTooltip (9), panel.transformPillTooltip (3));
@@ -354,26 +361,26 @@ TEST_F (InspectorPanelTest, TooltipsNameThePillsAndTheFolder)
 TEST_F (InspectorPanelTest, TheTempoFieldTakesUpToFourDigits)
 {
     panel.setSize (900, 186);
-    panel.bpmFieldShown = true;
+    panel.setBpmFieldShown (true);
     panel.setFile (record (1), 0, 0);
-    ASSERT_TRUE (panel.bpmField.isVisible());
+    ASSERT_TRUE (panel.getBpmField().isVisible());
     std::vector<double> edited;
     panel.onBpmEdited = [&] (double bpm) { edited.push_back (bpm); };
 
     struct Case { const char* typed; const char* kept; };
     for (const auto& c : { Case { "0120", "0120" }, Case { "12a0x", "120" }, Case { "123456", "1234" } })
     {
-        panel.bpmField.showEditor();
-        auto* editor = panel.bpmField.getCurrentTextEditor();
+        panel.getBpmField().showEditor();
+        auto* editor = panel.getBpmField().getCurrentTextEditor();
         ASSERT_NE (editor, nullptr);
         editor->selectAll();
         editor->insertTextAtCaret (c.typed);
         EXPECT_EQ (editor->getText(), c.kept) << c.typed;
-        panel.bpmField.hideEditor (false);
+        panel.getBpmField().hideEditor (false);
     }
-    panel.bpmField.showEditor();
-    panel.bpmField.getCurrentTextEditor()->clear();
-    panel.bpmField.hideEditor (false);
+    panel.getBpmField().showEditor();
+    panel.getBpmField().getCurrentTextEditor()->clear();
+    panel.getBpmField().hideEditor (false);
     EXPECT_EQ (edited, (std::vector<double> { 120, 120, 1234, 0 }));
 }
 
@@ -383,9 +390,8 @@ TEST_F (InspectorPanelTest, BothFormsPaintTheirStateAtTheLayoutsRectangles)
     r.duration = 4;
     panel.setSize (526, 186);
     panel.setFile (r, 0, 0);
-    panel.drumMapToggle.setOn (true, false);
-    panel.keyShiftBadgeShown = true;
-    panel.keyShiftBadge = "D";
+    panel.getDrumMapToggle().setOn (true, false);
+    panel.setKeyShiftBadge ("D");
     auto image = panel.createComponentSnapshot (panel.getLocalBounds(), false);
     const auto layout = panel.computeExpandedLayout();
     EXPECT_EQ (image.getPixelAt (0, 50), juce::Colour (0xff3a3a3a)) << "the frame";

@@ -31,7 +31,7 @@ protected:
         quillo::test::drainQueuedMessages();
     }
 
-    juce::Point<int> chipCentre() const { return panel.speedChip.getBounds().getCentre(); }
+    juce::Point<int> chipCentre() const { return panel.getSpeedChip().getBounds().getCentre(); }
 
     InspectorPanel panel;
     std::unique_ptr<quillo::test::TestWindow> window;
@@ -40,19 +40,19 @@ protected:
 
 TEST_F (InspectorPanelWindow, TheSpeedChipCyclesOnClickAndOpensItsMenuOnAPopupClick)
 {
-    ASSERT_TRUE (panel.speedChip.isVisible());
-    EXPECT_EQ (panel.speedChip.getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
+    ASSERT_TRUE (panel.getSpeedChip().isVisible());
+    EXPECT_EQ (panel.getSpeedChip().getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
     for (int i = 0; i < 5; ++i)
         window->click (chipCentre());
     EXPECT_EQ (speeds, (std::vector<double> { 2, 4, 0.25, 0.5, 1 }));
-    EXPECT_EQ (panel.speedChip.getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
+    EXPECT_EQ (panel.getSpeedChip().getButtonText(), quillo::ui::InspectorLayout::speedChipLabels()[2]);
 
     window->click (chipCentre(), juce::ModifierKeys::rightButtonModifier);
     quillo::test::drainQueuedMessages();
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the menu opened";
     quillo::test::drainQueuedMessages();
     EXPECT_EQ (speeds.size(), 5u) << "neither a right-click nor a dismissed menu changes the speed";
-    EXPECT_EQ (panel.speedIndex, 2);
+    EXPECT_EQ (panel.model().getSpeedIndex(), 2);
 
     // Here Ctrl with the left button is a command click, not a popup click: it cycles.
     window->click (chipCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier));
@@ -60,11 +60,11 @@ TEST_F (InspectorPanelWindow, TheSpeedChipCyclesOnClickAndOpensItsMenuOnAPopupCl
     EXPECT_EQ (speeds, (std::vector<double> { 2, 4, 0.25, 0.5, 1, 2 }));
 
     panel.setCustomActive (true);
-    EXPECT_FALSE (panel.speedChip.isEnabled()) << "a typed tempo leaves the speed no say";
+    EXPECT_FALSE (panel.getSpeedChip().isEnabled()) << "a typed tempo leaves the speed no say";
     window->click (chipCentre());
     EXPECT_EQ (speeds.size(), 6u);
     panel.setCustomActive (false);
-    EXPECT_TRUE (panel.speedChip.isEnabled());
+    EXPECT_TRUE (panel.getSpeedChip().isEnabled());
 }
 TEST_F (InspectorPanelWindow, TooltipsAndHoverFollowTheRealMouse)
 {
@@ -80,22 +80,23 @@ TEST_F (InspectorPanelWindow, TooltipsAndHoverFollowTheRealMouse)
     window->moveMouse (layout.title.getCentre());
     EXPECT_EQ (panel.tooltipAt (layout.title.getCentre()), "groove one");
     window->moveMouse (layout.folderRow.getCentre());
-    EXPECT_TRUE (panel.revealRowHover);
+    EXPECT_TRUE (panel.isRevealRowHovered());
     EXPECT_EQ (panel.tooltipAt (layout.folderRow.getCentre()), folder.getFullPathName() + "\nShow in File Manager");
     window->moveMouse (layout.pills[2].getCentre());
-    EXPECT_EQ (panel.hoveredPill, 2);
+    EXPECT_EQ (panel.getHoveredPill(), 2);
     EXPECT_TRUE (panel.tooltipAt (layout.pills[2].getCentre()).startsWith ("Groove\n"));
 
     // Resized with the mouse outside: no hover mark stays.
     window->moveMouse ({ -50, -50 });
-    panel.hoveredPill = 2;
+    panel.updateHover (layout.pills[2].getCentre());
+    ASSERT_EQ (panel.getHoveredPill(), 2);
     panel.setSize (880, 186);
-    EXPECT_EQ (panel.hoveredPill, -1);
+    EXPECT_EQ (panel.getHoveredPill(), -1);
 
     r.filePath.clear();
     panel.setFile (r, 0, 0);
     window->moveMouse (layout.folderRow.getCentre());
-    EXPECT_FALSE (panel.revealRowHover) << "an empty path has no folder to show";
+    EXPECT_FALSE (panel.isRevealRowHovered()) << "an empty path has no folder to show";
     EXPECT_TRUE (panel.tooltipAt (layout.folderRow.getCentre()).isEmpty());
     folder.deleteRecursively();
 }

@@ -106,15 +106,15 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
     const auto id = juce::String (ids[0]);
     EXPECT_EQ (calls, strings ({ "split " + id, "keyshift " + id, "chordfit " + id, "drummap " + id, "groove " + id,
                                            "analysis " + id, "hooks " + id, "rhythm " + id, "variations " + id, "audition ui" }));
-    EXPECT_EQ (inspector.rating, 4) << "the cached page's row beats the current row";
-    EXPECT_EQ (inspector.fileStamp, 77);
-    EXPECT_EQ (inspector.savedNotes, "not yet written") << "an unconfirmed comment wins over the stored one";
-    EXPECT_TRUE (inspector.autoPlayToggle.getToggleState());
+    EXPECT_EQ (inspector.model().getRating(), 4) << "the cached page's row beats the current row";
+    EXPECT_EQ (inspector.model().getFileStamp(), 77);
+    EXPECT_EQ (inspector.model().getSavedNotes(), "not yet written") << "an unconfirmed comment wins over the stored one";
+    EXPECT_TRUE (inspector.getAutoPlayToggle().getToggleState());
     EXPECT_EQ (processor->getAuditionController().selectedFileTempo, 96.0);
     EXPECT_EQ (model->selectionNote, "Time signature 3/4");
     EXPECT_EQ (model->selectedFilePath, path (0));
     EXPECT_TRUE (selection().loopRegion().active);
-    EXPECT_DOUBLE_EQ (inspector.thumbnail.loopStart, 0.25);
+    EXPECT_DOUBLE_EQ (inspector.getThumbnail().loopStart, 0.25);
     EXPECT_EQ (selection().previewRevision(), 1);
 
     // A grid cell opened in Split and Variations keeps them while the selection stays.
@@ -133,7 +133,7 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
     model->update (0);
     EXPECT_EQ (calls, strings ({ "split empty", "keyshift empty", "chordfit empty", "drummap empty", "groove empty",
                                            "analysis empty", "hooks empty", "rhythm empty", "variations empty" }));
-    EXPECT_FALSE (inspector.hasFile);
+    EXPECT_FALSE (inspector.model().hasFile());
     EXPECT_TRUE (model->selectedFilePath.isEmpty());
     EXPECT_EQ (processor->getAuditionController().selectedFileTempo, 0.0);
 }
@@ -144,7 +144,7 @@ TEST_F (SelectedFileModelTest, AFileGoneFromDiskIsMarkedOncePerSelection)
     ASSERT_TRUE (juce::File (path (1)).deleteFile());
     model->update (ids[1]);
     EXPECT_TRUE (model->selectedFileMissing);
-    EXPECT_TRUE (inspector.thumbnail.fileMissing);
+    EXPECT_TRUE (inspector.getThumbnail().fileMissing);
     EXPECT_EQ (table.missingFileId, ids[1]);
     EXPECT_EQ (model->missingFileName, "two.mid");
     model->update (ids[1]);

@@ -60,7 +60,7 @@ BatchRenameRunner::Result resultOf (int renamed, int total, const juce::String& 
 
 void clickCard (BatchRenameDialog& d, int card)
 {
-    d.cards.mouseUp (mouseEventAt (d.cards, d.cards.cardBounds[(size_t) card].getCentre().toFloat()));
+    d.getCards().mouseUp (mouseEventAt (d.getCards(), d.getCards().cardBounds[(size_t) card].getCentre().toFloat()));
 }
 
 struct ScopedTranslation
@@ -80,7 +80,7 @@ TEST (BatchRenameDialog, LeftPaneWidthByDialogWidth)
                     Case { 700, 900, 300 }, Case { 1600, 2000, 980 } })
     {
         BatchRenameDialog d (3);
-        d.leftWidth = c.saved;
+        d.model().setLeftWidth (c.saved);
         d.setSize (c.W, 700);
         EXPECT_EQ (d.effectiveLeftWidth(), c.expected) << c.W << " " << c.saved;
     }
@@ -90,30 +90,30 @@ TEST (BatchRenameDialog, DividerDragClampsAndSeamFollows)
 {
     BatchRenameDialog d (3);
     d.setSize (1200, 700);
-    d.divider.mouseDown (mouseEventAt (d.divider, { 4.0f, 100.0f }));
-    d.divider.mouseDrag (quillo::test::mouseEventFrom (d.divider, { 4.0f, 100.0f }, { 1004.0f, 100.0f }));
-    EXPECT_EQ (d.leftWidth, 1200 - 460);
-    d.divider.mouseDrag (quillo::test::mouseEventFrom (d.divider, { 4.0f, 100.0f }, { -996.0f, 100.0f }));
-    EXPECT_EQ (d.leftWidth, 300);
+    d.getDivider().mouseDown (mouseEventAt (d.getDivider(), { 4.0f, 100.0f }));
+    d.getDivider().mouseDrag (quillo::test::mouseEventFrom (d.getDivider(), { 4.0f, 100.0f }, { 1004.0f, 100.0f }));
+    EXPECT_EQ (d.model().getLeftWidth(), 1200 - 460);
+    d.getDivider().mouseDrag (quillo::test::mouseEventFrom (d.getDivider(), { 4.0f, 100.0f }, { -996.0f, 100.0f }));
+    EXPECT_EQ (d.model().getLeftWidth(), 300);
 
     const auto image = d.createComponentSnapshot (d.getLocalBounds());
     const auto x0 = (1200 - 1160) / 2;
     EXPECT_EQ (image.getPixelAt (5, 5), juce::Colour (0x99000000));
     EXPECT_EQ (image.getPixelAt (x0 + 300, 300), juce::Colour (0xff3a3a3a));
-    EXPECT_EQ (d.divider.getBounds(), juce::Rectangle<int> (x0 + 296, 16 + 44, 8, 700 - 132));
+    EXPECT_EQ (d.getDivider().getBounds(), juce::Rectangle<int> (x0 + 296, 16 + 44, 8, 700 - 132));
 }
 
 TEST (BatchRenameDialog, FooterButtonsSitTenPixelsApart)
 {
     BatchRenameDialog d (3);
     d.setSize (1200, 700);
-    ASSERT_TRUE (d.renameButton.isVisible() && d.cancelButton.isVisible());
-    EXPECT_FALSE (d.stopButton.isVisible());
-    EXPECT_EQ (d.renameButton.getRight(), 20 + 16 + (1200 - 72));
-    EXPECT_EQ (d.renameButton.getX() - d.cancelButton.getRight(), 10);
-    EXPECT_GE (d.cancelButton.getWidth(), 80);
-    EXPECT_EQ (d.renameButton.getButtonText(), "Rename 3 files");
-    EXPECT_FALSE (d.renameButton.isEnabled());
+    ASSERT_TRUE (d.getRenameButton().isVisible() && d.getCancelButton().isVisible());
+    EXPECT_FALSE (d.getStopButton().isVisible());
+    EXPECT_EQ (d.getRenameButton().getRight(), 20 + 16 + (1200 - 72));
+    EXPECT_EQ (d.getRenameButton().getX() - d.getCancelButton().getRight(), 10);
+    EXPECT_GE (d.getCancelButton().getWidth(), 80);
+    EXPECT_EQ (d.getRenameButton().getButtonText(), "Rename 3 files");
+    EXPECT_FALSE (d.getRenameButton().isEnabled());
 }
 
 TEST (BatchRenameDialog, LoadOutcomesWithoutFiles)
@@ -132,13 +132,13 @@ TEST (BatchRenameDialog, LoadOutcomesWithoutFiles)
         RenameInputs in;
         in.loaded = c.loaded;
         d.setInputs (in);
-        EXPECT_EQ (d.state, State::finished);
-        EXPECT_EQ (d.summaryText, c.summary);
-        EXPECT_EQ (d.detailText, c.detail);
-        EXPECT_EQ (d.detailColour, juce::Colour (c.colour));
-        EXPECT_TRUE (d.closeButton.isVisible());
-        EXPECT_FALSE (d.renameButton.isVisible() || d.cancelButton.isVisible() || d.selectAllButton.isVisible());
-        EXPECT_FALSE (d.resultBanner.isVisible());
+        EXPECT_EQ (d.model().getState(), State::finished);
+        EXPECT_EQ (d.model().getSummaryText(), c.summary);
+        EXPECT_EQ (d.model().getDetailText(), c.detail);
+        EXPECT_EQ (d.detailColour(), juce::Colour (c.colour));
+        EXPECT_TRUE (d.getCloseButton().isVisible());
+        EXPECT_FALSE (d.getRenameButton().isVisible() || d.getCancelButton().isVisible() || d.getSelectAllButton().isVisible());
+        EXPECT_FALSE (d.getResultBanner().isVisible());
         EXPECT_EQ (d.titleText(), "Rename Files");
     }
 }
@@ -148,28 +148,28 @@ TEST (BatchRenameDialog, PreviewTextsAndConflicts)
     BatchRenameDialog d (3);
     d.setSize (1200, 700);
     d.setInputs (makeInputs (3));
-    EXPECT_EQ (d.state, State::previewing);
-    EXPECT_EQ (d.summaryText, "3 of 3 files will be renamed");
-    EXPECT_EQ (d.detailText, "Files are renamed on disk.");
-    EXPECT_TRUE (d.renameButton.isEnabled());
-    EXPECT_EQ (d.folderText, "Folder: loops");
-    EXPECT_TRUE (d.selectAllButton.isVisible());
+    EXPECT_EQ (d.model().getState(), State::previewing);
+    EXPECT_EQ (d.model().getSummaryText(), "3 of 3 files will be renamed");
+    EXPECT_EQ (d.model().getDetailText(), "Files are renamed on disk.");
+    EXPECT_TRUE (d.getRenameButton().isEnabled());
+    EXPECT_EQ (d.model().getFolderText(), "Folder: loops");
+    EXPECT_TRUE (d.getSelectAllButton().isVisible());
 
     // Names already present in the folder make one, then two conflicts.
     for (int conflicts : { 1, 2 })
     {
         auto in = makeInputs (3);
         for (int i = 0; i < conflicts; ++i)
-            in.folderNames["/lib/loops"].add (d.preview.rows[(size_t) i].newName);
+            in.folderNames["/lib/loops"].add (d.model().getPreview().rows[(size_t) i].newName);
         BatchRenameDialog c (3);
         c.setSize (1200, 700);
         c.setInputs (in);
-        EXPECT_EQ (c.detailText, conflicts == 1 ? juce::String ("1 conflict. Fix or exclude it to continue.")
+        EXPECT_EQ (c.model().getDetailText(), conflicts == 1 ? juce::String ("1 conflict. Fix or exclude it to continue.")
                                                 : juce::String ("2 conflicts. Fix or exclude them to continue."));
-        EXPECT_EQ (c.detailColour, juce::Colour (0xffe04040));
-        EXPECT_FALSE (c.renameButton.isEnabled());
-        EXPECT_EQ (c.previewList.rows[0].kind, Row::conflict);
-        EXPECT_EQ (c.previewList.rows[0].remark, "Name already exists");
+        EXPECT_EQ (c.detailColour(), juce::Colour (0xffe04040));
+        EXPECT_FALSE (c.getRenameButton().isEnabled());
+        EXPECT_EQ (c.getPreviewList().rows[0].kind, Row::conflict);
+        EXPECT_EQ (c.getPreviewList().rows[0].remark, "Name already exists");
     }
 }
 
@@ -179,10 +179,10 @@ TEST (BatchRenameDialog, NothingToRenameAndSelections)
     d.setSize (1200, 700);
     d.restore (plainRulesState());
     d.setInputs (makeInputs (2));
-    EXPECT_EQ (d.detailText, "Nothing to rename.");
-    EXPECT_EQ (d.renameButton.getButtonText(), "Rename 0 files");
-    EXPECT_FALSE (d.renameButton.isEnabled());
-    EXPECT_EQ (d.previewList.rows[0].remark, "Unchanged");
+    EXPECT_EQ (d.model().getDetailText(), "Nothing to rename.");
+    EXPECT_EQ (d.getRenameButton().getButtonText(), "Rename 0 files");
+    EXPECT_FALSE (d.getRenameButton().isEnabled());
+    EXPECT_EQ (d.getPreviewList().rows[0].remark, "Unchanged");
 
     BatchRenameDialog s (3);
     s.setSize (1200, 700);
@@ -191,11 +191,11 @@ TEST (BatchRenameDialog, NothingToRenameAndSelections)
     in.inputs[2].folderReadOnly = true;
     in.inputs[2].included = false;
     s.setInputs (in);
-    EXPECT_EQ (s.selectSureButton.getButtonText(), "Only sure ones (" + juce::String (s.sureCount) + ")");
-    s.invertButton.triggerClick();
+    EXPECT_EQ (s.getSelectSureButton().getButtonText(), "Only sure ones (" + juce::String (s.model().getSureCount()) + ")");
+    s.getInvertButton().triggerClick();
     TestWindow::pump();
-    EXPECT_FALSE (s.inputs.inputs[0].included);
-    EXPECT_FALSE (s.inputs.inputs[2].included); // read-only rows keep their flag
+    EXPECT_FALSE (s.model().getInputs().inputs[0].included);
+    EXPECT_FALSE (s.model().getInputs().inputs[2].included); // read-only rows keep their flag
 }
 
 TEST (BatchRenameDialog, HandEditsAndTickClicks)
@@ -203,19 +203,19 @@ TEST (BatchRenameDialog, HandEditsAndTickClicks)
     BatchRenameDialog d (2);
     d.setSize (1200, 700);
     d.setInputs (makeInputs (2));
-    const auto ruleMade = d.preview.rows[0].newName;
-    d.previewList.onNameEdited (0, "  Mine  ");
-    EXPECT_EQ (d.inputs.inputs[0].manualName, "Mine");
-    EXPECT_EQ (d.previewList.rows[0].remark, "Edited by hand");
-    d.previewList.onNameEdited (0, ruleMade);
-    EXPECT_EQ (d.inputs.inputs[0].manualName, "");
-    EXPECT_NE (d.previewList.rows[0].remark, "Edited by hand");
+    const auto ruleMade = d.model().getPreview().rows[0].newName;
+    d.getPreviewList().onNameEdited (0, "  Mine  ");
+    EXPECT_EQ (d.model().getInputs().inputs[0].manualName, "Mine");
+    EXPECT_EQ (d.getPreviewList().rows[0].remark, "Edited by hand");
+    d.getPreviewList().onNameEdited (0, ruleMade);
+    EXPECT_EQ (d.model().getInputs().inputs[0].manualName, "");
+    EXPECT_NE (d.getPreviewList().rows[0].remark, "Edited by hand");
 
-    d.previewList.onToggleRow (1);
-    EXPECT_FALSE (d.inputs.inputs[1].included);
-    EXPECT_EQ (d.previewList.rows[1].kind, Row::excluded);
-    EXPECT_EQ (d.previewList.rows[1].newName, "take1.mid");
-    EXPECT_EQ (d.summaryText, "1 of 2 files will be renamed");
+    d.getPreviewList().onToggleRow (1);
+    EXPECT_FALSE (d.model().getInputs().inputs[1].included);
+    EXPECT_EQ (d.getPreviewList().rows[1].kind, Row::excluded);
+    EXPECT_EQ (d.getPreviewList().rows[1].newName, "take1.mid");
+    EXPECT_EQ (d.model().getSummaryText(), "1 of 2 files will be renamed");
 }
 
 TEST (BatchRenameDialog, ManyInputsRecomputeAfterQuiet)
@@ -225,15 +225,15 @@ TEST (BatchRenameDialog, ManyInputsRecomputeAfterQuiet)
         BatchRenameDialog d (count);
         d.setSize (1200, 700);
         d.setInputs (makeInputs (count));
-        const auto before = d.preview.rows[0].newName;
+        const auto before = d.model().getPreview().rows[0].newName;
         clickCard (d, 1); // one name + number
         if (count == 300)
-            EXPECT_NE (d.preview.rows[0].newName, before);
+            EXPECT_NE (d.model().getPreview().rows[0].newName, before);
         else
         {
-            EXPECT_EQ (d.preview.rows[0].newName, before);
-            quillo::test::pumpMessagesUntil ([&] { return d.preview.rows[0].newName == "My Ideas 001.mid"; }, std::chrono::seconds (20));
-            EXPECT_EQ (d.preview.rows[0].newName, "My Ideas 001.mid");
+            EXPECT_EQ (d.model().getPreview().rows[0].newName, before);
+            quillo::test::pumpMessagesUntil ([&] { return d.model().getPreview().rows[0].newName == "My Ideas 001.mid"; }, std::chrono::seconds (20));
+            EXPECT_EQ (d.model().getPreview().rows[0].newName, "My Ideas 001.mid");
         }
     }
 }
@@ -245,12 +245,10 @@ TEST (BatchRenameDialog, TranslationMovesPlaceholders)
     BatchRenameDialog d (3);
     d.setSize (1200, 700);
     d.setInputs (makeInputs (3));
-    EXPECT_EQ (d.summaryText, "of 3: 3");
-    d.state = State::renaming;
-    d.renameTotal = 3;
-    d.sentRows = { 0, 1, 2 };
+    EXPECT_EQ (d.model().getSummaryText(), "of 3: 3");
+    ASSERT_TRUE (d.model().startRename()); // as after the confirmation
     d.showFinished (resultOf (1, 3));
-    EXPECT_EQ (d.summaryText, "3/1 stopped");
+    EXPECT_EQ (d.model().getSummaryText(), "3/1 stopped");
 }
 
 TEST (BatchRenameDialog, SaveAndRestoreRoundTrip)
@@ -258,9 +256,9 @@ TEST (BatchRenameDialog, SaveAndRestoreRoundTrip)
     BatchRenameDialog d (1);
     d.setSize (1200, 700);
     clickCard (d, 1);
-    d.cards.nameEditor.setText ("Drums", false);
-    d.leftWidth = 420;
-    d.previewList.oldColumnWidth = 250;
+    d.getCards().nameEditor.setText ("Drums", false);
+    d.model().setLeftWidth (420);
+    d.getPreviewList().oldColumnWidth = 250;
     const auto saved = d.saveState();
     EXPECT_EQ (saved["card"].toString(), "oneName");
     EXPECT_EQ (saved["plainCard"].toString(), "oneName");
@@ -285,9 +283,9 @@ TEST (BatchRenameDialog, SaveAndRestoreRoundTrip)
         o->setProperty ("plainCard", "custom");
         BatchRenameDialog x (1);
         x.restore (juce::var (o));
-        EXPECT_EQ (x.leftWidth, w.expected) << w.value.toString();
-        EXPECT_EQ (x.previewList.oldColumnWidth, w.expected == 0 ? -1 : w.expected) << w.value.toString();
-        EXPECT_EQ (x.plainCard, RenameCard::fileInfo);
+        EXPECT_EQ (x.model().getLeftWidth(), w.expected) << w.value.toString();
+        EXPECT_EQ (x.getPreviewList().oldColumnWidth, w.expected == 0 ? -1 : w.expected) << w.value.toString();
+        EXPECT_EQ (x.model().getPlainCard(), RenameCard::fileInfo);
     }
 }
 
@@ -308,23 +306,21 @@ TEST (BatchRenameDialog, ResultStatesAndRowMarks)
         BatchRenameDialog d (3);
         d.setSize (1200, 700);
         d.setInputs (makeInputs (3));
-        d.state = State::renaming; // as after the confirmation
-        d.renameTotal = 3;
-        d.sentRows = { 0, 1, 2 };
+        ASSERT_TRUE (d.model().startRename()); // as after the confirmation
         auto result = resultOf (c.renamed, 3, c.error);
         if (c.error == "busy")
             result.entries.clear(); // a refusal has no entries
         d.showFinished (result);
-        EXPECT_EQ (d.summaryText, c.summary);
-        EXPECT_EQ (d.resultBanner.kind, c.kind);
-        EXPECT_TRUE (d.resultBanner.isVisible());
-        EXPECT_TRUE (d.closeButton.isVisible());
-        EXPECT_FALSE (d.previewList.editable);
-        EXPECT_TRUE (d.previewList.showsResult);
+        EXPECT_EQ (d.model().getSummaryText(), c.summary);
+        EXPECT_EQ (d.getResultBanner().kind, c.kind);
+        EXPECT_TRUE (d.getResultBanner().isVisible());
+        EXPECT_TRUE (d.getCloseButton().isVisible());
+        EXPECT_FALSE (d.getPreviewList().editable);
+        EXPECT_TRUE (d.getPreviewList().showsResult);
         for (int i = 0; i < 3; ++i)
         {
-            EXPECT_EQ (d.previewList.rows[(size_t) i].kind, i < c.renamed ? Row::renamed : Row::failed);
-            EXPECT_EQ (d.previewList.rows[(size_t) i].remark, i < c.renamed ? "Renamed" : "Not renamed");
+            EXPECT_EQ (d.getPreviewList().rows[(size_t) i].kind, i < c.renamed ? Row::renamed : Row::failed);
+            EXPECT_EQ (d.getPreviewList().rows[(size_t) i].remark, i < c.renamed ? "Renamed" : "Not renamed");
         }
         EXPECT_FALSE (d.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     }
@@ -340,19 +336,19 @@ TEST (BatchRenameDialogWindow, RenameFlowWithStopAndEscape)
         d.setInputs (makeInputs (count));
         std::vector<BatchRenameRunner::Item> sent;
         d.onRename = [&] (std::vector<BatchRenameRunner::Item> items) { sent = std::move (items); };
-        d.renameButton.triggerClick();
+        d.getRenameButton().triggerClick();
         TestWindow::pump();
         window.press (juce::KeyPress (juce::KeyPress::returnKey)); // confirms
         TestWindow::pump();
-        ASSERT_EQ (d.state, State::renaming) << count;
+        ASSERT_EQ (d.model().getState(), State::renaming) << count;
         ASSERT_EQ ((int) sent.size(), count);
         EXPECT_EQ (sent[0].id, 1);
-        EXPECT_EQ (sent[0].newName, d.preview.rows[0].newName);
-        EXPECT_EQ (d.stopButton.isVisible(), count >= 200) << count;
+        EXPECT_EQ (sent[0].newName, d.model().getPreview().rows[0].newName);
+        EXPECT_EQ (d.getStopButton().isVisible(), count >= 200) << count;
         EXPECT_FALSE (d.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
 
         d.showProgress (100, count);
-        EXPECT_EQ (d.summaryText, "Renaming... 100 of " + juce::String (count) + " files");
+        EXPECT_EQ (d.model().getSummaryText(), "Renaming... 100 of " + juce::String (count) + " files");
         // The progress fill is accent orange inside the track.
         const auto image = window.snapshot();
         bool orange = false;
@@ -362,16 +358,16 @@ TEST (BatchRenameDialogWindow, RenameFlowWithStopAndEscape)
 
         if (count == 450)
         {
-            d.stopButton.triggerClick();
+            d.getStopButton().triggerClick();
             TestWindow::pump();
-            EXPECT_EQ (d.detailText, "Stopping after the current block...");
-            EXPECT_FALSE (d.stopButton.isEnabled());
+            EXPECT_EQ (d.model().getDetailText(), "Stopping after the current block...");
+            EXPECT_FALSE (d.getStopButton().isEnabled());
             d.showFinished (resultOf (200, 450));
-            EXPECT_EQ (d.summaryText, "Stopped. 200 of 450 files renamed.");
-            EXPECT_EQ (d.detailText, "The rest keep their old names.");
-            EXPECT_EQ (d.resultBanner.kind, BatchRenameResultBanner::partial);
+            EXPECT_EQ (d.model().getSummaryText(), "Stopped. 200 of 450 files renamed.");
+            EXPECT_EQ (d.model().getDetailText(), "The rest keep their old names.");
+            EXPECT_EQ (d.getResultBanner().kind, BatchRenameResultBanner::partial);
             int renamed = 0, failed = 0;
-            for (auto& row : d.previewList.rows)
+            for (auto& row : d.getPreviewList().rows)
                 (row.kind == Row::renamed ? renamed : failed) += 1;
             EXPECT_EQ (renamed, 200);
             EXPECT_EQ (failed, 250);
@@ -391,7 +387,7 @@ TEST (BatchRenameDialogWindow, RenameWhileARecomputeWaitsUsesTheSettingsOnScreen
     d.onRename = [&] (std::vector<BatchRenameRunner::Item> items) { sent = std::move (items); };
     clickCard (d, 1);
     ASSERT_TRUE (d.isTimerRunning());
-    d.renameButton.triggerClick(); // before the quiet period ends
+    d.getRenameButton().triggerClick(); // before the quiet period ends
     TestWindow::pump();
     window.press (juce::KeyPress (juce::KeyPress::returnKey));
     TestWindow::pump();
@@ -405,18 +401,18 @@ TEST (BatchRenameDialog, SelectionBarWrapsInANarrowPane)
     d.setSize (1200, 700);
     d.setInputs (makeInputs (3));
     const auto x0 = 20, yc = 16 + 44;
-    EXPECT_EQ (d.selectBarBounds, juce::Rectangle<int> (x0 + 392, yc + 34, 1160 - 392, 32));
-    EXPECT_EQ (d.selectAllButton.getY(), yc + 34 + 5);
-    EXPECT_EQ (d.invertButton.getY(), d.selectAllButton.getY());
-    EXPECT_EQ (d.previewList.getY(), d.selectBarBounds.getBottom());
+    EXPECT_EQ (d.getSelectBarBounds(), juce::Rectangle<int> (x0 + 392, yc + 34, 1160 - 392, 32));
+    EXPECT_EQ (d.getSelectAllButton().getY(), yc + 34 + 5);
+    EXPECT_EQ (d.getInvertButton().getY(), d.getSelectAllButton().getY());
+    EXPECT_EQ (d.getPreviewList().getY(), d.getSelectBarBounds().getBottom());
 
-    d.leftWidth = 1200 - 460; // the widest left pane leaves 420 for the preview
+    d.model().setLeftWidth (1200 - 460); // the widest left pane leaves 420 for the preview
     d.resized();
-    EXPECT_GT (d.selectBarBounds.getHeight(), 32);
-    EXPECT_EQ ((d.selectBarBounds.getHeight() - 6) % 26, 0);
-    EXPECT_GT (d.invertButton.getY(), d.selectAllButton.getY());
-    for (auto* b : { &d.selectAllButton, &d.selectNoneButton, &d.selectSureButton, &d.invertButton })
-        EXPECT_LE (b->getRight(), d.selectBarBounds.getRight() - 14);
+    EXPECT_GT (d.getSelectBarBounds().getHeight(), 32);
+    EXPECT_EQ ((d.getSelectBarBounds().getHeight() - 6) % 26, 0);
+    EXPECT_GT (d.getInvertButton().getY(), d.getSelectAllButton().getY());
+    for (auto* b : { &d.getSelectAllButton(), &d.getSelectNoneButton(), &d.getSelectSureButton(), &d.getInvertButton() })
+        EXPECT_LE (b->getRight(), d.getSelectBarBounds().getRight() - 14);
 }
 
 TEST (BatchRenameDialog, NamesFollowNewInputsAndNewRulesAcrossTicks)
@@ -424,25 +420,25 @@ TEST (BatchRenameDialog, NamesFollowNewInputsAndNewRulesAcrossTicks)
     BatchRenameDialog d (2);
     d.setSize (1200, 700);
     d.setInputs (makeInputs (2));
-    const auto first = d.preview.rows[0].newName;
+    const auto first = d.model().getPreview().rows[0].newName;
     ASSERT_TRUE (first.contains ("124BPM")) << first;
-    d.previewList.onToggleRow (1);
-    EXPECT_EQ (d.preview.rows[0].newName, first);
+    d.getPreviewList().onToggleRow (1);
+    EXPECT_EQ (d.model().getPreview().rows[0].newName, first);
 
     auto slower = makeInputs (2);
     for (auto& input : slower.inputs)
         input.facts.bpm = 90;
     d.setInputs (slower);
-    EXPECT_TRUE (d.preview.rows[0].newName.contains ("90BPM")) << d.preview.rows[0].newName;
-    EXPECT_TRUE (d.inputs.inputs[1].included) << "the new inputs' own flags";
+    EXPECT_TRUE (d.model().getPreview().rows[0].newName.contains ("90BPM")) << d.model().getPreview().rows[0].newName;
+    EXPECT_TRUE (d.model().getInputs().inputs[1].included) << "the new inputs' own flags";
 
     clickCard (d, 1);
-    d.cards.nameEditor.setText ("Kit", true);
+    d.getCards().nameEditor.setText ("Kit", true);
     TestWindow::pump();
-    EXPECT_EQ (d.preview.rows[0].newName, "Kit 001.mid");
-    d.previewList.onToggleRow (0);
-    d.previewList.onToggleRow (0);
-    EXPECT_EQ (d.preview.rows[1].newName, "Kit 002.mid");
-    d.previewList.onNameEdited (1, "Kit 002.mid");
-    EXPECT_EQ (d.inputs.inputs[1].manualName, "") << "the rules' name typed again is no hand edit";
+    EXPECT_EQ (d.model().getPreview().rows[0].newName, "Kit 001.mid");
+    d.getPreviewList().onToggleRow (0);
+    d.getPreviewList().onToggleRow (0);
+    EXPECT_EQ (d.model().getPreview().rows[1].newName, "Kit 002.mid");
+    d.getPreviewList().onNameEdited (1, "Kit 002.mid");
+    EXPECT_EQ (d.model().getInputs().inputs[1].manualName, "") << "the rules' name typed again is no hand edit";
 }

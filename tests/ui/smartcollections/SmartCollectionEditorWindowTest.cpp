@@ -30,6 +30,7 @@ using quillo::test::drainQueuedMessages;
 using quillo::test::pumpMessagesUntil;
 using quillo::ui::QuilloMessageDialog;
 using quillo::ui::SmartCollectionEditorModal;
+using quillo::ui::SmartCollectionEditorModel;
 using quillo::ui::StyledButton;
 
 FlexibleCollection userCollection (const juce::String& id, const juce::String& name, const juce::StringArray& terms)
@@ -60,10 +61,7 @@ protected:
 
     int rowOf (SmartCollectionEditorModal& e, const juce::String& id)
     {
-        for (size_t i = 0; i < e.collections.size(); ++i)
-            if (e.collections[i].id == id)
-                return (int) i;
-        return -1;
+        return e.model().rowOf (id);
     }
 
     QuilloMessageDialog* dialog() const { return quillo::test::newestDialog (*editor); }
@@ -110,14 +108,14 @@ TEST_F (SmartCollectionEditorWindow, IdsFollowTheNameAndForeignAndBuiltInIdsNeve
     for (const auto& c : cases)
     {
         e.selectRow (c.row);
-        e.nameField.setText (c.name, false);
+        e.getNameField().setText (c.name, false);
         EXPECT_EQ (e.createCollectionFromFormValues().id, juce::String (c.id)) << c.name << " row " << c.row;
     }
 
-    EXPECT_TRUE (SmartCollectionEditorModal::isUserDefinedCollectionId ({}));
-    EXPECT_TRUE (SmartCollectionEditorModal::isUserDefinedCollectionId ("Custom_x"));
-    EXPECT_FALSE (SmartCollectionEditorModal::isUserDefinedCollectionId ("Drums"));
-    EXPECT_FALSE (SmartCollectionEditorModal::isUserDefinedCollectionId ("legacy42"));
+    EXPECT_TRUE (SmartCollectionEditorModel::isUserDefinedCollectionId ({}));
+    EXPECT_TRUE (SmartCollectionEditorModel::isUserDefinedCollectionId ("Custom_x"));
+    EXPECT_FALSE (SmartCollectionEditorModel::isUserDefinedCollectionId ("Drums"));
+    EXPECT_FALSE (SmartCollectionEditorModel::isUserDefinedCollectionId ("legacy42"));
 }
 
 TEST_F (SmartCollectionEditorWindow, ValidationGivesItsFourMessagesInOrder)
@@ -145,13 +143,14 @@ TEST_F (SmartCollectionEditorWindow, ValidationGivesItsFourMessagesInOrder)
     };
     for (const auto& c : cases)
     {
-        e.nameField.setText (c.name, false);
-        e.iconField.setText (juce::String::fromUTF8 (c.icon), false);
-        e.searchTerms.clear();
+        e.getNameField().setText (c.name, false);
+        e.getIconField().setText (juce::String::fromUTF8 (c.icon), false);
+        juce::StringArray terms;
         for (int i = 0; i < c.terms; ++i)
-            e.searchTerms.add ("t" + juce::String (i));
-        e.useTermsToggle->setOn (c.useTerms, false);
-        e.selectedAITypes = c.aiType ? juce::StringArray { "bass" } : juce::StringArray();
+            terms.add ("t" + juce::String (i));
+        e.model().setSearchTerms (terms);
+        e.getUseTermsToggle().setOn (c.useTerms, false);
+        e.model().setAITypes (c.aiType ? juce::StringArray { "bass" } : juce::StringArray());
         juce::StringArray messages { "stale" };
         EXPECT_EQ (e.validateFields (messages), c.expected.isEmpty()) << c.name << "/" << c.icon;
         EXPECT_EQ (messages, c.expected) << c.name << "/" << c.icon;
@@ -163,12 +162,12 @@ TEST_F (SmartCollectionEditorWindow, OpeningWithoutIdAddsANewCollectionAndCloseA
     addUserCollections ({ userCollection ("old_user_defined", "Old", { "x" }) });
     auto& e = open();
     EXPECT_EQ (processor->openDefinitionEditors, 1);
-    ASSERT_GE (e.selectedRow, 0);
-    const auto& added = e.collections[(size_t) e.selectedRow];
+    ASSERT_GE (e.model().getSelectedRow(), 0);
+    const auto& added = e.model().getCollections()[(size_t) e.model().getSelectedRow()];
     EXPECT_EQ (added.id, "new_collection_user_defined");
     EXPECT_EQ (added.name, "New Collection");
     EXPECT_EQ (added.icon, "2") << "one user collection existed";
-    EXPECT_TRUE (e.newCollectionPending);
+    EXPECT_TRUE (e.model().isAdditionPending());
 
     e.handleCloseClicked();
     EXPECT_TRUE (dialogText().contains ("You have unsaved changes. Save before closing?"));
@@ -183,9 +182,9 @@ TEST_F (SmartCollectionEditorWindow, SavingANewCollectionBrowsesItAndForgetsTheS
 {
     editor->getBrowse().getSource().setSelectedFile (42, editor->getBrowse().getLiveState().selectionFromGalaxy);
     auto& e = open();
-    e.nameField.setText ("Kicks", false);
-    e.searchTerms = { "kick" };
-    e.useTermsToggle->setOn (true, false);
+    e.getNameField().setText ("Kicks", false);
+    e.model().setSearchTerms ({ "kick" });
+    e.getUseTermsToggle().setOn (true, false);
     ASSERT_TRUE (e.handleSaveClicked (false));
     ASSERT_NE (manager().getCollection ("kicks_user_defined"), nullptr);
     EXPECT_EQ (editor->getBrowse().getLiveState().activeCollections, (std::vector<quillo::ui::ActiveCollection> { { 7, "kicks_user_defined" } }));
@@ -195,40 +194,40 @@ TEST_F (SmartCollectionEditorWindow, SavingANewCollectionBrowsesItAndForgetsTheS
 TEST_F (SmartCollectionEditorWindow, AnAdditionLeftUnsavedIsDroppedWhenAnotherRowIsShown)
 {
     auto& e = open ("bass");
-    const auto before = e.collections.size();
+    const auto before = e.model().getCollections().size();
     e.handleAddClicked();
-    ASSERT_EQ (e.collections.size(), before + 1);
+    ASSERT_EQ (e.model().getCollections().size(), before + 1);
     e.selectRow (rowOf (e, "chord"));
-    EXPECT_EQ (e.collections.size(), before) << "the unsaved, unvalidated addition goes with the other edits";
-    EXPECT_FALSE (e.newCollectionPending);
+    EXPECT_EQ (e.model().getCollections().size(), before) << "the unsaved, unvalidated addition goes with the other edits";
+    EXPECT_FALSE (e.model().isAdditionPending());
     ASSERT_TRUE (e.handleSaveClicked (false));
     EXPECT_EQ (manager().getCollection ("new_collection_user_defined"), nullptr);
-    EXPECT_EQ (e.collections[(size_t) e.selectedRow].id, "chord");
+    EXPECT_EQ (e.model().getCollections()[(size_t) e.model().getSelectedRow()].id, "chord");
 }
 
 TEST_F (SmartCollectionEditorWindow, BuiltInsLockTheirTypesAndCannotBeDeleted)
 {
     auto& e = open ("drums");
-    ASSERT_EQ (e.collections[(size_t) e.selectedRow].id, "drums");
-    EXPECT_FALSE (e.deleteButton->isEnabled());
-    EXPECT_TRUE (e.aiMode.choice);
-    EXPECT_TRUE (e.aiMode.locked);
-    EXPECT_TRUE (e.aiTypes.isLocked());
-    const auto types = e.selectedAITypes;
-    e.aiTypes.onToggle (0);
-    EXPECT_EQ (e.selectedAITypes, types);
+    ASSERT_EQ (e.model().getCollections()[(size_t) e.model().getSelectedRow()].id, "drums");
+    EXPECT_FALSE (e.getDeleteButton().isEnabled());
+    EXPECT_TRUE (e.getAIMode().choice);
+    EXPECT_TRUE (e.getAIMode().locked);
+    EXPECT_TRUE (e.getAITypes().isLocked());
+    const auto types = e.model().getAITypes();
+    e.getAITypes().onToggle (0);
+    EXPECT_EQ (e.model().getAITypes(), types);
 
     addUserCollections ({});
     e.handleAddClicked();
-    EXPECT_TRUE (e.deleteButton->isEnabled());
-    EXPECT_FALSE (e.aiMode.choice);
-    EXPECT_TRUE (e.aiTypes.isLocked()) << "no filter and nothing picked";
-    e.aiMode.onChange (true);
-    EXPECT_FALSE (e.aiTypes.isLocked());
-    e.aiTypes.onToggle (1);
-    EXPECT_EQ (e.selectedAITypes, juce::StringArray { "chord" });
-    e.aiMode.onChange (false);
-    EXPECT_TRUE (e.selectedAITypes.isEmpty());
+    EXPECT_TRUE (e.getDeleteButton().isEnabled());
+    EXPECT_FALSE (e.getAIMode().choice);
+    EXPECT_TRUE (e.getAITypes().isLocked()) << "no filter and nothing picked";
+    e.getAIMode().onChange (true);
+    EXPECT_FALSE (e.getAITypes().isLocked());
+    e.getAITypes().onToggle (1);
+    EXPECT_EQ (e.model().getAITypes(), juce::StringArray { "chord" });
+    e.getAIMode().onChange (false);
+    EXPECT_TRUE (e.model().getAITypes().isEmpty());
 }
 
 TEST_F (SmartCollectionEditorWindow, RenameSavesUnderTheNewIdAndTheActiveSourceFollows)
@@ -236,7 +235,7 @@ TEST_F (SmartCollectionEditorWindow, RenameSavesUnderTheNewIdAndTheActiveSourceF
     addUserCollections ({ userCollection ("old_user_defined", "Old", { "x" }) });
     std::vector<quillo::ui::ActiveCollection> active { { 7, "old_user_defined" } };
     auto& e = open ("old_user_defined");
-    e.nameField.setText ("Trap Kicks!", false);
+    e.getNameField().setText ("Trap Kicks!", false);
     ASSERT_TRUE (e.handleSaveClicked (true));
     EXPECT_TRUE (dialogText().contains ("Collections saved successfully."));
     answer ("OK");
@@ -263,8 +262,8 @@ TEST_F (SmartCollectionEditorWindow, DeleteAsksWithTheNameThenStoresTheListWitho
     EXPECT_TRUE (dialogText().contains ("Are you sure you want to delete the collection 'Pads'?"));
     answer ("Delete");
     EXPECT_EQ (manager().getCollection ("pads_user_defined"), nullptr);
-    EXPECT_EQ (e.selectedRow, -1);
-    EXPECT_FALSE (e.deleteButton->isEnabled());
+    EXPECT_EQ (e.model().getSelectedRow(), -1);
+    EXPECT_FALSE (e.getDeleteButton().isEnabled());
     EXPECT_EQ (savedWith, juce::String());
     EXPECT_EQ (QuilloSettings().getValue ("lastSmartCollectionId", "x").toString(), juce::String());
 }
@@ -272,28 +271,28 @@ TEST_F (SmartCollectionEditorWindow, DeleteAsksWithTheNameThenStoresTheListWitho
 TEST_F (SmartCollectionEditorWindow, TermEntrySanitisesTrimsAndStopsAtTwenty)
 {
     auto& e = open ("bass");
-    e.searchTerms.clear();
+    e.model().setSearchTerms ({});
     e.refreshSearchTermCards();
-    EXPECT_EQ (SmartCollectionEditorModal::sanitizeSearchTerm ("a\"b\\c{d}e[f]g:h,i"), "abcdefghi");
-    EXPECT_EQ (SmartCollectionEditorModal::sanitizeSearchTerm (juce::String::fromUTF8 ("K\xc3\xb6ln-\xe6\x9d\xb1")),
+    EXPECT_EQ (SmartCollectionEditorModel::sanitizeSearchTerm ("a\"b\\c{d}e[f]g:h,i"), "abcdefghi");
+    EXPECT_EQ (SmartCollectionEditorModel::sanitizeSearchTerm (juce::String::fromUTF8 ("K\xc3\xb6ln-\xe6\x9d\xb1")),
                juce::String::fromUTF8 ("K\xc3\xb6ln-\xe6\x9d\xb1"));
 
-    e.termField.setText ("x:y", true);
+    e.getTermField().setText ("x:y", true);
     drainQueuedMessages();
-    EXPECT_EQ (e.termField.getText(), "xy") << "removed while typing";
+    EXPECT_EQ (e.getTermField().getText(), "xy") << "removed while typing";
     e.addSearchTerm ("  Kick  ");
     e.addSearchTerm ("KICK");
-    EXPECT_EQ (e.searchTerms, juce::StringArray { "Kick" });
+    EXPECT_EQ (e.model().getSearchTerms(), juce::StringArray { "Kick" });
     for (int i = 1; i < 20; ++i)
         e.addSearchTerm ("t" + juce::String (i));
-    EXPECT_EQ (e.searchTerms.size(), 20);
-    EXPECT_FALSE (e.termField.isEnabled());
-    EXPECT_EQ (e.termCards.size(), 20u);
-    EXPECT_TRUE (e.searchTermsLabel.getText().contains ("(n=20)"));
+    EXPECT_EQ (e.model().getSearchTerms().size(), 20);
+    EXPECT_FALSE (e.getTermField().isEnabled());
+    EXPECT_EQ (e.getTermCardCount(), 20);
+    EXPECT_TRUE (e.getSearchTermsLabel().getText().contains ("(n=20)"));
     e.addSearchTerm ("t21");
     EXPECT_TRUE (dialogText().contains ("A maximum of 20 search terms is allowed."));
     answer ("OK");
-    EXPECT_EQ (e.searchTerms.size(), 20);
+    EXPECT_EQ (e.model().getSearchTerms().size(), 20);
 }
 
 TEST_F (SmartCollectionEditorWindow, TestCountsOnItsOwnConnectionAndAnEditMarksItOutdated)
@@ -308,16 +307,16 @@ TEST_F (SmartCollectionEditorWindow, TestCountsOnItsOwnConnectionAndAnEditMarksI
     addUserCollections ({ userCollection ("z_user_defined", "Z", { "zorblax" }) });
     auto& e = open ("z_user_defined");
     e.handleTestClicked();
-    EXPECT_FALSE (e.testButton->isEnabled());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.hasTestResult; }, 20s));
+    EXPECT_FALSE (e.getTestButton().isEnabled());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.model().hasTestResult(); }, 20s));
     EXPECT_EQ (e.testResultText(), "37 / 1200 (3.1%)");
-    EXPECT_TRUE (e.testButton->isEnabled());
+    EXPECT_TRUE (e.getTestButton().isEnabled());
 
-    e.iconField.setText ("Q", false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.testResultOutdated; }, quillo::test::failureDeadline));
+    e.getIconField().setText ("Q", false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.model().isTestOutdated(); }, quillo::test::failureDeadline));
     EXPECT_EQ (e.testResultText(), "37  (outdated - re-test)");
-    e.iconField.setText ("1", false);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.testResultOutdated; }, quillo::test::failureDeadline));
+    e.getIconField().setText ("1", false);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.model().isTestOutdated(); }, quillo::test::failureDeadline));
 }
 
 TEST_F (SmartCollectionEditorWindow, ClosingDuringATestShowsNothingAfterwards)

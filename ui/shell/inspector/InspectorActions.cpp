@@ -33,8 +33,8 @@ void InspectorActions::wire (bool collapsed)
     panel.snapPosition = [this] (double position) { return context.commands.perform (command::SnapToRollBeats { position }); };
     panel.onDragFile = [this]
     {
-        if (panel.hasFile && panel.record.id > 0)
-            context.commands.perform (command::StartLibraryFileDrag { panel.record.id, panel.record.filePath, &panel.thumbnail });
+        if (panel.model().hasFile() && panel.model().getRecord().id > 0)
+            context.commands.perform (command::StartLibraryFileDrag { panel.model().getRecord().id, panel.model().getRecord().filePath, &panel.getThumbnail() });
     };
     panel.onAutoplayChanged = [this] (bool on) { settings.setAutoPlayEnabled (on); };
     panel.onSpeedChanged = [this] (double factor) { applySpeed (factor); };
@@ -69,7 +69,7 @@ void InspectorActions::wire (bool collapsed)
     panel.onNotesChanged = [this] (juce::int64 fileId, const juce::String& text)
     { context.commands.perform (command::DescribeFile { fileId, text.substring (0, InspectorPanel::maxCommentLength) }); };
 
-    panel.autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
+    panel.getAutoPlayToggle().setOn (settings.getAutoPlayEnabled(), false);
     syncTempoField();
     panel.setCollapsed (collapsed);
 }
@@ -98,22 +98,18 @@ void InspectorActions::syncTempoField (double effectiveBpm)
 {
     const bool internalSynth = output.getOutputMode() == OutputPort::Mode::systemSynth;
     bool changed = false;
-    if (panel.bpmField.isEditableOnSingleClick() != internalSynth)
+    if (panel.getBpmField().isEditableOnSingleClick() != internalSynth)
     {
-        panel.bpmField.setEditable (internalSynth, internalSynth, false);
+        panel.getBpmField().setEditable (internalSynth, internalSynth, false);
         changed = true;
     }
-    if (panel.bpmFieldShown != internalSynth)
+    if (panel.model().isBpmFieldShown() != internalSynth)
     {
-        panel.bpmFieldShown = internalSynth;
+        panel.setBpmFieldShown (internalSynth);
         changed = true;
     }
-    if (! panel.tempoHintKnown || panel.tempoHintSource != 0)
-    {
-        panel.tempoHintKnown = true;
-        panel.tempoHintSource = 0;
+    if (panel.setTempoHint (0))
         changed = true;
-    }
     if (changed)
     {
         panel.applyBpmClearHint();

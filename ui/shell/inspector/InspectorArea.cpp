@@ -32,7 +32,7 @@ void InspectorArea::build (WindowContext& c, juce::Component& content, bool star
     toggle.chevron.setFlipped (collapsed, false);
     inspector = std::make_unique<InspectorPanel>();
     inspector->setName ("Inspector");
-    inspector->patternCache = &patternCache;
+    inspector->setPatternCache (&patternCache);
     inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     { detailRoll->openDetailPianoRollOverlay (pattern, file, name, true, std::move (loop), std::nullopt, false, std::nullopt); };
     content.addAndMakeVisible (*inspector);
@@ -66,11 +66,8 @@ void InspectorArea::handleCommands()
     subscriptions.push_back (c.handle<command::ReloadLoopRegions> ([this] (const auto&) { loopRegionStore->reload(); }));
     subscriptions.push_back (c.handle<command::ShowRatingInInspector> ([this] (const auto& v)
     {
-        if (inspector->hasFile && inspector->record.id == v.fileId)
-        {
-            inspector->rating = juce::jlimit (0, 5, v.rating);
-            inspector->repaint();
-        }
+        if (inspector->model().hasFile() && inspector->model().getRecord().id == v.fileId)
+            inspector->setRating (v.rating);
     }));
 }
 
@@ -181,10 +178,10 @@ void InspectorArea::showAuditionState()
     const auto& view = context->model.audition();
     const auto selectedId = context->model.selection().fileId();
     const bool playingHere = selectedId != 0 && view.playsFile (selectedId);
-    if (playingHere != inspector->auditionPlaying)
+    if (playingHere != inspector->model().isAuditionPlaying())
     {
-        inspector->auditionPlaying = playingHere;
-        auto& gutter = inspector->thumbnail.gutter;
+        inspector->showAuditionPlaying (playingHere);
+        auto& gutter = inspector->getThumbnail().gutter;
         for (auto& button : gutter.buttons)
             if (button.id == "play" || button.id == "stop")
             {
@@ -196,7 +193,7 @@ void InspectorArea::showAuditionState()
                 }
                 break;
             }
-        gutter.setPlaying (playingHere && inspector->hasFile);
+        gutter.setPlaying (playingHere && inspector->model().hasFile());
         inspector->repaint();
     }
     if (inspectorActions != nullptr)
@@ -214,7 +211,7 @@ void InspectorArea::showPlayhead()
     const auto& state = view.state();
     const bool here = view.playsFile (selectedId);
     const auto [position, axis] = here ? AuditionLines::playhead (state.progress, state.lengthBeats) : std::pair<float, double> { -1.0f, 0.0 };
-    auto& thumb = panel.thumbnail;
+    auto& thumb = panel.getThumbnail();
     if (position != thumb.playheadFraction || axis != thumb.playbackAxisBeats)
     {
         thumb.playheadFraction = position;
@@ -222,14 +219,14 @@ void InspectorArea::showPlayhead()
         thumb.repaint();
     }
     // A collapsed inspector paints its own play disc, which pulses while it plays or waits.
-    if (panel.collapsed && panel.hasFile && (panel.auditionPlaying || panel.waitingForLaunch))
+    if (panel.model().isCollapsed() && panel.model().hasFile() && (panel.model().isAuditionPlaying() || panel.model().isWaitingForLaunch()))
         panel.repaint();
-    const bool waiting = view.waitsForFile (selectedId) && panel.hasFile;
-    if (waiting != panel.waitingForLaunch)
+    const bool waiting = view.waitsForFile (selectedId) && panel.model().hasFile();
+    if (waiting != panel.model().isWaitingForLaunch())
     {
-        panel.waitingForLaunch = waiting;
+        panel.showWaitingForLaunch (waiting);
         thumb.gutter.setWaiting (waiting);
-        if (panel.collapsed)
+        if (panel.model().isCollapsed())
             panel.repaint();
     }
 }
@@ -239,17 +236,16 @@ void InspectorArea::showTransforms()
 {
     const auto& shown = context->model.audition().transforms();
     auto& panel = *inspector;
-    if (transformsSynced && panel.drumMapToggle.getToggleState() == shown.drumMap && panel.chordFitToggle.getToggleState() == shown.chordFit
-        && panel.keyShiftToggle.getToggleState() == shown.keyShift && panel.grooveToggle.getToggleState() == shown.groove
-        && panel.keyShiftBadge == shown.keyShiftBadge)
+    if (transformsSynced && panel.getDrumMapToggle().getToggleState() == shown.drumMap && panel.getChordFitToggle().getToggleState() == shown.chordFit
+        && panel.getKeyShiftToggle().getToggleState() == shown.keyShift && panel.getGrooveToggle().getToggleState() == shown.groove
+        && panel.model().getKeyShiftBadge() == shown.keyShiftBadge)
         return;
     transformsSynced = true;
-    panel.drumMapToggle.setOn (shown.drumMap, false);
-    panel.chordFitToggle.setOn (shown.chordFit, false);
-    panel.keyShiftToggle.setOn (shown.keyShift, false);
-    panel.grooveToggle.setOn (shown.groove, false);
-    panel.keyShiftBadge = shown.keyShiftBadge;
-    panel.keyShiftBadgeShown = shown.keyShiftBadge.isNotEmpty();
+    panel.getDrumMapToggle().setOn (shown.drumMap, false);
+    panel.getChordFitToggle().setOn (shown.chordFit, false);
+    panel.getKeyShiftToggle().setOn (shown.keyShift, false);
+    panel.getGrooveToggle().setOn (shown.groove, false);
+    panel.setKeyShiftBadge (shown.keyShiftBadge);
     panel.layoutControls();
     panel.repaint();
 }

@@ -266,10 +266,8 @@ void CollectionEditing::showSmartCollectionEditor (const juce::String& collectio
     auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (manager, library));
     if (createMode)
         editor.handleAddClicked();
-    else
-        for (size_t i = 0; i < editor.collections.size(); ++i)
-            if (editor.collections[i].id == initialId)
-                editor.selectRow ((int) i);
+    else if (const int row = editor.model().rowOf (initialId); row >= 0)
+        editor.selectRow (row);
     editor.onCollectionSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag, initialId,
                                 createMode] (const juce::String& savedId) {
         if (! closed->load() && safe != nullptr)

@@ -60,11 +60,9 @@ void SettingsHost::showSettings()
 
 void SettingsHost::inspectorFollowsSettings (InspectorPanel& inspector, QuilloSettings& settings)
 {
-    inspector.autoPlayToggle.setOn (settings.getAutoPlayEnabled(), false);
-    if (! (inspector.tempoHintKnown && inspector.tempoHintSource == 0))
+    inspector.getAutoPlayToggle().setOn (settings.getAutoPlayEnabled(), false);
+    if (inspector.setTempoHint (0))
     {
-        inspector.tempoHintKnown = true;
-        inspector.tempoHintSource = 0;
         inspector.applyBpmClearHint();
         inspector.layoutControls();
         inspector.repaint();
