@@ -110,7 +110,7 @@ TEST_F (ToolDrawerAloneWindow, TheStageSwitchesArriveAsCommandsAndAskTheRestartT
     auto& tabs = drawer->getTabs();
     const std::vector<Case> cases {
         { "key shift", [this] (bool on) { commands.perform (command::SetKeyShiftEnabled { on }); },
-          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->enabled; }, tabs.keyShiftEnabled, "restart" },
+          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->getModel().isEnabled(); }, tabs.keyShiftEnabled, "restart" },
         { "chord fit", [this] (bool on) { commands.perform (command::SetChordFitEnabled { on }); },
           [&] { return tools.getChordFitConfig().enabled; }, [this] { return drawer->chordFit()->enabled; }, tabs.chordFitEnabled,
           "restart after chord fit" },
@@ -161,7 +161,7 @@ TEST_F (ToolDrawerAloneWindow, AnOutsideSwitchShowsOnThePanelWithoutSettingTheSt
     auto& tools = session->toolSettings();
     const std::vector<Case> cases {
         { "key shift", [this] (bool on) { commands.perform (command::ShowKeyShiftSwitch { on, false }); },
-          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->enabled; } },
+          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->getModel().isEnabled(); } },
         { "chord fit", [this] (bool on) { commands.perform (command::ShowChordFitSwitch { on }); },
           [&] { return tools.getChordFitConfig().enabled; }, [this] { return drawer->chordFit()->enabled; } },
     };

@@ -197,11 +197,11 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     // A window opened while Key Shift is on shows the processor's state, not the panel's first values.
     auto* keyShift = editor->getToolDrawer().keyShift();
     ASSERT_NE (keyShift, nullptr);
-    EXPECT_TRUE (keyShift->enabled);
-    EXPECT_TRUE (keyShift->enableToggle.getToggleState());
-    EXPECT_TRUE (keyShift->transposeToggle.getToggleState());
-    EXPECT_EQ (keyShift->targetRoot, 7);
-    EXPECT_EQ (keyShift->scaleType, "minor");
+    EXPECT_TRUE (keyShift->getModel().isEnabled());
+    EXPECT_TRUE (keyShift->getEnableToggle().getToggleState());
+    EXPECT_TRUE (keyShift->getTransposeToggle().getToggleState());
+    EXPECT_EQ (keyShift->getModel().getTargetRoot(), 7);
+    EXPECT_EQ (keyShift->getModel().getScaleType(), "minor");
     EXPECT_TRUE (editor->getInspectorArea().getInspector().keyShiftToggle.getToggleState()) << "the inspector's pill starts from the processor";
 }
 } // namespace
