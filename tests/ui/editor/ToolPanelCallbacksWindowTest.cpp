@@ -182,11 +182,11 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };
     auto* hooks = dynamic_cast<quillo::ui::QuilloHooksPanel*> (area (Tool::Hooks));
     ASSERT_NE (hooks, nullptr);
-    EXPECT_EQ (hooks->knobs.maxLen, 6);
-    EXPECT_EQ (hooks->knobs.minLen, 6);
-    EXPECT_EQ (hooks->knobs.tolerance, 0);
-    EXPECT_EQ (hooks->toleranceKnob.formatValue (hooks->knobs.tolerance), "Exact");
-    EXPECT_TRUE (hooks->isActiveTool) << "tab 8 saved: the Hooks panel is active at once";
+    EXPECT_EQ (hooks->getModel().getKnobs().maxLen, 6);
+    EXPECT_EQ (hooks->getModel().getKnobs().minLen, 6);
+    EXPECT_EQ (hooks->getModel().getKnobs().tolerance, 0);
+    EXPECT_EQ (hooks->getToleranceKnob().formatValue (hooks->getModel().getKnobs().tolerance), "Exact");
+    EXPECT_TRUE (hooks->getModel().isActiveTool()) << "tab 8 saved: the Hooks panel is active at once";
     EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 8);
 
     auto* analysis = dynamic_cast<quillo::ui::QuilloAnalysisPanel*> (area (Tool::Analysis));

@@ -668,13 +668,13 @@ void ToolDrawer::wireHooks()
     auto& panel = *hooksPanel;
     panel.onToggleFileAudition = [this]
     {
-        if (hooksPanel->hasFile && hooksPanel->record.id > 0)
-            context.commands.perform (command::StartOrStopAudition { hooksPanel->record.id });
+        if (hooksPanel->getModel().hasFile() && hooksPanel->getModel().getRecord().id > 0)
+            context.commands.perform (command::StartOrStopAudition { hooksPanel->getModel().getRecord().id });
     };
     // A hook card's own file is a plain file, not the library row.
     panel.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop, double)
     {
-        const bool selected = file.getFullPathName() == hooksPanel->record.filePath;
+        const bool selected = file.getFullPathName() == hooksPanel->getModel().getRecord().filePath;
         openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
     };
     panel.onLoopRegionChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
