@@ -382,8 +382,11 @@ void ToolDrawer::wireTabs()
 juce::String ToolDrawer::chordFitStatus() const
 {
     juce::String mode;
-    if (chordFitPanel != nullptr && chordFitPanel->enabled)
-        mode = TRANS (chordFitPanel->mappingMode == "scale" ? "Scale" : chordFitPanel->mappingMode == "root" ? "Root" : "Near");
+    if (chordFitPanel != nullptr && chordFitPanel->getModel().isEnabled())
+    {
+        const auto& mapping = chordFitPanel->getModel().getMappingMode();
+        mode = TRANS (mapping == "scale" ? "Scale" : mapping == "root" ? "Root" : "Near");
+    }
     const auto reference = context.tools.getChordFitConfig().referenceFile;
     const auto name = reference.isNotEmpty() ? juce::File::createFileWithoutCheckingPath (reference).getFileNameWithoutExtension()
                                              : juce::String();
@@ -694,7 +697,7 @@ void ToolDrawer::joinSelectedFile()
     hooks[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
                                [this] { keyShiftPanel->setFile ({}); }, {} };
     hooks[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
-                               [this] { chordFitPanel->previewFileStale = true; }, {} };
+                               [this] { chordFitPanel->getModel().previewFileChanged(); }, {} };
     hooks[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
                             [this] { splitPanel->setFile ({}); },
                             [this] { splitPanel->applyLoopRegion(); } };
@@ -789,9 +792,7 @@ void ToolDrawer::setChordFitEnabled (bool on)
     context.commands.perform (command::ReAuditionAfterChordFitChange {});
     if (chordFitPanel != nullptr)
     {
-        chordFitPanel->enabled = on;
-        chordFitPanel->enableToggle.setOn (on, false);
-        chordFitPanel->repaint();
+        chordFitPanel->setEnabledFromEditor (on);
     }
     repaintTabs();
     context.commands.perform (command::SyncInspectorTransforms {});
@@ -897,9 +898,7 @@ void ToolDrawer::showChordFitSwitch (bool on)
 {
     if (chordFitPanel != nullptr)
     {
-        chordFitPanel->enabled = on;
-        chordFitPanel->enableToggle.setOn (on, false);
-        chordFitPanel->repaint();
+        chordFitPanel->setEnabledFromEditor (on);
     }
     repaintTabs();
 }
