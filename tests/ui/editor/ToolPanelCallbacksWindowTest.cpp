@@ -191,8 +191,8 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
 
     auto* analysis = dynamic_cast<quillo::ui::QuilloAnalysisPanel*> (area (Tool::Analysis));
     ASSERT_NE (analysis, nullptr);
-    EXPECT_EQ (analysis->similarityMode, 4);
-    EXPECT_EQ (analysis->activeSubtab, 0);
+    EXPECT_EQ (analysis->getModel().getSimilarityMode(), 4);
+    EXPECT_EQ (analysis->getModel().getSubtab(), 0);
 
     // A window opened while Key Shift is on shows the processor's state, not the panel's first values.
     auto* keyShift = editor->getToolDrawer().keyShift();

@@ -653,14 +653,14 @@ void ToolDrawer::wireAnalysis()
     auto& panel = *analysisPanel;
     panel.onPlayToggle = [this]
     {
-        if (analysisPanel->hasFile && analysisPanel->fileRecord.id > 0)
-            context.commands.perform (command::StartOrStopAudition { analysisPanel->fileRecord.id });
+        if (analysisPanel->getModel().hasFile() && analysisPanel->getModel().getFile().id > 0)
+            context.commands.perform (command::StartOrStopAudition { analysisPanel->getModel().getFile().id });
     };
     panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopReset = [this] { selectedLoopReset(); };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     {
-        const bool selected = file.getFullPathName() == analysisPanel->fileRecord.filePath;
+        const bool selected = file.getFullPathName() == analysisPanel->getModel().getFile().filePath;
         openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
     };
     panel.onShowInBrowser = [this] (juce::int64 id) { context.commands.perform (command::RevealInLibrary { id }); };
@@ -989,17 +989,18 @@ void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::Audi
     const bool mappedPlays = context.commands.perform (command::DrumMapPreviewPlays {});
     drumMapPanel->updateAudition (state.playing && selected > 0 && state.dbId == selected, mappedPlays, state.progress, state.lengthBeats);
     auto& analysis = *analysisPanel;
-    const auto id = analysis.fileRecord.id;
+    const auto id = analysis.getModel().getFile().id;
     const bool playing = state.playing && id > 0 && state.dbId == id;
     analysis.setPlaying (playing);
-    analysis.thumbnail.gutter.setPlaying (playing);
+    auto& thumbnail = analysis.getThumbnail();
+    thumbnail.gutter.setPlaying (playing);
     const float position = playing ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
     const double axis = playing ? state.lengthBeats : 0.0;
-    if (position != analysis.thumbnail.playheadFraction || axis != analysis.thumbnail.playbackAxisBeats)
+    if (position != thumbnail.playheadFraction || axis != thumbnail.playbackAxisBeats)
     {
-        analysis.thumbnail.playheadFraction = position;
-        analysis.thumbnail.playbackAxisBeats = axis;
-        analysis.thumbnail.repaint();
+        thumbnail.playheadFraction = position;
+        thumbnail.playbackAxisBeats = axis;
+        thumbnail.repaint();
     }
     const juce::int64 browserId = state.playing && state.dbId > 0 ? state.dbId : -1;
     analysis.updateSimilarPlayback (browserId, state.playing ? state.progress : -1.0f, state.lengthBeats);
