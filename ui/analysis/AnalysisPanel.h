@@ -106,8 +106,6 @@ public:
     const std::array<juce::Rectangle<int>, 3>& getChipAreas() const noexcept { return chipAreas; }
     juce::Rectangle<int> getCopyButtonArea() const noexcept { return copyButtonArea; }
     juce::Rectangle<int> getGrooveStripArea() const noexcept { return grooveStripArea; }
-    // False while the chips need the title's room; the drawer's tab names the panel then.
-    bool isTitleShown() const noexcept { return titleShown; }
     const std::vector<std::unique_ptr<SimilarFileRow>>& getSimilarRows() const noexcept { return similarRows; }
     const std::array<juce::Rectangle<int>, 5>& getSimilarChipBounds() const noexcept { return similarChipBounds; }
     SimilarContent& getSimilarContent() noexcept { return *similarContent; }
@@ -126,6 +124,7 @@ private:
     GrooveProfileStrip grooveStrip;
     int hoveredChip = -1;
     std::array<juce::Rectangle<int>, 3> chipAreas;
+    // False while the chips need the title's room; the drawer's tab names the panel then.
     bool titleShown = true;
     juce::Rectangle<int> copyButtonArea;
     bool copyHovered = false;
