@@ -52,8 +52,7 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, Quill
 
     wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Analysis, focusBeforeHelp);
 
-    activeSubtab = juce::jlimit (0, 2, settings.getWholeValue ("analysisSubtab", 0));
-    similarityMode = juce::jlimit (0, 4, settings.getWholeValue ("analysisSimilarityMode", 0));
+    model.restoreView (settings.getWholeValue ("analysisSubtab", 0), settings.getWholeValue ("analysisSimilarityMode", 0));
     similarContent = std::make_unique<SimilarContent> (*this);
     similarViewport = std::make_unique<SimilarViewport> (*this);
     similarViewport->setViewedComponent (similarContent.get(), false);
@@ -79,22 +78,11 @@ QuilloAnalysisPanel::~QuilloAnalysisPanel()
 //==== Requests ====================================================================
 void QuilloAnalysisPanel::setFile (const QuilloDatabase::FileRecord& record)
 {
-    const auto key = fileVersionKey (record.filePath);
-    const bool unchanged = key.isNotEmpty() && key == requestKey && (analysisValid || analysisPending || analysisAttempted);
-    fileRecord = record;
-    hasFile = record.filePath.isNotEmpty();
-
-    if (! unchanged)
+    if (model.takeFile (record))
     {
-        ++analysisGeneration;
-        analysisValid = analysisAttempted = analysisPending = false;
-        report = {};
-        pattern = {};
-        hasNoteList = false;
-        chordSegments.clear();
         thumbnail.setPattern (std::nullopt);
         thumbnail.beatsPerBar = 4.0;
-        thumbnail.file = hasFile ? juce::File (record.filePath) : juce::File();
+        thumbnail.file = model.hasFile() ? juce::File (record.filePath) : juce::File();
         thumbnail.repaint();
         resetSimilar();
         applyChips();
@@ -102,46 +90,37 @@ void QuilloAnalysisPanel::setFile (const QuilloDatabase::FileRecord& record)
         updateGutter();
         updateGrooveStrip();
         applyStoredLoopRegion();
-        if (! hasFile)
-            requestKey.clear();
     }
     repaint();
-    if (isActive && hasFile)
+    if (model.isActive() && model.hasFile())
         maybeDispatch();
     maybeDispatchSimilar();
 }
 
 void QuilloAnalysisPanel::setActiveTab (bool active)
 {
-    const bool was = isActive;
-    isActive = active;
+    const bool justActive = model.setActive (active);
     updateGrooveStrip();
-    if (active && ! was && hasFile)
+    if (justActive)
         maybeDispatch();
     maybeDispatchSimilar();
 }
 
 void QuilloAnalysisPanel::maybeDispatch()
 {
-    if (fileRecord.filePath.isEmpty())
+    const auto request = model.beginRequest();
+    if (! request)
         return;
-    const auto key = fileVersionKey (fileRecord.filePath);
-    const bool holding = analysisPending || analysisValid || analysisAttempted;
-    if (key == requestKey && holding)
-        return;
-
-    analysisPending = true;
-    requestKey = key;
-    const int generation = ++analysisGeneration;
+    const int generation = request->generation;
     const auto flag = guard.gone;
-    const auto path = fileRecord.filePath;
+    const auto path = request->path;
     juce::Component::SafePointer<QuilloAnalysisPanel> safe (this);
     analysisPool.addJob ([safe, flag, generation, path]
     {
         auto outcome = std::make_shared<AnalysisOutcome> (runFileAnalysis (juce::File (path)));
         juce::MessageManager::callAsync ([safe, flag, generation, outcome]
         {
-            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, generation, safe->analysisGeneration))
+            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, generation, safe->model.getGeneration()))
                 return;
             safe->acceptResult (std::move (*outcome));
         });
@@ -150,13 +129,8 @@ void QuilloAnalysisPanel::maybeDispatch()
 
 void QuilloAnalysisPanel::acceptResult (AnalysisOutcome outcome)
 {
-    report = std::move (outcome.report);
-    analysisValid = report.valid;
-    analysisPending = false;
-    analysisAttempted = true;
-    pattern = std::move (outcome.pattern);
-    hasNoteList = true;
-    chordSegments = std::move (outcome.chordSegments);
+    model.takeResult (std::move (outcome));
+    const auto& pattern = model.getPattern();
     // The pattern brings the file's own metre: its bar lines follow the time signature.
     if (pattern.notes.empty())
         thumbnail.setPattern (std::nullopt);
@@ -165,7 +139,7 @@ void QuilloAnalysisPanel::acceptResult (AnalysisOutcome outcome)
     applyChips();
     applyStoredLoopRegion();
     updateGutter();
-    QuilloLog::write (analysisLogLine (report));
+    QuilloLog::write (analysisLogLine (model.getReport()));
     updateGrooveStrip();
     resized();
     repaint();
@@ -179,17 +153,18 @@ void QuilloAnalysisPanel::applyLoopRegion()
 
 void QuilloAnalysisPanel::applyStoredLoopRegion()
 {
-    showStoredLoopRegion (thumbnail, loopRegions, fileRecord.filePath);
+    showStoredLoopRegion (thumbnail, loopRegions, model.getFile().filePath);
 }
 
 double QuilloAnalysisPanel::snapFraction (double fraction) const
 {
     double beats = 0.0;
-    if (playing)
+    if (model.isPlaying())
         beats = audition.getAuditionState().lengthBeats;
+    const auto& pattern = model.getPattern();
     if (! (beats > 0.0))
     {
-        if (! hasNoteList || ! (pattern.lastNoteEndBeats > 0.0))
+        if (! model.hasNoteList() || ! (pattern.lastNoteEndBeats > 0.0))
             return fraction;
         beats = AuditionEngine::snappedLoopBeats (pattern.lastNoteEndBeats, pattern.beatsPerBar);
     }
@@ -198,10 +173,8 @@ double QuilloAnalysisPanel::snapFraction (double fraction) const
 
 void QuilloAnalysisPanel::setPlaying (bool nowPlaying)
 {
-    if (playing == nowPlaying)
-        return;
-    playing = nowPlaying;
-    updateGutter();
+    if (model.setPlaying (nowPlaying))
+        updateGutter();
 }
 
 void QuilloAnalysisPanel::updateGutter()
@@ -214,27 +187,27 @@ void QuilloAnalysisPanel::updateGutter()
     };
     auto expand = [safe]
     {
-        if (safe == nullptr || ! safe->onOpenDetail || ! safe->noteListHasNotes())
+        if (safe == nullptr || ! safe->onOpenDetail || ! safe->model.noteListHasNotes())
             return;
-        const juce::File file (safe->fileRecord.filePath);
-        safe->onOpenDetail (safe->pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
+        const juce::File file (safe->model.getFile().filePath);
+        safe->onOpenDetail (safe->model.getPattern(), file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
     };
     auto drag = [safe]
     {
-        if (safe == nullptr || ! safe->hasFile || safe->fileRecord.filePath.isEmpty())
+        if (safe == nullptr || ! safe->model.hasFile() || safe->model.getFile().filePath.isEmpty())
             return;
-        const auto dragged = safe->thumbnail.loopFilteredDragFile (juce::File (safe->fileRecord.filePath));
+        const auto dragged = safe->thumbnail.loopFilteredDragFile (juce::File (safe->model.getFile().filePath));
         ExternalFileDrag::start (juce::StringArray (dragged.getFullPathName()), false, &safe->thumbnail);
         QuilloActivity::logExportDrag ("analysis", 1);
     };
-    thumbnail.setGutterButtons (selectedFileGutter (playing, hasFile, noteListHasNotes(), play, expand, drag));
+    thumbnail.setGutterButtons (selectedFileGutter (model.isPlaying(), model.hasFile(), model.noteListHasNotes(), play, expand, drag));
 }
 
 void QuilloAnalysisPanel::updateGrooveStrip()
 {
-    const bool shown = activeSubtab == 1 && hasFile && ! analysisPending && analysisValid && report.hasGroove;
+    const bool shown = model.showsGroove();
     if (shown)
-        grooveStrip.setTemplate (report.groove);
+        grooveStrip.setTemplate (model.getReport().groove);
     else
         grooveStrip.clearTemplate();
     grooveStrip.setVisible (shown);
@@ -247,10 +220,11 @@ const char* QuilloAnalysisPanel::chipName (int index)
 
 void QuilloAnalysisPanel::applyChips()
 {
-    thumbnail.chordSegments = showChordFrames ? chordSegments : std::vector<ChordSegment> {};
+    const auto& report = model.getReport();
+    thumbnail.chordSegments = model.chipOn (0) ? model.getChordSegments() : std::vector<ChordSegment> {};
     thumbnail.velocityShading = false;
-    thumbnail.colourByChannel = colourByTrack;
-    thumbnail.highlightPitchClasses = highlightOutOfScale && report.hasHarmony;
+    thumbnail.colourByChannel = model.chipOn (1);
+    thumbnail.highlightPitchClasses = model.chipOn (2) && report.hasHarmony;
     for (size_t i = 0; i < 12; ++i)
         thumbnail.pitchClassMask[i] = report.foreignPitchClasses[i];
     thumbnail.repaint();
@@ -258,7 +232,7 @@ void QuilloAnalysisPanel::applyChips()
 
 juce::String QuilloAnalysisPanel::tempoValueText() const
 {
-    return analysisTempoText (fileRecord.tempo, report);
+    return analysisTempoText (model.getFile().tempo, model.getReport());
 }
 
 //==== Mouse =======================================================================
@@ -269,7 +243,7 @@ juce::String QuilloAnalysisPanel::currentTooltipAt (juce::Point<int> p) const
     static const char* const tabTips[] = { "All analysis results: harmony, pitch classes, playing style, file",
                                            "Same info as the main Groove tab - apply it there",
                                            "Duplicates and similar files in the library" };
-    if (hasFile)
+    if (model.hasFile())
     {
         if (copyButtonArea.contains (p))
             return juce::translate ("Copy analysis to clipboard (Alt/Option-click: save as text file)");
@@ -292,12 +266,12 @@ void QuilloAnalysisPanel::mouseMove (const juce::MouseEvent& e)
     int chip = -1, tab = -1;
     for (int i = 0; i < 3; ++i)
     {
-        if (hasFile && chipAreas[(size_t) i].contains (p))
+        if (model.hasFile() && chipAreas[(size_t) i].contains (p))
             chip = i;
         if (tabAreas[(size_t) i].contains (p))
             tab = i;
     }
-    const bool copy = hasFile && copyButtonArea.contains (p);
+    const bool copy = model.hasFile() && copyButtonArea.contains (p);
     if (chip != hoveredChip || copy != copyHovered || tab != hoveredTab)
     {
         hoveredChip = chip;
@@ -318,7 +292,7 @@ void QuilloAnalysisPanel::mouseExit (const juce::MouseEvent&)
 void QuilloAnalysisPanel::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).getPosition();
-    if (hasFile && analysisValid)
+    if (model.hasFile() && model.isValid())
     {
         if (copyButtonArea.contains (p))
         {
@@ -328,13 +302,7 @@ void QuilloAnalysisPanel::mouseDown (const juce::MouseEvent& e)
         for (int i = 0; i < 3; ++i)
             if (chipAreas[(size_t) i].contains (p))
             {
-                if (i == 0)
-                    showChordFrames = ! showChordFrames;
-                else if (i == 1)
-                    colourByTrack = ! colourByTrack;
-                else if (report.hasHarmony)
-                    highlightOutOfScale = ! highlightOutOfScale;
-                else
+                if (! model.toggleChip (i))
                     return;
                 applyChips();
                 resized();
@@ -352,10 +320,9 @@ void QuilloAnalysisPanel::mouseDown (const juce::MouseEvent& e)
 
 void QuilloAnalysisPanel::selectSubtab (int tab)
 {
-    if (tab == activeSubtab)
+    if (! model.selectSubtab (tab))
         return;
-    activeSubtab = tab;
-    settings.setValue ("analysisSubtab", activeSubtab);
+    settings.setValue ("analysisSubtab", model.getSubtab());
     maybeDispatchSimilar();
     updateGrooveStrip();
     resized(); // lays out the similar content too
@@ -457,6 +424,10 @@ void QuilloAnalysisPanel::paintPlaceholder (juce::Graphics& g, juce::Rectangle<i
 
 void QuilloAnalysisPanel::paint (juce::Graphics& g)
 {
+    const auto& report = model.getReport();
+    const auto& fileRecord = model.getFile();
+    const bool hasFile = model.hasFile(), analysisValid = model.isValid();
+    const int activeSubtab = model.getSubtab();
     g.fillAll (background);
     copyButtonArea = {};
     g.setColour (textColour);
@@ -465,7 +436,7 @@ void QuilloAnalysisPanel::paint (juce::Graphics& g)
         g.drawText (juce::translate ("Analysis"), titleArea, juce::Justification::centredLeft, true);
 
     const bool outOfScaleUsable = analysisValid && report.hasHarmony;
-    const std::array<bool, 3> chipOn { showChordFrames, colourByTrack, highlightOutOfScale };
+    const std::array<bool, 3> chipOn { model.chipOn (0), model.chipOn (1), model.chipOn (2) };
     for (size_t i = 0; i < 3; ++i)
         if (! chipAreas[i].isEmpty())
             paintQuilloPill (g, chipAreas[i], juce::translate (chipNames[i]), chipOn[i], hoveredChip == (int) i,
@@ -478,7 +449,7 @@ void QuilloAnalysisPanel::paint (juce::Graphics& g)
     if (activeSubtab == 2)
     {
         // The list paints itself; the hint sits under it once there are results.
-        if (hasFile && fileRecord.id > 0 && similarLoaded && ! (duplicateRecords.empty() && similarRecords.empty()))
+        if (hasFile && fileRecord.id > 0 && model.isSimilarLoaded() && ! (model.getDuplicates().empty() && model.getSimilar().empty()))
         {
             const auto dot = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + " ";
             g.setColour (dimText);
@@ -493,9 +464,9 @@ void QuilloAnalysisPanel::paint (juce::Graphics& g)
     juce::String placeholder;
     if (! hasFile)
         placeholder = juce::translate ("Select a file to analyse");
-    else if (analysisPending)
+    else if (model.isPending())
         placeholder = analysingText();
-    else if (analysisAttempted && ! analysisValid)
+    else if (model.isAttempted() && ! analysisValid)
         placeholder = juce::translate ("No analysable notes found");
     else if (! analysisValid)
         placeholder = analysingText();
@@ -512,6 +483,8 @@ void QuilloAnalysisPanel::paint (juce::Graphics& g)
 
 void QuilloAnalysisPanel::paintOverview (juce::Graphics& g, juce::Rectangle<int> area)
 {
+    const auto& report = model.getReport();
+    const auto& fileRecord = model.getFile();
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     if (h >= 48)
     {
@@ -533,7 +506,7 @@ void QuilloAnalysisPanel::paintOverview (juce::Graphics& g, juce::Rectangle<int>
         {
             copyButtonArea = { x + w - pillW, y + 54, pillW, 20 };
             titleW = w - pillW - 8;
-            paintQuilloPill (g, copyButtonArea, showCopied ? copiedText : copyText, showCopied, copyHovered, false, false);
+            paintQuilloPill (g, copyButtonArea, model.showsCopied() ? copiedText : copyText, model.showsCopied(), copyHovered, false, false);
         }
         g.setColour (dimText);
         g.setFont (titleFont);
@@ -575,20 +548,21 @@ void QuilloAnalysisPanel::paintOverview (juce::Graphics& g, juce::Rectangle<int>
 
 void QuilloAnalysisPanel::exportAnalysis (bool toFile)
 {
-    if (! hasFile || ! analysisValid)
+    if (! model.hasFile() || ! model.isValid())
         return;
-    const auto text = analysisExportText (fileRecord, report);
+    const auto& fileRecord = model.getFile();
+    const auto text = analysisExportText (fileRecord, model.getReport());
     if (! toFile)
     {
         juce::SystemClipboard::copyTextToClipboard (text);
-        showCopied = true;
+        model.setShowsCopied (true);
         repaint();
         juce::Component::SafePointer<QuilloAnalysisPanel> safe (this);
         quillo::callAfterAtLeast (1200, [safe, flag = guard.gone]
         {
             if (flag->load() || safe == nullptr)
                 return;
-            safe->showCopied = false;
+            safe->model.setShowsCopied (false);
             safe->repaint();
         });
         return;
@@ -632,6 +606,7 @@ void QuilloAnalysisPanel::paintMetaGroup (juce::Graphics& g, juce::Rectangle<int
 
 void QuilloAnalysisPanel::paintGroove (juce::Graphics& g, juce::Rectangle<int> area)
 {
+    const auto& report = model.getReport();
     if (! report.hasGroove)
     {
         paintPlaceholder (g, area, dash());

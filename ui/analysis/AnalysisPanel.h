@@ -6,6 +6,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "ui/analysis/AnalysisExport.h"
 #include "ui/analysis/AnalysisJob.h"
+#include "ui/analysis/AnalysisPanelModel.h"
 #include "ui/notes/GrooveProfileStrip.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/session/ThumbLoopAccessor.h"
@@ -33,7 +34,8 @@ class LoopRegionStore;
 // three sub-tabs (overview, groove, similar files). The analysis runs on the
 // panel's one-thread pool while the panel is the active tab; its result comes
 // back through callAsync and is dropped once the panel is gone or the request is
-// stale. Message thread only, except the job.
+// stale. What it shows and waits for lives in AnalysisPanelModel; the panel draws
+// it and forwards input. Message thread only, except the job.
 class QuilloAnalysisPanel : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -75,7 +77,7 @@ public:
     void applyChips();
     using MetaRow = AnalysisMetaRow;
     using MetaGroup = AnalysisMetaGroup;
-    std::vector<MetaGroup> buildMetaGroups() const { return analysisMetaGroups (report); }
+    std::vector<MetaGroup> buildMetaGroups() const { return analysisMetaGroups (model.getReport()); }
     // The analysis as text to the clipboard, or with toFile to a file in Downloads.
     void exportAnalysis (bool toFile);
     // The clock of the export's file name; tests fix it.
@@ -92,62 +94,59 @@ public:
     std::function<void (juce::int64)> onShowInBrowser;
     LoopRegionStore* loopRegions = nullptr;
 
+    static const char* chipName (int index);
+
+    AnalysisPanelModel& getModel() noexcept { return model; }
+    const AnalysisPanelModel& getModel() const noexcept { return model; }
+
+    // The parts as shown now.
+    NoteThumbnailComponent& getThumbnail() noexcept { return thumbnail; }
+    GrooveProfileStrip& getGrooveStrip() noexcept { return grooveStrip; }
+    const std::array<juce::Rectangle<int>, 3>& getTabAreas() const noexcept { return tabAreas; }
+    const std::array<juce::Rectangle<int>, 3>& getChipAreas() const noexcept { return chipAreas; }
+    juce::Rectangle<int> getCopyButtonArea() const noexcept { return copyButtonArea; }
+    juce::Rectangle<int> getGrooveStripArea() const noexcept { return grooveStripArea; }
+    const std::vector<std::unique_ptr<SimilarFileRow>>& getSimilarRows() const noexcept { return similarRows; }
+    const std::array<juce::Rectangle<int>, 5>& getSimilarChipBounds() const noexcept { return similarChipBounds; }
+    SimilarContent& getSimilarContent() noexcept { return *similarContent; }
+    SimilarViewport& getSimilarViewport() noexcept { return *similarViewport; }
+    // The lanes the analysis and the similar search run on.
+    quillo::ui::WindowWorkers::Lane& getAnalysisLane() noexcept { return analysisPool; }
+    quillo::ui::WindowWorkers::Lane& getSimilarLane() noexcept { return similarPool; }
+
+private:
     AuditionPort& audition;
     LibraryPort& library;
     QuilloSettings& settings;
     ::NotePatternCache& patternCache;
+    AnalysisPanelModel model;
     NoteThumbnailComponent thumbnail;
     GrooveProfileStrip grooveStrip;
-    int activeSubtab = 0;
-    bool showChordFrames = true, colourByTrack = true, highlightOutOfScale = false;
     int hoveredChip = -1;
     std::array<juce::Rectangle<int>, 3> chipAreas;
     // False while the chips need the title's room; the drawer's tab names the panel then.
     bool titleShown = true;
-    static const char* chipName (int index);
     juce::Rectangle<int> copyButtonArea;
     bool copyHovered = false;
-    bool showCopied = false;
     StyledButton helpButton { "?", StyledButton::Quiet };
     HelpCardOverlay helpCard;
     juce::Rectangle<int> titleArea, tabStripArea, contentArea, grooveStripArea;
     std::array<juce::Rectangle<int>, 3> tabAreas;
     int hoveredTab = -1;
     quillo::ui::WindowWorkers::Lane analysisPool { 1 };
-    int analysisGeneration = 0;
     PanelJobGuard guard;
-    QuilloDatabase::FileRecord fileRecord;
-    bool hasFile = false;
-    bool isActive = false;
-    FileAnalysis::AnalysisReport report;
-    bool analysisValid = false;
-    bool analysisPending = false;
-    bool analysisAttempted = false;
-    bool playing = false;
-    juce::String requestKey;
-    NotePattern pattern;
-    bool hasNoteList = false; // the pattern came from a result
-    std::vector<ChordSegment> chordSegments;
 
     // Similar files.
     quillo::ui::WindowWorkers::Lane similarPool { 1 };
-    int similarGeneration = 0;
     std::shared_ptr<std::atomic<bool>> similarCancelFlag;
-    juce::String similarKey;
-    bool similarLoading = false;
-    bool similarLoaded = false;
-    std::vector<QuilloDatabase::SuggestionRecord> duplicateRecords, similarRecords;
     std::vector<std::unique_ptr<SimilarFileRow>> similarRows;
     SimilarFileRow* playingSimilarRow = nullptr;
-    juce::int64 playingFileId = -1;
-    int similarityMode = 0;
     int hoveredSimilarChip = -1;
     std::array<juce::Rectangle<int>, 5> similarChipBounds;
     std::array<juce::Rectangle<int>, 4> headingBounds; // duplicates, similar row, their column headers
     std::unique_ptr<SimilarContent> similarContent;
     std::unique_ptr<SimilarViewport> similarViewport;
 
-private:
     void resetSimilar();
     void acceptSimilarResult (std::vector<QuilloDatabase::SuggestionRecord> duplicates,
                               std::vector<QuilloDatabase::SuggestionRecord> similar);
@@ -156,7 +155,6 @@ private:
     void applyStoredLoopRegion();
     void updateGrooveStrip();
     double snapFraction (double fraction) const;
-    bool noteListHasNotes() const { return hasNoteList && ! pattern.notes.empty(); }
     void selectSubtab (int tab);
     void paintOverview (juce::Graphics&, juce::Rectangle<int> area);
     void paintGroove (juce::Graphics&, juce::Rectangle<int> area);

@@ -65,21 +65,16 @@ SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64
 //==== Dispatch and result ==========================================================
 void QuilloAnalysisPanel::maybeDispatchSimilar()
 {
-    if (! isActive || activeSubtab != 2 || ! hasFile || fileRecord.id <= 0 || fileRecord.filePath.isEmpty())
-        return;
     const int strictness = settings.getAnalysisDuplicateStrictness();
-    const auto key = fileVersionKey (fileRecord.filePath) + "|m" + juce::String (similarityMode) + "|d" + juce::String (strictness);
-    if (key == similarKey && (similarLoaded || similarLoading))
+    const auto started = model.beginSimilarRequest (strictness);
+    if (! started)
         return;
     const auto databaseFile = library.getDatabaseFile();
-    similarKey = key;
-    similarLoading = true;
-    similarLoaded = false;
     playingSimilarRow = nullptr;
     similarRows.clear();
     layoutSimilarContent();
 
-    const int generation = ++similarGeneration;
+    const int generation = *started;
     if (similarCancelFlag != nullptr)
         similarCancelFlag->store (true);
     similarCancelFlag = std::make_shared<std::atomic<bool>> (false);
@@ -88,15 +83,15 @@ void QuilloAnalysisPanel::maybeDispatchSimilar()
 
     const auto flag = guard.gone;
     const auto cancel = similarCancelFlag;
-    const auto id = fileRecord.id;
-    const int mode = similarityMode;
+    const auto id = model.getFile().id;
+    const int mode = model.getSimilarityMode();
     juce::Component::SafePointer<QuilloAnalysisPanel> safe (this);
     similarPool.addJob ([safe, flag, cancel, generation, id, databaseFile, mode, strictness]
     {
         auto found = std::make_shared<SimilarSearchResult> (runSimilarSearch (databaseFile, id, mode, strictness, *cancel));
         juce::MessageManager::callAsync ([safe, flag, generation, found]
         {
-            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, generation, safe->similarGeneration))
+            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, generation, safe->model.getSimilarGeneration()))
                 return;
             safe->acceptSimilarResult (std::move (found->duplicates), std::move (found->similar));
         });
@@ -106,12 +101,9 @@ void QuilloAnalysisPanel::maybeDispatchSimilar()
 void QuilloAnalysisPanel::acceptSimilarResult (std::vector<QuilloDatabase::SuggestionRecord> duplicates,
                                                std::vector<QuilloDatabase::SuggestionRecord> similar)
 {
-    duplicateRecords = std::move (duplicates);
-    similarRecords = std::move (similar);
-    similarLoading = false;
-    similarLoaded = true;
-    QuilloLog::write ("[Analysis] similar dups=" + juce::String ((int) duplicateRecords.size())
-                      + " sims=" + juce::String ((int) similarRecords.size()));
+    model.takeSimilarResult (std::move (duplicates), std::move (similar));
+    QuilloLog::write ("[Analysis] similar dups=" + juce::String ((int) model.getDuplicates().size())
+                      + " sims=" + juce::String ((int) model.getSimilar().size()));
     similarRows.clear();
     playingSimilarRow = nullptr;
     rebuildSimilarRows();
@@ -121,15 +113,10 @@ void QuilloAnalysisPanel::acceptSimilarResult (std::vector<QuilloDatabase::Sugge
 
 void QuilloAnalysisPanel::resetSimilar()
 {
-    duplicateRecords.clear();
-    similarRecords.clear();
+    model.resetSimilar();
     similarRows.clear();
     playingSimilarRow = nullptr;
-    similarLoading = false;
-    similarLoaded = false;
-    similarKey.clear();
     clearSimilarHover();
-    ++similarGeneration;
     if (similarCancelFlag != nullptr)
         similarCancelFlag->store (true);
     similarViewport->setViewPosition (0, 0);
@@ -161,17 +148,17 @@ void QuilloAnalysisPanel::rebuildSimilarRows()
             preview.setPattern (*ready);
         else if (patternCache.getEntryState (record.id) != 1)
             preview.fileMissing = true;
-        row->setPlayingLook (record.id == playingFileId);
-        if (record.id == playingFileId)
+        row->setPlayingLook (record.id == model.getPlayingFileId());
+        if (record.id == model.getPlayingFileId())
             playingSimilarRow = row.get();
         row->resized();
         row->repaint();
         similarContent->addAndMakeVisible (*row);
         similarRows.push_back (std::move (row));
     };
-    for (const auto& r : duplicateRecords)
+    for (const auto& r : model.getDuplicates())
         add (r, true);
-    for (const auto& r : similarRecords)
+    for (const auto& r : model.getSimilar())
         add (r, false);
 }
 
@@ -196,9 +183,8 @@ void QuilloAnalysisPanel::refreshSimilarPreviews()
 
 void QuilloAnalysisPanel::updateSimilarPlayback (juce::int64 playingId, float position, double axis)
 {
-    if (playingId != playingFileId)
+    if (model.setPlayingFileId (playingId))
     {
-        playingFileId = playingId;
         if (playingSimilarRow != nullptr)
             playingSimilarRow->setPlayingLook (false);
         playingSimilarRow = nullptr;
@@ -261,7 +247,7 @@ QuilloAnalysisPanel::SimilarColumns QuilloAnalysisPanel::similarRowColumns (juce
 
 void QuilloAnalysisPanel::layoutSimilarContent()
 {
-    const bool showing = activeSubtab == 2;
+    const bool showing = model.getSubtab() == 2;
     similarViewport->setVisible (showing);
     similarViewport->setEnabled (showing);
     if (! showing)
@@ -271,9 +257,9 @@ void QuilloAnalysisPanel::layoutSimilarContent()
     area.removeFromBottom (juce::jmin (area.getHeight(), 16));
     similarViewport->setBounds (area);
 
-    const bool withId = hasFile && fileRecord.id > 0;
-    const bool results = withId && ! similarLoading && similarLoaded;
-    const int dups = (int) duplicateRecords.size(), sims = (int) similarRecords.size();
+    const bool withId = model.hasFile() && model.getFile().id > 0;
+    const bool results = withId && ! model.isSimilarLoading() && model.isSimilarLoaded();
+    const int dups = (int) model.getDuplicates().size(), sims = (int) model.getSimilar().size();
     int needed = 22;
     if (results && dups > 0)
         needed = 86 + 45 * (dups + sims);
@@ -375,7 +361,7 @@ QuilloAnalysisPanel::SimilarFileRow::SimilarFileRow (QuilloAnalysisPanel& owner,
 
     playButton.onClick = [this]
     {
-        if (record.id == panel.playingFileId)
+        if (record.id == panel.model.getPlayingFileId())
             panel.audition.stopAudition();
         else
             panel.audition.publishLibraryAudition (record.id, TransformChain {}, 0.0, false, AuditionLaunchMode::Immediate, true,
@@ -459,12 +445,12 @@ void QuilloAnalysisPanel::SimilarFileRow::mouseExit (const juce::MouseEvent&)
 void QuilloAnalysisPanel::SimilarContent::paint (juce::Graphics& g)
 {
     const auto all = getLocalBounds();
-    if (! panel.hasFile)
+    if (! panel.model.hasFile())
     {
         panel.paintPlaceholder (g, all, juce::translate ("Select a file to analyse"));
         return;
     }
-    if (panel.fileRecord.id < 1)
+    if (panel.model.getFile().id < 1)
     {
         panel.paintPlaceholder (g, all, juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94")));
         return;
@@ -479,12 +465,12 @@ void QuilloAnalysisPanel::SimilarContent::paint (juce::Graphics& g)
     g.drawText (juce::translate ("Similar files"), h[1], juce::Justification::centredLeft, true);
     for (size_t i = 0; i < 5; ++i)
         if (! panel.similarChipBounds[i].isEmpty())
-            paintQuilloPill (g, panel.similarChipBounds[i], juce::translate (modeNames[i]), panel.similarityMode == (int) i,
+            paintQuilloPill (g, panel.similarChipBounds[i], juce::translate (modeNames[i]), panel.model.getSimilarityMode() == (int) i,
                              panel.hoveredSimilarChip == (int) i, false, false);
     const auto below = all.withTrimmedTop (h[1].getBottom());
-    if (panel.similarLoading || ! panel.similarLoaded)
+    if (panel.model.isSimilarLoading() || ! panel.model.isSimilarLoaded())
         panel.paintPlaceholder (g, below, juce::translate (juce::String (juce::CharPointer_UTF8 ("Analysing\xe2\x80\xa6"))));
-    else if (panel.duplicateRecords.empty() && panel.similarRecords.empty())
+    else if (panel.model.getDuplicates().empty() && panel.model.getSimilar().empty())
         panel.paintPlaceholder (g, below, juce::translate ("No similar files"));
     panel.paintColumnHeader (g, h[2], true);
     panel.paintColumnHeader (g, h[3], false);
@@ -518,14 +504,12 @@ void QuilloAnalysisPanel::SimilarContent::mouseExit (const juce::MouseEvent&)
 
 void QuilloAnalysisPanel::SimilarContent::mouseDown (const juce::MouseEvent& e)
 {
-    if (! panel.hasFile)
+    if (! panel.model.hasFile())
         return;
     for (size_t i = 0; i < 5; ++i)
-        if (panel.similarChipBounds[i].contains (e.getPosition()) && (int) i != panel.similarityMode)
+        if (panel.similarChipBounds[i].contains (e.getPosition()) && panel.model.chooseSimilarityMode ((int) i))
         {
-            panel.similarityMode = (int) i;
-            panel.settings.setValue ("analysisSimilarityMode", panel.similarityMode);
-            panel.similarKey.clear();
+            panel.settings.setValue ("analysisSimilarityMode", panel.model.getSimilarityMode());
             panel.similarViewport->setViewPosition (0, 0);
             panel.layoutSimilarContent();
             panel.maybeDispatchSimilar();

@@ -27,16 +27,15 @@ struct ModeCard
 {
     const char* title;
     const char* subtitle;
-    const char* mode;
     const char* tooltip;
 };
 
 const ModeCard modeCards[] = {
-    { "Nearest", "Closest tone", "nearest",
+    { "Nearest", "Closest tone",
       "Maps every note to the closest chord tone. Creates tight harmonies but may alter melodic character." },
-    { "Scale Aware", "Prefer scale", "scale",
+    { "Scale Aware", "Prefer scale",
       "Keeps notes that fit the chord's scale, only corrects wrong notes. Best for melodies and lead lines." },
-    { "Root Only", "Chord root", "root", "Maps all notes to the chord root note. Creates a monophonic bassline effect." },
+    { "Root Only", "Chord root", "Maps all notes to the chord root note. Creates a monophonic bassline effect." },
 };
 
 bool isMidiFileName (const juce::String& path)
@@ -93,10 +92,14 @@ ChordFitPanel::ChordFitPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::Audit
         thumb->showBars = true;
         addAndMakeVisible (*thumb);
     }
-    wireThumbnailLoop (referenceThumb, audition, referenceLoop, [this] { return referencePlaying; },
-                       [this] { return juce::jmax (0.0, referenceAxisBeats); });
-    wireThumbnailLoop (previewThumb, audition, previewLoop, [this] { return previewPlaying; },
-                       [this] { return previewPattern ? juce::jmax (0.0, previewPattern->lastNoteEndBeats) : 0.0; });
+    wireThumbnailLoop (referenceThumb, audition, referenceLoop, [this] { return model.isReferencePlaying(); },
+                       [this] { return juce::jmax (0.0, model.getReferenceAxisBeats()); });
+    wireThumbnailLoop (previewThumb, audition, previewLoop, [this] { return model.isPreviewPlaying(); },
+                       [this]
+                       {
+                           const auto& pattern = model.getPreviewPattern();
+                           return pattern ? juce::jmax (0.0, pattern->lastNoteEndBeats) : 0.0;
+                       });
     referenceThumb.acceptsFiles = [] (const juce::StringArray& files) { return ! files.isEmpty() && isMidiFileName (files[0]); };
     referenceThumb.onFilesDropped = [this] (const juce::StringArray& files)
     {
@@ -132,8 +135,8 @@ ChordFitPanel::ChordFitPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::Audit
     useSelectedButton.setEnabled (false);
     useSelectedButton.onClick = [this]
     {
-        if (selectedFile.found && selectedFile.filePath.isNotEmpty())
-            loadReference (selectedFile.filePath, true);
+        if (model.hasSelectedFile())
+            loadReference (model.getSelectedFile().filePath, true);
     };
     playTogetherButton.setButtonText (TRANS ("Play Together"));
     playTogetherButton.onClick = [this] { clickPlayTogether(); };
@@ -154,26 +157,14 @@ ChordFitPanel::ChordFitPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::Audit
     scaleIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::chord_mode_scale_png, QuilloBinaryData::chord_mode_scale_pngSize);
     rootIcon = juce::ImageCache::getFromMemory (QuilloBinaryData::chord_mode_root_png, QuilloBinaryData::chord_mode_root_pngSize);
 
-    auto config = copiedConfig();
-    enabled = config.enabled;
-    enableToggle.setOn (enabled, false);
-    mappingMode = config.mappingMode;
-    referencePath = config.referenceFile;
-    referenceData = config.referenceData;
+    model.load (copiedConfig());
+    enableToggle.setOn (model.isEnabled(), false);
+    model.setRecentRefs (settings.getBrowseChordFitRecentRefs());
 
-    recentRefs = settings.getBrowseChordFitRecentRefs();
-
-    if (referencePath.isNotEmpty() && referenceData == nullptr && namesExistingFile (referencePath))
+    if (const auto& path = model.getReferencePath(); path.isNotEmpty() && model.getReferenceData() == nullptr && namesExistingFile (path))
     {
-        referenceData = library.buildChordDataForFile (juce::File (referencePath));
-        auto current = copiedConfig();
-        current.enabled = enabled;
-        current.mappingMode = mappingMode;
-        current.skipDrums = true;
-        current.loopReference = true;
-        current.referenceFile = referencePath;
-        current.referenceData = referenceData;
-        toolSettings.setChordFitConfig (current);
+        model.setReference (path, library.buildChordDataForFile (juce::File (path)));
+        toolSettings.setChordFitConfig (model.configFrom (copiedConfig()));
     }
 
     refreshReferenceUi();
@@ -186,9 +177,9 @@ ChordFitPanel::~ChordFitPanel()
 {
     stopBothAudition();
     stopReferenceAudition();
-    if (previewPlaying)
+    if (model.isPreviewPlaying())
         stopPreviewAudition();
-    for (const auto& file : { previewTempFile, bothTempFile })
+    for (const auto& file : { model.getPreviewTempFile(), model.getBothTempFile() })
         if (file.existsAsFile())
             file.deleteFile();
     *destroyedFlag = true;
@@ -201,8 +192,8 @@ quillo::ui::ToolSettingsPort::ChordFitConfig ChordFitPanel::copiedConfig() const
 
 void ChordFitPanel::showRecentList()
 {
-    recentDropdown.setPaths (recentRefs);
-    const bool any = ! recentRefs.isEmpty();
+    recentDropdown.setPaths (model.getRecentRefs());
+    const bool any = ! model.getRecentRefs().isEmpty();
     recentToggle.setEnabled (any);
     recentToggle.setVisible (any);
     if (! any)
@@ -212,7 +203,7 @@ void ChordFitPanel::showRecentList()
 
 void ChordFitPanel::stopReferenceAudition()
 {
-    if (! referencePlaying)
+    if (! model.isReferencePlaying())
         return;
     audition.stopAudition();
     endReferenceAudition();
@@ -220,11 +211,10 @@ void ChordFitPanel::stopReferenceAudition()
 
 void ChordFitPanel::endReferenceAudition()
 {
-    referencePlaying = false;
-    auditionSeenPlaying = false;
+    model.referenceEnds();
     referenceThumb.gutter.setPlaying (false);
     referenceThumb.playheadFraction = -1.0f;
-    referenceThumb.playbackAxisBeats = juce::jmax (0.0, referenceAxisBeats);
+    referenceThumb.playbackAxisBeats = juce::jmax (0.0, model.getReferenceAxisBeats());
     referenceThumb.repaint();
     updateRefGutter();
     updateBothButton();
@@ -240,7 +230,7 @@ void ChordFitPanel::resetLoop (NoteThumbnailComponent& thumb, quillo::ui::Auditi
 void ChordFitPanel::setFile (const QuilloDatabase::FileRecord& record)
 {
     stopReferenceAudition();
-    selectedFile = record;
+    model.setSelectedFile (record);
     resetLoop (previewThumb, previewLoop);
 
     const auto base = TRANS ("Use selected");
@@ -258,10 +248,8 @@ void ChordFitPanel::setFile (const QuilloDatabase::FileRecord& record)
 
 void ChordFitPanel::rememberReference (const juce::String& path)
 {
-    recentRefs.removeString (path, false);
-    recentRefs.insert (0, path);
-    recentRefs.removeRange (5, recentRefs.size());
-    settings.setBrowseChordFitRecentRefs (recentRefs);
+    model.rememberReference (path);
+    settings.setBrowseChordFitRecentRefs (model.getRecentRefs());
     showRecentList();
 }
 
@@ -283,10 +271,9 @@ void ChordFitPanel::loadReference (const juce::String& path, bool showErrors)
     stopReferenceAudition();
     resetLoop (referenceThumb, referenceLoop);
     resetLoop (previewThumb, previewLoop);
-    referenceData = std::move (data);
-    referencePath = file.getFullPathName();
-    if (referencePath.isNotEmpty())
-        rememberReference (referencePath);
+    model.setReference (file.getFullPathName(), std::move (data));
+    if (model.getReferencePath().isNotEmpty())
+        rememberReference (model.getReferencePath());
     commit();
 }
 
@@ -338,15 +325,8 @@ void ChordFitPanel::browseForReferenceFile()
 
 void ChordFitPanel::commit()
 {
-    enableToggle.setOn (enabled, false);
-    auto config = copiedConfig();
-    config.enabled = enabled;
-    config.mappingMode = mappingMode;
-    config.skipDrums = true;
-    config.loopReference = true;
-    config.referenceFile = referencePath;
-    config.referenceData = referenceData;
-    toolSettings.setChordFitConfig (config);
+    enableToggle.setOn (model.isEnabled(), false);
+    toolSettings.setChordFitConfig (model.configFrom (copiedConfig()));
 
     refreshReferenceUi();
     refreshPreview();
@@ -357,10 +337,11 @@ void ChordFitPanel::commit()
 
 void ChordFitPanel::refreshReferenceUi()
 {
+    const auto& referencePath = model.getReferencePath();
     referenceNameLabel.setText (referencePath.isEmpty() ? TRANS ("No file loaded")
                                                         : juce::File::createFileWithoutCheckingPath (referencePath).getFileName(),
                                 juce::dontSendNotification);
-    referenceLoopedShown = false;
+    model.setReferenceLoopedShown (false);
     referenceThumb.file = referencePath.isEmpty() ? juce::File() : juce::File::createFileWithoutCheckingPath (referencePath);
     referenceThumb.displayName = {};
     referenceThumb.repaint();
@@ -370,12 +351,8 @@ void ChordFitPanel::refreshReferenceUi()
 
 void ChordFitPanel::restoreOnFirstActivation()
 {
-    if (autoRestoreDone)
-        return;
-    autoRestoreDone = true;
-    auto config = copiedConfig();
-    if (! namesExistingFile (config.referenceFile) && ! recentRefs.isEmpty() && namesExistingFile (recentRefs[0]))
-        loadReference (recentRefs[0], false);
+    if (const auto path = model.claimRestore (copiedConfig().referenceFile); path.isNotEmpty())
+        loadReference (path, false);
 }
 
 // The preview side: fitted preview, thumbnails, gutters and Play Together.
@@ -387,8 +364,7 @@ void ChordFitPanel::stopPreviewAudition()
 
 void ChordFitPanel::endPreviewAudition()
 {
-    previewPlaying = false;
-    auditionSeenPlaying = false;
+    model.previewEnds();
     previewThumb.gutter.setPlaying (false);
     previewThumb.playheadFraction = -1.0f;
     previewThumb.playbackAxisBeats = 0.0;
@@ -399,18 +375,17 @@ void ChordFitPanel::endPreviewAudition()
 
 void ChordFitPanel::stopBothAudition()
 {
-    if (bothPlaying)
+    if (model.isBothPlaying())
     {
         audition.stopAudition();
-        bothPlaying = false;
-        auditionSeenPlaying = false;
+        model.bothEnd();
         for (auto* thumb : { &referenceThumb, &previewThumb })
         {
             thumb->gutter.setPlaying (false);
             thumb->playheadFraction = -1.0f;
             thumb->repaint();
         }
-        referenceThumb.playbackAxisBeats = juce::jmax (0.0, referenceAxisBeats);
+        referenceThumb.playbackAxisBeats = juce::jmax (0.0, model.getReferenceAxisBeats());
         previewThumb.playbackAxisBeats = 0.0;
         updateRefGutter();
         updatePreviewGutter();
@@ -420,9 +395,7 @@ void ChordFitPanel::stopBothAudition()
 
 void ChordFitPanel::clearPreview()
 {
-    previewSequence.clear();
-    previewPpq = 0;
-    previewFileStale = bothFileStale = true;
+    model.clearPreview();
     previewThumb.file = juce::File();
     previewThumb.displayName = {};
     updatePreviewGutter();
@@ -431,39 +404,41 @@ void ChordFitPanel::clearPreview()
 
 void ChordFitPanel::refreshPreview()
 {
-    if (bothPlaying)
+    if (model.isBothPlaying())
         stopBothAudition();
-    if (previewPlaying)
+    if (model.isPreviewPlaying())
         stopPreviewAudition();
     if (! isShowing())
     {
-        previewPending = true;
+        model.setPreviewPending (true);
         return;
     }
-    previewPending = false;
+    model.setPreviewPending (false);
 
     resetLoop (previewThumb, previewLoop);
     previewThumb.axisBeatsOverride = 0.0;
-    previewPattern.reset();
+    model.setPreviewPattern (std::nullopt);
     previewThumb.setPattern (std::nullopt);
     previewThumb.beatsPerBar = 4.0;
 
-    if (! selectedFile.found || selectedFile.filePath.isEmpty() || referenceData == nullptr || referenceData->chords.empty())
+    const auto& referenceData = model.getReferenceData();
+    if (! model.hasSelectedFile() || referenceData == nullptr || referenceData->chords.empty())
     {
         clearPreview();
         return;
     }
-    if (referencePath.isNotEmpty())
+    if (const auto& referencePath = model.getReferencePath(); referencePath.isNotEmpty())
     {
         referenceNameLabel.setText (juce::File::createFileWithoutCheckingPath (referencePath).getFileName(), juce::dontSendNotification);
-        if (referenceLoopedShown)
+        if (model.isReferenceLoopedShown())
         {
-            referenceLoopedShown = false;
+            model.setReferenceLoopedShown (false);
             refreshReferenceThumbnail();
         }
     }
 
-    auto fitted = ChordFitPreview::fit (juce::File::createFileWithoutCheckingPath (selectedFile.filePath), *referenceData, mappingMode, enabled);
+    auto fitted = ChordFitPreview::fit (juce::File::createFileWithoutCheckingPath (model.getSelectedFile().filePath), *referenceData,
+                                        model.getMappingMode(), model.isEnabled());
     if (fitted.ppq <= 0 || fitted.sequence.getNumEvents() == 0)
     {
         clearPreview();
@@ -472,22 +447,18 @@ void ChordFitPanel::refreshPreview()
     if (fitted.loopReferenceTo > 0)
         refreshReferenceThumbnailLoopedToLength (fitted.loopReferenceTo);
 
-    previewSequence = std::move (fitted.sequence);
-    previewPpq = fitted.ppq;
-    previewFileStale = bothFileStale = true;
+    model.setPreview (std::move (fitted.sequence), fitted.ppq);
     previewThumb.file = juce::File();
     previewThumb.displayName = {};
 
-    previewPattern = ChordFitPreview::buildPattern (previewSequence, previewPpq);
+    const auto& previewSequence = model.getPreviewSequence();
+    model.setPreviewPattern (ChordFitPreview::buildPattern (previewSequence, model.getPreviewPpq()));
+    const auto& previewPattern = model.getPreviewPattern();
     previewThumb.setPattern (previewPattern->notes.empty() ? std::nullopt : previewPattern);
-    double beatsPerBar = 4.0;
-    if (referenceData->ticksPerBar >= 1 && referenceData->ppq >= 1)
-        beatsPerBar = (double) referenceData->ticksPerBar / referenceData->ppq;
-    if (! (beatsPerBar > 0.0))
-        beatsPerBar = 4.0;
+    const double beatsPerBar = model.referenceBeatsPerBar();
     previewThumb.beatsPerBar = beatsPerBar;
     const double last = previewSequence.getNumEvents() > 0 ? previewSequence.getEndTime() : 0.0;
-    previewThumb.axisBeatsOverride = juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / previewPpq, beatsPerBar));
+    previewThumb.axisBeatsOverride = juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / model.getPreviewPpq(), beatsPerBar));
     previewThumb.repaint();
     updatePreviewGutter();
     updateBothButton();
@@ -495,23 +466,26 @@ void ChordFitPanel::refreshPreview()
 
 void ChordFitPanel::refreshReferenceThumbnail()
 {
-    referencePattern.reset();
+    model.setReferencePattern (std::nullopt);
+    const auto& referencePath = model.getReferencePath();
     if (referencePath.isEmpty())
     {
         referenceThumb.setPattern (std::nullopt);
         referenceThumb.chordSegments.clear();
         referenceThumb.beatsPerBar = 4.0;
-        referenceAxisBeats = 0.0;
+        model.setReferenceAxisBeats (0.0);
         referenceThumb.playheadFraction = -1.0f;
         referenceThumb.playbackAxisBeats = 0.0;
         referenceThumb.repaint();
         return;
     }
     const juce::File file (referencePath);
+    const auto& selectedFile = model.getSelectedFile();
     if (! selectedFile.found || selectedFile.filePath != referencePath)
     {
-        referencePattern = NotePatternExtractor::extract (file);
-        refreshReferenceThumbnailForPattern (referencePattern->notes.empty() ? nullptr : &*referencePattern);
+        model.setReferencePattern (NotePatternExtractor::extract (file));
+        const auto& pattern = model.getReferencePattern();
+        refreshReferenceThumbnailForPattern (pattern->notes.empty() ? nullptr : &*pattern);
         return;
     }
     const auto stamp = file.existsAsFile() ? file.getLastModificationTime().toMilliseconds() : 0;
@@ -524,6 +498,7 @@ void ChordFitPanel::refreshReferenceThumbnailForPattern (const NotePattern* patt
     const double end = pattern != nullptr ? pattern->lastNoteEndBeats : 0.0;
     double axis = juce::jmax (0.0, end);
     double beatsPerBar = 4.0;
+    const auto& referenceData = model.getReferenceData();
     if (referenceData != nullptr && referenceData->ppq > 0)
     {
         axis = juce::jmax ((double) referenceData->loopLengthTicks / referenceData->ppq, end);
@@ -534,7 +509,7 @@ void ChordFitPanel::refreshReferenceThumbnailForPattern (const NotePattern* patt
     referenceThumb.beatsPerBar = beatsPerBar > 0.0 ? beatsPerBar : 4.0;
     referenceThumb.chordSegments = referenceData != nullptr ? MidiAlgorithms::ChordFitData::buildChordSegments (*referenceData, axis)
                                                             : std::vector<ChordSegment>();
-    referenceAxisBeats = axis;
+    model.setReferenceAxisBeats (axis);
     referenceThumb.playheadFraction = -1.0f;
     referenceThumb.playbackAxisBeats = juce::jmax (axis, 0.0);
     referenceThumb.repaint();
@@ -542,15 +517,17 @@ void ChordFitPanel::refreshReferenceThumbnailForPattern (const NotePattern* patt
 
 void ChordFitPanel::refreshReferenceThumbnailLoopedToLength (int targetTicks)
 {
-    if (referencePath.isEmpty() || referenceData == nullptr)
+    const auto& referenceData = model.getReferenceData();
+    if (model.getReferencePath().isEmpty() || referenceData == nullptr)
         return;
-    const juce::File file (referencePath);
+    const juce::File file (model.getReferencePath());
     const auto looped = ChordFitPreview::loopReference (file, *referenceData, targetTicks);
     if (! looped)
         return;
-    referencePattern = NotePatternExtractor::extract (*looped);
-    refreshReferenceThumbnailForPattern (referencePattern->notes.empty() ? nullptr : &*referencePattern);
-    referenceLoopedShown = true;
+    model.setReferencePattern (NotePatternExtractor::extract (*looped));
+    const auto& pattern = model.getReferencePattern();
+    refreshReferenceThumbnailForPattern (pattern->notes.empty() ? nullptr : &*pattern);
+    model.setReferenceLoopedShown (true);
     referenceNameLabel.setText (ChordFitPreview::loopedLabel (file.getFileName(), *referenceData, targetTicks), juce::dontSendNotification);
 }
 
@@ -560,7 +537,7 @@ juce::File ChordFitPanel::prepareWorkingFile (const juce::String& stem, const ju
     if (! folder.isDirectory() && ! folder.createDirectory())
         return {};
     ChordFitPreview::purgeOldFiles (folder);
-    const auto target = folder.getChildFile (ChordFitPreview::workingFileName (stem, selectedFile.found, selectedFile.id));
+    const auto target = folder.getChildFile (ChordFitPreview::workingFileName (stem, model.getSelectedFile().found, model.getSelectedFile().id));
     if (previous.existsAsFile() && ! previous.getFullPathName().equalsIgnoreCase (target.getFullPathName()))
         previous.deleteFile();
     if (target.existsAsFile())
@@ -570,19 +547,18 @@ juce::File ChordFitPanel::prepareWorkingFile (const juce::String& stem, const ju
 
 bool ChordFitPanel::ensurePreviewTempFile()
 {
-    if (! previewReady())
+    if (! model.previewReady())
         return false;
-    if (! previewFileStale && previewTempFile.existsAsFile())
+    if (! model.isPreviewFileStale() && model.getPreviewTempFile().existsAsFile())
     {
-        previewThumb.file = previewTempFile;
+        previewThumb.file = model.getPreviewTempFile();
         previewThumb.displayName = {};
         return true;
     }
-    const auto target = prepareWorkingFile ("chordfit_preview", previewTempFile);
-    if (target != juce::File() && ChordFitPreview::writeSingleTrack (target, previewSequence, previewPpq))
+    const auto target = prepareWorkingFile ("chordfit_preview", model.getPreviewTempFile());
+    if (target != juce::File() && ChordFitPreview::writeSingleTrack (target, model.getPreviewSequence(), model.getPreviewPpq()))
     {
-        previewTempFile = target;
-        previewFileStale = false;
+        model.previewFileWritten (target);
         previewThumb.file = target;
         previewThumb.displayName = {};
         return true;
@@ -594,24 +570,18 @@ bool ChordFitPanel::ensurePreviewTempFile()
 
 bool ChordFitPanel::ensureBothTempFile()
 {
-    const auto target = prepareWorkingFile ("chordfit_both", bothTempFile);
+    const auto target = prepareWorkingFile ("chordfit_both", model.getBothTempFile());
     if (target == juce::File())
         return false;
-    const auto track = ChordFitPreview::playTogetherTrack (juce::File (referencePath), juce::File (selectedFile.filePath),
-                                                           referenceData.get(), mappingMode, enabled);
+    const auto track = ChordFitPreview::playTogetherTrack (juce::File (model.getReferencePath()), juce::File (model.getSelectedFile().filePath),
+                                                           model.getReferenceData().get(), model.getMappingMode(), model.isEnabled());
     if (! track || ! ChordFitPreview::writeSingleTrack (target, *track, 480))
     {
         target.deleteFile();
         return false;
     }
-    bothTempFile = target;
-    bothFileStale = false;
+    model.bothFileWritten (target);
     return true;
-}
-
-bool ChordFitPanel::referenceExists() const
-{
-    return namesExistingFile (referencePath);
 }
 
 void ChordFitPanel::playFile (const juce::File& file, const quillo::ui::AuditionPort::LoopRegion& loop)
@@ -621,17 +591,17 @@ void ChordFitPanel::playFile (const juce::File& file, const quillo::ui::Audition
 
 void ChordFitPanel::updatePlayhead()
 {
-    if (! referencePlaying && ! previewPlaying && ! bothPlaying)
+    if (! model.anyPlaying())
         return;
     const auto state = audition.getAuditionState();
     if (state.active)
     {
-        auditionSeenPlaying = true;
+        model.auditionSeenPlayingNow();
         const float position = state.progress < 0.0f ? -1.0f : juce::jmin (state.progress, 1.0f);
         const double axis = state.lengthBeats > 0.0 ? state.lengthBeats : 0.0;
         for (auto* thumb : { &referenceThumb, &previewThumb })
         {
-            const bool plays = thumb == &referenceThumb ? referencePlaying || bothPlaying : previewPlaying || bothPlaying;
+            const bool plays = thumb == &referenceThumb ? model.referenceShowsPlaying() : model.previewShowsPlaying();
             if (! plays)
                 continue;
             thumb->gutter.setPlaying (true);
@@ -644,12 +614,12 @@ void ChordFitPanel::updatePlayhead()
         }
         return;
     }
-    if (! auditionSeenPlaying)
+    if (! model.hasSeenAuditionPlaying())
         return; // still waiting for its launch
     // The processor ended it (stopped elsewhere or replaced): nothing to stop there.
-    if (bothPlaying)
+    if (model.isBothPlaying())
         stopBothAudition();
-    else if (referencePlaying)
+    else if (model.isReferencePlaying())
         endReferenceAudition();
     else
         endPreviewAudition();
@@ -657,20 +627,19 @@ void ChordFitPanel::updatePlayhead()
 
 void ChordFitPanel::clickReferencePlay()
 {
-    if (referencePlaying)
+    if (model.isReferencePlaying())
     {
         stopReferenceAudition();
         return;
     }
-    if (bothPlaying)
+    if (model.isBothPlaying())
         stopBothAudition();
-    if (previewPlaying)
+    if (model.isPreviewPlaying())
         stopPreviewAudition();
-    if (referenceExists())
+    if (model.referenceExists())
     {
-        playFile (juce::File (referencePath), referenceLoop);
-        referencePlaying = true;
-        auditionSeenPlaying = false;
+        playFile (juce::File (model.getReferencePath()), referenceLoop);
+        model.referenceStarts();
         referenceThumb.gutter.setPlaying (true);
     }
     updateRefGutter();
@@ -679,20 +648,19 @@ void ChordFitPanel::clickReferencePlay()
 
 void ChordFitPanel::clickPreviewPlay()
 {
-    if (previewPlaying)
+    if (model.isPreviewPlaying())
     {
         stopPreviewAudition();
         return;
     }
-    if (bothPlaying)
+    if (model.isBothPlaying())
         stopBothAudition();
     if (ensurePreviewTempFile())
     {
-        if (referencePlaying)
+        if (model.isReferencePlaying())
             stopReferenceAudition();
-        playFile (previewTempFile, previewLoop);
-        previewPlaying = true;
-        auditionSeenPlaying = false;
+        playFile (model.getPreviewTempFile(), previewLoop);
+        model.previewStarts();
         previewThumb.gutter.setPlaying (true);
     }
     updatePreviewGutter();
@@ -701,28 +669,27 @@ void ChordFitPanel::clickPreviewPlay()
 
 void ChordFitPanel::clickPlayTogether()
 {
-    if (bothPlaying)
+    if (model.isBothPlaying())
     {
         stopBothAudition();
         return;
     }
-    if (referencePlaying)
+    if (model.isReferencePlaying())
         stopReferenceAudition();
-    if (previewPlaying)
+    if (model.isPreviewPlaying())
         stopPreviewAudition();
-    if (! referenceExists() || ! selectedFile.found || selectedFile.filePath.isEmpty() || ! previewReady())
+    if (! model.referenceExists() || ! model.hasSelectedFile() || ! model.previewReady())
     {
         updateBothButton();
         return;
     }
-    if ((bothFileStale || ! bothTempFile.existsAsFile()) && ! ensureBothTempFile())
+    if ((model.isBothFileStale() || ! model.getBothTempFile().existsAsFile()) && ! ensureBothTempFile())
     {
         updateBothButton();
         return;
     }
-    playFile (bothTempFile, {});
-    bothPlaying = true;
-    auditionSeenPlaying = false;
+    playFile (model.getBothTempFile(), {});
+    model.bothStart();
     referenceThumb.gutter.setPlaying (true);
     previewThumb.gutter.setPlaying (true);
     updateRefGutter();
@@ -734,13 +701,13 @@ void ChordFitPanel::clickPlayTogether()
 void ChordFitPanel::updateRefGutter()
 {
     referenceThumb.setGutterButtons (ThumbnailGutter::playExpandDragButtons (
-        referencePlaying || bothPlaying, referenceExists(), [this] { clickReferencePlay(); }, {},
+        model.referenceShowsPlaying(), model.referenceExists(), [this] { clickReferencePlay(); }, {},
         [this] { referenceThumb.exportSourceFile(); }));
 }
 
 void ChordFitPanel::updatePreviewGutter()
 {
-    previewThumb.setGutterButtons (ThumbnailGutter::playExpandDragButtons (previewPlaying || bothPlaying, previewReady(),
+    previewThumb.setGutterButtons (ThumbnailGutter::playExpandDragButtons (model.previewShowsPlaying(), model.previewReady(),
                                                                         [this] { clickPreviewPlay(); }, {},
                                                   [this]
                                                   {
@@ -751,8 +718,9 @@ void ChordFitPanel::updatePreviewGutter()
 
 void ChordFitPanel::updateBothButton()
 {
-    const bool ready = referenceExists() && previewReady();
+    const bool ready = model.referenceExists() && model.previewReady();
     playTogetherButton.setEnabled (ready);
+    const bool bothPlaying = model.isBothPlaying();
     const auto caption = bothPlaying ? TRANS ("Stop Together") : TRANS ("Play Together");
     if (playTogetherButton.getButtonText() != caption)
     {
@@ -771,13 +739,11 @@ void ChordFitPanel::mouseDown (const juce::MouseEvent& e)
     {
         if (! cards[i]->contains (e.getPosition()))
             continue;
-        if (! enabled)
+        if (model.chooseMode (i))
         {
-            enabled = true;
             enableToggle.setOn (true, false);
             dispatchEnableEvent (true);
         }
-        mappingMode = modeCards[i].mode;
         commit();
         return;
     }
@@ -797,7 +763,7 @@ void ChordFitPanel::visibilityChanged()
 {
     if (! isShowing())
         helpOverlay.close();
-    if (isShowing() && previewPending)
+    if (isShowing() && model.isPreviewPending())
         refreshPreview();
 }
 
@@ -810,7 +776,7 @@ void ChordFitPanel::paint (juce::Graphics& g)
     const juce::Rectangle<int> cards[] = { nearestCard, scaleCard, rootCard };
     for (int i = 0; i < 3; ++i)
         drawModeCard (g, cards[i], TRANS (modeCards[i].title), TRANS (modeCards[i].subtitle), *icons[i],
-                      mappingMode == modeCards[i].mode);
+                      model.selectedMode() == i);
 }
 
 ChordFitPanel::ModeCardLayout ChordFitPanel::modeCardLayout (juce::Rectangle<int> r, const juce::String& title, bool hasIcon)
@@ -865,6 +831,19 @@ juce::StringArray ChordFitPanel::modeCardTexts (int index) const
     return { TRANS (card.title), TRANS (card.subtitle) };
 }
 
+const juce::Image& ChordFitPanel::modeCardIcon (int index) const noexcept
+{
+    const juce::Image* icons[] = { &nearestIcon, &scaleIcon, &rootIcon };
+    return *icons[juce::jlimit (0, 2, index)];
+}
+
+void ChordFitPanel::setEnabledFromEditor (bool on)
+{
+    model.setEnabled (on);
+    enableToggle.setOn (on, false);
+    repaint();
+}
+
 juce::Rectangle<int> ChordFitPanel::modeCardArea (int index) const
 {
     const juce::Rectangle<int> cards[] = { nearestCard, scaleCard, rootCard };
@@ -903,7 +882,7 @@ void ChordFitPanel::drawModeCard (juce::Graphics& g, juce::Rectangle<int> r, con
 void ChordFitPanel::paintOverChildren (juce::Graphics& g)
 {
     if (! helpOverlay.isVisible() && ! recentDropdown.isVisible())
-        quillo::ui::ToolEnableToggle::paintDisabledVeil (g, *this, enabled);
+        quillo::ui::ToolEnableToggle::paintDisabledVeil (g, *this, model.isEnabled());
 }
 
 void ChordFitPanel::resized()

@@ -3,6 +3,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/ToolSettingsPort.h"
+#include "ui/chordfit/ChordFitPanelModel.h"
 #include "ui/chordfit/ChordFitRecentDropdown.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/notes/NoteThumbnailComponent.h"
@@ -23,7 +24,8 @@ struct ThumbLoopAccessor;
 
 // The Chord Fit tool: a chord reference file, a mapping mode and the on/off
 // switch, all committed whole to the processor's chord-fit configuration, which
-// stays the state of record. Reference loading and fitting run synchronously on
+// stays the state of record. The working copy, the auditions and the preview live
+// in ChordFitPanelModel; the panel draws them and forwards input. Reference loading and fitting run synchronously on
 // the message thread; nothing here is touched by another thread.
 class ChordFitPanel : public juce::Component,
                       public juce::TooltipClient,
@@ -74,6 +76,9 @@ public:
     // "transform.chordfit.enable", the same from the editor's switch and a card click.
     static void dispatchEnableEvent (bool on);
 
+    // The editor's switch flipped: shown, not committed (the editor did that).
+    void setEnabledFromEditor (bool on);
+
     // The tool drawer's first showing of the Chord Fit tab: brings back the last
     // reference when the configured one is gone. Runs once.
     void restoreOnFirstActivation();
@@ -103,13 +108,27 @@ public:
     std::function<void (bool)> onEnabledChanged;
     std::function<void (const NotePattern&, const juce::File&, const juce::String&, const ThumbLoopAccessor&)> onOpenDetail;
 
+    ChordFitPanelModel& getModel() noexcept { return model; }
+    const ChordFitPanelModel& getModel() const noexcept { return model; }
+
+    // The controls a person reaches, as shown now.
+    quillo::ui::StyledButton& getPlayTogetherButton() noexcept { return playTogetherButton; }
+    quillo::ui::StyledButton& getUseSelectedButton() noexcept { return useSelectedButton; }
+    quillo::ui::StyledButton& getRecentToggle() noexcept { return recentToggle; }
+    ChordFitRecentDropdown& getRecentDropdown() noexcept { return recentDropdown; }
+    const juce::Label& getReferenceNameLabel() const noexcept { return referenceNameLabel; }
+    const juce::Label& getDropHintLabel() const noexcept { return dropHintLabel; }
+    NoteThumbnailComponent& getReferenceThumb() noexcept { return referenceThumb; }
+    // The mode card icons, 0 nearest, 1 scale, 2 root.
+    const juce::Image& modeCardIcon (int index) const noexcept;
+
+private:
     quillo::ui::ToolSettingsPort& toolSettings;
     quillo::ui::AuditionPort& audition;
     quillo::ui::LibraryPort& library;
     QuilloSettings& settings;
     NotePatternCache& patternCache;
-
-    QuilloDatabase::FileRecord selectedFile;
+    ChordFitPanelModel model;
 
     juce::Label titleLabel, referenceNameLabel, dropHintLabel, modeCaptionLabel, previewCaptionLabel;
     NoteThumbnailComponent referenceThumb, previewThumb;
@@ -122,30 +141,11 @@ public:
     ChordFitRecentDropdown recentDropdown;
     quillo::ui::PillToggle enableToggle;
 
-    juce::StringArray recentRefs;
-    bool autoRestoreDone = false;
-    juce::String referencePath;
-    juce::String mappingMode { "nearest" };
-    bool enabled = false;
-
-    bool referencePlaying = false, previewPlaying = false, bothPlaying = false;
-    bool auditionSeenPlaying = false;
-    bool referenceLoopedShown = false;
-    bool previewPending = false;
-    double referenceAxisBeats = 0.0;
-    bool previewFileStale = true, bothFileStale = true;
-    juce::File previewTempFile, bothTempFile;
-    juce::MidiMessageSequence previewSequence;
-    int previewPpq = 0;
-    std::optional<NotePattern> referencePattern, previewPattern;
-
-    std::shared_ptr<const MidiAlgorithms::ChordFitData> referenceData;
     std::shared_ptr<bool> destroyedFlag = std::make_shared<bool> (false);
     quillo::ui::AuditionPort::LoopRegion referenceLoop, previewLoop;
     juce::Rectangle<int> nearestCard, scaleCard, rootCard;
     juce::Image nearestIcon, scaleIcon, rootIcon;
 
-private:
     quillo::ui::ToolSettingsPort::ChordFitConfig copiedConfig() const;
     void stopReferenceAudition();
     void stopPreviewAudition();
@@ -156,8 +156,6 @@ private:
     // The working file of a stem in the preview folder, with old files purged and
     // the previous file of another name removed; none when the folder cannot be made.
     juce::File prepareWorkingFile (const juce::String& stem, const juce::File& previous);
-    bool referenceExists() const;
-    bool previewReady() const { return previewSequence.getNumEvents() > 0 && previewPpq > 0; }
     void playFile (const juce::File& file, const quillo::ui::AuditionPort::LoopRegion& loop);
     void resetLoop (NoteThumbnailComponent& thumb, quillo::ui::AuditionPort::LoopRegion& loop);
     void rememberReference (const juce::String& path);

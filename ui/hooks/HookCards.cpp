@@ -35,19 +35,12 @@ std::unique_ptr<StyledButton> makeLoopButton()
 
 juce::String QuilloHooksPanel::fileStem() const
 {
-    return juce::File (record.filePath).getFileNameWithoutExtension();
+    return juce::File (model.getRecord().filePath).getFileNameWithoutExtension();
 }
 
 juce::String QuilloHooksPanel::cardLetter (int index) const
 {
     return index == 4 ? juce::String ("HiddenGem") : juce::String::charToString ((juce::juce_wchar) ('A' + index));
-}
-
-HookClip::Clip QuilloHooksPanel::clipFor (int index) const
-{
-    if (index == 4)
-        return gemClip;
-    return juce::isPositiveAndBelow (index, (int) clips.size()) ? clips[(size_t) index] : HookClip::Clip {};
 }
 
 HookCard* QuilloHooksPanel::cardFor (int index) const
@@ -71,49 +64,32 @@ void QuilloHooksPanel::destroyCards()
 //==== Files and patterns ==========================================================
 juce::File QuilloHooksPanel::ensureHookTempFile (int index)
 {
-    if (index < 0 || index > 4 || cachedSource == nullptr || (index == 4 && ! hasGem))
+    const auto& cachedSource = model.getSource();
+    if (cachedSource == nullptr || ! model.hasHook (index))
         return {};
-    if (index < 4 && (index >= (int) motifs.size() || motifs[(size_t) index].occurrences.empty()))
-        return {};
-    const auto& cached = hookFilePaths[(size_t) index];
+    const auto& cached = model.hookFilePath (index);
     if (isPlayableFile (cached))
         return juce::File (cached);
-    const auto clip = clipFor (index);
+    const auto clip = model.clipFor (index);
     const auto notes = HookClip::slice (cachedSource->notes, clip);
     const NoteEventsMidiFile::Window window { clip.startTick, clip.endTick, clip.numerator, clip.denominator };
     const auto file = MidiDragExport::writeEventsAsMidiFile (notes, cachedSource->ticksPerQuarter, cachedSource->tempoBpm, window,
                                                              fileStem() + "_Hook_" + cardLetter (index));
     if (file != juce::File())
-        hookFilePaths[(size_t) index] = file.getFullPathName();
+        model.rememberHookFile (index, file.getFullPathName());
     return file;
-}
-
-NotePattern QuilloHooksPanel::buildHookPattern (int index, std::vector<int>& colourIndices) const
-{
-    colourIndices.clear();
-    if (cachedSource == nullptr || cachedSource->ticksPerQuarter <= 0 || (index == 4 && ! hasGem) || index < 0
-        || (index < 4 && (index >= (int) motifs.size() || motifs[(size_t) index].occurrences.empty())) || index > 4)
-        return {};
-    const auto clip = clipFor (index);
-    auto notes = HookClip::slice (cachedSource->notes, clip);
-    if (notes.empty())
-        return {};
-    for (auto& n : notes)
-        n.startTick -= clip.startTick;
-    auto pattern = patternFromEvents (notes, cachedSource->ticksPerQuarter, cachedSource->beatsPerBar);
-    pattern.lastNoteEndBeats = pattern.lastEventBeats = (double) (clip.endTick - clip.startTick) / cachedSource->ticksPerQuarter;
-    if (clip.denominator > 0)
-        pattern.beatsPerBar = clip.numerator * 4.0 / clip.denominator;
-    colourIndices.assign (pattern.notes.size(), index);
-    return pattern;
 }
 
 //==== Building ====================================================================
 void QuilloHooksPanel::rebuildCards()
 {
     destroyCards();
+    const auto& cachedSource = model.getSource();
     if (cachedSource == nullptr)
         return;
+    const auto& found = model.getFound();
+    const auto& motifs = found.patterns;
+    const auto& loop = model.getLoop();
     const double barLength = cachedSource->ticksPerQuarter * cachedSource->beatsPerBar;
     const auto stem = fileStem();
     const auto dot = juce::String (" ") + juce::String (juce::CharPointer_UTF8 ("\xc2\xb7")) + " ";
@@ -138,7 +114,7 @@ void QuilloHooksPanel::rebuildCards()
         data.index = i;
         data.title = juce::translate ("Motif") + " " + cardLetter (i);
         data.colour = NoteThumbnailRenderer::motifColour (i);
-        data.score = i < (int) scores.size() ? scores[(size_t) i] : -1;
+        data.score = i < (int) found.scores.size() ? found.scores[(size_t) i] : -1;
         data.filePath = ensureHookTempFile (i).getFullPathName();
         data.displayName = data.title + " - " + stem;
         juce::StringArray barList;
@@ -147,26 +123,26 @@ void QuilloHooksPanel::rebuildCards()
                 barList.addIfNotAlreadyThere (juce::String ((int) (occurrence.startTick / barLength) + 1));
         data.subtitle = juce::translate ("{n} notes").replace ("{n}", juce::String (motif.length)) + dot + juce::String (motif.count)
                         + times + dot + juce::translate ("Bars") + " " + barList.joinIntoString (",");
-        data.pattern = buildHookPattern (i, data.noteColourIndices);
+        data.pattern = model.buildHookPattern (i, data.noteColourIndices);
         auto card = std::make_unique<HookCard>();
         card->setData (std::move (data));
         wire (*card, i, true);
         motifCards.push_back (std::move (card));
     }
 
-    if (hasGem)
+    if (found.hasGem)
     {
         HookCard::Data data;
         data.index = 4;
         data.title = juce::translate ("Hidden Gem");
         data.colour = juce::Colour (gemColour);
-        data.score = gemScore;
+        data.score = found.gemScore;
         data.filePath = ensureHookTempFile (4).getFullPathName();
         data.displayName = data.title + " - " + stem;
-        data.subtitle = juce::translate ("{n} notes").replace ("{n}", juce::String ((int) gemNoteIndices.size())) + dot + "1" + times;
+        data.subtitle = juce::translate ("{n} notes").replace ("{n}", juce::String ((int) found.gemNotes.size())) + dot + "1" + times;
         if (barLength > 0.0)
-            data.subtitle << dot << juce::translate ("Bars") << " " << juce::String ((int) (gemStartTick / barLength) + 1);
-        data.pattern = buildHookPattern (4, data.noteColourIndices);
+            data.subtitle << dot << juce::translate ("Bars") << " " << juce::String ((int) (found.gemStartTick / barLength) + 1);
+        data.pattern = model.buildHookPattern (4, data.noteColourIndices);
         gemCard = std::make_unique<HookCard>();
         gemCard->setData (std::move (data));
         gemCard->setTooltip (juce::translate ("Catchy phrase that appears only once"));
@@ -174,17 +150,8 @@ void QuilloHooksPanel::rebuildCards()
         gemLoopButton = makeLoopButton();
         gemLoopButton->onClick = [this]
         {
-            const int ppq = cachedSource != nullptr ? cachedSource->ticksPerQuarter : 0;
-            if (! hasGem || gemClip.channel < 0 || gemClip.startTick >= gemClip.endTick || ppq < 1)
-                return;
-            const double axis = AuditionEngine::displayAxisBeats (filePattern.lastEventBeats, filePattern.lastNoteEndBeats,
-                                                                  filePattern.beatsPerBar);
-            if (! (axis > 0.0))
-                return;
-            const double start = juce::jlimit (0.0, 1.0, (double) gemClip.startTick / ppq / axis);
-            const double end = juce::jlimit (0.0, 1.0, (double) gemClip.endTick / ppq / axis);
-            if (start < end && onSetAuditionLoop)
-                onSetAuditionLoop (start, end);
+            if (const auto range = model.gemLoopRange(); range && onSetAuditionLoop)
+                onSetAuditionLoop (range->first, range->second);
         };
         cardsContent.addAndMakeVisible (*gemLoopButton);
     }
@@ -210,8 +177,8 @@ void QuilloHooksPanel::rebuildCards()
         suggestionLoopButton = makeLoopButton();
         suggestionLoopButton->onClick = [this]
         {
-            if (loop.valid && onSetAuditionLoop)
-                onSetAuditionLoop (0.0, loopEndFraction);
+            if (model.getLoop().valid && onSetAuditionLoop)
+                onSetAuditionLoop (0.0, model.getLoopEndFraction());
         };
         cardsContent.addAndMakeVisible (*suggestionLoopButton);
     }
@@ -220,6 +187,8 @@ void QuilloHooksPanel::rebuildCards()
 void QuilloHooksPanel::highlightCardNotes (int index, bool on)
 {
     fileThumbnail.flaggedNotes.clear();
+    const auto& cachedSource = model.getSource();
+    const auto& found = model.getFound();
     if (on && cachedSource != nullptr)
     {
         fileThumbnail.flaggedNotes.assign (cachedSource->notes.size(), 0);
@@ -230,13 +199,13 @@ void QuilloHooksPanel::highlightCardNotes (int index, bool on)
         };
         if (index == 4)
         {
-            for (const int note : gemNoteIndices)
+            for (const int note : found.gemNotes)
                 flag (note);
             fileThumbnail.flaggedNoteColour = juce::Colour (gemColour);
         }
-        else if (juce::isPositiveAndBelow (index, (int) motifs.size()))
+        else if (juce::isPositiveAndBelow (index, (int) found.patterns.size()))
         {
-            for (const auto& occurrence : motifs[(size_t) index].occurrences)
+            for (const auto& occurrence : found.patterns[(size_t) index].occurrences)
                 for (const int note : occurrence.noteIndices)
                     flag (note);
             fileThumbnail.flaggedNoteColour = NoteThumbnailRenderer::motifColour (index & 3);
@@ -249,22 +218,11 @@ void QuilloHooksPanel::highlightCardNotes (int index, bool on)
 bool QuilloHooksPanel::cardIsSounding (int index) const
 {
     juce::String path;
-    bool owner = false;
     if (index == loopCardIndex)
-    {
         path = suggestionCard != nullptr ? suggestionCard->data.filePath : juce::String();
-        owner = auditionOwner == 2;
-    }
-    else if (index == 4)
-    {
-        path = hookFilePaths[4];
-        owner = auditionOwner == 4;
-    }
-    else if (juce::isPositiveAndBelow (index, 4))
-    {
-        path = hookFilePaths[(size_t) index];
-        owner = auditionOwner == 3 && auditionCardIndex == index;
-    }
+    else if (juce::isPositiveAndBelow (index, 5))
+        path = model.hookFilePath (index);
+    const bool owner = model.ownsAudition (index);
     if (path.isEmpty() || ! owner)
         return false;
     const auto state = audition.getAuditionState();
@@ -273,46 +231,39 @@ bool QuilloHooksPanel::cardIsSounding (int index) const
 
 void QuilloHooksPanel::toggleHookRowPlayback (int index)
 {
-    if (index < 0 || cachedSource == nullptr || (index > 4 && index != loopCardIndex))
+    if (index < 0 || model.getSource() == nullptr || (index > 4 && index != loopCardIndex))
         return;
     const auto state = audition.getAuditionState();
     auto* card = cardFor (index);
     juce::File file;
     if (index == loopCardIndex)
     {
-        if (! loop.valid || ! hasFile || card == nullptr || ! isPlayableFile (card->data.filePath))
+        if (! model.getLoop().valid || ! model.hasFile() || card == nullptr || ! isPlayableFile (card->data.filePath))
             return;
-        if (auditionOwner == 2 && state.playing && state.filePath == card->data.filePath)
+        if (model.ownsAudition (index) && state.playing && state.filePath == card->data.filePath)
         {
-            auditionOwner = 0;
-            auditionCardIndex = -1;
+            model.auditionStopped();
             audition.stopAudition();
             return;
         }
         file = juce::File (card->data.filePath);
-        auditionOwner = 2;
-        auditionCardIndex = -1;
     }
     else
     {
-        const bool owns = index == 4 ? auditionOwner == 4 : auditionOwner == 3 && auditionCardIndex == index;
-        const auto& cached = hookFilePaths[(size_t) index];
-        if (owns && state.playing && cached.isNotEmpty() && state.filePath == cached)
+        const auto& cached = model.hookFilePath (index);
+        if (model.ownsAudition (index) && state.playing && cached.isNotEmpty() && state.filePath == cached)
         {
-            auditionOwner = 0;
-            auditionCardIndex = -1;
+            model.auditionStopped();
             audition.stopAudition();
             return;
         }
-        if ((index == 4 && ! hasGem) || (index < 4 && index >= (int) motifs.size()))
+        if ((index == 4 && ! model.getFound().hasGem) || (index < 4 && index >= (int) model.getFound().patterns.size()))
             return;
         file = ensureHookTempFile (index);
         if (! file.existsAsFile() || card == nullptr)
             return;
-        auditionOwner = index == 4 ? 4 : 3;
-        auditionCardIndex = index;
     }
-    auditionPending = true;
+    model.cardAuditionStarts (index);
     AuditionPort::LoopRegion region;
     region.start = card->loopActive ? card->loopStart : 0.0;
     region.end = card->loopActive ? card->loopEnd : 1.0;
@@ -320,7 +271,7 @@ void QuilloHooksPanel::toggleHookRowPlayback (int index)
     audition.auditionFile (file, TransformChain {}, 0.0, nullptr, &region, true, audition.toolPanelLaunchMode(),
                             -1.0, false, 0, nullptr);
     if (index == loopCardIndex)
-        QuilloLog::write ("[Hooks] loop-suggestion play (slice temp) bars=1-" + juce::String (loop.bars));
+        QuilloLog::write ("[Hooks] loop-suggestion play (slice temp) bars=1-" + juce::String (model.getLoop().bars));
     else
         QuilloLog::write ("[Hooks] loop-play class=" + cardLetter (index));
 }
@@ -368,14 +319,11 @@ void QuilloHooksPanel::wireCardLoop (HookCard& card, int index)
 
 void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
 {
-    const auto signature = bool01 (state.playing) + "/" + juce::String (auditionOwner) + "/" + bool01 (auditionPending) + "/"
-                           + bool01 (topPlaying);
-    if (signature != lastAuditionSignature)
-    {
-        lastAuditionSignature = signature;
-        QuilloLog::write ("Hooks.updateAudition active=" + bool01 (state.playing) + " owner=" + juce::String (auditionOwner)
-                          + " pending=" + bool01 (auditionPending) + " topPlaying=" + bool01 (topPlaying));
-    }
+    const auto signature = bool01 (state.playing) + "/" + juce::String (model.getAuditionOwner()) + "/"
+                           + bool01 (model.isAuditionPending()) + "/" + bool01 (model.isTopPlaying());
+    if (model.auditionSignatureChanged (signature))
+        QuilloLog::write ("Hooks.updateAudition active=" + bool01 (state.playing) + " owner=" + juce::String (model.getAuditionOwner())
+                          + " pending=" + bool01 (model.isAuditionPending()) + " topPlaying=" + bool01 (model.isTopPlaying()));
 
     auto follow = [&state] (HookCard& card, bool sounding)
     {
@@ -396,34 +344,19 @@ void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
     };
     for (size_t i = 0; i < motifCards.size(); ++i)
     {
-        const auto& path = hookFilePaths[i];
-        follow (*motifCards[i], auditionOwner == 3 && auditionCardIndex == (int) i && state.playing && path.isNotEmpty()
-                                    && path == state.filePath);
+        const auto& path = model.hookFilePath ((int) i);
+        follow (*motifCards[i], model.ownsAudition ((int) i) && state.playing && path.isNotEmpty() && path == state.filePath);
     }
     if (gemCard != nullptr)
-        follow (*gemCard, auditionOwner == 4 && state.playing && hookFilePaths[4].isNotEmpty() && hookFilePaths[4] == state.filePath);
+        follow (*gemCard, model.ownsAudition (4) && state.playing && model.hookFilePath (4).isNotEmpty()
+                              && model.hookFilePath (4) == state.filePath);
     if (suggestionCard != nullptr)
-        follow (*suggestionCard, auditionOwner == 2 && state.playing && isPlayableFile (suggestionCard->data.filePath)
+        follow (*suggestionCard, model.ownsAudition (loopCardIndex) && state.playing && isPlayableFile (suggestionCard->data.filePath)
                                      && suggestionCard->data.filePath == state.filePath);
 
-    bool matches = false;
-    if (state.playing)
-    {
-        auditionPending = false;
-        matches = record.filePath.isNotEmpty()
-                  && (state.filePath == record.filePath || (record.id > 0 && state.dbId > 0 && state.dbId == record.id));
-    }
-    else if (! auditionPending)
-    {
-        auditionOwner = 0;
-        auditionCardIndex = -1;
-    }
-    const bool nowTop = auditionOwner == 1 && matches;
-    if (nowTop != topPlaying)
-    {
-        topPlaying = nowTop;
+    if (model.followAudition (state.playing, state.playing && model.isInspectedFile (state.filePath, state.dbId)))
         updateGutter();
-    }
+    const bool topPlaying = model.isTopPlaying();
     fileThumbnail.gutter.setPlaying (topPlaying);
     const float position = topPlaying ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
     const double axis = topPlaying ? juce::jmax (0.0, state.lengthBeats) : 0.0;
@@ -438,6 +371,8 @@ void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
 //==== Drag and piano roll ===========================================================
 void QuilloHooksPanel::startHookRowDrag (int index)
 {
+    const auto& cachedSource = model.getSource();
+    const auto& loop = model.getLoop();
     if (index < 0 || cachedSource == nullptr)
         return;
     if (index == loopCardIndex)
@@ -454,12 +389,12 @@ void QuilloHooksPanel::startHookRowDrag (int index)
         QuilloLog::write ("[Hooks] loop drag bars=1-" + juce::String (loop.bars) + " events=" + juce::String ((int) notes.size()));
         return;
     }
-    if (index > 4 || (index == 4 && ! hasGem) || (index < 4 && (index >= (int) motifs.size() || motifs[(size_t) index].occurrences.empty())))
+    if (! model.hasHook (index))
         return;
     auto* card = cardFor (index);
     if (card == nullptr)
         return;
-    const auto clip = clipFor (index);
+    const auto clip = model.clipFor (index);
     const auto notes = HookClip::slice (cachedSource->notes, clip);
     const NoteEventsMidiFile::Window window { clip.startTick, clip.endTick, clip.numerator, clip.denominator };
     const auto written = MidiDragExport::writeEventsAsMidiFile (notes, cachedSource->ticksPerQuarter, cachedSource->tempoBpm, window,

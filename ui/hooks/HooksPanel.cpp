@@ -22,7 +22,7 @@ struct KnobSpec
     RotaryValueKnob& knob;
     const char* label;
     int minimum, maximum;
-    int& value;
+    int HookFinder::Knobs::*field;
     std::function<juce::String (int)> format;
     const char* tooltip;
     const char* key;
@@ -42,10 +42,12 @@ QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s) : auditi
     emptyLabel.setJustificationType (juce::Justification::centred);
     addChildComponent (emptyLabel);
 
-    knobs.minLen = settings.getHooksMinLen();
-    knobs.maxLen = settings.getHooksMaxLen();
-    knobs.tolerance = settings.getHooksTolerance();
-    knobs.minFrequency = settings.getHooksMinFrequency();
+    HookFinder::Knobs stored;
+    stored.minLen = settings.getHooksMinLen();
+    stored.maxLen = settings.getHooksMaxLen();
+    stored.tolerance = settings.getHooksTolerance();
+    stored.minFrequency = settings.getHooksMinFrequency();
+    model.setKnobs (stored);
     configureKnobs();
 
     cardsViewport.setScrollBarsShown (true, false);
@@ -57,8 +59,9 @@ QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s) : auditi
     fileThumbnail.snapFraction = [this] (double fraction)
     {
         double beats = 0.0;
-        if (auditionOwner == 1 && topPlaying)
+        if (model.getAuditionOwner() == HooksPanelModel::wholeFile && model.isTopPlaying())
             beats = audition.getAuditionState().lengthBeats;
+        const auto& filePattern = model.getFilePattern();
         if (! (beats > 0.0) && ! filePattern.notes.empty() && filePattern.lastNoteEndBeats > 0.0)
             beats = AuditionEngine::snappedLoopBeats (filePattern.lastNoteEndBeats, filePattern.beatsPerBar);
         return snapFractionToBeats (fraction, beats);
@@ -78,13 +81,13 @@ void QuilloHooksPanel::configureKnobs()
 {
     static const char* const toleranceNames[] = { "Exact", "1/32", "1/16", "1/8" };
     const std::vector<KnobSpec> specs {
-        { minLenKnob, "Min. length", 2, 6, knobs.minLen, {}, "Minimum motif length in notes - higher = fewer, longer motifs",
+        { minLenKnob, "Min. length", 2, 6, &HookFinder::Knobs::minLen, {}, "Minimum motif length in notes - higher = fewer, longer motifs",
           "hooksMinLen" },
-        { maxLenKnob, "Max. length", 6, 12, knobs.maxLen, {}, "Maximum motif length in notes", "hooksMaxLen" },
-        { toleranceKnob, "Tolerance", 0, 3, knobs.tolerance,
+        { maxLenKnob, "Max. length", 6, 12, &HookFinder::Knobs::maxLen, {}, "Maximum motif length in notes", "hooksMaxLen" },
+        { toleranceKnob, "Tolerance", 0, 3, &HookFinder::Knobs::tolerance,
           [] (int v) { return v == 0 ? juce::translate ("Exact") : juce::String (toleranceNames[juce::jlimit (0, 3, v)]); },
           "Timing tolerance - rounds rhythms to this grid so humanized repeats still match", "hooksTolerance" },
-        { minFrequencyKnob, "Min. frequency", 2, 4, knobs.minFrequency,
+        { minFrequencyKnob, "Min. frequency", 2, 4, &HookFinder::Knobs::minFrequency,
           [] (int v) { return juce::String (v) + juce::String (juce::CharPointer_UTF8 ("\xc3\x97")); },
           "How often a pattern must repeat to count as a motif", "hooksMinFrequency" },
     };
@@ -94,19 +97,19 @@ void QuilloHooksPanel::configureKnobs()
         knob.label = juce::translate (spec.label);
         knob.minValue = spec.minimum;
         knob.maxValue = spec.maximum;
-        knob.value = knob.defaultValue = spec.value;
+        knob.value = knob.defaultValue = model.getKnobs().*spec.field;
         if (spec.format)
             knob.formatValue = spec.format;
         knob.setTooltip (juce::translate (spec.tooltip));
-        int* field = &spec.value;
+        const auto field = spec.field;
         knob.onValueChange = [this, field] (int v)
         {
-            *field = v;
+            model.setKnob (field, v);
             startTimer (200);
         };
         const juce::Identifier key (spec.key);
         const int lo = spec.minimum, hi = spec.maximum;
-        knob.onDragEnd = [this, field, key, lo, hi] { settings.setValue (key, juce::jlimit (lo, hi, *field)); };
+        knob.onDragEnd = [this, field, key, lo, hi] { settings.setValue (key, juce::jlimit (lo, hi, model.getKnobs().*field)); };
         addAndMakeVisible (knob);
     }
 }
@@ -114,181 +117,75 @@ void QuilloHooksPanel::configureKnobs()
 void QuilloHooksPanel::timerCallback()
 {
     stopTimer();
-    if (isActiveTool && hasFile)
+    if (model.isActiveTool() && model.hasFile())
         maybeDispatch();
 }
 
 //==== Requests ====================================================================
-juce::String QuilloHooksPanel::currentRequestKey() const
-{
-    return fileVersionKey (record.filePath) + "|" + juce::String (knobs.minLen) + "," + juce::String (knobs.maxLen) + ","
-           + juce::String (knobs.tolerance) + "," + juce::String (knobs.minFrequency);
-}
-
 void QuilloHooksPanel::setActiveTool (bool active)
 {
-    const bool was = isActiveTool;
-    isActiveTool = active;
-    if (active && ! was && hasFile)
+    if (model.setActiveTool (active))
         maybeDispatch();
 }
 
 void QuilloHooksPanel::maybeDispatch()
 {
-    if (record.filePath.isEmpty())
+    const auto request = model.beginRequest();
+    if (! request)
         return;
-    const auto fileKey = fileVersionKey (record.filePath);
-    const auto key = currentRequestKey();
-    // An equal key stops only while its job runs or its result is still held.
-    if (key == requestKey && (inFlight || sourceValid || cachedSource != nullptr))
-        return;
-    inFlight = true;
-    requestKey = key;
     emptyLabel.setVisible (false);
-    const int thisGeneration = ++generation;
-    auto reuse = sourceKey == fileKey ? cachedSource : nullptr;
+    const int thisGeneration = request->generation;
+    auto reuse = request->reuse;
     const auto flag = guard.gone;
-    const auto path = record.filePath;
-    const auto knobCopy = knobs;
+    const auto path = request->path;
+    const auto knobCopy = request->knobs;
     juce::Component::SafePointer<QuilloHooksPanel> safe (this);
     pool.addJob ([safe, flag, thisGeneration, path, reuse, knobCopy]
     {
-        auto outcome = std::make_shared<ExtractionOutcome> (runExtraction (path, reuse, knobCopy));
+        auto outcome = std::make_shared<ExtractionOutcome> (HooksPanelModel::runExtraction (path, reuse, knobCopy));
         juce::MessageManager::callAsync ([safe, flag, thisGeneration, outcome]
         {
-            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, thisGeneration, safe->generation))
+            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, thisGeneration, safe->model.getGeneration()))
                 return;
             safe->applyOutcome (std::move (*outcome));
         });
     });
 }
 
-std::shared_ptr<const QuilloHooksPanel::SourceData> QuilloHooksPanel::readSource (const juce::File& file)
-{
-    auto report = FileAnalysis::analyze (file);
-    auto source = std::make_shared<SourceData>();
-    source->notes = std::move (report.melodicNotes);
-    source->ticksPerQuarter = report.ppq;
-    if (! report.timeSignatures.empty() && report.timeSignatures.front().denominator > 0)
-        source->beatsPerBar = report.timeSignatures.front().numerator * 4.0 / report.timeSignatures.front().denominator;
-    for (const auto& ts : report.timeSignatures)
-        source->meters.push_back ({ ts.tick, ts.numerator, ts.denominator });
-    if (! report.tempoMap.empty() && report.tempoMap.front().bpm > 0.0)
-        source->tempoBpm = report.tempoMap.front().bpm;
-    source->valid = report.valid;
-    source->hasKey = report.hasHarmony;
-    source->keyRoot = report.scaleRootPc;
-    source->keyIsMinor = report.scaleType == "Minor";
-    return source;
-}
-
-QuilloHooksPanel::ExtractionOutcome QuilloHooksPanel::runExtraction (const juce::String& path,
-                                                                     std::shared_ptr<const SourceData> reuse,
-                                                                     const HookFinder::Knobs& knobs)
-{
-    ExtractionOutcome out;
-    out.source = reuse != nullptr ? std::move (reuse) : readSource (juce::File (path));
-    const auto& source = *out.source;
-    if (! source.valid)
-        return out;
-    HookScorer::KeyInfo key { source.keyRoot, source.keyIsMinor };
-    out.found = HookFinder::find (source.notes, source.ticksPerQuarter, source.meters, source.hasKey ? &key : nullptr, knobs);
-    if (source.ticksPerQuarter > 0 && ! source.notes.empty())
-        out.loop = detectLoopSuggestion (source.notes, source.ticksPerQuarter, source.beatsPerBar);
-    return out;
-}
-
 void QuilloHooksPanel::applyOutcome (ExtractionOutcome outcome)
 {
-    if (auditionOwner >= 2 && auditionOwner <= 4)
+    const int owner = model.getAuditionOwner();
+    if (owner >= HooksPanelModel::loopSuggestion && owner <= HooksPanelModel::gemCard)
     {
         audition.stopAudition();
-        auditionOwner = 0;
-        auditionCardIndex = -1;
+        model.auditionStopped();
     }
-    hookFilePaths = {};
-    inFlight = false;
-    sourceValid = outcome.source != nullptr && outcome.source->valid;
-    cachedSource = outcome.source;
-    sourceKey = requestKey.upToLastOccurrenceOf ("|", false, false);
-    motifs = std::move (outcome.found.patterns);
-    scores = std::move (outcome.found.scores);
-    clips = std::move (outcome.found.clips);
-    gemNoteIndices = std::move (outcome.found.gemNotes);
-    hasGem = outcome.found.hasGem;
-    gemStartTick = outcome.found.gemStartTick;
-    gemScore = outcome.found.gemScore;
-    gemClip = outcome.found.gemClip;
-    loop = outcome.loop;
+    model.takeOutcome (std::move (outcome));
 
-    filePattern = cachedSource != nullptr ? patternFromEvents (cachedSource->notes, cachedSource->ticksPerQuarter, cachedSource->beatsPerBar)
-                                          : NotePattern {};
+    const auto& filePattern = model.getFilePattern();
     if (filePattern.notes.empty())
         fileThumbnail.setPattern (std::nullopt);
     else
         fileThumbnail.setPattern (filePattern);
 
-    fileThumbnail.noteClasses.clear();
-    fileThumbnail.colourByNoteClass = false;
-    if (cachedSource != nullptr && (! motifs.empty() || hasGem))
-    {
-        std::vector<int> classes (cachedSource->notes.size(), -1);
-        auto mark = [&classes] (int note, int value)
-        {
-            if (juce::isPositiveAndBelow (note, (int) classes.size()) && classes[(size_t) note] == -1)
-                classes[(size_t) note] = value;
-        };
-        for (size_t i = 0; i < motifs.size() && i < 4; ++i)
-            for (const auto& occurrence : motifs[i].occurrences)
-                for (const int note : occurrence.noteIndices)
-                    mark (note, (int) i);
-        if (hasGem)
-            for (const int note : gemNoteIndices)
-                mark (note, 4);
-        fileThumbnail.noteClasses = std::move (classes);
-        fileThumbnail.colourByNoteClass = true;
-    }
+    fileThumbnail.noteClasses = model.noteClasses();
+    fileThumbnail.colourByNoteClass = model.coloursNotesByCard();
     fileThumbnail.flaggedNotes.clear();
     updateGutter();
 
-    loopEndFraction = 0.0;
-    if (loop.valid && ! filePattern.notes.empty())
-    {
-        const double axis = AuditionEngine::displayAxisBeats (filePattern.lastEventBeats, filePattern.lastNoteEndBeats,
-                                                              filePattern.beatsPerBar);
-        loopEndFraction = axis > 0.0 ? juce::jlimit (0.0, 1.0, loop.bars * filePattern.beatsPerBar / axis) : 0.0;
-        loop.valid = loopEndFraction > 0.0;
-    }
-    else
-    {
-        loop.valid = false;
-    }
     rebuildCards();
     emptyLabel.setVisible (filePattern.notes.empty());
-    QuilloLog::write ("[Hooks] valid=" + bool01 (sourceValid) + " notes="
-                      + juce::String (cachedSource != nullptr ? (int) cachedSource->notes.size() : 0)
-                      + " patterns=" + juce::String ((int) motifs.size()));
+    const auto& source = model.getSource();
+    QuilloLog::write ("[Hooks] valid=" + bool01 (model.isSourceValid()) + " notes="
+                      + juce::String (source != nullptr ? (int) source->notes.size() : 0)
+                      + " patterns=" + juce::String ((int) model.getFound().patterns.size()));
     resized();
     repaint();
 }
 
 void QuilloHooksPanel::clearResult()
 {
-    filePattern = {};
-    cachedSource.reset();
-    sourceKey.clear();
-    motifs.clear();
-    scores.clear();
-    clips.clear();
-    gemNoteIndices.clear();
-    hasGem = false;
-    gemStartTick = 0;
-    gemScore = -1;
-    gemClip = {};
-    loop = {};
-    loopEndFraction = 0.0;
     destroyCards();
-    hookFilePaths = {};
     fileThumbnail.setPattern (std::nullopt);
     fileThumbnail.noteClasses.clear();
     fileThumbnail.colourByNoteClass = false;
@@ -297,31 +194,20 @@ void QuilloHooksPanel::clearResult()
 
 void QuilloHooksPanel::setFile (const QuilloDatabase::FileRecord& newRecord)
 {
-    const auto fileKey = fileVersionKey (newRecord.filePath);
-    const bool held = cachedSource != nullptr && sourceKey == fileKey;
-    const bool same = fileKey.isNotEmpty() && requestKey.startsWith (fileKey + "|") && (sourceValid || inFlight || held);
-    record = newRecord;
-    hasFile = record.filePath.isNotEmpty();
+    const bool another = model.takeFile (newRecord);
+    const auto& record = model.getRecord();
+    const bool hasFile = model.hasFile();
     fileThumbnail.file = hasFile ? juce::File (record.filePath) : juce::File();
     fileThumbnail.displayName = hasFile ? juce::File::createLegalFileName (record.fileName) : juce::String();
 
-    if (! same)
+    if (another)
     {
-        // Card bookkeeping belongs to the file: a refresh of the same file keeps it.
-        auditionOwner = 0;
-        auditionCardIndex = -1;
-        auditionPending = false;
-        topPlaying = false;
         fileThumbnail.gutter.setPlaying (false);
         fileThumbnail.playheadFraction = -1.0f;
         fileThumbnail.playbackAxisBeats = 0.0;
 
-        ++generation;
-        inFlight = sourceValid = false;
         clearResult();
         emptyLabel.setVisible (hasFile);
-        // Another file: an equal key later must dispatch again.
-        requestKey.clear();
         resized();
         updateGutter();
         applyStoredLoopRegion();
@@ -331,7 +217,7 @@ void QuilloHooksPanel::setFile (const QuilloDatabase::FileRecord& newRecord)
     {
         updateGutter();
     }
-    if (isActiveTool && hasFile)
+    if (model.isActiveTool() && hasFile)
         maybeDispatch();
 }
 
@@ -343,7 +229,7 @@ void QuilloHooksPanel::applyLoopRegion()
 
 void QuilloHooksPanel::applyStoredLoopRegion()
 {
-    showStoredLoopRegion (fileThumbnail, loopRegionStore, record.filePath);
+    showStoredLoopRegion (fileThumbnail, loopRegionStore, model.getRecord().filePath);
 }
 
 void QuilloHooksPanel::updateGutter()
@@ -353,30 +239,29 @@ void QuilloHooksPanel::updateGutter()
     {
         if (safe == nullptr)
             return;
-        const bool starting = ! safe->topPlaying;
-        safe->auditionOwner = starting ? 1 : 0;
-        safe->auditionCardIndex = -1;
-        safe->auditionPending = starting;
-        QuilloLog::write ("Hooks.topPlayTrigger starting=" + bool01 (starting) + " owner=" + juce::String (safe->auditionOwner)
-                          + " pending=" + bool01 (safe->auditionPending) + " topPlaying=" + bool01 (safe->topPlaying));
+        auto& m = safe->model;
+        const bool starting = m.toggleFilePlay();
+        QuilloLog::write ("Hooks.topPlayTrigger starting=" + bool01 (starting) + " owner=" + juce::String (m.getAuditionOwner())
+                          + " pending=" + bool01 (m.isAuditionPending()) + " topPlaying=" + bool01 (m.isTopPlaying()));
         if (safe->onToggleFileAudition)
             safe->onToggleFileAudition();
     };
     auto expand = [safe]
     {
-        if (safe == nullptr || ! safe->onOpenPianoRoll || safe->filePattern.notes.empty() || safe->record.filePath.isEmpty())
+        if (safe == nullptr || ! safe->onOpenPianoRoll || safe->model.getFilePattern().notes.empty()
+            || safe->model.getRecord().filePath.isEmpty())
             return;
-        const juce::File file (safe->record.filePath);
-        safe->onOpenPianoRoll (safe->filePattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {}, 0.0);
+        const juce::File file (safe->model.getRecord().filePath);
+        safe->onOpenPianoRoll (safe->model.getFilePattern(), file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {}, 0.0);
     };
     auto drag = [safe]
     {
-        if (safe == nullptr || ! safe->hasFile || safe->record.filePath.isEmpty())
+        if (safe == nullptr || ! safe->model.hasFile() || safe->model.getRecord().filePath.isEmpty())
             return;
-        safe->dragFileOut (safe->fileThumbnail.loopFilteredDragFile (juce::File (safe->record.filePath)), safe->fileThumbnail,
+        safe->dragFileOut (safe->fileThumbnail.loopFilteredDragFile (juce::File (safe->model.getRecord().filePath)), safe->fileThumbnail,
                            "hooks");
     };
-    fileThumbnail.setGutterButtons (selectedFileGutter (topPlaying, hasFile, ! filePattern.notes.empty(), play, expand, drag));
+    fileThumbnail.setGutterButtons (selectedFileGutter (model.isTopPlaying(), model.hasFile(), ! model.getFilePattern().notes.empty(), play, expand, drag));
 }
 
 void QuilloHooksPanel::dragFileOut (const juce::File& file, juce::Component& from, const juce::String& surface)
@@ -392,8 +277,8 @@ void QuilloHooksPanel::mouseDown (const juce::MouseEvent& e)
 {
     if (! chevronBounds.contains (e.getEventRelativeTo (this).getPosition()))
         return;
-    collapsed = ! collapsed;
-    chevron.setFlipped (collapsed, true);
+    model.toggleCollapsed();
+    chevron.setFlipped (model.isCollapsed(), true);
     resized();
     repaint();
 }
@@ -424,8 +309,9 @@ void QuilloHooksPanel::resized()
         return r;
     };
     y = juce::jmin (bottom, y + 8);
+    const bool collapsed = model.isCollapsed();
     loopStripBounds = {};
-    if (! collapsed && loop.valid)
+    if (! collapsed && model.getLoop().valid)
         loopStripBounds = take (16, 0);
     fileThumbnail.setVisible (! collapsed);
     if (! collapsed)
@@ -453,12 +339,12 @@ void QuilloHooksPanel::paint (juce::Graphics& g)
     g.setFont (uiFont (13.0f, juce::Font::bold));
     g.drawText (juce::translate ("Hooks"), 10, 10, juce::jmax (0, getWidth() - 20), header, juce::Justification::centredLeft, true);
     chevron.paint (g, chevronBounds.toFloat(), juce::Colour (0xff8a8a8a));
-    if (hasFile)
+    if (model.hasFile())
     {
         g.setColour (juce::Colour (0xff8a8a8a));
         g.setFont (uiFont (11.0f));
         const int left = chevronBounds.getRight() + 8;
-        g.drawText (record.fileName, left, 10, juce::jmax (0, getWidth() - 38 - left), header, juce::Justification::centredLeft, true);
+        g.drawText (model.getRecord().fileName, left, 10, juce::jmax (0, getWidth() - 38 - left), header, juce::Justification::centredLeft, true);
     }
     paintLoopStrip (g);
 }
@@ -470,7 +356,7 @@ void QuilloHooksPanel::paintLoopStrip (juce::Graphics& g)
     const auto thumb = fileThumbnail.getBounds();
     const int thumbW = thumb.getWidth() < 66 ? 1 : thumb.getWidth();
     const float left = (float) (thumb.getX() + 24);
-    const float length = juce::jmax (8.0f, (float) ((thumbW - 64) * loopEndFraction));
+    const float length = juce::jmax (8.0f, (float) ((thumbW - 64) * model.getLoopEndFraction()));
     const float top = (float) loopStripBounds.getY() + 2.0f;
     const float tickBottom = (float) loopStripBounds.getBottom() - 1.0f;
     const juce::Colour colour (kLoopColour);
@@ -480,7 +366,7 @@ void QuilloHooksPanel::paintLoopStrip (juce::Graphics& g)
     g.drawLine (left + length, top, left + length, tickBottom, 1.0f);
     g.setColour (colour);
     g.setFont (uiFont (9.0f, juce::Font::bold));
-    const auto text = juce::translate ("Loop suggestion") + ": " + juce::translate ("Bars") + " 1-" + juce::String (loop.bars);
+    const auto text = juce::translate ("Loop suggestion") + ": " + juce::translate ("Bars") + " 1-" + juce::String (model.getLoop().bars);
     g.drawText (text, juce::Rectangle<float> ((float) (thumb.getX() + 28), top + 2.0f, juce::jmax (0.0f, length - 8.0f),
                                               (float) loopStripBounds.getHeight() - 2.0f),
                 juce::Justification::centred, false);

@@ -1,7 +1,6 @@
 #include "ui/keyshift/KeyShiftPanel.h"
 
 #include "app/activity/QuilloActivity.h"
-#include "core/analysis/KeyRootParser.h"
 #include "ui/keyshift/KeyShiftTables.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -12,11 +11,6 @@ namespace
 using quillo::ui::uiFont;
 
 const juce::Colour accent (0xffff8c00);
-
-int wrapRoot (int root)
-{
-    return ((root % 12) + 12) % 12;
-}
 } // namespace
 
 KeyShiftPanel::KeyShiftPanel (quillo::ui::ToolSettingsPort& p)
@@ -47,17 +41,17 @@ KeyShiftPanel::KeyShiftPanel (quillo::ui::ToolSettingsPort& p)
     transposeToggle.onChange = [this] (bool on)
     {
         enableFromInteraction();
-        algorithm = on ? "transpose" : "quantize";
+        model.setTransposing (on);
         commit();
     };
     addAndMakeVisible (transposeToggle);
 
-    scaleList.getSelectedScale = [this] { return scaleType; };
-    scaleList.isDimmed = [this] { return ! enabled; };
+    scaleList.getSelectedScale = [this] { return model.getScaleType(); };
+    scaleList.isDimmed = [this] { return ! model.isEnabled(); };
     scaleList.onScaleChosen = [this] (const juce::String& id)
     {
         enableFromInteraction();
-        scaleType = id;
+        model.chooseScale (id);
         commit();
     };
     viewport.setViewedComponent (&scaleList, false);
@@ -83,45 +77,19 @@ void KeyShiftPanel::setFile (const QuilloDatabase::FileRecord& record)
         pullFromProcessor();
     }
 
-    fileRecord = record;
-    if (! record.found)
-    {
-        statusText = {};
+    if (! model.takeFile (record))
         return;
-    }
-    if (const auto root = KeyRootParser::parseKeyRoot (record.key))
-    {
-        sourceRoot = juce::jlimit (0, 11, *root);
-        sourceRootKnown = true;
-        statusText = {};
-    }
-    else
-    {
-        sourceRootKnown = false;
-        statusText = TRANS ("Source key could not be read - no shift");
-    }
     toolSettings.setKeyShiftConfig (buildConfig());
 
-    if (! targetRootChosen && ! enabled && sourceRootKnown && sourceRoot != targetRoot)
-    {
-        targetRoot = sourceRoot;
-        toolSettings.setKeyShiftTargetRootInPlace (targetRoot);
-    }
+    if (model.followFileKey())
+        toolSettings.setKeyShiftTargetRootInPlace (model.getTargetRoot());
     repaint();
 }
 
 void KeyShiftPanel::pullFromProcessor()
 {
-    const auto config = toolSettings.getKeyShiftConfig();
-    targetRootChosen = config.targetRootChosen;
-    enabled = config.enabled;
-    algorithm = config.algorithm;
-    targetRoot = config.targetRoot;
-    sourceRoot = config.sourceRoot;
-    sourceRootKnown = config.sourceRootKnown;
-    scaleType = config.scaleType;
-    foreignNotesMode = transposeScaleMode = (config.algorithm == "transpose" ? config.transposeScaleMode : config.foreignNotesMode);
-    enableToggle.setOn (enabled, false);
+    model.load (toolSettings.getKeyShiftConfig());
+    enableToggle.setOn (model.isEnabled(), false);
     transposeToggle.setOn (transposing(), false);
     if (getWidth() > 0)
         resized();
@@ -129,23 +97,13 @@ void KeyShiftPanel::pullFromProcessor()
 
 quillo::ui::ToolSettingsPort::KeyShiftConfig KeyShiftPanel::buildConfig() const
 {
-    quillo::ui::ToolSettingsPort::KeyShiftConfig config;
-    config.enabled = enabled;
-    config.algorithm = algorithm;
-    config.targetRoot = targetRoot;
-    config.sourceRoot = sourceRoot;
-    config.sourceRootKnown = sourceRootKnown;
-    config.scaleType = scaleType;
-    config.foreignNotesMode = foreignNotesMode;
-    config.transposeScaleMode = transposeScaleMode;
-    config.targetRootChosen = targetRootChosen;
-    return config;
+    return model.getConfig();
 }
 
 void KeyShiftPanel::commit()
 {
     toolSettings.setKeyShiftConfig (buildConfig());
-    enableToggle.setOn (enabled, false);
+    enableToggle.setOn (model.isEnabled(), false);
     transposeToggle.setOn (transposing(), false);
     if (getWidth() > 0)
         resized();
@@ -156,9 +114,8 @@ void KeyShiftPanel::commit()
 
 void KeyShiftPanel::enableFromInteraction()
 {
-    if (enabled)
+    if (! model.turnOnForEdit())
         return;
-    enabled = true;
     enableToggle.setOn (true, false);
     ActivityEvent event;
     event.category = ActivityCategory::Transform;
@@ -170,14 +127,13 @@ void KeyShiftPanel::enableFromInteraction()
 
 void KeyShiftPanel::clearForEmptySelection()
 {
-    fileRecord = {};
-    statusText = TRANS ("No file selected");
+    model.clearForEmptySelection();
     repaint();
 }
 
 void KeyShiftPanel::setEnabledFromEditor (bool on)
 {
-    enabled = on;
+    model.setEnabled (on);
     enableToggle.setOn (on, false);
     transposeToggle.setOn (transposing(), false);
     resized();
@@ -195,20 +151,20 @@ void KeyShiftPanel::refreshHover()
 {
     const auto pos = getLocalPoint (nullptr, juce::Desktop::getMousePosition());
     int kind = 0, index = -1, source = -1, target = -1;
-    if (content.contains (pos) && enabled)
+    if (layout.content.contains (pos) && model.isEnabled())
     {
-        target = RootKeyStrip::hitTest (targetStrip, pos);
-        source = transposing() ? RootKeyStrip::hitTest (sourceStrip, pos) : -1;
+        target = RootKeyStrip::hitTest (layout.targetStrip, pos);
+        source = transposing() ? RootKeyStrip::hitTest (layout.sourceStrip, pos) : -1;
     }
-    if (tabs[0].contains (pos) || tabs[1].contains (pos))
+    if (layout.tabs[0].contains (pos) || layout.tabs[1].contains (pos))
     {
         kind = 2;
-        index = tabs[0].contains (pos) ? 0 : 1;
+        index = layout.tabs[0].contains (pos) ? 0 : 1;
     }
-    else if (page == 1 && content.contains (pos))
+    else if (model.getPage() == 1 && layout.content.contains (pos))
     {
         for (int i = 0; i < 3; ++i)
-            if (segments[(size_t) i].contains (pos))
+            if (layout.segments[(size_t) i].contains (pos))
             {
                 kind = 1;
                 index = i;
@@ -239,41 +195,39 @@ void KeyShiftPanel::mouseDown (const juce::MouseEvent& e)
 {
     const auto pos = e.getPosition();
     for (int i = 0; i < 2; ++i)
-        if (tabs[(size_t) i].contains (pos))
+        if (layout.tabs[(size_t) i].contains (pos))
         {
-            if (page != i)
+            if (model.showPage (i))
             {
-                page = i;
                 resetHover();
                 resized();
                 repaint();
             }
             return;
         }
-    if (! content.contains (pos))
+    if (! layout.content.contains (pos))
         return;
-    if (const int key = RootKeyStrip::hitTest (targetStrip, pos); key >= 0)
+    if (const int key = RootKeyStrip::hitTest (layout.targetStrip, pos); key >= 0)
     {
         enableFromInteraction();
-        targetRoot = key;
-        targetRootChosen = true;
+        model.pickTarget (key);
         commit();
         return;
     }
     if (transposing())
-        if (const int key = RootKeyStrip::hitTest (sourceStrip, pos); key >= 0)
+        if (const int key = RootKeyStrip::hitTest (layout.sourceStrip, pos); key >= 0)
         {
             enableFromInteraction();
-            sourceRoot = key;
+            model.pickSource (key);
             commit();
             return;
         }
-    if (page == 1)
-        for (size_t i = 0; i < segments.size(); ++i)
-            if (segments[i].contains (pos))
+    if (model.getPage() == 1)
+        for (size_t i = 0; i < layout.segments.size(); ++i)
+            if (layout.segments[i].contains (pos))
             {
                 enableFromInteraction();
-                foreignNotesMode = transposeScaleMode = KeyShiftTables::kKsTransposeScaleKeys[i];
+                model.choosePolicy ((int) i);
                 commit();
                 return;
             }
@@ -281,7 +235,7 @@ void KeyShiftPanel::mouseDown (const juce::MouseEvent& e)
 
 int KeyShiftPanel::scrollRange() const
 {
-    return page == 0 ? juce::jmax (0, neededHeight - content.getHeight()) : 0;
+    return model.getPage() == 0 ? juce::jmax (0, neededHeight - layout.content.getHeight()) : 0;
 }
 
 void KeyShiftPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -310,9 +264,9 @@ void KeyShiftPanel::visibilityChanged()
 juce::String KeyShiftPanel::getTooltip()
 {
     const auto pos = getLocalPoint (nullptr, juce::Desktop::getMousePosition());
-    if (content.contains (pos))
-        for (size_t i = 0; i < segments.size(); ++i)
-            if (segments[i].contains (pos))
+    if (layout.content.contains (pos))
+        for (size_t i = 0; i < layout.segments.size(); ++i)
+            if (layout.segments[i].contains (pos))
                 return TRANS (KeyShiftTables::kKsTransposeScaleTips[i]);
     return {};
 }
@@ -331,15 +285,15 @@ void KeyShiftPanel::resized()
     const int tabHeight = juce::jmin (rest, 26);
     rest -= tabHeight;
     const int row = juce::jmin (inner, 320);
-    tabs[0] = { 10, header + 10, row / 2, tabHeight };
-    tabs[1] = { 10 + row / 2, header + 10, row - row / 2, tabHeight };
+    layout.tabs[0] = { 10, header + 10, row / 2, tabHeight };
+    layout.tabs[1] = { 10 + row / 2, header + 10, row - row / 2, tabHeight };
     const int gap = juce::jmin (rest, 12);
-    content = { 10, header + 10 + tabHeight + gap, inner, rest - gap };
+    layout.content = { 10, header + 10 + tabHeight + gap, inner, rest - gap };
 
-    sourceCaption = targetCaption = summaryLine = foreignCaption = scaleCaption = {};
-    segments = {};
-    sourceStrip = targetStrip = {};
-    if (page == 0)
+    layout.sourceCaption = layout.targetCaption = layout.summaryLine = layout.foreignCaption = layout.scaleCaption = {};
+    layout.segments = {};
+    layout.sourceStrip = layout.targetStrip = {};
+    if (model.getPage() == 0)
         layoutKeysPage();
     else
         layoutScalePage();
@@ -347,7 +301,7 @@ void KeyShiftPanel::resized()
 
 void KeyShiftPanel::layoutKeysPage()
 {
-    const int R = content.getHeight();
+    const int R = layout.content.getHeight();
     const int g = juce::jmax (2, juce::jmin (R, 127) - 115);
     const bool summary = R >= g + 115;
     const int fixed = summary ? 55 : 36;
@@ -358,33 +312,33 @@ void KeyShiftPanel::layoutKeysPage()
 
     const int captionWidth = juce::jmin (juce::jmax (0, getWidth() - 26), 320);
     const int stripWidth = captionWidth / 7 * 7;
-    int y = content.getY() - scrollOffset;
-    sourceCaption = { 10, y, captionWidth, 16 };
+    int y = layout.content.getY() - scrollOffset;
+    layout.sourceCaption = { 10, y, captionWidth, 16 };
     y += 18;
-    sourceStrip = RootKeyStrip::makeLayout (10, y, stripWidth, stripHeight);
+    layout.sourceStrip = RootKeyStrip::makeLayout (10, y, stripWidth, stripHeight);
     y += stripHeight + g;
-    targetCaption = { 10, y, captionWidth, 16 };
+    layout.targetCaption = { 10, y, captionWidth, 16 };
     y += 18;
-    targetStrip = RootKeyStrip::makeLayout (10, y, stripWidth, stripHeight);
+    layout.targetStrip = RootKeyStrip::makeLayout (10, y, stripWidth, stripHeight);
     y += stripHeight;
     if (summary)
-        summaryLine = { 10, y + 4, captionWidth, 15 };
+        layout.summaryLine = { 10, y + 4, captionWidth, 15 };
 
     const int toggleWidth = 32 + quillo::ui::textWidth (uiFont (11.0f), TRANS ("Transpose"));
-    const juce::Rectangle<int> toggle (sourceCaption.getRight() - toggleWidth, sourceCaption.getY(), toggleWidth, sourceCaption.getHeight());
+    const juce::Rectangle<int> toggle (layout.sourceCaption.getRight() - toggleWidth, layout.sourceCaption.getY(), toggleWidth, layout.sourceCaption.getHeight());
     transposeToggle.setBounds (toggle);
-    transposeToggle.setVisible (content.contains (toggle));
+    transposeToggle.setVisible (layout.content.contains (toggle));
     viewport.setVisible (false);
 }
 
 void KeyShiftPanel::layoutScalePage()
 {
-    const int R = content.getHeight();
-    const int T = juce::jmin (content.getWidth(), 320);
-    int y = content.getY();
+    const int R = layout.content.getHeight();
+    const int T = juce::jmin (layout.content.getWidth(), 320);
+    int y = layout.content.getY();
     int left = R;
     const int captionHeight = juce::jmin (left, 16);
-    foreignCaption = { 10, y, T, captionHeight };
+    layout.foreignCaption = { 10, y, T, captionHeight };
     y += captionHeight;
     left -= captionHeight;
     const int spacer = juce::jmin (left, 2);
@@ -392,70 +346,62 @@ void KeyShiftPanel::layoutScalePage()
     left -= spacer;
     const int segmentHeight = juce::jmin (left, 28);
     const int keep = T / 3, filter = (T - T / 3) / 2;
-    segments[0] = { 10, y, keep, segmentHeight };
-    segments[1] = { 10 + keep, y, filter, segmentHeight };
-    segments[2] = { 10 + keep + filter, y, T - keep - filter, segmentHeight };
+    layout.segments[0] = { 10, y, keep, segmentHeight };
+    layout.segments[1] = { 10 + keep, y, filter, segmentHeight };
+    layout.segments[2] = { 10 + keep + filter, y, T - keep - filter, segmentHeight };
     y += segmentHeight;
     left -= segmentHeight;
     const int after = juce::jmin (left, 12);
     y += after;
     left -= after;
     const int band = juce::jmin (juce::jmax (left, 40) - 40, 18);
-    scaleCaption = { 10, y, content.getWidth(), juce::jmin (band, 16) };
-    viewport.setBounds (10, y + band, content.getWidth(), left - band);
-    scaleList.layoutForWidth (juce::jmax (0, content.getWidth() - viewport.getScrollBarThickness()));
+    layout.scaleCaption = { 10, y, layout.content.getWidth(), juce::jmin (band, 16) };
+    viewport.setBounds (10, y + band, layout.content.getWidth(), left - band);
+    scaleList.layoutForWidth (juce::jmax (0, layout.content.getWidth() - viewport.getScrollBarThickness()));
     viewport.setVisible (true);
     transposeToggle.setVisible (false);
 }
 
-juce::String KeyShiftPanel::summaryText() const
-{
-    if (! transposing())
-        return TRANS ("No shift - scale only");
-    if (statusText.isNotEmpty())
-        return statusText;
-    return RootKeyStrip::rootName (sourceRoot) + "  ->  +" + juce::String (wrapRoot (targetRoot - sourceRoot)) + " " + TRANS ("semitones");
-}
-
 void KeyShiftPanel::paint (juce::Graphics& g)
 {
+    const bool enabled = model.isEnabled();
     g.fillAll (juce::Colour (0xff242424));
     g.setColour (juce::Colour (0xff3a3a3a));
     g.drawRect (getLocalBounds(), 1);
     const juce::String tabNames[] = { TRANS ("Keys"), TRANS ("Scale") };
     for (int i = 0; i < 2; ++i)
-        quillo::ui::paintQuilloTab (g, tabs[(size_t) i], tabNames[i], page == i, hoverKind == 2 && hoverIndex == i && page != i);
+        quillo::ui::paintQuilloTab (g, layout.tabs[(size_t) i], tabNames[i], model.getPage() == i, hoverKind == 2 && hoverIndex == i && model.getPage() != i);
 
     {
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (content);
+    g.reduceClipRegion (layout.content);
     const auto caption = [&g] (const juce::String& text, juce::Rectangle<int> r)
     {
         g.setFont (uiFont (11.0f, juce::Font::bold));
         g.setColour (juce::Colour (0xff888888));
         g.drawText (text, r, juce::Justification::centredLeft, true);
     };
-    if (page == 0)
+    if (model.getPage() == 0)
     {
-        caption (TRANS ("SOURCE KEY"), sourceCaption);
-        caption (TRANS ("TARGET KEY"), targetCaption);
+        caption (TRANS ("SOURCE KEY"), layout.sourceCaption);
+        caption (TRANS ("TARGET KEY"), layout.targetCaption);
         const bool sourceLive = enabled && transposing();
-        RootKeyStrip::paint (g, sourceStrip, sourceRoot, sourceLive ? hoverSourceKey : -1, accent, ! sourceLive, 12.0f, true);
-        RootKeyStrip::paint (g, targetStrip, targetRoot, enabled ? hoverTargetKey : -1, accent, ! enabled, 12.0f, true);
-        if (! summaryLine.isEmpty())
+        RootKeyStrip::paint (g, layout.sourceStrip, model.getSourceRoot(), sourceLive ? hoverSourceKey : -1, accent, ! sourceLive, 12.0f, true);
+        RootKeyStrip::paint (g, layout.targetStrip, model.getTargetRoot(), enabled ? hoverTargetKey : -1, accent, ! enabled, 12.0f, true);
+        if (! layout.summaryLine.isEmpty())
         {
             g.setFont (uiFont (11.0f));
             g.setColour (juce::Colour (0xff888888));
-            g.drawText (summaryText(), summaryLine, juce::Justification::centredLeft, true);
+            g.drawText (summaryText(), layout.summaryLine, juce::Justification::centredLeft, true);
         }
     }
     else
     {
-        caption (TRANS ("Foreign notes").toUpperCase(), foreignCaption);
-        const int selected = transposeScaleMode == "constrain" ? 2 : (transposeScaleMode == "filter" ? 1 : 0);
+        caption (TRANS ("Foreign notes").toUpperCase(), layout.foreignCaption);
+        const int selected = model.selectedPolicy();
         for (int i = 0; i < 3; ++i)
         {
-            const auto r = segments[(size_t) i];
+            const auto r = layout.segments[(size_t) i];
             const bool isSelected = i == selected;
             const bool hovered = hoverKind == 1 && hoverIndex == i && enabled;
             auto top = juce::Colour (isSelected ? 0xffffa12e : (hovered ? 0xff333333 : 0xff2c2c2c));
@@ -473,19 +419,19 @@ void KeyShiftPanel::paint (juce::Graphics& g)
         }
         g.setColour (juce::Colour (0xff3a3a3a));
         for (int i = 1; i < 3; ++i)
-            g.fillRect (segments[(size_t) i].getX(), segments[(size_t) i].getY(), 1, segments[(size_t) i].getHeight());
-        const auto rowBounds = segments[0].getUnion (segments[2]).toFloat();
+            g.fillRect (layout.segments[(size_t) i].getX(), layout.segments[(size_t) i].getY(), 1, layout.segments[(size_t) i].getHeight());
+        const auto rowBounds = layout.segments[0].getUnion (layout.segments[2]).toFloat();
         g.drawRoundedRectangle (rowBounds, 4.0f, 1.0f);
-        caption (TRANS ("Scale").toUpperCase(), scaleCaption);
+        caption (TRANS ("Scale").toUpperCase(), layout.scaleCaption);
     }
     }
 
-    if (page == 0 && neededHeight > content.getHeight() && ! content.isEmpty())
+    if (model.getPage() == 0 && neededHeight > layout.content.getHeight() && ! layout.content.isEmpty())
     {
-        const float ch = (float) content.getHeight();
+        const float ch = (float) layout.content.getHeight();
         const float thumb = juce::jmax (20.0f, ch * ch / (float) neededHeight);
-        const float y = (float) content.getY() + ((float) scrollOffset / (float) (neededHeight - content.getHeight())) * (ch - thumb);
+        const float y = (float) layout.content.getY() + ((float) scrollOffset / (float) (neededHeight - layout.content.getHeight())) * (ch - thumb);
         g.setColour (juce::Colour (0xff6d6d6d));
-        g.fillRoundedRectangle ((float) content.getRight() - 4.0f, y, 4.0f, thumb, 2.0f);
+        g.fillRoundedRectangle ((float) layout.content.getRight() - 4.0f, y, 4.0f, thumb, 2.0f);
     }
 }

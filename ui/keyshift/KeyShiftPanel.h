@@ -2,6 +2,7 @@
 
 #include "library/db/QuilloDatabase.h"
 #include "ui/session/ToolSettingsPort.h"
+#include "ui/keyshift/KeyShiftPanelModel.h"
 #include "ui/keyshift/KeyShiftScaleList.h"
 #include "ui/keyshift/RootKeyStrip.h"
 #include "ui/toolkit/HelpCardOverlay.h"
@@ -15,8 +16,9 @@
 
 // The Key Shift tool: a working copy of the processor's key-shift settings on a
 // "Keys" page (source and target strips) and a "Scale" page (foreign-note policy
-// and scale list), committed whole after every edit. Message thread only; the
-// settings are copied whole and the target root is written alone.
+// and scale list), committed whole after every edit. The copy lives in
+// KeyShiftPanelModel; the panel draws it and forwards input. Message thread only;
+// the settings are copied whole and the target root is written alone.
 class KeyShiftPanel : public juce::Component, public juce::TooltipClient
 {
 public:
@@ -44,29 +46,38 @@ public:
     juce::String getTooltip() override;
 
     // "C  ->  +9 semitones", or the status or scale-only text.
-    juce::String summaryText() const;
+    juce::String summaryText() const { return model.summaryText(); }
+
+    const KeyShiftPanelModel& getModel() const noexcept { return model; }
 
     std::function<void()> onChanged;
     std::function<void (bool)> onEnabledChanged;
 
-    quillo::ui::ToolSettingsPort& toolSettings;
+    // Where the pages' parts sit now, in the panel's coordinates.
+    struct Layout
+    {
+        std::array<juce::Rectangle<int>, 2> tabs;
+        juce::Rectangle<int> content, sourceCaption, targetCaption, summaryLine, foreignCaption, scaleCaption;
+        std::array<juce::Rectangle<int>, 3> segments;
+        RootKeyStrip::Layout sourceStrip, targetStrip;
+    };
+    const Layout& getLayout() const noexcept { return layout; }
+    // The keys page's scroll position and the height it needs unscrolled.
+    int getScrollOffset() const noexcept { return scrollOffset; }
+    int getNeededHeight() const noexcept { return neededHeight; }
 
-    bool enabled = false;
-    juce::String algorithm { "quantize" };
-    int targetRoot = 0;
-    int sourceRoot = 0;
-    juce::String scaleType { "major" };
-    juce::String foreignNotesMode { "constrain" };
-    juce::String transposeScaleMode { "keep" };
-    bool sourceRootKnown = true;
-    bool targetRootChosen = false;
-    QuilloDatabase::FileRecord fileRecord;
-    juce::String statusText;
-    int page = 0;
+    const quillo::ui::PillToggle& getEnableToggle() const noexcept { return enableToggle; }
+    const quillo::ui::PillToggle& getTransposeToggle() const noexcept { return transposeToggle; }
+    const KeyShiftScaleList& getScaleList() const noexcept { return scaleList; }
+
+private:
+    quillo::ui::ToolSettingsPort& toolSettings;
+    KeyShiftPanelModel model;
+    uint32_t seenChangeCounter = 0;
+    Layout layout;
     int scrollOffset = 0;
     int neededHeight = 0;
     int hoverKind = 0, hoverIndex = -1, hoverSourceKey = -1, hoverTargetKey = -1;
-    uint32_t seenChangeCounter = 0;
 
     quillo::ui::StyledButton helpButton { "?", quillo::ui::StyledButton::Quiet };
     quillo::ui::HelpCardOverlay helpOverlay;
@@ -75,13 +86,7 @@ public:
     KeyShiftScaleList scaleList;
     juce::Viewport viewport;
 
-    std::array<juce::Rectangle<int>, 2> tabs;
-    juce::Rectangle<int> content, sourceCaption, targetCaption, summaryLine, foreignCaption, scaleCaption;
-    std::array<juce::Rectangle<int>, 3> segments;
-    RootKeyStrip::Layout sourceStrip, targetStrip;
-
-private:
-    bool transposing() const { return algorithm == "transpose"; }
+    bool transposing() const { return model.isTransposing(); }
     int scrollRange() const;
     void resetHover();
     void layoutKeysPage();

@@ -137,7 +137,7 @@ protected:
         r.tempo = 120;
         panel->setActiveTab (true);
         panel->setFile (r);
-        quillo::test::pumpMessagesUntil ([&] { return ! panel->analysisPending; }, std::chrono::seconds (60));
+        quillo::test::pumpMessagesUntil ([&] { return ! panel->getModel().isPending(); }, std::chrono::seconds (60));
         panel->repaint();
         TestWindow::pump();
     }
@@ -162,25 +162,25 @@ protected:
 
 TEST_F (AnalysisExportWindow, AClickCopiesAndAnAltClickWritesTheFile)
 {
-    ASSERT_TRUE (panel->analysisValid);
-    ASSERT_FALSE (panel->copyButtonArea.isEmpty());
-    window->click (panel->copyButtonArea.getCentre());
-    EXPECT_TRUE (panel->showCopied);
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), analysisExportText (panel->fileRecord, panel->report));
-    quillo::test::pumpMessagesUntil ([&] { return ! panel->showCopied; }, std::chrono::seconds (60));
-    EXPECT_FALSE (panel->showCopied) << "Copied goes after 1200 ms";
+    ASSERT_TRUE (panel->getModel().isValid());
+    ASSERT_FALSE (panel->getCopyButtonArea().isEmpty());
+    window->click (panel->getCopyButtonArea().getCentre());
+    EXPECT_TRUE (panel->getModel().showsCopied());
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), analysisExportText (panel->getModel().getFile(), panel->getModel().getReport()));
+    quillo::test::pumpMessagesUntil ([&] { return ! panel->getModel().showsCopied(); }, std::chrono::seconds (60));
+    EXPECT_FALSE (panel->getModel().showsCopied()) << "Copied goes after 1200 ms";
 
     const auto downloads = quillo::test::TestHome::folder().getChildFile ("Downloads");
     ASSERT_TRUE (downloads.createDirectory());
     panel->clock = [] { return juce::Time (2026, 0, 2, 3, 4, 5, 0, true); };
-    panel->mouseDown (quillo::test::mouseEventAt (*panel, panel->copyButtonArea.getCentre().toFloat(),
+    panel->mouseDown (quillo::test::mouseEventAt (*panel, panel->getCopyButtonArea().getCentre().toFloat(),
                                                   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier)));
-    EXPECT_FALSE (panel->showCopied);
+    EXPECT_FALSE (panel->getModel().showsCopied());
     const auto written = downloads.getChildFile ("Quillo_Analysis_tune_2026-01-02.txt");
     ASSERT_TRUE (written.existsAsFile());
     juce::MemoryBlock bytes;
     ASSERT_TRUE (written.loadFileAsData (bytes));
-    EXPECT_EQ (bytes.toString(), analysisExportText (panel->fileRecord, panel->report)) << "UTF-8, no byte-order mark, CR LF";
+    EXPECT_EQ (bytes.toString(), analysisExportText (panel->getModel().getFile(), panel->getModel().getReport())) << "UTF-8, no byte-order mark, CR LF";
     ASSERT_EQ (opened.size(), 1);
     EXPECT_EQ (opened[0], downloads.getFullPathName());
 }

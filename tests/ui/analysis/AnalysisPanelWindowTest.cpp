@@ -90,13 +90,13 @@ protected:
     // Holds the panel's only worker until release is signalled.
     void holdPool()
     {
-        panel->analysisPool.addJob ([this] { release.wait (10000); });
+        panel->getAnalysisLane().addJob ([this] { release.wait (10000); });
     }
 
     bool waitForResult()
     {
-        quillo::test::pumpMessagesUntil ([&] { return ! panel->analysisPending; }, std::chrono::seconds (60));
-        return ! panel->analysisPending;
+        quillo::test::pumpMessagesUntil ([&] { return ! panel->getModel().isPending(); }, std::chrono::seconds (60));
+        return ! panel->getModel().isPending();
     }
 
     QuilloSettings settings;
@@ -115,42 +115,42 @@ TEST_F (AnalysisPanelWindow, AResultForAnEarlierFileIsDropped)
     holdPool();
     panel->setFile (recordFor (fileA, 1));
     panel->setFile (recordFor (fileB, 2));
-    EXPECT_TRUE (panel->analysisPending);
+    EXPECT_TRUE (panel->getModel().isPending());
     release.signal();
     ASSERT_TRUE (waitForResult());
     TestWindow::pump();
-    EXPECT_TRUE (panel->analysisValid);
-    EXPECT_EQ (panel->report.totalNotes, 20);
-    EXPECT_EQ (panel->fileRecord.id, 2);
+    EXPECT_TRUE (panel->getModel().isValid());
+    EXPECT_EQ (panel->getModel().getReport().totalNotes, 20);
+    EXPECT_EQ (panel->getModel().getFile().id, 2);
 }
 
 TEST_F (AnalysisPanelWindow, AnInactivePanelRequestsNothingAndCatchesUpOnActivation)
 {
     panel->setFile (recordFor (fileA, 1));
-    EXPECT_FALSE (panel->analysisPending);
-    EXPECT_TRUE (panel->requestKey.isEmpty());
+    EXPECT_FALSE (panel->getModel().isPending());
+    EXPECT_TRUE (panel->getModel().getRequestKey().isEmpty());
     panel->setActiveTab (true);
-    EXPECT_TRUE (panel->analysisPending);
+    EXPECT_TRUE (panel->getModel().isPending());
     ASSERT_TRUE (waitForResult());
-    EXPECT_EQ (panel->report.totalNotes, 12);
+    EXPECT_EQ (panel->getModel().getReport().totalNotes, 12);
 
     // The same unchanged file keeps its result and takes the new record.
     auto again = recordFor (fileA, 1);
     again.key = "D Minor";
     panel->setFile (again);
-    EXPECT_FALSE (panel->analysisPending);
-    EXPECT_TRUE (panel->analysisValid);
-    EXPECT_EQ (panel->fileRecord.key, "D Minor");
+    EXPECT_FALSE (panel->getModel().isPending());
+    EXPECT_TRUE (panel->getModel().isValid());
+    EXPECT_EQ (panel->getModel().getFile().key, "D Minor");
 
     // A, leave the tab, B then A, return: A is analysed again.
     panel->setActiveTab (false);
     panel->setFile (recordFor (fileB, 2));
     panel->setFile (recordFor (fileA, 1));
-    EXPECT_FALSE (panel->analysisPending);
+    EXPECT_FALSE (panel->getModel().isPending());
     panel->setActiveTab (true);
-    EXPECT_TRUE (panel->analysisPending);
+    EXPECT_TRUE (panel->getModel().isPending());
     ASSERT_TRUE (waitForResult());
-    EXPECT_EQ (panel->report.totalNotes, 12);
+    EXPECT_EQ (panel->getModel().getReport().totalNotes, 12);
 }
 
 TEST_F (AnalysisPanelWindow, AnUnreadableFileIsAttemptedButNotValid)
@@ -160,11 +160,11 @@ TEST_F (AnalysisPanelWindow, AnUnreadableFileIsAttemptedButNotValid)
     panel->setActiveTab (true);
     panel->setFile (recordFor (broken, 3));
     ASSERT_TRUE (waitForResult());
-    EXPECT_TRUE (panel->analysisAttempted);
-    EXPECT_FALSE (panel->analysisValid);
-    ASSERT_EQ (panel->thumbnail.gutter.buttons.size(), 3u);
-    EXPECT_TRUE (panel->thumbnail.gutter.buttons[0].enabled);
-    EXPECT_FALSE (panel->thumbnail.gutter.buttons[1].enabled);
+    EXPECT_TRUE (panel->getModel().isAttempted());
+    EXPECT_FALSE (panel->getModel().isValid());
+    ASSERT_EQ (panel->getThumbnail().gutter.buttons.size(), 3u);
+    EXPECT_TRUE (panel->getThumbnail().gutter.buttons[0].enabled);
+    EXPECT_FALSE (panel->getThumbnail().gutter.buttons[1].enabled);
 }
 
 TEST_F (AnalysisPanelWindow, AResultAfterThePanelIsGoneTouchesNothing)
@@ -209,23 +209,23 @@ TEST_F (AnalysisPanelWindow, TheGrooveSubTabDrawsTheFilesGrooveProfile)
     const auto file = writeNotes ("groove.mid", 32);
     panel->setActiveTab (true);
     panel->setFile (recordFor (file, 4));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->analysisPending; }, std::chrono::milliseconds (20000)));
-    ASSERT_TRUE (panel->report.hasGroove);
-    EXPECT_FALSE (panel->grooveStrip.isVisible()) << "the Overview shows no strip";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().isPending(); }, std::chrono::milliseconds (20000)));
+    ASSERT_TRUE (panel->getModel().getReport().hasGroove);
+    EXPECT_FALSE (panel->getGrooveStrip().isVisible()) << "the Overview shows no strip";
 
-    window->click (panel->tabAreas[1].getCentre());
-    ASSERT_EQ (panel->activeSubtab, 1);
-    EXPECT_TRUE (panel->grooveStrip.isVisible());
-    EXPECT_EQ (panel->grooveStrip.getBounds(), panel->grooveStripArea);
-    EXPECT_EQ (panel->grooveStrip.timingPercent, 100);
-    EXPECT_EQ (panel->grooveStrip.velocityPercent, 100);
+    window->click (panel->getTabAreas()[1].getCentre());
+    ASSERT_EQ (panel->getModel().getSubtab(), 1);
+    EXPECT_TRUE (panel->getGrooveStrip().isVisible());
+    EXPECT_EQ (panel->getGrooveStrip().getBounds(), panel->getGrooveStripArea());
+    EXPECT_EQ (panel->getGrooveStrip().timingPercent, 100);
+    EXPECT_EQ (panel->getGrooveStrip().velocityPercent, 100);
     TestWindow::pump();
     const auto image = window->snapshot();
-    EXPECT_EQ (image.getPixelAt (panel->grooveStripArea.getX() + 2, panel->grooveStripArea.getCentreY()), juce::Colour (0xff141416));
-    EXPECT_GT (stepBarPixels (image, panel->grooveStripArea), 100) << "the steps are drawn";
+    EXPECT_EQ (image.getPixelAt (panel->getGrooveStripArea().getX() + 2, panel->getGrooveStripArea().getCentreY()), juce::Colour (0xff141416));
+    EXPECT_GT (stepBarPixels (image, panel->getGrooveStripArea()), 100) << "the steps are drawn";
 
-    window->click (panel->tabAreas[0].getCentre());
-    EXPECT_FALSE (panel->grooveStrip.isVisible());
+    window->click (panel->getTabAreas()[0].getCentre());
+    EXPECT_FALSE (panel->getGrooveStrip().isVisible());
 }
 
 TEST_F (AnalysisPanelWindow, AThreeFourFileDrawsABarLineEveryThreeBeats)
@@ -240,12 +240,12 @@ TEST_F (AnalysisPanelWindow, AThreeFourFileDrawsABarLineEveryThreeBeats)
     panel->setFile (recordFor (file, 5));
     ASSERT_TRUE (waitForResult());
     TestWindow::pump();
-    ASSERT_TRUE (panel->chordSegments.empty()) << "no chord bands over the bar lines";
+    ASSERT_TRUE (panel->getModel().getChordSegments().empty()) << "no chord bands over the bar lines";
 
     // The thumbnail's note area (right of its keyboard, left of its gutter) spans the
     // file's 12 beats; a bar line is a column lighter than the tile beside it.
     const auto image = window->snapshot();
-    const auto thumb = panel->thumbnail.getBounds();
+    const auto thumb = panel->getThumbnail().getBounds();
     const int noteX = thumb.getX() + 26, noteW = thumb.getWidth() - 40 - 28, y = thumb.getY() + 20;
     const auto lineAt = [&] (double beat)
     {

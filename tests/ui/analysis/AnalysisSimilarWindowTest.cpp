@@ -108,8 +108,8 @@ protected:
 
     bool waitForSimilar()
     {
-        quillo::test::pumpMessagesUntil ([&] { return panel->similarLoaded; }, std::chrono::seconds (60));
-        return panel->similarLoaded;
+        quillo::test::pumpMessagesUntil ([&] { return panel->getModel().isSimilarLoaded(); }, std::chrono::seconds (60));
+        return panel->getModel().isSimilarLoaded();
     }
 
     QuilloDatabase::FileRecord record() const
@@ -137,35 +137,35 @@ TEST_F (AnalysisSimilarWindow, TheSubTabSearchesOnceAndKeepsItsRows)
 {
     panel->setActiveTab (true);
     panel->setFile (record());
-    EXPECT_FALSE (panel->similarLoading) << "only the Similar files sub-tab searches";
-    window->click (panel->tabAreas[2].getCentre());
-    EXPECT_EQ (panel->activeSubtab, 2);
+    EXPECT_FALSE (panel->getModel().isSimilarLoading()) << "only the Similar files sub-tab searches";
+    window->click (panel->getTabAreas()[2].getCentre());
+    EXPECT_EQ (panel->getModel().getSubtab(), 2);
     EXPECT_EQ ((int) settings.getValue ("analysisSubtab", 0), 2);
     ASSERT_TRUE (waitForSimilar());
-    ASSERT_EQ (panel->duplicateRecords.size(), 2u);
-    EXPECT_EQ (panel->duplicateRecords[0].id, copies[0]);
-    ASSERT_EQ (panel->similarRows.size(), panel->duplicateRecords.size() + panel->similarRecords.size());
-    EXPECT_TRUE (panel->similarRows[0]->isDuplicate);
-    EXPECT_TRUE (panel->similarRows[0]->finderButton.isVisible());
-    EXPECT_EQ (panel->similarRows[0]->finderButton.getButtonText(), "File Manager") << "the file manager as this desktop names it";
-    const int needed = 86 + 45 * (int) panel->similarRows.size();
-    EXPECT_EQ (panel->similarContent->getHeight(), juce::jmax (needed, panel->similarViewport->getMaximumVisibleHeight()));
+    ASSERT_EQ (panel->getModel().getDuplicates().size(), 2u);
+    EXPECT_EQ (panel->getModel().getDuplicates()[0].id, copies[0]);
+    ASSERT_EQ (panel->getSimilarRows().size(), panel->getModel().getDuplicates().size() + panel->getModel().getSimilar().size());
+    EXPECT_TRUE (panel->getSimilarRows()[0]->isDuplicate);
+    EXPECT_TRUE (panel->getSimilarRows()[0]->finderButton.isVisible());
+    EXPECT_EQ (panel->getSimilarRows()[0]->finderButton.getButtonText(), "File Manager") << "the file manager as this desktop names it";
+    const int needed = 86 + 45 * (int) panel->getSimilarRows().size();
+    EXPECT_EQ (panel->getSimilarContent().getHeight(), juce::jmax (needed, panel->getSimilarViewport().getMaximumVisibleHeight()));
 
     // Away and back with nothing changed: the same rows, no search.
-    const int generation = panel->similarGeneration;
-    auto* firstRow = panel->similarRows[0].get();
-    window->click (panel->tabAreas[0].getCentre());
-    window->click (panel->tabAreas[2].getCentre());
-    EXPECT_EQ (panel->similarGeneration, generation);
-    EXPECT_EQ (panel->similarRows[0].get(), firstRow);
+    const int generation = panel->getModel().getSimilarGeneration();
+    auto* firstRow = panel->getSimilarRows()[0].get();
+    window->click (panel->getTabAreas()[0].getCentre());
+    window->click (panel->getTabAreas()[2].getCentre());
+    EXPECT_EQ (panel->getModel().getSimilarGeneration(), generation);
+    EXPECT_EQ (panel->getSimilarRows()[0].get(), firstRow);
 
     // Another mode chip searches again and is kept in the settings.
-    const auto chip = panel->similarChipBounds[1];
+    const auto chip = panel->getSimilarChipBounds()[1];
     ASSERT_FALSE (chip.isEmpty());
-    window->click (panel->similarViewport->getBounds().getPosition() + chip.getCentre());
-    EXPECT_EQ (panel->similarityMode, 1);
+    window->click (panel->getSimilarViewport().getBounds().getPosition() + chip.getCentre());
+    EXPECT_EQ (panel->getModel().getSimilarityMode(), 1);
     EXPECT_EQ ((int) settings.getValue ("analysisSimilarityMode", 0), 1);
-    EXPECT_GT (panel->similarGeneration, generation);
+    EXPECT_GT (panel->getModel().getSimilarGeneration(), generation);
     ASSERT_TRUE (waitForSimilar());
 }
 
@@ -178,8 +178,8 @@ TEST_F (AnalysisSimilarWindow, AStoredSubTabOrModeNoIntHoldsIsTheFirst)
         settings.setValue ("analysisSubtab", stored);
         settings.setValue ("analysisSimilarityMode", stored);
         panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
-        EXPECT_EQ (panel->activeSubtab, 0) << stored.toString();
-        EXPECT_EQ (panel->similarityMode, 0) << stored.toString();
+        EXPECT_EQ (panel->getModel().getSubtab(), 0) << stored.toString();
+        EXPECT_EQ (panel->getModel().getSimilarityMode(), 0) << stored.toString();
     }
 }
 
@@ -209,15 +209,15 @@ TEST_F (AnalysisSimilarWindow, AResultAfterAFileChangeIsDropped)
 {
     panel->setActiveTab (true);
     panel->setFile (record());
-    panel->similarPool.addJob ([] { juce::Thread::sleep (200); });
-    window->click (panel->tabAreas[2].getCentre());
-    EXPECT_TRUE (panel->similarLoading);
+    panel->getSimilarLane().addJob ([] { juce::Thread::sleep (200); });
+    window->click (panel->getTabAreas()[2].getCentre());
+    EXPECT_TRUE (panel->getModel().isSimilarLoading());
     panel->setFile ({});
-    EXPECT_FALSE (panel->similarLoading);
+    EXPECT_FALSE (panel->getModel().isSimilarLoading());
     // The search's result, posted when its job ends, is handled before the checks.
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return panel->similarPool.getNumJobs() == 0; }, std::chrono::seconds (20)));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return panel->getSimilarLane().getNumJobs() == 0; }, std::chrono::seconds (20)));
     TestWindow::pump();
-    EXPECT_FALSE (panel->similarLoaded);
-    EXPECT_TRUE (panel->similarRows.empty());
+    EXPECT_FALSE (panel->getModel().isSimilarLoaded());
+    EXPECT_TRUE (panel->getSimilarRows().empty());
 }
 } // namespace

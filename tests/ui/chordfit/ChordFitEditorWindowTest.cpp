@@ -82,7 +82,7 @@ TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheProc
     const int before = editor->getLibraryAudition().getTransformChangeCounter();
     editor->getWindowCommands().perform (quillo::ui::command::SetChordFitEnabled { true });
     EXPECT_TRUE (config().enabled);
-    EXPECT_TRUE (panel->enabled);
+    EXPECT_TRUE (panel->getModel().isEnabled());
     EXPECT_EQ (editor->getLibraryAudition().getTransformChangeCounter(), before + 1);
     editor->getWindowCommands().perform (quillo::ui::command::SetChordFitEnabled { false });
     EXPECT_FALSE (config().enabled);
@@ -119,7 +119,7 @@ TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTh
 {
     using namespace std::chrono_literals;
     auto& panel = panelWithReference (false);
-    auto& thumb = panel.referenceThumb;
+    auto& thumb = panel.getReferenceThumb();
     ASSERT_GT (thumb.gutter.getX(), 100);
     const auto rest = thumb.createComponentSnapshot (thumb.getLocalBounds());
 
@@ -141,10 +141,10 @@ TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTh
     // Stopped elsewhere (the header's Stop All): the panel notices the end.
     processor->stopAudition();
     render (2);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! panel.referencePlaying; }, quillo::test::failureDeadline));
-    EXPECT_FALSE (panel.auditionSeenPlaying);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! panel.getModel().isReferencePlaying(); }, quillo::test::failureDeadline));
+    EXPECT_FALSE (panel.getModel().hasSeenAuditionPlaying());
     EXPECT_EQ (thumb.playheadFraction, -1.0f);
-    EXPECT_DOUBLE_EQ (thumb.playbackAxisBeats, std::max (0.0, panel.referenceAxisBeats));
+    EXPECT_DOUBLE_EQ (thumb.playbackAxisBeats, std::max (0.0, panel.getModel().getReferenceAxisBeats()));
     EXPECT_EQ (drawnColumn (thumb, rest), -1) << "the picture is back at rest";
 }
 
@@ -161,7 +161,7 @@ TEST_F (ChordFitEditorWindow, WithDawSyncTheReferenceStartsOnTheNextBar)
     EXPECT_TRUE (state.launchArmed) << "waits for the bar";
     EXPECT_DOUBLE_EQ (state.progress, 0.0);
     panel.updatePlayhead();
-    EXPECT_TRUE (panel.referencePlaying) << "a waiting audition is not an ended one";
+    EXPECT_TRUE (panel.getModel().isReferencePlaying()) << "a waiting audition is not an ended one";
 
     while (head.ppqPosition < 3.9)
         render (1);
@@ -181,11 +181,11 @@ TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
     const auto reference = triads ("last.mid");
     QuilloSettings().setBrowseChordFitRecentRefs ({ reference.getFullPathName() });
     auto* panel = editor->getToolDrawer().chordFit();
-    panel->recentRefs = QuilloSettings().getBrowseChordFitRecentRefs();
+    panel->getModel().setRecentRefs (QuilloSettings().getBrowseChordFitRecentRefs());
     editor->getToolDrawer().getTabs().onSelect (1);
     EXPECT_TRUE (config().referenceFile.isEmpty());
     editor->getToolDrawer().getTabs().onSelect (4);
     EXPECT_EQ (config().referenceFile, reference.getFullPathName());
-    EXPECT_TRUE (panel->autoRestoreDone);
+    EXPECT_TRUE (panel->getModel().isAutoRestoreDone());
 }
 } // namespace

@@ -112,16 +112,16 @@ TEST_F (ChordFitPanelWindow, RecentReferencesKeepFiveDistinctPathsMostRecentFirs
     panel->loadReference (a, true);
     panel->loadReference (b, true);
     panel->loadReference (a, true);
-    EXPECT_EQ (panel->recentRefs, juce::StringArray (juce::Array<juce::String> { a, b }));
+    EXPECT_EQ (panel->getModel().getRecentRefs(), juce::StringArray (juce::Array<juce::String> { a, b }));
     panel->loadReference (upperA, true);
-    EXPECT_EQ (panel->recentRefs, juce::StringArray (juce::Array<juce::String> { upperA, a, b }));
-    EXPECT_TRUE (panel->recentToggle.isVisible());
+    EXPECT_EQ (panel->getModel().getRecentRefs(), juce::StringArray (juce::Array<juce::String> { upperA, a, b }));
+    EXPECT_TRUE (panel->getRecentToggle().isVisible());
 
     for (const auto* name : { "c.mid", "d.mid", "e.mid" })
         panel->loadReference (triads (name).getFullPathName(), true);
-    ASSERT_EQ (panel->recentRefs.size(), 5);
-    EXPECT_EQ (panel->recentRefs[4], a) << "the sixth drops the oldest";
-    EXPECT_EQ (QuilloSettings (folder.getChildFile ("data")).getBrowseChordFitRecentRefs(), panel->recentRefs);
+    ASSERT_EQ (panel->getModel().getRecentRefs().size(), 5);
+    EXPECT_EQ (panel->getModel().getRecentRefs()[4], a) << "the sixth drops the oldest";
+    EXPECT_EQ (QuilloSettings (folder.getChildFile ("data")).getBrowseChordFitRecentRefs(), panel->getModel().getRecentRefs());
 
     const auto stored = config();
     EXPECT_EQ (stored.referenceFile, folder.getChildFile ("e.mid").getFullPathName());
@@ -152,7 +152,7 @@ TEST_F (ChordFitPanelWindow, AChordlessOrMissingReferenceChangesNothing)
     EXPECT_TRUE (dialogShown());
     EXPECT_EQ (config().referenceFile, before.referenceFile);
     EXPECT_EQ (config().referenceData, before.referenceData);
-    EXPECT_EQ (panel->recentRefs, juce::StringArray (juce::Array<juce::String> { good }));
+    EXPECT_EQ (panel->getModel().getRecentRefs(), juce::StringArray (juce::Array<juce::String> { good }));
     EXPECT_EQ (folder.getChildFile ("data/settings.json").loadFileAsString(), settingsBefore);
 }
 
@@ -168,7 +168,7 @@ TEST_F (ChordFitPanelWindow, TheFirstActivationRestoresSilently)
 
     const auto good = triads ("good.mid");
     settings->setBrowseChordFitRecentRefs ({ good.getFullPathName() });
-    panel->recentRefs = settings->getBrowseChordFitRecentRefs();
+    panel->getModel().setRecentRefs (settings->getBrowseChordFitRecentRefs());
     panel->restoreOnFirstActivation();
     EXPECT_TRUE (config().referenceFile.isEmpty()) << "only the first activation restores";
 
@@ -209,7 +209,7 @@ TEST_F (ChordFitPanelWindow, DropDescriptionsPreferAValidIdThenThePath)
     };
     for (const auto& c : cases)
     {
-        panel->referencePath = {};
+        panel->getModel().setReference ({}, panel->getModel().getReferenceData());
         panel->commit();
         panel->loadReferenceFromDropDescription (c.description);
         EXPECT_EQ (config().referenceFile, c.expected) << c.what;
@@ -230,12 +230,12 @@ TEST_F (ChordFitPanelWindow, ACardClickWhileOffSwitchesOnOnceAndCommitsTheMode)
     int changes = 0;
     panel->onChanged = [&] { ++changes; };
 
-    const auto offPixel = window->colourAt (panel->scaleCard.getCentre().translated (0, 18));
-    window->click (panel->scaleCard.getCentre());
+    const auto offPixel = window->colourAt (panel->modeCardArea (1).getCentre().translated (0, 18));
+    window->click (panel->modeCardArea (1).getCentre());
     EXPECT_TRUE (config().enabled);
     EXPECT_EQ (config().mappingMode, "scale");
-    window->click (panel->rootCard.getCentre());
-    window->click (panel->rootCard.getCentre());
+    window->click (panel->modeCardArea (2).getCentre());
+    window->click (panel->modeCardArea (2).getCentre());
     EXPECT_EQ (config().mappingMode, "root");
     EXPECT_EQ (changes, 3);
 
@@ -251,9 +251,9 @@ TEST_F (ChordFitPanelWindow, ACardClickWhileOffSwitchesOnOnceAndCommitsTheMode)
 
     // The veil is gone once on; the selected card shows the orange outline.
     TestWindow::pump();
-    EXPECT_EQ (window->colourAt (panel->scaleCard.getCentre().translated (0, 18)), juce::Colour (0xff141414));
+    EXPECT_EQ (window->colourAt (panel->modeCardArea (1).getCentre().translated (0, 18)), juce::Colour (0xff141414));
     EXPECT_NE (offPixel, juce::Colour (0xff141414)) << "the veil covers the cards while off";
-    const auto root = panel->rootCard;
+    const auto root = panel->modeCardArea (2);
     EXPECT_EQ (window->colourAt ({ root.getCentreX(), root.getY() }), juce::Colour (0xffff8c00));
 }
 
@@ -261,10 +261,10 @@ TEST_F (ChordFitPanelWindow, EachModeCardShowsItsIcon)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
-    window->click (panel->nearestCard.getCentre()); // on: no veil over the cards
+    window->click (panel->modeCardArea (0).getCentre()); // on: no veil over the cards
     TestWindow::pump();
-    const juce::Image* icons[] = { &panel->nearestIcon, &panel->scaleIcon, &panel->rootIcon };
-    const juce::Rectangle<int> cards[] = { panel->nearestCard, panel->scaleCard, panel->rootCard };
+    const juce::Image* icons[] = { &panel->modeCardIcon (0), &panel->modeCardIcon (1), &panel->modeCardIcon (2) };
+    const juce::Rectangle<int> cards[] = { panel->modeCardArea (0), panel->modeCardArea (1), panel->modeCardArea (2) };
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_TRUE (icons[i]->isValid()) << i;
@@ -285,39 +285,39 @@ TEST_F (ChordFitPanelWindow, LayoutKeepsCardsFortyFourHighAndHidesTheRecentToggl
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open (400, 200);
-    EXPECT_EQ (panel->nearestCard, juce::Rectangle<int> (10, 190, 121, 44));
-    EXPECT_EQ (panel->scaleCard, juce::Rectangle<int> (139, 190, 121, 44));
-    EXPECT_EQ (panel->rootCard, juce::Rectangle<int> (268, 190, 122, 44));
+    EXPECT_EQ (panel->modeCardArea (0), juce::Rectangle<int> (10, 190, 121, 44));
+    EXPECT_EQ (panel->modeCardArea (1), juce::Rectangle<int> (139, 190, 121, 44));
+    EXPECT_EQ (panel->modeCardArea (2), juce::Rectangle<int> (268, 190, 122, 44));
 
     panel->setSize (400, 620);
     // The drop hint shows whole on a second line of its 190 px: its row is 22 px, not 16.
-    EXPECT_EQ (panel->nearestCard.getY(), 279);
-    EXPECT_EQ (panel->dropHintLabel.getHeight(), 22);
+    EXPECT_EQ (panel->modeCardArea (0).getY(), 279);
+    EXPECT_EQ (panel->getDropHintLabel().getHeight(), 22);
     panel->setSize (80, 620);
-    EXPECT_EQ (panel->recentToggle.getWidth(), 0) << "content width 60 leaves the toggle nothing";
-    EXPECT_EQ (panel->nearestCard.getHeight(), 44);
+    EXPECT_EQ (panel->getRecentToggle().getWidth(), 0) << "content width 60 leaves the toggle nothing";
+    EXPECT_EQ (panel->modeCardArea (0).getHeight(), 44);
 }
 
 TEST_F (ChordFitPanelWindow, UseSelectedFollowsTheInspectedFile)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
-    EXPECT_FALSE (panel->useSelectedButton.isEnabled());
-    EXPECT_EQ (panel->useSelectedButton.getButtonText(), "Use selected");
+    EXPECT_FALSE (panel->getUseSelectedButton().isEnabled());
+    EXPECT_EQ (panel->getUseSelectedButton().getButtonText(), "Use selected");
 
     QuilloDatabase::FileRecord record;
     record.found = true;
     record.id = 17;
     record.filePath = triads ("picked.mid").getFullPathName();
     panel->setFile (record);
-    EXPECT_TRUE (panel->useSelectedButton.isEnabled());
-    EXPECT_EQ (panel->useSelectedButton.getButtonText(), "Use selected 'picked.mid'");
-    window->click (panel->useSelectedButton.getBounds().getCentre());
+    EXPECT_TRUE (panel->getUseSelectedButton().isEnabled());
+    EXPECT_EQ (panel->getUseSelectedButton().getButtonText(), "Use selected 'picked.mid'");
+    window->click (panel->getUseSelectedButton().getBounds().getCentre());
     EXPECT_EQ (config().referenceFile, record.filePath);
 
     panel->setFile ({});
-    EXPECT_FALSE (panel->useSelectedButton.isEnabled());
-    EXPECT_EQ (panel->useSelectedButton.getButtonText(), "Use selected");
+    EXPECT_FALSE (panel->getUseSelectedButton().isEnabled());
+    EXPECT_EQ (panel->getUseSelectedButton().getButtonText(), "Use selected");
 }
 
 TEST_F (ChordFitPanelWindow, ADeletedRecentRowDoesNothingAndCloses)
@@ -330,11 +330,11 @@ TEST_F (ChordFitPanelWindow, ADeletedRecentRowDoesNothingAndCloses)
     panel->loadReference (second.getFullPathName(), true);
     ASSERT_TRUE (first.deleteFile());
 
-    window->click (panel->recentToggle.getBounds().getCentre());
-    ASSERT_TRUE (panel->recentDropdown.isVisible());
-    auto& row = panel->recentDropdown.row (1);
+    window->click (panel->getRecentToggle().getBounds().getCentre());
+    ASSERT_TRUE (panel->getRecentDropdown().isVisible());
+    auto& row = panel->getRecentDropdown().row (1);
     window->click (panel->getLocalPoint (&row, row.getLocalBounds().getCentre()));
-    EXPECT_FALSE (panel->recentDropdown.isVisible());
+    EXPECT_FALSE (panel->getRecentDropdown().isVisible());
     EXPECT_EQ (config().referenceFile, second.getFullPathName());
 }
 } // namespace
@@ -381,24 +381,24 @@ TEST_F (ChordFitPreviewWindow, OffShowsTheMergedSourceAndOnRepeatsAShortSourceTo
     open();
     panel->loadReference (triads ("ref.mid").getFullPathName(), true);
     select (melody ("one.mid", 1));
-    ASSERT_EQ (panel->previewPpq, 480);
-    EXPECT_EQ (noteOns (panel->previewSequence), 4) << "off: the source's two tracks merged, unchanged";
-    ASSERT_TRUE (panel->previewPattern.has_value());
+    ASSERT_EQ (panel->getModel().getPreviewPpq(), 480);
+    EXPECT_EQ (noteOns (panel->getModel().getPreviewSequence()), 4) << "off: the source's two tracks merged, unchanged";
+    ASSERT_TRUE (panel->getModel().getPreviewPattern().has_value());
     std::vector<int> pitches;
-    for (const auto& n : panel->previewPattern->notes)
+    for (const auto& n : panel->getModel().getPreviewPattern()->notes)
         pitches.push_back (n.pitch);
     EXPECT_EQ (pitches, (std::vector<int> { 61, 62, 63, 64 }));
-    EXPECT_TRUE (panel->playTogetherButton.isEnabled());
+    EXPECT_TRUE (panel->getPlayTogetherButton().isEnabled());
 
     processor->setChordFitConfig ({});
-    panel->enabled = true;
-    panel->mappingMode = "root";
+    panel->getModel().setEnabled (true);
+    panel->getModel().setMappingMode ("root");
     panel->commit();
-    EXPECT_EQ (noteOns (panel->previewSequence), 16) << "one bar repeated to the four-bar reference";
-    for (const auto& n : panel->previewPattern->notes)
+    EXPECT_EQ (noteOns (panel->getModel().getPreviewSequence()), 16) << "one bar repeated to the four-bar reference";
+    for (const auto& n : panel->getModel().getPreviewPattern()->notes)
         EXPECT_EQ (n.pitch % 12, (std::array<int, 4> { 0, 5, 7, 0 })[(size_t) (n.startBeats / 4)]) << n.startBeats;
-    EXPECT_FALSE (panel->referenceLoopedShown);
-    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid");
+    EXPECT_FALSE (panel->getModel().isReferenceLoopedShown());
+    EXPECT_EQ (panel->getReferenceNameLabel().getText(), "ref.mid");
 }
 
 TEST_F (ChordFitPreviewWindow, ALongerSourceLoopsTheReferencePicture)
@@ -406,17 +406,17 @@ TEST_F (ChordFitPreviewWindow, ALongerSourceLoopsTheReferencePicture)
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
     panel->loadReference (triads ("ref.mid").getFullPathName(), true);
-    panel->enabled = true;
+    panel->getModel().setEnabled (true);
     panel->commit();
     select (melody ("six.mid", 6));
-    EXPECT_TRUE (panel->referenceLoopedShown);
-    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid | 4 -> 6 bars (looped)");
-    EXPECT_GE (panel->referenceThumb.pattern.lastNoteEndBeats, 24.0) << "six bars of the reference";
-    EXPECT_EQ (noteOns (panel->previewSequence), 24);
+    EXPECT_TRUE (panel->getModel().isReferenceLoopedShown());
+    EXPECT_EQ (panel->getReferenceNameLabel().getText(), "ref.mid | 4 -> 6 bars (looped)");
+    EXPECT_GE (panel->getReferenceThumb().pattern.lastNoteEndBeats, 24.0) << "six bars of the reference";
+    EXPECT_EQ (noteOns (panel->getModel().getPreviewSequence()), 24);
 
     select (melody ("one.mid", 1));
-    EXPECT_FALSE (panel->referenceLoopedShown) << "every refresh returns the reference to its own length first";
-    EXPECT_EQ (panel->referenceNameLabel.getText(), "ref.mid");
+    EXPECT_FALSE (panel->getModel().isReferenceLoopedShown()) << "every refresh returns the reference to its own length first";
+    EXPECT_EQ (panel->getReferenceNameLabel().getText(), "ref.mid");
 }
 
 TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels)
@@ -426,12 +426,12 @@ TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels
     const auto reference = triads ("ref.mid", 96);
     panel->loadReference (reference.getFullPathName(), true);
     select (melody ("one.mid", 1));
-    panel->playTogetherButton.triggerClick();
+    panel->getPlayTogetherButton().triggerClick();
     TestWindow::pump();
-    ASSERT_TRUE (panel->bothPlaying);
-    EXPECT_EQ (panel->playTogetherButton.getButtonText(), "Stop Together");
+    ASSERT_TRUE (panel->getModel().isBothPlaying());
+    EXPECT_EQ (panel->getPlayTogetherButton().getButtonText(), "Stop Together");
     const auto both = PathProvider::getChordFitPreviewFolder().getChildFile ("chordfit_both_17.mid");
-    ASSERT_EQ (panel->bothTempFile, both);
+    ASSERT_EQ (panel->getModel().getBothTempFile(), both);
 
     juce::FileInputStream in (both);
     int type = 0;
@@ -465,11 +465,11 @@ TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels
     EXPECT_EQ (lastRef, 3 * 1920.0);
     EXPECT_EQ (lastSrc, 15 * 480.0);
 
-    panel->playTogetherButton.triggerClick();
+    panel->getPlayTogetherButton().triggerClick();
     TestWindow::pump();
-    EXPECT_FALSE (panel->bothPlaying);
-    EXPECT_EQ (panel->playTogetherButton.getButtonText(), "Play Together");
-    EXPECT_EQ (panel->playTogetherButton.getTooltip(), "Play reference + preview together");
+    EXPECT_FALSE (panel->getModel().isBothPlaying());
+    EXPECT_EQ (panel->getPlayTogetherButton().getButtonText(), "Play Together");
+    EXPECT_EQ (panel->getPlayTogetherButton().getTooltip(), "Play reference + preview together");
 
     ASSERT_TRUE (panel->ensurePreviewTempFile());
     const auto preview = PathProvider::getChordFitPreviewFolder().getChildFile ("chordfit_preview_17.mid");
@@ -485,13 +485,13 @@ TEST_F (ChordFitPreviewWindow, NoReferenceOrNoSelectionLeavesThePreviewEmpty)
     QUILLO_SKIP_WITHOUT_DISPLAY();
     open();
     select (melody ("one.mid", 1));
-    EXPECT_EQ (panel->previewPpq, 0);
-    EXPECT_FALSE (panel->playTogetherButton.isEnabled());
-    EXPECT_EQ (panel->playTogetherButton.getTooltip(), "Load reference and preview first");
+    EXPECT_EQ (panel->getModel().getPreviewPpq(), 0);
+    EXPECT_FALSE (panel->getPlayTogetherButton().isEnabled());
+    EXPECT_EQ (panel->getPlayTogetherButton().getTooltip(), "Load reference and preview first");
     panel->loadReference (triads ("ref.mid").getFullPathName(), true);
-    EXPECT_EQ (panel->previewPpq, 480);
+    EXPECT_EQ (panel->getModel().getPreviewPpq(), 480);
     panel->setFile ({});
-    EXPECT_EQ (panel->previewPpq, 0);
-    EXPECT_FALSE (panel->previewPattern.has_value());
+    EXPECT_EQ (panel->getModel().getPreviewPpq(), 0);
+    EXPECT_FALSE (panel->getModel().getPreviewPattern().has_value());
 }
 } // namespace

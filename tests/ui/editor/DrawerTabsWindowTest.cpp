@@ -143,14 +143,14 @@ TEST_F (DrawerTabsWindow, TheStatusTextsFollowTheProcessor)
     config.enabled = true;
     config.mappingMode = "scale";
     processor->setChordFitConfig (config);
-    chordFit->enabled = true;
-    chordFit->mappingMode = "scale";
+    chordFit->getModel().setEnabled (true);
+    chordFit->getModel().setMappingMode ("scale");
     EXPECT_EQ (strip().getStatusText (4), "Scale");
     config.referenceFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Ref Song.mid").getFullPathName();
     processor->setChordFitConfig (config);
-    chordFit->mappingMode = "root";
+    chordFit->getModel().setMappingMode ("root");
     EXPECT_EQ (strip().getStatusText (4), "Root - Ref Song");
-    chordFit->enabled = false;
+    chordFit->getModel().setEnabled (false);
     EXPECT_EQ (strip().getStatusText (4), "Ref Song");
 }
 

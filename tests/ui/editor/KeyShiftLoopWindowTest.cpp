@@ -54,9 +54,9 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
         editor->getWindowCommands().perform (quillo::ui::command::SetKeyShiftEnabled { false });
         EXPECT_FALSE (processor->getKeyShiftConfig().enabled);
         EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, c.expectedTarget) << c.chosen << c.known;
-        EXPECT_EQ (panel->targetRoot, c.expectedTarget) << "the panel was pulled again";
-        EXPECT_FALSE (panel->enabled);
-        EXPECT_FALSE (panel->enableToggle.getToggleState());
+        EXPECT_EQ (panel->getModel().getTargetRoot(), c.expectedTarget) << "the panel was pulled again";
+        EXPECT_FALSE (panel->getModel().isEnabled());
+        EXPECT_FALSE (panel->getEnableToggle().getToggleState());
         EXPECT_FALSE (editor->getInspectorArea().getInspector().getKeyShiftToggle().getToggleState());
         int switches = 0;
         for (const auto& e : events.events())
@@ -69,7 +69,7 @@ TEST_F (KeyShiftLoopWindow, SwitchingOffSendsAFollowingTargetBackToTheFilesKey)
     editor->getWindowCommands().perform (quillo::ui::command::SetKeyShiftEnabled { true });
     EXPECT_TRUE (processor->getKeyShiftConfig().enabled);
     EXPECT_EQ (processor->getKeyShiftConfig().targetRoot, 4) << "switching on never moves the target";
-    EXPECT_TRUE (panel->enableToggle.getToggleState());
+    EXPECT_TRUE (panel->getEnableToggle().getToggleState());
     EXPECT_TRUE (editor->getInspectorArea().getInspector().getKeyShiftToggle().getToggleState()) << "the inspector's pill follows the switch";
     EXPECT_TRUE (editor->getInspectorArea().getInspector().model().getKeyShiftBadge().startsWith ("E"));
     EXPECT_EQ (events.lines().joinIntoString ("|"), "transform.keyshift.enable enabled=1");

@@ -110,9 +110,9 @@ TEST_F (ToolDrawerAloneWindow, TheStageSwitchesArriveAsCommandsAndAskTheRestartT
     auto& tabs = drawer->getTabs();
     const std::vector<Case> cases {
         { "key shift", [this] (bool on) { commands.perform (command::SetKeyShiftEnabled { on }); },
-          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->enabled; }, tabs.keyShiftEnabled, "restart" },
+          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->getModel().isEnabled(); }, tabs.keyShiftEnabled, "restart" },
         { "chord fit", [this] (bool on) { commands.perform (command::SetChordFitEnabled { on }); },
-          [&] { return tools.getChordFitConfig().enabled; }, [this] { return drawer->chordFit()->enabled; }, tabs.chordFitEnabled,
+          [&] { return tools.getChordFitConfig().enabled; }, [this] { return drawer->chordFit()->getModel().isEnabled(); }, tabs.chordFitEnabled,
           "restart after chord fit" },
         { "groove", [this] (bool on) { commands.perform (command::SetGrooveEnabled { on }); },
           [&] { return tools.getGrooveConfig().enabled; }, [this] { return drawer->groove()->getModel().isEnabled(); }, tabs.grooveEnabled, "restart" },
@@ -161,9 +161,9 @@ TEST_F (ToolDrawerAloneWindow, AnOutsideSwitchShowsOnThePanelWithoutSettingTheSt
     auto& tools = session->toolSettings();
     const std::vector<Case> cases {
         { "key shift", [this] (bool on) { commands.perform (command::ShowKeyShiftSwitch { on, false }); },
-          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->enabled; } },
+          [&] { return tools.getKeyShiftConfig().enabled; }, [this] { return drawer->keyShift()->getModel().isEnabled(); } },
         { "chord fit", [this] (bool on) { commands.perform (command::ShowChordFitSwitch { on }); },
-          [&] { return tools.getChordFitConfig().enabled; }, [this] { return drawer->chordFit()->enabled; } },
+          [&] { return tools.getChordFitConfig().enabled; }, [this] { return drawer->chordFit()->getModel().isEnabled(); } },
     };
     for (const auto& c : cases)
     {

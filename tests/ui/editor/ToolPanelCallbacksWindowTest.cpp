@@ -182,26 +182,26 @@ TEST_F (ToolDrawerSettingsWindow, SavedSettingsAreClampedAndTheHooksTabStartsAct
     const auto area = [this] (Tool tool) { return editor->findArea (quillo::ui::ToolText::name ((int) tool)); };
     auto* hooks = dynamic_cast<quillo::ui::QuilloHooksPanel*> (area (Tool::Hooks));
     ASSERT_NE (hooks, nullptr);
-    EXPECT_EQ (hooks->knobs.maxLen, 6);
-    EXPECT_EQ (hooks->knobs.minLen, 6);
-    EXPECT_EQ (hooks->knobs.tolerance, 0);
-    EXPECT_EQ (hooks->toleranceKnob.formatValue (hooks->knobs.tolerance), "Exact");
-    EXPECT_TRUE (hooks->isActiveTool) << "tab 8 saved: the Hooks panel is active at once";
+    EXPECT_EQ (hooks->getModel().getKnobs().maxLen, 6);
+    EXPECT_EQ (hooks->getModel().getKnobs().minLen, 6);
+    EXPECT_EQ (hooks->getModel().getKnobs().tolerance, 0);
+    EXPECT_EQ (hooks->getToleranceKnob().formatValue (hooks->getModel().getKnobs().tolerance), "Exact");
+    EXPECT_TRUE (hooks->getModel().isActiveTool()) << "tab 8 saved: the Hooks panel is active at once";
     EXPECT_EQ (editor->getToolDrawer().getActiveTab(), 8);
 
     auto* analysis = dynamic_cast<quillo::ui::QuilloAnalysisPanel*> (area (Tool::Analysis));
     ASSERT_NE (analysis, nullptr);
-    EXPECT_EQ (analysis->similarityMode, 4);
-    EXPECT_EQ (analysis->activeSubtab, 0);
+    EXPECT_EQ (analysis->getModel().getSimilarityMode(), 4);
+    EXPECT_EQ (analysis->getModel().getSubtab(), 0);
 
     // A window opened while Key Shift is on shows the processor's state, not the panel's first values.
     auto* keyShift = editor->getToolDrawer().keyShift();
     ASSERT_NE (keyShift, nullptr);
-    EXPECT_TRUE (keyShift->enabled);
-    EXPECT_TRUE (keyShift->enableToggle.getToggleState());
-    EXPECT_TRUE (keyShift->transposeToggle.getToggleState());
-    EXPECT_EQ (keyShift->targetRoot, 7);
-    EXPECT_EQ (keyShift->scaleType, "minor");
+    EXPECT_TRUE (keyShift->getModel().isEnabled());
+    EXPECT_TRUE (keyShift->getEnableToggle().getToggleState());
+    EXPECT_TRUE (keyShift->getTransposeToggle().getToggleState());
+    EXPECT_EQ (keyShift->getModel().getTargetRoot(), 7);
+    EXPECT_EQ (keyShift->getModel().getScaleType(), "minor");
     EXPECT_TRUE (editor->getInspectorArea().getInspector().getKeyShiftToggle().getToggleState()) << "the inspector's pill starts from the processor";
 }
 } // namespace

@@ -145,7 +145,7 @@ protected:
             for (int i = 0; i < 3; ++i)
             {
                 const auto name = juce::translate (quillo::ui::QuilloAnalysisPanel::chipName (i));
-                const auto area = analysis->chipAreas[(size_t) i];
+                const auto area = analysis->getChipAreas()[(size_t) i];
                 if (quillo::ui::uiFont (11.0f, juce::Font::bold).getStringWidthFloat (name) > (float) (area.getWidth() - 16))
                     found.add ("cut analysis chip: \"" + name + "\" in " + juce::String (area.getWidth()) + " px");
             }

@@ -382,8 +382,11 @@ void ToolDrawer::wireTabs()
 juce::String ToolDrawer::chordFitStatus() const
 {
     juce::String mode;
-    if (chordFitPanel != nullptr && chordFitPanel->enabled)
-        mode = TRANS (chordFitPanel->mappingMode == "scale" ? "Scale" : chordFitPanel->mappingMode == "root" ? "Root" : "Near");
+    if (chordFitPanel != nullptr && chordFitPanel->getModel().isEnabled())
+    {
+        const auto& mapping = chordFitPanel->getModel().getMappingMode();
+        mode = TRANS (mapping == "scale" ? "Scale" : mapping == "root" ? "Root" : "Near");
+    }
     const auto reference = context.tools.getChordFitConfig().referenceFile;
     const auto name = reference.isNotEmpty() ? juce::File::createFileWithoutCheckingPath (reference).getFileNameWithoutExtension()
                                              : juce::String();
@@ -644,14 +647,14 @@ void ToolDrawer::wireAnalysis()
     auto& panel = *analysisPanel;
     panel.onPlayToggle = [this]
     {
-        if (analysisPanel->hasFile && analysisPanel->fileRecord.id > 0)
-            context.commands.perform (command::StartOrStopAudition { analysisPanel->fileRecord.id });
+        if (analysisPanel->getModel().hasFile() && analysisPanel->getModel().getFile().id > 0)
+            context.commands.perform (command::StartOrStopAudition { analysisPanel->getModel().getFile().id });
     };
     panel.onLoopChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
     panel.onLoopReset = [this] { selectedLoopReset(); };
     panel.onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)
     {
-        const bool selected = file.getFullPathName() == analysisPanel->fileRecord.filePath;
+        const bool selected = file.getFullPathName() == analysisPanel->getModel().getFile().filePath;
         openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
     };
     panel.onShowInBrowser = [this] (juce::int64 id) { context.commands.perform (command::RevealInLibrary { id }); };
@@ -662,13 +665,13 @@ void ToolDrawer::wireHooks()
     auto& panel = *hooksPanel;
     panel.onToggleFileAudition = [this]
     {
-        if (hooksPanel->hasFile && hooksPanel->record.id > 0)
-            context.commands.perform (command::StartOrStopAudition { hooksPanel->record.id });
+        if (hooksPanel->getModel().hasFile() && hooksPanel->getModel().getRecord().id > 0)
+            context.commands.perform (command::StartOrStopAudition { hooksPanel->getModel().getRecord().id });
     };
     // A hook card's own file is a plain file, not the library row.
     panel.onOpenPianoRoll = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop, double)
     {
-        const bool selected = file.getFullPathName() == hooksPanel->record.filePath;
+        const bool selected = file.getFullPathName() == hooksPanel->getModel().getRecord().filePath;
         openDetail (pattern, file, name, selected, std::move (loop), false, std::nullopt);
     };
     panel.onLoopRegionChanged = [this] (double start, double end) { selectedLoopChanged (start, end); };
@@ -688,7 +691,7 @@ void ToolDrawer::joinSelectedFile()
     hooks[Model::KeyShift] = { [this] (const Model::FileRecord& r, const juce::String&) { keyShiftPanel->setFile (r); },
                                [this] { keyShiftPanel->setFile ({}); }, {} };
     hooks[Model::ChordFit] = { [this] (const Model::FileRecord& r, const juce::String&) { chordFitPanel->setFile (r); },
-                               [this] { chordFitPanel->previewFileStale = true; }, {} };
+                               [this] { chordFitPanel->getModel().previewFileChanged(); }, {} };
     hooks[Model::Split] = { [this] (const Model::FileRecord& r, const juce::String&) { splitPanel->setFile (r); },
                             [this] { splitPanel->setFile ({}); },
                             [this] { splitPanel->applyLoopRegion(); } };
@@ -783,9 +786,7 @@ void ToolDrawer::setChordFitEnabled (bool on)
     context.commands.perform (command::ReAuditionAfterChordFitChange {});
     if (chordFitPanel != nullptr)
     {
-        chordFitPanel->enabled = on;
-        chordFitPanel->enableToggle.setOn (on, false);
-        chordFitPanel->repaint();
+        chordFitPanel->setEnabledFromEditor (on);
     }
     repaintTabs();
     context.commands.perform (command::SyncInspectorTransforms {});
@@ -883,9 +884,7 @@ void ToolDrawer::showChordFitSwitch (bool on)
 {
     if (chordFitPanel != nullptr)
     {
-        chordFitPanel->enabled = on;
-        chordFitPanel->enableToggle.setOn (on, false);
-        chordFitPanel->repaint();
+        chordFitPanel->setEnabledFromEditor (on);
     }
     repaintTabs();
 }
@@ -963,17 +962,18 @@ void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::Audi
     const bool mappedPlays = context.commands.perform (command::DrumMapPreviewPlays {});
     drumMapPanel->updateAudition (state.playing && selected > 0 && state.dbId == selected, mappedPlays, state.progress, state.lengthBeats);
     auto& analysis = *analysisPanel;
-    const auto id = analysis.fileRecord.id;
+    const auto id = analysis.getModel().getFile().id;
     const bool playing = state.playing && id > 0 && state.dbId == id;
     analysis.setPlaying (playing);
-    analysis.thumbnail.gutter.setPlaying (playing);
+    auto& thumbnail = analysis.getThumbnail();
+    thumbnail.gutter.setPlaying (playing);
     const float position = playing ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
     const double axis = playing ? state.lengthBeats : 0.0;
-    if (position != analysis.thumbnail.playheadFraction || axis != analysis.thumbnail.playbackAxisBeats)
+    if (position != thumbnail.playheadFraction || axis != thumbnail.playbackAxisBeats)
     {
-        analysis.thumbnail.playheadFraction = position;
-        analysis.thumbnail.playbackAxisBeats = axis;
-        analysis.thumbnail.repaint();
+        thumbnail.playheadFraction = position;
+        thumbnail.playbackAxisBeats = axis;
+        thumbnail.repaint();
     }
     const juce::int64 browserId = state.playing && state.dbId > 0 ? state.dbId : -1;
     analysis.updateSimilarPlayback (browserId, state.playing ? state.progress : -1.0f, state.lengthBeats);
