@@ -41,6 +41,11 @@ std::vector<FlexibleCollection> CollectionCounts::enabledCollections() const
     return library.getSmartCollections().getEnabledCollections();
 }
 
+void CollectionCounts::stamp (DomainStamp& domain, int libraryCounter, std::int64_t librarySeq) noexcept
+{
+    domain = { true, libraryCounter, librarySeq };
+}
+
 CountRefreshNeeds CollectionCounts::computeCountNeeds() const
 {
     CountRefreshNeeds needs;
@@ -49,15 +54,12 @@ CountRefreshNeeds CollectionCounts::computeCountNeeds() const
     needs.userDataGeneration = userDataGeneration;
     needs.recentGeneration = recentGeneration;
     needs.flexibleSignature = flexibleDefinitionSignature (enabledCollections());
-    needs.needKeyGenre = ! (keyGenreCountsValid && needs.libraryCounter == keyGenreCountsLibraryCounter
-                            && needs.librarySeq == keyGenreCountsLibrarySeq);
-    needs.needStatic = ! (staticCountsValid && needs.libraryCounter == staticCountsLibraryCounter
-                          && needs.librarySeq == staticCountsLibrarySeq
-                          && needs.userDataGeneration == staticCountsUserDataGeneration
-                          && needs.recentGeneration == staticCountsRecentGeneration);
+    needs.needKeyGenre = ! keyGenreCounts.matches (needs);
+    needs.needStatic = ! (staticCounts.matches (needs) && needs.userDataGeneration == staticCountsUserData
+                          && needs.recentGeneration == staticCountsRecent);
     if (! state.flexibleExpanded)
         needs.needFlexible = false;
-    else if (flexibleCountsValid && needs.libraryCounter == flexibleCountsLibraryCounter && needs.librarySeq == flexibleCountsLibrarySeq)
+    else if (flexibleCounts.matches (needs))
         needs.needFlexible = needs.flexibleSignature != flexibleCountsSignature;
     else
         needs.needFlexible = true;
@@ -69,19 +71,19 @@ void CollectionCounts::invalidateCountDomains (const CountRefreshNeeds& needs)
     auto& cache = state.collectionCountCache;
     if (needs.needStatic)
     {
-        staticCountsValid = false;
+        staticCounts.valid = false;
         eraseWithPrefix (cache, "static:");
         eraseWithPrefix (cache, "tempo:");
     }
     if (needs.needKeyGenre)
     {
-        keyGenreCountsValid = false;
+        keyGenreCounts.valid = false;
         eraseWithPrefix (cache, "key:");
         eraseWithPrefix (cache, "genre:");
     }
     if (needs.needFlexible)
     {
-        flexibleCountsValid = false;
+        flexibleCounts.valid = false;
         eraseWithPrefix (cache, "flexible:");
     }
 }
@@ -202,11 +204,9 @@ void CollectionCounts::applyStaticKeyGenre (const CollectionCountPass::StaticKey
         cache["tempo:0"] = r.counts.tempo60to100;
         cache["tempo:1"] = r.counts.tempo100to140;
         cache["tempo:2"] = r.counts.tempo140Up;
-        staticCountsValid = true;
-        staticCountsLibraryCounter = r.libraryCounter;
-        staticCountsLibrarySeq = r.librarySeq;
-        staticCountsUserDataGeneration = r.userDataGeneration;
-        staticCountsRecentGeneration = r.recentGeneration;
+        stamp (staticCounts, r.libraryCounter, r.librarySeq);
+        staticCountsUserData = r.userDataGeneration;
+        staticCountsRecent = r.recentGeneration;
         storedStatic = true;
     }
     if (r.needKeyGenre && r.keyCountsOk && sameLib)
@@ -214,9 +214,7 @@ void CollectionCounts::applyStaticKeyGenre (const CollectionCountPass::StaticKey
         keyRootCounts = r.keyRootCounts;
         applyKeyRootCountsForMode();
         genreTagCounts = r.genreTagCounts;
-        keyGenreCountsValid = true;
-        keyGenreCountsLibraryCounter = r.libraryCounter;
-        keyGenreCountsLibrarySeq = r.librarySeq;
+        stamp (keyGenreCounts, r.libraryCounter, r.librarySeq);
         remapGenreCollectionCountsFromCache();
     }
     if (storedStatic)
@@ -234,9 +232,7 @@ void CollectionCounts::applySmartResult (const CollectionCountPass::SmartResult&
         const auto found = r.counts.find (c.id);
         state.collectionCountCache["flexible:" + c.id] = found != r.counts.end() ? found->second : 0;
     }
-    flexibleCountsValid = true;
-    flexibleCountsLibraryCounter = r.libraryCounter;
-    flexibleCountsLibrarySeq = r.librarySeq;
+    stamp (flexibleCounts, r.libraryCounter, r.librarySeq);
     flexibleCountsSignature = r.flexibleSignature;
     if (flexibleExpandClickMs > 0.0)
     {
@@ -296,7 +292,7 @@ void CollectionCounts::applyKeyRootCountsForMode()
 
 void CollectionCounts::remapGenreCollectionCountsFromCache()
 {
-    if (! state.collectionCountsOn || ! keyGenreCountsValid)
+    if (! state.collectionCountsOn || ! keyGenreCounts.valid)
         return;
     eraseWithPrefix (state.collectionCountCache, "genre:");
     if (! library.isGenreRedetectionRunning())
@@ -322,7 +318,7 @@ void CollectionCounts::applyFileCountsDisabledLive()
     countRefreshDeferred = false;
     state.collectionCountCache.clear();
     genreTagCounts.clear();
-    staticCountsValid = keyGenreCountsValid = flexibleCountsValid = false;
+    staticCounts.valid = keyGenreCounts.valid = flexibleCounts.valid = false;
     flexibleCountsSignature.clear();
     collectionsRepaintPending = true;
 }
@@ -345,7 +341,7 @@ void CollectionCounts::onRecentChanged()
 {
     ++recentGeneration;
     state.collectionCountCache.erase ("static:recent");
-    staticCountsValid = false;
+    staticCounts.valid = false;
     if (state.collectionCountsOn)
         requestCountRefresh();
 }
@@ -364,7 +360,7 @@ void CollectionCounts::onFlexibleGroupToggled (bool expanded)
     else
         QuilloLog::write ("collection counts: flexible refresh skipped (countsOn " + juce::String (state.collectionCountsOn ? 1 : 0)
                           + ", expanded " + juce::String (state.flexibleExpanded ? 1 : 0) + ", cacheValid "
-                          + juce::String (flexibleCountsValid ? 1 : 0) + ")");
+                          + juce::String (flexibleCounts.valid ? 1 : 0) + ")");
 }
 
 void CollectionCounts::yieldToForeground()

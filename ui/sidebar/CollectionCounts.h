@@ -73,29 +73,25 @@ public:
     void applyBuilds (const CollectionCountPass::BuildsRecord& record);
     void passDone();
 
-    std::vector<std::pair<juce::String, int>> genreTagCounts;
-    std::map<juce::String, QuilloDatabase::KeyRootModeCounts> keyRootCounts;
-    int userDataGeneration = 0;
-    int recentGeneration = 0;
-    bool staticCountsValid = false;
-    int staticCountsLibraryCounter = 0, staticCountsUserDataGeneration = 0, staticCountsRecentGeneration = 0;
-    std::int64_t staticCountsLibrarySeq = 0;
-    bool keyGenreCountsValid = false;
-    int keyGenreCountsLibraryCounter = 0;
-    std::int64_t keyGenreCountsLibrarySeq = 0;
-    bool flexibleCountsValid = false;
-    int flexibleCountsLibraryCounter = 0;
-    std::int64_t flexibleCountsLibrarySeq = 0;
-    juce::String flexibleCountsSignature;
-    CountRefreshNeeds inFlightCountNeeds;
-    std::atomic<int> countGeneration { 0 };
-    std::atomic<bool> countPassRunning { false };
-    std::atomic<bool> countPassPending { false };
-    bool countRefreshDeferred = false;
-    bool collectionsRepaintPending = false;
-    double flexibleExpandClickMs = 0.0;
-    std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    quillo::ui::WindowWorkers::Lane countPool { 1 };
+    // Stops a running pass at its next check; its records are then dropped.
+    void cancelRunningPass() noexcept { countCancelFlag->store (true); }
+
+    //==== What the counts stand on, as tests and the log read it ================
+    const std::map<juce::String, QuilloDatabase::KeyRootModeCounts>& getKeyRootCounts() const noexcept { return keyRootCounts; }
+    bool areStaticCountsValid() const noexcept { return staticCounts.valid; }
+    bool areKeyGenreCountsValid() const noexcept { return keyGenreCounts.valid; }
+    bool areFlexibleCountsValid() const noexcept { return flexibleCounts.valid; }
+    // The rating and file-type saves the static counts were taken after.
+    int staticCountsUserDataGeneration() const noexcept { return staticCountsUserData; }
+    bool isPassRunning() const noexcept { return countPassRunning.load(); }
+    // A request a running pass did not cover: it runs once the pass ends.
+    bool isPassPending() const noexcept { return countPassPending.load(); }
+    const CountRefreshNeeds& getInFlightNeeds() const noexcept { return inFlightCountNeeds; }
+    bool isRefreshDeferred() const noexcept { return countRefreshDeferred; }
+    // The current pass's number; a record of another is stale.
+    int getGeneration() const noexcept { return countGeneration.load(); }
+    // The pass's one thread.
+    quillo::ui::WindowWorkers::Lane& getPassLane() noexcept { return countPool; }
 
 private:
     using Pass = CollectionCountPass::Input;
@@ -110,11 +106,47 @@ private:
     // Posts a record's handler, dropped once the window is closing or this object is gone.
     void deliver (std::function<void (CollectionCounts&)> apply);
 
+    // The library as a domain's counts were taken on it; invalid until counted.
+    struct DomainStamp
+    {
+        bool valid = false;
+        int libraryCounter = 0;
+        std::int64_t librarySeq = 0;
+
+        bool matches (const CountRefreshNeeds& needs) const noexcept
+        {
+            return valid && needs.libraryCounter == libraryCounter && needs.librarySeq == librarySeq;
+        }
+    };
+    void stamp (DomainStamp& domain, int libraryCounter, std::int64_t librarySeq) noexcept;
+
     WindowContext& context;
     LibraryPort& library;
     SidebarState& state;
     Hooks hooks;
     // Raised as this object goes: a record posted before then is dropped.
     std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
+
+    // The cache the pass fills, with the stamps of its three domains.
+    std::vector<std::pair<juce::String, int>> genreTagCounts;
+    std::map<juce::String, QuilloDatabase::KeyRootModeCounts> keyRootCounts;
+    int userDataGeneration = 0;
+    int recentGeneration = 0;
+    DomainStamp staticCounts;
+    int staticCountsUserData = 0, staticCountsRecent = 0;
+    DomainStamp keyGenreCounts;
+    DomainStamp flexibleCounts;
+    juce::String flexibleCountsSignature;
+
+    // The pass: one at a time, a request it does not cover runs after it.
+    CountRefreshNeeds inFlightCountNeeds;
+    std::atomic<int> countGeneration { 0 };
+    std::atomic<bool> countPassRunning { false };
+    std::atomic<bool> countPassPending { false };
+    bool countRefreshDeferred = false;
+    bool collectionsRepaintPending = false;
+    double flexibleExpandClickMs = 0.0;
+    std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    quillo::ui::WindowWorkers::Lane countPool { 1 };
 };
 } // namespace quillo::ui

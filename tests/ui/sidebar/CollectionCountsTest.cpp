@@ -91,7 +91,7 @@ struct CountsRig
     // Runs the posted records until the pass has ended.
     bool settle()
     {
-        return quillo::test::pumpMessagesUntil ([this] { return ! counts->countPassRunning.load(); }, std::chrono::seconds (20));
+        return quillo::test::pumpMessagesUntil ([this] { return ! counts->isPassRunning(); }, std::chrono::seconds (20));
     }
     std::optional<int> count (const juce::String& key) const
     {
@@ -165,19 +165,19 @@ TEST (CollectionCounts, APassCountsEveryDomain)
         EXPECT_EQ (rig.count (c.key), std::optional<int> (c.expected)) << c.key;
     // Drums, drum folders and drum subfolders count for no key; major and minor apart.
     // Tags merge ignoring case, and a genre named only in another case finds none.
-    const auto& a = rig.counts->keyRootCounts.at ("A");
+    const auto& a = rig.counts->getKeyRootCounts().at ("A");
     EXPECT_EQ (a.major, 1);
     EXPECT_EQ (a.minor, 2);
     rig.state.keyShowMinor = true;
     rig.counts->applyKeyRootCountsForMode();
     EXPECT_EQ (rig.count ("key:A"), std::optional<int> (2));
-    EXPECT_TRUE (rig.counts->staticCountsValid && rig.counts->keyGenreCountsValid);
-    EXPECT_FALSE (rig.counts->flexibleCountsValid); // the group is collapsed: nothing counted there
+    EXPECT_TRUE (rig.counts->areStaticCountsValid() && rig.counts->areKeyGenreCountsValid());
+    EXPECT_FALSE (rig.counts->areFlexibleCountsValid()); // the group is collapsed: nothing counted there
 
     // Nothing changed: a second request starts no pass.
     const int passes = CountsRig::countOf ("collection counts: pass start");
     rig.counts->requestCountRefresh();
-    EXPECT_FALSE (rig.counts->countPassRunning.load());
+    EXPECT_FALSE (rig.counts->isPassRunning());
     EXPECT_EQ (CountsRig::countOf ("collection counts: pass start"), passes);
 
     // During a genre re-detection the genre rows show nothing.
@@ -194,7 +194,7 @@ TEST (CollectionCounts, FailedCountsAreNeverShown)
     // A failed key count (a broken drum exclusion): the static rows count, the key and
     // genre rows stay blank and due.
     quillo::ui::CollectionCountPass::StaticKeyGenreResult result;
-    result.generation = rig.counts->countGeneration.load();
+    result.generation = rig.counts->getGeneration();
     result.counts.total = 3;
     result.needStatic = result.needKeyGenre = result.staticCountsOk = true;
     result.keyCountsOk = false;
@@ -208,7 +208,9 @@ TEST (CollectionCounts, FailedCountsAreNeverShown)
     result.staticCountsOk = false;
     result.counts.total = 0;
     rig.state.collectionCountCache.clear();
-    rig.counts->staticCountsValid = false;
+    CountRefreshNeeds staticOnly;
+    staticOnly.needStatic = true;
+    rig.counts->invalidateCountDomains (staticOnly);
     rig.counts->applyStaticKeyGenre (result);
     result.staticCountsOk = true;
     result.generation += 1;
@@ -234,17 +236,17 @@ TEST (CollectionCounts, RefreshWaitsForAQuietLibraryAndForeground)
     rig.add ({ .path = "/lib/a.mid", .tempo = 120 });
     rig.scanning = true;
     rig.counts->requestCountRefresh();
-    EXPECT_TRUE (rig.counts->countRefreshDeferred);
+    EXPECT_TRUE (rig.counts->isRefreshDeferred());
     EXPECT_TRUE (logText().contains ("collection counts: refresh DEFERRED (scan active/settling)"));
     rig.scanning = false;
     rig.lastScanMs = rig.now - 11999; // still settling
     rig.counts->tick();
-    EXPECT_FALSE (rig.counts->countPassRunning.load());
+    EXPECT_FALSE (rig.counts->isPassRunning());
 
     rig.lastScanMs = rig.now - 12000;
     rig.lastListMs = rig.now - 2499; // the list in view was active a moment ago
     rig.counts->tick();
-    EXPECT_FALSE (rig.counts->countPassRunning.load());
+    EXPECT_FALSE (rig.counts->isPassRunning());
     rig.lastListMs = rig.now - 2500;
     rig.counts->tick();
     EXPECT_TRUE (logText().contains ("collection counts: refresh RESUMED (foreground idle)"));
@@ -259,7 +261,7 @@ TEST (CollectionCounts, RefreshWaitsForAQuietLibraryAndForeground)
     EXPECT_TRUE (rig.count ("static:all").has_value()); // a deferred refresh blanks nothing
     rig.lastListMs = rig.now - 600;
     rig.counts->requestCountRefresh();
-    EXPECT_TRUE (rig.counts->countPassRunning.load());
+    EXPECT_TRUE (rig.counts->isPassRunning());
     ASSERT_TRUE (rig.settle());
 }
 
@@ -269,25 +271,25 @@ TEST (CollectionCounts, ARequestDuringAPassRunsOnceAfterIt)
     rig.add ({ .path = "/lib/a.mid", .rating = 0 });
     // Hold the pass's thread, so the request meets a running pass.
     juce::WaitableEvent release;
-    rig.counts->countPool.addJob ([&release] { release.wait (10000); });
+    rig.counts->getPassLane().addJob ([&release] { release.wait (10000); });
     rig.counts->requestCountRefresh();
-    ASSERT_TRUE (rig.counts->countPassRunning.load());
-    EXPECT_TRUE (rig.counts->inFlightCountNeeds.needStatic && rig.counts->inFlightCountNeeds.needKeyGenre);
+    ASSERT_TRUE (rig.counts->isPassRunning());
+    EXPECT_TRUE (rig.counts->getInFlightNeeds().needStatic && rig.counts->getInFlightNeeds().needKeyGenre);
 
     rig.counts->requestCountRefresh(); // covered by the running pass
-    EXPECT_FALSE (rig.counts->countPassPending.load());
+    EXPECT_FALSE (rig.counts->isPassPending());
     rig.counts->onUserDataChanged();   // a rating saved meanwhile is not
-    EXPECT_TRUE (rig.counts->countPassPending.load());
+    EXPECT_TRUE (rig.counts->isPassPending());
     const int passes = CountsRig::countOf ("collection counts: pass start");
     release.signal();
     // The first pass's static result is stale (another user-data generation); the rerun
     // counts the static domain only.
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return CountsRig::countOf ("collection counts: pass start") == passes + 2
-                                                               && ! rig.counts->countPassRunning.load(); },
+                                                               && ! rig.counts->isPassRunning(); },
                                                   std::chrono::seconds (20)));
     EXPECT_TRUE (logText().contains ("pass start (gen 2, static 1, keyGenre 0, flexible 0)"));
-    EXPECT_TRUE (rig.counts->staticCountsValid && rig.counts->keyGenreCountsValid);
-    EXPECT_EQ (rig.counts->staticCountsUserDataGeneration, 1);
+    EXPECT_TRUE (rig.counts->areStaticCountsValid() && rig.counts->areKeyGenreCountsValid());
+    EXPECT_EQ (rig.counts->staticCountsUserDataGeneration(), 1);
 }
 
 TEST (CollectionCounts, SmartCollectionsCountOnlyWhileTheirGroupIsOpen)
@@ -355,7 +357,7 @@ TEST (CollectionCounts, LargeLibraryTipAndSwitchingCountsOff)
     for (const auto& c : { Case { 500000, 0 }, Case { 500001, 1 }, Case { 600000, 1 } })
     {
         quillo::ui::CollectionCountPass::StaticKeyGenreResult result;
-        result.generation = rig.counts->countGeneration.load();
+        result.generation = rig.counts->getGeneration();
         result.counts.total = c.files;
         result.staticCountsOk = result.needStatic = true;
         result.libraryCounter = (int) rig.library().libraryChangeCounter();
@@ -375,7 +377,7 @@ TEST (CollectionCounts, LargeLibraryTipAndSwitchingCountsOff)
 
     // Off: requests do nothing; on again: every domain is counted.
     rig.counts->requestCountRefresh();
-    EXPECT_FALSE (rig.counts->countPassRunning.load());
+    EXPECT_FALSE (rig.counts->isPassRunning());
     rig.counts->enableCollectionCounts();
     ASSERT_TRUE (rig.settle());
     EXPECT_EQ (rig.count ("static:all"), std::optional<int> (1));

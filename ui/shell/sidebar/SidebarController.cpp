@@ -531,7 +531,7 @@ const juce::String& SidebarController::getActivePinKey() const noexcept { return
 void SidebarController::cancelPasses()
 {
     if (collectionCounts != nullptr)
-        collectionCounts->countCancelFlag->store (true);
+        collectionCounts->cancelRunningPass();
     if (membershipBuilds != nullptr)
         membershipBuilds->membershipCancelFlag->store (true);
     if (folderCounts != nullptr)
