@@ -71,7 +71,7 @@ bool firstPaintedPage (BrowseQueryService& service, Table& table)
     BrowseQueryEngine engine (&service, host, std::make_shared<QuilloDatabaseBrowseReader>(), nullptr, nullptr);
     bool done = false, failed = false, answered = false;
     table.model.clearVirtualRows();
-    table.model.onPageRequest = [&] (int page) { engine.requestPage (page); };
+    table.model.tableHooks().onPageRequest = [&] (int page) { engine.requestPage (page); };
     auto show = [&] (int page, BrowseQueryEngine::Rows rows)
     {
         table.model.insertPage (page, std::move (rows));

@@ -84,13 +84,13 @@ void FileTableModel::PlayCell::bind (FileTableModel& model, int newRow, std::int
 {
     row = newRow;
     fileId = newFileId;
-    onRowClicked = model.onRowClicked;
-    onPlayClicked = model.onPlayClicked;
-    onContextMenu = model.onContextMenu;
-    isGmDrumsPreview = model.isGmDrumsPreview;
-    auditionFileId = [&model] { return model.auditionFileId; };
-    armedFileId = [&model] { return model.armedFileId; };
-    pulsePhase = [&model] { return model.pulsePhase; };
+    onRowClicked = model.tableHooks().onRowClicked;
+    onPlayClicked = model.playbackHooks().onPlayClicked;
+    onContextMenu = model.tableHooks().onContextMenu;
+    isGmDrumsPreview = model.playbackHooks().isGmDrumsPreview;
+    auditionFileId = [&model] { return model.playback.auditionFileId; };
+    armedFileId = [&model] { return model.playback.armedFileId; };
+    pulsePhase = [&model] { return model.playback.pulsePhase; };
     pictures = &model.cellPictures;
 }
 
@@ -145,7 +145,7 @@ void FileTableModel::DragHandleCell::bind (FileTableModel& model, int newRow, co
     row = newRow;
     filePath = loaded != nullptr ? loaded->filePath : juce::String();
     fileId = loaded != nullptr ? loaded->id : 0;
-    onDragStarted = model.onDragStarted;
+    onDragStarted = model.playbackHooks().onDragStarted;
 }
 
 void FileTableModel::DragHandleCell::paint (juce::Graphics& g)
@@ -255,8 +255,8 @@ void FileTableModel::NotesCell::saveNotes()
     if (text == committedText)
         return;
     commit (text);
-    if (fileId > 0 && model != nullptr && model->onDescriptionChanged)
-        model->onDescriptionChanged (fileId, text);
+    if (fileId > 0 && model != nullptr && model->editHooks().onDescriptionChanged)
+        model->editHooks().onDescriptionChanged (fileId, text);
 }
 
 void FileTableModel::NotesCell::setNotesText (const juce::String& text)
@@ -363,7 +363,7 @@ void OffsetCell::resized()
 void FileTableModel::OctaveCellComponent::bind (FileTableModel& model, int newRow, const BrowseRow* loaded)
 {
     bindOffset (newRow, loaded != nullptr ? loaded->id : 0, loaded != nullptr ? loaded->octaveOffset : 0, "Octave");
-    onChanged = model.onOctaveChanged;
+    onChanged = model.editHooks().onOctaveChanged;
 }
 
 FileTableModel::SemitoneCellComponent::SemitoneCellComponent() : OffsetCell (11)
@@ -374,7 +374,7 @@ FileTableModel::SemitoneCellComponent::SemitoneCellComponent() : OffsetCell (11)
 void FileTableModel::SemitoneCellComponent::bind (FileTableModel& model, int newRow, const BrowseRow* loaded)
 {
     bindOffset (newRow, loaded != nullptr ? loaded->id : 0, loaded != nullptr ? loaded->semitoneOffset : 0, "Semitone");
-    onChanged = model.onSemitoneChanged;
+    onChanged = model.editHooks().onSemitoneChanged;
 }
 
 //==== Type ========================================================================
@@ -388,10 +388,10 @@ void FileTableModel::TypeCell::bind (FileTableModel& model, int newRow, const Br
         const auto* now = model.rowAt (newRow);
         return now != nullptr ? Cells::displayTypeFor (*now) : cachedText;
     };
-    onRowClicked = model.onRowClicked;
-    onContextMenu = model.onContextMenu;
-    onTypeCellClicked = model.onTypeCellClicked;
-    onShowTypeMenu = model.onShowTypeMenu;
+    onRowClicked = model.tableHooks().onRowClicked;
+    onContextMenu = model.tableHooks().onContextMenu;
+    onTypeCellClicked = model.editHooks().onTypeCellClicked;
+    onShowTypeMenu = model.editHooks().onShowTypeMenu;
 }
 
 void FileTableModel::TypeCell::paint (juce::Graphics& g)

@@ -51,7 +51,7 @@ FileTableModel::BrowseRow* FileTableModel::mutableRowAt (int row)
 
 void FileTableModel::requestPageForRow (int row)
 {
-    if (row < 0 || totalRows <= 0 || ! onPageRequest)
+    if (row < 0 || totalRows <= 0 || ! table.onPageRequest)
         return;
     const int n = getNumRows();
     if (row >= n)
@@ -67,7 +67,7 @@ void FileTableModel::requestPageForRow (int row)
         if (pages.count (i) != 0 || pendingPages.count (i) != 0)
             continue;
         pendingPages.insert (i);
-        onPageRequest (i);
+        table.onPageRequest (i);
     }
 }
 
@@ -105,8 +105,8 @@ void FileTableModel::evictBeyondLimit()
 
 void FileTableModel::clearVirtualRows()
 {
-    if (onPendingSelectionRow)
-        onPendingSelectionRow (-1);
+    if (table.onPendingSelectionRow)
+        table.onPendingSelectionRow (-1);
     virtualRows.clear();
     pages.clear();
     pendingPages.clear();
@@ -143,8 +143,8 @@ void FileTableModel::forEachLoadedRow (const std::function<void (BrowseRow&)>& f
 //==== Painting ====================================================================
 void FileTableModel::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected)
 {
-    const BrowseRow* loaded = randomSetActive && ! selected ? rowAt (row) : nullptr;
-    g.setColour (Cells::rowBackground (row, selected, randomSetActive, loaded, randomSetReferenceId));
+    const BrowseRow* loaded = listing.randomSetActive && ! selected ? rowAt (row) : nullptr;
+    g.setColour (Cells::rowBackground (row, selected, listing.randomSetActive, loaded, listing.randomSetReferenceId));
     g.fillRect (0, 0, width, height);
 }
 
@@ -166,17 +166,17 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
         case Cells::play:
         {
             Cells::PlayState state;
-            state.active = r->id == auditionFileId || r->id == armedFileId;
-            state.armed = r->id == armedFileId;
-            state.playing = r->id == auditionFileId;
-            state.pulsePhase = pulsePhase;
+            state.active = r->id == playback.auditionFileId || r->id == playback.armedFileId;
+            state.armed = r->id == playback.armedFileId;
+            state.playing = r->id == playback.auditionFileId;
+            state.pulsePhase = playback.pulsePhase;
             Cells::paintPlayIcon (g, width, height, state, &cellPictures);
             return;
         }
         case Cells::pattern:
             paintPatternThumbnail (g, *r, width, height);
-            if (randomSetActive)
-                Cells::paintTypeBadge (g, *r, r->id == randomSetReferenceId);
+            if (listing.randomSetActive)
+                Cells::paintTypeBadge (g, *r, r->id == listing.randomSetReferenceId);
             return;
         case Cells::rating:
             Cells::paintRatingStars (g, textArea, r->rating, juce::Colours::darkgrey, 0.3f, -1, &cellPictures);
@@ -184,7 +184,7 @@ void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int wi
         default: break;
     }
 
-    const auto text = Cells::cellText (*r, columnId, showSimilarityColumn, similarityScores);
+    const auto text = Cells::cellText (*r, columnId, listing.showSimilarityColumn, listing.similarityScores);
     if (text.isEmpty())
         return;
     const auto colour = columnId == Cells::name ? juce::Colour (selected ? 0xffff8c00 : 0xffe8e8e8) : juce::Colour (0xff8a8a8a);
@@ -225,18 +225,18 @@ void FileTableModel::paintPatternThumbnail (juce::Graphics& g, const BrowseRow& 
     if (pattern == nullptr)
     {
         Cells::paintPatternPlaceholder (g, width, height);
-        if (r.id == missingFileId)
+        if (r.id == listing.missingFileId)
             NoteThumbnailRenderer::paintMissingBadge (g, { 6, 6, juce::jmax (width - 12, 0), juce::jmax (height - 12, 0) });
         return;
     }
     const auto loop = loopRegions != nullptr ? loopRegions->findRegion (r.filePath) : std::nullopt;
-    const bool showsPlayhead = r.id == playheadFileId && playheadFraction >= 0.0f;
-    const double axis = showsPlayhead ? playheadBeats
+    const bool showsPlayhead = r.id == playback.playheadFileId && playback.playheadFraction >= 0.0f;
+    const double axis = showsPlayhead ? playback.playheadBeats
                                       : AuditionEngine::displayAxisBeats (pattern->lastEventBeats, pattern->lastNoteEndBeats, pattern->beatsPerBar);
     const juce::Rectangle<int> area (6, 3, juce::jmax (width - 12, 0), juce::jmax (height - 6, 0));
-    NoteThumbnailRenderer::paint (g, area, *pattern, NoteThumbnailRenderer::Style(), showsPlayhead ? playheadFraction : -1.0f, axis,
+    NoteThumbnailRenderer::paint (g, area, *pattern, NoteThumbnailRenderer::Style(), showsPlayhead ? playback.playheadFraction : -1.0f, axis,
                                   loop.has_value(), loop ? loop->start : 0.0f, loop ? loop->end : 1.0f, false, true);
-    if (r.id == missingFileId)
+    if (r.id == listing.missingFileId)
         NoteThumbnailRenderer::paintMissingBadge (g, area);
 }
 
@@ -245,8 +245,8 @@ void FileTableModel::cellClicked (int row, int columnId, const juce::MouseEvent&
     const auto* r = rowAt (row);
     if (e.mods.isPopupMenu())
     {
-        if (onContextMenu && r != nullptr)
-            onContextMenu (row, e.getScreenPosition());
+        if (table.onContextMenu && r != nullptr)
+            table.onContextMenu (row, e.getScreenPosition());
         return;
     }
     if (r == nullptr)
@@ -269,20 +269,20 @@ void FileTableModel::cellClicked (int row, int columnId, const juce::MouseEvent&
         case Cells::rating:
         {
             const int rating = Cells::ratingForClick (xInColumn, width, r->rating);
-            if (rating >= 0 && onRatingChanged)
-                onRatingChanged (id, rating, row);
+            if (rating >= 0 && edits.onRatingChanged)
+                edits.onRatingChanged (id, rating, row);
             break;
         }
         case Cells::pattern:
         {
             const double fraction = Cells::seekFractionForClick (xInColumn, width);
-            if (fraction >= 0.0 && onSeekRequested)
-                onSeekRequested (id, fraction);
+            if (fraction >= 0.0 && playbackCalls.onSeekRequested)
+                playbackCalls.onSeekRequested (id, fraction);
             break;
         }
         case Cells::play:
-            if (onPlayClicked)
-                onPlayClicked (id, e.mods);
+            if (playbackCalls.onPlayClicked)
+                playbackCalls.onPlayClicked (id, e.mods);
             break;
         default: break;
     }
@@ -290,8 +290,8 @@ void FileTableModel::cellClicked (int row, int columnId, const juce::MouseEvent&
 
 void FileTableModel::sortOrderChanged (int columnId, bool forwards)
 {
-    if (onSortChanged)
-        onSortChanged (columnId, forwards);
+    if (table.onSortChanged)
+        table.onSortChanged (columnId, forwards);
 }
 
 int FileTableModel::getColumnAutoSizeWidth (int columnId)
@@ -319,34 +319,34 @@ int FileTableModel::getColumnAutoSizeWidth (int columnId)
 
 juce::String FileTableModel::getCellTooltip (int, int columnId)
 {
-    if (columnId == Cells::pattern && hasActiveTransform && hasActiveTransform())
+    if (columnId == Cells::pattern && playbackCalls.hasActiveTransform && playbackCalls.hasActiveTransform())
         return TRANS ("Original pattern - Transpose is not applied here. See the Inspector for the transposed preview.");
     return {};
 }
 
 void FileTableModel::selectedRowsChanged (int lastRowSelected)
 {
-    if (onFileSelected)
+    if (table.onFileSelected)
     {
         if (const auto* r = rowAt (lastRowSelected))
         {
-            if (onPendingSelectionRow)
-                onPendingSelectionRow (-1);
-            onFileSelected (r->id);
+            if (table.onPendingSelectionRow)
+                table.onPendingSelectionRow (-1);
+            table.onFileSelected (r->id);
         }
         else if (lastRowSelected >= 0)
         {
-            if (onPendingSelectionRow)
-                onPendingSelectionRow (lastRowSelected);
+            if (table.onPendingSelectionRow)
+                table.onPendingSelectionRow (lastRowSelected);
             requestPageForRow (lastRowSelected);
         }
-        else if (onPendingSelectionRow)
+        else if (table.onPendingSelectionRow)
         {
-            onPendingSelectionRow (-1);
+            table.onPendingSelectionRow (-1);
         }
     }
-    if (onSelectionChanged)
-        onSelectionChanged();
+    if (table.onSelectionChanged)
+        table.onSelectionChanged();
 }
 
 const FileTableModel::BrowseRow* FileTableModel::firstLoadedRowFor (std::int64_t fileId) const

@@ -90,39 +90,65 @@ public:
     std::map<int, std::uint64_t> pageLastUse;
     std::uint64_t pageUseClock = 0;
 
-    std::function<void (std::int64_t fileId)> onFileSelected;
-    std::function<void (std::int64_t fileId, juce::ModifierKeys)> onPlayClicked;
-    std::function<void (std::int64_t fileId, double position)> onSeekRequested;
-    std::function<void (int columnId, bool forwards)> onSortChanged;
-    std::function<void (int row, juce::Point<int> screenPos)> onContextMenu;
-    std::function<void (std::int64_t fileId, int rating, int row)> onRatingChanged;
-    std::function<void (std::int64_t fileId, const juce::String& text)> onDescriptionChanged;
-    std::function<void (int row, const juce::File& file, std::int64_t fileId)> onDragStarted;
-    std::function<void (std::int64_t fileId, int offset)> onOctaveChanged;
-    std::function<void (std::int64_t fileId, int offset)> onSemitoneChanged;
-    std::function<void (int row, juce::ModifierKeys, bool mouseUp)> onRowClicked;
-    std::function<void (int row, juce::Rectangle<int> cell)> onTypeCellClicked;
-    std::function<void()> onShowTypeMenu;
-    std::function<bool()> isGmDrumsPreview;
-    std::function<void()> onSelectionChanged;
-    std::function<void (int row)> onPendingSelectionRow;
-    std::function<void (int page)> onPageRequest;
-    std::function<bool()> hasActiveTransform;
+    // What the owner is told and asked; set once by whoever places the table.
+    struct TableHooks
+    {
+        std::function<void (std::int64_t fileId)> onFileSelected;
+        std::function<void (int columnId, bool forwards)> onSortChanged;
+        std::function<void (int row, juce::Point<int> screenPos)> onContextMenu;
+        std::function<void (int row, juce::ModifierKeys, bool mouseUp)> onRowClicked;
+        std::function<void()> onSelectionChanged;
+        std::function<void (int row)> onPendingSelectionRow;
+        std::function<void (int page)> onPageRequest;
+    };
+    // A row's audition and drag, and what the Pattern cell shows through.
+    struct PlaybackHooks
+    {
+        std::function<void (std::int64_t fileId, juce::ModifierKeys)> onPlayClicked;
+        std::function<void (std::int64_t fileId, double position)> onSeekRequested;
+        std::function<void (int row, const juce::File& file, std::int64_t fileId)> onDragStarted;
+        std::function<bool()> isGmDrumsPreview;
+        std::function<bool()> hasActiveTransform;
+    };
+    // Edits made in a row's cells.
+    struct EditHooks
+    {
+        std::function<void (std::int64_t fileId, int rating, int row)> onRatingChanged;
+        std::function<void (std::int64_t fileId, const juce::String& text)> onDescriptionChanged;
+        std::function<void (std::int64_t fileId, int offset)> onOctaveChanged;
+        std::function<void (std::int64_t fileId, int offset)> onSemitoneChanged;
+        std::function<void (int row, juce::Rectangle<int> cell)> onTypeCellClicked;
+        std::function<void()> onShowTypeMenu;
+    };
+    TableHooks& tableHooks() noexcept { return table; }
+    PlaybackHooks& playbackHooks() noexcept { return playbackCalls; }
+    EditHooks& editHooks() noexcept { return edits; }
+
+    // What the rows show of the audition: the file playing or armed, the pulse, the playhead.
+    struct Playback
+    {
+        std::int64_t auditionFileId = -1;
+        std::int64_t armedFileId = -1;
+        float pulsePhase = 0.0f;
+        std::int64_t playheadFileId = -1;
+        float playheadFraction = -1.0f;
+        double playheadBeats = 0.0;
+    };
+    // What the rows show of the list they are in.
+    struct Listing
+    {
+        std::int64_t missingFileId = 0;
+        bool showSimilarityColumn = false;
+        const std::map<juce::int64, float>* similarityScores = nullptr;
+        bool randomSetActive = false;
+        std::int64_t randomSetReferenceId = 0;
+    };
+    Playback playback;
+    Listing listing;
 
     ::NotePatternCache* patternCache = nullptr; // borrowed; none: the Pattern cell stays empty
     juce::TableHeaderComponent* header = nullptr;
-    std::int64_t auditionFileId = -1;
-    std::int64_t armedFileId = -1;
-    float pulsePhase = 0.0f;
-    std::int64_t playheadFileId = -1;
-    std::int64_t missingFileId = 0;
-    float playheadFraction = -1.0f;
-    double playheadBeats = 0.0;
-    bool showSimilarityColumn = false;
-    const std::map<juce::int64, float>* similarityScores = nullptr;
     LoopRegionStore* loopRegions = nullptr;
-    bool randomSetActive = false;
-    std::int64_t randomSetReferenceId = 0;
     juce::WeakReference<juce::Component> editingNotesCell;
 
 private:
@@ -130,6 +156,9 @@ private:
     void stampPage (int page);
     void evictBeyondLimit();
 
+    TableHooks table;
+    PlaybackHooks playbackCalls;
+    EditHooks edits;
     TextArrangementCache cellTexts; // the visible cells' texts, laid out once
     FileTableCells::CellPictures cellPictures;
 

@@ -116,9 +116,9 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
     if (model != nullptr)
     {
         const juce::int64 missingRow = selectedFileMissing ? selectedFileId : 0;
-        if (model->missingFileId != missingRow)
+        if (model->listing.missingFileId != missingRow)
         {
-            model->missingFileId = missingRow;
+            model->listing.missingFileId = missingRow;
             if (owner.repaintTable)
                 owner.repaintTable();
         }

@@ -118,16 +118,16 @@ TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
     auto& e = open();
     processor->applyUnifiedOutputMode (Mode::direct, false);
     auto* model = e.getBrowse().getLiveModel();
-    ASSERT_TRUE (model->onPlayClicked);
+    ASSERT_TRUE (model->playbackHooks().onPlayClicked);
 
-    model->onPlayClicked (ids[0], {});
+    model->playbackHooks().onPlayClicked (ids[0], {});
     render (2);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), ids[0]);
-    model->onPlayClicked (ids[1], {});
+    model->playbackHooks().onPlayClicked (ids[1], {});
     render (2);
     EXPECT_EQ (sounding(), ids[1]);
-    model->onPlayClicked (ids[1], {});
+    model->playbackHooks().onPlayClicked (ids[1], {});
     render (2);
     EXPECT_EQ (sounding(), -1);
     EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), -1);
@@ -137,13 +137,13 @@ TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
     processor->getAuditionController().fileAuditionDbId = ids[2];
     render (2);
     ASSERT_EQ (sounding(), ids[2]);
-    model->onPlayClicked (ids[2], {});
+    model->playbackHooks().onPlayClicked (ids[2], {});
     render (2);
     EXPECT_EQ (sounding(), -1);
 
     // With auto-play, selecting the sounding file does not restart it; another file starts.
     settings.setValue ("autoPlayEnabled", true);
-    model->onPlayClicked (ids[3], {});
+    model->playbackHooks().onPlayClicked (ids[3], {});
     render (20);
     const float before = processor->getAuditionState().progress;
     ASSERT_GT (before, 0.0f);
@@ -160,7 +160,7 @@ TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
     render (60);
     const float at = processor->getAuditionState().progress;
     ASSERT_GT (at, 0.05f);
-    model->onOctaveChanged (ids[0], 1);
+    model->editHooks().onOctaveChanged (ids[0], 1);
     render (1);
     EXPECT_EQ (sounding(), ids[0]);
     EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
@@ -173,12 +173,12 @@ TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynch
     settings.setValue ("autoPlayEnabled", true);
     auto* model = e.getBrowse().getLiveModel();
     // Not synchronised: a seek in another file starts nothing, even with auto-play.
-    model->onSeekRequested (ids[1], 0.5);
+    model->playbackHooks().onSeekRequested (ids[1], 0.5);
     render (2);
     EXPECT_EQ (sounding(), -1);
-    model->onPlayClicked (ids[1], {});
+    model->playbackHooks().onPlayClicked (ids[1], {});
     render (2);
-    model->onSeekRequested (ids[1], 0.5);
+    model->playbackHooks().onSeekRequested (ids[1], 0.5);
     render (2);
     EXPECT_NEAR (processor->getAuditionState().progress, 0.5f, 0.05f);
 
@@ -189,7 +189,7 @@ TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynch
     head.playing = true;
     render (2);
     ASSERT_NE (e.getLibraryAudition().browserLaunchMode(), AuditionLaunchMode::Immediate);
-    model->onSeekRequested (ids[2], 0.25);
+    model->playbackHooks().onSeekRequested (ids[2], 0.25);
     render (120);
     EXPECT_EQ (sounding(), ids[2]) << processor->getAuditionState().armedDbId;
 }
@@ -225,8 +225,8 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     auto* model = e.getBrowse().getLiveModel();
 
     // Two comments before the first completes: the table keeps the second.
-    model->onDescriptionChanged (ids[0], "first");
-    model->onDescriptionChanged (ids[0], "second, longer");
+    model->editHooks().onDescriptionChanged (ids[0], "first");
+    model->editHooks().onDescriptionChanged (ids[0], "second, longer");
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
     EXPECT_EQ (model->rowAt (0)->description, "second, longer");
@@ -234,8 +234,8 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "second, longer");
 
     // Two ratings with a page arriving between them: the second stays on screen.
-    model->onRatingChanged (ids[1], 2, 1);
-    model->onRatingChanged (ids[1], 4, 1);
+    model->editHooks().onRatingChanged (ids[1], 2, 1);
+    model->editHooks().onRatingChanged (ids[1], 4, 1);
     e.getBrowse().refreshFiles();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
     EXPECT_EQ (model->rowAt (1)->rating, 4);
@@ -244,7 +244,7 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     EXPECT_EQ (storedRating (ids[1]), 4);
 
     // An octave change shows at once and is stored.
-    model->onOctaveChanged (ids[2], 7);
+    model->editHooks().onOctaveChanged (ids[2], 7);
     EXPECT_EQ (model->rowAt (2)->octaveOffset, 4);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[2]).octaveOffset == 4; }, quillo::test::failureDeadline));
 }
@@ -260,7 +260,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     e.getBrowse().getSource().setLocalList (list);
     e.getBrowse().refreshFiles();
     ASSERT_EQ (model->virtualRows.size(), 2u);
-    model->onDescriptionChanged (ids[0], "old words");
+    model->editHooks().onDescriptionChanged (ids[0], "old words");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
     auto& table = e.getBrowse().getFileTable();
     table.getHeader().setColumnVisible (Cells::comments, true);
@@ -310,8 +310,8 @@ TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
         }
     } restore { savedHome };
 
-    model->onDescriptionChanged (ids[3], "never stored");
-    model->onSemitoneChanged (ids[3], 5);
+    model->editHooks().onDescriptionChanged (ids[3], "never stored");
+    model->editHooks().onSemitoneChanged (ids[3], 5);
     EXPECT_EQ (model->rowAt (3)->description, "never stored");
     EXPECT_EQ (model->rowAt (3)->semitoneOffset, 5);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3)->semitoneOffset == 0 && ! e.getBrowse().edits().hasPendingDescription (ids[3]); }, 20000ms));
@@ -326,13 +326,13 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
     table.selectRangeOfRows (0, 1, true);
 
     // A row outside the selection alone; inside, every loaded selected row.
-    model->onTypeCellClicked (3, { 10, 10, 60, 20 });
+    model->editHooks().onTypeCellClicked (3, { 10, 10, 60, 20 });
     EXPECT_EQ (e.getBrowse().getTypeMenuTargets(), (std::vector<juce::int64> { ids[3] }));
-    model->onTypeCellClicked (1, { 10, 10, 60, 20 });
+    model->editHooks().onTypeCellClicked (1, { 10, 10, 60, 20 });
     EXPECT_EQ (e.getBrowse().getTypeMenuTargets(), (std::vector<juce::int64> { ids[0], ids[1] }));
 
     // Escape on the open menu writes nothing.
-    model->onShowTypeMenu();
+    model->editHooks().onShowTypeMenu();
     EXPECT_TRUE (e.getBrowse().getTypeMenuTargets().empty());
     drainQueuedMessages();
     juce::PopupMenu::dismissAllActiveMenus();
@@ -366,7 +366,7 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     auto& e = open();
     auto* model = e.getBrowse().getLiveModel();
     processor->applyUnifiedOutputMode (Mode::direct, false);
-    model->onPlayClicked (ids[2], {});
+    model->playbackHooks().onPlayClicked (ids[2], {});
     render (2);
     ASSERT_EQ (sounding(), ids[2]);
 
@@ -418,13 +418,13 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
 
     // A right-click on an unselected row joins the selection; the menu gets all of it.
     table.selectRangeOfRows (0, 1, true);
-    model->onContextMenu (3, { 100, 100 });
+    model->tableHooks().onContextMenu (3, { 100, 100 });
     ASSERT_EQ (e.getBrowse().getLastContextMenuItems().size(), 3u);
     EXPECT_EQ (e.getBrowse().getLastContextMenuItems()[2].dbId, ids[3]);
     EXPECT_EQ (e.getBrowse().getLastContextMenuItems()[2].path, paths[3]);
 
     // Rating sorts best first on its first click; Octave never sorts.
-    model->onSortChanged (Cells::octave, true);
+    model->tableHooks().onSortChanged (Cells::octave, true);
     EXPECT_EQ (e.getBrowse().getLiveState().sortColumnId, Cells::name);
     table.getHeader().setSortColumnId (Cells::rating, true);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().sortColumnId == Cells::rating; }, quillo::test::failureDeadline));
@@ -433,12 +433,12 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
 
     // A page past the end is only taken off the pending pages.
     model->pendingPages.insert (3);
-    model->onPageRequest (3);
+    model->tableHooks().onPageRequest (3);
     EXPECT_EQ (model->pendingPages.count (3), 0u);
 
     // A rating the library refuses at once leaves nothing pending.
-    model->onRatingChanged (ids[0], 9, 0);
-    model->onRatingChanged (0, 2, 0);
+    model->editHooks().onRatingChanged (ids[0], 9, 0);
+    model->editHooks().onRatingChanged (0, 2, 0);
     EXPECT_FALSE (e.getBrowse().edits().hasPendingRating (ids[0]));
     EXPECT_FALSE (e.getBrowse().edits().hasPendingRating (0));
 
@@ -447,14 +447,14 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     audition.auditionGmInstrument = 33;
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
     processor->applyUnifiedOutputMode (Mode::receiver, false);
-    model->onPlayClicked (ids[1], shift);
+    model->playbackHooks().onPlayClicked (ids[1], shift);
     EXPECT_EQ (e.getBrowse().getBrowserNoticeText(), "Drums preview needs the Internal Synth");
     EXPECT_FALSE (audition.auditionGmDrums.load());
     processor->applyUnifiedOutputMode (Mode::systemSynth, false);
-    model->onPlayClicked (ids[1], shift);
+    model->playbackHooks().onPlayClicked (ids[1], shift);
     EXPECT_TRUE (audition.auditionGmDrums.load());
-    EXPECT_TRUE (model->isGmDrumsPreview());
-    model->onPlayClicked (ids[1], shift);
+    EXPECT_TRUE (model->playbackHooks().isGmDrumsPreview());
+    model->playbackHooks().onPlayClicked (ids[1], shift);
     EXPECT_FALSE (audition.auditionGmDrums.load());
     EXPECT_EQ (audition.auditionGmInstrument, 33);
 }

@@ -81,7 +81,7 @@ TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
     auto& e = open();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     int effects = 0;
-    e.getBrowse().getLiveModel()->onFileSelected = [&] (std::int64_t) { ++effects; };
+    e.getBrowse().getLiveModel()->tableHooks().onFileSelected = [&] (std::int64_t) { ++effects; };
 
     const ScopedLogCapture log;
     e.getBrowse().revealFileInList (987654);

@@ -71,7 +71,7 @@ TEST (FileTableCellComponents, CommentsAreSavedForTheFileTheyWereTypedFor)
     model.virtualRows = { rowOf (11, "old A"), rowOf (12, "text of B") };
     model.totalRows = 2;
     std::vector<std::pair<std::int64_t, juce::String>> saved;
-    model.onDescriptionChanged = [&] (std::int64_t id, const juce::String& text) { saved.emplace_back (id, text); };
+    model.editHooks().onDescriptionChanged = [&] (std::int64_t id, const juce::String& text) { saved.emplace_back (id, text); };
 
     auto cell = bound<FileTableModel::NotesCell> (model, 0, Cells::comments);
     EXPECT_EQ (cell->editor.getText(), "old A");
@@ -110,8 +110,8 @@ TEST (FileTableCellComponents, OffsetChevronsStopAtTheirRange)
     model.virtualRows = { high, rowOf (0) };
     model.totalRows = 2;
     std::vector<std::pair<std::int64_t, int>> changes;
-    model.onOctaveChanged = [&] (std::int64_t id, int value) { changes.emplace_back (id, value); };
-    model.onSemitoneChanged = [&] (std::int64_t id, int value) { changes.emplace_back (id, -100 + value); };
+    model.editHooks().onOctaveChanged = [&] (std::int64_t id, int value) { changes.emplace_back (id, value); };
+    model.editHooks().onSemitoneChanged = [&] (std::int64_t id, int value) { changes.emplace_back (id, -100 + value); };
 
     auto octave = bound<FileTableModel::OctaveCellComponent> (model, 0, Cells::octave);
     EXPECT_EQ (octave->label.getText(), "+4");
@@ -150,7 +150,7 @@ TEST (FileTableCellComponents, TheDragHandleStartsOneDragPastFivePixels)
     model.virtualRows = { rowOf (31, {}, temp.getFile().getFullPathName()) };
     model.totalRows = 1;
     int drags = 0;
-    model.onDragStarted = [&] (int row, const juce::File& file, std::int64_t id)
+    model.playbackHooks().onDragStarted = [&] (int row, const juce::File& file, std::int64_t id)
     {
         ++drags;
         EXPECT_EQ (row, 0);
@@ -184,11 +184,11 @@ TEST (FileTableCellComponents, PlayAndTypeClicksReportRowsMenusAndPlays)
     model.virtualRows[0].classification = "drums;bass";
     model.totalRows = 1;
     juce::StringArray calls;
-    model.onRowClicked = [&] (int row, juce::ModifierKeys, bool up) { calls.add ("row " + juce::String (row) + (up ? " up" : " down")); };
-    model.onContextMenu = [&] (int row, juce::Point<int>) { calls.add ("menu " + juce::String (row)); };
-    model.onPlayClicked = [&] (std::int64_t id, juce::ModifierKeys mods) { calls.add ("play " + juce::String (id) + (mods.isShiftDown() ? " shift" : "")); };
-    model.onTypeCellClicked = [&] (int row, juce::Rectangle<int>) { calls.add ("type " + juce::String (row)); };
-    model.onShowTypeMenu = [&] { calls.add ("type menu"); };
+    model.tableHooks().onRowClicked = [&] (int row, juce::ModifierKeys, bool up) { calls.add ("row " + juce::String (row) + (up ? " up" : " down")); };
+    model.tableHooks().onContextMenu = [&] (int row, juce::Point<int>) { calls.add ("menu " + juce::String (row)); };
+    model.playbackHooks().onPlayClicked = [&] (std::int64_t id, juce::ModifierKeys mods) { calls.add ("play " + juce::String (id) + (mods.isShiftDown() ? " shift" : "")); };
+    model.editHooks().onTypeCellClicked = [&] (int row, juce::Rectangle<int>) { calls.add ("type " + juce::String (row)); };
+    model.editHooks().onShowTypeMenu = [&] { calls.add ("type menu"); };
 
     const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
     const juce::ModifierKeys shift (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);

@@ -79,7 +79,7 @@ TEST (FileTableCells, AnUnloadedRowPaintsAnEllipsisAndAsksForItsPage)
     quillo::ui::FileTableModel model;
     model.totalRows = 1200;
     std::vector<int> requested;
-    model.onPageRequest = [&] (int page) { requested.push_back (page); };
+    model.tableHooks().onPageRequest = [&] (int page) { requested.push_back (page); };
 
     juce::Image image (juce::Image::ARGB, 60, 22, true);
     {

@@ -15,8 +15,8 @@ struct PagedModel
     explicit PagedModel (std::int64_t total)
     {
         model.totalRows = total;
-        model.onPageRequest = [this] (int page) { requested.push_back (page); };
-        model.onPendingSelectionRow = [this] (int row) { pendingRowReports.push_back (row); };
+        model.tableHooks().onPageRequest = [this] (int page) { requested.push_back (page); };
+        model.tableHooks().onPendingSelectionRow = [this] (int row) { pendingRowReports.push_back (row); };
     }
 
     static std::vector<FileTableModel::BrowseRow> page (int index, int count = FileTableModel::kFileTablePageSize)
@@ -135,7 +135,7 @@ TEST (FileTableModel, SelectingARowThatIsNotLoadedAsksForItsPage)
 {
     PagedModel m (1200);
     std::vector<std::int64_t> selected;
-    m.model.onFileSelected = [&] (std::int64_t id) { selected.push_back (id); };
+    m.model.tableHooks().onFileSelected = [&] (std::int64_t id) { selected.push_back (id); };
 
     m.model.selectedRowsChanged (700);
     EXPECT_EQ (m.pendingRowReports, std::vector<int> ({ 700 }));

@@ -233,8 +233,8 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     EXPECT_TRUE (e.getInspectorArea().getInspector().model().isAuditionPlaying());
 
     e.getLibraryAudition().updatePlayhead();
-    EXPECT_EQ (e.getBrowse().getLiveModel()->playheadFileId, ids[2]);
-    EXPECT_GE (e.getBrowse().getLiveModel()->playheadFraction, 0.0f);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->playback.playheadFileId, ids[2]);
+    EXPECT_GE (e.getBrowse().getLiveModel()->playback.playheadFraction, 0.0f);
     EXPECT_GE (e.getInspectorArea().getInspector().getThumbnail().playheadFraction, 0.0f);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().id, ids[2]);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
@@ -249,7 +249,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     processor->stopAudition();
     render (2);
     e.getLibraryAudition().updatePlayhead();
-    EXPECT_EQ (e.getBrowse().getLiveModel()->playheadFileId, -1);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->playback.playheadFileId, -1);
     EXPECT_FALSE (e.getLibraryAudition().getNowPlaying().active);
 }
 
@@ -283,7 +283,7 @@ TEST_F (AuditionArmWindow, AStoredOctaveEditOfTheStagedFileIsRestagedAndStartsAt
 
     // The table's octave chevron of the staged file, as a person clicks it.
     const auto mark = logMark();
-    e.getBrowse().getLiveModel()->onOctaveChanged (ids[0], 1);
+    e.getBrowse().getLiveModel()->editHooks().onOctaveChanged (ids[0], 1);
     e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     e.getLibraryAudition().getTransportStart().refreshAuditionTransportStartArm();
     EXPECT_TRUE (logSince (mark).contains ("[REC-DIAG][BROWSER-ARM] restageStale dbId=" + juce::String (ids[0])));

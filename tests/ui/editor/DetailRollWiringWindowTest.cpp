@@ -203,7 +203,7 @@ TEST_F (DetailRollWiringWindow, AStepWaitsForItsPattern)
     EXPECT_EQ (overlay.model().pattern().lowestPitch, 61);
     EXPECT_EQ (editor->getBrowse().getFileTable().getSelectedRow(), 1);
     EXPECT_EQ (editor->getBrowse().getLiveState().selectedFileId, 8);
-    EXPECT_TRUE ((bool) editor->getBrowse().getLiveModel()->onFileSelected);
+    EXPECT_TRUE ((bool) editor->getBrowse().getLiveModel()->tableHooks().onFileSelected);
     EXPECT_FALSE (overlay.model().matchesByPath());
     EXPECT_EQ (overlay.getTitleLabel().getText(), "second");
 }

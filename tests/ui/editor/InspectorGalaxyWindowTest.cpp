@@ -245,7 +245,7 @@ TEST_F (InspectorGalaxyWindow, AnAuditionUpdateShowsThePlayingRowAndPlayStateBef
     auto subscription = editor->getLibraryAudition().getView().changed.subscribe ([&] (const quillo::ui::AuditionViewChange& change)
     {
         if (change.what == quillo::ui::AuditionViewChange::What::transforms)
-            atPills.push_back ({ inspector.model().isAuditionPlaying(), editor->getBrowse().getLiveModel()->auditionFileId });
+            atPills.push_back ({ inspector.model().isAuditionPlaying(), editor->getBrowse().getLiveModel()->playback.auditionFileId });
     });
     editor->getLibraryAudition().updateAuditionUi();
     ASSERT_FALSE (atPills.empty());

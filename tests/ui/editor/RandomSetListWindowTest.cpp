@@ -108,8 +108,8 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
     EXPECT_EQ (std::set<juce::int64> (ids.begin(), ids.end()).size(), ids.size()) << "no file twice";
     EXPECT_FLOAT_EQ (live.localList.scores.at (reference), 1.0f);
     EXPECT_EQ (live.localList.scores.count (drums[0]), 0u);
-    EXPECT_TRUE (editor->getBrowse().getLiveModel()->randomSetActive);
-    EXPECT_EQ (editor->getBrowse().getLiveModel()->randomSetReferenceId, reference);
+    EXPECT_TRUE (editor->getBrowse().getLiveModel()->listing.randomSetActive);
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->listing.randomSetReferenceId, reference);
     EXPECT_EQ (shownIds(), ids);
     EXPECT_EQ (live.selectedFileId, reference);
     EXPECT_EQ (editor->getBrowse().getFileTable().getSelectedRow(), 0);
@@ -160,7 +160,7 @@ TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShow
     banner.onReroll();
     EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=" + juce::String (reference)));
     EXPECT_EQ (editor->getBrowse().getLiveState().localList.resultIds, shown) << "the current set stays";
-    EXPECT_TRUE (editor->getBrowse().getLiveModel()->randomSetActive);
+    EXPECT_TRUE (editor->getBrowse().getLiveModel()->listing.randomSetActive);
 }
 
 TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)

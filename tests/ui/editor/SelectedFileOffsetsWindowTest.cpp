@@ -80,8 +80,8 @@ TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspect
         int shift; // semitones after the edit
     };
     const Case cases[] = {
-        { "the table's octave chevron", [&] (DetailPianoRollOverlay&) { model().onOctaveChanged (ids[0], 1); }, 12 },
-        { "the table's semitone chevron", [&] (DetailPianoRollOverlay&) { model().onSemitoneChanged (ids[0], -2); }, 10 },
+        { "the table's octave chevron", [&] (DetailPianoRollOverlay&) { model().editHooks().onOctaveChanged (ids[0], 1); }, 12 },
+        { "the table's semitone chevron", [&] (DetailPianoRollOverlay&) { model().editHooks().onSemitoneChanged (ids[0], -2); }, 10 },
         { "the roll's own transpose keys", [&] (DetailPianoRollOverlay& overlay) { overlay.storeTransposeDelta (-1, 5); }, 3 },
     };
     int shown = 0; // the stored shift before each edit

@@ -145,7 +145,7 @@ TEST_F (SelectedFileModelTest, AFileGoneFromDiskIsMarkedOncePerSelection)
     model->update (ids[1]);
     EXPECT_TRUE (model->selectedFileMissing);
     EXPECT_TRUE (inspector.getThumbnail().fileMissing);
-    EXPECT_EQ (table.missingFileId, ids[1]);
+    EXPECT_EQ (table.listing.missingFileId, ids[1]);
     EXPECT_EQ (model->missingFileName, "two.mid");
     model->update (ids[1]);
     EXPECT_EQ (log.countStartingWith ("Selected file is gone from disk: " + path (1)), 1);
@@ -153,7 +153,7 @@ TEST_F (SelectedFileModelTest, AFileGoneFromDiskIsMarkedOncePerSelection)
     ASSERT_TRUE (juce::File (path (1)).createDirectory()) << "a folder in the file's place counts as gone";
     model->update (ids[0]);
     EXPECT_FALSE (model->selectedFileMissing);
-    EXPECT_EQ (table.missingFileId, 0);
+    EXPECT_EQ (table.listing.missingFileId, 0);
     model->update (ids[1]);
     EXPECT_TRUE (model->selectedFileMissing);
 }

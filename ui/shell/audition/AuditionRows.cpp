@@ -32,7 +32,7 @@ void AuditionRows::showPlayingRow()
 {
     const auto previousRow = std::exchange (lastPlayingRowId, view.playingRowId());
     if (auto* model = listModel())
-        model->auditionFileId = lastPlayingRowId;
+        model->playback.auditionFileId = lastPlayingRowId;
     playingRowMoved = playingRowMoved || lastPlayingRowId != previousRow;
 }
 
@@ -50,11 +50,11 @@ void AuditionRows::showPlayhead()
     const auto& state = view.state();
     const auto shownOrNone = view.soundingFileId();
     auto& model = *listed;
-    model.playheadFileId = shownOrNone;
-    model.playheadFraction = view.sounds() ? state.progress : -1.0f;
-    model.playheadBeats = state.lengthBeats;
-    model.armedFileId = state.launchArmed ? state.armedDbId : -1;
-    model.pulsePhase = std::fmod (model.pulsePhase + 0.02f, 1.0f);
+    model.playback.playheadFileId = shownOrNone;
+    model.playback.playheadFraction = view.sounds() ? state.progress : -1.0f;
+    model.playback.playheadBeats = state.lengthBeats;
+    model.playback.armedFileId = state.launchArmed ? state.armedDbId : -1;
+    model.playback.pulsePhase = std::fmod (model.playback.pulsePhase + 0.02f, 1.0f);
     auto* table = fileTable();
     if (table == nullptr)
         return;
@@ -70,12 +70,12 @@ void AuditionRows::showPlayhead()
         lastPlayheadFileId = shownOrNone;
     }
     repaintRows (shownOrNone);
-    if (model.armedFileId != lastPendingRowId)
+    if (model.playback.armedFileId != lastPendingRowId)
     {
         repaintRows (lastPendingRowId);
-        lastPendingRowId = model.armedFileId;
+        lastPendingRowId = model.playback.armedFileId;
     }
-    repaintRows (model.armedFileId);
+    repaintRows (model.playback.armedFileId);
 }
 
 // The thumbnails always show the raw file: the title says so while a tool changes the sound.

@@ -222,7 +222,7 @@ bool BrowseController::activeQueryRunning() const
 
 bool BrowseController::inSimilarityOrRandomMode() const
 {
-    return live.localList.active || (liveModel != nullptr && liveModel->randomSetActive);
+    return live.localList.active || (liveModel != nullptr && liveModel->listing.randomSetActive);
 }
 
 void BrowseController::clearSearch()
@@ -467,7 +467,7 @@ void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping
         in.search = live.search;
         in.scopeLimited = ! live.folderSelection.folderIds.empty() || ! live.folderSelection.folderPathPrefixes.empty()
                           || std::any_of (live.activeCollections.begin(), live.activeCollections.end(), [] (const ActiveCollection& c) { return c.kind != 0; });
-        in.similarityOrRandomSet = live.localList.active || (liveModel != nullptr && liveModel->randomSetActive);
+        in.similarityOrRandomSet = live.localList.active || (liveModel != nullptr && liveModel->listing.randomSetActive);
         in.scanning = library.isLibraryScanning();
         in.listView = browseSource.centreTab() == 0;
         return in;
@@ -628,7 +628,7 @@ void BrowseController::applyTabStateToUi()
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
     showListOrder (! live.localList.active && ranksByRelevance (buildListSortedQuery()));
     if (liveModel != nullptr)
-        liveModel->showSimilarityColumn = live.localList.active;
+        liveModel->listing.showSimilarityColumn = live.localList.active;
     FileTableColumns::syncSimilarityColumn (header, live.localList.active);
     getColumnFilterControl().showLiveState();
     context.commands.perform (command::LayoutContent {});
@@ -817,8 +817,8 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
     SimilarityList::build (fileId, results, similar.resultIds, similar.scores);
     similar.sourceName = source.fileName;
     browseSource.setLocalList (std::move (similar));
-    listModel->randomSetActive = false;
-    listModel->randomSetReferenceId = 0;
+    listModel->listing.randomSetActive = false;
+    listModel->listing.randomSetReferenceId = 0;
     browseSource.setPendingSelectionRow (-1);
     browseSource.setSort (10, false);
     auto& table = getFileTable();
@@ -847,7 +847,7 @@ void BrowseController::clearSimilarity()
 {
     auto* listModel = getLiveModel();
     // The least of leaving a similarity list: the list's own state goes.
-    if (! live.localList.active && (listModel == nullptr || ! listModel->randomSetActive))
+    if (! live.localList.active && (listModel == nullptr || ! listModel->listing.randomSetActive))
         return;
     browseSource.setLocalList ({});
     // A query list cannot sort by score.
@@ -855,9 +855,9 @@ void BrowseController::clearSimilarity()
         browseSource.setSort (2, true);
     if (listModel != nullptr)
     {
-        listModel->randomSetActive = false;
-        listModel->randomSetReferenceId = 0;
-        listModel->showSimilarityColumn = false;
+        listModel->listing.randomSetActive = false;
+        listModel->listing.randomSetReferenceId = 0;
+        listModel->listing.showSimilarityColumn = false;
     }
     FileTableColumns::syncSimilarityColumn (getFileTable().getHeader(), false);
 }
@@ -889,22 +889,22 @@ bool BrowseController::selectLibraryFileRow (int row)
 //==== The table's callbacks =======================================================
 void BrowseController::wireFileActions (FileTableModel& model)
 {
-    model.onRowClicked = [this] (int row, juce::ModifierKeys mods, bool isMouseUp)
+    model.tableHooks().onRowClicked = [this] (int row, juce::ModifierKeys mods, bool isMouseUp)
     { getFileTable().selectRowsBasedOnModifierKeys (row, mods, isMouseUp); };
-    model.isGmDrumsPreview = [this] { return output.isAuditionDrums(); };
-    model.onPlayClicked = [this] (std::int64_t fileId, juce::ModifierKeys mods) { onPlayClicked (fileId, mods); };
-    model.onSeekRequested = [this] (std::int64_t fileId, double position) { context.commands.perform (command::SeekAudition { fileId, position }); };
-    model.onContextMenu = [this] (int row, juce::Point<int> screenPos) { onFileContextMenu (row, screenPos); };
-    model.onSortChanged = [this] (int columnId, bool forwards) { onSortChanged (columnId, forwards); };
+    model.playbackHooks().isGmDrumsPreview = [this] { return output.isAuditionDrums(); };
+    model.playbackHooks().onPlayClicked = [this] (std::int64_t fileId, juce::ModifierKeys mods) { onPlayClicked (fileId, mods); };
+    model.playbackHooks().onSeekRequested = [this] (std::int64_t fileId, double position) { context.commands.perform (command::SeekAudition { fileId, position }); };
+    model.tableHooks().onContextMenu = [this] (int row, juce::Point<int> screenPos) { onFileContextMenu (row, screenPos); };
+    model.tableHooks().onSortChanged = [this] (int columnId, bool forwards) { onSortChanged (columnId, forwards); };
     auto& edits = *pendingEdits;
-    model.onOctaveChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (true, fileId, value); };
-    model.onSemitoneChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (false, fileId, value); };
-    model.onDescriptionChanged = [&edits] (std::int64_t fileId, const juce::String& text) { edits.onDescriptionEdited (fileId, text); };
-    model.onRatingChanged = [&edits] (std::int64_t fileId, int rating, int) { edits.onRatingEdited (fileId, rating); };
-    model.onTypeCellClicked = [this] (int row, juce::Rectangle<int> area) { onTypeCellClicked (row, area); };
-    model.onShowTypeMenu = [this] { onShowTypeMenu(); };
-    model.onDragStarted = [this] (int row, const juce::File&, std::int64_t) { startFileDrag (row); };
-    model.hasActiveTransform = [this] { return tools.anyToolEnabled(); };
+    model.editHooks().onOctaveChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (true, fileId, value); };
+    model.editHooks().onSemitoneChanged = [&edits] (std::int64_t fileId, int value) { edits.onOffsetChanged (false, fileId, value); };
+    model.editHooks().onDescriptionChanged = [&edits] (std::int64_t fileId, const juce::String& text) { edits.onDescriptionEdited (fileId, text); };
+    model.editHooks().onRatingChanged = [&edits] (std::int64_t fileId, int rating, int) { edits.onRatingEdited (fileId, rating); };
+    model.editHooks().onTypeCellClicked = [this] (int row, juce::Rectangle<int> area) { onTypeCellClicked (row, area); };
+    model.editHooks().onShowTypeMenu = [this] { onShowTypeMenu(); };
+    model.playbackHooks().onDragStarted = [this] (int row, const juce::File&, std::int64_t) { startFileDrag (row); };
+    model.playbackHooks().hasActiveTransform = [this] { return tools.anyToolEnabled(); };
 }
 
 void BrowseController::onPlayClicked (juce::int64 fileId, juce::ModifierKeys mods)
@@ -1140,7 +1140,7 @@ void BrowseController::openAddedFoldersInNewTab (const std::vector<juce::int64>&
     const bool previousActive = previous != nullptr && juce::isPositiveAndBelow (activeTab, (int) tabs.size())
                                 && tabs[(size_t) activeTab] == previous;
     const bool untouched = previousActive && sameSelection (live.folderSelection, lastAutoOpenedSelection) && live.activeCollections.empty()
-                           && live.search.isEmpty() && ! live.localList.active && ! (liveModel != nullptr && liveModel->randomSetActive)
+                           && live.search.isEmpty() && ! live.localList.active && ! (liveModel != nullptr && liveModel->listing.randomSetActive)
                            && ! live.columnFilters.hasActiveFilters() && live.sortColumnId == 2 && live.sortForwards;
 
     auto tab = std::make_shared<TabState>();
@@ -1333,8 +1333,8 @@ void BrowseController::buildStatusBanner (juce::Component& content)
     };
     statusBanner->onReroll = [this]
     {
-        if (const auto* model = getLiveModel(); model != nullptr && model->randomSetReferenceId != 0)
-            createRandomSetInList (model->randomSetReferenceId);
+        if (const auto* model = getLiveModel(); model != nullptr && model->listing.randomSetReferenceId != 0)
+            createRandomSetInList (model->listing.randomSetReferenceId);
     };
 }
 
@@ -1478,7 +1478,7 @@ void BrowseController::refreshFiles()
             liveModel->forEachLoadedRow (overlay);
         trimFileSelectionSilently();
         fileTable.updateContent();
-        liveModel->showSimilarityColumn = true;
+        liveModel->listing.showSimilarityColumn = true;
         FileTableColumns::syncSimilarityColumn (fileTable.getHeader(), true);
         context.commands.perform (command::LayoutContent {});
         updateActiveTabTitle();
@@ -1505,7 +1505,7 @@ void BrowseController::refreshFiles()
 
     liveModel->clearVirtualRows();
     liveModel->awaitingAnswer = true;
-    liveModel->showSimilarityColumn = false;
+    liveModel->listing.showSimilarityColumn = false;
     browseSource.setPendingSelectionRow (-1);
     fileTable.updateContent();
     fileTable.deselectAllRows();
@@ -1622,7 +1622,7 @@ void BrowseController::switchToTab (int index)
 
     auto& fileTable = getFileTable();
     fileTable.setSelectedRows ({}, juce::dontSendNotification);
-    liveModel->similarityScores = &live.localList.scores;
+    liveModel->listing.similarityScores = &live.localList.scores;
     liveModel->header = &fileTable.getHeader();
     if (fileTable.getModel() != liveModel.get())
     {
@@ -1681,8 +1681,8 @@ void BrowseController::saveLiveIntoTab (TabState& tab)
     static_cast<BrowseLiveState&> (tab) = live;
     if (liveModel != nullptr)
     {
-        tab.randomSetActive = liveModel->randomSetActive;
-        tab.randomSetReferenceId = liveModel->randomSetReferenceId;
+        tab.randomSetActive = liveModel->listing.randomSetActive;
+        tab.randomSetReferenceId = liveModel->listing.randomSetReferenceId;
     }
     auto& fileTable = getFileTable();
     const int rowHeight = juce::jmax (1, fileTable.getRowHeight());
@@ -1697,8 +1697,8 @@ void BrowseController::restoreLiveFromTab (TabState& tab)
         SmartCollectionSources::browsedCollectionId (live.activeCollections, live.localList.active));
     if (liveModel != nullptr)
     {
-        liveModel->randomSetActive = tab.randomSetActive;
-        liveModel->randomSetReferenceId = tab.randomSetReferenceId;
+        liveModel->listing.randomSetActive = tab.randomSetActive;
+        liveModel->listing.randomSetReferenceId = tab.randomSetReferenceId;
     }
 }
 

@@ -46,7 +46,7 @@ TabResources BrowseTabEngines::createTabResources (std::shared_ptr<TabState> tab
             context.commands.perform (command::ScheduleMembershipBuild { ref, std::move (collection), std::move (token) });
     };
     resources.model = std::make_unique<FileTableModel>();
-    resources.model->similarityScores = &browse.getSource().get().localList.scores;
+    resources.model->listing.similarityScores = &browse.getSource().get().localList.scores;
     resources.model->header = &browse.getFileTable().getHeader();
     resources.model->patternCache = &context.patterns;
     resources.model->loopRegions = context.model.selection().loopRegions();
@@ -140,7 +140,7 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
 
 void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_ptr<TabState>& weak)
 {
-    model.onPageRequest = [this, weak] (int page)
+    model.tableHooks().onPageRequest = [this, weak] (int page)
     {
         FileTableModel* m = nullptr;
         bool active = false;
@@ -153,18 +153,18 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
         else if (auto* engine = active ? browse.getLiveEngine() : tab->engine.get())
             engine->requestPage (page);
     };
-    model.onPendingSelectionRow = [this] (int row)
+    model.tableHooks().onPendingSelectionRow = [this] (int row)
     {
         if (row >= 0)
             library.stampActivity();
         browse.getSource().setPendingSelectionRow (row);
     };
-    model.onFileSelected = [this] (std::int64_t fileId)
+    model.tableHooks().onFileSelected = [this] (std::int64_t fileId)
     {
         library.stampActivity();
         browse.applySelectionEffect (fileId);
     };
-    model.onSelectionChanged = [this]
+    model.tableHooks().onSelectionChanged = [this]
     {
         browse.getFileTable().grabKeyboardFocus();
         browse.updateStatusBanner();
@@ -303,8 +303,8 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
         if (const auto* row = model->rowAt (waiting))
         {
             browse.getSource().setPendingSelectionRow (-1);
-            if (fileTable.getLastRowSelected() == waiting && fileTable.isRowSelected (waiting) && model->onFileSelected)
-                model->onFileSelected (row->id);
+            if (fileTable.getLastRowSelected() == waiting && fileTable.isRowSelected (waiting) && model->tableHooks().onFileSelected)
+                model->tableHooks().onFileSelected (row->id);
         }
 }
 } // namespace quillo::ui

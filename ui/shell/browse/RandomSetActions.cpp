@@ -109,8 +109,8 @@ void BrowseController::createRandomSetInList (juce::int64 referenceId)
     list.melodies = set.melodies;
     list.key = set.key;
     browseSource.setLocalList (std::move (list));
-    liveModel->randomSetActive = true;
-    liveModel->randomSetReferenceId = referenceId;
+    liveModel->listing.randomSetActive = true;
+    liveModel->listing.randomSetReferenceId = referenceId;
     browseSource.setSelectedFile (referenceId, false);
     setActiveCenterTab (0);
     refreshFiles(); // reads the rows by id in the set's order and selects the reference

@@ -29,8 +29,8 @@ void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octave
         return;
     if (transposeCoalescer == nullptr)
         transposeCoalescer = std::make_unique<TransposeCoalescer> (
-            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->onOctaveChanged) m->onOctaveChanged (id, value); },
-            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->onSemitoneChanged) m->onSemitoneChanged (id, value); },
+            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->editHooks().onOctaveChanged) m->editHooks().onOctaveChanged (id, value); },
+            [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->editHooks().onSemitoneChanged) m->editHooks().onSemitoneChanged (id, value); },
             closedFlag);
 
     bool changed = false;
@@ -89,7 +89,7 @@ void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, 
             return;
         if (transposeCoalescer != nullptr)
             transposeCoalescer->discardIfPending (ids);
-        auto& edit = action == TransposeAction::ResetOctave ? liveModel->onOctaveChanged : liveModel->onSemitoneChanged;
+        auto& edit = action == TransposeAction::ResetOctave ? liveModel->editHooks().onOctaveChanged : liveModel->editHooks().onSemitoneChanged;
         if (edit)
             edit (ids[0], 0);
         return;
