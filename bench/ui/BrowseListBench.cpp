@@ -18,6 +18,7 @@ namespace
 using quillo::bench::percentile99;
 using quillo::bench::SyntheticLibrary;
 using quillo::ui::FileTableModel;
+using quillo::ui::FileTableRows;
 
 constexpr int rowHeight = 26;
 constexpr int visibleRows = 30;
@@ -74,19 +75,19 @@ bool firstPaintedPage (BrowseQueryService& service, Table& table)
     table.model.tableHooks().onPageRequest = [&] (int page) { engine.requestPage (page); };
     auto show = [&] (int page, BrowseQueryEngine::Rows rows)
     {
-        table.model.insertPage (page, std::move (rows));
+        table.model.rows().insertPage (page, std::move (rows));
         paintRows (table.model, table.box.getHeader(), table.image, 0);
         done = true;
     };
     engine.onFirstPage = [&] (int, std::int64_t total, BrowseQueryEngine::Rows rows)
     {
-        table.model.totalRows = total;
+        table.model.rows().setTotal (total, false);
         show (0, std::move (rows));
     };
     engine.onQueryResult = [&] (int, std::int64_t total, std::int64_t, std::int64_t, std::int64_t, std::int64_t, double, BrowseQueryEngine::Rows rows)
     {
         answered = true;
-        table.model.totalRows = total;
+        table.model.rows().setTotal (total, false);
         if (! rows.empty())
             show (0, std::move (rows));
         else
@@ -139,8 +140,8 @@ BENCHMARK (BM_BrowseListFirstPaintedPageCached)->Unit (benchmark::kMillisecond)-
 std::vector<LibraryBrowse::BrowseRow> readPage (QuilloDatabase& db, int page)
 {
     LibraryBrowse::BrowseQuery query;
-    query.limit = FileTableModel::kFileTablePageSize;
-    query.offset = page * FileTableModel::kFileTablePageSize;
+    query.limit = FileTableRows::pageSize;
+    query.offset = page * FileTableRows::pageSize;
     return db.browseMidiFiles (query);
 }
 
@@ -150,8 +151,8 @@ void BM_FileTablePaint30Rows (benchmark::State& state)
     if (! SyntheticLibrary::openConnection (db))
         return state.SkipWithError ("library not built");
     Table table;
-    table.model.totalRows = SyntheticLibrary::files;
-    table.model.insertPage (0, readPage (db, 0));
+    table.model.rows().setTotal (SyntheticLibrary::files, false);
+    table.model.rows().insertPage (0, readPage (db, 0));
     for (auto _ : state)
         paintRows (table.model, table.box.getHeader(), table.image, 100);
 }
@@ -170,21 +171,21 @@ void BM_FileTableFortyPagesMemory (benchmark::State& state)
     if (! SyntheticLibrary::openConnection (db))
         return state.SkipWithError ("library not built");
     FileTableModel model;
-    model.totalRows = SyntheticLibrary::files;
-    for (int p = 0; p < FileTableModel::kFileTableMaxCachedPages; ++p)
-        model.insertPage (p, readPage (db, p));
+    model.rows().setTotal (SyntheticLibrary::files, false);
+    for (int p = 0; p < FileTableRows::maxCachedPages; ++p)
+        model.rows().insertPage (p, readPage (db, p));
     std::size_t bytes = 0;
     for (auto _ : state)
     {
         bytes = 0;
-        model.forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& r)
+        model.rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& r)
         {
             bytes += sizeof (r) + textBytes (r.fileName) + textBytes (r.filePath) + textBytes (r.key) + textBytes (r.description)
                      + textBytes (r.createdAt) + textBytes (r.classification) + textBytes (r.genre) + textBytes (r.timeSignature);
         });
         benchmark::DoNotOptimize (bytes);
     }
-    state.counters["pages"] = (double) model.pages.size();
+    state.counters["pages"] = (double) model.rows().cachedPageCount();
     state.counters["MiB"] = (double) bytes / (1024.0 * 1024.0);
 }
 BENCHMARK (BM_FileTableFortyPagesMemory)->Iterations (1)->Unit (benchmark::kMillisecond);

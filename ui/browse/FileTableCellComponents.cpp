@@ -36,7 +36,7 @@ Cell* reuseOrCreate (juce::Component* existing)
 //==== Binding =====================================================================
 juce::Component* FileTableModel::refreshComponentForCell (int row, int columnId, bool, juce::Component* existing)
 {
-    const auto* loaded = rowAt (row);
+    const auto* loaded = tableRows.rowAt (row);
     switch (columnId)
     {
         case Cells::play:
@@ -385,7 +385,7 @@ void FileTableModel::TypeCell::bind (FileTableModel& model, int newRow, const Br
     cachedText = loaded != nullptr ? Cells::displayTypeFor (*loaded) : juce::String();
     textGetter = [&model, newRow, this]
     {
-        const auto* now = model.rowAt (newRow);
+        const auto* now = model.rows().rowAt (newRow);
         return now != nullptr ? Cells::displayTypeFor (*now) : cachedText;
     };
     onRowClicked = model.tableHooks().onRowClicked;

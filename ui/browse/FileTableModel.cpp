@@ -20,130 +20,28 @@ FileTableModel::~FileTableModel() = default;
 
 int FileTableModel::getNumRows()
 {
-    return (int) juce::jlimit<std::int64_t> (0, INT_MAX, totalRows);
+    return tableRows.rowCount();
 }
 
 //==== Paging ======================================================================
-void FileTableModel::stampPage (int page)
-{
-    pageLastUse[page] = ++pageUseClock;
-}
-
-const FileTableModel::BrowseRow* FileTableModel::rowAt (int row)
-{
-    return mutableRowAt (row);
-}
-
-FileTableModel::BrowseRow* FileTableModel::mutableRowAt (int row)
-{
-    if (row < 0)
-        return nullptr;
-    if ((size_t) row < virtualRows.size())
-        return &virtualRows[(size_t) row];
-    const int page = row / kFileTablePageSize;
-    const auto it = pages.find (page);
-    if (it == pages.end())
-        return nullptr;
-    stampPage (page);
-    const auto index = (size_t) (row % kFileTablePageSize);
-    return index < it->second.size() ? &it->second[index] : nullptr;
-}
-
 void FileTableModel::requestPageForRow (int row)
 {
-    if (row < 0 || totalRows <= 0 || ! table.onPageRequest)
+    if (! table.onPageRequest)
         return;
-    const int n = getNumRows();
-    if (row >= n)
-        return;
-    protectedPages.clear();
-    const int p = row / kFileTablePageSize;
-    const int last = (n - 1) / kFileTablePageSize;
-    const int lo = p < 2 ? 0 : p - 1;
-    const int hi = juce::jmin (p + 1, last);
-    for (int i = lo; i <= hi; ++i)
-    {
-        protectedPages.insert (i);
-        if (pages.count (i) != 0 || pendingPages.count (i) != 0)
-            continue;
-        pendingPages.insert (i);
-        table.onPageRequest (i);
-    }
-}
-
-void FileTableModel::insertPage (int page, std::vector<BrowseRow> rows)
-{
-    pendingPages.erase (page);
-    pages[page] = std::move (rows);
-    stampPage (page);
-    evictBeyondLimit();
-}
-
-void FileTableModel::evictBeyondLimit()
-{
-    while ((int) pages.size() > kFileTableMaxCachedPages)
-    {
-        int victim = -1;
-        std::uint64_t oldest = 0;
-        for (const auto& [index, rows] : pages)
-        {
-            if (pendingPages.count (index) != 0 || protectedPages.count (index) != 0)
-                continue;
-            const auto stamp = pageLastUse.count (index) != 0 ? pageLastUse.at (index) : 0;
-            if (victim < 0 || stamp < oldest)
-            {
-                victim = index;
-                oldest = stamp;
-            }
-        }
-        if (victim < 0)
-            return;
-        pageLastUse.erase (victim);
-        pages.erase (victim);
-    }
+    tableRows.requestPagesAround (row, table.onPageRequest);
 }
 
 void FileTableModel::clearVirtualRows()
 {
     if (table.onPendingSelectionRow)
         table.onPendingSelectionRow (-1);
-    virtualRows.clear();
-    pages.clear();
-    pendingPages.clear();
-    protectedPages.clear();
-    pageLastUse.clear();
-    pageUseClock = 0;
-    totalRows = 0;
-    totalIsLowerBound = false;
-    awaitingAnswer = false;
-}
-
-std::vector<int> FileTableModel::viewportRowsForFileId (std::int64_t fileId) const
-{
-    std::vector<int> found;
-    for (size_t i = 0; i < virtualRows.size(); ++i)
-        if (virtualRows[i].id == fileId)
-            found.push_back ((int) i);
-    for (const auto& [page, rows] : pages)
-        for (size_t j = 0; j < rows.size(); ++j)
-            if (rows[j].id == fileId)
-                found.push_back (page * kFileTablePageSize + (int) j);
-    return found;
-}
-
-void FileTableModel::forEachLoadedRow (const std::function<void (BrowseRow&)>& f)
-{
-    for (auto& row : virtualRows)
-        f (row);
-    for (auto& [page, rows] : pages)
-        for (auto& row : rows)
-            f (row);
+    tableRows.clear();
 }
 
 //==== Painting ====================================================================
 void FileTableModel::paintRowBackground (juce::Graphics& g, int row, int width, int height, bool selected)
 {
-    const BrowseRow* loaded = listing.randomSetActive && ! selected ? rowAt (row) : nullptr;
+    const BrowseRow* loaded = listing.randomSetActive && ! selected ? tableRows.rowAt (row) : nullptr;
     g.setColour (Cells::rowBackground (row, selected, listing.randomSetActive, loaded, listing.randomSetReferenceId));
     g.fillRect (0, 0, width, height);
 }
@@ -151,7 +49,7 @@ void FileTableModel::paintRowBackground (juce::Graphics& g, int row, int width, 
 void FileTableModel::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
 {
     const juce::Rectangle<int> textArea (6, 0, juce::jmax (width - 12, 0), juce::jmax (height, 0));
-    const auto* r = rowAt (row);
+    const auto* r = tableRows.rowAt (row);
     if (r == nullptr)
     {
         requestPageForRow (row);
@@ -242,7 +140,7 @@ void FileTableModel::paintPatternThumbnail (juce::Graphics& g, const BrowseRow& 
 
 void FileTableModel::cellClicked (int row, int columnId, const juce::MouseEvent& e)
 {
-    const auto* r = rowAt (row);
+    const auto* r = tableRows.rowAt (row);
     if (e.mods.isPopupMenu())
     {
         if (table.onContextMenu && r != nullptr)
@@ -308,7 +206,7 @@ int FileTableModel::getColumnAutoSizeWidth (int columnId)
     }
     const auto font = Cells::cellFont (columnId);
     float widest = 0.0f;
-    forEachLoadedRow ([&] (BrowseRow& row)
+    tableRows.forEachLoadedRow ([&] (BrowseRow& row)
     {
         const auto text = Cells::autoSizeText (row, columnId);
         if (text.isNotEmpty())
@@ -328,7 +226,7 @@ void FileTableModel::selectedRowsChanged (int lastRowSelected)
 {
     if (table.onFileSelected)
     {
-        if (const auto* r = rowAt (lastRowSelected))
+        if (const auto* r = tableRows.rowAt (lastRowSelected))
         {
             if (table.onPendingSelectionRow)
                 table.onPendingSelectionRow (-1);
@@ -349,27 +247,4 @@ void FileTableModel::selectedRowsChanged (int lastRowSelected)
         table.onSelectionChanged();
 }
 
-const FileTableModel::BrowseRow* FileTableModel::firstLoadedRowFor (std::int64_t fileId) const
-{
-    for (const auto& row : virtualRows)
-        if (row.id == fileId)
-            return &row;
-    for (const auto& [page, rows] : pages)
-        for (const auto& row : rows)
-            if (row.id == fileId)
-                return &row;
-    return nullptr;
-}
-
-int FileTableModel::octaveOffsetFor (std::int64_t fileId) const
-{
-    const auto* row = firstLoadedRowFor (fileId);
-    return row != nullptr ? juce::jlimit (-4, 4, row->octaveOffset) : 0;
-}
-
-int FileTableModel::semitoneOffsetFor (std::int64_t fileId) const
-{
-    const auto* row = firstLoadedRowFor (fileId);
-    return row != nullptr ? juce::jlimit (-11, 11, row->semitoneOffset) : 0;
-}
 } // namespace quillo::ui

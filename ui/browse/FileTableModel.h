@@ -2,6 +2,7 @@
 
 #include "library/records/BrowseRow.h"
 #include "ui/browse/FileTableCells.h"
+#include "ui/browse/FileTableRows.h"
 #include "ui/toolkit/TextArrangementCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,18 +20,15 @@ namespace quillo::ui
 {
 class LoopRegionStore;
 
-// The model behind the browse file table, one per browse tab. In paged mode it knows the
-// result's row count and keeps at most kFileTableMaxCachedPages pages of
-// kFileTablePageSize rows, asked for through onPageRequest and evicted least recently
-// used; in local mode (similarity lists, random sets) it holds every row in virtualRows.
-// Message thread only; pages arrive through posted calls, so no lock is taken.
+// The model behind the browse file table, one per browse tab: it paints the rows its
+// FileTableRows holds (pages asked for through onPageRequest) and turns clicks into
+// the owner's hooks. Message thread only; pages arrive through posted calls, so no
+// lock is taken.
 class FileTableModel : public juce::TableListBoxModel
 {
 public:
     using BrowseRow = LibraryBrowse::BrowseRow;
 
-    static constexpr int kFileTablePageSize = 500;
-    static constexpr int kFileTableMaxCachedPages = 40;
     static constexpr int kCommentMaxChars = 500;
     static constexpr int kCommentTooltipMinChars = 31;
 
@@ -59,36 +57,12 @@ public:
     juce::Component* refreshComponentForCell (int row, int columnId, bool isRowSelected, juce::Component* existing) override;
 
     //==== Paging ===================================================================
+    FileTableRows& rows() noexcept { return tableRows; }
+    const FileTableRows& rows() const noexcept { return tableRows; }
     // Makes sure the row's page and its neighbours are loaded or on their way.
     void requestPageForRow (int row);
-    // Moves an arrived page in, then evicts beyond the page limit.
-    void insertPage (int page, std::vector<BrowseRow> rows);
-    // Null when the row is not loaded. Valid until the next insertPage, clearVirtualRows
-    // or change of virtualRows: use it at once.
-    const BrowseRow* rowAt (int row);
-    BrowseRow* mutableRowAt (int row);
+    // Back to an empty paged list; the pending selection is dropped first.
     void clearVirtualRows();
-    // Every loaded row showing the file: virtual rows first, then cached pages in order.
-    std::vector<int> viewportRowsForFileId (std::int64_t fileId) const;
-    // Calls f on every loaded row (virtual rows, then cached pages).
-    void forEachLoadedRow (const std::function<void (BrowseRow&)>& f);
-    // The first loaded row of the file (virtual rows, then cached pages in page order), or null.
-    const BrowseRow* firstLoadedRowFor (std::int64_t fileId) const;
-    // The file's stored shift, clamped to -4..4 octaves and -11..11 semitones; 0 when no
-    // loaded row holds the file.
-    int octaveOffsetFor (std::int64_t fileId) const;
-    int semitoneOffsetFor (std::int64_t fileId) const;
-
-    std::vector<BrowseRow> virtualRows;
-    std::int64_t totalRows = 0;
-    bool totalIsLowerBound = false;
-    // Emptied for a query that has not answered yet: totalRows is not the list's count.
-    bool awaitingAnswer = false;
-    std::map<int, std::vector<BrowseRow>> pages;
-    std::set<int> pendingPages;
-    std::set<int> protectedPages;
-    std::map<int, std::uint64_t> pageLastUse;
-    std::uint64_t pageUseClock = 0;
 
     // What the owner is told and asked; set once by whoever places the table.
     struct TableHooks
@@ -153,9 +127,8 @@ public:
 
 private:
     void paintPatternThumbnail (juce::Graphics&, const BrowseRow&, int width, int height);
-    void stampPage (int page);
-    void evictBeyondLimit();
 
+    FileTableRows tableRows;
     TableHooks table;
     PlaybackHooks playbackCalls;
     EditHooks edits;

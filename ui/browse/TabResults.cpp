@@ -14,33 +14,31 @@ void overlayAll (Rows& rows, const RowOverlay& overlay)
 
 void takeQueryResult (FileTableModel& model, std::int64_t total, Rows rows, const RowOverlay& overlay)
 {
-    model.totalRows = juce::jmax<std::int64_t> (0, total);
-    model.totalIsLowerBound = false;
-    model.awaitingAnswer = false;
+    model.rows().setTotal (juce::jmax<std::int64_t> (0, total), false);
+    model.rows().setAwaitingAnswer (false);
     if (rows.empty())
         return;
     overlayAll (rows, overlay);
-    model.insertPage (0, std::move (rows));
+    model.rows().insertPage (0, std::move (rows));
 }
 
 void takeFirstPage (FileTableModel& model, std::int64_t totalAtLeast, Rows rows, const RowOverlay& overlay)
 {
-    model.totalRows = juce::jmax<std::int64_t> (0, totalAtLeast);
-    model.totalIsLowerBound = true;
-    model.awaitingAnswer = false;
+    model.rows().setTotal (juce::jmax<std::int64_t> (0, totalAtLeast), true);
+    model.rows().setAwaitingAnswer (false);
     overlayAll (rows, overlay);
-    model.insertPage (0, std::move (rows));
+    model.rows().insertPage (0, std::move (rows));
 }
 
 bool takePage (FileTableModel& model, int page, Rows rows, const RowOverlay& overlay)
 {
     overlayAll (rows, overlay);
-    const bool full = (int) rows.size() == FileTableModel::kFileTablePageSize;
-    model.insertPage (page, std::move (rows));
-    const auto pageEnd = (std::int64_t) page * FileTableModel::kFileTablePageSize + FileTableModel::kFileTablePageSize;
-    if (! model.totalIsLowerBound || ! full || model.totalRows >= pageEnd)
+    const bool full = (int) rows.size() == FileTableRows::pageSize;
+    model.rows().insertPage (page, std::move (rows));
+    const auto pageEnd = (std::int64_t) page * FileTableRows::pageSize + FileTableRows::pageSize;
+    if (! model.rows().isTotalLowerBound() || ! full || model.rows().getTotal() >= pageEnd)
         return false;
-    model.totalRows = pageEnd;
+    model.rows().setTotal (pageEnd, true);
     return true;
 }
 } // namespace quillo::ui::TabResults

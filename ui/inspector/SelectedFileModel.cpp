@@ -68,7 +68,7 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
     juce::String classification;
     bool matched = false;
     if (model != nullptr)
-        model->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+        model->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
         {
             if (row.id != selectedFileId)
                 return;

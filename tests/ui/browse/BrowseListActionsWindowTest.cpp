@@ -205,8 +205,8 @@ TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
     EXPECT_TRUE (window->press (juce::KeyPress ('3')));
     EXPECT_EQ (table.getSelectedRows(), selected);
     EXPECT_EQ (sounding(), -1);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (0)->rating, 3);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (1)->rating, 3);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (0)->rating, 3);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (1)->rating, 3);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[0]) && ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
     EXPECT_EQ (storedRating (ids[0]), 3);
     EXPECT_EQ (storedRating (ids[1]), 3);
@@ -227,9 +227,9 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     // Two comments before the first completes: the table keeps the second.
     model->editHooks().onDescriptionChanged (ids[0], "first");
     model->editHooks().onDescriptionChanged (ids[0], "second, longer");
-    EXPECT_EQ (model->rowAt (0)->description, "second, longer");
+    EXPECT_EQ (model->rows().rowAt (0)->description, "second, longer");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
-    EXPECT_EQ (model->rowAt (0)->description, "second, longer");
+    EXPECT_EQ (model->rows().rowAt (0)->description, "second, longer");
     // The library stores the newer text whichever write's worker runs first.
     EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "second, longer");
 
@@ -237,15 +237,15 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     model->editHooks().onRatingChanged (ids[1], 2, 1);
     model->editHooks().onRatingChanged (ids[1], 4, 1);
     e.getBrowse().refreshFiles();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
-    EXPECT_EQ (model->rowAt (1)->rating, 4);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->rows().hasPage (0); }, 180000ms));
+    EXPECT_EQ (model->rows().rowAt (1)->rating, 4);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
-    EXPECT_EQ (model->rowAt (1)->rating, 4);
+    EXPECT_EQ (model->rows().rowAt (1)->rating, 4);
     EXPECT_EQ (storedRating (ids[1]), 4);
 
     // An octave change shows at once and is stored.
     model->editHooks().onOctaveChanged (ids[2], 7);
-    EXPECT_EQ (model->rowAt (2)->octaveOffset, 4);
+    EXPECT_EQ (model->rows().rowAt (2)->octaveOffset, 4);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[2]).octaveOffset == 4; }, quillo::test::failureDeadline));
 }
 
@@ -259,7 +259,7 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     list.resultIds = { ids[0], ids[1] };
     e.getBrowse().getSource().setLocalList (list);
     e.getBrowse().refreshFiles();
-    ASSERT_EQ (model->virtualRows.size(), 2u);
+    ASSERT_EQ (model->rows().getLocalRows().size(), 2u);
     model->editHooks().onDescriptionChanged (ids[0], "old words");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
     auto& table = e.getBrowse().getFileTable();
@@ -285,14 +285,14 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (shown->editor.getText(), "") << "the old comment came back";
     EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "");
-    EXPECT_EQ (model->rowAt (0)->description, "");
+    EXPECT_EQ (model->rows().rowAt (0)->description, "");
 }
 
 TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
 {
     auto& e = open();
     auto* model = e.getBrowse().getLiveModel();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3) != nullptr; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return model->rows().rowAt (3) != nullptr; }, quillo::test::failureDeadline));
     // The write workers resolve the library file anew: where it now lies is a folder.
     const juce::String savedHome = std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "";
     const auto home = TestHome::folder().getNonexistentChildFile ("unopenable-data", "");
@@ -312,10 +312,10 @@ TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
 
     model->editHooks().onDescriptionChanged (ids[3], "never stored");
     model->editHooks().onSemitoneChanged (ids[3], 5);
-    EXPECT_EQ (model->rowAt (3)->description, "never stored");
-    EXPECT_EQ (model->rowAt (3)->semitoneOffset, 5);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->rowAt (3)->semitoneOffset == 0 && ! e.getBrowse().edits().hasPendingDescription (ids[3]); }, 20000ms));
-    EXPECT_EQ (model->rowAt (3)->description, "");
+    EXPECT_EQ (model->rows().rowAt (3)->description, "never stored");
+    EXPECT_EQ (model->rows().rowAt (3)->semitoneOffset, 5);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->rows().rowAt (3)->semitoneOffset == 0 && ! e.getBrowse().edits().hasPendingDescription (ids[3]); }, 20000ms));
+    EXPECT_EQ (model->rows().rowAt (3)->description, "");
 }
 
 TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
@@ -343,7 +343,7 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
     e.getBrowse().applyTypeMenuResult ({ ids[0], ids[1] }, 2);
     EXPECT_TRUE (e.getBrowse().isTypeWritePending());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().isTypeWritePending(); }, quillo::test::failureDeadline));
-    EXPECT_EQ (model->rowAt (0)->classification, "bass");
+    EXPECT_EQ (model->rows().rowAt (0)->classification, "bass");
     EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification, "bass");
     e.getBrowse().applyTypeMenuResult ({ ids[1] }, 9);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification.isEmpty(); },
@@ -370,7 +370,7 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     render (2);
     ASSERT_EQ (sounding(), ids[2]);
 
-    model->mutableRowAt (1)->semitoneOffset = -5;
+    model->rows().mutableRowAt (1)->semitoneOffset = -5;
     auto& table = e.getBrowse().getFileTable();
     table.selectRangeOfRows (0, 1, true);
     auto* handle = table.getCellComponent (Cells::dragHandle, 1);
@@ -429,12 +429,18 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     table.getHeader().setSortColumnId (Cells::rating, true);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().sortColumnId == Cells::rating; }, quillo::test::failureDeadline));
     EXPECT_FALSE (e.getBrowse().getLiveState().sortForwards);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->pages.count (0) != 0; }, 180000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->rows().hasPage (0); }, 180000ms));
 
-    // A page past the end is only taken off the pending pages.
-    model->pendingPages.insert (3);
+    // A page past the end is only taken off the pending pages: one marked while the list was longer.
+    const auto total = model->rows().getTotal();
+    const bool atLeast = model->rows().isTotalLowerBound();
+    model->rows().setTotal (2000, false);
+    model->rows().requestPagesAround (1999, [] (int) {});
+    model->rows().forgetPendingPage (2);
+    model->rows().setTotal (total, atLeast);
+    ASSERT_TRUE (model->rows().isPagePending (3));
     model->tableHooks().onPageRequest (3);
-    EXPECT_EQ (model->pendingPages.count (3), 0u);
+    EXPECT_FALSE (model->rows().isPagePending (3));
 
     // A rating the library refuses at once leaves nothing pending.
     model->editHooks().onRatingChanged (ids[0], 9, 0);

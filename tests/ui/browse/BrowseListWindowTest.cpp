@@ -64,16 +64,17 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
     // The parked queries ran once, as the newest; the older results were dropped.
     EXPECT_EQ (log.countStartingWith ("file-list query: pass done"), 1);
     auto* model = e.getBrowse().getLiveModel();
-    EXPECT_EQ (model->totalRows, 1100);
-    EXPECT_FALSE (model->totalIsLowerBound);
+    EXPECT_EQ (model->rows().getTotal(), 1100);
+    EXPECT_FALSE (model->rows().isTotalLowerBound());
     EXPECT_EQ (e.getBrowse().getFileTable().getNumRows(), 1100);
-    ASSERT_NE (model->rowAt (0), nullptr);
-    EXPECT_TRUE (model->rowAt (0)->fileName.startsWith ("file"));
+    ASSERT_NE (model->rows().rowAt (0), nullptr);
+    EXPECT_TRUE (model->rows().rowAt (0)->fileName.startsWith ("file"));
 
     // Painting a row whose page is missing asks for it; the page arrives from the engine.
     model->requestPageForRow (1099);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->pages.count (2) != 0; }, 180000ms));
-    EXPECT_EQ (model->pages.at (2).size(), 100u);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->rows().hasPage (2); }, 180000ms));
+    EXPECT_NE (model->rows().rowAt (2 * 500 + 99), nullptr);
+    EXPECT_EQ (model->rows().rowAt (2 * 500 + 100), nullptr) << "the last page holds 100 rows";
 }
 
 TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
@@ -116,9 +117,9 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
 
     // Back to the first tab: its cached rows show at once, without a query.
     e.getBrowse().switchToTab (0);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->totalRows, 1200);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().getTotal(), 1200);
     EXPECT_FALSE (e.getBrowse().getLiveEngine()->isRunning());
-    EXPECT_NE (e.getBrowse().getLiveModel()->rowAt (0), nullptr);
+    EXPECT_NE (e.getBrowse().getLiveModel()->rows().rowAt (0), nullptr);
     EXPECT_TRUE (log.contains ("S4b1: switched to tab 0"));
     e.getBrowse().switchToTab (7);
     EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
@@ -139,7 +140,7 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
     EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
     drainQueuedMessages();
-    EXPECT_EQ (e.getBrowse().getLiveModel()->totalRows, 1200);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().getTotal(), 1200);
     e.getBrowse().closeTab (0);
     EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
     EXPECT_EQ (settings.getBrowseTabs().size(), 1u);
@@ -195,7 +196,7 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
 
     // The offer keeps the search and widens the scope to the whole library.
     e.getBrowse().getSearchRow().getAllFilesButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveModel()->totalRows == 100 && ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveModel()->rows().getTotal() == 100 && ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
     EXPECT_EQ (e.getBrowse().getLiveState().search, "  kick");
     EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.folderPathPrefixes.empty());
     EXPECT_FALSE (e.getBrowse().getSearchRow().getAllFilesButton().isVisible());
@@ -205,7 +206,7 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
     // The same empty result over all files offers nothing.
     type (e, "zzz-none");
     e.getBrowse().getSearchRow().getSearchField().onReturnKey();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 0; }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 0; }, 180000ms));
     drainQueuedMessages();
     EXPECT_FALSE (e.getBrowse().getSearchRow().getAllFilesButton().isVisible());
 
@@ -220,7 +221,7 @@ TEST_F (BrowseListWindow, ATypedSearchRunsWithoutTheWindowsPoll)
 {
     settings.setSearchLiveTyping (true);
     auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 1200; }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 1200; }, 180000ms));
     e.getSessionPoll().stop();
 
     // Keys typed into the field search on their own: the list follows with no poll tick.
@@ -229,7 +230,7 @@ TEST_F (BrowseListWindow, ATypedSearchRunsWithoutTheWindowsPoll)
     for (auto c : juce::String ("kick"))
         window->press (juce::KeyPress ((int) c, {}, c));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 100; }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 100; }, 180000ms));
     EXPECT_FALSE (e.getBrowse().getLiveState().searchRefreshPending);
 }
 
@@ -237,13 +238,13 @@ TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
 {
     settings.setSearchLiveTyping (true);
     auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 1200; }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 1200; }, 180000ms));
 
     // The field reports the change on the message loop; the row searches once the burst is over.
     e.getBrowse().getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->totalRows == 100; }, 180000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 100; }, 180000ms));
 
     // The badge of the active tab, the "+" button and a reorder that keeps the active tab.
     auto& strip = e.getBrowse().getBrowseTabStrip();

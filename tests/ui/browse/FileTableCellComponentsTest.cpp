@@ -39,8 +39,8 @@ std::unique_ptr<Cell> bound (FileTableModel& model, int row, int column, std::un
 TEST (FileTableCellComponents, EachColumnGetsItsOwnComponentAndTheRestNone)
 {
     FileTableModel model;
-    model.virtualRows = { rowOf (1) };
-    model.totalRows = 1;
+    model.rows().setLocalRows ({ rowOf (1) });
+    model.rows().setTotal (1, false);
     struct Case
     {
         int column;
@@ -68,8 +68,8 @@ TEST (FileTableCellComponents, EachColumnGetsItsOwnComponentAndTheRestNone)
 TEST (FileTableCellComponents, CommentsAreSavedForTheFileTheyWereTypedFor)
 {
     FileTableModel model;
-    model.virtualRows = { rowOf (11, "old A"), rowOf (12, "text of B") };
-    model.totalRows = 2;
+    model.rows().setLocalRows ({ rowOf (11, "old A"), rowOf (12, "text of B") });
+    model.rows().setTotal (2, false);
     std::vector<std::pair<std::int64_t, juce::String>> saved;
     model.editHooks().onDescriptionChanged = [&] (std::int64_t id, const juce::String& text) { saved.emplace_back (id, text); };
 
@@ -107,8 +107,8 @@ TEST (FileTableCellComponents, OffsetChevronsStopAtTheirRange)
     auto high = rowOf (21);
     high.octaveOffset = 7;
     high.semitoneOffset = -11;
-    model.virtualRows = { high, rowOf (0) };
-    model.totalRows = 2;
+    model.rows().setLocalRows ({ high, rowOf (0) });
+    model.rows().setTotal (2, false);
     std::vector<std::pair<std::int64_t, int>> changes;
     model.editHooks().onOctaveChanged = [&] (std::int64_t id, int value) { changes.emplace_back (id, value); };
     model.editHooks().onSemitoneChanged = [&] (std::int64_t id, int value) { changes.emplace_back (id, -100 + value); };
@@ -147,8 +147,8 @@ TEST (FileTableCellComponents, TheDragHandleStartsOneDragPastFivePixels)
     juce::TemporaryFile temp (".mid");
     ASSERT_TRUE (temp.getFile().replaceWithText ("x"));
     FileTableModel model;
-    model.virtualRows = { rowOf (31, {}, temp.getFile().getFullPathName()) };
-    model.totalRows = 1;
+    model.rows().setLocalRows ({ rowOf (31, {}, temp.getFile().getFullPathName()) });
+    model.rows().setTotal (1, false);
     int drags = 0;
     model.playbackHooks().onDragStarted = [&] (int row, const juce::File& file, std::int64_t id)
     {
@@ -170,7 +170,7 @@ TEST (FileTableCellComponents, TheDragHandleStartsOneDragPastFivePixels)
     handle->mouseUp (mouseEventFrom (*handle, down, { 30.0f, 10.0f }));
 
     // A folder never starts a drag.
-    model.virtualRows[0].filePath = temp.getFile().getParentDirectory().getFullPathName();
+    model.rows().mutableRowAt (0)->filePath = temp.getFile().getParentDirectory().getFullPathName();
     handle = bound (model, 0, Cells::dragHandle, std::move (handle));
     handle->mouseDown (mouseEventAt (*handle, down));
     handle->mouseDrag (mouseEventFrom (*handle, down, { 30.0f, 10.0f }));
@@ -180,9 +180,9 @@ TEST (FileTableCellComponents, TheDragHandleStartsOneDragPastFivePixels)
 TEST (FileTableCellComponents, PlayAndTypeClicksReportRowsMenusAndPlays)
 {
     FileTableModel model;
-    model.virtualRows = { rowOf (41) };
-    model.virtualRows[0].classification = "drums;bass";
-    model.totalRows = 1;
+    model.rows().setLocalRows ({ rowOf (41) });
+    model.rows().mutableRowAt (0)->classification = "drums;bass";
+    model.rows().setTotal (1, false);
     juce::StringArray calls;
     model.tableHooks().onRowClicked = [&] (int row, juce::ModifierKeys, bool up) { calls.add ("row " + juce::String (row) + (up ? " up" : " down")); };
     model.tableHooks().onContextMenu = [&] (int row, juce::Point<int>) { calls.add ("menu " + juce::String (row)); };

@@ -77,7 +77,7 @@ TEST (FileTableCells, RowBackgrounds)
 TEST (FileTableCells, AnUnloadedRowPaintsAnEllipsisAndAsksForItsPage)
 {
     quillo::ui::FileTableModel model;
-    model.totalRows = 1200;
+    model.rows().setTotal (1200, false);
     std::vector<int> requested;
     model.tableHooks().onPageRequest = [&] (int page) { requested.push_back (page); };
 

@@ -72,9 +72,9 @@ TEST_F (FileTableLookWindow, TheRatingColumnShowsFiveStarsLargeEnoughToCount)
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
     // The first row as the library reports it rated five.
-    auto& page = e.getBrowse().getLiveModel()->pages.at (0);
-    ASSERT_FALSE (page.empty());
-    page.front().rating = 5;
+    auto* first = e.getBrowse().getLiveModel()->rows().mutableRowAt (0);
+    ASSERT_NE (first, nullptr);
+    first->rating = 5;
     const int row = 0;
     const int rating = 8;
     const int width = e.getBrowse().getFileTable().getHeader().getColumnWidth (rating);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using quillo::ui::FileTableModel;
+using quillo::ui::FileTableRows;
 
 namespace
 {
@@ -14,12 +15,12 @@ struct PagedModel
 
     explicit PagedModel (std::int64_t total)
     {
-        model.totalRows = total;
+        model.rows().setTotal (total, false);
         model.tableHooks().onPageRequest = [this] (int page) { requested.push_back (page); };
         model.tableHooks().onPendingSelectionRow = [this] (int row) { pendingRowReports.push_back (row); };
     }
 
-    static std::vector<FileTableModel::BrowseRow> page (int index, int count = FileTableModel::kFileTablePageSize)
+    static std::vector<FileTableModel::BrowseRow> page (int index, int count = FileTableRows::pageSize)
     {
         std::vector<FileTableModel::BrowseRow> rows ((size_t) count);
         for (int i = 0; i < count; ++i)
@@ -45,14 +46,15 @@ TEST (FileTableModel, RowRequestsFetchThePageWindowOnce)
 
     PagedModel m (1200);
     m.model.requestPageForRow (0);
-    m.model.insertPage (0, PagedModel::page (0));
+    m.model.rows().insertPage (0, PagedModel::page (0));
     m.requested.clear();
     m.model.requestPageForRow (700); // 0 cached, 1 pending: only 2
     EXPECT_EQ (m.requested, std::vector<int> ({ 2 }));
-    EXPECT_EQ (m.model.protectedPages, std::set<int> ({ 0, 1, 2 }));
-    EXPECT_EQ (m.model.rowAt (600), nullptr); // pending page
-    ASSERT_NE (m.model.rowAt (499), nullptr);
-    EXPECT_EQ (m.model.rowAt (499)->id, 500);
+    for (int page = 0; page < 4; ++page)
+        EXPECT_EQ (m.model.rows().isPageProtected (page), page <= 2) << page;
+    EXPECT_EQ (m.model.rows().rowAt (600), nullptr); // pending page
+    ASSERT_NE (m.model.rows().rowAt (499), nullptr);
+    EXPECT_EQ (m.model.rows().rowAt (499)->id, 500);
 }
 
 TEST (FileTableModel, NothingIsRequestedForAnEmptyResultOrALocalList)
@@ -62,11 +64,11 @@ TEST (FileTableModel, NothingIsRequestedForAnEmptyResultOrALocalList)
     EXPECT_TRUE (empty.requested.empty());
 
     PagedModel local (0);
-    local.model.virtualRows = PagedModel::page (0, 199);
-    local.model.totalRows = 199;
-    ASSERT_NE (local.model.rowAt (198), nullptr);
-    EXPECT_EQ (local.model.rowAt (198)->id, 199);
-    EXPECT_EQ (local.model.rowAt (-1), nullptr);
+    local.model.rows().setLocalRows (PagedModel::page (0, 199));
+    local.model.rows().setTotal (199, false);
+    ASSERT_NE (local.model.rows().rowAt (198), nullptr);
+    EXPECT_EQ (local.model.rows().rowAt (198)->id, 199);
+    EXPECT_EQ (local.model.rows().rowAt (-1), nullptr);
     EXPECT_TRUE (local.requested.empty());
 }
 
@@ -74,25 +76,35 @@ TEST (FileTableModel, TheFortyFirstPageEvictsTheLeastRecentlyReadUnprotectedPage
 {
     PagedModel m (500LL * 60);
     for (int p = 0; p < 40; ++p)
-        m.model.insertPage (p, PagedModel::page (p));
+        m.model.rows().insertPage (p, PagedModel::page (p));
     // Page 0 is read again, so page 1 is now the oldest; 39 .. 41 are protected.
-    ASSERT_NE (m.model.rowAt (10), nullptr);
+    ASSERT_NE (m.model.rows().rowAt (10), nullptr);
     m.model.requestPageForRow (40 * 500);
-    m.model.insertPage (40, PagedModel::page (40));
+    m.model.rows().insertPage (40, PagedModel::page (40));
 
-    EXPECT_EQ (m.model.pages.size(), 40u);
-    EXPECT_EQ (m.model.pages.count (1), 0u);
-    EXPECT_EQ (m.model.pageLastUse.count (1), 0u);
-    EXPECT_EQ (m.model.pages.count (0), 1u);
-    EXPECT_EQ (m.model.pendingPages, std::set<int> ({ 41 }));
+    EXPECT_EQ (m.model.rows().cachedPageCount(), 40);
+    EXPECT_FALSE (m.model.rows().hasPage (1));
+    EXPECT_TRUE (m.model.rows().hasPage (0));
+    for (int page = 38; page <= 42; ++page)
+        EXPECT_EQ (m.model.rows().isPagePending (page), page == 41) << page;
 
-    // Pending and protected pages are never evicted, even when they are the oldest.
-    PagedModel all (500LL * 60);
-    for (int p = 0; p < 41; ++p)
-        all.model.protectedPages.insert (p);
-    for (int p = 0; p < 41; ++p)
-        all.model.insertPage (p, PagedModel::page (p));
-    EXPECT_EQ (all.model.pages.size(), 41u);
+    // Protected pages are never evicted, even when they are the oldest; an evicted page
+    // comes back as the newest.
+    PagedModel held (500LL * 60);
+    for (int p = 0; p < 40; ++p)
+        held.model.rows().insertPage (p, PagedModel::page (p));
+    held.model.requestPageForRow (0); // protects 0 and 1, the oldest two
+    held.model.rows().insertPage (40, PagedModel::page (40));
+    EXPECT_TRUE (held.model.rows().hasPage (0));
+    EXPECT_TRUE (held.model.rows().hasPage (1));
+    EXPECT_FALSE (held.model.rows().hasPage (2));
+    held.model.requestPageForRow (20 * 500);
+    held.model.rows().insertPage (2, PagedModel::page (2));
+    EXPECT_FALSE (held.model.rows().hasPage (0)) << "0 is the oldest once unprotected";
+    held.model.requestPageForRow (30 * 500);
+    held.model.rows().insertPage (0, PagedModel::page (0));
+    EXPECT_FALSE (held.model.rows().hasPage (1));
+    EXPECT_TRUE (held.model.rows().hasPage (2)) << "the page that came back is not the oldest";
 }
 
 TEST (FileTableModel, ResetForgetsEverythingAndReportsNoPendingRow)
@@ -101,17 +113,14 @@ TEST (FileTableModel, ResetForgetsEverythingAndReportsNoPendingRow)
     m.model.clearVirtualRows();
     EXPECT_EQ (m.pendingRowReports, std::vector<int> ({ -1 }));
 
-    m.model.totalRows = 1200;
-    m.model.totalIsLowerBound = true;
+    m.model.rows().setTotal (1200, true);
     m.model.requestPageForRow (0);
-    m.model.insertPage (0, PagedModel::page (0));
+    m.model.rows().insertPage (0, PagedModel::page (0));
     m.model.clearVirtualRows();
     EXPECT_EQ (m.model.getNumRows(), 0);
-    EXPECT_FALSE (m.model.totalIsLowerBound);
-    EXPECT_TRUE (m.model.pages.empty());
-    EXPECT_TRUE (m.model.pendingPages.empty());
-    EXPECT_TRUE (m.model.protectedPages.empty());
-    EXPECT_EQ (m.model.pageUseClock, 0u);
+    EXPECT_FALSE (m.model.rows().isTotalLowerBound());
+    EXPECT_EQ (m.model.rows().cachedPageCount(), 0);
+    EXPECT_TRUE (m.model.rows().nothingPendingOrProtected());
 }
 
 TEST (FileTableModel, RowsOfAFileAcrossPagesAndHugeTotals)
@@ -121,13 +130,13 @@ TEST (FileTableModel, RowsOfAFileAcrossPagesAndHugeTotals)
     auto fourth = PagedModel::page (3);
     first[7].id = 100000;
     fourth[9].id = 100000;
-    m.model.insertPage (3, std::move (fourth));
-    m.model.insertPage (0, std::move (first));
-    EXPECT_EQ (m.model.viewportRowsForFileId (100000), std::vector<int> ({ 7, 3 * 500 + 9 }));
+    m.model.rows().insertPage (3, std::move (fourth));
+    m.model.rows().insertPage (0, std::move (first));
+    EXPECT_EQ (m.model.rows().viewportRowsForFileId (100000), std::vector<int> ({ 7, 3 * 500 + 9 }));
 
-    m.model.totalRows = 5000000000LL;
+    m.model.rows().setTotal (5000000000LL, false);
     EXPECT_EQ (m.model.getNumRows(), 2147483647);
-    m.model.totalRows = -3;
+    m.model.rows().setTotal (-3, false);
     EXPECT_EQ (m.model.getNumRows(), 0);
 }
 
@@ -142,7 +151,7 @@ TEST (FileTableModel, SelectingARowThatIsNotLoadedAsksForItsPage)
     EXPECT_EQ (m.requested, std::vector<int> ({ 0, 1, 2 }));
     EXPECT_TRUE (selected.empty());
 
-    m.model.insertPage (1, PagedModel::page (1));
+    m.model.rows().insertPage (1, PagedModel::page (1));
     m.model.selectedRowsChanged (700);
     m.model.selectedRowsChanged (-1);
     EXPECT_EQ (m.pendingRowReports, std::vector<int> ({ 700, -1, -1 }));

@@ -50,7 +50,7 @@ TEST_F (PatternColumnWindow, AFilesNotesShowAsAThumbnailAndAnUnreadableFileKeeps
     auto& e = openWindow();
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
-    ASSERT_EQ (e.getBrowse().getLiveModel()->totalRows, 2);
+    ASSERT_EQ (e.getBrowse().getLiveModel()->rows().getTotal(), 2);
     const int notesRow = 0, goneRow = 1; // by name
 
     const auto notesCell = patternCell (notesRow);

@@ -125,7 +125,7 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     EXPECT_EQ (std::count (live.localList.resultIds.begin(), live.localList.resultIds.end(), source), 1);
     EXPECT_EQ (live.sortColumnId, 10);
     const auto members = live.localList.resultIds.size();
-    const auto shown = editor->getBrowse().getLiveModel()->virtualRows.size();
+    const auto shown = editor->getBrowse().getLiveModel()->rows().getLocalRows().size();
     EXPECT_EQ (shown, members);
 
     auto& control = editor->getBrowse().getColumnFilterControl();
@@ -136,11 +136,11 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
         browseSource.setColumnFilters (filters);
     }
     control.applyColumnFilterChange();
-    EXPECT_LT (editor->getBrowse().getLiveModel()->virtualRows.size(), shown);
+    EXPECT_LT (editor->getBrowse().getLiveModel()->rows().getLocalRows().size(), shown);
     EXPECT_EQ (live.localList.resultIds.size(), members) << "hidden, not removed";
 
     control.clearAll();
-    EXPECT_EQ (editor->getBrowse().getLiveModel()->virtualRows.size(), shown);
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->rows().getLocalRows().size(), shown);
     EXPECT_EQ (live.localList.resultIds.size(), members);
 }
 

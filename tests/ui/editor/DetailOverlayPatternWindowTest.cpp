@@ -41,7 +41,7 @@ protected:
         row.id = 7;
         row.filePath = file.getFullPathName();
         ASSERT_NE (editor->getBrowse().getLiveModel(), nullptr);
-        editor->getBrowse().getLiveModel()->virtualRows = { row };
+        editor->getBrowse().getLiveModel()->rows().setLocalRows ({ row });
         editor->getBrowse().getSource().setSelectedFile (7, editor->getBrowse().getLiveState().selectionFromGalaxy);
     }
     void TearDown() override
@@ -60,7 +60,7 @@ protected:
 
     void setShift (int octaves)
     {
-        editor->getBrowse().getLiveModel()->virtualRows[0].octaveOffset = octaves;
+        editor->getBrowse().getLiveModel()->rows().mutableRowAt (0)->octaveOffset = octaves;
     }
 
     juce::File file = juce::File::createTempFile ("detail").getChildFile ("riff.mid");

@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE (quillo::test::pumpMessagesUntil (
             [this] { return editor->getBrowse().getLiveEngine() == nullptr || ! editor->getBrowse().getLiveEngine()->isRunning(); }, 20s));
         quillo::test::drainQueuedMessages();
+        auto shown = editor->getBrowse().getLiveModel()->rows().getLocalRows();
         for (int i = 0; i < 2; ++i)
         {
             files[i] = dir.getChildFile (i == 0 ? "first.mid" : "second.mid");
@@ -67,9 +68,10 @@ protected:
             row.id = 7 + i;
             row.filePath = files[i].getFullPathName();
             row.fileName = files[i].getFileName();
-            editor->getBrowse().getLiveModel()->virtualRows.push_back (row);
+            shown.push_back (row);
         }
-        editor->getBrowse().getLiveModel()->totalRows = 2;
+        editor->getBrowse().getLiveModel()->rows().setLocalRows (std::move (shown));
+        editor->getBrowse().getLiveModel()->rows().setTotal (2, false);
         editor->getBrowse().getFileTable().updateContent();
         editor->getBrowse().getSource().setSelectedFile (7, editor->getBrowse().getLiveState().selectionFromGalaxy);
     }

@@ -87,8 +87,8 @@ TEST_F (DrumMapAuditionWindow, AGrooveEditKeepsTheMappedPreviewDrumMapOnly)
     processor->setDrumMapConfig (mapping (true));
     // A stored shift a tritone up: through the whole chain no note lands on a mapped one.
     ASSERT_TRUE (settleList());
-    editor->getBrowse().getLiveModel()->mutableRowAt (0)->semitoneOffset = 6;
-    ASSERT_EQ (editor->getBrowse().getLiveModel()->rowAt (0)->id, ids[0]);
+    editor->getBrowse().getLiveModel()->rows().mutableRowAt (0)->semitoneOffset = 6;
+    ASSERT_EQ (editor->getBrowse().getLiveModel()->rows().rowAt (0)->id, ids[0]);
     editor->getBrowse().applySelectionEffect (ids[0]);
     auto* panel = editor->getToolDrawer().drumMap();
     ASSERT_NE (panel, nullptr);

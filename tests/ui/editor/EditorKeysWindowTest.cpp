@@ -124,7 +124,7 @@ TEST_F (EditorKeysWindow, ARatingDigitRatesEverySelectedRowOnce)
     }
     EXPECT_EQ (table.getNumSelectedRows(), 5);
     for (int row = 0; row < 5; ++row)
-        EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (row)->rating, 3) << row;
+        EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (row)->rating, 3) << row;
 
     // Shift and Cmd (Ctrl here) with a digit are not the table's: the earlier row of its key map holds.
     for (const auto& key : { juce::KeyPress ('3', juce::ModifierKeys::shiftModifier, '#'), juce::KeyPress ('3', juce::ModifierKeys::ctrlModifier, 0) })

@@ -78,7 +78,7 @@ protected:
     // Until the live list has gone idle with its first page shown.
     bool settleList()
     {
-        return pumpMessagesUntil ([this] { return ! editor->getBrowse().getLiveEngine()->isRunning() && editor->getBrowse().getLiveModel()->pages.count (0) != 0; },
+        return pumpMessagesUntil ([this] { return ! editor->getBrowse().getLiveEngine()->isRunning() && editor->getBrowse().getLiveModel()->rows().hasPage (0); },
                                   std::chrono::milliseconds (180000));
     }
 

@@ -240,7 +240,7 @@ TEST_F (LastBrowseFileWindow, RestoredTabsSelectTheLastFileAfterTheFirstLoad)
     ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getFileTable().getNumSelectedRows() == 1; }, quillo::test::failureDeadline));
     EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, ids[2]);
     EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
-    const auto* row = e.getBrowse().getLiveModel()->rowAt (e.getBrowse().getFileTable().getSelectedRow (0));
+    const auto* row = e.getBrowse().getLiveModel()->rows().rowAt (e.getBrowse().getFileTable().getSelectedRow (0));
     ASSERT_NE (row, nullptr);
     EXPECT_EQ (row->id, ids[2]);
 }

@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
         processor->prepareToPlay (44100.0, 512);
         editor->getBrowse().refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->rows().firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 
     void TearDown() override
@@ -118,7 +118,7 @@ TEST_F (GalaxyHooksWindow, TooltipsTakeTheRecordTheListedRowAndTheFileTime)
     EXPECT_EQ (tip.lastModifiedMs / 1000, 1700000000);
 
     // A row that has its time gives it.
-    editor->getBrowse().getLiveModel()->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    editor->getBrowse().getLiveModel()->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
     {
         if (row.id == ids[2])
             row.lastModified = 1234567;
@@ -163,7 +163,7 @@ TEST_F (GalaxyHooksWindow, APickSelectsAndAuditionsAndAPickOfTheSoundingFileStop
     const auto state = processor->getAuditionState();
     EXPECT_TRUE (state.playing && state.dbId == ids[3]) << "the audition starts at once";
     EXPECT_EQ (QuilloSettings().getLastBrowseFileId(), ids[3]);
-    const auto rows = editor->getBrowse().getLiveModel()->viewportRowsForFileId (ids[3]);
+    const auto rows = editor->getBrowse().getLiveModel()->rows().viewportRowsForFileId (ids[3]);
     ASSERT_FALSE (rows.empty());
     EXPECT_EQ (editor->getBrowse().getFileTable().getSelectedRow(), rows.front());
 

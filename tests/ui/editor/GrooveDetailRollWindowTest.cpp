@@ -22,7 +22,7 @@ class GrooveDetailRollWindow : public LibraryEditorFixture
 TEST_F (GrooveDetailRollWindow, TheDetailRollTakesTheStoredShiftAsDrawn)
 {
     ASSERT_TRUE (settleList());
-    auto* row = editor->getBrowse().getLiveModel()->mutableRowAt (0);
+    auto* row = editor->getBrowse().getLiveModel()->rows().mutableRowAt (0);
     ASSERT_NE (row, nullptr);
     row->octaveOffset = -1;
     row->semitoneOffset = 2;

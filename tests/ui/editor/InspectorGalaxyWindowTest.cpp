@@ -49,7 +49,7 @@ protected:
         }
         ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).found; }, 20000ms));
         editor->getBrowse().refreshFiles();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getBrowse().getLiveModel()->rows().firstLoadedRowFor (ids.back()) != nullptr; }, quillo::test::failureDeadline));
     }
 
     GalaxyRenderer& view() const { return dynamic_cast<GalaxyRenderer&> (*editor->findArea ("Galaxy")); }
@@ -170,11 +170,11 @@ TEST_F (InspectorGalaxyWindow, NotesAreCutTo500AndTheRatingIsSent)
     EXPECT_TRUE (editor->getBrowse().edits().hasPendingDescription (ids[0]));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[0]).description.length() == 500; },
                                     5000ms));
-    EXPECT_EQ (editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids[0])->description.length(), 500) << "shown at once";
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->rows().firstLoadedRowFor (ids[0])->description.length(), 500) << "shown at once";
 
     inspector.onRatingChanged (ids[1], 4);
     EXPECT_TRUE (editor->getBrowse().edits().hasPendingRating (ids[1]));
-    EXPECT_EQ (editor->getBrowse().getLiveModel()->firstLoadedRowFor (ids[1])->rating, 4);
+    EXPECT_EQ (editor->getBrowse().getLiveModel()->rows().firstLoadedRowFor (ids[1])->rating, 4);
 }
 
 TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
@@ -198,7 +198,7 @@ TEST_F (InspectorGalaxyWindow, TheKeyShiftPillRevealsItsTabOnlyWhenSwitchedOn)
 
 TEST_F (InspectorGalaxyWindow, TheInspectorsDragHandsOverTheSelectedFile)
 {
-    editor->getBrowse().selectLibraryFileRow (editor->getBrowse().getLiveModel()->viewportRowsForFileId (ids[0]).front());
+    editor->getBrowse().selectLibraryFileRow (editor->getBrowse().getLiveModel()->rows().viewportRowsForFileId (ids[0]).front());
     auto& inspector = editor->getInspectorArea().getInspector();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && inspector.model().getRecord().id == ids[0]; }, quillo::test::failureDeadline));
     ASSERT_TRUE (inspector.onDragFile);

@@ -38,7 +38,7 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     auto& e = openWindow();
     e.getBrowse().refreshFiles();
     ASSERT_TRUE (settleList());
-    ASSERT_EQ (e.getBrowse().getLiveModel()->totalRows, 1);
+    ASSERT_EQ (e.getBrowse().getLiveModel()->rows().getTotal(), 1);
     e.getBrowse().getFileTable().selectRow (0);
     auto& inspector = e.getInspectorArea().getInspector();
     // Once its notes are shown no later refresh of the inspector comes by itself.

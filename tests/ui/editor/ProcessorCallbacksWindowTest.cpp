@@ -195,7 +195,7 @@ TEST_F (ProcessorCallbacksWindow, LearnedBrowserActionsStepTheList)
     processor->onControllerAction (CA::nextFile);
     processor->onControllerAction (CA::octaveUp);
     EXPECT_EQ (selectedRow(), 4) << "the galaxy view ignores the list actions";
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (4)->octaveOffset, 0);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (4)->octaveOffset, 0);
 }
 
 TEST_F (ProcessorCallbacksWindow, TheOctaveTargetIsTheClickedRowWhileItIsSelected)
@@ -207,13 +207,13 @@ TEST_F (ProcessorCallbacksWindow, TheOctaveTargetIsTheClickedRowWhileItIsSelecte
     table.selectRow (3);
     table.selectRow (7, false, false); // added to the selection, as a Cmd-click
     processor->onControllerAction (CA::octaveUp);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (7)->octaveOffset, 1);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (3)->octaveOffset, 0);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (7)->octaveOffset, 1);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (3)->octaveOffset, 0);
 
     table.deselectRow (7);
     processor->onControllerAction (CA::semitoneDown);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (3)->semitoneOffset, -1);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rowAt (7)->semitoneOffset, 0);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (3)->semitoneOffset, -1);
+    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (7)->semitoneOffset, 0);
 
     // The coalesced write reaches the library.
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[7]).octaveOffset == 1; }, quillo::test::failureDeadline));

@@ -62,7 +62,7 @@ protected:
     std::vector<juce::int64> shownIds() const
     {
         std::vector<juce::int64> shown;
-        for (const auto& row : editor->getBrowse().getLiveModel()->virtualRows)
+        for (const auto& row : editor->getBrowse().getLiveModel()->rows().getLocalRows())
             shown.push_back (row.id);
         return shown;
     }

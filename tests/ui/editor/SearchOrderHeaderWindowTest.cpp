@@ -50,7 +50,7 @@ protected:
         juce::StringArray names;
         auto* model = editor->getBrowse().getLiveModel();
         for (int row = 0; row < model->getNumRows(); ++row)
-            if (const auto* r = model->rowAt (row))
+            if (const auto* r = model->rows().rowAt (row))
                 names.add (r->fileName);
         return names;
     }

@@ -67,7 +67,7 @@ protected:
 
 TEST_F (SelectedFileOffsetsWindow, AStoredEditOfTheSelectedFileReachesTheInspectorAndTheRoll)
 {
-    const auto rows = model().viewportRowsForFileId (ids[0]);
+    const auto rows = model().rows().viewportRowsForFileId (ids[0]);
     ASSERT_FALSE (rows.empty());
     ASSERT_TRUE (editor->getBrowse().selectLibraryFileRow (rows.front()));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().selectedFileId == ids[0]; }, failureDeadline));

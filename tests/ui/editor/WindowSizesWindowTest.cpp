@@ -103,7 +103,7 @@ protected:
                 const int width = juce::jmax (table.getHeader().getColumnWidth (id) - 12, 0);
                 const auto font = Cells::cellFont (id);
                 for (int row = 0; row < model->getNumRows(); ++row)
-                    if (const auto* r = model->rowAt (row))
+                    if (const auto* r = model->rows().rowAt (row))
                     {
                         const auto text = Cells::cellText (*r, id, false, nullptr);
                         const auto lines = Cells::shownCellLines (id, text, width, table.getRowHeight());

@@ -76,7 +76,7 @@ TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
     auto* model = editor->getBrowse().getLiveModel();
 
     // No table row: the record's offsets, plus the caller's shifts.
-    model->forEachLoadedRow ([] (LibraryBrowse::BrowseRow& row) { row.id = -row.id; });
+    model->rows().forEachLoadedRow ([] (LibraryBrowse::BrowseRow& row) { row.id = -row.id; });
     auto spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
     EXPECT_EQ (spec.chain.semitones, 14);
     EXPECT_TRUE (spec.needsRender);
@@ -88,7 +88,7 @@ TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
     EXPECT_EQ (editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 9, 1, std::nullopt).chain.semitones, (4 + 1) * 12 + 2 + 1);
 
     // A row of the table wins over the record, clamped to -4..4 and -11..11.
-    model->forEachLoadedRow ([this] (LibraryBrowse::BrowseRow& row)
+    model->rows().forEachLoadedRow ([this] (LibraryBrowse::BrowseRow& row)
     {
         row.id = -row.id;
         if (row.id == ids[0])

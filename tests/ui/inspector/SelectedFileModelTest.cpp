@@ -97,8 +97,8 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
     current.rating = 2;
     cached.rating = 4;
     cached.lastModified = 77;
-    table.virtualRows = { current };
-    table.pages[0] = { cached };
+    table.rows().setLocalRows ({ current });
+    table.rows().insertPage (0, { cached });
     pending[ids[0]] = "not yet written";
     store->setRegion (path (0), 0.25f, 0.5f);
 

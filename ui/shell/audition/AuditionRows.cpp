@@ -61,7 +61,7 @@ void AuditionRows::showPlayhead()
     const auto repaintRows = [&model, table] (juce::int64 id)
     {
         if (id > 0)
-            for (const int row : model.viewportRowsForFileId (id))
+            for (const int row : model.rows().viewportRowsForFileId (id))
                 table->repaintRow (row);
     };
     if (shownOrNone != lastPlayheadFileId)

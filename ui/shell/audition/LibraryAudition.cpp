@@ -333,7 +333,7 @@ AuditionPort::LoopRegion LibraryAudition::storedLoopRegionFor (juce::int64 fileI
         return {};
     juce::String path;
     const auto* model = context.model.browseSource().shownList();
-    if (const auto* row = model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr)
+    if (const auto* row = model != nullptr ? model->rows().firstLoadedRowFor (fileId) : nullptr)
         path = row->filePath;
     else
         path = context.library.getLibraryFileById (fileId).filePath;
@@ -452,7 +452,7 @@ void LibraryAudition::followRemoteAudition (juce::int64 remoteId)
     auto* model = context.model.browseSource().shownList();
     if (model == nullptr)
         return;
-    const auto rows = model->viewportRowsForFileId (remoteId);
+    const auto rows = model->rows().viewportRowsForFileId (remoteId);
     if (rows.empty())
     {
         context.commands.perform (command::RevealInLibrary { remoteId });

@@ -32,8 +32,8 @@ TransformChain drumMapOnly (const ToolSettingsPort& tools)
 
 TransformChain withOctave (TransformChain chain, const FileTableModel* model, std::int64_t fileId, int extraOctaves)
 {
-    const int octaves = model != nullptr ? model->octaveOffsetFor (fileId) : 0;
-    const int semitones = model != nullptr ? model->semitoneOffsetFor (fileId) : 0;
+    const int octaves = model != nullptr ? model->rows().octaveOffsetFor (fileId) : 0;
+    const int semitones = model != nullptr ? model->rows().semitoneOffsetFor (fileId) : 0;
     chain.semitones = 12 * (juce::jlimit (-4, 4, extraOctaves) + octaves) + semitones;
     return chain;
 }

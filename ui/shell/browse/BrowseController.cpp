@@ -163,7 +163,7 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::DrainQueriesForImport> ([this] (const auto&) { return LegacyImportHost::drainForSwap (queryService.get()); });
     handleWhileOpen<command::ListFooterState> ([this] (const auto&)
     {
-        return command::ListFooterState::Shown { liveModel != nullptr, liveModel != nullptr ? liveModel->totalRows : 0, loadingLabel.isVisible(),
+        return command::ListFooterState::Shown { liveModel != nullptr, liveModel != nullptr ? liveModel->rows().getTotal() : 0, loadingLabel.isVisible(),
                                                  browserNoticeText };
     });
     handleWhileOpen<command::SelectFollowedRow> ([this] (const auto& v) { selectFollowedRow (v.fileId, v.row); });
@@ -491,7 +491,7 @@ void BrowseController::buildStatusAndTabs (juce::Component& content)
     {
         if (i != activeTab || browseSource.centreTab() != 0 || liveModel == nullptr)
             return juce::String();
-        return formatBrowseTabCountBadge (liveModel->totalRows, liveModel->totalIsLowerBound);
+        return formatBrowseTabCountBadge (liveModel->rows().getTotal(), liveModel->rows().isTotalLowerBound());
     };
     browseTabStrip->onSelectTab = [this] (int i) { switchToTab (i); };
     browseTabStrip->onCloseTab = [this] (int i) { closeTab (i); };
@@ -641,7 +641,7 @@ void BrowseController::applyTabStateToUi()
 
     if (live.selectedFileId != 0 && liveModel != nullptr)
     {
-        const auto rows = liveModel->viewportRowsForFileId (live.selectedFileId);
+        const auto rows = liveModel->rows().viewportRowsForFileId (live.selectedFileId);
         if (! rows.empty())
             selectRowSilently (*std::min_element (rows.begin(), rows.end()));
     }
@@ -835,9 +835,10 @@ void BrowseController::sortSimilarityRowsLocal()
     auto* listModel = getLiveModel();
     if (! live.localList.active || listModel == nullptr)
         return;
-    auto& rows = listModel->virtualRows;
+    auto rows = listModel->rows().getLocalRows();
     SimilarityList::sortRows (rows, live.localList.scores, live.sortColumnId, live.sortForwards);
     browseSource.setLocalListOrder (SimilarityList::idsInRowOrder (rows, live.localList.resultIds));
+    listModel->rows().setLocalRows (std::move (rows));
     trimFileSelectionSilently();
     getFileTable().updateContent();
     getFileTable().repaint();
@@ -946,7 +947,7 @@ void BrowseController::onFileContextMenu (int row, juce::Point<int> screenPos)
         fileTable.selectRow (row, true, false);
     std::vector<FileContextItem> items;
     for (const int selected : selectedRowsAscending (fileTable))
-        if (const auto* r = liveModel->rowAt (selected))
+        if (const auto* r = liveModel->rows().rowAt (selected))
             items.push_back ({ r->id, r->filePath, r->fileName, r->classification, r->genre, r->tempo });
     if (! items.empty())
         showFileContextMenu (std::move (items), screenPos, false);
@@ -979,7 +980,7 @@ void BrowseController::applySelectionEffect (juce::int64 fileId)
     browseSource.setPendingReveal (0);
     context.commands.perform (command::SelectInGalaxy { fileId });
     if (const auto* model = getLiveModel(); model != nullptr)
-        if (const auto* row = model->firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
+        if (const auto* row = model->rows().firstLoadedRowFor (fileId); row != nullptr && row->filePath.isNotEmpty())
             QuilloLog::write ("Selected file: " + row->filePath);
     context.commands.perform (command::UpdateInspector {});
     context.commands.perform (command::AutoPlaySelection { fileId });
@@ -992,7 +993,7 @@ void BrowseController::selectGalaxyPick (juce::int64 fileId)
     context.settings.setLastBrowseFileId (fileId);
     browseSource.setPendingReveal (0);
     const auto* model = getLiveModel();
-    const auto rows = model != nullptr ? model->viewportRowsForFileId (fileId) : std::vector<int> {};
+    const auto rows = model != nullptr ? model->rows().viewportRowsForFileId (fileId) : std::vector<int> {};
     if (! rows.empty())
     {
         selectRowSilently (rows.front());
@@ -1049,7 +1050,7 @@ void BrowseController::startFileDrag (int row)
     int skipped = 0;
     for (const int index : rows)
     {
-        const auto* r = liveModel->rowAt (index);
+        const auto* r = liveModel->rows().rowAt (index);
         if (r == nullptr)
         {
             ++skipped;
@@ -1170,12 +1171,12 @@ void BrowseController::onTypeCellClicked (int row, juce::Rectangle<int> area)
     auto* liveModel = getLiveModel();
     if (liveModel == nullptr)
         return;
-    const auto* clicked = liveModel->rowAt (row);
+    const auto* clicked = liveModel->rows().rowAt (row);
     auto& fileTable = getFileTable();
     if (fileTable.isRowSelected (row))
     {
         for (const int selected : selectedRowsAscending (fileTable))
-            if (const auto* r = liveModel->rowAt (selected))
+            if (const auto* r = liveModel->rows().rowAt (selected))
                 typeMenuTargets.push_back (r->id);
     }
     else if (clicked != nullptr)
@@ -1346,10 +1347,10 @@ void BrowseController::updateStatusBanner()
     const auto* liveModel = getLiveModel();
     // Until the new list answers, a list's line keeps its count rather than showing 0; a
     // similarity or random-set banner still gives way at once.
-    if (liveModel != nullptr && liveModel->awaitingAnswer && b.mode == 0)
+    if (liveModel != nullptr && liveModel->rows().isAwaitingAnswer() && b.mode == 0)
         return;
-    const std::int64_t total = liveModel != nullptr ? liveModel->totalRows : 0;
-    const bool counting = liveModel != nullptr && liveModel->totalIsLowerBound;
+    const std::int64_t total = liveModel != nullptr ? liveModel->rows().getTotal() : 0;
+    const bool counting = liveModel != nullptr && liveModel->rows().isTotalLowerBound();
 
     if (live.localList.active && live.localList.isRandomSet)
     {
@@ -1471,11 +1472,9 @@ void BrowseController::refreshFiles()
             rows.erase (std::remove_if (rows.begin(), rows.end(), [this] (const LibraryBrowse::BrowseRow& row)
                                         { return ! ColumnFilterEngine::passesAllColumnFilters (row, live.columnFilters); }),
                         rows.end());
-        liveModel->virtualRows = std::move (rows);
-        liveModel->totalRows = (std::int64_t) liveModel->virtualRows.size();
-        liveModel->totalIsLowerBound = false;
+        liveModel->rows().setLocalRows (std::move (rows));
         if (const auto overlay = edits().pendingOverlay())
-            liveModel->forEachLoadedRow (overlay);
+            liveModel->rows().forEachLoadedRow (overlay);
         trimFileSelectionSilently();
         fileTable.updateContent();
         liveModel->listing.showSimilarityColumn = true;
@@ -1485,8 +1484,8 @@ void BrowseController::refreshFiles()
         updateStatusBanner();
 
         int found = -1;
-        for (size_t i = 0; i < liveModel->virtualRows.size() && found < 0; ++i)
-            if (liveModel->virtualRows[i].id == live.selectedFileId)
+        for (size_t i = 0; i < liveModel->rows().getLocalRows().size() && found < 0; ++i)
+            if (liveModel->rows().getLocalRows()[i].id == live.selectedFileId)
                 found = (int) i;
         if (found >= 0)
             selectRowSilently (found);
@@ -1504,7 +1503,7 @@ void BrowseController::refreshFiles()
     context.commands.perform (command::CancelGalaxyScopePass {});
 
     liveModel->clearVirtualRows();
-    liveModel->awaitingAnswer = true;
+    liveModel->rows().setAwaitingAnswer (true);
     liveModel->listing.showSimilarityColumn = false;
     browseSource.setPendingSelectionRow (-1);
     fileTable.updateContent();

@@ -28,7 +28,7 @@ void BrowseEdits::onOffsetChanged (bool octave, juce::int64 fileId, int value)
         return;
     const int limit = octave ? 4 : 11;
     value = juce::jlimit (-limit, limit, value);
-    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    liveModel->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
     {
         if (row.id == fileId)
             (octave ? row.octaveOffset : row.semitoneOffset) = value;
@@ -63,7 +63,7 @@ void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
     if (! record.found)
         return;
     const int stored = octave ? record.octaveOffset : record.semitoneOffset;
-    liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    liveModel->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
     {
         if (row.id == fileId)
             (octave ? row.octaveOffset : row.semitoneOffset) = stored;
@@ -111,13 +111,13 @@ void BrowseEdits::applyDescriptionLocally (juce::int64 fileId, const juce::Strin
 std::vector<int> BrowseEdits::showOnLoadedRows (FileTableModel& model, juce::int64 fileId,
                                                 const std::function<void (LibraryBrowse::BrowseRow&)>& edit)
 {
-    model.forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+    model.rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
     {
         if (row.id == fileId)
             edit (row);
     });
     auto& fileTable = browse.getFileTable();
-    auto rows = model.viewportRowsForFileId (fileId);
+    auto rows = model.rows().viewportRowsForFileId (fileId);
     if (rows.empty())
         fileTable.repaint();
     for (const int row : rows)
@@ -205,7 +205,7 @@ void BrowseEdits::wireLibraryEditCallbacks()
         auto* liveModel = browse.getLiveModel();
         if (liveModel == nullptr)
             return;
-        for (const auto& row : liveModel->virtualRows)
+        for (const auto& row : liveModel->rows().getLocalRows())
             if (row.id == fileId)
             {
                 browse.getFileTable().updateContent();
@@ -252,12 +252,12 @@ void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, 
         pendingTypes[fileId] = types;
         if (liveModel == nullptr)
             continue;
-        liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+        liveModel->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
         {
             if (row.id == fileId)
                 row.classification = types;
         });
-        for (const int row : liveModel->viewportRowsForFileId (fileId))
+        for (const int row : liveModel->rows().viewportRowsForFileId (fileId))
         {
             fileTable.repaintRow (row);
             shown = true;

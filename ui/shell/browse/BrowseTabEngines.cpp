@@ -67,7 +67,7 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         FileTableModel* model = nullptr;
         bool active = false;
         if (liveTabFor (weak, model, active) != nullptr && model != nullptr)
-            model->pendingPages.erase (page);
+            model->rows().forgetPendingPage (page);
     };
     engine.onQueryStarted = [this, weak] (bool slow)
     {
@@ -113,9 +113,9 @@ void BrowseTabEngines::wireTabEngine (BrowseQueryEngine& engine, const std::weak
         browse.noteFileListActivity();
         // A pass that ended without an answer (cancelled, failed), with no newer one to
         // follow, leaves the list empty.
-        if (model != nullptr && model->awaitingAnswer && ! engine.hasRerunPending())
+        if (model != nullptr && model->rows().isAwaitingAnswer() && ! engine.hasRerunPending())
         {
-            model->awaitingAnswer = false;
+            model->rows().setAwaitingAnswer (false);
             browse.updateStatusBanner();
         }
         // The offer waits for loading to end; a pass that ends without a result ends it here.
@@ -148,8 +148,8 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
         if (tab == nullptr || m == nullptr || page < 0)
             return;
         const int n = m->getNumRows();
-        if (n <= 0 || (n - 1) / FileTableModel::kFileTablePageSize < page)
-            m->pendingPages.erase (page);
+        if (n <= 0 || (n - 1) / FileTableRows::pageSize < page)
+            m->rows().forgetPendingPage (page);
         else if (auto* engine = active ? browse.getLiveEngine() : tab->engine.get())
             engine->requestPage (page);
     };
@@ -292,15 +292,15 @@ void BrowseTabEngines::onTabPage (const std::weak_ptr<TabState>& weak, int page,
         browse.updateStatusBanner();
     }
 
-    const int first = page * FileTableModel::kFileTablePageSize;
+    const int first = page * FileTableRows::pageSize;
     const int top = fileTable.getRowContainingPosition (0, fileTable.getHeaderComponent() != nullptr ? fileTable.getHeaderHeight() : 0);
     const int visibleTop = juce::jmax (0, top), visibleEnd = visibleTop + fileTable.getNumRowsOnScreen() + 2;
-    for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableModel::kFileTablePageSize, visibleEnd); ++row)
+    for (int row = juce::jmax (first, visibleTop); row < juce::jmin (first + FileTableRows::pageSize, visibleEnd); ++row)
         fileTable.repaintRow (row);
 
     const int waiting = browse.getSource().get().pendingSelectionRow;
     if (waiting >= 0)
-        if (const auto* row = model->rowAt (waiting))
+        if (const auto* row = model->rows().rowAt (waiting))
         {
             browse.getSource().setPendingSelectionRow (-1);
             if (fileTable.getLastRowSelected() == waiting && fileTable.isRowSelected (waiting) && model->tableHooks().onFileSelected)

@@ -38,11 +38,11 @@ void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octave
     {
         if (delta == 0)
             return;
-        const int shown = octave ? liveModel->octaveOffsetFor (fileId) : liveModel->semitoneOffsetFor (fileId);
+        const int shown = octave ? liveModel->rows().octaveOffsetFor (fileId) : liveModel->rows().semitoneOffsetFor (fileId);
         const auto value = transposeCoalescer->step (fileId, octave, delta, shown);
         if (! value)
             return;
-        liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
+        liveModel->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& row)
         {
             if (row.id == fileId)
                 (octave ? row.octaveOffset : row.semitoneOffset) = *value;
@@ -154,7 +154,7 @@ void BrowseController::bulkTransposeDone (const std::vector<std::int64_t>& ids, 
     if (selected && (! playing || selectedId != state.dbId))
         fresh.push_back (selectedId);
     for (const auto& row : library.getBrowseRowsByIds (fresh))
-        liveModel->forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& held)
+        liveModel->rows().forEachLoadedRow ([&] (LibraryBrowse::BrowseRow& held)
         {
             if (held.id == row.id)
             {

@@ -63,7 +63,7 @@ MidiDragExport::DragRenderSpec ChangedCopies::resolveDragRenderSpec (juce::int64
         spec.chain = WindowTransform::toolChain (tools);
         // The file's first row in the active tab's list, when loaded.
         const auto* shown = model.browseSource().shownList();
-        const auto* row = shown != nullptr ? shown->firstLoadedRowFor (libraryId) : nullptr;
+        const auto* row = shown != nullptr ? shown->rows().firstLoadedRowFor (libraryId) : nullptr;
         const int clampedOctave = juce::jlimit (-4, 4, octave);
         if (row != nullptr)
             spec.chain.semitones = (clampedOctave + juce::jlimit (-4, 4, row->octaveOffset)) * 12 + juce::jlimit (-11, 11, row->semitoneOffset);

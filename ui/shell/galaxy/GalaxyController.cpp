@@ -268,7 +268,7 @@ GalaxyTooltipData GalaxyController::galaxyTooltipDataFor (juce::int64 fileId) co
     data.filePath = record.filePath;
     // The list's row (shown or in a cached page) carries the live rating and the row's time.
     const auto* model = context.model.browseSource().shownList();
-    if (const auto* row = model != nullptr ? model->firstLoadedRowFor (fileId) : nullptr)
+    if (const auto* row = model != nullptr ? model->rows().firstLoadedRowFor (fileId) : nullptr)
     {
         data.rating = row->rating;
         data.lastModifiedMs = row->lastModified;
@@ -285,7 +285,7 @@ void GalaxyController::showGalaxyFileContextMenu (juce::int64 fileId, juce::Poin
         return;
     juce::String type;
     if (const auto* model = context.model.browseSource().shownList())
-        for (const auto& row : model->virtualRows)
+        for (const auto& row : model->rows().getLocalRows())
             if (row.id == fileId)
             {
                 type = row.classification;

@@ -173,7 +173,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
         const auto* model = context.model.browseSource().shownList();
         if (id < 1 || model == nullptr)
             return { 0, 0 };
-        return { model->octaveOffsetFor (id), model->semitoneOffsetFor (id) };
+        return { model->rows().octaveOffsetFor (id), model->rows().semitoneOffsetFor (id) };
     };
     if (isLibraryFile && ! stackCell && ! chainOverride)
         overlay.storeTransposeDelta = [this, safe] (int octaveDelta, int semitoneDelta)
@@ -284,12 +284,12 @@ void DetailRollController::navigateDetailPianoRollOverlay (int delta)
     const int n = model->getNumRows();
     int i = -1;
     for (int r = 0; r < n && i < 0; ++r)
-        if (const auto* row = model->rowAt (r); row != nullptr && row->id == detailOverlay->model().libraryFileId())
+        if (const auto* row = model->rows().rowAt (r); row != nullptr && row->id == detailOverlay->model().libraryFileId())
             i = r;
     if (i < 0)
         return;
     const int t = juce::jlimit (0, n - 1, i + delta);
-    const auto* target = t != i ? model->rowAt (t) : nullptr;
+    const auto* target = t != i ? model->rows().rowAt (t) : nullptr;
     if (target == nullptr)
         return;
     const auto row = *target;
@@ -342,7 +342,7 @@ void DetailRollController::completePendingNavigation()
         return;
     }
     // The row gone, or another file at its index: the step is dropped.
-    const auto* row = model->rowAt (pending.row);
+    const auto* row = model->rows().rowAt (pending.row);
     if (row == nullptr || row->id != pending.libraryId)
     {
         pendingDetailNavigation = {};
@@ -655,8 +655,8 @@ void DetailRollController::refreshDetailOverlayPattern()
         || overlay->model().matchesByPath() || overlay->model().libraryFileId() <= 0 || overlay->model().libraryFileId() != selection.fileId())
         return;
     const auto id = overlay->model().libraryFileId();
-    const int octaves = model->octaveOffsetFor (id);
-    const int semitones = model->semitoneOffsetFor (id);
+    const int octaves = model->rows().octaveOffsetFor (id);
+    const int semitones = model->rows().semitoneOffsetFor (id);
     overlay->takeStoredTransposition (octaves, semitones);
     if (! needsChainRender (octaves, semitones))
         if (const auto* cached = patternCache.getReady (id))

@@ -177,7 +177,7 @@ juce::int64 ProcessorCallbacks::transposeTargetFileId (int centerTab, FileTableM
     if (centerTab == 1 || model == nullptr || table.getNumSelectedRows() == 0)
         return 0;
     const int row = CA::transposeTargetRow (table.getLastRowSelected(), true, table.getSelectedRow (0));
-    const auto* r = row >= 0 ? model->rowAt (row) : nullptr;
+    const auto* r = row >= 0 ? model->rows().rowAt (row) : nullptr;
     return r != nullptr && r->id > 0 ? r->id : 0;
 }
 

@@ -117,7 +117,7 @@ bool WindowKeys::handleSpaceKey()
     {
         const int last = table.getLastRowSelected();
         const int row = selected.contains (last) ? last : selected[0];
-        const auto* r = model->rowAt (row);
+        const auto* r = model->rows().rowAt (row);
         if (r == nullptr || r->id < 1)
             return false;
         context.commands.perform (command::StartOrStopAudition { r->id });
@@ -152,7 +152,7 @@ bool WindowKeys::handleFileTableKey (const juce::KeyPress& key)
     const auto selection = table.getSelectedRows();
     std::vector<std::int64_t> ids;
     for (int i = 0; i < selection.size(); ++i)
-        if (const auto* r = model->rowAt (selection[i]); r != nullptr && r->id > 0)
+        if (const auto* r = model->rows().rowAt (selection[i]); r != nullptr && r->id > 0)
             ids.push_back (r->id);
     if (ids.empty())
         return false;

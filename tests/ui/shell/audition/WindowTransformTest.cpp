@@ -22,9 +22,9 @@ LibraryBrowse::BrowseRow row (std::int64_t id, int octaves, int semitones)
 TEST (WindowTransform, TheFileShiftReplacesThePlainSemitones)
 {
     FileTableModel model;
-    model.pages[0] = { row (1, 7, -15), row (2, 1, 2) };
-    model.pages[3] = { row (2, -1, 0), row (4, 0, 5) };
-    model.virtualRows = { row (4, 2, 0) };
+    model.rows().insertPage (0, { row (1, 7, -15), row (2, 1, 2) });
+    model.rows().insertPage (3, { row (2, -1, 0), row (4, 0, 5) });
+    model.rows().setLocalRows ({ row (4, 2, 0) });
 
     struct Case { std::int64_t id; int chainSemitones; int extra; int expected; const char* why; };
     for (const auto& c : { Case { 1, 0, 0, 37, "7 counts as 4 octaves, -15 as -11" },
@@ -41,9 +41,9 @@ TEST (WindowTransform, TheFileShiftReplacesThePlainSemitones)
         EXPECT_TRUE (shifted.groove.enabled) << "the other steps pass through";
     }
     EXPECT_EQ (WindowTransform::withOctave ({}, nullptr, 1, 2).semitones, 24);
-    EXPECT_EQ (model.octaveOffsetFor (1), 4);
-    EXPECT_EQ (model.semitoneOffsetFor (1), -11);
-    EXPECT_EQ (model.octaveOffsetFor (9), 0);
+    EXPECT_EQ (model.rows().octaveOffsetFor (1), 4);
+    EXPECT_EQ (model.rows().semitoneOffsetFor (1), -11);
+    EXPECT_EQ (model.rows().octaveOffsetFor (9), 0);
 }
 
 TEST (WindowTransform, KeyShiftBadgeTable)
