@@ -2,6 +2,7 @@
 
 #include "core/stack/MidiStackModel.h"
 #include "master/playback/CellSnapshotBuilder.h"
+#include "master/playback/GridLaunchTypes.h"
 #include "registry/SessionRegistry.h"
 
 namespace quillo::master
@@ -114,6 +115,7 @@ void RowPublisher::updatePlayhead (int row, const CellSnapshot& copy, const Play
     transportArmed[(size_t) row] = copy.playable != 0 && copy.transportStart != 0;
     auto& record = playheads[(size_t) row];
     record.playing = copy.playable != 0 && copy.muted == 0;
+    record.column = liveColumnOf (copy, row);
     record.launchPpq = copy.launchPosition;
     record.loopLengthBeats = copy.loopLength;
 

@@ -32,6 +32,8 @@ struct PlayheadPublish
 struct RowPlayhead
 {
     bool playing = false;
+    // The column whose cell the row plays, from the same publish; -1 for none.
+    int column = -1;
     double launchPpq = 0.0;
     double loopLengthBeats = 0.0;
     double playheadLoopLengthBeats = 0.0;

@@ -133,6 +133,23 @@ TEST (GridPlayback, MutedRowIsPublishedWithItsNotesAndTheMutedFlag)
     EXPECT_FALSE (rig.processor->getGridPlaybackInfo()[2].playing);
 }
 
+// The row's playhead record names the column it plays, as the same publish left it:
+// what a cell's detail roll reads beside the loop's fraction.
+TEST (GridPlayback, ThePlayheadRecordNamesTheColumnTheRowPlays)
+{
+    quillo::test::GridRig rig (false);
+    rig.putCell (1, 0);
+    rig.putCell (1, 2);
+    EXPECT_EQ (rig.processor->getGridPlaybackInfo()[1].column, -1) << "nothing plays yet";
+    rig.playCell (1, 2);
+    EXPECT_EQ (rig.processor->getGridPlaybackInfo()[1].column, 2);
+    rig.playCell (1, 0);
+    EXPECT_EQ (rig.processor->getGridPlaybackInfo()[1].column, 0) << "another column of the row";
+    EXPECT_EQ (rig.processor->getGridPlaybackInfo()[0].column, -1) << "a row nobody launched";
+    rig.processor->stopRow (1);
+    EXPECT_EQ (rig.processor->getGridPlaybackInfo()[1].column, -1) << "stopped";
+}
+
 TEST (GridPlayback, StopsDispatchOnceAndAColumnNobodyPlaysIsLeftAlone)
 {
     quillo::test::GridRig rig (false);

@@ -621,7 +621,8 @@ void DetailRollController::updateOverlayPlayhead()
         }
         // The cell's own loop, while its row plays this column.
         const auto info = gridPort.getGridPlaybackInfo()[(size_t) cell.row];
-        const bool playsHere = grid->rows[(size_t) cell.row].liveColumn == cell.column;
+        // The processor's record, not the grid view's copy: that one lags a restart by a poll.
+        const bool playsHere = info.column == cell.column;
         const double f = playsHere ? info.loopFraction (gridPort.getClockPpq(), gridPort.isInternalClockActive())
                                    : -1.0;
         overlay->setPlayhead ((float) f, info.playheadLoopLengthBeats);
