@@ -11,6 +11,7 @@
 #include "core/genres/GenreManager.h"
 #include "master/libraryops/LibraryOpen.h"
 #include "master/libraryops/LibraryOperations.h"
+#include "master/libraryops/LibraryWorkers.h"
 #include "ui/session/LibraryPort.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,10 @@ struct CountsRig
             const auto work = library().getWorkProgress();
             return library().isLibraryOpen() && ! work.scan.running && ! work.backfill.running && ! work.redetect.running;
         }, std::chrono::seconds (20)));
+        // Its open-time backfill runs on a worker of its own, which may not have started
+        // yet: it would fill the genres of the rows added here and write the library under
+        // a running pass. The rows go in once it has ended and announced its change.
+        EXPECT_TRUE (quillo::master::LibraryWorkers::waitForAll (30000));
         quillo::test::drainQueuedMessages();
         state.collectionCountsOn = true;
         CollectionCounts::Hooks hooks;
