@@ -71,6 +71,16 @@ def source_files(root, folder):
                 yield os.path.relpath(path, root), path
 
 
+def source_texts(root, folder, headers_only=False):
+    """Each source file of the folder as its path and its text without comments."""
+    for rel, path in source_files(root, folder):
+        if headers_only and not rel.endswith(".h"):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            yield rel, without_comments(f.read())
+
+
+
 def editor_is_short(root):
     path = os.path.join(root, EDITOR)
     with open(path, encoding="utf-8") as f:
@@ -93,9 +103,7 @@ def callbacks_held(body):
 
 
 def callback_structs_are_small(root):
-    for rel, path in source_files(root, "ui"):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = without_comments(f.read())
+    for rel, text in source_texts(root, "ui"):
         for m in re.finditer(STRUCT, text):
             n = callbacks_held(block_after(text, m.end() - 1))
             if n > CALLBACKS_MOST:
@@ -183,11 +191,7 @@ def declarators(declaration):
 
 
 def classes_keep_their_data(root):
-    for rel, path in source_files(root, "ui"):
-        if not rel.endswith(".h"):
-            continue
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = without_comments(f.read())
+    for rel, text in source_texts(root, "ui", headers_only=True):
         for m in re.finditer(CLASS, text):
             n = public_data_members(m.group(1), block_after(text, m.end() - 1))
             if n > PUBLIC_DATA_MOST:
@@ -195,9 +199,7 @@ def classes_keep_their_data(root):
 
 
 def no_friend_helpers(root):
-    for rel, path in source_files(root, "ui"):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = without_comments(f.read())
+    for rel, text in source_texts(root, "ui"):
         for m in re.finditer(r"\bfriend\s+(?:class|struct)?\s*([\w:]+)\s*;", text):
             line = text.count("\n", 0, m.start()) + 1
             yield f"{rel}:{line}: friend {m.group(1)}"
@@ -208,11 +210,7 @@ COLLABORATOR_RETURN = re.compile(r"\b(QuilloDatabase\s*\*|GenreManager\s*&|Watch
 
 
 def ports_hand_out_no_collaborators(root):
-    for rel, path in source_files(root, "ui/session"):
-        if not rel.endswith(".h"):
-            continue
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = without_comments(f.read())
+    for rel, text in source_texts(root, "ui/session", headers_only=True):
         for m in COLLABORATOR_RETURN.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
             returned = re.sub(r"\s+", "", m.group(1))
