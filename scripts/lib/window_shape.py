@@ -80,7 +80,6 @@ def source_texts(root, folder, headers_only=False):
             yield rel, without_comments(f.read())
 
 
-
 def editor_is_short(root):
     path = os.path.join(root, EDITOR)
     with open(path, encoding="utf-8") as f:
