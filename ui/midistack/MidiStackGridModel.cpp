@@ -13,25 +13,6 @@ void MidiStackGridModel::setSnapshot (quillo::master::MidiStackGridSnapshot snap
     liveReceivers = liveReceiverChoices;
 }
 
-const MidiStack::Cell& MidiStackGridModel::cell (int row, int column) const
-{
-    jassert (inGrid (row, column));
-    return shown.cells[(size_t) row][(size_t) column];
-}
-
-bool MidiStackGridModel::cellFilled (int row, int column) const
-{
-    return inGrid (row, column) && shown.cells[(size_t) row][(size_t) column].state != 0;
-}
-
-bool MidiStackGridModel::rowHasCells (int row) const
-{
-    for (int c = 0; c < 4; ++c)
-        if (cellFilled (row, c))
-            return true;
-    return false;
-}
-
 //==== Selection ===============================================================
 void MidiStackGridModel::selectOnly (int row, int column) { selected = { { row, column } }; }
 

@@ -117,9 +117,14 @@ public:
     const quillo::master::MidiStackGridSnapshot& snapshot() const noexcept { return shown; }
     void setSnapshot (quillo::master::MidiStackGridSnapshot snapshot, int liveReceivers);
     int liveReceiverCount() const noexcept { return liveReceivers; }
-    const MidiStack::Cell& cell (int row, int column) const;
-    bool cellFilled (int row, int column) const;
-    bool rowHasCells (int row) const;
+    // Inline: the hover and the paint ask these for every cell on every move.
+    const MidiStack::Cell& cell (int row, int column) const
+    {
+        jassert (inGrid (row, column));
+        return shown.cells[(size_t) row][(size_t) column];
+    }
+    bool cellFilled (int row, int column) const { return inGrid (row, column) && shown.cells[(size_t) row][(size_t) column].state != 0; }
+    bool rowHasCells (int row) const { return cellFilled (row, 0) || cellFilled (row, 1) || cellFilled (row, 2) || cellFilled (row, 3); }
 
     //==== Selection ===========================================================
     const std::set<CellIndex>& selection() const noexcept { return selected; }
