@@ -209,11 +209,14 @@ TEST_F (AnalysisSimilarWindow, AResultAfterAFileChangeIsDropped)
 {
     panel->setActiveTab (true);
     panel->setFile (record());
-    panel->getSimilarLane().addJob ([] { juce::Thread::sleep (200); });
+    // The lane is held until the file has changed, so the search's result comes after it.
+    juce::WaitableEvent release;
+    panel->getSimilarLane().addJob ([&release] { release.wait (20000); });
     window->click (panel->getTabAreas()[2].getCentre());
     EXPECT_TRUE (panel->getModel().isSimilarLoading());
     panel->setFile ({});
     EXPECT_FALSE (panel->getModel().isSimilarLoading());
+    release.signal();
     // The search's result, posted when its job ends, is handled before the checks.
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return panel->getSimilarLane().getNumJobs() == 0; }, std::chrono::seconds (20)));
     TestWindow::pump();

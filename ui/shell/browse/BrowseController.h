@@ -185,10 +185,6 @@ public:
     // The hold of the areas whose writes have not moved onto the source's setters yet.
     BrowseLiveState& getLiveState() noexcept { return browseSource.writableByBrowseArea(); }
     FileTableModel* getLiveModel() const noexcept { return liveModel.get(); }
-    // The live model and the table go into the browse source for the other areas.
-    void publishShownList();
-    // The watched folders, which name the folder tabs.
-    SourceTitles::WatchedFolderRead watchedFolders() const;
     BrowseQueryEngine* getLiveEngine() const noexcept { return liveEngine.get(); }
 
     //==== The tabs' engines and models ===========================================
@@ -297,6 +293,10 @@ public:
     TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
 
 private:
+    // The live model and the table go into the browse source for the other areas.
+    void publishShownList();
+    // The watched folders, which name the folder tabs.
+    SourceTitles::WatchedFolderRead watchedFolders() const;
     // The verbs the browse area does, each ignored once the window is closing.
     void handleCommands();
     template <typename Command, typename Handler>
