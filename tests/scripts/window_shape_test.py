@@ -35,7 +35,15 @@ def tree(files):
 
 # The ui classes still showing their data are being cut into models and views; their
 # rule joins the repository's check once the tree meets it.
-NOT_MET_YET = (window_shape.classes_keep_their_data,)
+NOT_MET_YET = (window_shape.classes_keep_their_data, window_shape.answers_take_one_path, window_shape.areas_are_built_alone)
+
+AREAS = """struct WindowAreas
+{
+    juce::Component* content = nullptr;
+    HeaderController* header = nullptr;
+    StatusFooter* footer = nullptr;
+};
+"""
 
 
 class WindowShape(unittest.TestCase):
@@ -70,6 +78,19 @@ class WindowShape(unittest.TestCase):
             ("a port handing out the database", {window_shape.EDITOR: SHORT_EDITOR,
                                                  "ui/session/LibraryPort.h": "class LibraryPort\n{\npublic:\n    QuilloDatabase* getConnection() const;\n};\n"},
              "ui/session/LibraryPort.h:4: getConnection returns QuilloDatabase*"),
+            ("a panel posting for itself", {window_shape.EDITOR: SHORT_EDITOR,
+                                            "ui/notes/Panel.cpp": "void Panel::done()\n{\n    juce::MessageManager::callAsync ([] {});\n}\n",
+                                            "ui/session/WindowWorkers.cpp": "void post() { juce::MessageManager::callAsync ([] {}); }\n"},
+             "ui/notes/Panel.cpp:3: callAsync outside the session's postIfAlive"),
+            ("the window's token under a name of its own", {window_shape.EDITOR: SHORT_EDITOR,
+                                                            "ui/shell/Area.h": "class Area\n{\n    Flag closedFlag;\n};\n"},
+             "ui/shell/Area.h:3: closedFlag outside"),
+            ("an area built only beside a processor", {window_shape.EDITOR: SHORT_EDITOR, window_shape.AREAS_HEADER: AREAS,
+                                                       "tests/ui/HeaderAloneTest.cpp": f'#include "{window_shape.FAKE_RIG}"\n'
+                                                       + "TEST (Header, Alone) { FakeWindowRig rig; HeaderController header (rig.content, rig.context, {}); }\n",
+                                                       "tests/ui/FooterTest.cpp": f'#include "{window_shape.FAKE_RIG}"\n#include "master/processor/MasterProcessor.h"\n'
+                                                       + "TEST (Footer, Real) { auto footer = std::make_unique<quillo::ui::StatusFooter> (ctx, h, r); }\n"},
+             "StatusFooter is built alone on fake ports in no test"),
         ]
         for name, files, expected in cases:
             with self.subTest(name):
