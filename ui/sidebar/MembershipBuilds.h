@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/collections/FlexibleCollection.h"
+#include "library/browse/CollectionMembershipTokens.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/BackgroundActivity.h"
 
@@ -15,13 +16,6 @@ namespace quillo::ui
 {
 // The seven smart collections made by default, ignoring case.
 bool isBuiltInSmartCollectionId (const juce::String& id);
-
-struct PendingMembershipBuild
-{
-    std::int64_t ref = 0;
-    FlexibleCollection collection;
-    juce::String token;
-};
 
 // Queue of stored-membership builds: one at a time on a one-thread pool with a
 // connection of its own, never while the library scans or the file list in view is
