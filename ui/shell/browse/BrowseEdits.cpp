@@ -16,7 +16,7 @@
 namespace quillo::ui
 {
 BrowseEdits::BrowseEdits (BrowseController& browseToUse, WindowContext& contextToUse)
-    : library (contextToUse.library), audition (contextToUse.audition), closedFlag (contextToUse.lifetime), browse (browseToUse), context (contextToUse)
+    : library (contextToUse.library), audition (contextToUse.audition), browse (browseToUse), context (contextToUse)
 {
 }
 
@@ -77,7 +77,7 @@ void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
 void BrowseEdits::onDescriptionEdited (juce::int64 fileId, const juce::String& text)
 {
     const auto clipped = text.substring (0, FileTableModel::kCommentMaxChars);
-    if (closedFlag->load())
+    if (context.isClosing())
     {
         // A Comments cell the closing window deletes still stores what was typed.
         library.updateFileDescription (fileId, clipped);

@@ -107,7 +107,7 @@ public:
     // The pass body (worker thread).
     static void runPass (const PassJob& job);
 
-    // Hands a completion to the message thread (juce::MessageManager::callAsync unless replaced).
+    // Hands a completion to the message thread (dropped once the window is closing, unless replaced).
     std::function<void (std::function<void()>)> post;
 
     std::atomic<int> galaxyScopeGeneration { 0 };

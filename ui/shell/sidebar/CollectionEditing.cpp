@@ -57,7 +57,6 @@ CollectionEditing::CollectionEditing (WindowContext& contextToUse, const Sidebar
       activeCollections (activeCollectionsToUse),
       model (modelToUse),
       list (listToUse),
-      closedFlag (context.lifetime),
       sidebar (std::move (sidebarToUse))
 {
 }
@@ -154,9 +153,9 @@ void CollectionEditing::showCollectionRename (const juce::String& collectionId, 
     overlay.nameField.grabKeyboardFocus();
     overlay.nameField.selectAll();
     overlay.onSubmit = [safe = juce::WeakReference<CollectionEditing> (this), card = juce::Component::SafePointer<CollectionRenameOverlay> (&overlay),
-                        closed = closedFlag, collectionId, currentName, isGenre] (const juce::String& text)
+                        lifetime = context.lifetime, collectionId, currentName, isGenre] (const juce::String& text)
     {
-        if (closed->load() || safe == nullptr || card == nullptr)
+        if (lifetime->load() || safe == nullptr || card == nullptr)
             return;
         const auto verdict = CollectionRenameOverlay::check (text, currentName, isGenre,
                                                              [&] (const juce::String& n) { return safe->library.isGenre (n); });
@@ -218,9 +217,9 @@ void CollectionEditing::showCollectionContextMenu (int row)
             &e.context.editor, juce::translate ("Clear Recent Files"),
             juce::translate ("This will clear all recently played MIDI files from the 'Recent' collection.\n\nAre you sure you want to continue?"),
             juce::translate ("Clear"), juce::translate ("Cancel"),
-            [safe = juce::WeakReference<CollectionEditing> (&e), gone = e.closedFlag] (bool ok)
+            [safe = juce::WeakReference<CollectionEditing> (&e), lifetime = e.context.lifetime] (bool ok)
             {
-                if (ok && ! gone->load() && safe != nullptr)
+                if (ok && ! lifetime->load() && safe != nullptr)
                     safe->library.clearRecentCollection();
             });
     });
@@ -231,7 +230,7 @@ void CollectionEditing::showCollectionContextMenu (int row)
     actions.genre.showDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
     actions.showCollectionRename = with ([] (CollectionEditing& e, const juce::String& id, const juce::String& name, bool genre)
                                          { e.showCollectionRename (id, name, genre); });
-    Menus::show (Menus::menuFor (entry), entry, list, closedFlag, std::move (actions));
+    Menus::show (Menus::menuFor (entry), entry, list, context.lifetime, std::move (actions));
 }
 void CollectionEditing::showGenreEditor (const juce::String& genreName)
 {
@@ -245,8 +244,8 @@ void CollectionEditing::showGenreEditor (const juce::String& genreName)
                 panel.getGenreList().selectRow ((int) i);
                 break;
             }
-    panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag] {
-        if (closed->load() || safe == nullptr)
+    panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), lifetime = context.lifetime] {
+        if (lifetime->load() || safe == nullptr)
             return;
         safe->sidebar.refreshCollectionBuckets();
         safe->commands.perform (command::PushGenreColours {});
@@ -268,9 +267,9 @@ void CollectionEditing::showSmartCollectionEditor (const juce::String& collectio
         editor.handleAddClicked();
     else if (const int row = editor.model().rowOf (initialId); row >= 0)
         editor.selectRow (row);
-    editor.onCollectionSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag, initialId,
+    editor.onCollectionSaved = [safe = juce::WeakReference<CollectionEditing> (this), lifetime = context.lifetime, initialId,
                                 createMode] (const juce::String& savedId) {
-        if (! closed->load() && safe != nullptr)
+        if (! lifetime->load() && safe != nullptr)
             safe->onSmartCollectionSaved (initialId, createMode, savedId);
     };
 }

@@ -54,6 +54,7 @@
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/session/WindowModel.h"
+#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui
 {
@@ -89,7 +90,6 @@ SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource&
       // The sidebar chooses the source's collections and folders, in place until the source has setters.
       activeCollections (source.writableByBrowseArea().activeCollections),
       folderSelection (source.writableByBrowseArea().folderSelection),
-      closedFlag (context.lifetime),
       window (std::move (windowToUse))
 {
     activity.isLibraryScanning = [&port = library] { return port.isLibraryScanning(); };
@@ -449,7 +449,7 @@ void SidebarController::wireMembershipBuilds()
             && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
             commands.perform (command::RefreshFiles {});
     };
-    membershipBuilds = std::make_unique<MembershipBuilds> (std::move (hooks), closedFlag);
+    membershipBuilds = std::make_unique<MembershipBuilds> (std::move (hooks), context.lifetime);
 }
 
 void SidebarController::wireCollectionCounts()
@@ -646,7 +646,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     // The folder rows selected when the window last closed, restored by the first refresh.
     folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     auto& context = folderRefresh->context;
-    context.editorGoneFlag = closedFlag;
+    context.editorGoneFlag = this->context.lifetime;
     context.showEmptyFolders = showEmptyFolders;
     context.subfolderCountsOn = subfolderCountsOn;
     context.folders.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
@@ -678,7 +678,7 @@ void SidebarController::wireRootPresence()
     hooks.repaintTree = [this] { folderTree->repaint(); };
     hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
     hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.folders.isNetworkPath (p); };
-    rootPresence = std::make_unique<RootPresence> (commands, std::move (hooks), closedFlag);
+    rootPresence = std::make_unique<RootPresence> (commands, std::move (hooks), context.lifetime);
 }
 
 void SidebarController::wireFolderReveal()
@@ -940,9 +940,9 @@ void SidebarController::showPinMenu()
     lastPinMenu = menu;
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (pinnedChips.get()),
-                        [gone = closedFlag, self = juce::WeakReference<SidebarController> (this), actions] (int result)
+                        [lifetime = context.lifetime, self = juce::WeakReference<SidebarController> (this), actions] (int result)
                         {
-                            if (gone->load() || self == nullptr || result < 1 || result > (int) actions->size())
+                            if (lifetime->load() || self == nullptr || result < 1 || result > (int) actions->size())
                                 return;
                             (*actions)[(size_t) result - 1]();
                         });
@@ -1009,9 +1009,9 @@ void SidebarController::showFolderContextMenu (FolderTreeNode& node)
     menu.setLookAndFeel (&context.lookAndFeel);
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (folderTree.get()).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 }),
-                        [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, snapshot = std::move (snapshot)] (int id)
+                        [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, snapshot = std::move (snapshot)] (int id)
                         {
-                            if (closed->load() || self == nullptr)
+                            if (lifetime->load() || self == nullptr)
                                 return;
                             self->folderMenuChosen (id, snapshot);
                         });
@@ -1019,7 +1019,7 @@ void SidebarController::showFolderContextMenu (FolderTreeNode& node)
 
 void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snapshot)
 {
-    if (closedFlag->load() || id == 0)
+    if (context.isClosing() || id == 0)
         return;
     dispatchFolderMenuResult (id, snapshot, *this);
 }
@@ -1101,8 +1101,8 @@ void SidebarController::runFolderFilesAction (const FolderMenuSnapshot& s, Folde
 
     std::function<void()> run;
     juce::String title, message;
-    const auto guard = [self = juce::WeakReference<SidebarController> (this), closed = closedFlag]
-    { return ! closed->load() && self != nullptr; };
+    const auto guard = [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime]
+    { return ! lifetime->load() && self != nullptr; };
     switch (action)
     {
         case FilesAction::clearGenre:
@@ -1133,12 +1133,12 @@ void SidebarController::showFolderBulkActionConfirm (const juce::String& title, 
 {
     // Never inside the button's click: the action runs on a later turn of the message loop.
     commands.perform (command::AskConfirmation { {}, title, message, confirmText,
-                                                 [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, action = std::move (action)]
+                                                 [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, action = std::move (action)]
                                                  {
                                                      if (action)
-                                                         juce::MessageManager::callAsync ([self, closed, action]
+                                                         WindowWorkers::postIfAlive ({ lifetime }, [self, action]
                                                          {
-                                                             if (! closed->load() && self != nullptr)
+                                                             if (self != nullptr)
                                                                  action();
                                                          });
                                                  } });
@@ -1153,14 +1153,14 @@ void SidebarController::showPinFolderToGenreOverlay (const juce::File& folder, c
                                         std::make_unique<PinFolderToGenreOverlay> (PinFolderToGenreOverlay::messageFor (folder, genreName)));
     const auto answer = [this, &shown, folder, genreName] (bool applyNow)
     {
-        return [self = juce::WeakReference<SidebarController> (this), closed = closedFlag,
+        return [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime,
                 card = juce::Component::SafePointer<juce::Component> (&shown), path = folder.getFullPathName(), genreName, applyNow]
         {
-            if (closed->load() || self == nullptr || card == nullptr)
+            if (lifetime->load() || self == nullptr || card == nullptr)
                 return;
-            juce::MessageManager::callAsync ([self, closed, path, genreName, applyNow]
+            WindowWorkers::postIfAlive ({ lifetime }, [self, path, genreName, applyNow]
             {
-                if (! closed->load() && self != nullptr)
+                if (self != nullptr)
                     self->library.pinFolderToGenre (juce::File (path), genreName, applyNow);
             });
         };
@@ -1180,10 +1180,10 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
 
     QuilloMessageDialog::showOkCancel (
         &context.editor, prompt.title, prompt.message, TRANS ("Remove"), TRANS ("Cancel"),
-        [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, roots = prompt.roots, subfolders = prompt.subfolders,
+        [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, roots = prompt.roots, subfolders = prompt.subfolders,
          total = prompt.total] (bool ok)
         {
-            if (! ok || closed->load() || self == nullptr)
+            if (! ok || lifetime->load() || self == nullptr)
                 return;
             auto& sidebar = *self;
             auto& removal = sidebar.library.removal();
@@ -1252,7 +1252,7 @@ FolderRelocator& SidebarController::getFolderRelocator()
         hooks.updateLeftButtons = [this] { updateSectionButtons(); };
         hooks.musicFolder = [] { return quillo::platform::userMusicFolder(); };
         hooks.mountFolders = quillo::platform::VolumeClassifier::volumeMountFolders();
-        folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, closedFlag);
+        folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, context.lifetime);
     }
     return *folderRelocator;
 }
@@ -1268,9 +1268,9 @@ void SidebarController::showAddFolderDialog()
         return;
     addFolderChooserOpen = true;
     folderQuestions->chooseFolder (TRANS ("Select a folder to add"), quillo::platform::userMusicFolder(),
-                                   [self = juce::WeakReference<SidebarController> (this), closed = closedFlag] (juce::File chosen)
+                                   [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime] (juce::File chosen)
                                    {
-                                       if (closed->load() || self == nullptr)
+                                       if (lifetime->load() || self == nullptr)
                                            return;
                                        self->addFolderChooserOpen = false;
                                        self->updateSectionButtons();
