@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <functional>
 
-class LoopbackCommandServer;
-
 namespace quillo::master
 {
 class MidiInputAdapter;
 enum class AutoFollowTarget : int32_t;
 struct RemoteDefinitionChange;
+}
+
+namespace quillo::master::controller
+{
+struct Mapping;
+struct MappingKey;
 }
 
 namespace quillo::ui
@@ -63,13 +67,24 @@ public:
     virtual void clearMidiOutputDevice() = 0;
     // The controller's device name, empty when none is open.
     virtual juce::String getControllerInputName() const = 0;
-    // The controller input; null only while the processor is being destroyed.
+    // Whether there is a controller input: it is gone only while the processor is being destroyed.
+    virtual bool hasControllerInput() const = 0;
+    // Leaves MIDI learn if it is on; false when it was off.
+    virtual bool endControllerLearn() = 0;
+    // Asked whether a control just learned replaces the mapping the control already has.
+    using LearnConflictHandler = std::function<void (
+        const quillo::master::controller::MappingKey& learnedKey, const quillo::master::controller::Mapping& target,
+        const quillo::master::controller::MappingKey& existingKey, const quillo::master::controller::Mapping& existing,
+        std::function<void (bool replace)> completion)>;
+    virtual void setLearnConflictHandler (LearnConflictHandler handler) = 0;
+    // The controller input for the views built on it (the controller popup, the learn pills,
+    // the grid's pad lights); null only while the processor is being destroyed.
     virtual quillo::master::MidiInputAdapter* getMidiInputAdapter() = 0;
 
     virtual bool isRemoteControlEnabled() const = 0;
     virtual void setRemoteControlEnabledFromUi (bool enabled) = 0;
-    // The server, or null.
-    virtual const LoopbackCommandServer* getLoopbackServer() const = 0;
+    // The port the remote control server listens on; 0 while none listens.
+    virtual int getRemoteControlListeningPort() const = 0;
 
     // The host's plug-in format (juce::AudioProcessor::WrapperType).
     virtual int getWrapperType() const = 0;

@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "master/audition/AuditionController.h"
 #include "master/controller/MidiInputAdapter.h"
+#include "master/loopback/LoopbackCommandServer.h"
 #include "master/midiout/MidiOutputSink.h"
 #include "master/playback/GridRows.h"
 #include "master/processor/MasterProcessor.h"
@@ -156,6 +157,30 @@ juce::String ProcessorOutputPort::getControllerInputName() const
     return {};
 }
 
+bool ProcessorOutputPort::hasControllerInput() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getMidiInputAdapter() != nullptr;
+}
+
+bool ProcessorOutputPort::endControllerLearn()
+{
+    messageThread.assertCurrentThread();
+    auto* adapter = processor.getMidiInputAdapter();
+    if (adapter == nullptr || ! adapter->getLearnState().learnMode)
+        return false;
+    // Counts the change, releases an armed target and tells both listener lists.
+    adapter->setLearnMode (false);
+    return true;
+}
+
+void ProcessorOutputPort::setLearnConflictHandler (LearnConflictHandler handler)
+{
+    messageThread.assertCurrentThread();
+    if (auto* adapter = processor.getMidiInputAdapter())
+        adapter->onLearnConflict = std::move (handler);
+}
+
 quillo::master::MidiInputAdapter* ProcessorOutputPort::getMidiInputAdapter()
 {
     messageThread.assertCurrentThread();
@@ -174,10 +199,11 @@ void ProcessorOutputPort::setRemoteControlEnabledFromUi (bool enabled)
     processor.setRemoteControlEnabledFromUi (enabled);
 }
 
-const LoopbackCommandServer* ProcessorOutputPort::getLoopbackServer() const
+int ProcessorOutputPort::getRemoteControlListeningPort() const
 {
     messageThread.assertCurrentThread();
-    return processor.getLoopbackServer();
+    const auto* server = processor.getLoopbackServer();
+    return server != nullptr && server->isRunning() ? server->getPort() : 0;
 }
 
 int ProcessorOutputPort::getWrapperType() const
