@@ -30,10 +30,10 @@ ProcessorCallbacks::~ProcessorCallbacks() = default;
 void ProcessorCallbacks::install()
 {
     juce::Component::SafePointer<juce::Component> safe (&context.editor);
-    auto* adapter = context.output.getMidiInputAdapter();
+    const bool controllerInput = context.output.hasControllerInput();
     // The remote definition changes are followed only with a controller input, as show_browse always.
     std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange;
-    if (adapter != nullptr)
+    if (controllerInput)
         definitionChange = [this, safe] (const quillo::master::RemoteDefinitionChange& change)
         {
             if (safe != nullptr)
@@ -43,7 +43,7 @@ void ProcessorCallbacks::install()
                                     { return safe != nullptr && showBrowse (isGenre, name); },
                                     std::move (definitionChange));
 
-    if (adapter != nullptr)
+    if (controllerInput)
     {
         context.output.setControllerHandlers (
             [this, safe] (int action)
@@ -62,12 +62,13 @@ void ProcessorCallbacks::install()
                     context.commands.perform (command::FlashGridCell { row, column });
             });
         learnConflictPrompt = std::make_unique<LearnConflictPrompt> (context.editor, context.lifetime);
-        adapter->onLearnConflict = [this, safe] (const auto& learnedKey, const auto& target, const auto& existingKey, const auto& existing,
-                                                 std::function<void (bool)> completion)
-        {
-            if (safe != nullptr && learnConflictPrompt != nullptr)
-                learnConflictPrompt->ask (learnedKey, target, existingKey, existing, std::move (completion));
-        };
+        context.output.setLearnConflictHandler (
+            [this, safe] (const auto& learnedKey, const auto& target, const auto& existingKey, const auto& existing,
+                          std::function<void (bool)> completion)
+            {
+                if (safe != nullptr && learnConflictPrompt != nullptr)
+                    learnConflictPrompt->ask (learnedKey, target, existingKey, existing, std::move (completion));
+            });
     }
 
     context.audition.setTransportStartHandlers ([this, safe, closed = context.lifetime]
