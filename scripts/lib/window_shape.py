@@ -205,16 +205,33 @@ def no_friend_helpers(root):
             yield f"{rel}:{line}: friend {m.group(1)}"
 
 
-# What a port would hand out if it let the window reach past it.
-COLLABORATOR_RETURN = re.compile(r"\b(QuilloDatabase\s*\*|GenreManager\s*&|WatchedFolders\s*&|MidiOutputSink\s*&)\s*(~?\w+)\s*\(")
+# What a port would hand out if it let the window reach past it: any class of master/ or
+# library/, and the processor's collaborators that live in core/.
+COLLABORATOR_FOLDERS = ("master", "library")
+CORE_COLLABORATORS = ("QuilloDatabase", "GenreManager", "FlexibleCollectionManager")
+CLASS_DEFINITION = re.compile(r"\b(enum\s+)?(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{")
+REFERENCE_RETURN = re.compile(r"\b(\w+)\s*([*&]+)\s*(~?\w+)\s*\(")
+
+
+def classes_defined(root, folder):
+    """The classes and structs the folder's headers define, nested ones too."""
+    return {m.group(2) for _, text in source_texts(root, folder, headers_only=True)
+            for m in CLASS_DEFINITION.finditer(text) if not m.group(1)}
+
+
+def collaborator_classes(root):
+    """The collaborators' classes, but for a name the window defines a type of its own for."""
+    names = set().union(*(classes_defined(root, folder) for folder in COLLABORATOR_FOLDERS))
+    return (names - classes_defined(root, "ui")) | set(CORE_COLLABORATORS)
 
 
 def ports_hand_out_no_collaborators(root):
+    collaborators = collaborator_classes(root)
     for rel, text in source_texts(root, "ui/session", headers_only=True):
-        for m in COLLABORATOR_RETURN.finditer(text):
-            line = text.count("\n", 0, m.start()) + 1
-            returned = re.sub(r"\s+", "", m.group(1))
-            yield f"{rel}:{line}: {m.group(2)} returns {returned}"
+        for m in REFERENCE_RETURN.finditer(text):
+            if m.group(1) in collaborators:
+                line = text.count("\n", 0, m.start()) + 1
+                yield f"{rel}:{line}: {m.group(3)} returns {m.group(1)}{m.group(2)}"
 
 
 # What posts to the message thread without the window's one helper, or hands the

@@ -4,7 +4,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/log/ScopedTiming.h"
 #include "app/paths/PathProvider.h"
-#include "master/libraryops/LibraryJobContext.h"
 #include "master/playback/TransportFollow.h"
 #include "ui/about/UpdateNotice.h"
 #include "ui/midistack/MidiStackGridComponent.h"
@@ -104,8 +103,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     inspectorArea->build (*context, *content, startSettings.inspectorCollapsed);
     buildDrawer();
     filesInOut->attachDrop (*content);
-    session->library().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
-    { onFolderScanFinished (id, ok, changed); };
+    session->library().setFolderScanFinishedHandler ([this] (std::int64_t id, bool ok, bool changed)
+                                                     { onFolderScanFinished (id, ok, changed); });
     wireSelectedFile();
     buildStatusFooter();
     startupSetup->getUpdateNotice().showUpdateNotification (session->getAvailableUpdateVersion());

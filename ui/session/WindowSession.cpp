@@ -3,7 +3,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/ProcessorAuditionPort.h"
 #include "ui/session/GridPort.h"
-#include "ui/session/LibraryPort.h"
+#include "ui/session/ProcessorLibraryPort.h"
 #include "ui/session/ProcessorOutputPort.h"
 #include "ui/session/ProcessorToolSettingsPort.h"
 #include "ui/session/WindowModel.h"
@@ -13,7 +13,7 @@ namespace quillo::ui
 WindowSession::WindowSession (QuilloMasterProcessor& p)
     : processor (p),
       auditionPort (std::make_unique<ProcessorAuditionPort> (processor, messageThread)),
-      libraryPort (std::make_unique<LibraryPort> (processor, messageThread)),
+      libraryPort (std::make_unique<ProcessorLibraryPort> (processor, messageThread)),
       gridPort (std::make_unique<GridPort> (processor, messageThread)),
       toolSettingsPort (std::make_unique<ProcessorToolSettingsPort> (processor, messageThread)),
       outputPort (std::make_unique<ProcessorOutputPort> (processor, messageThread)),

@@ -38,7 +38,7 @@ std::int64_t CollectionCounts::seqNow() const { return library.getCachedContentS
 
 std::vector<FlexibleCollection> CollectionCounts::enabledCollections() const
 {
-    return library.getSmartCollections().getEnabledCollections();
+    return library.smartCollections().getEnabledCollections();
 }
 
 void CollectionCounts::stamp (DomainStamp& domain, int libraryCounter, std::int64_t librarySeq) noexcept

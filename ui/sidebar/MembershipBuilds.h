@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillo::ui
 {
@@ -29,7 +30,7 @@ public:
         std::function<bool()> legacyImportRunning;
         BackgroundActivity activity;
         std::function<std::int64_t()> libraryContentSeq;
-        std::function<const FlexibleCollection* (const juce::String& id)> getCollection;
+        std::function<std::optional<FlexibleCollection> (const juce::String& id)> getCollection;
         // Reload the file list when the built collection is the one in view.
         std::function<void (const juce::String& collectionId, const juce::String& token)> built;
     };

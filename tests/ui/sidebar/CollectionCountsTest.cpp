@@ -79,7 +79,8 @@ struct CountsRig
         rig.processor->getLibraryOperations().rereadContentSeq();
     }
     quillo::ui::LibraryPort& library() { return rig.session->library(); }
-    FlexibleCollectionManager& collections() { return library().getSmartCollections(); }
+    // The processor's own collections, changed in place as the smart-collection editor's save leaves them.
+    FlexibleCollectionManager& collections() { return rig.processor->getFlexibleCollectionManager(); }
     void setGenres (std::initializer_list<const char*> names)
     {
         auto& genres = rig.processor->getGenreManager();

@@ -71,7 +71,7 @@ bool CollectionEditing::confirmationShowing() const
 bool CollectionEditing::canDeleteSelectedSmartCollection() const
 {
     const auto& primary = state.primaryActiveCollection();
-    return primary.kind == 7 && ! isBuiltInSmartCollectionId (primary.param) && library.getSmartCollections().getCollection (primary.param) != nullptr;
+    return primary.kind == 7 && ! isBuiltInSmartCollectionId (primary.param) && library.smartCollectionExists (primary.param);
 }
 
 void CollectionEditing::showDeleteSmartCollectionConfirmation()
@@ -85,16 +85,16 @@ void CollectionEditing::showDeleteSmartCollectionConfirmation (const juce::Strin
 {
     if (confirmationShowing())
         return;
-    const auto* collection = library.getSmartCollections().getCollection (collectionId);
-    if (collection == nullptr)
+    const auto collection = library.findSmartCollection (collectionId);
+    if (! collection.has_value())
         return;
     commands.perform (command::AskConfirmation { collection->name, "Delete Collection", {}, "Delete", [this, collectionId] { deleteSmartCollection (collectionId); } });
 }
 
 void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
 {
-    const auto* collection = library.getSmartCollections().getCollection (collectionId);
-    if (collection == nullptr || isBuiltInSmartCollectionId (collection->id))
+    const auto collection = library.findSmartCollection (collectionId);
+    if (! collection.has_value() || isBuiltInSmartCollectionId (collection->id))
         return;
     const auto id = collection->id;
     const auto name = collection->name;
@@ -258,11 +258,10 @@ void CollectionEditing::showSmartCollectionEditor (const juce::String& collectio
 {
     if (overlays.isOpen (OverlayTag::smartCollectionEditor))
         return;
-    auto& manager = library.getSmartCollections();
-    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
+    const auto exists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
     const auto initialId = SmartCollectionSources::initialEditorId (collectionId, activeCollections, exists);
     const bool createMode = initialId.isEmpty();
-    auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (manager, library));
+    auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (library));
     if (createMode)
         editor.handleAddClicked();
     else if (const int row = editor.model().rowOf (initialId); row >= 0)
@@ -276,17 +275,16 @@ void CollectionEditing::showSmartCollectionEditor (const juce::String& collectio
 
 void CollectionEditing::onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId)
 {
-    auto& manager = library.getSmartCollections();
-    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
-    const auto* saved = savedId.isNotEmpty() ? manager.getCollection (savedId) : nullptr;
+    const auto exists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
+    const auto saved = savedId.isNotEmpty() ? library.findSmartCollection (savedId) : std::nullopt;
     ActivityEvent event;
     event.category = ActivityCategory::Collection;
     event.name = createMode ? "collection.create" : "collection.edit";
     event.message = createMode ? "Created smart collection" : "Edited smart collection";
-    if (saved != nullptr)
+    if (saved.has_value())
         event.details.set ("name", saved->name);
     QuilloActivity::dispatch (event);
-    if (saved != nullptr)
+    if (saved.has_value())
         sidebar.expandSmartCollections();
     if (SmartCollectionSources::followSave (activeCollections, initialId, createMode, savedId, exists))
         sidebar.dropFolderSource();

@@ -366,7 +366,7 @@ void SidebarController::wireCollectionsList()
 {
     CollectionsListModel::Hooks hooks;
     hooks.library.enabledGenreNames = [this] { return library.enabledGenreNames(); };
-    hooks.library.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.library.enabledSmartCollections = [this] { return library.smartCollections().getEnabledCollections(); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
     {
@@ -440,12 +440,12 @@ void SidebarController::wireMembershipBuilds()
     hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
     hooks.activity = activity;
     hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
-    hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection* { return library.getSmartCollections().getCollection (id); };
+    hooks.getCollection = [this] (const juce::String& id) { return library.findSmartCollection (id); };
     hooks.built = [this] (const juce::String& id, const juce::String& token)
     {
         const auto& primary = state.primaryActiveCollection();
-        const auto* current = library.getSmartCollections().getCollection (id);
-        if (primary.kind == 7 && primary.param == id && current != nullptr
+        const auto current = library.findSmartCollection (id);
+        if (primary.kind == 7 && primary.param == id && current.has_value()
             && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
             commands.perform (command::RefreshFiles {});
     };
@@ -769,7 +769,8 @@ void SidebarController::refreshPinnedBrowseChips()
         return;
     Pins::Sources sources;
     sources.watchedFolders = library.getWatchedFolders();
-    sources.smartCollections = &library.getSmartCollections();
+    const auto smartCollections = library.smartCollections();
+    sources.smartCollections = &smartCollections;
     sources.displayName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
     const auto& activeKey = state.activePinKey;
     auto pinned = Pins::pinnedChips (browsePinnedItems, sources, activeKey);
@@ -924,7 +925,7 @@ void SidebarController::showPinMenu()
         }
         menu.addSubMenu (TRANS ("Folders"), sub);
     }
-    const auto smart = library.getSmartCollections().getEnabledCollections();
+    const auto smart = library.smartCollections().getEnabledCollections();
     if (! smart.empty())
     {
         juce::PopupMenu sub;
@@ -992,10 +993,8 @@ FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNod
     s.genres = library.enabledGenreNames();
     if (! s.isSubfolder)
     {
-        const auto& excluded = library.getExcludedSubfolders();
-        if (const auto it = excluded.find (node.folderId); it != excluded.end())
-            for (const auto& path : it->second)
-                s.excludedSubfolders.add (path);
+        for (const auto& path : library.getExcludedSubfolders (node.folderId))
+            s.excludedSubfolders.add (path);
     }
     s.selection = folderSelection;
     return s;
@@ -1039,7 +1038,7 @@ void SidebarController::exportFolderWithChanges (const juce::File& folder) { com
 
 void SidebarController::transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName)
 {
-    commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, folderName });
+    commands.perform (command::RequestBulkTranspose { library.getFileIdsUnderPath (path), action, folderName });
 }
 
 void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)
@@ -1057,15 +1056,14 @@ void SidebarController::toggleFolderDrumMark (const FolderMenuSnapshot& s)
     auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), s.path);
     if (node == nullptr)
         return;
-    auto& drums = library.drumFolders();
     const bool wasDrum = node->isDrum;
     const bool newDrum = ! wasDrum;
     if (node->isSubfolder == 0)
-        drums.setWatchedFolderIsDrum (s.folderId, newDrum);
+        library.setWatchedFolderIsDrum (s.folderId, newDrum);
     else if (wasDrum)
-        drums.removeDrumSubfolderPath (s.folderId, s.path);
+        library.removeDrumSubfolderPath (s.folderId, s.path);
     else
-        drums.addDrumSubfolderPath (s.folderId, s.path);
+        library.addDrumSubfolderPath (s.folderId, s.path);
     node->isDrum = newDrum;
 
     // The worker may not have written yet: the list is corrected here.
@@ -1186,14 +1184,14 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
             if (! ok || lifetime->load() || self == nullptr)
                 return;
             auto& sidebar = *self;
-            auto& removal = sidebar.library.removal();
+            auto& library = sidebar.library;
             auto& selection = sidebar.folderSelection;
             const auto before = selection;
             int done = 0;
             juce::String name;
             for (const auto& root : roots)
             {
-                if (! removal.removeWatchedFolder (root.id))
+                if (! library.removeWatchedFolder (root.id))
                     continue;
                 ++done;
                 name = watchedFolderName (root);
@@ -1204,7 +1202,7 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
             if (! subfolders.empty())
             {
                 // Only what was written counts: a path that failed stays in the library.
-                const int excluded = removal.excludeSubfolders (subfolders);
+                const int excluded = library.excludeSubfolders (subfolders);
                 if (excluded > 0)
                 {
                     done += excluded;
@@ -1245,9 +1243,9 @@ FolderRelocator& SidebarController::getFolderRelocator()
         FolderRelocator::Hooks hooks;
         hooks.watchedFolders = [this] { return library.getWatchedFolders(); };
         hooks.probe = [this] (juce::int64 id, juce::String root, int samples, std::function<void (quillo::master::RelocateProbeOutcome)> done)
-        { library.relocation().probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
+        { library.probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
         hooks.relocate = [this] (std::vector<QuilloDatabase::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
-        { library.relocation().relocateFoldersAsync (std::move (items), std::move (done)); };
+        { library.relocateFoldersAsync (std::move (items), std::move (done)); };
         hooks.showReceipt = [this] (const juce::String& text) { showReceipt (text); };
         hooks.updateLeftButtons = [this] { updateSectionButtons(); };
         hooks.musicFolder = [] { return quillo::platform::userMusicFolder(); };

@@ -4,7 +4,6 @@
 #include "core/audition/AuditionClip.h"
 #include "master/controller/MidiInputAdapter.h"
 #include "master/libraryops/GenreDefinitionChanges.h"
-#include "master/libraryops/LibraryJobContext.h"
 #include "master/playback/TransportFollow.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
@@ -77,16 +76,14 @@ void ProcessorCallbacks::install()
                                               { return ! closed->load() && safe != nullptr && context.commands.perform (command::CommitArmedAudition {}); });
 
     context.commands.perform (command::InstallLibraryEditCallbacks {});
-    auto& callbacks = context.library.callbacks();
     // Library writes reach the window through the registry counter on the next poll
     // tick, not in the turn of their completion: a write's own rows stay until then.
-    callbacks.onGalaxyDataChanged = [this] { galaxyDataChanged(); };
-    callbacks.onRecentChanged = [this] { recentChanged(); };
+    context.library.setLibraryNotificationHandlers ([this] { galaxyDataChanged(); }, [this] { recentChanged(); });
 }
 
 void ProcessorCallbacks::clear()
 {
-    context.library.callbacks() = {};
+    context.library.clearHandlers();
     context.output.clearRemoteAndControllerHandlers();
 }
 
