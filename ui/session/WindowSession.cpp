@@ -2,9 +2,9 @@
 
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/AuditionPort.h"
-#include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
+#include "ui/session/ProcessorGridPort.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/session/WindowModel.h"
 
@@ -14,7 +14,7 @@ WindowSession::WindowSession (QuilloMasterProcessor& p)
     : processor (p),
       auditionPort (std::make_unique<AuditionPort> (processor, messageThread)),
       libraryPort (std::make_unique<LibraryPort> (processor, messageThread)),
-      gridPort (std::make_unique<GridPort> (processor, messageThread)),
+      gridPort (std::make_unique<ProcessorGridPort> (processor, messageThread)),
       toolSettingsPort (std::make_unique<ToolSettingsPort> (processor, messageThread)),
       outputPort (std::make_unique<OutputPort> (processor, messageThread)),
       windowModel (std::make_unique<WindowModel>())
