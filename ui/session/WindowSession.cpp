@@ -2,7 +2,7 @@
 
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/ProcessorAuditionPort.h"
-#include "ui/session/GridPort.h"
+#include "ui/session/ProcessorGridPort.h"
 #include "ui/session/ProcessorLibraryPort.h"
 #include "ui/session/ProcessorOutputPort.h"
 #include "ui/session/ProcessorToolSettingsPort.h"
@@ -14,7 +14,7 @@ WindowSession::WindowSession (QuilloMasterProcessor& p)
     : processor (p),
       auditionPort (std::make_unique<ProcessorAuditionPort> (processor, messageThread)),
       libraryPort (std::make_unique<ProcessorLibraryPort> (processor, messageThread)),
-      gridPort (std::make_unique<GridPort> (processor, messageThread)),
+      gridPort (std::make_unique<ProcessorGridPort> (processor, messageThread)),
       toolSettingsPort (std::make_unique<ProcessorToolSettingsPort> (processor, messageThread)),
       outputPort (std::make_unique<ProcessorOutputPort> (processor, messageThread)),
       windowModel (std::make_unique<WindowModel>())

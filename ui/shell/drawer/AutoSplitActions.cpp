@@ -2,6 +2,7 @@
 #include "ui/shell/drawer/AutoSplitActions.h"
 
 #include "app/log/QuilloLog.h"
+#include "master/playback/GridCellLoads.h"
 #include "ui/fileops/AutoSplitSend.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/overlays/OverlayHost.h"

@@ -5,6 +5,7 @@
 #include "app/text/TypedName.h"
 #include "app/platform/DirectoryReader.h"
 #include "core/stack/MidiStackSetFiles.h"
+#include "master/playback/RowPublisher.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/GridPort.h"

@@ -6,6 +6,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
+#include "master/playback/RowPublisher.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftBadge.h"
