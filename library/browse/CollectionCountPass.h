@@ -2,7 +2,7 @@
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/CollectionMembershipTokens.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/CollectionCounts.h"
 
 #include <juce_core/juce_core.h>
 
@@ -45,10 +45,10 @@ public:
     struct StaticKeyGenreResult
     {
         int generation = 0;
-        QuilloDatabase::CollectionCounts counts;
+        LibraryBrowse::CollectionCounts counts;
         bool staticCountsOk = false;
         std::vector<std::pair<juce::String, int>> genreTagCounts;
-        std::map<juce::String, QuilloDatabase::KeyRootModeCounts> keyRootCounts;
+        std::map<juce::String, LibraryBrowse::KeyRootModeCounts> keyRootCounts;
         bool keyCountsOk = false; // keys and genres both counted
         bool needStatic = false;
         bool needKeyGenre = false;

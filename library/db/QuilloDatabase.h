@@ -498,12 +498,7 @@ public:
     bool visitFilesUnderPath (std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
                               const ExistingFileVisitor& visit) const;
 
-    struct KeyRootModeCounts
-    {
-        std::int32_t both = 0;
-        std::int32_t major = 0;
-        std::int32_t minor = 0;
-    };
+    using KeyRootModeCounts = LibraryBrowse::KeyRootModeCounts;
     // Files per key root ("C" .. "B", always all twelve). With drums excluded, files
     // classified as drums, in drum folders or under drum subfolders are not counted; ok is
     // false (and every count 0) when that exclusion or the count itself could not run.

@@ -39,6 +39,7 @@ public:
     std::vector<QuilloDatabase::BrowseRow> browseRows;
     std::shared_ptr<const MidiAlgorithms::ChordFitData> chordData;
     std::vector<GeneratedVariation> generatedVariations;
+    std::function<void (const CollectionCountPass::Input&, const CollectionCountPass::Sink&)> countAnswer;
     bool scanning = false;
     std::int64_t lastScanMs = 0;
     std::uint32_t changeCounter = 0;
@@ -171,6 +172,14 @@ public:
                                                                     const std::function<bool()>&) override
     {
         return generatedVariations;
+    }
+    // Counts: the test's answer runs on the counts' worker; without one the pass only ends.
+    void countCollections (const CollectionCountPass::Input& input, const CollectionCountPass::Sink& sink) override
+    {
+        if (countAnswer)
+            countAnswer (input, sink);
+        else if (sink.done)
+            sink.done();
     }
     bool batchRenameAvailable() const override { return renameAvailable; }
     bool isBatchRenameRunning() const override { return renameRunning; }

@@ -3,6 +3,7 @@
 #include "core/chords/ChordFitData.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreDefinition.h"
+#include "library/browse/CollectionCountPass.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameInputs.h"
@@ -25,7 +26,8 @@ namespace quillo::ui
 {
 // The library as the window's panels use it: the file, its records and counts, the
 // definitions the editors save, saved variations and the library file swap. Message
-// thread, except generateVariationsToTransforms (any thread: a worker runs it). The
+// thread, except generateVariationsToTransforms and countCollections (any thread: a
+// worker runs them). The
 // session's implementation works on the processor; tests build the window on a fake.
 class LibraryPort
 {
@@ -197,6 +199,10 @@ public:
     virtual void removeSmartCollection (const juce::String& collectionId) = 0;
     // False when no collection has the id.
     virtual bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName) = 0;
+
+    // One collection count pass, run on the calling worker (one pass at a time) on the
+    // connection the session keeps for them, its records handed to the sink there.
+    virtual void countCollections (const CollectionCountPass::Input& input, const CollectionCountPass::Sink& sink) = 0;
 
     virtual bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName) = 0;
     virtual std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,

@@ -629,6 +629,11 @@ std::vector<LibraryPort::GeneratedVariation> ProcessorLibraryPort::generateVaria
                                                      temperature, mirrorParameters, chordgenParameters, aborted);
 }
 
+void ProcessorLibraryPort::countCollections (const CollectionCountPass::Input& input, const CollectionCountPass::Sink& sink)
+{
+    countPass.run (input, sink);
+}
+
 bool ProcessorLibraryPort::tryClaimMaintenance()
 {
     messageThread.assertCurrentThread();

@@ -118,6 +118,7 @@ public:
     void setSmartCollections (const std::vector<FlexibleCollection>& collections) override;
     void removeSmartCollection (const juce::String& collectionId) override;
     bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName) override;
+    void countCollections (const CollectionCountPass::Input& input, const CollectionCountPass::Sink& sink) override;
     bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName) override;
     std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,
                                                                     const juce::StringArray& algorithmIds, int count,
@@ -142,5 +143,7 @@ public:
 private:
     QuilloMasterProcessor& processor;
     const quillo::ThreadRole& messageThread;
+    // The counts' connection, kept from pass to pass while the window lives.
+    CollectionCountPass countPass;
 };
 } // namespace quillo::ui

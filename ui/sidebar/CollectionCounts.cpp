@@ -155,7 +155,7 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
     pass.needs = needs;
     pass.cancel = countCancelFlag;
 
-    countPool.addJob ([this, pass, counter = countPass]
+    countPool.addJob ([this, pass]
     {
         using SmartCount = CollectionCountPass::SmartCount;
         using StaticKeyGenreResult = CollectionCountPass::StaticKeyGenreResult;
@@ -167,7 +167,7 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
         sink.smartResult = [this] (SmartResult r) { deliver ([r] (CollectionCounts& c) { c.applySmartResult (r); }); };
         sink.builds = [this] (BuildsRecord r) { deliver ([r] (CollectionCounts& c) { c.applyBuilds (r); }); };
         sink.done = [this] { deliver ([] (CollectionCounts& c) { c.passDone(); }); };
-        counter->run (pass, sink);
+        library.countCollections (pass, sink);
     });
 }
 

@@ -77,7 +77,7 @@ public:
     void cancelRunningPass() noexcept { countCancelFlag->store (true); }
 
     //==== What the counts stand on, as tests and the log read it ================
-    const std::map<juce::String, QuilloDatabase::KeyRootModeCounts>& getKeyRootCounts() const noexcept { return keyRootCounts; }
+    const std::map<juce::String, LibraryBrowse::KeyRootModeCounts>& getKeyRootCounts() const noexcept { return keyRootCounts; }
     bool areStaticCountsValid() const noexcept { return staticCounts.valid; }
     bool areKeyGenreCountsValid() const noexcept { return keyGenreCounts.valid; }
     bool areFlexibleCountsValid() const noexcept { return flexibleCounts.valid; }
@@ -129,7 +129,7 @@ private:
 
     // The cache the pass fills, with the stamps of its three domains.
     std::vector<std::pair<juce::String, int>> genreTagCounts;
-    std::map<juce::String, QuilloDatabase::KeyRootModeCounts> keyRootCounts;
+    std::map<juce::String, LibraryBrowse::KeyRootModeCounts> keyRootCounts;
     int userDataGeneration = 0;
     int recentGeneration = 0;
     DomainStamp staticCounts;
@@ -147,8 +147,6 @@ private:
     bool collectionsRepaintPending = false;
     double flexibleExpandClickMs = 0.0;
     std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    // Its connection lasts from pass to pass; only the lane's thread runs it.
-    std::shared_ptr<CollectionCountPass> countPass = std::make_shared<CollectionCountPass>();
     quillo::ui::WindowWorkers::Lane countPool { 1 };
 };
 } // namespace quillo::ui
