@@ -244,6 +244,9 @@ def answers_take_one_path(root):
         if rel.startswith(os.path.join("ui", "session") + os.sep):
             continue
         for m in STRAY_ANSWER.finditer(text):
+            # The editor owns the token under this name and hands it to the context.
+            if m.group(1) == "closedFlag" and rel.startswith(os.path.join("ui", "editor") + os.sep):
+                continue
             line = text.count("\n", 0, m.start()) + 1
             yield f"{rel}:{line}: {m.group(1)} outside the session's postIfAlive"
 

@@ -58,7 +58,9 @@ class WindowShape(unittest.TestCase):
         self.assertEqual([f for f in found if not any(known in f for known in KNOWN_HAND_OUTS)], [])
 
     def test_a_tree_within_the_rules_passes(self):
-        root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT})
+        root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT,
+                     # the editor owns the window's token under that name
+                     "ui/editor/BrowseEditor.h": "class Editor\n{\n    Flag closedFlag;\n};\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_each_rule_names_its_fault(self):
