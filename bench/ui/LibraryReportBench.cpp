@@ -4,7 +4,7 @@
 #include "bench/library/SyntheticLibrary.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "ui/report/LibraryReportGenerator.h"
-#include "ui/smartcollections/SmartCollectionEditorModal.h"
+#include "ui/session/LibraryReads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,7 @@ void BM_SmartCollection_TestCount (benchmark::State& state)
     }
     const std::atomic<bool> cancel { false };
     for (auto _ : state)
-        benchmark::DoNotOptimize (quillo::ui::SmartCollectionEditorModal::countMatches (library.file, collection, &cancel));
+        benchmark::DoNotOptimize (quillo::ui::countSmartCollectionMatches (library.file, collection, &cancel));
 }
 BENCHMARK (BM_SmartCollection_TestCount)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (5));
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/chords/ChordFitData.h"
+#include "core/genres/FolderClusterEngine.h"
 #include "core/genres/GenreDefinition.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/BatchRenameRunner.h"
@@ -8,6 +9,10 @@
 #include "master/libraryops/WatchedFolders.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
+#include "ui/session/GenreFolderScan.h"
+#include "ui/session/GenreTestRun.h"
+#include "ui/session/LibraryReads.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,6 +25,7 @@
 #include <vector>
 
 class FlexibleCollectionManager;
+struct FlexibleCollection;
 class QuilloMasterProcessor;
 
 namespace quillo
@@ -213,8 +219,36 @@ public:
     std::function<bool()> makeGenreRedetectQuiesce() const;
     void finishDatabaseSwap (bool imported);
 
+    // The window's own library jobs: each runs on a worker with a connection of its own
+    // (on the caller's lane where it passes one, else on the port's) and posts its answer
+    // to the message thread, where it runs only while none of the flags is raised.
+    using Flags = std::vector<WindowWorkers::Flag>;
+    // The file's duplicates, then (unless cancel is raised by then) its nearest by fingerprint.
+    void findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
+                      Flags flags, std::function<void (SimilarSearchResult)> answer);
+    // How many files the collection's rules match, of how many; cancel stops the count.
+    void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
+                                      Flags flags, std::function<void (SmartCollectionMatchCounts)> answer);
+    // The library files counted per parent-folder name.
+    void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer);
+    // The same counts and the genres suggested from them; abandoned (asked on the worker)
+    // skips the clustering.
+    void suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
+                                       Flags flags,
+                                       std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer);
+    // The genre editor's Test count; failed runs when the library did not open, neither
+    // when the run was cancelled.
+    void countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
+                         std::function<void()> failed);
+    // Each grid cell query's candidates in order; none when the library did not open.
+    // Raising stopped ends the job between two queries.
+    void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
+                              std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer);
+
 private:
     QuilloMasterProcessor& processor;
     const quillo::ThreadRole& messageThread;
+    // The jobs that bring no lane of their own; each carries all it uses.
+    WindowWorkers::Lane jobs { 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
 };
 } // namespace quillo::ui
