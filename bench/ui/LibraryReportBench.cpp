@@ -5,6 +5,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "ui/report/LibraryReportGenerator.h"
 #include "ui/session/LibraryReads.h"
+#include "ui/session/LibraryReads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +23,7 @@ void BM_LibraryReport_WrittenFile (benchmark::State& state)
     folder.createDirectory();
     for (auto _ : state)
     {
-        const auto data = quillo::report::LibraryReportGenerator::collectData (library.file);
+        const auto data = quillo::report::LibraryReportGenerator::collectData (quillo::ui::readLibraryStatistics (library.file));
         juce::File written;
         if (! data.has_value() || ! quillo::report::LibraryReportGenerator::writeReport (*data, folder, juce::Time::getCurrentTime(), written))
             state.SkipWithError ("report not written");

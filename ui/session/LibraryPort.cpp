@@ -657,4 +657,12 @@ void LibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery> queries,
                      WindowWorkers::postIfAlive ({ stopped }, [answer, lists] { answer (std::move (*lists)); });
                  });
 }
+
+void LibraryPort::readLibraryStatistics (Flags flags,
+                                         std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then)
+{
+    messageThread.assertCurrentThread();
+    jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), then = std::move (then)]
+                 { WindowWorkers::postIfAlive (flags, then (quillo::ui::readLibraryStatistics (file))); });
+}
 } // namespace quillo::ui

@@ -244,6 +244,10 @@ public:
     // Raising stopped ends the job between two queries.
     void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
                               std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer);
+    // The library's statistics (none when it does not open), handed on the worker to
+    // then, whose returned answer is posted.
+    void readLibraryStatistics (Flags flags,
+                                std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then);
 
 private:
     QuilloMasterProcessor& processor;

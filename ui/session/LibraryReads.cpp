@@ -59,4 +59,14 @@ std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
     }
     return lists;
 }
+
+std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile)
+{
+    if (! databaseFile.existsAsFile())
+        return std::nullopt;
+    QuilloDatabase db;
+    if (! db.open (databaseFile))
+        return std::nullopt;
+    return LibraryStatistics::read (db);
+}
 } // namespace quillo::ui

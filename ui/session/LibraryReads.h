@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/LibraryStatistics.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <juce_core/juce_core.h>
@@ -53,4 +54,8 @@ struct CellSuggestionQuery
 // not open or the flag was raised between two queries.
 std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
     findCellSuggestions (const juce::File& databaseFile, const std::vector<CellSuggestionQuery>& queries, const std::atomic<bool>& stop);
+
+// The library's statistics; none when the file is missing (a connection would create
+// it) or does not open.
+std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile);
 } // namespace quillo::ui
