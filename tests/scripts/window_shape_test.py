@@ -33,10 +33,9 @@ def tree(files):
     return root
 
 
-# The ui classes still showing their data are being cut into models and views, and the
-# galaxy's scope and earth-grid store still open their own connections; each rule joins
-# the repository's check once the tree meets it.
-NOT_MET_YET = (window_shape.classes_keep_their_data, window_shape.ui_opens_no_database)
+# The ui classes still showing their data are being cut into models and views; their
+# rule joins the repository's check once the tree meets it.
+NOT_MET_YET = (window_shape.classes_keep_their_data,)
 
 
 class WindowShape(unittest.TestCase):

@@ -658,6 +658,20 @@ void LibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery> queries,
                  });
 }
 
+void LibraryPort::readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job)
+{
+    messageThread.assertCurrentThread();
+    job.databaseFile = getDatabaseFile();
+    lane.addJob ([job = std::move (job)] { GalaxyScopePass::run (job); });
+}
+
+void LibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+                                    int gridSize, WindowWorkers::Flag closing)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob (earthCoordsStoreJob (getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closing)));
+}
+
 void LibraryPort::readLibraryStatistics (Flags flags,
                                          std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then)
 {

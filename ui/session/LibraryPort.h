@@ -9,6 +9,7 @@
 #include "master/libraryops/WatchedFolders.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
+#include "ui/session/GalaxyScopePass.h"
 #include "ui/session/GenreFolderScan.h"
 #include "ui/session/GenreTestRun.h"
 #include "ui/session/LibraryReads.h"
@@ -244,6 +245,11 @@ public:
     // Raising stopped ends the job between two queries.
     void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
                               std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer);
+    // A pass of the galaxy's scope; its answers go through the job's own post.
+    void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job);
+    // Stores a galaxy layout's earth grid positions unless closing is raised first.
+    void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+                           int gridSize, WindowWorkers::Flag closing);
     // The library's statistics (none when it does not open), handed on the worker to
     // then, whose returned answer is posted.
     void readLibraryStatistics (Flags flags,

@@ -1,5 +1,6 @@
 #include "ui/session/LibraryReads.h"
 
+#include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
 
 namespace quillo::ui
@@ -58,6 +59,21 @@ std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
             query.arrange (lists.back());
     }
     return lists;
+}
+
+std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::int64_t layoutVersion,
+                                           std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                                           std::shared_ptr<std::atomic<bool>> closing)
+{
+    return [file = databaseFile, layoutVersion, coords = std::move (coords), gridSize, closing]
+    {
+        if (closing->load())
+            return;
+        QuilloDatabase database;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, coords, gridSize))
+            QuilloLog::write ("[Galaxy] Earth coords saved to DB: " + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
+    };
 }
 
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,12 @@ struct CellSuggestionQuery
 // not open or the flag was raised between two queries.
 std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
     findCellSuggestions (const juce::File& databaseFile, const std::vector<CellSuggestionQuery>& queries, const std::atomic<bool>& stop);
+
+// The job that stores a galaxy layout's earth grid positions, skipped when closing is
+// raised before it starts.
+std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::int64_t layoutVersion,
+                                           std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                                           std::shared_ptr<std::atomic<bool>> closing);
 
 // The library's statistics; none when the file is missing (a connection would create
 // it) or does not open.
