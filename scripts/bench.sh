@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the release build and runs the benchmark of every performance goal in
-# bench/goals.txt in one run, with umap-learn measured as the galaxy layout's reference,
+# bench/goals.txt (bench/goals-million.txt with QUILLO_BENCH_MILLION_FILES) in one run, with umap-learn measured as the galaxy layout's reference,
 # then prints each figure beside its goal, met or not. Fails when a benchmark fails
 # (umap-learn missing included) or a goal's benchmark is not found.
 # With arguments, runs the benchmark program with them instead (for example
@@ -20,7 +20,9 @@ bench=("$QUILLO_BUILD_DIR/bench/quillo_bench")
 [ -n "${DISPLAY:-}" ] || bench=(xvfb-run -a -s "-screen 0 1920x1080x24" "${bench[@]}")
 [ $# -eq 0 ] || exec "${bench[@]}" "$@"
 
+# A million-file run checks the goals that hold at that size.
 goals="$QUILLO_ROOT/bench/goals.txt"
+[ -z "${QUILLO_BENCH_MILLION_FILES:-}" ] || goals="$QUILLO_ROOT/bench/goals-million.txt"
 results="$QUILLO_BUILD_DIR/bench-results.json"
 rm -f "$results"
 echo "Load: $(uptime)"

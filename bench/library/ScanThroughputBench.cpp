@@ -393,6 +393,7 @@ void BM_ScanScale (benchmark::State& state)
         state.counters["scan_log_copy_after_s"] = cold.logCopySeconds;
         state.counters["scan_peak_rss_growth_mib"] = cold.peakGrowthMiB;
         state.counters["scan_peak_heap_growth_mib"] = cold.heapGrowthMiB;
+        state.counters["scan_peak_heap_bytes_per_file"] = cold.heapGrowthMiB * 1048576.0 / files;
         state.counters["scan_peak_file_backed_growth_mib"] = cold.fileGrowthMiB;
         state.counters["rescan_peak_rss_growth_mib"] = rescan.peakGrowthMiB;
         state.counters["rescan_peak_heap_growth_mib"] = rescan.heapGrowthMiB;
@@ -403,12 +404,14 @@ void BM_ScanScale (benchmark::State& state)
                       "  %d files: cold scan %.0f files/s (x%.2f of the smallest size; goal 12,000: %s; the log copied into the"
                       " library file in %.1f s after it was reported), unchanged rescan %.2f s"
                       " (x%.1f; goal at 1,000,000 under 15 s%s), scan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f),"
-                      " file-backed +%.0f MiB; rescan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f), file-backed +%.0f MiB\n",
+                      " file-backed +%.0f MiB, %.0f heap bytes a file (goal at 1,000,000 at most 100%s); rescan peak memory +%.0f MiB (x%.2f), of it heap +%.0f MiB (x%.2f), file-backed +%.0f MiB\n",
                       files, figures.coldFilesPerSecond, figures.coldFilesPerSecond / smallest.coldFilesPerSecond,
                       metOrNot (figures.coldFilesPerSecond >= 12000), cold.logCopySeconds, rescan.seconds, rescan.seconds / smallest.rescanSeconds,
                       files >= 1000000 ? (rescan.seconds < 15.0 ? ": met" : ": NOT met") : "", cold.peakGrowthMiB,
                       cold.peakGrowthMiB / juce::jmax (1.0, smallest.peakGrowthMiB), cold.heapGrowthMiB,
                       cold.heapGrowthMiB / juce::jmax (1.0, smallest.heapGrowthMiB), cold.fileGrowthMiB,
+                      cold.heapGrowthMiB * 1048576.0 / files,
+                      files >= 1000000 ? (cold.heapGrowthMiB * 1048576.0 / files <= 100.0 ? ": met" : ": NOT met") : "",
                       rescan.peakGrowthMiB, rescan.peakGrowthMiB / juce::jmax (1.0, smallest.rescanPeakGrowthMiB),
                       rescan.heapGrowthMiB, rescan.heapGrowthMiB / juce::jmax (1.0, smallest.rescanHeapGrowthMiB),
                       rescan.fileGrowthMiB);

@@ -6,7 +6,7 @@
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/db/QuilloDatabase.h"
-#include "ui/sidebar/CollectionCountPass.h"
+#include "library/browse/CollectionCountPass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ namespace
 {
 using quillo::bench::percentile99;
 using quillo::bench::SyntheticLibrary;
-namespace Pass = quillo::ui::CollectionCountPass;
+using Pass = CollectionCountPass;
 
 Pass::Input fullPass (const juce::File& file)
 {
@@ -41,7 +41,7 @@ void BM_CollectionCountPassFull (benchmark::State& state)
     {
         Pass::Sink sink;
         sink.staticKeyGenre = [&results] (Pass::StaticKeyGenreResult r) { results += r.staticCountsOk && r.keyCountsOk; };
-        Pass::run (fullPass (library.file), sink);
+        Pass().run (fullPass (library.file), sink); // a first pass: its open counted
     }
     if (results != (int) state.iterations())
         state.SkipWithError ("a count failed");
@@ -62,11 +62,13 @@ void BM_CollectionCountPassCancel (benchmark::State& state)
     QuilloDatabase window;
     if (! library.ready || ! SyntheticLibrary::openConnection (window))
         return state.SkipWithError ("could not build the library");
+    // As the window runs them: one after another on the connection they keep.
+    Pass counter;
     for (auto _ : state)
     {
         auto input = fullPass (library.file);
         std::atomic<bool> ended { false };
-        std::thread pass ([&] { Pass::run (input, {}); ended = true; });
+        std::thread pass ([&] { counter.run (input, {}); ended = true; });
         std::this_thread::sleep_for (std::chrono::milliseconds (30));
         const auto start = std::chrono::steady_clock::now();
         input.cancel->store (true);

@@ -19,3 +19,12 @@ bool isFlexibleCollectionMembershipEligible (const FlexibleCollection& collectio
 juce::String computeMembershipToken (std::int64_t seq, const FlexibleCollection& collection);
 // The expected token of every eligible collection, by id, at the library content sequence.
 std::map<juce::String, juce::String> expectedMembershipTokens (const std::vector<FlexibleCollection>& collections, std::int64_t seq);
+
+// A stored-membership build waiting its turn: the collection's interned key, the rule it
+// builds, and the token the members will carry.
+struct PendingMembershipBuild
+{
+    std::int64_t ref = 0;
+    FlexibleCollection collection;
+    juce::String token;
+};

@@ -6,9 +6,12 @@ bench_goals.py report GOALS RESULTS  prints each figure of RESULTS (the benchmar
                                      output) beside its goal; exits 1 when a benchmark failed or
                                      a goal's benchmark or figure is not in the run
 
-GOALS is bench/goals.txt: benchmark, figure, statistic, goal and unit, one goal a line.
+GOALS is bench/goals.txt: benchmark, figure, statistic, goal and unit, one goal a line. A
+line "from FILE PREFIX" takes every goal of FILE (beside GOALS) whose benchmark starts with
+PREFIX, so a second table (bench/goals-million.txt) holds the same goals without copies.
 """
 import json
+import os
 import re
 import sys
 
@@ -40,9 +43,17 @@ def read_goals(path):
     goals = []
     with open(path, encoding="utf-8") as table:
         for number, line in enumerate(table, 1):
-            line = line.split("#", 1)[0].strip()
-            if line:
-                goals.append(Goal(number, line.split()))
+            fields = line.split("#", 1)[0].split()
+            if fields[:1] == ["from"]:
+                if len(fields) != 3:
+                    raise ValueError(f"line {number}: 'from FILE PREFIX' expected")
+                other = os.path.join(os.path.dirname(os.path.abspath(path)), fields[1])
+                taken = [goal for goal in read_goals(other) if goal.benchmark.startswith(fields[2])]
+                if not taken:
+                    raise ValueError(f"line {number}: no goal of {fields[1]} starts with '{fields[2]}'")
+                goals += taken
+            elif fields:
+                goals.append(Goal(number, fields))
     return goals
 
 

@@ -3,8 +3,9 @@
 the editor stays a short builder, no callback struct carries more than a handful of
 callbacks (its nested groups counted with it), no lambda of the editor reaches into two
 of the window's areas, no ui class shows more than a handful of data members to all, no
-ui class lets helpers in as friends, and no session port hands out a collaborator of the
-processor or a database.
+ui class lets helpers in as friends, no session port hands out a collaborator of the
+processor or a database, every answer reaches the message thread through the session's
+one helper, and every area of the window is built alone on fake ports in some test.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -204,16 +205,75 @@ def no_friend_helpers(root):
             yield f"{rel}:{line}: friend {m.group(1)}"
 
 
-# What a port would hand out if it let the window reach past it.
-COLLABORATOR_RETURN = re.compile(r"\b(QuilloDatabase\s*\*|GenreManager\s*&|WatchedFolders\s*&|MidiOutputSink\s*&)\s*(~?\w+)\s*\(")
+# What a port would hand out if it let the window reach past it: any class of master/ or
+# library/, and the processor's collaborators that live in core/.
+COLLABORATOR_FOLDERS = ("master", "library")
+CORE_COLLABORATORS = ("QuilloDatabase", "GenreManager", "FlexibleCollectionManager")
+CLASS_DEFINITION = re.compile(r"\b(enum\s+)?(?:class|struct)\s+(\w+)\s*(?:final\s*)?(?::[^{;()]*)?\{")
+REFERENCE_RETURN = re.compile(r"\b(\w+)\s*([*&]+)\s*(~?\w+)\s*\(")
+
+
+def classes_defined(root, folder):
+    """The classes and structs the folder's headers define, nested ones too."""
+    return {m.group(2) for _, text in source_texts(root, folder, headers_only=True)
+            for m in CLASS_DEFINITION.finditer(text) if not m.group(1)}
+
+
+def collaborator_classes(root):
+    """The collaborators' classes, but for a name the window defines a type of its own for."""
+    names = set().union(*(classes_defined(root, folder) for folder in COLLABORATOR_FOLDERS))
+    return (names - classes_defined(root, "ui")) | set(CORE_COLLABORATORS)
 
 
 def ports_hand_out_no_collaborators(root):
+    collaborators = collaborator_classes(root)
     for rel, text in source_texts(root, "ui/session", headers_only=True):
-        for m in COLLABORATOR_RETURN.finditer(text):
+        for m in REFERENCE_RETURN.finditer(text):
+            if m.group(1) in collaborators:
+                line = text.count("\n", 0, m.start()) + 1
+                yield f"{rel}:{line}: {m.group(3)} returns {m.group(1)}{m.group(2)}"
+
+
+# What posts to the message thread without the window's one helper, or hands the
+# window's lifetime token down under a name of its own.
+STRAY_ANSWER = re.compile(r"\b(callAsync|closedFlag)\b")
+
+
+def answers_take_one_path(root):
+    for rel, text in source_texts(root, "ui"):
+        if rel.startswith(os.path.join("ui", "session") + os.sep):
+            continue
+        for m in STRAY_ANSWER.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
-            returned = re.sub(r"\s+", "", m.group(1))
-            yield f"{rel}:{line}: {m.group(2)} returns {returned}"
+            yield f"{rel}:{line}: {m.group(1)} outside the session's postIfAlive"
+
+
+AREAS_HEADER = "ui/shell/window/WindowContent.h"
+FAKE_RIG = "tests/support/FakeWindowRig.h"
+
+
+def window_areas(root):
+    """The area types the window lays out, as WindowAreas lists them."""
+    path = os.path.join(root, AREAS_HEADER)
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        text = without_comments(f.read())
+    body = block_after(text, text.index("{", text.index("struct WindowAreas")))
+    return [m.group(1) for m in re.finditer(r"^\s*(\w+)\s*\*\s*\w+\s*=", body, re.M) if m.group(1) != "juce"]
+
+
+def areas_are_built_alone(root):
+    tests_on_fakes = []
+    for _, path in source_files(root, "tests"):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        if f'#include "{FAKE_RIG}"' in text and "MasterProcessor.h" not in text:
+            tests_on_fakes.append(without_comments(text))
+    for area in window_areas(root):
+        built = re.compile(rf"(\b{area}\s+\w+\s*[({{]|<\s*(?:[\w:]*::)?{area}\s*>\s*\()")
+        if not any(built.search(text) for text in tests_on_fakes):
+            yield f"{AREAS_HEADER}: {area} is built alone on fake ports in no test"
 
 
 # A connection of the window's own: a QuilloDatabase object, held or made (a reference or
@@ -239,7 +299,7 @@ def ui_opens_no_database(root):
 
 
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
-         ports_hand_out_no_collaborators, ui_opens_no_database)
+         ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database)
 
 
 def faults(root):
@@ -255,7 +315,7 @@ def main(argv):
     if found:
         return 1
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
-          " ports that hand out no collaborator, no database opened outside the session")
+          " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session")
     return 0
 
 

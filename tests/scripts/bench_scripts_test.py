@@ -90,9 +90,35 @@ class GoalsReport(unittest.TestCase):
                   if subprocess.run(["grep", "-qE", pattern], input=name, text=True).returncode == 0]
         self.assertEqual(chosen, ["BM_BrowseFirstPage/1/iterations:1/repeats:200", "Paint"])
 
-    def test_the_projects_goals_table_reads(self):
-        table = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench", "goals.txt")
-        self.assertGreater(len(bench_goals.read_goals(table)), 0)
+    def test_the_projects_goals_tables_read(self):
+        bench = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench")
+        goals = bench_goals.read_goals(os.path.join(bench, "goals.txt"))
+        million = bench_goals.read_goals(os.path.join(bench, "goals-million.txt"))
+        browse = [g.benchmark for g in goals if g.benchmark.startswith("BM_Browse")]
+        self.assertGreater(len(browse), 0)
+        self.assertEqual([g.benchmark for g in million if g.benchmark.startswith("BM_Browse")], browse)
+        self.assertEqual({g.figure for g in million if g.benchmark == "BM_ScanScale/1000000"},
+                         {"cold_files_per_s", "rescan_s", "scan_peak_heap_bytes_per_file"})
+
+    def test_a_second_table_takes_the_goals_it_names_from_the_first(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "goals.txt"), "w", encoding="utf-8") as f:
+                f.write("BM_BrowseCount/0 real_time p99 <20 ms\nPaint real_time run <2 ms\n")
+            cases = [
+                ("from goals.txt BM_Browse\nScan rate run >=20000 files/s\n", ["BM_BrowseCount/0", "Scan"], None),
+                ("from goals.txt BM_Nothing\n", None, "no goal of goals.txt starts with"),
+                ("from goals.txt\n", None, "'from FILE PREFIX' expected"),
+            ]
+            for text, benchmarks, error in cases:
+                with self.subTest(text):
+                    path = os.path.join(folder, "second.txt")
+                    with open(path, "w", encoding="utf-8") as f:
+                        f.write(text)
+                    if error:
+                        with self.assertRaisesRegex(ValueError, error):
+                            bench_goals.read_goals(path)
+                    else:
+                        self.assertEqual([g.benchmark for g in bench_goals.read_goals(path)], benchmarks)
 
 
 class SmokeFilter(unittest.TestCase):

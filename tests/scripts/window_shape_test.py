@@ -35,13 +35,27 @@ def tree(files):
 
 # The ui classes still showing their data are being cut into models and views; their
 # rule joins the repository's check once the tree meets it.
-NOT_MET_YET = (window_shape.classes_keep_their_data,)
+NOT_MET_YET = (window_shape.classes_keep_their_data, window_shape.answers_take_one_path, window_shape.areas_are_built_alone)
+
+AREAS = """struct WindowAreas
+{
+    juce::Component* content = nullptr;
+    HeaderController* header = nullptr;
+    StatusFooter* footer = nullptr;
+};
+"""
+
+
+# The output port's two hand-outs, which its own change takes away; the rule holds for
+# every other member.
+KNOWN_HAND_OUTS = ("getMidiInputAdapter returns MidiInputAdapter*",)
 
 
 class WindowShape(unittest.TestCase):
     def test_the_repository_keeps_the_rules_it_meets(self):
         met = [rule for rule in window_shape.RULES if rule not in NOT_MET_YET]
-        self.assertEqual([f for rule in met for f in rule(REPOSITORY)], [])
+        found = [f for rule in met for f in rule(REPOSITORY)]
+        self.assertEqual([f for f in found if not any(known in f for known in KNOWN_HAND_OUTS)], [])
 
     def test_a_tree_within_the_rules_passes(self):
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT})
@@ -81,6 +95,19 @@ class WindowShape(unittest.TestCase):
             ("the connection header for nothing", {window_shape.EDITOR: SHORT_EDITOR,
                                                    "ui/report/Report.cpp": '#include "library/db/QuilloDatabase.h"\nint pages = 0;\n'},
              "ui/report/Report.cpp:1: includes library/db/QuilloDatabase.h for no record type"),
+            ("a panel posting for itself", {window_shape.EDITOR: SHORT_EDITOR,
+                                            "ui/notes/Panel.cpp": "void Panel::done()\n{\n    juce::MessageManager::callAsync ([] {});\n}\n",
+                                            "ui/session/WindowWorkers.cpp": "void post() { juce::MessageManager::callAsync ([] {}); }\n"},
+             "ui/notes/Panel.cpp:3: callAsync outside the session's postIfAlive"),
+            ("the window's token under a name of its own", {window_shape.EDITOR: SHORT_EDITOR,
+                                                            "ui/shell/Area.h": "class Area\n{\n    Flag closedFlag;\n};\n"},
+             "ui/shell/Area.h:3: closedFlag outside"),
+            ("an area built only beside a processor", {window_shape.EDITOR: SHORT_EDITOR, window_shape.AREAS_HEADER: AREAS,
+                                                       "tests/ui/HeaderAloneTest.cpp": f'#include "{window_shape.FAKE_RIG}"\n'
+                                                       + "TEST (Header, Alone) { FakeWindowRig rig; HeaderController header (rig.content, rig.context, {}); }\n",
+                                                       "tests/ui/FooterTest.cpp": f'#include "{window_shape.FAKE_RIG}"\n#include "master/processor/MasterProcessor.h"\n'
+                                                       + "TEST (Footer, Real) { auto footer = std::make_unique<quillo::ui::StatusFooter> (ctx, h, r); }\n"},
+             "StatusFooter is built alone on fake ports in no test"),
         ]
         for name, files, expected in cases:
             with self.subTest(name):
@@ -107,13 +134,34 @@ class WindowShape(unittest.TestCase):
             ("GenreManager & genres();", "genres returns GenreManager&"),
             ("quillo::master::WatchedFolders& watchedFolders();", "watchedFolders returns WatchedFolders&"),
             ("quillo::master::MidiOutputSink&\n    getMidiOutputSink();", "getMidiOutputSink returns MidiOutputSink&"),
+            ("FlexibleCollectionManager& getSmartCollections();", "getSmartCollections returns FlexibleCollectionManager&"),
         ]
+        # The master classes live where the processor keeps them.
+        homes = {"master/libraryops/WatchedFolders.h": "class WatchedFolders\n{\n};\n",
+                 "master/midiout/MidiOutputSink.h": "class MidiOutputSink : private juce::Timer\n{\n};\n"}
         for declaration, expected in returns:
             with self.subTest(declaration):
                 text = "class Port\n{\npublic:\n    " + declaration + "\n};\n"
-                found = list(window_shape.faults(tree({window_shape.EDITOR: SHORT_EDITOR, "ui/session/Port.h": text})))
+                found = list(window_shape.faults(tree({window_shape.EDITOR: SHORT_EDITOR, "ui/session/Port.h": text, **homes})))
                 self.assertEqual(len(found), 1, found)
                 self.assertIn("ui/session/Port.h:4: " + expected, found[0])
+
+    def test_any_class_of_master_or_library_returned_by_reference_or_pointer_fires(self):
+        # A class of master/ or library/ (a nested one too) handed out by reference or
+        # pointer; not a copy, not the window's own type of the same name, not an enum,
+        # not a name master/ only declares.
+        homes = {"master/libraryops/DrumFolders.h": "class DrumFolders final\n{\npublic:\n    void mark();\n};\n",
+                 "library/records/FileRecord.h": "struct FileRecord\n{\n    int id = 0;\n};\n",
+                 "master/libraryops/Jobs.h": "namespace quillo::master\n{\nstruct Jobs\n{\n    struct Callbacks\n    {\n    };\n};\n}\n",
+                 "master/playback/Follow.h": ("enum class AutoFollowTarget\n{\n    none\n};\nstruct AuditionView\n{\n};\n"
+                                              "class SessionRegistry;\n"),
+                 "ui/session/AuditionView.h": "class AuditionView\n{\n};\n"}
+        port = ("class Port\n{\npublic:\n    quillo::master::DrumFolders& drumFolders();\n    const FileRecord* record (int id) const;\n"
+                "    quillo::master::Jobs::Callbacks& callbacks();\n    FileRecord recordCopy (int id) const;\n"
+                "    AuditionView& audition();\n    AutoFollowTarget& target();\n    SessionRegistry* registry();\n};\n")
+        found = list(window_shape.ports_hand_out_no_collaborators(tree({"ui/session/Port.h": port, **homes})))
+        self.assertEqual(found, ["ui/session/Port.h:4: drumFolders returns DrumFolders&", "ui/session/Port.h:5: record returns FileRecord*",
+                                 "ui/session/Port.h:6: callbacks returns Callbacks&"])
 
     def test_taking_or_holding_a_collaborator_and_other_folders_pass(self):
         # The session's implementation takes and holds them; only a port's answers are checked,

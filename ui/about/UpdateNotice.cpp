@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/version/BuildInfo.h"
+#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui
 {
@@ -55,8 +56,8 @@ void UpdateNotice::dismiss (const juce::String& version)
     if (clearPending)
         clearPending();
     // Never deleted from inside its own button handler.
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (&window), flag = closing, self = this] {
-        if (safe == nullptr || flag->load())
+    WindowWorkers::postIfAlive ({ closing }, [safe = juce::Component::SafePointer<juce::Component> (&window), self = this] {
+        if (safe == nullptr)
             return;
         self->card.reset();
     });

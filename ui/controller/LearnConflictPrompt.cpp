@@ -4,14 +4,14 @@
 
 namespace quillo::ui
 {
-LearnConflictPrompt::LearnConflictPrompt (juce::Component& w, std::shared_ptr<std::atomic<bool>> closedFlag)
-    : window (w), closed (std::move (closedFlag))
+LearnConflictPrompt::LearnConflictPrompt (juce::Component& w, std::shared_ptr<std::atomic<bool>> windowLifetime)
+    : window (w), lifetime (std::move (windowLifetime))
 {
 }
 
 LearnConflictPrompt::~LearnConflictPrompt()
 {
-    // The modal manager still calls the alert's callback (result 0); the closed flag
+    // The modal manager still calls the alert's callback (result 0); the lifetime token
     // and the safe pointer keep it from answering.
     alert.reset();
     checkBox.reset();
@@ -77,7 +77,7 @@ juce::String LearnConflictPrompt::message (const MappingKey& existingKey, const 
 void LearnConflictPrompt::ask (const MappingKey&, const Mapping&, const MappingKey& existingKey, const Mapping& existing,
                                std::function<void (bool)> completion)
 {
-    if (completion == nullptr || closed->load())
+    if (completion == nullptr || lifetime->load())
         return;
     if (dontAskAgain)
     {
@@ -100,7 +100,7 @@ void LearnConflictPrompt::ask (const MappingKey&, const Mapping&, const MappingK
     if (auto* top = window.getTopLevelComponent())
         alert->setLookAndFeel (&top->getLookAndFeel());
 
-    auto onClose = [this, safe = juce::Component::SafePointer<juce::Component> (&window), flag = closed,
+    auto onClose = [this, safe = juce::Component::SafePointer<juce::Component> (&window), flag = lifetime,
                     completion = std::move (completion)] (int result)
     {
         if (flag->load() || safe == nullptr)

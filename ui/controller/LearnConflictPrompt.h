@@ -20,9 +20,9 @@ public:
     using MappingKey = quillo::master::controller::MappingKey;
     using Mapping = quillo::master::controller::Mapping;
 
-    // window: the alert borrows its top-level component's look-and-feel; closedFlag:
-    // the window's, set first thing when it closes (the answer is then never given).
-    LearnConflictPrompt (juce::Component& window, std::shared_ptr<std::atomic<bool>> closedFlag);
+    // window: the alert borrows its top-level component's look-and-feel; windowLifetime:
+    // the window's token, raised first thing when it closes (the answer is then never given).
+    LearnConflictPrompt (juce::Component& window, std::shared_ptr<std::atomic<bool>> windowLifetime);
     ~LearnConflictPrompt();
 
     void ask (const MappingKey& learnedKey, const Mapping& target, const MappingKey& existingKey, const Mapping& existing,
@@ -40,7 +40,7 @@ public:
 
 private:
     juce::Component& window;
-    std::shared_ptr<std::atomic<bool>> closed;
+    std::shared_ptr<std::atomic<bool>> lifetime;
     bool dontAskAgain = false;
     std::unique_ptr<juce::ToggleButton> checkBox; // outlives the alert that shows it
     std::unique_ptr<juce::AlertWindow> alert;

@@ -5,6 +5,7 @@
 #include "app/platform/DesktopOpen.h"
 #include "app/platform/FileSystem.h"
 #include "master/midiout/MidiServiceBootstrap.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
 namespace quillo::ui
@@ -359,7 +360,7 @@ void MidiControllerPopup::toggleLearnMode()
         if (auto* box = findParentComponentOfClass<juce::CallOutBox>())
         {
             juce::Component::SafePointer<juce::CallOutBox> safeBox (box);
-            juce::MessageManager::callAsync ([safeBox] {
+            WindowWorkers::postIfAlive ({}, [safeBox] {
                 if (auto* b = safeBox.getComponent())
                     b->dismiss();
             });

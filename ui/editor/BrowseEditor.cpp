@@ -4,7 +4,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/log/ScopedTiming.h"
 #include "app/paths/PathProvider.h"
-#include "master/libraryops/LibraryJobContext.h"
 #include "master/playback/TransportFollow.h"
 #include "ui/about/UpdateNotice.h"
 #include "ui/midistack/MidiStackGridComponent.h"
@@ -71,7 +70,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     handleWindowCommands();
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);
     // The setup is made first, as the import it holds is; its pagers and update card come later.
-    startupSetup = quillo::ui::StartupSetup::make (*this, closedFlag, *context);
+    startupSetup = quillo::ui::StartupSetup::make (*this, *context);
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                    [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.
@@ -104,8 +103,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     inspectorArea->build (*context, *content, startSettings.inspectorCollapsed);
     buildDrawer();
     filesInOut->attachDrop (*content);
-    session->library().callbacks().onFolderScanFinished = [this] (std::int64_t id, bool ok, bool changed)
-    { onFolderScanFinished (id, ok, changed); };
+    session->library().setFolderScanFinishedHandler ([this] (std::int64_t id, bool ok, bool changed)
+                                                     { onFolderScanFinished (id, ok, changed); });
     wireSelectedFile();
     buildStatusFooter();
     startupSetup->getUpdateNotice().showUpdateNotification (session->getAvailableUpdateVersion());

@@ -52,8 +52,8 @@ struct WindowAreas;
 // pass (layoutContent) and magnified by the UI scale.
 //
 // Threads: everything here runs on the message thread. Worker jobs on the window's
-// pools never touch it; they post results back, and every posted call checks the
-// window's safe reference and closedFlag first.
+// pools never touch it; they post results back through WindowWorkers::postIfAlive,
+// dropped once closedFlag (the context's lifetime token) is set.
 class QuilloBrowseEditor : public QuilloBrowseEditorNames,
                            public juce::AudioProcessorEditor,
                            public juce::DragAndDropContainer,
@@ -195,7 +195,7 @@ private:
     std::unique_ptr<quillo::ui::BrowseController> browse;
     void buildBrowseController();
 
-    // The closed flag: false until the destructor's first step.
+    // The closed flag (the context's lifetime token): false until the destructor's first step.
     std::shared_ptr<std::atomic<bool>> closedFlag = std::make_shared<std::atomic<bool>> (false);
 
     // The first-run setup with the update card and the earlier generation's import.

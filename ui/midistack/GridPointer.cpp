@@ -4,6 +4,7 @@
 #include "app/log/QuilloLog.h"
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
+#include "master/playback/StackFollowEngine.h"
 #include "ui/midistack/GridCommands.h"
 #include "ui/midistack/GridDrops.h"
 #include "ui/midistack/GridRowLabelEditor.h"

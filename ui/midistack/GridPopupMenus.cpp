@@ -1,6 +1,7 @@
 #include "ui/midistack/GridPopupMenus.h"
 
 #include "app/log/QuilloLog.h"
+#include "master/playback/StackFollowEngine.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowRouting.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -112,14 +113,7 @@ void GridPopupMenus::channelChosen (int row, int result)
     if (row >= 0 && row < 4)
     {
         const int channel = juce::jlimit (1, 16, result);
-        parts.grid.republishRowChange (
-            row, [row, channel] (MidiStackModel& model) { model.setChannelForRow (row, channel); },
-            [channel] (CellSnapshot& copy, const MidiStackModel&)
-            {
-                copy.channel = channel;
-                for (int n = 0; n < std::min (copy.noteCount, CellSnapshot::maxNotes); ++n)
-                    copy.notes[n].channel = channel;
-            });
+        parts.grid.setRowChannel (row, channel);
     }
     view.refresh();
 }
@@ -149,9 +143,7 @@ void GridPopupMenus::instrumentChosen (int row, int result)
     if (row >= 0 && row < 4)
     {
         const int program = result == 129 ? -2 : std::min (result - 1, 127);
-        parts.grid.republishRowChange (
-            row, [row, program] (MidiStackModel& m) { m.chooseSystemSynthInstrumentForRow (row, program); },
-            [row] (CellSnapshot& copy, const MidiStackModel& model) { copy.program = model.getSystemSynthInstrumentForRow (row); });
+        parts.grid.setRowSystemSynthInstrument (row, program);
     }
     view.refresh();
 }

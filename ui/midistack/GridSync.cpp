@@ -1,7 +1,9 @@
 #include "ui/midistack/GridSync.h"
 
 #include "master/playback/BlockClock.h"
+#include "master/playback/GridContext.h"
 #include "master/playback/GridRows.h"
+#include "master/playback/StackFollowEngine.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
 

@@ -1,6 +1,9 @@
 // The grid's tooltip texts: the control under a point and the grid's state decide.
 #include "ui/midistack/GridTooltips.h"
 
+#include "master/playback/GridContext.h"
+#include "master/playback/StackFollowEngine.h"
+
 juce::String GridTooltips::tooltipAt (juce::Point<int> p) const
 {
     if (auto tip = cornerBarTip (p))

@@ -2,6 +2,7 @@
 
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
+#include "master/playback/StackFollowEngine.h"
 #include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/GridFollowMarks.h"
 #include "ui/midistack/GridLearnOverlay.h"

@@ -4,6 +4,7 @@
 #include "core/algorithms/MasterAlgorithmFactory.h"
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
+#include "master/playback/RowPublisher.h"
 #include "ui/midistack/AdapterControllerLink.h"
 #include "ui/midistack/GridCellMenu.h"
 #include "ui/midistack/GridCommands.h"

@@ -133,7 +133,7 @@ public:
     void refreshKeyShiftButton();
     void pushStackUndoWithOverlays();
     // The grid's single undo step of the stack model (one level, no redo).
-    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const noexcept { return parts.grid.getStackUndoSnapshot(); }
+    std::optional<MidiStackModel::Snapshot> getStackUndoSnapshot() const { return parts.grid.getStackUndoSnapshot(); }
 
     // One cell; the drag image of a cell uses it too.
     void paintCell (juce::Graphics&, juce::Rectangle<int> area, int row, int column, const quillo::master::RowPlayhead& rowInfo,

@@ -2,7 +2,7 @@
 
 namespace quillo::ui
 {
-OverlayHost::OverlayHost (juce::Component& w, std::shared_ptr<std::atomic<bool>> closed) : window (w), closedFlag (std::move (closed)) {}
+OverlayHost::OverlayHost (juce::Component& w, std::shared_ptr<std::atomic<bool>> windowLifetime) : window (w), lifetime (std::move (windowLifetime)) {}
 
 OverlayHost::~OverlayHost()
 {
@@ -26,7 +26,7 @@ void OverlayHost::show (OverlayTag tag, std::unique_ptr<juce::Component> card, P
     shown.enterModalState (focus,
                            juce::ModalCallbackFunction::create (
                                [this, tag, safeWindow = juce::Component::SafePointer<juce::Component> (&window),
-                                safeCard = juce::Component::SafePointer<juce::Component> (&shown), flag = closedFlag,
+                                safeCard = juce::Component::SafePointer<juce::Component> (&shown), flag = lifetime,
                                 closed = std::move (closed)] (int) {
                                    // The host lives as long as the window, which sets the flag before it goes.
                                    if (flag == nullptr || flag->load() || safeWindow == nullptr)

@@ -49,9 +49,9 @@ struct OverlayPlacement
 class OverlayHost
 {
 public:
-    // closed is the window's closed flag: once set, a card's late modal end leaves
+    // lifetime is the window's lifetime token: once raised, a card's late modal end leaves
     // everything as it is.
-    OverlayHost (juce::Component& window, std::shared_ptr<std::atomic<bool>> closed);
+    OverlayHost (juce::Component& window, std::shared_ptr<std::atomic<bool>> lifetime);
     ~OverlayHost();
 
     using Placement = OverlayPlacement;
@@ -98,7 +98,7 @@ private:
     void modalStateEnded (OverlayTag tag, juce::Component* card, const Closed& closed);
 
     juce::Component& window;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
+    std::shared_ptr<std::atomic<bool>> lifetime;
     std::map<OverlayTag, Slot> slots;
     quillo::ThreadRole messageThread { "overlay host (message thread)" };
 };

@@ -6,6 +6,7 @@
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
 #include "core/rhythm/RhythmStyleLibrary.h"
+#include "master/playback/GridCellLoads.h"
 #include "ui/rhythm/RhythmPanelState.h"
 #include "ui/rhythm/RhythmRow.h"
 #include "ui/rhythm/RhythmSessionFolders.h"

@@ -11,13 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-class QuilloMasterProcessor;
 struct TransformChain;
-
-namespace quillo
-{
-class ThreadRole;
-}
 
 namespace quillo::master
 {
@@ -27,10 +21,13 @@ struct TransportSnapshot;
 namespace quillo::ui
 {
 // The browser audition as the window's panels use it: play, stop, seek, the loop
-// region and the state snapshot. Message thread.
+// region and the state snapshot. Message thread. The session implements it over the
+// processor (ProcessorAuditionPort); a test builds a panel on FakeAuditionPort.
 class AuditionPort
 {
 public:
+    virtual ~AuditionPort() = default;
+
     using State = quillo::master::AuditionStateReport::AuditionState;
     using LoopRegion = quillo::master::AuditionController::LoopRegion;
 
@@ -44,82 +41,76 @@ public:
         bool quantizesToBeat = false;
     };
 
-    AuditionPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread);
-
-    State getAuditionState() const;
-    LaunchTiming getLaunchTiming() const;
+    virtual State getAuditionState() const = 0;
+    virtual LaunchTiming getLaunchTiming() const = 0;
     // When a tool panel's own audition (a hook card, a rhythm row) starts.
-    AuditionLaunchMode toolPanelLaunchMode() const;
+    virtual AuditionLaunchMode toolPanelLaunchMode() const = 0;
 
-    void auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
-                       const std::array<int, 16>* channelPrograms, const LoopRegion* loopRegion, bool matchDisplayAxis,
-                       AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace, int forceChannel,
-                       const juce::String* autoInstrumentType);
-    void publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm, bool matchDisplayAxis,
-                                 AuditionLaunchMode launchMode, bool countAsPlay, bool recordPlayback, bool resumeInPlace);
-    void stopAudition();
-    void seekToNorm (double position);
+    virtual void auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
+                               const std::array<int, 16>* channelPrograms, const LoopRegion* loopRegion, bool matchDisplayAxis,
+                               AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace, int forceChannel,
+                               const juce::String* autoInstrumentType) = 0;
+    virtual void publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm, bool matchDisplayAxis,
+                                         AuditionLaunchMode launchMode, bool countAsPlay, bool recordPlayback, bool resumeInPlace) = 0;
+    virtual void stopAudition() = 0;
+    virtual void seekToNorm (double position) = 0;
 
-    void setBrowserLoopRegion (bool active, double start, double end);
+    virtual void setBrowserLoopRegion (bool active, double start, double end) = 0;
     // The stored looping choice and the running audition's flag, so a playing file follows at once.
-    void setAuditionLooping (bool on);
+    virtual void setAuditionLooping (bool on) = 0;
     // The running audition's flag alone (the window's start takes the stored choice).
-    void setEngineLooping (bool on);
-    void setAuditionUsesFileTempo (bool enabled);
+    virtual void setEngineLooping (bool on) = 0;
+    virtual void setAuditionUsesFileTempo (bool enabled) = 0;
     // The selected file's tempo for the file-tempo audition, 0 for none.
-    void setSelectedFileTempo (double bpm);
+    virtual void setSelectedFileTempo (double bpm) = 0;
     // Whether the path lies in a folder marked as drums, and the smart collection the
     // window browses: what a file's automatic instrument reads besides the file.
-    bool isInDrumFolder (const juce::String& path) const;
-    juce::String getBrowsedCollectionId() const;
-    void setBrowsedCollectionId (const juce::String& collectionId);
+    virtual bool isInDrumFolder (const juce::String& path) const = 0;
+    virtual juce::String getBrowsedCollectionId() const = 0;
+    virtual void setBrowsedCollectionId (const juce::String& collectionId) = 0;
     // The Play cell's drums preview on the built-in synthesiser: held notes end and every
     // channel's program override goes; off forces the program given again (-1 for none).
-    void setDrumsPreview (bool on, int programAfter);
+    virtual void setDrumsPreview (bool on, int programAfter) = 0;
 
     //==== The transport-start arm ==============================================
     // Whether the host reports a timeline (without one the internal clock runs) and plays.
-    bool hasHostTimeline() const;
-    bool isHostPlaying() const;
+    virtual bool hasHostTimeline() const = 0;
+    virtual bool isHostPlaying() const = 0;
     // Whether the audition engine's clip sounds now.
-    bool isClipSounding() const;
+    virtual bool isClipSounding() const = 0;
     // How many blocks the audio callback has rendered: it stands still while no audio device runs.
-    std::uint32_t audioBlocksRendered() const;
-    double getAuditionSpeed() const;
+    virtual std::uint32_t audioBlocksRendered() const = 0;
+    virtual double getAuditionSpeed() const = 0;
     // The inspector's speed (which clears the typed tempo) and typed tempo (0 for none),
     // and the tempo the audition plays at by the processor's rule.
-    void setAuditionSpeed (double factor);
-    void setCustomAuditionBpm (double bpm);
-    double getCustomAuditionBpm() const;
-    double getEffectiveAuditionBpm() const;
-    bool isAuditionLooping() const;
+    virtual void setAuditionSpeed (double factor) = 0;
+    virtual void setCustomAuditionBpm (double bpm) = 0;
+    virtual double getCustomAuditionBpm() const = 0;
+    virtual double getEffectiveAuditionBpm() const = 0;
+    virtual bool isAuditionLooping() const = 0;
     // The library file staged to start with the host transport; -1 for none.
-    int64_t getArmedAuditionId() const;
+    virtual int64_t getArmedAuditionId() const = 0;
     // Starts the staged clip; returns its library id.
-    int64_t commitTransportStartArm();
+    virtual int64_t commitTransportStartArm() = 0;
     // Drops the clip staged for the host transport.
-    void clearTransportStartArm();
+    virtual void clearTransportStartArm() = 0;
     //==== What the window's start line and tempo show ========================
     // The engine's count of song realigns and the last one's positions.
-    AuditionEngine::SongRealign getSongRealign() const;
-    quillo::master::TransportSnapshot getHostTransport() const;
+    virtual AuditionEngine::SongRealign getSongRealign() const = 0;
+    virtual quillo::master::TransportSnapshot getHostTransport() const = 0;
     // The tempo the host reported last; 0 before any.
-    double getHostBpm() const;
-    bool isAuditionUsingFileTempo() const;
+    virtual double getHostBpm() const = 0;
+    virtual bool isAuditionUsingFileTempo() const = 0;
     // The file-tempo audition's tempos of the selected and the playing file; 0 for none.
-    double getSelectedFileTempo() const;
-    double getPlayingFileTempo() const;
+    virtual double getSelectedFileTempo() const = 0;
+    virtual double getPlayingFileTempo() const = 0;
     // The processor's prefix of its auto-follow log lines.
-    juce::String autoFollowLogPrefix() const;
+    virtual juce::String autoFollowLogPrefix() const = 0;
     // The processor is being torn down.
-    bool isShuttingDown() const;
+    virtual bool isShuttingDown() const = 0;
     // What the window does when the host transport starts, and its commit of the staged clip.
-    void setTransportStartHandlers (std::function<bool()> hostStart, std::function<bool()> commitArmed);
+    virtual void setTransportStartHandlers (std::function<bool()> hostStart, std::function<bool()> commitArmed) = 0;
     // Told the loop regions whose keys moved (old key, new key) when a file was renamed or moved.
-    void setLoopRegionKeysMovedHandler (std::function<void (const juce::Array<std::pair<juce::String, juce::String>>&)> moved);
-
-private:
-    QuilloMasterProcessor& processor;
-    const quillo::ThreadRole& messageThread;
+    virtual void setLoopRegionKeysMovedHandler (std::function<void (const juce::Array<std::pair<juce::String, juce::String>>&)> moved) = 0;
 };
 } // namespace quillo::ui

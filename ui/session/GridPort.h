@@ -2,17 +2,11 @@
 
 #include "core/stack/MidiStackModel.h"
 #include "core/stack/StackFollow.h"
-#include "library/db/QuilloDatabase.h"
-#include "master/playback/GridCellLoads.h"
-#include "master/playback/GridContext.h"
+#include "core/theory/KeyShiftProcessor.h"
 #include "master/playback/MidiStackGridSnapshot.h"
 #include "master/playback/RandomSets.h"
-#include "master/playback/RowPublisher.h"
 #include "master/playback/SplitColumnSend.h"
-#include "master/playback/StackFollowEngine.h"
 #include "master/routing/ReceiverRoutes.h"
-#include "master/transforms/SplitParts.h"
-#include "registry/CellSnapshot.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,21 +15,44 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
-class QuilloMasterProcessor;
-
-namespace quillo
+namespace juce
 {
-class ThreadRole;
-}
+class MidiFile;
+class MidiMessageSequence;
+} // namespace juce
+
+struct ChannelInfo;
+struct NotePattern;
+struct SplitPartOptions;
+
+namespace LibraryBrowse
+{
+struct FileRecord;
+struct SuggestionRecord;
+} // namespace LibraryBrowse
+
+namespace quillo::master
+{
+struct AnchorResolution;
+struct AutoSplitProposal;
+enum class CellLoadResult;
+struct RowPlayhead;
+struct SplitPartDto;
+struct StackCellPlacement;
+struct StackFollowView;
+struct StackKeyShiftCellDisplay;
+} // namespace quillo::master
 
 namespace quillo::ui
 {
-// The MIDI stack grid: its snapshot, cells, sets, rows and their targets, the
-// follow, the undo step, cells placed from files by the tool panels, the split
-// parts a file gives and the launch timing settings. A change to the stack model
-// takes the processor's lock inside the port. Message thread.
+// What the window asks of the MIDI stack grid: its snapshot, cells, sets, rows and their
+// targets, the follow, the undo step, cells placed from files by the tool panels, the
+// split parts a file gives and the launch timing settings. Every answer is a copy; no
+// member hands out the grid's own state. The session implements it over the processor
+// (ProcessorGridPort), tests over plain values (FakeGridPort). Message thread.
 class GridPort
 {
 public:
@@ -46,6 +63,8 @@ public:
     using PlaybackInfo = std::array<quillo::master::RowPlayhead, 4>;
     using CellLoadResult = quillo::master::CellLoadResult;
     using RandomSetPlacement = quillo::master::RandomSetPlacement;
+    using FileRecord = LibraryBrowse::FileRecord;
+    using SuggestionRecord = LibraryBrowse::SuggestionRecord;
     enum class LaunchQuantization
     {
         bar = 0,
@@ -53,135 +72,131 @@ public:
         song = 2
     };
 
-    GridPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread);
+    virtual ~GridPort() = default;
 
     //==== The grid's view =====================================================
-    Snapshot getMidiStackGridSnapshot() const;
-    PlaybackInfo getGridPlaybackInfo() const;
-    quillo::master::StackFollowView getStackFollowView() const;
-    quillo::master::StackKeyShiftCellDisplay getStackKeyShiftCellDisplay (int row, int column) const;
-    juce::String getMidiStackSetName() const;
-    bool isMidiStackSetModified() const;
-    bool hasLoadedStackCells() const;
-    juce::StringArray getMidiStackRowLabels() const;
+    virtual Snapshot getMidiStackGridSnapshot() const = 0;
+    virtual PlaybackInfo getGridPlaybackInfo() const = 0;
+    virtual quillo::master::StackFollowView getStackFollowView() const = 0;
+    virtual quillo::master::StackKeyShiftCellDisplay getStackKeyShiftCellDisplay (int row, int column) const = 0;
+    virtual juce::String getMidiStackSetName() const = 0;
+    virtual bool isMidiStackSetModified() const = 0;
+    virtual bool hasLoadedStackCells() const = 0;
+    virtual juce::StringArray getMidiStackRowLabels() const = 0;
     // The stack model's cell, copied under the lock.
-    MidiStack::Cell getStackCell (int row, int column) const;
-    KeyShiftProcessor::KeyShiftParams computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const;
+    virtual MidiStack::Cell getStackCell (int row, int column) const = 0;
+    virtual KeyShiftProcessor::KeyShiftParams computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const = 0;
     // The block clock's position in quarter notes.
-    double getClockPpq() const;
-    bool isInternalClockActive() const;
+    virtual double getClockPpq() const = 0;
+    virtual bool isInternalClockActive() const = 0;
 
     //==== Cells, rows and columns ============================================
-    void playStackCell (int row, int column);
-    void playStackColumn (int column);
+    virtual void playStackCell (int row, int column) = 0;
+    virtual void playStackColumn (int column) = 0;
     // The cell's clip again from a fraction of its loop; false when the row does not play it.
-    bool restartStackCellAt (int row, int column, double fraction);
-    void stopRow (int row);
-    void stopStackColumn (int column);
-    void stopStack();
-    void playStackAll();
+    virtual bool restartStackCellAt (int row, int column, double fraction) = 0;
+    virtual void stopRow (int row) = 0;
+    virtual void stopStackColumn (int column) = 0;
+    virtual void stopStack() = 0;
+    virtual void playStackAll() = 0;
     // While the grid follows the host transport: the rows armed for the transport start
     // are committed (under the lock, without a publish); false when none was armed.
-    bool commitTransportArmedRows();
+    virtual bool commitTransportArmedRows() = 0;
     // Stops the grid and asks the host's notes off.
-    void stopStackAndPanic();
-    void clearStackCell (int row, int column);
-    void clearStackRow (int row);
-    void clearStackColumn (int column);
-    void clearStackAll();
-    void setStackRowMuted (int row, bool muted);
-    void setStackRowSoloed (int row, bool soloed);
-    void setStackCellOctave (int row, int column, int delta);
-    void moveStackCell (int sourceRow, int sourceColumn, int targetRow, int targetColumn, bool copy);
-    void setStackCellLoopRegion (int row, int column);
-    void setStackCellKeyShiftEnabled (int row, int column, bool enabled);
-    void selectStackRowActiveVariation (int row, int column);
-    void setStackSuggestionCell (int row, int column, const QuilloDatabase::SuggestionRecord& record);
-    CellLoadResult loadFileIntoGridCell (int row, int column, const juce::File& file, int64_t dbId, int tempo,
-                                         const juce::String& key, double loopStartBeats, double loopLenBeats);
-    CellLoadResult loadGeneratedVariationIntoCell (int row, int column, const juce::File& file, int tempo,
-                                                   const juce::String& key, double loopStartBeats, double loopLenBeats,
-                                                   juce::File targetFolder);
-    void loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
-                                  double loopLenBeats);
+    virtual void stopStackAndPanic() = 0;
+    virtual void clearStackCell (int row, int column) = 0;
+    virtual void clearStackRow (int row) = 0;
+    virtual void clearStackColumn (int column) = 0;
+    virtual void clearStackAll() = 0;
+    virtual void setStackRowMuted (int row, bool muted) = 0;
+    virtual void setStackRowSoloed (int row, bool soloed) = 0;
+    virtual void setStackCellOctave (int row, int column, int delta) = 0;
+    virtual void moveStackCell (int sourceRow, int sourceColumn, int targetRow, int targetColumn, bool copy) = 0;
+    virtual void setStackCellLoopRegion (int row, int column) = 0;
+    virtual void setStackCellKeyShiftEnabled (int row, int column, bool enabled) = 0;
+    virtual void selectStackRowActiveVariation (int row, int column) = 0;
+    virtual void setStackSuggestionCell (int row, int column, const SuggestionRecord& record) = 0;
+    virtual CellLoadResult loadFileIntoGridCell (int row, int column, const juce::File& file, int64_t dbId, int tempo,
+                                                 const juce::String& key, double loopStartBeats, double loopLenBeats) = 0;
+    virtual CellLoadResult loadGeneratedVariationIntoCell (int row, int column, const juce::File& file, int tempo,
+                                                           const juce::String& key, double loopStartBeats,
+                                                           double loopLenBeats, juce::File targetFolder) = 0;
+    virtual void loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
+                                          double loopLenBeats) = 0;
     // The library file into the row's first free cell (the file menu's row entries).
-    void loadCellFromLibrary (int row, int64_t dbId);
-    StackCellPlacement sendVariationToStack (const juce::File& file, int preferredRow, int tempo, const juce::String& key,
-                                             juce::File targetFolder, bool keepToRow);
-    StackCellPlacement loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file, int64_t dbId, int tempo,
-                                                         const juce::String& key);
-    void setRowLabel (int row, const juce::String& label);
+    virtual void loadCellFromLibrary (int row, int64_t dbId) = 0;
+    virtual StackCellPlacement sendVariationToStack (const juce::File& file, int preferredRow, int tempo,
+                                                     const juce::String& key, juce::File targetFolder, bool keepToRow) = 0;
+    virtual StackCellPlacement loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file, int64_t dbId,
+                                                                 int tempo, const juce::String& key) = 0;
+    virtual void setRowLabel (int row, const juce::String& label) = 0;
 
     //==== Sets ================================================================
-    void saveSet();
-    void saveSetAs (const juce::String& newName);
-    void newSet();
-    void loadSet (const juce::File& setFile);
-    void exportAsMidiFile();
-    std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty);
+    virtual void saveSet() = 0;
+    virtual void saveSetAs (const juce::String& newName) = 0;
+    virtual void newSet() = 0;
+    virtual void loadSet (const juce::File& setFile) = 0;
+    virtual void exportAsMidiFile() = 0;
+    virtual std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty) = 0;
     // The picks as one undo step; returns how many became cells.
-    int applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks);
+    virtual int applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks) = 0;
 
     //==== The grid's undo step =================================================
     // The stack model as it is now becomes the undo step.
-    void pushUndoSnapshot();
-    bool hasUndoSnapshot() const;
-    const std::optional<MidiStackModel::Snapshot>& getStackUndoSnapshot() const;
+    virtual void pushUndoSnapshot() = 0;
+    virtual bool hasUndoSnapshot() const = 0;
+    // A copy of the undo step; empty when there is none.
+    virtual std::optional<MidiStackModel::Snapshot> getStackUndoSnapshot() const = 0;
     // Puts the undo step back; false when there was none.
-    bool applyUndoSnapshot();
+    virtual bool applyUndoSnapshot() = 0;
     // After an undo: the grid stops and its active cells go out again.
-    void republishActiveScene();
+    virtual void republishActiveScene() = 0;
 
     //==== Chord fit, follow ====================================================
-    bool isStackChordFitEnabled() const;
-    void setStackChordFitEnabled (bool enabled);
-    int getStackChordFitAnchorRow() const;
-    void setStackChordFitAnchorRow (int anchorRow);
-    quillo::master::AnchorResolution resolveStackChordFitAnchor (bool columnScope, int column) const;
-    void setOnStackChordFitChanged (std::function<void()> callback);
-    void setStackFollowEnabled (bool enabled);
+    virtual bool isStackChordFitEnabled() const = 0;
+    virtual void setStackChordFitEnabled (bool enabled) = 0;
+    virtual int getStackChordFitAnchorRow() const = 0;
+    virtual void setStackChordFitAnchorRow (int anchorRow) = 0;
+    virtual quillo::master::AnchorResolution resolveStackChordFitAnchor (bool columnScope, int column) const = 0;
+    virtual void setOnStackChordFitChanged (std::function<void()> callback) = 0;
+    virtual void setStackFollowEnabled (bool enabled) = 0;
     // Each true when the setting changed (the follow plans again).
-    bool setStackFollowMode (StackFollow::Mode mode);
-    bool setStackFollowPeriodBars (int periodBars);
+    virtual bool setStackFollowMode (StackFollow::Mode mode) = 0;
+    virtual bool setStackFollowPeriodBars (int periodBars) = 0;
 
     //==== Row targets ==========================================================
-    juce::Array<ReceiverChoice> getLiveReceiverChoices() const;
-    std::map<juce::String, int> getRoutingSnapshot() const;
-    void setRowTarget (int row, juce::String uuid);
-    void setRowGmTarget (int row);
-    juce::String resolveRememberedRowTarget (int row) const;
-    bool getRowGmMirror (int row) const;
-    // Applies the model change under the lock, then hands the row's last published
-    // snapshot, changed by `change`, to the audio thread and the Receivers at once (a
-    // waiting launch keeps its position). Rows outside 0-3: nothing.
-    void republishRowChange (int row, const std::function<void (MidiStackModel&)>& modelChange,
-                             const std::function<void (CellSnapshot&, const MidiStackModel&)>& change);
+    virtual juce::Array<ReceiverChoice> getLiveReceiverChoices() const = 0;
+    virtual std::map<juce::String, int> getRoutingSnapshot() const = 0;
+    virtual void setRowTarget (int row, juce::String uuid) = 0;
+    virtual void setRowGmTarget (int row) = 0;
+    virtual juce::String resolveRememberedRowTarget (int row) const = 0;
+    virtual bool getRowGmMirror (int row) const = 0;
+    // The row's MIDI channel (1-16) and its system-synth instrument (a program, or the
+    // drum kit): each goes to the row's playing cell at once, a waiting launch keeping
+    // its position. Rows outside 0-3: nothing.
+    virtual void setRowChannel (int row, int channel) = 0;
+    virtual void setRowSystemSynthInstrument (int row, int program) = 0;
 
     //==== Split parts ==========================================================
-    bool loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
-                           juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
-                           std::vector<ChannelInfo>& channelsOut);
-    std::vector<SplitPartDto> extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
-                                                           const SplitPartOptions& options, bool* writeFailed,
-                                                           NotePattern* patternOut);
-    double computeSplitCommonLengthBeats (const juce::File& file) const;
+    virtual bool loadChannelParts (const FileRecord& record, juce::MidiFile& fileOut, juce::MidiMessageSequence& mergedOut,
+                                   int& ticksPerQuarterOut, std::vector<ChannelInfo>& channelsOut) = 0;
+    virtual std::vector<SplitPartDto> extractSplitPartsFromRecord (const FileRecord& record, const SplitPartOptions& options,
+                                                                   bool* writeFailed, NotePattern* patternOut) = 0;
+    virtual double computeSplitCommonLengthBeats (const juce::File& file) const = 0;
     // A library file's parts as the automatic split proposes them.
-    quillo::master::AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
+    virtual quillo::master::AutoSplitProposal prepareAutoSplitFromRecord (const FileRecord& record) = 0;
     // The parts into the first column free in all their rows, as one undo step.
-    quillo::master::SplitColumnSendResult sendSplitPartsToStackColumn (const std::vector<std::pair<juce::File, int>>& parts, int tempo,
-                                                                       const juce::String& key, double lengthBeats, bool partsRendered);
+    virtual quillo::master::SplitColumnSendResult sendSplitPartsToStackColumn (const std::vector<std::pair<juce::File, int>>& parts,
+                                                                               int tempo, const juce::String& key,
+                                                                               double lengthBeats, bool partsRendered) = 0;
 
     //==== Launch timing ========================================================
     // Each writes its key to the settings file, then sets the processor's mirror.
-    void setLaunchQuantization (LaunchQuantization quantization);
-    void setDawSyncEnabled (bool enabled);
-    void setAutoFollowDAWTransport (bool follow);
+    virtual void setLaunchQuantization (LaunchQuantization quantization) = 0;
+    virtual void setDawSyncEnabled (bool enabled) = 0;
+    virtual void setAutoFollowDAWTransport (bool follow) = 0;
     // Reads the stored launch settings again (a settings page opened).
-    void syncLaunchQuantizationFromSettings();
-    void refreshDawSyncMirrorsFromSettings();
-
-private:
-    QuilloMasterProcessor& processor;
-    const quillo::ThreadRole& messageThread;
+    virtual void syncLaunchQuantizationFromSettings() = 0;
+    virtual void refreshDawSyncMirrorsFromSettings() = 0;
 };
 } // namespace quillo::ui

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/chords/ChordFitData.h"
+#include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/FolderClusterEngine.h"
 #include "core/genres/GenreDefinition.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameInputs.h"
+#include "master/libraryops/FolderRelocation.h"
 #include "master/libraryops/WatchedFolders.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
@@ -19,90 +21,83 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
-
-class FlexibleCollectionManager;
-struct FlexibleCollection;
-class QuilloMasterProcessor;
-
-namespace quillo
-{
-class ThreadRole;
-}
-
-namespace quillo::master
-{
-class DrumFolders;
-class FolderRelocation;
-class FolderRemoval;
-struct LibraryCallbacks;
-}
 
 namespace quillo::ui
 {
 // The library as the window's panels use it: the file, its records and counts, the
 // definitions the editors save, saved variations and the library file swap. Message
-// thread, except generateVariationsToTransforms (any thread: a worker runs it).
+// thread, except generateVariationsToTransforms (any thread: a worker runs it). The
+// session's implementation works on the processor; tests build the window on a fake.
 class LibraryPort
 {
 public:
     using GeneratedVariation = quillo::master::GeneratedVariation;
 
-    LibraryPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread);
+    virtual ~LibraryPort() = default;
 
     // Resolved anew on every call; a job opens its own connection to it.
-    juce::File getDatabaseFile() const;
+    virtual juce::File getDatabaseFile() const = 0;
     // Whether the processor's library connection is open; the reads below answer empty while not.
-    bool isLibraryOpen() const;
+    virtual bool isLibraryOpen() const = 0;
     // The time signatures the list's filter offers.
-    std::vector<juce::String> getDistinctTimeSignatures() const;
+    virtual std::vector<juce::String> getDistinctTimeSignatures() const = 0;
     // The files nearest to one by fingerprint, best first.
-    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
-                                                                    QuilloDatabase::SimilarityMode mode) const;
+    virtual std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
+                                                                            QuilloDatabase::SimilarityMode mode) const = 0;
     // How many of the files hold the octave (else the semitone) offset at the upper (else lower) limit.
-    int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const;
+    virtual int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const = 0;
     // A random set's draws: a key weighted by how common it is, and drum files not yet taken.
-    juce::String getRandomKeyWeighted() const;
-    std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const;
-    QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const;
-    int getLibraryFileRating (int64_t id) const;
-    std::vector<std::pair<juce::String, int>> getGenreCounts() const;
-    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const;
-    int countFilesUnderPath (const juce::String& folderPath) const;
-    std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const;
+    virtual juce::String getRandomKeyWeighted() const = 0;
+    virtual std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const = 0;
+    virtual QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const = 0;
+    virtual int getLibraryFileRating (int64_t id) const = 0;
+    virtual std::vector<std::pair<juce::String, int>> getGenreCounts() const = 0;
+    virtual std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const = 0;
+    virtual int countFilesUnderPath (const juce::String& folderPath) const = 0;
+    virtual std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const = 0;
     // The watched folders: added, restored subfolders, order, presence, and the scans asked of them.
-    quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder);
+    virtual quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder) = 0;
     // False when none of the subfolders came back.
-    bool includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths);
-    void reorderWatchedFolders (const std::vector<int64_t>& folderIds);
-    bool setWatchedFolderOnline (int64_t folderId, bool online);
+    virtual bool includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths) = 0;
+    virtual void reorderWatchedFolders (const std::vector<int64_t>& folderIds) = 0;
+    virtual bool setWatchedFolderOnline (int64_t folderId, bool online) = 0;
     // False when the scan was not queued.
-    bool requestFolderScan (const juce::File& folder, int64_t watchedFolderId);
-    void requestLibraryRescan (bool full);
-    void requestGalaxyRebuild();
-    void clearRecentCollection();
+    virtual bool requestFolderScan (const juce::File& folder, int64_t watchedFolderId) = 0;
+    virtual void requestLibraryRescan (bool full) = 0;
+    virtual void requestGalaxyRebuild() = 0;
+    virtual void clearRecentCollection() = 0;
     // Vacuums and optimises the library; only the maintenance token's holder may.
-    void shrinkDatabase();
-    // The watched folders' drum marks, relocation and removal, as the sidebar uses them.
-    quillo::master::DrumFolders& drumFolders();
-    quillo::master::FolderRelocation& relocation();
-    quillo::master::FolderRemoval& removal();
-    bool isLibraryScanning() const;
+    virtual void shrinkDatabase() = 0;
+    // The watched folders' drum marks: library write jobs, run one at a time in call order.
+    virtual void setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum) = 0;
+    virtual void addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) = 0;
+    virtual void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) = 0;
+    // The library files under the folder (not its namesake siblings).
+    virtual std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const = 0;
+    // A watched folder pointed at where it moved: the probe of a candidate root and the
+    // move itself, each on a library worker; the callback runs on the message thread.
+    virtual void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
+                                     std::function<void (quillo::master::RelocateProbeOutcome)> callback) = 0;
+    virtual void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+                                       std::function<void (quillo::master::RelocateFoldersResult)> callback) = 0;
+    // Watched folders removed with their files' library data (true when removed), and
+    // subfolders excluded (how many of the paths were written); files on disk stay.
+    virtual bool removeWatchedFolder (int64_t watchedFolderId) = 0;
+    virtual int excludeSubfolders (const std::vector<juce::String>& paths) = 0;
+    virtual bool isLibraryScanning() const = 0;
     // When the running scan last reported a file (ms); the activity line waits for it to settle.
-    std::int64_t lastScanActivityMs() const;
+    virtual std::int64_t lastScanActivityMs() const = 0;
     // The running scan job and the backfill stop; false when none ran.
-    bool cancelRunningScan();
+    virtual bool cancelRunningScan() = 0;
     // The counters the sidebar's count and membership passes compare their answers with.
-    std::uint32_t libraryChangeCounter() const;
-    // The registry's library change counter, for the port and the session's poll; 0 while
-    // the session registry is not mapped.
-    static std::uint32_t libraryChangeCounterOf (QuilloMasterProcessor& processor);
-    std::int64_t getCachedContentSeq() const;
-    bool isGenreRedetectionRunning() const;
+    virtual std::uint32_t libraryChangeCounter() const = 0;
+    virtual std::int64_t getCachedContentSeq() const = 0;
+    virtual bool isGenreRedetectionRunning() const = 0;
     // How far the scan, the backfill and the genre re-detection are, read at once.
     struct WorkProgress
     {
@@ -114,151 +109,164 @@ public:
         };
         Part scan, backfill, redetect;
     };
-    WorkProgress getWorkProgress() const;
+    virtual WorkProgress getWorkProgress() const = 0;
     // A user action in the library holds back its background passes for a while.
-    void stampActivity();
-    bool hasFilesUnderPath (const juce::String& folderPath) const;
-    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
-    juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const;
-    // The subfolders excluded from each watched folder, by the folder's id.
-    const std::map<int64_t, std::set<juce::String>>& getExcludedSubfolders() const;
-    void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow);
-    bool smartCollectionExists (const juce::String& collectionId) const;
-    const FlexibleCollectionManager& getSmartCollections() const;
-    // The smart-collection editor edits the collections in place.
-    FlexibleCollectionManager& getSmartCollections();
-    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
+    virtual void stampActivity() = 0;
+    virtual bool hasFilesUnderPath (const juce::String& folderPath) const = 0;
+    virtual std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const = 0;
+    virtual juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const = 0;
+    // The subfolders excluded from the watched folder; empty for an unknown one.
+    virtual std::set<juce::String> getExcludedSubfolders (int64_t watchedFolderId) const = 0;
+    virtual void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow) = 0;
+    virtual bool smartCollectionExists (const juce::String& collectionId) const = 0;
+    // A copy of the smart collections as they stand, and of one of them (none for an unknown id).
+    virtual FlexibleCollectionManager smartCollections() const = 0;
+    virtual std::optional<FlexibleCollection> findSmartCollection (const juce::String& collectionId) const = 0;
+    virtual std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const = 0;
     // The genres as stored, in the genre editor's order; the enabled ones and their names.
-    std::vector<GenreDefinition> getAllGenres() const;
-    std::vector<GenreDefinition> getEnabledGenres() const;
-    juce::StringArray enabledGenreNames() const;
-    bool isGenre (const juce::String& name) const;
+    virtual std::vector<GenreDefinition> getAllGenres() const = 0;
+    virtual std::vector<GenreDefinition> getEnabledGenres() const = 0;
+    virtual juce::StringArray enabledGenreNames() const = 0;
+    virtual bool isGenre (const juce::String& name) const = 0;
     // Every stored galaxy vector of at least that quality; empty when the read is skipped.
-    std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
+    virtual std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const = 0;
     // A play of the file counts toward its statistics.
-    void trackPlayback (int64_t fileId);
+    virtual void trackPlayback (int64_t fileId) = 0;
     // Files of the class in the key, nearest to the seed by fingerprint first.
-    std::vector<quillo::master::ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
-                                                                             const juce::String& classification, int limit,
-                                                                             const std::vector<int64_t>& excludeIds) const;
+    virtual std::vector<quillo::master::ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
+                                                                                     const juce::String& classification, int limit,
+                                                                                     const std::vector<int64_t>& excludeIds) const = 0;
     // The rows of those files as the browse list shows them.
-    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const;
+    virtual std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const = 0;
     // The stored pitch offsets of many files at once; done gets the rows changed, or -1.
-    void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
-                              std::function<void (int)> done);
-    void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done);
+    virtual void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
+                                      std::function<void (int)> done) = 0;
+    virtual void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done) = 0;
     // Each file's new type list; false when refused at once (no completion follows).
-    bool updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits,
-                          std::function<void (bool ok, juce::String message)> done);
+    virtual bool updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits,
+                                  std::function<void (bool ok, juce::String message)> done) = 0;
 
     // The per-file edits of the list, its keys and the inspector; the library answers
     // each through the window's callbacks.
-    bool setFileRating (int64_t fileId, int rating);
-    bool setFilesRating (const std::vector<int64_t>& fileIds, int rating);
-    void updateFileDescription (int64_t fileId, const juce::String& text);
-    void updateFileOctave (int64_t fileId, int octave);
-    void updateFileSemitone (int64_t fileId, int semitone);
+    virtual bool setFileRating (int64_t fileId, int rating) = 0;
+    virtual bool setFilesRating (const std::vector<int64_t>& fileIds, int rating) = 0;
+    virtual void updateFileDescription (int64_t fileId, const juce::String& text) = 0;
+    virtual void updateFileOctave (int64_t fileId, int octave) = 0;
+    virtual void updateFileSemitone (int64_t fileId, int semitone) = 0;
     // The file menu's disk and library edits; done runs on the message thread.
-    void deleteFiles (const std::vector<int64_t>& fileIds, const juce::StringArray& paths,
-                      std::function<void (bool ok, juce::String error)> done);
-    void renameFile (int64_t fileId, const juce::String& oldPath, const juce::String& newName,
-                     std::function<void (bool ok, juce::String error)> done);
-    void updateFileTempoBatch (const std::vector<int64_t>& fileIds, int bpm, std::function<void (bool ok, juce::String error)> done);
+    virtual void deleteFiles (const std::vector<int64_t>& fileIds, const juce::StringArray& paths,
+                              std::function<void (bool ok, juce::String error)> done) = 0;
+    virtual void renameFile (int64_t fileId, const juce::String& oldPath, const juce::String& newName,
+                             std::function<void (bool ok, juce::String error)> done) = 0;
+    virtual void updateFileTempoBatch (const std::vector<int64_t>& fileIds, int bpm, std::function<void (bool ok, juce::String error)> done) = 0;
     // Also rewrites the tempo in the MIDI files; done gets the failures and the folders rewritten.
-    void updateFileTempoInFiles (const std::vector<int64_t>& fileIds, int bpm,
-                                 std::function<void (int failed, int total, juce::String firstError, juce::String firstFailedPath,
-                                                     juce::StringArray rewrittenFolders)> done);
-    void updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText,
-                             std::function<void (bool ok, juce::String error)> done);
+    virtual void updateFileTempoInFiles (const std::vector<int64_t>& fileIds, int bpm,
+                                         std::function<void (int failed, int total, juce::String firstError, juce::String firstFailedPath,
+                                                             juce::StringArray rewrittenFolders)> done) = 0;
+    virtual void updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText,
+                                     std::function<void (bool ok, juce::String error)> done) = 0;
     // The files' genre set or cleared.
-    void setFilesGenre (const std::vector<int64_t>& fileIds, const juce::String& genre, std::function<void (bool ok, juce::String message)> done);
-    void clearFilesGenre (const std::vector<int64_t>& fileIds, std::function<void (bool ok, juce::String message)> done);
-    // What the library's jobs tell the window; the window's teardown empties it.
-    quillo::master::LibraryCallbacks& callbacks();
+    virtual void setFilesGenre (const std::vector<int64_t>& fileIds, const juce::String& genre, std::function<void (bool ok, juce::String message)> done) = 0;
+    virtual void clearFilesGenre (const std::vector<int64_t>& fileIds, std::function<void (bool ok, juce::String message)> done) = 0;
+    // The library's answers to the per-file edits, each run on the message thread. The
+    // offsets' answers say which offset: true the octave, false the semitone.
+    struct FileEditHandlers
+    {
+        std::function<void (int64_t fileId, int rating)> onFileRatingSaved;
+        std::function<void (int64_t fileId, int rating)> onFileRatingWriteFailed;
+        std::function<void (int64_t fileId, juce::String text)> onFileDescriptionSaved;
+        std::function<void (int64_t fileId, juce::String text)> onFileDescriptionWriteFailed;
+        std::function<void (int64_t fileId, bool octave)> onFileOffsetSaved;
+        std::function<void (int64_t fileId, bool octave)> onFileOffsetWriteFailed;
+        // The stored (file id, type text) pairs of a type edit that changed a row.
+        std::function<void (const std::vector<std::pair<int64_t, juce::String>>& stored)> onFileTypesChanged;
+    };
+    // What the library's jobs tell the window: each setter replaces its handlers; the
+    // window's teardown empties them all.
+    virtual void setFileEditHandlers (FileEditHandlers handlers) = 0;
+    virtual void setFolderScanFinishedHandler (std::function<void (int64_t folderId, bool success, bool changed)> handler) = 0;
+    virtual void setLibraryNotificationHandlers (std::function<void()> galaxyDataChanged, std::function<void()> recentChanged) = 0;
+    virtual void clearHandlers() = 0;
 
     // A genre or smart-collection editor counts itself in while open; remote definition
     // saves and show_browse wait until none is.
-    void definitionEditorOpened();
-    void definitionEditorClosed();
+    virtual void definitionEditorOpened() = 0;
+    virtual void definitionEditorClosed() = 0;
     // The completion runs once the re-detection this save started has finished anywhere.
-    bool saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres,
-                               const std::vector<GenreDefinition>& previousGenres, const juce::StringArray& removedNames,
-                               std::function<void()> completion);
-    void saveFlexibleCollections();
-    // Changes to the stored smart collections; saveFlexibleCollections keeps them.
-    void removeSmartCollection (const juce::String& collectionId);
+    virtual bool saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres,
+                                       const std::vector<GenreDefinition>& previousGenres, const juce::StringArray& removedNames,
+                                       std::function<void()> completion) = 0;
+    virtual void saveFlexibleCollections() = 0;
+    // Changes to the stored smart collections; saveFlexibleCollections keeps them. The
+    // smart-collection editor hands back its whole working list.
+    virtual void setSmartCollections (const std::vector<FlexibleCollection>& collections) = 0;
+    virtual void removeSmartCollection (const juce::String& collectionId) = 0;
     // False when no collection has the id.
-    bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName);
+    virtual bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName) = 0;
 
-    bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName);
-    std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,
-                                                                    const juce::StringArray& algorithmIds, int count,
-                                                                    const juce::String& expansionFactor,
-                                                                    const juce::String& arrangement, double temperature,
-                                                                    const juce::var& mirrorParameters,
-                                                                    const juce::var& chordgenParameters,
-                                                                    const std::function<bool()>& aborted);
+    virtual bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName) = 0;
+    virtual std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath,
+                                                                            const juce::StringArray& algorithmIds, int count,
+                                                                            const juce::String& expansionFactor,
+                                                                            const juce::String& arrangement, double temperature,
+                                                                            const juce::var& mirrorParameters,
+                                                                            const juce::var& chordgenParameters,
+                                                                            const std::function<bool()>& aborted) = 0;
 
     // The batch rename: whether a library is open to run one, whether one runs, its stop
     // after the current file and its start (progress and result come back on the
     // message thread). The inputs of the files, or of every file under a folder, are
     // read on a worker and handed to the receiver on the message thread.
-    bool batchRenameAvailable() const;
-    bool isBatchRenameRunning() const;
-    void stopBatchRename();
-    void startBatchRename (std::vector<BatchRenameRunner::Item> items, std::function<void (int done, int total)> progress,
-                           std::function<void (BatchRenameRunner::Result)> finish);
-    void loadBatchRenameInputs (std::vector<RenameInputItem> items, std::function<void (RenameInputs)> receiver);
+    virtual bool batchRenameAvailable() const = 0;
+    virtual bool isBatchRenameRunning() const = 0;
+    virtual void stopBatchRename() = 0;
+    virtual void startBatchRename (std::vector<BatchRenameRunner::Item> items, std::function<void (int done, int total)> progress,
+                                   std::function<void (BatchRenameRunner::Result)> finish) = 0;
+    virtual void loadBatchRenameInputs (std::vector<RenameInputItem> items, std::function<void (RenameInputs)> receiver) = 0;
     // The rename inputs of the library files under the folder, read on a worker; the
     // receiver runs on the message thread.
-    void loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver);
+    virtual void loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver) = 0;
 
     // The library file swap of the earlier generation's import.
-    bool tryClaimMaintenance();
-    void releaseDatabaseForSwap();
-    std::function<bool()> makeBackfillQuiesce() const;
-    std::function<bool()> makeGenreRedetectQuiesce() const;
-    void finishDatabaseSwap (bool imported);
+    virtual bool tryClaimMaintenance() = 0;
+    virtual void releaseDatabaseForSwap() = 0;
+    virtual std::function<bool()> makeBackfillQuiesce() const = 0;
+    virtual std::function<bool()> makeGenreRedetectQuiesce() const = 0;
+    virtual void finishDatabaseSwap (bool imported) = 0;
 
     // The window's own library jobs: each runs on a worker with a connection of its own
     // (on the caller's lane where it passes one, else on the port's) and posts its answer
     // to the message thread, where it runs only while none of the flags is raised.
     using Flags = std::vector<WindowWorkers::Flag>;
     // The file's duplicates, then (unless cancel is raised by then) its nearest by fingerprint.
-    void findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
-                      Flags flags, std::function<void (SimilarSearchResult)> answer);
+    virtual void findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
+                              Flags flags, std::function<void (SimilarSearchResult)> answer) = 0;
     // How many files the collection's rules match, of how many; cancel stops the count.
-    void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
-                                      Flags flags, std::function<void (SmartCollectionMatchCounts)> answer);
+    virtual void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
+                                              Flags flags, std::function<void (SmartCollectionMatchCounts)> answer) = 0;
     // The library files counted per parent-folder name.
-    void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer);
+    virtual void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer) = 0;
     // The same counts and the genres suggested from them; abandoned (asked on the worker)
     // skips the clustering.
-    void suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
-                                       Flags flags,
-                                       std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer);
+    virtual void suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
+                                               Flags flags,
+                                               std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer) = 0;
     // The genre editor's Test count; failed runs when the library did not open, neither
     // when the run was cancelled.
-    void countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
-                         std::function<void()> failed);
+    virtual void countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
+                                 std::function<void()> failed) = 0;
     // Each grid cell query's candidates in order; none when the library did not open.
     // Raising stopped ends the job between two queries.
-    void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
-                              std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer);
+    virtual void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
+                                      std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) = 0;
     // A pass of the galaxy's scope; its answers go through the job's own post.
-    void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job);
+    virtual void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job) = 0;
     // Stores a galaxy layout's earth grid positions unless closing is raised first.
-    void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
-                           int gridSize, WindowWorkers::Flag closing);
+    virtual void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+                                   int gridSize, WindowWorkers::Flag closing) = 0;
     // The library's statistics (none when it does not open), handed on the worker to
     // then, whose returned answer is posted.
-    void readLibraryStatistics (Flags flags,
-                                std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then);
-
-private:
-    QuilloMasterProcessor& processor;
-    const quillo::ThreadRole& messageThread;
-    // The jobs that bring no lane of their own; each carries all it uses.
-    WindowWorkers::Lane jobs { 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
+    virtual void readLibraryStatistics (Flags flags,
+                                        std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) = 0;
 };
 } // namespace quillo::ui

@@ -6,14 +6,6 @@
 #include <cstdint>
 #include <functional>
 
-class QuilloMasterProcessor;
-class LoopbackCommandServer;
-
-namespace quillo
-{
-class ThreadRole;
-}
-
 namespace quillo::master
 {
 class MidiInputAdapter;
@@ -21,36 +13,43 @@ enum class AutoFollowTarget : int32_t;
 struct RemoteDefinitionChange;
 }
 
+namespace quillo::master::controller
+{
+struct Mapping;
+struct MappingKey;
+}
+
 namespace quillo::ui
 {
 // Where the Doruvu's sound and messages go: the output mode, the built-in
 // synthesiser and its preview notes, the MIDI output device, the controller input,
 // the remote control server and the host's plug-in format. Message thread.
+// The session implements it over the processor (ProcessorOutputPort); tests use FakeOutputPort.
 class OutputPort
 {
 public:
-    OutputPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread);
+    virtual ~OutputPort() = default;
 
-    bool isReceiverOutput() const;
-    bool isDirectOutput() const;
+    virtual bool isReceiverOutput() const = 0;
+    virtual bool isDirectOutput() const = 0;
 
-    bool isSystemSynthAvailable() const;
+    virtual bool isSystemSynthAvailable() const = 0;
     // The program every channel plays, below 0 for none.
-    int getForcedSynthProgram() const;
-    void setChannelProgramOverrides (const std::array<int, 16>& programs);
+    virtual int getForcedSynthProgram() const = 0;
+    virtual void setChannelProgramOverrides (const std::array<int, 16>& programs) = 0;
     // Clamped to 0-1; returns the value stored.
-    float setSynthMasterVolume (float volume);
-    float getSynthMasterVolume() const;
-    void playSynthTest();
-    void stopSynthTest();
-    void setAuditionDrumsOnChannel10 (bool enabled);
-    bool getAuditionDrumsOnChannel10() const;
+    virtual float setSynthMasterVolume (float volume) = 0;
+    virtual float getSynthMasterVolume() const = 0;
+    virtual void playSynthTest() = 0;
+    virtual void stopSynthTest() = 0;
+    virtual void setAuditionDrumsOnChannel10 (bool enabled) = 0;
+    virtual bool getAuditionDrumsOnChannel10() const = 0;
 
     // False when the preview-note ring is full.
-    bool queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2);
-    bool isMidiOutputDeviceOpen() const;
+    virtual bool queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2) = 0;
+    virtual bool isMidiOutputDeviceOpen() const = 0;
     // Without an open MIDI output device, readies the built-in synthesiser for further notes.
-    void prepareSynthForPreviewNotes();
+    virtual void prepareSynthForPreviewNotes() = 0;
 
     // The MIDI output device as the window shows it, read at once.
     struct MidiOutputDevice
@@ -59,25 +58,36 @@ public:
         bool active = false; // a device is open for the notes
         juce::String selectedId, selectedName, openedName;
     };
-    MidiOutputDevice getMidiOutputDevice() const;
+    virtual MidiOutputDevice getMidiOutputDevice() const = 0;
     // The chosen device is opened and remembered in the settings.
-    void chooseMidiOutputDevice (const juce::String& identifier, const juce::String& name);
+    virtual void chooseMidiOutputDevice (const juce::String& identifier, const juce::String& name) = 0;
     // The device's test note; a later device choice makes a pending one a no-op.
-    void sendDeviceTestNote();
-    void stopDeviceTestNote();
-    void clearMidiOutputDevice();
+    virtual void sendDeviceTestNote() = 0;
+    virtual void stopDeviceTestNote() = 0;
+    virtual void clearMidiOutputDevice() = 0;
     // The controller's device name, empty when none is open.
-    juce::String getControllerInputName() const;
-    // The controller input; null only while the processor is being destroyed.
-    quillo::master::MidiInputAdapter* getMidiInputAdapter();
+    virtual juce::String getControllerInputName() const = 0;
+    // Whether there is a controller input: it is gone only while the processor is being destroyed.
+    virtual bool hasControllerInput() const = 0;
+    // Leaves MIDI learn if it is on; false when it was off.
+    virtual bool endControllerLearn() = 0;
+    // Asked whether a control just learned replaces the mapping the control already has.
+    using LearnConflictHandler = std::function<void (
+        const quillo::master::controller::MappingKey& learnedKey, const quillo::master::controller::Mapping& target,
+        const quillo::master::controller::MappingKey& existingKey, const quillo::master::controller::Mapping& existing,
+        std::function<void (bool replace)> completion)>;
+    virtual void setLearnConflictHandler (LearnConflictHandler handler) = 0;
+    // The controller input for the views built on it (the controller popup, the learn pills,
+    // the grid's pad lights); null only while the processor is being destroyed.
+    virtual quillo::master::MidiInputAdapter* getMidiInputAdapter() = 0;
 
-    bool isRemoteControlEnabled() const;
-    void setRemoteControlEnabledFromUi (bool enabled);
-    // The server, or null.
-    const LoopbackCommandServer* getLoopbackServer() const;
+    virtual bool isRemoteControlEnabled() const = 0;
+    virtual void setRemoteControlEnabledFromUi (bool enabled) = 0;
+    // The port the remote control server listens on; 0 while none listens.
+    virtual int getRemoteControlListeningPort() const = 0;
 
     // The host's plug-in format (juce::AudioProcessor::WrapperType).
-    int getWrapperType() const;
+    virtual int getWrapperType() const = 0;
 
     //==== The header's output choices and DAW setup =============================
     enum class Mode
@@ -86,42 +96,38 @@ public:
         receiver = 1,
         direct = 2
     };
-    Mode getOutputMode() const;
+    virtual Mode getOutputMode() const = 0;
     // The user's choice of output: stored, and the processor's mirrors follow.
-    void chooseOutputMode (Mode mode);
+    virtual void chooseOutputMode (Mode mode) = 0;
     // The Receiver the browser audition plays on; empty for none.
-    void setAuditionReceiver (const juce::String& uuid);
-    juce::String getAuditionReceiverUuid() const;
+    virtual void setAuditionReceiver (const juce::String& uuid) = 0;
+    virtual juce::String getAuditionReceiverUuid() const = 0;
     // The built-in synthesiser's preview instrument: a program (below 0 automatic) or the drum kit.
-    int getAuditionInstrument() const;
-    bool isAuditionDrums() const;
+    virtual int getAuditionInstrument() const = 0;
+    virtual bool isAuditionDrums() const = 0;
     // The notes held on the direct output end and every channel's program is sent again;
     // a melodic choice also forces the program.
-    void chooseAuditionInstrument (int program, bool drums);
+    virtual void chooseAuditionInstrument (int program, bool drums) = 0;
     // Every preview destination falls silent at the audio thread's next block.
-    void silenceEveryOutput();
+    virtual void silenceEveryOutput() = 0;
     // Whether each grid row also plays on the built-in synthesiser, read at once.
-    std::array<bool, 4> getRowsOnSynth() const;
-    bool isDawSyncEnabled() const;
-    bool isAutoFollowDAWTransport() const;
-    quillo::master::AutoFollowTarget getAutoFollowTarget() const;
-    void setAutoFollowTarget (quillo::master::AutoFollowTarget target);
+    virtual std::array<bool, 4> getRowsOnSynth() const = 0;
+    virtual bool isDawSyncEnabled() const = 0;
+    virtual bool isAutoFollowDAWTransport() const = 0;
+    virtual quillo::master::AutoFollowTarget getAutoFollowTarget() const = 0;
+    virtual void setAutoFollowTarget (quillo::master::AutoFollowTarget target) = 0;
     // The processor's LaunchQuantization: 0 bar, 1 beat, 2 song.
-    int getLaunchQuantization() const;
+    virtual int getLaunchQuantization() const = 0;
     // The processor stages or drops the transport-start clip after a launch setting changed.
-    void refreshTransportStartArm();
+    virtual void refreshTransportStartArm() = 0;
     //==== What the remote commands and the controller input ask of the window ====
-    void setRemoteHandlers (std::function<bool (bool isGenre, const juce::String& name)> showBrowse,
-                            std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange);
-    void setControllerHandlers (std::function<void (int action)> action, std::function<void (int column)> columnFill,
-                                std::function<void (int row, int column)> cellFlash);
+    virtual void setRemoteHandlers (std::function<bool (bool isGenre, const juce::String& name)> showBrowse,
+                                    std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange) = 0;
+    virtual void setControllerHandlers (std::function<void (int action)> action, std::function<void (int column)> columnFill,
+                                        std::function<void (int row, int column)> cellFlash) = 0;
     // Both above, and the controller input's learn-conflict question, are emptied.
-    void clearRemoteAndControllerHandlers();
+    virtual void clearRemoteAndControllerHandlers() = 0;
     // The cell flash and column fill alone: the window's teardown drops them first.
-    void clearStackFeedbackHandlers();
-
-private:
-    QuilloMasterProcessor& processor;
-    const quillo::ThreadRole& messageThread;
+    virtual void clearStackFeedbackHandlers() = 0;
 };
 } // namespace quillo::ui

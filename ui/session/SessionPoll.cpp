@@ -1,6 +1,6 @@
 #include "ui/session/SessionPoll.h"
 
-#include "ui/session/LibraryPort.h"
+#include "ui/session/ProcessorLibraryPort.h"
 
 #include "app/log/QuilloLog.h"
 #include "master/libraryops/LibraryOperations.h"
@@ -40,7 +40,7 @@ void SessionPoll::stop() { stopTimer(); }
 
 std::uint32_t SessionPoll::readLibraryChangeCounter() const
 {
-    return LibraryPort::libraryChangeCounterOf (processor);
+    return ProcessorLibraryPort::libraryChangeCounterOf (processor);
 }
 
 void SessionPoll::libraryChangeSeen() { seenLibraryCounter = readLibraryChangeCounter(); }

@@ -1,22 +1,22 @@
 #include "ui/session/WindowSession.h"
 
 #include "master/processor/MasterProcessor.h"
-#include "ui/session/AuditionPort.h"
-#include "ui/session/GridPort.h"
-#include "ui/session/LibraryPort.h"
-#include "ui/session/OutputPort.h"
-#include "ui/session/ToolSettingsPort.h"
+#include "ui/session/ProcessorAuditionPort.h"
+#include "ui/session/ProcessorGridPort.h"
+#include "ui/session/ProcessorLibraryPort.h"
+#include "ui/session/ProcessorOutputPort.h"
+#include "ui/session/ProcessorToolSettingsPort.h"
 #include "ui/session/WindowModel.h"
 
 namespace quillo::ui
 {
 WindowSession::WindowSession (QuilloMasterProcessor& p)
     : processor (p),
-      auditionPort (std::make_unique<AuditionPort> (processor, messageThread)),
-      libraryPort (std::make_unique<LibraryPort> (processor, messageThread)),
-      gridPort (std::make_unique<GridPort> (processor, messageThread)),
-      toolSettingsPort (std::make_unique<ToolSettingsPort> (processor, messageThread)),
-      outputPort (std::make_unique<OutputPort> (processor, messageThread)),
+      auditionPort (std::make_unique<ProcessorAuditionPort> (processor, messageThread)),
+      libraryPort (std::make_unique<ProcessorLibraryPort> (processor, messageThread)),
+      gridPort (std::make_unique<ProcessorGridPort> (processor, messageThread)),
+      toolSettingsPort (std::make_unique<ProcessorToolSettingsPort> (processor, messageThread)),
+      outputPort (std::make_unique<ProcessorOutputPort> (processor, messageThread)),
       windowModel (std::make_unique<WindowModel>())
 {
 }

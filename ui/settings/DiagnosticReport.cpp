@@ -153,7 +153,7 @@ namespace DiagnosticReport
     }
 } // namespace DiagnosticReport
 
-void generateDiagnosticReport (juce::Component* parent)
+void generateDiagnosticReport (juce::Component* parent, WindowWorkers::Lane& lane)
 {
     juce::Component::SafePointer<juce::Component> weakParent (parent);
     QuilloMessageDialog::showOkCancel (
@@ -161,15 +161,17 @@ void generateDiagnosticReport (juce::Component* parent)
         TRANS ("This creates a zip file containing:\n- Quillo logs and settings\n- System info\n- DAW logs (if found)\n- Crash "
                "logs (if found)\n\nCrash logs may include Windows-level details (module paths, host process info). Feel free "
                "to check the zip before sending it.\n\nSaved to your Downloads folder. Continue?"),
-        TRANS ("Continue"), TRANS ("Cancel"), [weakParent] (bool ok) {
-            if (! ok || DiagnosticReport::building.exchange (true))
+        TRANS ("Continue"), TRANS ("Cancel"), [weakParent, &lane] (bool ok) {
+            // The lane goes with the parent that holds it.
+            if (! ok || weakParent == nullptr || DiagnosticReport::building.exchange (true))
                 return;
             auto sources = DiagnosticReport::Sources::forUser();
             auto summary = DiagnosticReport::summaryText();
             // Off the message thread: a large log never freezes the host.
-            const bool started = WindowWorkers::start ([weakParent, sources, summary] {
+            const bool started = lane.addJob ([weakParent, sources, summary] {
                 const auto archive = DiagnosticReport::build (sources, summary, juce::Time::getCurrentTime());
-                juce::MessageManager::callAsync ([weakParent, archive] {
+                // Always: it ends the one build at a time, and its result is shown without the parent too.
+                WindowWorkers::postIfAlive ({}, [weakParent, archive] {
                     DiagnosticReport::building = false;
                     auto* over = weakParent.getComponent();
                     if (archive == juce::File())
@@ -183,6 +185,8 @@ void generateDiagnosticReport (juce::Component* parent)
             });
             if (! started)
             {
+                // A job left waiting would run at the next addition, after this answer.
+                lane.removePendingJobs();
                 DiagnosticReport::building = false;
                 QuilloMessageDialog::show (weakParent.getComponent(), TRANS ("Error"), TRANS ("Failed to create diagnostic report."), nullptr);
             }

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "ui/session/WindowWorkers.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace quillo::ui
 {
 // Asks, then builds a zip for a bug report in the Downloads folder: the system's
 // own logs and settings, a system summary, and recent DAW logs and crash reports.
-// The archive is written on a worker thread, one at a time; the result comes back
-// to the message thread and is shown over the parent while it still exists.
-void generateDiagnosticReport (juce::Component* parent);
+// The archive is written on the parent's lane, one at a time; the result comes back
+// to the message thread and is shown over the parent while it still exists. The
+// parent holds the lane: a question answered once it is gone starts nothing.
+void generateDiagnosticReport (juce::Component* parent, WindowWorkers::Lane& lane);
 
 namespace DiagnosticReport
 {

@@ -4,7 +4,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/version/BuildInfo.h"
-#include "master/loopback/LoopbackCommandServer.h"
 #include "ui/session/OutputPort.h"
 #include "ui/settings/AiAssistantTexts.h"
 #include "ui/settings/AiConnect.h"
@@ -181,11 +180,10 @@ void SettingsAiTab::updateRemoteControlRow()
     auto description = TRANS ("Let AI tools control this instance (play, output, state).");
     if (on)
     {
-        const auto* server = output.getLoopbackServer();
+        const int port = output.getRemoteControlListeningPort();
         description << " "
-                    << (server != nullptr && server->isRunning()
-                            ? TRANS ("Listening on port {port}").replace ("{port}", juce::String (server->getPort()))
-                            : TRANS ("Enabled, listener unavailable"));
+                    << (port > 0 ? TRANS ("Listening on port {port}").replace ("{port}", juce::String (port))
+                                 : TRANS ("Enabled, listener unavailable"));
     }
     remoteRow->description = description;
     remoteRow->repaint();

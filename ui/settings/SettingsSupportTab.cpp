@@ -51,7 +51,7 @@ SettingsSupportTab::SettingsSupportTab (OutputPort& o) : dataFolder (PathProvide
         if (folder.isDirectory())
             platform::openWithDesktop (folder.getFullPathName());
     };
-    buttons[reportButton]->onClick = [this] { generateDiagnosticReport (this); };
+    buttons[reportButton]->onClick = [this] { generateDiagnosticReport (this, reportLane); };
     buttons[previewButton]->onClick = [this] { writePreview(); };
     buttons[copyButton]->onClick = [this] {
         juce::SystemClipboard::copyTextToClipboard (supportEmail);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/session/WindowWorkers.h"
 #include "ui/settings/SettingsTabBase.h"
 
 #include <memory>
@@ -53,5 +54,7 @@ private:
     juce::Rectangle<int> card, badge;
     std::array<juce::Rectangle<int>, 3> headers;
     bool loading = false;
+    // The diagnostic report's archive carries all it uses: closing the settings never waits for it.
+    WindowWorkers::Lane reportLane { 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
 };
 } // namespace quillo::ui

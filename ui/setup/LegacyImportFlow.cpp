@@ -5,6 +5,7 @@
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/setup/LegacyImportProgressOverlay.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -184,8 +185,8 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
         else if (plan.db)
         {
             const auto progress = [closing, safe, self] (QuilloDatabase::DbImportProgress p) {
-                juce::MessageManager::callAsync ([closing, safe, self, p] {
-                    if (! gone (safe, closing))
+                WindowWorkers::postIfAlive ({ closing }, [safe, self, p] {
+                    if (safe != nullptr)
                         self->showProgress (p);
                 });
             };
@@ -194,7 +195,8 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
             outcome.error = result.message;
         }
 
-        juce::MessageManager::callAsync ([closing, safe, self, outcome = std::move (outcome), onDone = std::move (onDone)]() mutable {
+        // Logged and reported even once the window is gone.
+        WindowWorkers::postIfAlive ({}, [closing, safe, self, outcome = std::move (outcome), onDone = std::move (onDone)]() mutable {
             logAndReport (outcome);
             if (! gone (safe, closing))
                 self->complete (std::move (outcome), std::move (onDone));

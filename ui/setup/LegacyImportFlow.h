@@ -28,6 +28,7 @@ public:
     struct Hooks
     {
         juce::Component* window = nullptr;
+        // The window's lifetime token.
         std::shared_ptr<std::atomic<bool>> closing;
         LibraryPort* library = nullptr;
         // Raises the window's swap flag and job cancels and drains its pools; true when

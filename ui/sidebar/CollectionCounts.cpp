@@ -38,7 +38,7 @@ std::int64_t CollectionCounts::seqNow() const { return library.getCachedContentS
 
 std::vector<FlexibleCollection> CollectionCounts::enabledCollections() const
 {
-    return library.getSmartCollections().getEnabledCollections();
+    return library.smartCollections().getEnabledCollections();
 }
 
 void CollectionCounts::stamp (DomainStamp& domain, int libraryCounter, std::int64_t librarySeq) noexcept
@@ -155,16 +155,19 @@ void CollectionCounts::startCountRefresh (const CountRefreshNeeds& needs)
     pass.needs = needs;
     pass.cancel = countCancelFlag;
 
-    countPool.addJob ([this, pass]
+    countPool.addJob ([this, pass, counter = countPass]
     {
-        using namespace CollectionCountPass;
-        Sink sink;
+        using SmartCount = CollectionCountPass::SmartCount;
+        using StaticKeyGenreResult = CollectionCountPass::StaticKeyGenreResult;
+        using SmartResult = CollectionCountPass::SmartResult;
+        using BuildsRecord = CollectionCountPass::BuildsRecord;
+        CollectionCountPass::Sink sink;
         sink.smartCount = [this] (SmartCount r) { deliver ([r] (CollectionCounts& c) { c.applySmartCount (r); }); };
         sink.staticKeyGenre = [this] (StaticKeyGenreResult r) { deliver ([r] (CollectionCounts& c) { c.applyStaticKeyGenre (r); }); };
         sink.smartResult = [this] (SmartResult r) { deliver ([r] (CollectionCounts& c) { c.applySmartResult (r); }); };
         sink.builds = [this] (BuildsRecord r) { deliver ([r] (CollectionCounts& c) { c.applyBuilds (r); }); };
         sink.done = [this] { deliver ([] (CollectionCounts& c) { c.passDone(); }); };
-        run (pass, sink);
+        counter->run (pass, sink);
     });
 }
 

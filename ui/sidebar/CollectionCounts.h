@@ -1,8 +1,8 @@
 #pragma once
 
+#include "library/browse/CollectionCountPass.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/BackgroundActivity.h"
-#include "ui/sidebar/CollectionCountPass.h"
 #include "ui/sidebar/SidebarState.h"
 
 #include <atomic>
@@ -147,6 +147,8 @@ private:
     bool collectionsRepaintPending = false;
     double flexibleExpandClickMs = 0.0;
     std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    // Its connection lasts from pass to pass; only the lane's thread runs it.
+    std::shared_ptr<CollectionCountPass> countPass = std::make_shared<CollectionCountPass>();
     quillo::ui::WindowWorkers::Lane countPool { 1 };
 };
 } // namespace quillo::ui

@@ -110,11 +110,7 @@ juce::StringArray FolderTreeContext::drumSubfolderPaths (juce::int64 folderId) c
 
 bool FolderTreeContext::isExcludedSubfolder (juce::int64 folderId, const juce::String& path) const
 {
-    if (library == nullptr)
-        return false;
-    const auto& excluded = library->getExcludedSubfolders();
-    const auto it = excluded.find (folderId);
-    return it != excluded.end() && it->second.count (path) > 0;
+    return library != nullptr && library->getExcludedSubfolders (folderId).count (path) > 0;
 }
 
 void FolderTreeContext::reorderWatchedFolders (const std::vector<juce::int64>& folderIds) const

@@ -63,9 +63,9 @@ void MembershipBuilds::maybeStartMembershipBuild()
         }
         auto entry = std::move (membershipQueue.front());
         membershipQueue.pop_front();
-        const auto* current = hooks.getCollection ? hooks.getCollection (entry.collection.id) : nullptr;
+        const auto current = hooks.getCollection ? hooks.getCollection (entry.collection.id) : std::nullopt;
         const auto seq = hooks.libraryContentSeq ? hooks.libraryContentSeq() : 0;
-        if (current == nullptr || computeMembershipToken (seq, *current) != entry.token)
+        if (! current.has_value() || computeMembershipToken (seq, *current) != entry.token)
         {
             QuilloLog::write ("membership build: dropped stale queued build (ref " + juce::String (entry.ref) + ")");
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/collections/FlexibleCollection.h"
+#include "library/browse/CollectionMembershipTokens.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/BackgroundActivity.h"
 
@@ -10,18 +11,12 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillo::ui
 {
 // The seven smart collections made by default, ignoring case.
 bool isBuiltInSmartCollectionId (const juce::String& id);
-
-struct PendingMembershipBuild
-{
-    std::int64_t ref = 0;
-    FlexibleCollection collection;
-    juce::String token;
-};
 
 // Queue of stored-membership builds: one at a time on a one-thread pool with a
 // connection of its own, never while the library scans or the file list in view is
@@ -35,7 +30,7 @@ public:
         std::function<bool()> legacyImportRunning;
         BackgroundActivity activity;
         std::function<std::int64_t()> libraryContentSeq;
-        std::function<const FlexibleCollection* (const juce::String& id)> getCollection;
+        std::function<std::optional<FlexibleCollection> (const juce::String& id)> getCollection;
         // Reload the file list when the built collection is the one in view.
         std::function<void (const juce::String& collectionId, const juce::String& token)> built;
     };

@@ -42,8 +42,8 @@ namespace
 } // namespace
 
 //==============================================================================
-SmartCollectionEditorModal::SmartCollectionEditorModal (FlexibleCollectionManager& manager, LibraryPort& owner)
-    : collectionManager (manager), library (owner), state (manager.getAllCollections())
+SmartCollectionEditorModal::SmartCollectionEditorModal (LibraryPort& owner)
+    : library (owner), state (owner.smartCollections().getAllCollections())
 {
     library.definitionEditorOpened();
     if (QuilloSettings().getTooltipsEnabled())
@@ -335,7 +335,7 @@ bool SmartCollectionEditorModal::validateFields (juce::StringArray& messages) co
 //==============================================================================
 void SmartCollectionEditorModal::storeWorkingList()
 {
-    collectionManager.setCollections (state.getCollections());
+    library.setSmartCollections (state.getCollections());
     library.saveFlexibleCollections();
 }
 

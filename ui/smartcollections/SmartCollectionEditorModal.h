@@ -12,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-class FlexibleCollectionManager;
-
 namespace quillo::ui
 {
 class LibraryPort;
@@ -35,7 +33,7 @@ class SmartCollectionEditorModal : public juce::Component,
 public:
     using ColorSwatch = CollectionColorSwatch;
 
-    SmartCollectionEditorModal (FlexibleCollectionManager& manager, LibraryPort& library);
+    explicit SmartCollectionEditorModal (LibraryPort& library);
     ~SmartCollectionEditorModal() override;
 
     //==== juce::Component, the list model, the timer and the term field ========
@@ -107,7 +105,6 @@ private:
     void paintSectionCard (juce::Graphics&, juce::Rectangle<int> card, int number, const juce::String& title) const;
     void onTestFinished (int matches, int total, const FlexibleCollection& tested, const juce::String& label);
 
-    FlexibleCollectionManager& collectionManager;
     LibraryPort& library;
     SmartCollectionEditorModel state;
     quillo::ui::WindowWorkers::Lane testPool { 1 };

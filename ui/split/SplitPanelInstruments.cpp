@@ -1,6 +1,7 @@
 #include "ui/split/SplitPanel.h"
 
 #include "core/midi/GmNames.h"
+#include "master/playback/GridCellLoads.h"
 
 #include <algorithm>
 

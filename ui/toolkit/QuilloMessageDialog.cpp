@@ -180,13 +180,13 @@ void QuilloMessageDialog::parentHierarchyChanged()
     // When the window that held the dialog is deleted, JUCE's modal manager ends
     // the modal state but leaves the deletion to that window, which never deletes
     // a child it does not own: the orphan deletes itself once the manager is done.
-    juce::Component::SafePointer<QuilloMessageDialog> orphan (this);
-    juce::MessageManager::callAsync ([orphan] {
-        if (auto* dialog = orphan.getComponent();
-            dialog != nullptr && dialog->getParentComponent() == nullptr && ! dialog->isOnDesktop()
-            && ! dialog->isCurrentlyModal (false))
-            delete dialog;
-    });
+    triggerAsyncUpdate();
+}
+
+void QuilloMessageDialog::handleAsyncUpdate()
+{
+    if (getParentComponent() == nullptr && ! isOnDesktop() && ! isCurrentlyModal (false))
+        delete this;
 }
 
 void QuilloMessageDialog::paint (juce::Graphics& g)

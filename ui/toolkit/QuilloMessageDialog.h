@@ -12,9 +12,11 @@ namespace quillo::ui
 // The one modal message box: a dimmed backdrop over the whole plug-in window and
 // a card with a title, a message, up to three buttons, optionally a checkbox and
 // a one-line field. Never blocks: it runs through JUCE's modal manager, reports
-// through the callback and deletes itself. Texts come translated by the caller.
-// Message thread only.
-class QuilloMessageDialog : public juce::Component
+// through the callback and deletes itself (an orphan, its window deleted under it,
+// through its own async update, which never arrives once it went otherwise). Texts
+// come translated by the caller. Message thread only.
+class QuilloMessageDialog : public juce::Component,
+                            private juce::AsyncUpdater
 {
 public:
     static void show (juce::Component* parent, const juce::String& title, const juce::String& message,
@@ -60,6 +62,7 @@ private:
 
     void launchModal (juce::Component* parent, std::function<void (int)> onResult);
     void finish (int result);
+    void handleAsyncUpdate() override;
     juce::Rectangle<int> cardBounds() const;
 
     std::unique_ptr<juce::Label> titleLabel;

@@ -4,6 +4,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
+#include "master/playback/GridCellLoads.h"
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/toolkit/QuilloFonts.h"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+using galaxytest::paintInto;
 using galaxytest::point;
 using quillo::test::mouseEventAt;
 using quillo::test::mouseEventFrom;

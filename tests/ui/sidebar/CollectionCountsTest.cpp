@@ -19,7 +19,6 @@
 
 using quillo::test::FileRow;
 using quillo::ui::CollectionCounts;
-using quillo::ui::CountRefreshNeeds;
 
 namespace
 {
@@ -66,7 +65,7 @@ struct CountsRig
         hooks.tip.subfolderCountsOn = [this] { return subfolderCountsOn; };
         hooks.tip.askLargeLibraryTip = [this] (std::function<void (bool)> answer) { ++tipsAsked; tipAnswer = std::move (answer); };
         hooks.tip.disableFolderCountsAndBuilds = [this] { subfolderCountsOn = false; };
-        hooks.scheduleMembershipBuild = [this] (const quillo::ui::PendingMembershipBuild& b) { builds.push_back (b); };
+        hooks.scheduleMembershipBuild = [this] (const PendingMembershipBuild& b) { builds.push_back (b); };
         counts = std::make_unique<CollectionCounts> (rig.context, state, std::move (hooks));
     }
 
@@ -80,7 +79,8 @@ struct CountsRig
         rig.processor->getLibraryOperations().rereadContentSeq();
     }
     quillo::ui::LibraryPort& library() { return rig.session->library(); }
-    FlexibleCollectionManager& collections() { return library().getSmartCollections(); }
+    // The processor's own collections, changed in place as the smart-collection editor's save leaves them.
+    FlexibleCollectionManager& collections() { return rig.processor->getFlexibleCollectionManager(); }
     void setGenres (std::initializer_list<const char*> names)
     {
         auto& genres = rig.processor->getGenreManager();
@@ -123,7 +123,7 @@ struct CountsRig
     std::int64_t now = now0, lastScanMs = 0, lastListMs = 0;
     int tipsAsked = 0;
     std::function<void (bool)> tipAnswer;
-    std::vector<quillo::ui::PendingMembershipBuild> builds;
+    std::vector<PendingMembershipBuild> builds;
     std::unique_ptr<CollectionCounts> counts;
 };
 } // namespace
@@ -131,18 +131,18 @@ struct CountsRig
 TEST (CollectionCounts, DefinitionSignatureFollowsMembershipOnly)
 {
     FlexibleCollection bass ("bass", "Bass", {}, { "bass", "sub" });
-    EXPECT_EQ (quillo::ui::flexibleDefinitionSignature ({ bass }), "1{4:bass|1|1|0|0|0|2[4:bass|3:sub|]|0[]|0[]|;}");
+    EXPECT_EQ (flexibleDefinitionSignature ({ bass }), "1{4:bass|1|1|0|0|0|2[4:bass|3:sub|]|0[]|0[]|;}");
     auto renamed = bass;
     renamed.name = "Low end";
     renamed.icon = "B";
-    EXPECT_EQ (quillo::ui::flexibleDefinitionSignature ({ renamed }), quillo::ui::flexibleDefinitionSignature ({ bass }));
+    EXPECT_EQ (flexibleDefinitionSignature ({ renamed }), flexibleDefinitionSignature ({ bass }));
     auto drums = bass;
     drums.drumFolderPaths = { "/lib/Drums" };
     auto typed = bass;
     typed.aiClassificationTypes = { "Bass" };
     for (const auto& changed : { drums, typed })
-        EXPECT_NE (quillo::ui::flexibleDefinitionSignature ({ changed }), quillo::ui::flexibleDefinitionSignature ({ bass }));
-    EXPECT_EQ (quillo::ui::flexibleDefinitionSignature ({}), "0{}");
+        EXPECT_NE (flexibleDefinitionSignature ({ changed }), flexibleDefinitionSignature ({ bass }));
+    EXPECT_EQ (flexibleDefinitionSignature ({}), "0{}");
 }
 
 TEST (CollectionCounts, APassCountsEveryDomain)
@@ -198,7 +198,7 @@ TEST (CollectionCounts, FailedCountsAreNeverShown)
     CountsRig rig ("counts-failed");
     // A failed key count (a broken drum exclusion): the static rows count, the key and
     // genre rows stay blank and due.
-    quillo::ui::CollectionCountPass::StaticKeyGenreResult result;
+    CollectionCountPass::StaticKeyGenreResult result;
     result.generation = rig.counts->getGeneration();
     result.counts.total = 3;
     result.needStatic = result.needKeyGenre = result.staticCountsOk = true;
@@ -361,7 +361,7 @@ TEST (CollectionCounts, LargeLibraryTipAndSwitchingCountsOff)
     struct Case { int files; int tips; };
     for (const auto& c : { Case { 500000, 0 }, Case { 500001, 1 }, Case { 600000, 1 } })
     {
-        quillo::ui::CollectionCountPass::StaticKeyGenreResult result;
+        CollectionCountPass::StaticKeyGenreResult result;
         result.generation = rig.counts->getGeneration();
         result.counts.total = c.files;
         result.staticCountsOk = result.needStatic = true;

@@ -39,7 +39,7 @@ struct TreeFixture
         EXPECT_TRUE (db.open (rig.processor->getDatabaseFile()));
         EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return library().isLibraryOpen(); }, std::chrono::seconds (20)));
         folderId = quillo::test::addFolder (db, root.getFullPathName(), "Root");
-        EXPECT_EQ (library().removal().excludeSubfolders ({ excluded }), 1);
+        EXPECT_EQ (library().excludeSubfolders ({ excluded }), 1);
         context.library = &library();
         context.folders.isNetworkPath = [] (const juce::String&) { return false; };
         context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { queued.addArray (paths); };

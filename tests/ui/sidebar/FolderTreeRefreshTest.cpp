@@ -32,7 +32,7 @@ struct RefreshFixture
         EXPECT_TRUE (db.open (rig.processor->getDatabaseFile()));
         one = quillo::test::addFolder (db, path ("one"), "One");
         two = quillo::test::addFolder (db, path ("two"), "Two");
-        rig.session->library().getSmartCollections().addCollection (FlexibleCollection ("c1", "Pads", "P"));
+        rig.processor->getFlexibleCollectionManager().addCollection (FlexibleCollection ("c1", "Pads", "P"));
         fileRefreshCount = rig.commands.handle<quillo::ui::command::RefreshFiles> ([this] (const auto&) { ++fileRefreshes; });
         makeRefresh();
     }

@@ -30,12 +30,12 @@ struct BuildsFixture
         hooks.activity.lastScanActivityMs = [this] { return lastScanMs; };
         hooks.activity.lastForegroundListActivityMs = [this] { return lastListMs; };
         hooks.libraryContentSeq = [this] { return seq; };
-        hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection*
+        hooks.getCollection = [this] (const juce::String& id) -> std::optional<FlexibleCollection>
         {
             for (const auto& c : collections)
                 if (c.id == id)
-                    return &c;
-            return nullptr;
+                    return c;
+            return std::nullopt;
         };
         hooks.built = [this] (const juce::String& id, const juce::String&) { builtIds.add (id); };
         hooks.activity.nowMs = [this] { return now; };

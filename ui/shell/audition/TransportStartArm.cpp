@@ -17,7 +17,7 @@ namespace quillo::ui
 {
 TransportStartStaging::TransportStartStaging (WindowContext& context, const FileSelection& selectionToRead,
                                               std::function<TransformChain()> transform)
-    : audition (context.audition), output (context.output), closedFlag (context.lifetime), selection (selectionToRead),
+    : audition (context.audition), output (context.output), lifetime (context.lifetime), selection (selectionToRead),
       activeTransform (std::move (transform))
 {
 }
@@ -97,7 +97,7 @@ void TransportStartStaging::clearAuditionTransportStartArm()
 
 bool TransportStartStaging::onCommitArmedAudition()
 {
-    if (audition.isShuttingDown() || closedFlag->load() || arm.armDbId <= 0 || arm.armConsumed)
+    if (audition.isShuttingDown() || lifetime->load() || arm.armDbId <= 0 || arm.armConsumed)
         return false;
     bool committed = false;
     if (audition.getArmedAuditionId() > 0)

@@ -82,7 +82,7 @@ private:
 
     AuditionPort& audition;
     OutputPort& output;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
+    std::shared_ptr<std::atomic<bool>> lifetime;
     const FileSelection& selection;
     std::function<TransformChain()> activeTransform;
     TransportStartArm arm;

@@ -81,7 +81,6 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
       tools (context.tools),
       output (context.output),
       grid (context.grid),
-      closedFlag (context.lifetime),
       window (std::move (windowToUse)),
       queryService (std::make_unique<BrowseQueryService>()),
       smartCollections (std::make_unique<FlexibleCollectionManager>()),
@@ -118,7 +117,7 @@ void BrowseController::handleWhileOpen (Handler handler)
     commandHandlers.push_back (context.commands.handle<Command> ([this, handler = std::move (handler)] (const Command& c) -> Result
     {
         // A closing window's teardown asks nothing of the list any more.
-        if (closedFlag->load())
+        if (context.isClosing())
         {
             if constexpr (std::is_void_v<Result>)
                 return;
@@ -302,7 +301,7 @@ void BrowseController::showPatternsWhenReady (NotePatternCache& cache)
 {
     cache.onPatternReady = [this]
     {
-        if (closedFlag->load())
+        if (context.isClosing())
             return;
         fileTable->repaint();
         context.commands.perform (command::UpdateInspector {});
@@ -474,7 +473,7 @@ void BrowseController::buildSearchRow (juce::Component& content, bool liveTyping
     };
     row.sourceTitle = [this] { return context.commands.perform (command::SourceTitle { live.activeCollections, live.folderSelection }); };
     row.table = [this] { return static_cast<juce::Component*> (fileTable.get()); };
-    searchRow = std::make_unique<SearchRowController> (content, lookAndFeel, settings, library, closedFlag, std::move (row));
+    searchRow = std::make_unique<SearchRowController> (content, lookAndFeel, settings, library, context.lifetime, std::move (row));
     searchRow->setLiveTyping (liveTyping);
 }
 
@@ -782,7 +781,7 @@ void BrowseController::buildColumnFilters (juce::Component& content, QuilloSetti
     columnFilterChips = std::make_unique<ColumnFilterChipsBar>();
     content.addChildComponent (*columnFilterChips);
     columnFilterControl = std::make_unique<ColumnFilterControl> (browseSource, settings, filterLookAndFeel, funnels,
-                                                                 *columnFilterChips, std::move (hooks), closedFlag);
+                                                                 *columnFilterChips, std::move (hooks), context.lifetime);
     columnFilterControl->restore();
 }
 
@@ -1214,10 +1213,10 @@ void BrowseController::showShiftTypeMenu (std::vector<juce::int64> targets, juce
     auto menu = buildTypeMenu (base);
     menu.setLookAndFeel (&lookAndFeel);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (area),
-                        [self = juce::WeakReference<BrowseController> (this), closed = closedFlag,
+                        [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime,
                          targets = std::move (targets)] (int result)
                         {
-                            if (closed->load() || self == nullptr)
+                            if (lifetime->load() || self == nullptr)
                                 return;
                             self->applyTypeMenuResult (targets, result);
                         });
@@ -1234,9 +1233,9 @@ void BrowseController::applyTypeMenuResult (const std::vector<juce::int64>& targ
         edits.emplace_back (id, type);
     pendingEdits->setTypeWritePending (true);
     const bool started = library.updateFileTypes (
-        edits, [self = juce::WeakReference<BrowseController> (this), closed = closedFlag] (bool ok, juce::String message)
+        edits, [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime] (bool ok, juce::String message)
         {
-            if (closed->load() || self == nullptr || ok)
+            if (lifetime->load() || self == nullptr || ok)
                 return;
             self->pendingEdits->setTypeWritePending (false);
             self->context.commands.perform (command::ShowMessage { juce::translate ("Set Type Failed"), message });
@@ -1250,9 +1249,9 @@ bool BrowseController::isTypeWritePending() const noexcept { return pendingEdits
 //==== The file menu ===============================================================
 FileMenuActions BrowseController::fileMenuActions()
 {
-    const auto genreDone = [self = juce::WeakReference<BrowseController> (this), closed = closedFlag] (bool ok, juce::String message)
+    const auto genreDone = [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime] (bool ok, juce::String message)
     {
-        if (closed->load() || self == nullptr || ok || message.isEmpty())
+        if (lifetime->load() || self == nullptr || ok || message.isEmpty())
             return;
         self->context.commands.perform (command::ShowMessage { TRANS ("Genre Failed"), message });
     };
@@ -1314,10 +1313,10 @@ void BrowseController::showFileContextMenu (std::vector<FileContextItem> items, 
     auto menu = buildFileContextMenu (input);
     menu.setLookAndFeel (&lookAndFeel);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screenPos.x, screenPos.y, 1, 1 }),
-                        [self = juce::WeakReference<BrowseController> (this), closed = closedFlag, chosen = std::move (input.items),
+                        [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime, chosen = std::move (input.items),
                          genres = input.enabledGenres] (int id)
                         {
-                            if (closed->load() || self == nullptr)
+                            if (lifetime->load() || self == nullptr)
                                 return;
                             dispatchFileMenuResult (id, chosen, genres, self->fileMenuActions());
                         });

@@ -337,7 +337,6 @@ private:
     ToolSettingsPort& tools;
     OutputPort& output;
     GridPort& grid;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
     // Search and centre: the search row, the tab strip, the List / Galaxy switch and the centre tab.
     std::unique_ptr<SearchRowController> searchRow;

@@ -1,6 +1,5 @@
 #include "ui/shell/browse/BrowseEdits.h"
 
-#include "master/libraryops/LibraryJobContext.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
@@ -16,7 +15,7 @@
 namespace quillo::ui
 {
 BrowseEdits::BrowseEdits (BrowseController& browseToUse, WindowContext& contextToUse)
-    : library (contextToUse.library), audition (contextToUse.audition), closedFlag (contextToUse.lifetime), browse (browseToUse), context (contextToUse)
+    : library (contextToUse.library), audition (contextToUse.audition), browse (browseToUse), context (contextToUse)
 {
 }
 
@@ -77,7 +76,7 @@ void BrowseEdits::restoreStoredOffset (bool octave, juce::int64 fileId)
 void BrowseEdits::onDescriptionEdited (juce::int64 fileId, const juce::String& text)
 {
     const auto clipped = text.substring (0, FileTableModel::kCommentMaxChars);
-    if (closedFlag->load())
+    if (context.isClosing())
     {
         // A Comments cell the closing window deletes still stores what was typed.
         library.updateFileDescription (fileId, clipped);
@@ -180,7 +179,7 @@ void BrowseEdits::applyPendingOverlaysToRow (LibraryBrowse::BrowseRow& row) cons
 //==== The library's answers =======================================================
 void BrowseEdits::wireLibraryEditCallbacks()
 {
-    auto& callbacks = library.callbacks();
+    LibraryPort::FileEditHandlers callbacks;
     callbacks.onFileDescriptionSaved = [this] (std::int64_t fileId, juce::String text)
     {
         const auto it = pendingDescriptions.find (fileId);
@@ -200,7 +199,7 @@ void BrowseEdits::wireLibraryEditCallbacks()
         pendingDescriptions.erase (it);
         applyDescriptionLocally (fileId, library.getLibraryFileById (fileId).description);
     };
-    callbacks.onFileOctaveSaved = [this] (std::int64_t fileId)
+    callbacks.onFileOffsetSaved = [this] (std::int64_t fileId, bool)
     {
         auto* liveModel = browse.getLiveModel();
         if (liveModel == nullptr)
@@ -212,9 +211,7 @@ void BrowseEdits::wireLibraryEditCallbacks()
                 return;
             }
     };
-    callbacks.onFileSemitoneSaved = callbacks.onFileOctaveSaved;
-    callbacks.onFileOctaveWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (true, fileId); };
-    callbacks.onFileSemitoneWriteFailed = [this] (std::int64_t fileId) { restoreStoredOffset (false, fileId); };
+    callbacks.onFileOffsetWriteFailed = [this] (std::int64_t fileId, bool octave) { restoreStoredOffset (octave, fileId); };
     callbacks.onFileRatingSaved = [this] (std::int64_t fileId, int rating)
     {
         if (const auto it = pendingRatings.find (fileId); it != pendingRatings.end() && it->second == rating)
@@ -234,6 +231,7 @@ void BrowseEdits::wireLibraryEditCallbacks()
         applyRatingVisual (fileId, juce::jmax (0, library.getLibraryFileRating (fileId)));
     };
     callbacks.onFileTypesChanged = [this] (const std::vector<std::pair<std::int64_t, juce::String>>& stored) { onFileTypesChanged (stored); };
+    library.setFileEditHandlers (std::move (callbacks));
 }
 
 void BrowseEdits::onFileTypesChanged (const std::vector<std::pair<std::int64_t, juce::String>>& stored)

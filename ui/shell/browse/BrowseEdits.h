@@ -82,7 +82,6 @@ private:
 
     LibraryPort& library;
     AuditionPort& audition;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     BrowseController& browse;
     WindowContext& context;
     std::map<juce::int64, int> pendingRatings;

@@ -21,7 +21,7 @@
 namespace quillo::ui
 {
 BrowseTabEngines::BrowseTabEngines (BrowseController& browseToUse, WindowContext& contextToUse)
-    : library (contextToUse.library), closedFlag (contextToUse.lifetime), browse (browseToUse), context (contextToUse)
+    : library (contextToUse.library), browse (browseToUse), context (contextToUse)
 {
 }
 
@@ -175,7 +175,7 @@ void BrowseTabEngines::wireTableModel (FileTableModel& model, const std::weak_pt
 std::shared_ptr<TabState> BrowseTabEngines::liveTabFor (const std::weak_ptr<TabState>& weak, FileTableModel*& model, bool& active) const
 {
     auto tab = weak.lock();
-    if (closedFlag->load() || tab == nullptr || tab->cancel->load())
+    if (context.isClosing() || tab == nullptr || tab->cancel->load())
         return nullptr;
     const auto& tabs = browse.getTabs();
     const int activeTab = browse.getActiveTabIndex();

@@ -42,7 +42,6 @@ private:
     void onTabPage (const std::weak_ptr<TabState>& tab, int page, std::vector<LibraryBrowse::BrowseRow> rows);
 
     LibraryPort& library;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     BrowseController& browse;
     WindowContext& context;
 

@@ -32,15 +32,15 @@ juce::String shownNameOf (const FileContextItem& item)
 } // namespace
 
 FileMenuEdits::FileMenuEdits (BrowseController&, WindowContext& contextToUse)
-    : library (contextToUse.library), closedFlag (contextToUse.lifetime), context (contextToUse)
+    : library (contextToUse.library), context (contextToUse)
 {
 }
 
 std::function<void (bool, juce::String)> FileMenuEdits::failureShown (juce::String title)
 {
-    return [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag, title = std::move (title)] (bool ok, juce::String error)
+    return [self = juce::WeakReference<FileMenuEdits> (this), lifetime = context.lifetime, title = std::move (title)] (bool ok, juce::String error)
     {
-        if (closed->load() || self == nullptr)
+        if (lifetime->load() || self == nullptr)
             return;
         if (! ok && error.isNotEmpty())
             self->context.commands.perform (command::ShowMessage { title, error });
@@ -53,9 +53,9 @@ void FileMenuEdits::showFileDeleteConfirm (std::vector<FileContextItem> items)
         return;
     const auto message = fileDeleteQuestion (items);
     context.commands.perform (command::AskConfirmation { {}, "Delete File(s)?", message, "Delete",
-                             [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag, items = std::move (items)]
+                             [self = juce::WeakReference<FileMenuEdits> (this), lifetime = context.lifetime, items = std::move (items)]
                              {
-                                 if (closed->load() || self == nullptr)
+                                 if (lifetime->load() || self == nullptr)
                                      return;
                                  juce::StringArray paths;
                                  for (const auto& item : items)
@@ -88,10 +88,10 @@ void FileMenuEdits::showFileBpmInput (std::vector<FileContextItem> items)
         single ? TRANS ("Also change the tempo in the MIDI file") : TRANS ("Also change the tempo in the MIDI files"));
     overlay->checkbox.setOn (loadChangeTempoInMidiFile(), false);
     context.commands.perform (command::OpenTextInput { [&overlay] { return std::move (overlay); }, // taken while this runs
-                              [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag,
+                              [self = juce::WeakReference<FileMenuEdits> (this), lifetime = context.lifetime,
                                items = std::move (items)] (FileTextInputOverlay& card, const juce::String& text)
     {
-        if (closed->load() || self == nullptr)
+        if (lifetime->load() || self == nullptr)
             return;
         const auto ids = idsOf (items);
         const int bpm = text.trim().getIntValue();
@@ -103,10 +103,10 @@ void FileMenuEdits::showFileBpmInput (std::vector<FileContextItem> items)
             self->library.updateFileTempoBatch (ids, bpm, self->failureShown (TRANS ("Change BPM Failed")));
             return;
         }
-        self->library.updateFileTempoInFiles (ids, bpm, [self, closed] (int failed, int total, juce::String firstError, juce::String firstFailedPath,
-                                                                         juce::StringArray rewrittenFolders)
+        self->library.updateFileTempoInFiles (ids, bpm, [self, lifetime] (int failed, int total, juce::String firstError, juce::String firstFailedPath,
+                                                                           juce::StringArray rewrittenFolders)
         {
-            if (closed->load() || self == nullptr)
+            if (lifetime->load() || self == nullptr)
                 return;
             const auto watched = self->library.getWatchedFolders();
             for (const auto& path : rewrittenFolders)
@@ -150,10 +150,10 @@ void FileMenuEdits::showFileKeyInput (std::vector<FileContextItem> items)
         TRANS ("Change Key"), message, initial, TRANS ("OK"), [] (const juce::String& text) { return keyInputError (text); }, true,
         juce::String());
     context.commands.perform (command::OpenTextInput { [&overlay] { return std::move (overlay); }, // taken while this runs
-                              [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag,
+                              [self = juce::WeakReference<FileMenuEdits> (this), lifetime = context.lifetime,
                                items = std::move (items)] (FileTextInputOverlay& card, const juce::String& text)
     {
-        if (closed->load() || self == nullptr)
+        if (lifetime->load() || self == nullptr)
             return;
         const auto key = normalizeManualKeyInput (text);
         card.exitModalState (1);
@@ -171,10 +171,10 @@ void FileMenuEdits::showFileRenameInput (FileContextItem item)
         juce::File::createFileWithoutCheckingPath (item.path).getFileNameWithoutExtension(), "Rename",
         [] (const juce::String&) { return juce::String(); }, false, juce::String());
     context.commands.perform (command::OpenTextInput { [&overlay] { return std::move (overlay); }, // taken while this runs
-                              [self = juce::WeakReference<FileMenuEdits> (this), closed = closedFlag,
+                              [self = juce::WeakReference<FileMenuEdits> (this), lifetime = context.lifetime,
                                item = std::move (item)] (FileTextInputOverlay& card, const juce::String& text)
     {
-        if (closed->load() || self == nullptr)
+        if (lifetime->load() || self == nullptr)
             return;
         card.exitModalState (1);
         self->library.renameFile (item.dbId, item.path, text, self->failureShown (TRANS ("Rename Failed")));

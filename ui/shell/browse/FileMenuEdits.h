@@ -37,7 +37,6 @@ private:
     std::function<void (bool, juce::String)> failureShown (juce::String title);
 
     LibraryPort& library;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     WindowContext& context;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FileMenuEdits)

@@ -11,12 +11,12 @@
 namespace quillo::ui
 {
 SearchRowController::SearchRowController (juce::Component& contentToUse, juce::LookAndFeel& menuLookAndFeelToUse, const QuilloSettings& settingsToUse,
-                                          LibraryPort& libraryToUse, std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
+                                          LibraryPort& libraryToUse, std::shared_ptr<std::atomic<bool>> lifetimeToUse, Window windowToUse)
     : content (contentToUse),
       menuLookAndFeel (menuLookAndFeelToUse),
       settings (settingsToUse),
       library (libraryToUse),
-      closedFlag (std::move (closed)),
+      lifetime (std::move (lifetimeToUse)),
       window (std::move (windowToUse))
 {
     searchField.setTextToShowWhenEmpty (TRANS ("Search..."), juce::Colour (0xff8a8a8a));
@@ -110,7 +110,7 @@ void SearchRowController::timerCallback()
         return;
     }
     stopTimer();
-    if (closedFlag->load())
+    if (lifetime->load())
         return;
     // A search run or cleared meanwhile took the pending one.
     auto& source = window.source();
@@ -131,9 +131,9 @@ void SearchRowController::showRecentSearchesMenu()
     if (terms.isEmpty())
         menu.addItem (1, TRANS ("No recent searches"), false);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&searchHistoryButton),
-                        [safe = juce::WeakReference<SearchRowController> (this), closed = closedFlag, terms] (int result)
+                        [safe = juce::WeakReference<SearchRowController> (this), lifetime = this->lifetime, terms] (int result)
                         {
-                            if (result <= 0 || closed->load() || safe == nullptr || ! juce::isPositiveAndBelow (result - 1, terms.size()))
+                            if (result <= 0 || lifetime->load() || safe == nullptr || ! juce::isPositiveAndBelow (result - 1, terms.size()))
                                 return;
                             auto& row = *safe;
                             row.searchField.setText (terms[result - 1], juce::dontSendNotification);

@@ -45,7 +45,7 @@ public:
 
     // The row's parts go into content; the recent-searches menu takes menuLookAndFeel.
     SearchRowController (juce::Component& content, juce::LookAndFeel& menuLookAndFeel, const QuilloSettings& settings, LibraryPort& library,
-                         std::shared_ptr<std::atomic<bool>> closedFlag, Window window);
+                         std::shared_ptr<std::atomic<bool>> lifetime, Window window);
     ~SearchRowController();
 
     void updateSearchControls();
@@ -77,7 +77,7 @@ private:
     juce::LookAndFeel& menuLookAndFeel;
     const QuilloSettings& settings;
     LibraryPort& library;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
+    std::shared_ptr<std::atomic<bool>> lifetime;
     Window window;
 
     SearchClearLnF searchClearLnF; // before the button that uses it

@@ -31,7 +31,7 @@ void BrowseController::applyStoredTransposeDelta (juce::int64 fileId, int octave
         transposeCoalescer = std::make_unique<TransposeCoalescer> (
             [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->editHooks().onOctaveChanged) m->editHooks().onOctaveChanged (id, value); },
             [this] (std::int64_t id, int value) { if (auto* m = getLiveModel(); m != nullptr && m->editHooks().onSemitoneChanged) m->editHooks().onSemitoneChanged (id, value); },
-            closedFlag);
+            context.lifetime);
 
     bool changed = false;
     const auto stepKind = [&] (bool octave, int delta)
@@ -106,9 +106,9 @@ void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, 
     const auto question = describeBulkTranspose ((int) ids.size(), action, folderName, atLimit);
     QuilloMessageDialog::showOkCancel (
         &editor, question.title, question.message, question.okText, TRANS ("Cancel"),
-        [self = juce::WeakReference<BrowseController> (this), closed = closedFlag, ids, action] (bool ok) mutable
+        [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime, ids, action] (bool ok) mutable
         {
-            if (ok && self != nullptr && ! closed->load())
+            if (ok && self != nullptr && ! lifetime->load())
                 self->runBulkTranspose (std::move (ids), action);
         });
 }
@@ -118,9 +118,9 @@ void BrowseController::runBulkTranspose (std::vector<std::int64_t> fileIds, Tran
     if (transposeCoalescer != nullptr)
         transposeCoalescer->discardIfPending (fileIds);
 
-    auto done = [self = juce::WeakReference<BrowseController> (this), closed = closedFlag, ids = fileIds] (int changed)
+    auto done = [self = juce::WeakReference<BrowseController> (this), lifetime = context.lifetime, ids = fileIds] (int changed)
     {
-        if (self != nullptr && ! closed->load())
+        if (self != nullptr && ! lifetime->load())
             self->bulkTransposeDone (ids, changed);
     };
     const int octave = transposeOctaveDelta (action);

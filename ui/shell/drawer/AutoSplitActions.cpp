@@ -2,6 +2,7 @@
 #include "ui/shell/drawer/AutoSplitActions.h"
 
 #include "app/log/QuilloLog.h"
+#include "master/playback/GridCellLoads.h"
 #include "ui/fileops/AutoSplitSend.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/overlays/OverlayHost.h"
@@ -9,6 +10,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/split/AutoSplitOverlay.h"
 
 namespace quillo::ui
@@ -70,7 +72,7 @@ void AutoSplitActions::showOverlay (const LibraryBrowse::FileRecord& record, qui
         return;
     // Deleted later: its modal state may end from the overlay's own button.
     const auto deleteLater = [] (std::unique_ptr<juce::Component> gone)
-    { juce::MessageManager::callAsync ([card = gone.release()] { delete card; }); };
+    { WindowWorkers::postIfAlive ({}, [card = gone.release()] { delete card; }); };
     auto* overlay = &context.overlays.showOverlay (OverlayTag::autoSplit,
                                            std::make_unique<AutoSplitOverlay> (context.audition, context.grid, record, proposal, fromSplitTool),
                                            { .takesFocus = false }, deleteLater);

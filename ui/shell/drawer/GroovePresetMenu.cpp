@@ -27,7 +27,7 @@ GroovePresetMenu::GroovePresetMenu (Owner o) : owner (std::move (o)) {}
 
 bool GroovePresetMenu::windowGone (const juce::Component::SafePointer<juce::Component>& safe) const
 {
-    return safe == nullptr || (owner.closedFlag != nullptr && owner.closedFlag->load()) || owner.panel == nullptr
+    return safe == nullptr || (owner.lifetime != nullptr && owner.lifetime->load()) || owner.panel == nullptr
            || owner.panel() == nullptr;
 }
 
@@ -70,7 +70,7 @@ void GroovePresetMenu::show()
 void GroovePresetMenu::menuChosen (int result)
 {
     auto* panel = owner.panel ? owner.panel() : nullptr;
-    if (panel == nullptr || (owner.closedFlag != nullptr && owner.closedFlag->load()))
+    if (panel == nullptr || (owner.lifetime != nullptr && owner.lifetime->load()))
         return;
     switch (result)
     {

@@ -14,7 +14,7 @@ class ToolSettingsPort;
 
 // The groove tool's preset menu and what its four items do: overwrite the current
 // preset, save it under a typed name, start a new preset, open the grooves folder.
-// Message thread only; every asynchronous answer checks the window's closed flag, a
+// Message thread only; every asynchronous answer checks the window's lifetime token, a
 // safe pointer to the window and that the groove panel still exists.
 class GroovePresetMenu
 {
@@ -24,7 +24,7 @@ public:
         ToolSettingsPort& tools;
         juce::Component& window;                 // parent of the dialogs
         std::function<QuilloGroovePanel*()> panel; // null when the window has none
-        std::shared_ptr<std::atomic<bool>> closedFlag;
+        std::shared_ptr<std::atomic<bool>> lifetime;
     };
 
     enum Item { SavePreset = 1, SavePresetAs = 2, NewPreset = 3, OpenGroovesFolder = 4 };

@@ -5,6 +5,7 @@
 #include "app/text/TypedName.h"
 #include "app/platform/DirectoryReader.h"
 #include "core/stack/MidiStackSetFiles.h"
+#include "master/playback/RowPublisher.h"
 #include "ui/fileops/Reveal.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/session/GridPort.h"
@@ -57,7 +58,7 @@ MidiStackEditorActions::SetListing MidiStackEditorActions::listSets (const juce:
 
 bool MidiStackEditorActions::windowGone (const juce::Component::SafePointer<juce::Component>& safe, bool checkFlag) const
 {
-    return safe == nullptr || (checkFlag && owner.closedFlag != nullptr && owner.closedFlag->load());
+    return safe == nullptr || (checkFlag && owner.lifetime != nullptr && owner.lifetime->load());
 }
 
 void MidiStackEditorActions::refreshMidiStackAfterSetChange()
@@ -232,7 +233,7 @@ void MidiStackEditorActions::sendRandomSetToStack()
 
 void MidiStackEditorActions::applyRandomSet (bool fillEmptyOnly)
 {
-    if (owner.closedFlag != nullptr && owner.closedFlag->load())
+    if (owner.lifetime != nullptr && owner.lifetime->load())
         return;
     auto& port = owner.grid;
     bool playing = false;

@@ -20,7 +20,7 @@ class LibraryPort;
 
 // The browse window's side of the MidiStack grid: the stack-set menu, the random
 // set sent to the grid, and the library record a grid cell stands for.
-// Message thread only; every asynchronous answer checks the window's closed flag
+// Message thread only; every asynchronous answer checks the window's lifetime token
 // and a safe pointer to the window before it acts.
 class MidiStackEditorActions
 {
@@ -31,7 +31,7 @@ public:
         LibraryPort& library;
         juce::Component& window;                 // parent of the dialogs and the menu's fallback target
         std::function<MidiStackGridComponent*()> gridView; // null when the window has none
-        std::shared_ptr<std::atomic<bool>> closedFlag;
+        std::shared_ptr<std::atomic<bool>> lifetime;
     };
 
     // Set files by key (the name without extension, trimmed, lower case): the

@@ -7,6 +7,7 @@
 #include "ui/sidebar/FolderFileImport.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/session/WindowModel.h"
+#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui
 {
@@ -23,7 +24,7 @@ struct Parts
 } // namespace
 
 FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expandSidebar)
-    : context (contextToUse), library (contextToUse.library), closedFlag (contextToUse.lifetime), copies (contextToUse)
+    : context (contextToUse), library (contextToUse.library), copies (contextToUse)
 {
     auto& tools = context.tools;
     // The changed copy of a library file with its name (no extension), or an empty File:
@@ -79,7 +80,7 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
 
     window.exportWindow.copyExportRunning = [this] { return folderCopy->bulkExportJob != nullptr; };
     window.exportWindow.showReceipt = receipt;
-    folderExport = std::make_unique<FolderExport> (library, tools, context.overlays, closedFlag, std::move (window.exportWindow));
+    folderExport = std::make_unique<FolderExport> (library, tools, context.overlays, context.lifetime, std::move (window.exportWindow));
     folderExport->chooseExportTarget = [this] (std::function<void (juce::File)> done) { chooseExportTarget (std::move (done)); };
     handleCommands();
 }
@@ -117,15 +118,15 @@ void FilesInOut::chooseExportTarget (std::function<void (juce::File)> done)
         return;
     activeFileChooser = std::make_unique<juce::FileChooser> (TRANS ("Choose a target folder..."));
     activeFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
-                                    [safe = juce::WeakReference<FilesInOut> (this), closed = closedFlag,
+                                    [safe = juce::WeakReference<FilesInOut> (this), lifetime = context.lifetime,
                                      done = std::move (done)] (const juce::FileChooser& chooser)
                                     {
-                                        if (closed->load() || safe == nullptr)
+                                        if (lifetime->load() || safe == nullptr)
                                             return;
                                         const auto result = chooser.getResult();
-                                        juce::MessageManager::callAsync ([safe, closed]
+                                        WindowWorkers::postIfAlive ({ lifetime }, [safe]
                                         {
-                                            if (! closed->load() && safe != nullptr)
+                                            if (safe != nullptr)
                                                 safe->activeFileChooser.reset();
                                         });
                                         done (result);

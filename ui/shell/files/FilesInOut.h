@@ -57,7 +57,6 @@ private:
 
     WindowContext& context;
     LibraryPort& library;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     ChangedCopies copies;
     WindowFolderDrop::Window dropWindow;
     juce::Component* content = nullptr;

@@ -13,8 +13,8 @@
 namespace quillo::ui
 {
 FolderExport::FolderExport (LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OverlayHost& overlaysToUse,
-                            std::shared_ptr<std::atomic<bool>> closed, Window windowToUse)
-    : library (libraryToUse), tools (toolsToUse), overlays (overlaysToUse), closedFlag (std::move (closed)), window (std::move (windowToUse))
+                            std::shared_ptr<std::atomic<bool>> lifetimeToUse, Window windowToUse)
+    : library (libraryToUse), tools (toolsToUse), overlays (overlaysToUse), lifetime (std::move (lifetimeToUse)), window (std::move (windowToUse))
 {
 }
 
@@ -59,16 +59,16 @@ void FolderExport::exportFolderWithChanges (const juce::File& folder)
                                            std::make_unique<FolderExportOverlay> ((int) items->size(), changes.joinIntoString (", ")));
     const juce::WeakReference<FolderExport> safe (this);
     const juce::Component::SafePointer<FolderExportOverlay> card (overlay);
-    const auto closed = closedFlag;
+    const auto lifetime = this->lifetime;
     const auto refused = TRANS ("Choose a folder outside of the exported folder.");
 
-    overlay->onChooseTarget = [safe, closed, card, folder, refused]
+    overlay->onChooseTarget = [safe, lifetime, card, folder, refused]
     {
-        if (closed->load() || safe == nullptr || ! safe->chooseExportTarget)
+        if (lifetime->load() || safe == nullptr || ! safe->chooseExportTarget)
             return;
-        safe->chooseExportTarget ([safe, closed, card, folder, refused] (juce::File result)
+        safe->chooseExportTarget ([safe, lifetime, card, folder, refused] (juce::File result)
         {
-            if (closed->load() || safe == nullptr || card == nullptr || result == juce::File())
+            if (lifetime->load() || safe == nullptr || card == nullptr || result == juce::File())
                 return;
             if (BulkExportPaths::isSameOrInside (folder, result))
                 card->setTargetError (refused);
@@ -76,9 +76,9 @@ void FolderExport::exportFolderWithChanges (const juce::File& folder)
                 card->setTarget (result);
         });
     };
-    overlay->onStart = [safe, closed, card, folder, items, refused] (const juce::File& target)
+    overlay->onStart = [safe, lifetime, card, folder, items, refused] (const juce::File& target)
     {
-        if (closed->load() || safe == nullptr || card == nullptr || safe->folderExportJob != nullptr)
+        if (lifetime->load() || safe == nullptr || card == nullptr || safe->folderExportJob != nullptr)
             return;
         if (BulkExportPaths::isSameOrInside (folder, target))
         {
@@ -96,9 +96,9 @@ void FolderExport::exportFolderWithChanges (const juce::File& folder)
         card->showRunning ((int) job->items.size());
         safe->runBulkExportStep (job);
     };
-    overlay->onCancel = [safe, closed]
+    overlay->onCancel = [safe, lifetime]
     {
-        if (! closed->load() && safe != nullptr)
+        if (! lifetime->load() && safe != nullptr)
             safe->cancel();
     };
     overlay->onShow = [] (const juce::File& target) { target.revealToUser(); };
@@ -106,7 +106,7 @@ void FolderExport::exportFolderWithChanges (const juce::File& folder)
 
 void FolderExport::runBulkExportStep (std::shared_ptr<BulkExportJob> job)
 {
-    if (closedFlag->load() || job == nullptr)
+    if (lifetime->load() || job == nullptr)
         return;
     const bool done = job->runStep (30.0);
     auto* open = card();
@@ -118,9 +118,9 @@ void FolderExport::runBulkExportStep (std::shared_ptr<BulkExportJob> job)
             open->progressTotal = (int) job->items.size();
             open->repaint();
         }
-        juce::Timer::callAfterDelay (1, [safe = juce::WeakReference<FolderExport> (this), closed = closedFlag, job]
+        juce::Timer::callAfterDelay (1, [safe = juce::WeakReference<FolderExport> (this), lifetime = this->lifetime, job]
         {
-            if (! closed->load() && safe != nullptr)
+            if (! lifetime->load() && safe != nullptr)
                 safe->runBulkExportStep (job);
         });
         return;

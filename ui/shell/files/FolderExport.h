@@ -20,7 +20,7 @@ struct BulkExportJob;
 // the export job, run in 30 ms steps.
 //
 // Threads: message thread. Every later step and card callback checks a weak reference
-// to this object and the window's closed flag first.
+// to this object and the window's lifetime token first.
 class FolderExport
 {
 public:
@@ -35,7 +35,7 @@ public:
         std::function<bool()> copyExportRunning;
     };
 
-    FolderExport (LibraryPort& library, ToolSettingsPort& tools, OverlayHost& overlays, std::shared_ptr<std::atomic<bool>> closedFlag,
+    FolderExport (LibraryPort& library, ToolSettingsPort& tools, OverlayHost& overlays, std::shared_ptr<std::atomic<bool>> lifetime,
                   Window window);
     ~FolderExport();
 
@@ -58,7 +58,7 @@ private:
     LibraryPort& library;
     ToolSettingsPort& tools;
     OverlayHost& overlays;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
+    std::shared_ptr<std::atomic<bool>> lifetime;
     Window window;
     std::shared_ptr<BulkExportJob> folderExportJob;
 

@@ -9,7 +9,7 @@
 
 GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, std::function<juce::File()> databaseFileOf,
                             std::shared_ptr<std::atomic<bool>> closing)
-    : post ([] (std::function<void()> completion) { quillo::ui::WindowWorkers::postIfAlive ({}, std::move (completion)); }),
+    : post ([closing] (std::function<void()> completion) { quillo::ui::WindowWorkers::postIfAlive ({ closing }, std::move (completion)); }),
       renderer (&rendererToUse),
       loadPool (pool),
       databaseFile (std::move (databaseFileOf)),

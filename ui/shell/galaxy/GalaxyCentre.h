@@ -36,7 +36,7 @@ public:
     void showGalaxyStackChooser (const std::vector<juce::int64>& fileIds, juce::Point<int> anchor);
     void hideStackChooser();
 
-    // Hands a completion to the message thread (WindowWorkers::postIfAlive unless replaced).
+    // Hands a completion to the message thread (dropped once the window is closing, unless replaced).
     std::function<void (std::function<void()>)> post;
     // The saved view mode ("grid" or "galaxy"), whether the galaxy tab is shown, and the
     // genre colours pushed after every load; set by the editor.

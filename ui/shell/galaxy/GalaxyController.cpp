@@ -15,6 +15,7 @@
 #include "ui/shell/galaxy/GalaxyCentre.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui
 {
@@ -23,7 +24,6 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component
     : context (contextToUse),
       library (contextToUse.library),
       settings (contextToUse.settings),
-      closedFlag (contextToUse.lifetime),
       window (std::move (windowToUse)),
       galaxyViewMode (std::move (savedViewMode))
 {
@@ -31,7 +31,7 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component
     galaxyView->setName ("Galaxy");
     galaxyView->setPatternCache (&contextToUse.patterns);
     content.addChildComponent (*galaxyView);
-    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return library.getDatabaseFile(); }, closedFlag);
+    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return library.getDatabaseFile(); }, context.lifetime);
     galaxyCentre->pushGenreColorsToGalaxy (library.getEnabledGenres());
     galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
     galaxyCentre->galaxyTabShown = [this] { return tabShown(); };
@@ -73,11 +73,11 @@ void GalaxyController::handleCommands()
     commandHandlers.push_back (c.handle<command::RepaintGalaxyPatterns> ([this] (const command::RepaintGalaxyPatterns&) { galaxyView->repaint(); }));
     commandHandlers.push_back (c.handle<command::FocusGalaxyLater> ([this] (const command::FocusGalaxyLater&)
     {
-        juce::MessageManager::callAsync ([closed = closedFlag, view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
-                                         {
-                                             if (! closed->load() && view != nullptr && view->isShowing())
-                                                 view->grabKeyboardFocus();
-                                         });
+        WindowWorkers::postIfAlive ({ context.lifetime }, [view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
+                                    {
+                                        if (view != nullptr && view->isShowing())
+                                            view->grabKeyboardFocus();
+                                    });
     }));
 }
 
@@ -118,7 +118,7 @@ void GalaxyController::buildGalaxyScope()
         return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters };
     };
     sources.runPass = [this] (quillo::ui::WindowWorkers::Lane& lane, GalaxyScope::PassJob job) { library.readGalaxyScope (lane, std::move (job)); };
-    galaxyScope = std::make_unique<GalaxyScope> (*galaxyView, galaxyScopePool, galaxyScopeCancel, closedFlag,
+    galaxyScope = std::make_unique<GalaxyScope> (*galaxyView, galaxyScopePool, galaxyScopeCancel, context.lifetime,
                                                  galaxyCentre->libraryImportRunning, std::move (sources));
     galaxyCentre->syncScope = [this] { syncGalaxyScope(); };
     galaxyView->onScopeChipClicked = [this] { context.commands.perform (command::ShowAllFilesScope {}); };
@@ -298,7 +298,7 @@ void GalaxyController::showGalaxyFileContextMenu (juce::int64 fileId, juce::Poin
 
 void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
 {
-    if (closedFlag->load() || window.importShowing())
+    if (context.isClosing() || window.importShowing())
         return;
     if (galaxySimilarityIndex == nullptr)
     {
@@ -327,19 +327,19 @@ void GalaxyController::findSimilarInGalaxy (juce::int64 dbId)
 
     // The view is this controller's own: while it lives, so does the controller.
     galaxyLoadPool.addJob (
-        [this, shared = galaxySimilarityIndex, vector = source->vector, dbId, closed = closedFlag,
+        [this, shared = galaxySimilarityIndex, vector = source->vector, dbId, lifetime = context.lifetime,
          view = juce::Component::SafePointer<GalaxyRenderer> (galaxyView.get())]
         {
-            if (closed->load())
+            if (lifetime->load())
                 return;
             auto nearest = GalaxySimilaritySearch::findNearest (dbId, vector, *shared, 20);
             std::set<juce::int64> neighbours;
             for (const auto& n : nearest)
                 neighbours.insert (n.fileId);
-            juce::MessageManager::callAsync (
-                [this, neighbours = std::move (neighbours), dbId, closed, view]
+            WindowWorkers::postIfAlive (
+                { lifetime }, [this, neighbours = std::move (neighbours), dbId, view]
                 {
-                    if (closed->load() || view == nullptr || ! tabShown())
+                    if (view == nullptr || ! tabShown())
                         return;
                     if (const auto& sets = view->model().sets(); sets.similarActive && sets.similarSourceId == dbId)
                     {

@@ -106,7 +106,6 @@ private:
     WindowContext& context;
     LibraryPort& library;
     QuilloSettings& settings;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
     juce::String galaxyViewMode;
     // A galaxy reload waits for the scan to settle.

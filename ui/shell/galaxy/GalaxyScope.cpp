@@ -14,7 +14,7 @@ juce::String genText (int generation)
 
 GalaxyScope::GalaxyScope (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, std::shared_ptr<std::atomic<bool>>& cancelSlot,
                           std::shared_ptr<std::atomic<bool>> closing, std::shared_ptr<std::atomic<bool>> importRunning, Sources sourcesToUse)
-    : post ([] (std::function<void()> completion) { quillo::ui::WindowWorkers::postIfAlive ({}, std::move (completion)); }),
+    : post ([closing] (std::function<void()> completion) { quillo::ui::WindowWorkers::postIfAlive ({ closing }, std::move (completion)); }),
       renderer (&rendererToUse),
       scopePool (pool),
       galaxyScopeCancel (cancelSlot),

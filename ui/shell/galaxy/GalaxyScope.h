@@ -71,7 +71,7 @@ public:
     static juce::String displayNameForActiveSet (const std::vector<ActiveCollection>& collections,
                                                  const std::function<juce::String (const ActiveCollection&)>& nameOf);
 
-    // Hands a completion to the message thread (WindowWorkers::postIfAlive unless replaced).
+    // Hands a completion to the message thread (dropped once the window is closing, unless replaced).
     std::function<void (std::function<void()>)> post;
 
     std::atomic<int> galaxyScopeGeneration { 0 };

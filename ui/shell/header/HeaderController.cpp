@@ -26,6 +26,7 @@
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowModel.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -96,7 +97,6 @@ HeaderController::HeaderController (juce::Component& contentToFill, WindowContex
       output (contextToUse.output),
       settings (contextToUse.settings),
       lookAndFeel (contextToUse.lookAndFeel),
-      closedFlag (contextToUse.lifetime),
       window (std::move (windowToUse))
 {
     build();
@@ -231,7 +231,7 @@ void HeaderController::wireOutputPicker()
     auto& picker = outputBar->picker;
     picker.onTargetChosen = [this] (const OutputPreviewPicker::Target& target)
     {
-        if (closedFlag->load())
+        if (context.isClosing())
             return;
         juce::String mode;
         switch (target.kind)
@@ -258,7 +258,7 @@ void HeaderController::wireOutputPicker()
     };
     picker.onInstrumentChosen = [this] (int program, bool drums)
     {
-        if (closedFlag->load())
+        if (context.isClosing())
             return;
         output.chooseAuditionInstrument (program, drums);
         output.chooseOutputMode (Mode::systemSynth);
@@ -266,7 +266,7 @@ void HeaderController::wireOutputPicker()
     };
     picker.onRemove = [this]
     {
-        if (closedFlag->load())
+        if (context.isClosing())
             return;
         output.setAuditionReceiver ({});
         output.chooseOutputMode (Mode::direct);
@@ -454,23 +454,23 @@ void HeaderController::showHelp()
     context.commands.perform (command::LayoutContent {});
 
     const auto weak = juce::WeakReference<HeaderController> (this);
-    const auto closed = closedFlag;
-    help.onClose = [weak, closed]
+    const auto lifetime = context.lifetime;
+    help.onClose = [weak, lifetime]
     {
-        if (closed->load() || weak == nullptr)
+        if (lifetime->load() || weak == nullptr)
             return;
         if (auto* open = weak->overlays.getOverlayIfOpen (OverlayTag::help))
             open->exitModalState (0);
     };
-    help.onOpenDawSetup = [weak, closed]
+    help.onOpenDawSetup = [weak, lifetime]
     {
-        if (closed->load() || weak == nullptr)
+        if (lifetime->load() || weak == nullptr)
             return;
         if (auto* open = weak->overlays.getOverlayIfOpen (OverlayTag::help))
             open->exitModalState (0);
-        juce::MessageManager::callAsync ([weak, closed]
+        WindowWorkers::postIfAlive ({ lifetime }, [weak]
         {
-            if (! closed->load() && weak != nullptr)
+            if (weak != nullptr)
                 weak->showDawSetupCallout();
         });
     };
@@ -547,20 +547,20 @@ void HeaderController::showDawSetupCallout()
     auto panel = std::make_unique<DawSetupPanel> (buildDawSetupState (audition, gridPort, output), editor.getHeight());
     const int maxHeight = panel->getMaxHeight();
 
-    const auto guarded = [weak = juce::WeakReference<HeaderController> (this), closed = closedFlag] (auto action)
+    const auto guarded = [weak = juce::WeakReference<HeaderController> (this), lifetime = context.lifetime] (auto action)
     {
-        return [weak, closed, action] (auto... args)
+        return [weak, lifetime, action] (auto... args)
         {
-            if (closed->load() || weak == nullptr)
+            if (lifetime->load() || weak == nullptr)
                 return;
             action (*weak, args...);
         };
     };
-    const auto later = [weak = juce::WeakReference<HeaderController> (this), closed = closedFlag] (std::function<void (HeaderController&)> action)
+    const auto later = [weak = juce::WeakReference<HeaderController> (this), lifetime = context.lifetime] (std::function<void (HeaderController&)> action)
     {
-        juce::MessageManager::callAsync ([weak, closed, action]
+        WindowWorkers::postIfAlive ({ lifetime }, [weak, action]
         {
-            if (! closed->load() && weak != nullptr)
+            if (weak != nullptr)
                 action (*weak.get());
         });
     };

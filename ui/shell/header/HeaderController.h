@@ -34,7 +34,7 @@ struct WindowContext;
 // out in their row; and the help layer its help button opens over the content.
 //
 // Threads: message thread. The callout's callbacks and their later turns check a weak
-// reference to the controller and the window's closed flag first.
+// reference to the controller and the window's lifetime token first.
 class HeaderController
 {
 public:
@@ -120,7 +120,6 @@ private:
     OutputPort& output;
     QuilloSettings& settings;
     juce::LookAndFeel& lookAndFeel;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     Window window;
 
     std::unique_ptr<IconPlateButton> aboutButton;

@@ -6,6 +6,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
+#include "master/playback/RowPublisher.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/keyshift/KeyShiftBadge.h"
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include "ui/session/WindowModel.h"
+#include "ui/session/WindowWorkers.h"
 
 namespace
 {
@@ -70,7 +72,6 @@ DetailRollController::DetailRollController (WindowContext& contextToUse, const F
       toolSettings (contextToUse.tools),
       settings (contextToUse.settings),
       patternCache (contextToUse.patterns),
-      closedFlag (contextToUse.lifetime),
       copies (contextToUse)
 {
     handleCommands();
@@ -233,10 +234,10 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
 
     overlay.enterModalState (true,
                              juce::ModalCallbackFunction::create (
-                                 [closed = closedFlag, self = juce::WeakReference<DetailRollController> (this),
+                                 [lifetime = context.lifetime, self = juce::WeakReference<DetailRollController> (this),
                                   path = file.getFullPathName(), plainFile = ! isLibraryFile && ! stackCell] (int)
                                  {
-                                     if (closed->load() || self == nullptr)
+                                     if (lifetime->load() || self == nullptr)
                                          return;
                                      self->close (path, plainFile);
                                  }),
@@ -302,14 +303,14 @@ void DetailRollController::navigateDetailPianoRollOverlay (int delta)
         pendingDetailNavigation = {};
         const int generation = ++overlayRenderGeneration;
         auto chain = context.commands.perform (command::MappedPreviewTransform {});
-        detailPool.addJob ([self = juce::WeakReference<DetailRollController> (this), closed = closedFlag,
+        detailPool.addJob ([self = juce::WeakReference<DetailRollController> (this), lifetime = context.lifetime,
                             overlay = juce::Component::SafePointer<DetailPianoRollOverlay> (detailOverlay.get()), generation,
                             chain = std::move (chain), path = row.filePath, id = row.id]
         {
             auto pattern = WindowTransform::buildOverlayTransformedPattern (path, chain);
-            juce::MessageManager::callAsync ([self, closed, overlay, generation, path, id, pattern = std::move (pattern)]() mutable
+            WindowWorkers::postIfAlive ({ lifetime }, [self, overlay, generation, path, id, pattern = std::move (pattern)]() mutable
             {
-                if (closed->load() || self == nullptr || overlay == nullptr || generation != self->overlayRenderGeneration)
+                if (self == nullptr || overlay == nullptr || generation != self->overlayRenderGeneration)
                     return;
                 self->finishNavigation (std::move (pattern), path, id, true);
             });
@@ -671,13 +672,13 @@ void DetailRollController::refreshDetailOverlayPattern()
     auto chain = context.commands.perform (command::MappedPreviewTransform {});
     const int plainSemitones = chain.semitones;
     detailPool.addJob ([target = juce::Component::SafePointer<DetailPianoRollOverlay> (overlay),
-                        self = juce::WeakReference<DetailRollController> (this), closed = closedFlag, generation,
+                        self = juce::WeakReference<DetailRollController> (this), lifetime = context.lifetime, generation,
                         chain = std::move (chain), path = overlay->model().file().getFullPathName(), id, plainSemitones]
     {
         auto pattern = WindowTransform::buildOverlayTransformedPattern (path, chain);
-        juce::MessageManager::callAsync ([closed, target, self, generation, id, plainSemitones, pattern = std::move (pattern)]
+        WindowWorkers::postIfAlive ({ lifetime }, [target, self, generation, id, plainSemitones, pattern = std::move (pattern)]
         {
-            if (closed->load() || target == nullptr || self == nullptr || generation != self->overlayRenderGeneration
+            if (target == nullptr || self == nullptr || generation != self->overlayRenderGeneration
                 || target->model().libraryFileId() != id)
                 return;
             target->updateChainPattern (pattern, plainSemitones);

@@ -102,7 +102,6 @@ private:
     ToolSettingsPort& toolSettings;
     QuilloSettings& settings;
     NotePatternCache& patternCache;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     // What a file dragged out of the roll carries.
     ChangedCopies copies;
 

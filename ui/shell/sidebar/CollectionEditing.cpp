@@ -57,7 +57,6 @@ CollectionEditing::CollectionEditing (WindowContext& contextToUse, const Sidebar
       activeCollections (activeCollectionsToUse),
       model (modelToUse),
       list (listToUse),
-      closedFlag (context.lifetime),
       sidebar (std::move (sidebarToUse))
 {
 }
@@ -72,7 +71,7 @@ bool CollectionEditing::confirmationShowing() const
 bool CollectionEditing::canDeleteSelectedSmartCollection() const
 {
     const auto& primary = state.primaryActiveCollection();
-    return primary.kind == 7 && ! isBuiltInSmartCollectionId (primary.param) && library.getSmartCollections().getCollection (primary.param) != nullptr;
+    return primary.kind == 7 && ! isBuiltInSmartCollectionId (primary.param) && library.smartCollectionExists (primary.param);
 }
 
 void CollectionEditing::showDeleteSmartCollectionConfirmation()
@@ -86,16 +85,16 @@ void CollectionEditing::showDeleteSmartCollectionConfirmation (const juce::Strin
 {
     if (confirmationShowing())
         return;
-    const auto* collection = library.getSmartCollections().getCollection (collectionId);
-    if (collection == nullptr)
+    const auto collection = library.findSmartCollection (collectionId);
+    if (! collection.has_value())
         return;
     commands.perform (command::AskConfirmation { collection->name, "Delete Collection", {}, "Delete", [this, collectionId] { deleteSmartCollection (collectionId); } });
 }
 
 void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
 {
-    const auto* collection = library.getSmartCollections().getCollection (collectionId);
-    if (collection == nullptr || isBuiltInSmartCollectionId (collection->id))
+    const auto collection = library.findSmartCollection (collectionId);
+    if (! collection.has_value() || isBuiltInSmartCollectionId (collection->id))
         return;
     const auto id = collection->id;
     const auto name = collection->name;
@@ -154,9 +153,9 @@ void CollectionEditing::showCollectionRename (const juce::String& collectionId, 
     overlay.nameField.grabKeyboardFocus();
     overlay.nameField.selectAll();
     overlay.onSubmit = [safe = juce::WeakReference<CollectionEditing> (this), card = juce::Component::SafePointer<CollectionRenameOverlay> (&overlay),
-                        closed = closedFlag, collectionId, currentName, isGenre] (const juce::String& text)
+                        lifetime = context.lifetime, collectionId, currentName, isGenre] (const juce::String& text)
     {
-        if (closed->load() || safe == nullptr || card == nullptr)
+        if (lifetime->load() || safe == nullptr || card == nullptr)
             return;
         const auto verdict = CollectionRenameOverlay::check (text, currentName, isGenre,
                                                              [&] (const juce::String& n) { return safe->library.isGenre (n); });
@@ -218,9 +217,9 @@ void CollectionEditing::showCollectionContextMenu (int row)
             &e.context.editor, juce::translate ("Clear Recent Files"),
             juce::translate ("This will clear all recently played MIDI files from the 'Recent' collection.\n\nAre you sure you want to continue?"),
             juce::translate ("Clear"), juce::translate ("Cancel"),
-            [safe = juce::WeakReference<CollectionEditing> (&e), gone = e.closedFlag] (bool ok)
+            [safe = juce::WeakReference<CollectionEditing> (&e), lifetime = e.context.lifetime] (bool ok)
             {
-                if (ok && ! gone->load() && safe != nullptr)
+                if (ok && ! lifetime->load() && safe != nullptr)
                     safe->library.clearRecentCollection();
             });
     });
@@ -231,7 +230,7 @@ void CollectionEditing::showCollectionContextMenu (int row)
     actions.genre.showDelete = with ([] (CollectionEditing& e, const juce::String& name) { e.showGenreDeleteConfirmation (name); });
     actions.showCollectionRename = with ([] (CollectionEditing& e, const juce::String& id, const juce::String& name, bool genre)
                                          { e.showCollectionRename (id, name, genre); });
-    Menus::show (Menus::menuFor (entry), entry, list, closedFlag, std::move (actions));
+    Menus::show (Menus::menuFor (entry), entry, list, context.lifetime, std::move (actions));
 }
 void CollectionEditing::showGenreEditor (const juce::String& genreName)
 {
@@ -245,8 +244,8 @@ void CollectionEditing::showGenreEditor (const juce::String& genreName)
                 panel.getGenreList().selectRow ((int) i);
                 break;
             }
-    panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag] {
-        if (closed->load() || safe == nullptr)
+    panel.onGenresSaved = [safe = juce::WeakReference<CollectionEditing> (this), lifetime = context.lifetime] {
+        if (lifetime->load() || safe == nullptr)
             return;
         safe->sidebar.refreshCollectionBuckets();
         safe->commands.perform (command::PushGenreColours {});
@@ -259,35 +258,33 @@ void CollectionEditing::showSmartCollectionEditor (const juce::String& collectio
 {
     if (overlays.isOpen (OverlayTag::smartCollectionEditor))
         return;
-    auto& manager = library.getSmartCollections();
-    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
+    const auto exists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
     const auto initialId = SmartCollectionSources::initialEditorId (collectionId, activeCollections, exists);
     const bool createMode = initialId.isEmpty();
-    auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (manager, library));
+    auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (library));
     if (createMode)
         editor.handleAddClicked();
     else if (const int row = editor.model().rowOf (initialId); row >= 0)
         editor.selectRow (row);
-    editor.onCollectionSaved = [safe = juce::WeakReference<CollectionEditing> (this), closed = closedFlag, initialId,
+    editor.onCollectionSaved = [safe = juce::WeakReference<CollectionEditing> (this), lifetime = context.lifetime, initialId,
                                 createMode] (const juce::String& savedId) {
-        if (! closed->load() && safe != nullptr)
+        if (! lifetime->load() && safe != nullptr)
             safe->onSmartCollectionSaved (initialId, createMode, savedId);
     };
 }
 
 void CollectionEditing::onSmartCollectionSaved (const juce::String& initialId, bool createMode, const juce::String& savedId)
 {
-    auto& manager = library.getSmartCollections();
-    const auto exists = [&manager] (const juce::String& id) { return manager.getCollection (id) != nullptr; };
-    const auto* saved = savedId.isNotEmpty() ? manager.getCollection (savedId) : nullptr;
+    const auto exists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
+    const auto saved = savedId.isNotEmpty() ? library.findSmartCollection (savedId) : std::nullopt;
     ActivityEvent event;
     event.category = ActivityCategory::Collection;
     event.name = createMode ? "collection.create" : "collection.edit";
     event.message = createMode ? "Created smart collection" : "Edited smart collection";
-    if (saved != nullptr)
+    if (saved.has_value())
         event.details.set ("name", saved->name);
     QuilloActivity::dispatch (event);
-    if (saved != nullptr)
+    if (saved.has_value())
         sidebar.expandSmartCollections();
     if (SmartCollectionSources::followSave (activeCollections, initialId, createMode, savedId, exists))
         sidebar.dropFolderSource();

@@ -25,7 +25,7 @@ struct WindowContext;
 // collections.
 //
 // Threads: message thread. Menu and card callbacks check a weak reference to this
-// object and the window's closed flag first.
+// object and the window's lifetime token first.
 class CollectionEditing
 {
 public:
@@ -78,7 +78,6 @@ private:
     std::vector<ActiveCollection>& activeCollections;
     CollectionsListModel& model;
     CollectionsListBox& list;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     Sidebar sidebar;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (CollectionEditing)

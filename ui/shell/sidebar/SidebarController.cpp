@@ -54,6 +54,7 @@
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/session/WindowModel.h"
+#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui
 {
@@ -89,7 +90,6 @@ SidebarController::SidebarController (WindowContext& contextToUse, BrowseSource&
       // The sidebar chooses the source's collections and folders, in place until the source has setters.
       activeCollections (source.writableByBrowseArea().activeCollections),
       folderSelection (source.writableByBrowseArea().folderSelection),
-      closedFlag (context.lifetime),
       window (std::move (windowToUse))
 {
     activity.isLibraryScanning = [&port = library] { return port.isLibraryScanning(); };
@@ -366,7 +366,7 @@ void SidebarController::wireCollectionsList()
 {
     CollectionsListModel::Hooks hooks;
     hooks.library.enabledGenreNames = [this] { return library.enabledGenreNames(); };
-    hooks.library.enabledSmartCollections = [this] { return library.getSmartCollections().getEnabledCollections(); };
+    hooks.library.enabledSmartCollections = [this] { return library.smartCollections().getEnabledCollections(); };
     hooks.toggleKeyMode = [this] (bool major) { toggleKeyMode (major); };
     hooks.groupToggled = [this] (CollectionsListModel::Group g, bool expanded)
     {
@@ -440,16 +440,16 @@ void SidebarController::wireMembershipBuilds()
     hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
     hooks.activity = activity;
     hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
-    hooks.getCollection = [this] (const juce::String& id) -> const FlexibleCollection* { return library.getSmartCollections().getCollection (id); };
+    hooks.getCollection = [this] (const juce::String& id) { return library.findSmartCollection (id); };
     hooks.built = [this] (const juce::String& id, const juce::String& token)
     {
         const auto& primary = state.primaryActiveCollection();
-        const auto* current = library.getSmartCollections().getCollection (id);
-        if (primary.kind == 7 && primary.param == id && current != nullptr
+        const auto current = library.findSmartCollection (id);
+        if (primary.kind == 7 && primary.param == id && current.has_value()
             && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
             commands.perform (command::RefreshFiles {});
     };
-    membershipBuilds = std::make_unique<MembershipBuilds> (std::move (hooks), closedFlag);
+    membershipBuilds = std::make_unique<MembershipBuilds> (std::move (hooks), context.lifetime);
 }
 
 void SidebarController::wireCollectionCounts()
@@ -646,7 +646,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     // The folder rows selected when the window last closed, restored by the first refresh.
     folderRefresh->pendingSelectedFolderPaths = settings.getBrowseFolderSelectedPaths();
     auto& context = folderRefresh->context;
-    context.editorGoneFlag = closedFlag;
+    context.editorGoneFlag = this->context.lifetime;
     context.showEmptyFolders = showEmptyFolders;
     context.subfolderCountsOn = subfolderCountsOn;
     context.folders.isNetworkPath = [] (const juce::String& p) { return quillo::platform::VolumeClassifier::isExternalOrNetwork (p); };
@@ -678,7 +678,7 @@ void SidebarController::wireRootPresence()
     hooks.repaintTree = [this] { folderTree->repaint(); };
     hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
     hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.folders.isNetworkPath (p); };
-    rootPresence = std::make_unique<RootPresence> (commands, std::move (hooks), closedFlag);
+    rootPresence = std::make_unique<RootPresence> (commands, std::move (hooks), context.lifetime);
 }
 
 void SidebarController::wireFolderReveal()
@@ -769,7 +769,8 @@ void SidebarController::refreshPinnedBrowseChips()
         return;
     Pins::Sources sources;
     sources.watchedFolders = library.getWatchedFolders();
-    sources.smartCollections = &library.getSmartCollections();
+    const auto smartCollections = library.smartCollections();
+    sources.smartCollections = &smartCollections;
     sources.displayName = [this] (const ActiveCollection& c) { return displayNameForActiveCollection (c); };
     const auto& activeKey = state.activePinKey;
     auto pinned = Pins::pinnedChips (browsePinnedItems, sources, activeKey);
@@ -924,7 +925,7 @@ void SidebarController::showPinMenu()
         }
         menu.addSubMenu (TRANS ("Folders"), sub);
     }
-    const auto smart = library.getSmartCollections().getEnabledCollections();
+    const auto smart = library.smartCollections().getEnabledCollections();
     if (! smart.empty())
     {
         juce::PopupMenu sub;
@@ -940,9 +941,9 @@ void SidebarController::showPinMenu()
     lastPinMenu = menu;
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (pinnedChips.get()),
-                        [gone = closedFlag, self = juce::WeakReference<SidebarController> (this), actions] (int result)
+                        [lifetime = context.lifetime, self = juce::WeakReference<SidebarController> (this), actions] (int result)
                         {
-                            if (gone->load() || self == nullptr || result < 1 || result > (int) actions->size())
+                            if (lifetime->load() || self == nullptr || result < 1 || result > (int) actions->size())
                                 return;
                             (*actions)[(size_t) result - 1]();
                         });
@@ -992,10 +993,8 @@ FolderMenuSnapshot SidebarController::folderMenuSnapshotFor (const FolderTreeNod
     s.genres = library.enabledGenreNames();
     if (! s.isSubfolder)
     {
-        const auto& excluded = library.getExcludedSubfolders();
-        if (const auto it = excluded.find (node.folderId); it != excluded.end())
-            for (const auto& path : it->second)
-                s.excludedSubfolders.add (path);
+        for (const auto& path : library.getExcludedSubfolders (node.folderId))
+            s.excludedSubfolders.add (path);
     }
     s.selection = folderSelection;
     return s;
@@ -1009,9 +1008,9 @@ void SidebarController::showFolderContextMenu (FolderTreeNode& node)
     menu.setLookAndFeel (&context.lookAndFeel);
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt();
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (folderTree.get()).withTargetScreenArea ({ mouse.x, mouse.y, 0, 0 }),
-                        [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, snapshot = std::move (snapshot)] (int id)
+                        [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, snapshot = std::move (snapshot)] (int id)
                         {
-                            if (closed->load() || self == nullptr)
+                            if (lifetime->load() || self == nullptr)
                                 return;
                             self->folderMenuChosen (id, snapshot);
                         });
@@ -1019,7 +1018,7 @@ void SidebarController::showFolderContextMenu (FolderTreeNode& node)
 
 void SidebarController::folderMenuChosen (int id, const FolderMenuSnapshot& snapshot)
 {
-    if (closedFlag->load() || id == 0)
+    if (context.isClosing() || id == 0)
         return;
     dispatchFolderMenuResult (id, snapshot, *this);
 }
@@ -1039,7 +1038,7 @@ void SidebarController::exportFolderWithChanges (const juce::File& folder) { com
 
 void SidebarController::transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName)
 {
-    commands.perform (command::RequestBulkTranspose { library.drumFolders().getFileIdsUnderPath (path), action, folderName });
+    commands.perform (command::RequestBulkTranspose { library.getFileIdsUnderPath (path), action, folderName });
 }
 
 void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)
@@ -1057,15 +1056,14 @@ void SidebarController::toggleFolderDrumMark (const FolderMenuSnapshot& s)
     auto* node = findRealizedFolderNodeByPath (folderTree->getRootItem(), s.path);
     if (node == nullptr)
         return;
-    auto& drums = library.drumFolders();
     const bool wasDrum = node->isDrum;
     const bool newDrum = ! wasDrum;
     if (node->isSubfolder == 0)
-        drums.setWatchedFolderIsDrum (s.folderId, newDrum);
+        library.setWatchedFolderIsDrum (s.folderId, newDrum);
     else if (wasDrum)
-        drums.removeDrumSubfolderPath (s.folderId, s.path);
+        library.removeDrumSubfolderPath (s.folderId, s.path);
     else
-        drums.addDrumSubfolderPath (s.folderId, s.path);
+        library.addDrumSubfolderPath (s.folderId, s.path);
     node->isDrum = newDrum;
 
     // The worker may not have written yet: the list is corrected here.
@@ -1101,8 +1099,8 @@ void SidebarController::runFolderFilesAction (const FolderMenuSnapshot& s, Folde
 
     std::function<void()> run;
     juce::String title, message;
-    const auto guard = [self = juce::WeakReference<SidebarController> (this), closed = closedFlag]
-    { return ! closed->load() && self != nullptr; };
+    const auto guard = [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime]
+    { return ! lifetime->load() && self != nullptr; };
     switch (action)
     {
         case FilesAction::clearGenre:
@@ -1133,12 +1131,12 @@ void SidebarController::showFolderBulkActionConfirm (const juce::String& title, 
 {
     // Never inside the button's click: the action runs on a later turn of the message loop.
     commands.perform (command::AskConfirmation { {}, title, message, confirmText,
-                                                 [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, action = std::move (action)]
+                                                 [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, action = std::move (action)]
                                                  {
                                                      if (action)
-                                                         juce::MessageManager::callAsync ([self, closed, action]
+                                                         WindowWorkers::postIfAlive ({ lifetime }, [self, action]
                                                          {
-                                                             if (! closed->load() && self != nullptr)
+                                                             if (self != nullptr)
                                                                  action();
                                                          });
                                                  } });
@@ -1153,14 +1151,14 @@ void SidebarController::showPinFolderToGenreOverlay (const juce::File& folder, c
                                         std::make_unique<PinFolderToGenreOverlay> (PinFolderToGenreOverlay::messageFor (folder, genreName)));
     const auto answer = [this, &shown, folder, genreName] (bool applyNow)
     {
-        return [self = juce::WeakReference<SidebarController> (this), closed = closedFlag,
+        return [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime,
                 card = juce::Component::SafePointer<juce::Component> (&shown), path = folder.getFullPathName(), genreName, applyNow]
         {
-            if (closed->load() || self == nullptr || card == nullptr)
+            if (lifetime->load() || self == nullptr || card == nullptr)
                 return;
-            juce::MessageManager::callAsync ([self, closed, path, genreName, applyNow]
+            WindowWorkers::postIfAlive ({ lifetime }, [self, path, genreName, applyNow]
             {
-                if (! closed->load() && self != nullptr)
+                if (self != nullptr)
                     self->library.pinFolderToGenre (juce::File (path), genreName, applyNow);
             });
         };
@@ -1180,20 +1178,20 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
 
     QuilloMessageDialog::showOkCancel (
         &context.editor, prompt.title, prompt.message, TRANS ("Remove"), TRANS ("Cancel"),
-        [self = juce::WeakReference<SidebarController> (this), closed = closedFlag, roots = prompt.roots, subfolders = prompt.subfolders,
+        [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime, roots = prompt.roots, subfolders = prompt.subfolders,
          total = prompt.total] (bool ok)
         {
-            if (! ok || closed->load() || self == nullptr)
+            if (! ok || lifetime->load() || self == nullptr)
                 return;
             auto& sidebar = *self;
-            auto& removal = sidebar.library.removal();
+            auto& library = sidebar.library;
             auto& selection = sidebar.folderSelection;
             const auto before = selection;
             int done = 0;
             juce::String name;
             for (const auto& root : roots)
             {
-                if (! removal.removeWatchedFolder (root.id))
+                if (! library.removeWatchedFolder (root.id))
                     continue;
                 ++done;
                 name = watchedFolderName (root);
@@ -1204,7 +1202,7 @@ void SidebarController::showRemoveFolderConfirmation (const std::vector<juce::in
             if (! subfolders.empty())
             {
                 // Only what was written counts: a path that failed stays in the library.
-                const int excluded = removal.excludeSubfolders (subfolders);
+                const int excluded = library.excludeSubfolders (subfolders);
                 if (excluded > 0)
                 {
                     done += excluded;
@@ -1245,14 +1243,14 @@ FolderRelocator& SidebarController::getFolderRelocator()
         FolderRelocator::Hooks hooks;
         hooks.watchedFolders = [this] { return library.getWatchedFolders(); };
         hooks.probe = [this] (juce::int64 id, juce::String root, int samples, std::function<void (quillo::master::RelocateProbeOutcome)> done)
-        { library.relocation().probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
+        { library.probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
         hooks.relocate = [this] (std::vector<QuilloDatabase::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
-        { library.relocation().relocateFoldersAsync (std::move (items), std::move (done)); };
+        { library.relocateFoldersAsync (std::move (items), std::move (done)); };
         hooks.showReceipt = [this] (const juce::String& text) { showReceipt (text); };
         hooks.updateLeftButtons = [this] { updateSectionButtons(); };
         hooks.musicFolder = [] { return quillo::platform::userMusicFolder(); };
         hooks.mountFolders = quillo::platform::VolumeClassifier::volumeMountFolders();
-        folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, closedFlag);
+        folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, context.lifetime);
     }
     return *folderRelocator;
 }
@@ -1268,9 +1266,9 @@ void SidebarController::showAddFolderDialog()
         return;
     addFolderChooserOpen = true;
     folderQuestions->chooseFolder (TRANS ("Select a folder to add"), quillo::platform::userMusicFolder(),
-                                   [self = juce::WeakReference<SidebarController> (this), closed = closedFlag] (juce::File chosen)
+                                   [self = juce::WeakReference<SidebarController> (this), lifetime = context.lifetime] (juce::File chosen)
                                    {
-                                       if (closed->load() || self == nullptr)
+                                       if (lifetime->load() || self == nullptr)
                                            return;
                                        self->addFolderChooserOpen = false;
                                        self->updateSectionButtons();

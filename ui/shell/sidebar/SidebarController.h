@@ -298,7 +298,6 @@ private:
     // The live source's collections and folders.
     std::vector<ActiveCollection>& activeCollections;
     FolderSelection& folderSelection;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     // A section header's click: the one section folds, the other opens.
     void toggleSection (bool collections);
     bool treeSectionShown() const;

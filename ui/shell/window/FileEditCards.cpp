@@ -11,7 +11,7 @@
 namespace quillo::ui
 {
 FileEditCards::FileEditCards (WindowContext& contextToUse)
-    : context (contextToUse), library (contextToUse.library), overlays (contextToUse.overlays), closedFlag (contextToUse.lifetime)
+    : context (contextToUse), library (contextToUse.library), overlays (contextToUse.overlays)
 {
     auto& c = context.commands;
     commandHandlers.push_back (c.handle<command::OpenFileTypeCard> ([this] (const command::OpenFileTypeCard& v) { showFileTypeOverlay (v.items, true); }));
@@ -37,8 +37,8 @@ bool FileEditCards::showConfirmation (const juce::String& name, const juce::Stri
     if (overlays.isOpen (OverlayTag::confirmation))
         return false;
     auto& shown = overlays.showOverlay (OverlayTag::confirmation, std::make_unique<SmartCollectionDeleteOverlay> (name, title, message, confirmText));
-    shown.onConfirm = [safe = juce::Component::SafePointer<juce::Component> (&context.editor), closed = closedFlag, action = std::move (action)] {
-        if (closed->load() || safe == nullptr || ! action)
+    shown.onConfirm = [safe = juce::Component::SafePointer<juce::Component> (&context.editor), lifetime = context.lifetime, action = std::move (action)] {
+        if (lifetime->load() || safe == nullptr || ! action)
             return;
         action();
     };
@@ -55,8 +55,8 @@ bool FileEditCards::openFileTextInput (std::unique_ptr<FileTextInputOverlay> ove
     shown.textEditor.grabKeyboardFocus();
     shown.textEditor.selectAll();
     shown.onSubmit = [safe = juce::WeakReference<FileEditCards> (this), card = juce::Component::SafePointer<FileTextInputOverlay> (&shown),
-                      closed = closedFlag, handler = std::move (onSubmit)] (juce::String text) {
-        if (closed->load() || safe == nullptr || card == nullptr || ! handler)
+                      lifetime = context.lifetime, handler = std::move (onSubmit)] (juce::String text) {
+        if (lifetime->load() || safe == nullptr || card == nullptr || ! handler)
             return;
         handler (*card, text);
     };
@@ -72,13 +72,13 @@ void FileEditCards::showFileTypeOverlay (std::vector<FileContextItem> items, boo
         files.emplace_back (item.dbId, item.classification);
     auto& shown = overlays.showOverlay (OverlayTag::fileType, std::make_unique<FileTypeOverlay> (std::move (files)));
     shown.onApply = [safe = juce::WeakReference<FileEditCards> (this), card = juce::Component::SafePointer<FileTypeOverlay> (&shown),
-                     closed = closedFlag, patchInPlace] (const FileTypeOverlay::TypeList& result) {
-        if (closed->load() || safe == nullptr || card == nullptr || result.empty())
+                     lifetime = context.lifetime, patchInPlace] (const FileTypeOverlay::TypeList& result) {
+        if (lifetime->load() || safe == nullptr || card == nullptr || result.empty())
             return;
         safe->patchTypesInPlace = patchInPlace;
         safe->library.updateFileTypes (
-            result, [safe, closed, patchInPlace] (bool ok, juce::String error) {
-                if (closed->load() || safe == nullptr)
+            result, [safe, lifetime, patchInPlace] (bool ok, juce::String error) {
+                if (lifetime->load() || safe == nullptr)
                     return;
                 if (patchInPlace)
                     safe->patchTypesInPlace = false;

@@ -47,7 +47,6 @@ private:
     WindowContext& context;
     LibraryPort& library;
     OverlayHost& overlays;
-    std::shared_ptr<std::atomic<bool>> closedFlag;
     // Set from a file-list type write until its completion.
     bool patchTypesInPlace = false;
     std::vector<WindowEventSubscription> commandHandlers;

@@ -4,7 +4,6 @@
 #include "core/audition/AuditionClip.h"
 #include "master/controller/MidiInputAdapter.h"
 #include "master/libraryops/GenreDefinitionChanges.h"
-#include "master/libraryops/LibraryJobContext.h"
 #include "master/playback/TransportFollow.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
@@ -30,10 +29,10 @@ ProcessorCallbacks::~ProcessorCallbacks() = default;
 void ProcessorCallbacks::install()
 {
     juce::Component::SafePointer<juce::Component> safe (&context.editor);
-    auto* adapter = context.output.getMidiInputAdapter();
+    const bool controllerInput = context.output.hasControllerInput();
     // The remote definition changes are followed only with a controller input, as show_browse always.
     std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange;
-    if (adapter != nullptr)
+    if (controllerInput)
         definitionChange = [this, safe] (const quillo::master::RemoteDefinitionChange& change)
         {
             if (safe != nullptr)
@@ -43,7 +42,7 @@ void ProcessorCallbacks::install()
                                     { return safe != nullptr && showBrowse (isGenre, name); },
                                     std::move (definitionChange));
 
-    if (adapter != nullptr)
+    if (controllerInput)
     {
         context.output.setControllerHandlers (
             [this, safe] (int action)
@@ -62,12 +61,13 @@ void ProcessorCallbacks::install()
                     context.commands.perform (command::FlashGridCell { row, column });
             });
         learnConflictPrompt = std::make_unique<LearnConflictPrompt> (context.editor, context.lifetime);
-        adapter->onLearnConflict = [this, safe] (const auto& learnedKey, const auto& target, const auto& existingKey, const auto& existing,
-                                                 std::function<void (bool)> completion)
-        {
-            if (safe != nullptr && learnConflictPrompt != nullptr)
-                learnConflictPrompt->ask (learnedKey, target, existingKey, existing, std::move (completion));
-        };
+        context.output.setLearnConflictHandler (
+            [this, safe] (const auto& learnedKey, const auto& target, const auto& existingKey, const auto& existing,
+                          std::function<void (bool)> completion)
+            {
+                if (safe != nullptr && learnConflictPrompt != nullptr)
+                    learnConflictPrompt->ask (learnedKey, target, existingKey, existing, std::move (completion));
+            });
     }
 
     context.audition.setTransportStartHandlers ([this, safe, closed = context.lifetime]
@@ -76,16 +76,14 @@ void ProcessorCallbacks::install()
                                               { return ! closed->load() && safe != nullptr && context.commands.perform (command::CommitArmedAudition {}); });
 
     context.commands.perform (command::InstallLibraryEditCallbacks {});
-    auto& callbacks = context.library.callbacks();
     // Library writes reach the window through the registry counter on the next poll
     // tick, not in the turn of their completion: a write's own rows stay until then.
-    callbacks.onGalaxyDataChanged = [this] { galaxyDataChanged(); };
-    callbacks.onRecentChanged = [this] { recentChanged(); };
+    context.library.setLibraryNotificationHandlers ([this] { galaxyDataChanged(); }, [this] { recentChanged(); });
 }
 
 void ProcessorCallbacks::clear()
 {
-    context.library.callbacks() = {};
+    context.library.clearHandlers();
     context.output.clearRemoteAndControllerHandlers();
 }
 

@@ -12,7 +12,7 @@
 namespace quillo::ui
 {
 SettingsHost::SettingsHost (WindowContext& c, WindowSession& windowSession, bool tooltips, Window w)
-    : context (c), editor (c.editor), session (windowSession), overlays (c.overlays), settings (c.settings), closing (c.lifetime), window (std::move (w)),
+    : context (c), editor (c.editor), session (windowSession), overlays (c.overlays), settings (c.settings), window (std::move (w)),
       tooltipsEnabled (tooltips)
 {
     if (tooltipsEnabled)
@@ -25,18 +25,18 @@ void SettingsHost::showSettings()
     if (overlays.isOpen (OverlayTag::settings))
         return;
     using Safe = juce::Component::SafePointer<juce::Component>;
-    auto onLegacyImport = [this, safe = Safe (&editor), closed = closing] {
-        if (! closed->load() && safe != nullptr)
+    auto onLegacyImport = [this, safe = Safe (&editor), lifetime = context.lifetime] {
+        if (! lifetime->load() && safe != nullptr)
             window.startLegacyReimport();
     };
-    auto onControllerPopover = [this, safe = Safe (&editor), closed = closing] (juce::Rectangle<int> area) {
-        if (closed->load() || safe == nullptr)
+    auto onControllerPopover = [this, safe = Safe (&editor), lifetime = context.lifetime] (juce::Rectangle<int> area) {
+        if (lifetime->load() || safe == nullptr)
             return;
         if (area.getWidth() > 0 && area.getHeight() > 0)
             context.commands.perform (command::ShowMidiControllerPopover { area });
     };
-    auto onPluginOverview = [this, safe = Safe (&editor), closed = closing] {
-        if (! closed->load() && safe != nullptr)
+    auto onPluginOverview = [this, safe = Safe (&editor), lifetime = context.lifetime] {
+        if (! lifetime->load() && safe != nullptr)
             window.showPluginOverview();
     };
     const auto scaled = [this] (juce::Component& card)

@@ -49,7 +49,6 @@ private:
     WindowSession& session;
     OverlayHost& overlays;
     QuilloSettings& settings;
-    std::shared_ptr<std::atomic<bool>> closing;
     Window window;
     bool tooltipsEnabled = true;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;

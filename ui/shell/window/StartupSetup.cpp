@@ -7,6 +7,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowSession.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
 
@@ -33,9 +34,9 @@ namespace
 
 StartupSetup::StartupSetup (Hooks h) : hooks (std::move (h)) {}
 
-std::unique_ptr<StartupSetup> StartupSetup::make (juce::Component& window, std::shared_ptr<std::atomic<bool>> closing, WindowContext& context)
+std::unique_ptr<StartupSetup> StartupSetup::make (juce::Component& window, WindowContext& context)
 {
-    auto setup = std::make_unique<StartupSetup> (Hooks { &window, std::move (closing), {}, [&context] { return context.library.getDatabaseFile(); } });
+    auto setup = std::make_unique<StartupSetup> (Hooks { &window, context.lifetime, {}, [&context] { return context.library.getDatabaseFile(); } });
     setup->hooks.startLegacyImport = [owner = setup.get()] (std::function<void()> completion)
     { owner->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); };
     setup->buildLegacyImportHost (context);
@@ -92,9 +93,9 @@ bool StartupSetup::windowGoing() const
 
 void StartupSetup::post (std::function<void (StartupSetup&)> call)
 {
-    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<juce::Component> (hooks.window), closing = hooks.closing,
-                                      self = this, call = std::move (call)] {
-        if (window == nullptr || (closing != nullptr && closing->load()))
+    WindowWorkers::postIfAlive ({ hooks.closing }, [window = juce::Component::SafePointer<juce::Component> (hooks.window), self = this,
+                                                    call = std::move (call)] {
+        if (window == nullptr)
             return;
         call (*self);
     });

@@ -40,7 +40,7 @@ public:
     explicit StartupSetup (Hooks hooks);
     // The window's setup: its import starts without overwriting, its disk check reads the
     // window's library file, and the import's host is built with it.
-    static std::unique_ptr<StartupSetup> make (juce::Component& window, std::shared_ptr<std::atomic<bool>> closing, WindowContext& context);
+    static std::unique_ptr<StartupSetup> make (juce::Component& window, WindowContext& context);
     ~StartupSetup();
 
     // The earlier generation's import and the library swap it needs, before the rest of the window.

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/shell/header/ScaleMenu.h"
 #include "ui/shell/header/UiScale.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -74,7 +75,7 @@ void WindowGeometry::save() const
         object.setProperty ("browseWindowY", position.y);
     });
 }
-void WindowGeometry::applyScale (juce::Component& content, float step, std::shared_ptr<std::atomic<bool>> closed)
+void WindowGeometry::applyScale (juce::Component& content, float step, std::shared_ptr<std::atomic<bool>> lifetime)
 {
     const juce::ScopedValueSetter<bool> scalesOwnSize (scaling, true);
     content.setTransform (juce::AffineTransform::scale (step));
@@ -103,9 +104,9 @@ void WindowGeometry::applyScale (juce::Component& content, float step, std::shar
     if (screen.has_value())
         ScaleMenu::keepTopLevelWindowIn (window, *screen);
 
-    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<juce::Component> (&window), closed, expected = windowSize]
+    WindowWorkers::postIfAlive ({ std::move (lifetime) }, [safe = juce::Component::SafePointer<juce::Component> (&window), expected = windowSize]
     {
-        if (closed->load() || safe == nullptr)
+        if (safe == nullptr)
             return;
         if (safe->getWidth() < expected.x || safe->getHeight() < expected.y)
             QuilloLog::write ("UI scale: host kept the editor at " + juce::String (safe->getWidth()) + "x" + juce::String (safe->getHeight())
@@ -144,13 +145,13 @@ bool WindowGeometry::reconcileWithBounds (const juce::String& reason, float scal
     return true;
 }
 
-void WindowGeometry::followHostAttach (std::shared_ptr<std::atomic<bool>> closed, std::function<void()> reconcile)
+void WindowGeometry::followHostAttach (std::shared_ptr<std::atomic<bool>> lifetime, std::function<void()> reconcile)
 {
     if (hostAttachHandled || window.getPeer() == nullptr)
         return;
-    juce::MessageManager::callAsync ([this, safe = juce::Component::SafePointer<juce::Component> (&window), closed, reconcile = std::move (reconcile)]
+    WindowWorkers::postIfAlive ({ std::move (lifetime) }, [this, safe = juce::Component::SafePointer<juce::Component> (&window), reconcile = std::move (reconcile)]
     {
-        if (closed->load() || safe == nullptr || hostAttachHandled || window.getPeer() == nullptr)
+        if (safe == nullptr || hostAttachHandled || window.getPeer() == nullptr)
             return;
         hostAttachHandled = true;
         for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)

@@ -42,7 +42,7 @@ public:
     // The content magnified by the step, the window's limits for it and its size: the
     // user's size, shrunk where the step would push the window past its screen. Window
     // pixels that stay the same still lay the content out again.
-    void applyScale (juce::Component& content, float step, std::shared_ptr<std::atomic<bool>> closed);
+    void applyScale (juce::Component& content, float step, std::shared_ptr<std::atomic<bool>> lifetime);
     // The window was resized at this scale: the host's size is taken (once it has a peer)
     // and the content (when built) given it; until the window first shows, it is logged.
     void windowResized (float scale, juce::Component* content);
@@ -51,7 +51,7 @@ public:
     bool reconcileWithBounds (const juce::String& reason, float scale, const juce::Component* content);
     // A host attached the window: on a later turn the logical size follows what the host
     // kept (reconcile), once per window.
-    void followHostAttach (std::shared_ptr<std::atomic<bool>> closed, std::function<void()> reconcile);
+    void followHostAttach (std::shared_ptr<std::atomic<bool>> lifetime, std::function<void()> reconcile);
     // True once: the first time the window is on screen with a peer.
     bool takeFirstShow();
     // The window has shown: true (and logged) the first time.

@@ -1,7 +1,6 @@
 #include "ui/shell/window/WindowKeys.h"
 
 #include "app/log/QuilloLog.h"
-#include "master/controller/MidiInputAdapter.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/OutputPort.h"
@@ -89,11 +88,8 @@ bool WindowKeys::commandKeyPressed (const juce::KeyPress& key)
 
 bool WindowKeys::endMidiLearn()
 {
-    auto* adapter = output.getMidiInputAdapter();
-    if (adapter == nullptr || ! adapter->getLearnState().learnMode)
+    if (! output.endControllerLearn())
         return false;
-    // Counts the change, releases an armed target and tells both listener lists.
-    adapter->setLearnMode (false);
     context.commands.perform (command::UpdateLeftButtons {});
     return true;
 }

@@ -1,9 +1,20 @@
-#include "ui/session/GridPort.h"
+#include "ui/session/ProcessorGridPort.h"
 
 #include "master/playback/BlockClock.h"
+#include "master/playback/GridCellLoads.h"
+#include "master/playback/GridContext.h"
 #include "master/playback/GridPlayback.h"
 #include "master/playback/GridRows.h"
+#include "master/playback/RandomSets.h"
+#include "master/playback/RowPublisher.h"
+#include "master/playback/SplitColumnSend.h"
+#include "master/playback/StackFollowEngine.h"
 #include "master/processor/MasterProcessor.h"
+#include "master/routing/ReceiverRoutes.h"
+#include "master/transforms/SplitParts.h"
+#include "registry/CellSnapshot.h"
+
+#include <algorithm>
 
 namespace quillo::ui
 {
@@ -11,215 +22,215 @@ static_assert ((int) GridPort::LaunchQuantization::bar == (int) QuilloMasterProc
 static_assert ((int) GridPort::LaunchQuantization::beat == (int) QuilloMasterProcessor::LaunchQuantization::beat);
 static_assert ((int) GridPort::LaunchQuantization::song == (int) QuilloMasterProcessor::LaunchQuantization::song);
 
-GridPort::GridPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
+ProcessorGridPort::ProcessorGridPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
 
-GridPort::Snapshot GridPort::getMidiStackGridSnapshot() const
+GridPort::Snapshot ProcessorGridPort::getMidiStackGridSnapshot() const
 {
     messageThread.assertCurrentThread();
     return processor.getMidiStackGridSnapshot();
 }
 
-GridPort::PlaybackInfo GridPort::getGridPlaybackInfo() const
+GridPort::PlaybackInfo ProcessorGridPort::getGridPlaybackInfo() const
 {
     messageThread.assertCurrentThread();
     return processor.getGridPlaybackInfo();
 }
 
-quillo::master::StackFollowView GridPort::getStackFollowView() const
+quillo::master::StackFollowView ProcessorGridPort::getStackFollowView() const
 {
     messageThread.assertCurrentThread();
     return processor.getStackFollowView();
 }
 
-quillo::master::StackKeyShiftCellDisplay GridPort::getStackKeyShiftCellDisplay (int row, int column) const
+quillo::master::StackKeyShiftCellDisplay ProcessorGridPort::getStackKeyShiftCellDisplay (int row, int column) const
 {
     messageThread.assertCurrentThread();
     return processor.getStackKeyShiftCellDisplay (row, column);
 }
 
-juce::String GridPort::getMidiStackSetName() const
+juce::String ProcessorGridPort::getMidiStackSetName() const
 {
     messageThread.assertCurrentThread();
     return processor.getMidiStackSetName();
 }
 
-bool GridPort::isMidiStackSetModified() const
+bool ProcessorGridPort::isMidiStackSetModified() const
 {
     messageThread.assertCurrentThread();
     return processor.isMidiStackSetModified();
 }
 
-bool GridPort::hasLoadedStackCells() const
+bool ProcessorGridPort::hasLoadedStackCells() const
 {
     messageThread.assertCurrentThread();
     return processor.hasLoadedStackCells();
 }
 
-juce::StringArray GridPort::getMidiStackRowLabels() const
+juce::StringArray ProcessorGridPort::getMidiStackRowLabels() const
 {
     messageThread.assertCurrentThread();
     return processor.getMidiStackRowLabels();
 }
 
-MidiStack::Cell GridPort::getStackCell (int row, int column) const
+MidiStack::Cell ProcessorGridPort::getStackCell (int row, int column) const
 {
     messageThread.assertCurrentThread();
     return processor.getStackCell (row, column);
 }
 
-KeyShiftProcessor::KeyShiftParams GridPort::computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const
+KeyShiftProcessor::KeyShiftParams ProcessorGridPort::computeStackKeyShiftParamsForRow (int row, const MidiStack::Cell& cell) const
 {
     messageThread.assertCurrentThread();
     return processor.computeStackKeyShiftParamsForRow (row, cell);
 }
 
-double GridPort::getClockPpq() const
+double ProcessorGridPort::getClockPpq() const
 {
     messageThread.assertCurrentThread();
     return processor.getBlockClock().clockPpq.load();
 }
 
-bool GridPort::isInternalClockActive() const
+bool ProcessorGridPort::isInternalClockActive() const
 {
     messageThread.assertCurrentThread();
     return processor.getGridRows().internalClockActive();
 }
 
-void GridPort::playStackCell (int row, int column)
+void ProcessorGridPort::playStackCell (int row, int column)
 {
     messageThread.assertCurrentThread();
     processor.playStackCell (row, column);
 }
 
-bool GridPort::restartStackCellAt (int row, int column, double fraction)
+bool ProcessorGridPort::restartStackCellAt (int row, int column, double fraction)
 {
     messageThread.assertCurrentThread();
     return processor.restartStackCellAt (row, column, fraction);
 }
 
-void GridPort::playStackColumn (int column)
+void ProcessorGridPort::playStackColumn (int column)
 {
     messageThread.assertCurrentThread();
     processor.playStackColumn (column);
 }
 
-void GridPort::stopRow (int row)
+void ProcessorGridPort::stopRow (int row)
 {
     messageThread.assertCurrentThread();
     processor.stopRow (row);
 }
 
-void GridPort::stopStackColumn (int column)
+void ProcessorGridPort::stopStackColumn (int column)
 {
     messageThread.assertCurrentThread();
     processor.stopStackColumn (column);
 }
 
-void GridPort::playStackAll()
+void ProcessorGridPort::playStackAll()
 {
     messageThread.assertCurrentThread();
     processor.playStackAll();
 }
 
-bool GridPort::commitTransportArmedRows()
+bool ProcessorGridPort::commitTransportArmedRows()
 {
     messageThread.assertCurrentThread();
     return processor.commitTransportArmedRows();
 }
 
-void GridPort::stopStack()
+void ProcessorGridPort::stopStack()
 {
     messageThread.assertCurrentThread();
     processor.stopStack();
 }
 
-void GridPort::stopStackAndPanic()
+void ProcessorGridPort::stopStackAndPanic()
 {
     messageThread.assertCurrentThread();
     processor.stopStack();
     processor.getGridRows().hostPanicRequested = true;
 }
 
-void GridPort::clearStackCell (int row, int column)
+void ProcessorGridPort::clearStackCell (int row, int column)
 {
     messageThread.assertCurrentThread();
     processor.clearStackCell (row, column);
 }
 
-void GridPort::clearStackRow (int row)
+void ProcessorGridPort::clearStackRow (int row)
 {
     messageThread.assertCurrentThread();
     processor.clearStackRow (row);
 }
 
-void GridPort::clearStackColumn (int column)
+void ProcessorGridPort::clearStackColumn (int column)
 {
     messageThread.assertCurrentThread();
     processor.clearStackColumn (column);
 }
 
-void GridPort::clearStackAll()
+void ProcessorGridPort::clearStackAll()
 {
     messageThread.assertCurrentThread();
     processor.clearStackAll();
 }
 
-void GridPort::setStackRowMuted (int row, bool muted)
+void ProcessorGridPort::setStackRowMuted (int row, bool muted)
 {
     messageThread.assertCurrentThread();
     processor.setStackRowMuted (row, muted);
 }
 
-void GridPort::setStackRowSoloed (int row, bool soloed)
+void ProcessorGridPort::setStackRowSoloed (int row, bool soloed)
 {
     messageThread.assertCurrentThread();
     processor.setStackRowSoloed (row, soloed);
 }
 
-void GridPort::setStackCellOctave (int row, int column, int delta)
+void ProcessorGridPort::setStackCellOctave (int row, int column, int delta)
 {
     messageThread.assertCurrentThread();
     processor.setStackCellOctave (row, column, delta);
 }
 
-void GridPort::moveStackCell (int sourceRow, int sourceColumn, int targetRow, int targetColumn, bool copy)
+void ProcessorGridPort::moveStackCell (int sourceRow, int sourceColumn, int targetRow, int targetColumn, bool copy)
 {
     messageThread.assertCurrentThread();
     processor.moveStackCell (sourceRow, sourceColumn, targetRow, targetColumn, copy);
 }
 
-void GridPort::setStackCellLoopRegion (int row, int column)
+void ProcessorGridPort::setStackCellLoopRegion (int row, int column)
 {
     messageThread.assertCurrentThread();
     processor.setStackCellLoopRegion (row, column);
 }
 
-void GridPort::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
+void ProcessorGridPort::setStackCellKeyShiftEnabled (int row, int column, bool enabled)
 {
     messageThread.assertCurrentThread();
     processor.setStackCellKeyShiftEnabled (row, column, enabled);
 }
 
-void GridPort::selectStackRowActiveVariation (int row, int column)
+void ProcessorGridPort::selectStackRowActiveVariation (int row, int column)
 {
     messageThread.assertCurrentThread();
     processor.selectStackRowActiveVariation (row, column);
 }
 
-void GridPort::setStackSuggestionCell (int row, int column, const QuilloDatabase::SuggestionRecord& record)
+void ProcessorGridPort::setStackSuggestionCell (int row, int column, const SuggestionRecord& record)
 {
     messageThread.assertCurrentThread();
     processor.setStackSuggestionCell (row, column, record);
 }
 
-GridPort::CellLoadResult GridPort::loadFileIntoGridCell (int row, int column, const juce::File& file, int64_t dbId, int tempo,
+GridPort::CellLoadResult ProcessorGridPort::loadFileIntoGridCell (int row, int column, const juce::File& file, int64_t dbId, int tempo,
                                                         const juce::String& key, double loopStartBeats, double loopLenBeats)
 {
     messageThread.assertCurrentThread();
     return processor.loadFileIntoGridCell (row, column, file, dbId, tempo, key, loopStartBeats, loopLenBeats);
 }
 
-GridPort::CellLoadResult GridPort::loadGeneratedVariationIntoCell (int row, int column, const juce::File& file, int tempo,
+GridPort::CellLoadResult ProcessorGridPort::loadGeneratedVariationIntoCell (int row, int column, const juce::File& file, int tempo,
                                                                   const juce::String& key, double loopStartBeats,
                                                                   double loopLenBeats, juce::File targetFolder)
 {
@@ -228,20 +239,20 @@ GridPort::CellLoadResult GridPort::loadGeneratedVariationIntoCell (int row, int 
                                                      std::move (targetFolder));
 }
 
-void GridPort::loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
+void ProcessorGridPort::loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
                                         double loopLenBeats)
 {
     messageThread.assertCurrentThread();
     processor.loadDroppedFileIntoCell (row, column, file, dbId, loopStartBeats, loopLenBeats);
 }
 
-void GridPort::loadCellFromLibrary (int row, int64_t dbId)
+void ProcessorGridPort::loadCellFromLibrary (int row, int64_t dbId)
 {
     messageThread.assertCurrentThread();
     processor.loadCellFromLibrary (row, dbId);
 }
 
-GridPort::StackCellPlacement GridPort::sendVariationToStack (const juce::File& file, int preferredRow, int tempo,
+GridPort::StackCellPlacement ProcessorGridPort::sendVariationToStack (const juce::File& file, int preferredRow, int tempo,
                                                              const juce::String& key, juce::File targetFolder,
                                                              bool keepToRow)
 {
@@ -249,86 +260,86 @@ GridPort::StackCellPlacement GridPort::sendVariationToStack (const juce::File& f
     return processor.sendVariationToStack (file, preferredRow, tempo, key, std::move (targetFolder), keepToRow);
 }
 
-GridPort::StackCellPlacement GridPort::loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file,
+GridPort::StackCellPlacement ProcessorGridPort::loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file,
                                                                          int64_t dbId, int tempo, const juce::String& key)
 {
     messageThread.assertCurrentThread();
     return processor.loadMidiFileToFirstAvailableCell (preferredRow, file, dbId, tempo, key);
 }
 
-void GridPort::setRowLabel (int row, const juce::String& label)
+void ProcessorGridPort::setRowLabel (int row, const juce::String& label)
 {
     messageThread.assertCurrentThread();
     processor.setStackRowLabel (row, label);
 }
 
-void GridPort::saveSet()
+void ProcessorGridPort::saveSet()
 {
     messageThread.assertCurrentThread();
     processor.saveSet();
 }
 
-void GridPort::saveSetAs (const juce::String& newName)
+void ProcessorGridPort::saveSetAs (const juce::String& newName)
 {
     messageThread.assertCurrentThread();
     processor.saveSetAs (newName);
 }
 
-void GridPort::newSet()
+void ProcessorGridPort::newSet()
 {
     messageThread.assertCurrentThread();
     processor.newSet();
 }
 
-void GridPort::loadSet (const juce::File& setFile)
+void ProcessorGridPort::loadSet (const juce::File& setFile)
 {
     messageThread.assertCurrentThread();
     processor.loadSet (setFile);
 }
 
-void GridPort::exportAsMidiFile()
+void ProcessorGridPort::exportAsMidiFile()
 {
     messageThread.assertCurrentThread();
     processor.exportAsMidiFile();
 }
 
-std::vector<GridPort::RandomSetPlacement> GridPort::buildRandomSetForGrid (bool fillEmpty)
+std::vector<GridPort::RandomSetPlacement> ProcessorGridPort::buildRandomSetForGrid (bool fillEmpty)
 {
     messageThread.assertCurrentThread();
     return processor.buildRandomSetForGrid (fillEmpty);
 }
 
-int GridPort::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks)
+int ProcessorGridPort::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks)
 {
     messageThread.assertCurrentThread();
     return processor.applyRandomSetToGrid (picks);
 }
 
-void GridPort::pushUndoSnapshot()
+void ProcessorGridPort::pushUndoSnapshot()
 {
     messageThread.assertCurrentThread();
     processor.pushStackUndoSnapshot();
 }
 
-bool GridPort::hasUndoSnapshot() const
+bool ProcessorGridPort::hasUndoSnapshot() const
 {
     messageThread.assertCurrentThread();
     return processor.hasStackUndoSnapshot();
 }
 
-const std::optional<MidiStackModel::Snapshot>& GridPort::getStackUndoSnapshot() const
+std::optional<MidiStackModel::Snapshot> ProcessorGridPort::getStackUndoSnapshot() const
 {
     messageThread.assertCurrentThread();
     return processor.stackUndoSnapshot();
 }
 
-bool GridPort::applyUndoSnapshot()
+bool ProcessorGridPort::applyUndoSnapshot()
 {
     messageThread.assertCurrentThread();
     return processor.applyStackUndoSnapshot();
 }
 
-void GridPort::republishActiveScene()
+void ProcessorGridPort::republishActiveScene()
 {
     messageThread.assertCurrentThread();
     processor.stopStack();
@@ -337,104 +348,118 @@ void GridPort::republishActiveScene()
     processor.refreshTransportStartArm();
 }
 
-bool GridPort::isStackChordFitEnabled() const
+bool ProcessorGridPort::isStackChordFitEnabled() const
 {
     messageThread.assertCurrentThread();
     return processor.isStackChordFitEnabled();
 }
 
-void GridPort::setStackChordFitEnabled (bool enabled)
+void ProcessorGridPort::setStackChordFitEnabled (bool enabled)
 {
     messageThread.assertCurrentThread();
     processor.setStackChordFitEnabled (enabled);
 }
 
-int GridPort::getStackChordFitAnchorRow() const
+int ProcessorGridPort::getStackChordFitAnchorRow() const
 {
     messageThread.assertCurrentThread();
     return processor.getStackChordFitAnchorRow();
 }
 
-void GridPort::setStackChordFitAnchorRow (int anchorRow)
+void ProcessorGridPort::setStackChordFitAnchorRow (int anchorRow)
 {
     messageThread.assertCurrentThread();
     processor.setStackChordFitAnchorRow (anchorRow);
 }
 
-quillo::master::AnchorResolution GridPort::resolveStackChordFitAnchor (bool columnScope, int column) const
+quillo::master::AnchorResolution ProcessorGridPort::resolveStackChordFitAnchor (bool columnScope, int column) const
 {
     messageThread.assertCurrentThread();
     return processor.resolveStackChordFitAnchor (columnScope, column);
 }
 
-void GridPort::setOnStackChordFitChanged (std::function<void()> callback)
+void ProcessorGridPort::setOnStackChordFitChanged (std::function<void()> callback)
 {
     messageThread.assertCurrentThread();
     processor.onStackChordFitChanged = std::move (callback);
 }
 
-void GridPort::setStackFollowEnabled (bool enabled)
+void ProcessorGridPort::setStackFollowEnabled (bool enabled)
 {
     messageThread.assertCurrentThread();
     processor.setStackFollowEnabled (enabled);
 }
 
-bool GridPort::setStackFollowMode (StackFollow::Mode mode)
+bool ProcessorGridPort::setStackFollowMode (StackFollow::Mode mode)
 {
     messageThread.assertCurrentThread();
     return processor.setStackFollowMode (mode);
 }
 
-bool GridPort::setStackFollowPeriodBars (int periodBars)
+bool ProcessorGridPort::setStackFollowPeriodBars (int periodBars)
 {
     messageThread.assertCurrentThread();
     return processor.setStackFollowPeriodBars (periodBars);
 }
 
-juce::Array<GridPort::ReceiverChoice> GridPort::getLiveReceiverChoices() const
+juce::Array<GridPort::ReceiverChoice> ProcessorGridPort::getLiveReceiverChoices() const
 {
     messageThread.assertCurrentThread();
     return processor.getLiveReceiverChoices();
 }
 
-std::map<juce::String, int> GridPort::getRoutingSnapshot() const
+std::map<juce::String, int> ProcessorGridPort::getRoutingSnapshot() const
 {
     messageThread.assertCurrentThread();
     return processor.getRoutingSnapshot();
 }
 
-void GridPort::setRowTarget (int row, juce::String uuid)
+void ProcessorGridPort::setRowTarget (int row, juce::String uuid)
 {
     messageThread.assertCurrentThread();
     processor.setRowTarget (row, std::move (uuid));
 }
 
-void GridPort::setRowGmTarget (int row)
+void ProcessorGridPort::setRowGmTarget (int row)
 {
     messageThread.assertCurrentThread();
     processor.setRowGmTarget (row);
 }
 
-juce::String GridPort::resolveRememberedRowTarget (int row) const
+juce::String ProcessorGridPort::resolveRememberedRowTarget (int row) const
 {
     messageThread.assertCurrentThread();
     return processor.resolveRememberedRowTarget (row);
 }
 
-bool GridPort::getRowGmMirror (int row) const
+bool ProcessorGridPort::getRowGmMirror (int row) const
 {
     messageThread.assertCurrentThread();
     return processor.getGridRowsOnSynth()[(size_t) row];
 }
 
-void GridPort::republishRowChange (int row, const std::function<void (MidiStackModel&)>& modelChange,
-                                  const std::function<void (CellSnapshot&, const MidiStackModel&)>& change)
+void ProcessorGridPort::setRowChannel (int row, int channel)
 {
     messageThread.assertCurrentThread();
-    processor.republishRowChange (row, modelChange, change);
+    processor.republishRowChange (
+        row, [row, channel] (MidiStackModel& model) { model.setChannelForRow (row, channel); },
+        [channel] (CellSnapshot& copy, const MidiStackModel&)
+        {
+            copy.channel = channel;
+            for (int n = 0; n < std::min (copy.noteCount, CellSnapshot::maxNotes); ++n)
+                copy.notes[n].channel = channel;
+        });
 }
 
-bool GridPort::loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
+void ProcessorGridPort::setRowSystemSynthInstrument (int row, int program)
+{
+    messageThread.assertCurrentThread();
+    processor.republishRowChange (
+        row, [row, program] (MidiStackModel& model) { model.chooseSystemSynthInstrumentForRow (row, program); },
+        [row] (CellSnapshot& copy, const MidiStackModel& model) { copy.program = model.getSystemSynthInstrumentForRow (row); });
+}
+
+bool ProcessorGridPort::loadChannelParts (const FileRecord& record, juce::MidiFile& fileOut,
                                  juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
                                  std::vector<ChannelInfo>& channelsOut)
 {
@@ -442,7 +467,7 @@ bool GridPort::loadChannelParts (const QuilloDatabase::FileRecord& record, juce:
     return processor.loadChannelParts (record, fileOut, mergedOut, ticksPerQuarterOut, channelsOut);
 }
 
-std::vector<GridPort::SplitPartDto> GridPort::extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
+std::vector<GridPort::SplitPartDto> ProcessorGridPort::extractSplitPartsFromRecord (const FileRecord& record,
                                                                            const SplitPartOptions& options,
                                                                            bool* writeFailed,
                                                                            NotePattern* patternOut)
@@ -451,50 +476,50 @@ std::vector<GridPort::SplitPartDto> GridPort::extractSplitPartsFromRecord (const
     return processor.extractSplitPartsFromRecord (record, options, writeFailed, patternOut);
 }
 
-double GridPort::computeSplitCommonLengthBeats (const juce::File& file) const
+double ProcessorGridPort::computeSplitCommonLengthBeats (const juce::File& file) const
 {
     messageThread.assertCurrentThread();
     return processor.computeSplitCommonLengthBeats (file);
 }
 
-quillo::master::AutoSplitProposal GridPort::prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record)
+quillo::master::AutoSplitProposal ProcessorGridPort::prepareAutoSplitFromRecord (const FileRecord& record)
 {
     messageThread.assertCurrentThread();
     return processor.prepareAutoSplitFromRecord (record);
 }
 
-quillo::master::SplitColumnSendResult GridPort::sendSplitPartsToStackColumn (const std::vector<std::pair<juce::File, int>>& parts, int tempo,
+quillo::master::SplitColumnSendResult ProcessorGridPort::sendSplitPartsToStackColumn (const std::vector<std::pair<juce::File, int>>& parts, int tempo,
                                                                              const juce::String& key, double lengthBeats, bool partsRendered)
 {
     messageThread.assertCurrentThread();
     return processor.sendSplitPartsToStackColumn (parts, tempo, key, lengthBeats, partsRendered);
 }
 
-void GridPort::setLaunchQuantization (LaunchQuantization quantization)
+void ProcessorGridPort::setLaunchQuantization (LaunchQuantization quantization)
 {
     messageThread.assertCurrentThread();
     processor.setLaunchQuantization ((QuilloMasterProcessor::LaunchQuantization) (int) quantization);
 }
 
-void GridPort::setDawSyncEnabled (bool enabled)
+void ProcessorGridPort::setDawSyncEnabled (bool enabled)
 {
     messageThread.assertCurrentThread();
     processor.setDawSyncEnabled (enabled);
 }
 
-void GridPort::setAutoFollowDAWTransport (bool follow)
+void ProcessorGridPort::setAutoFollowDAWTransport (bool follow)
 {
     messageThread.assertCurrentThread();
     processor.setAutoFollowDAWTransport (follow);
 }
 
-void GridPort::syncLaunchQuantizationFromSettings()
+void ProcessorGridPort::syncLaunchQuantizationFromSettings()
 {
     messageThread.assertCurrentThread();
     processor.syncLaunchQuantizationFromSettings();
 }
 
-void GridPort::refreshDawSyncMirrorsFromSettings()
+void ProcessorGridPort::refreshDawSyncMirrorsFromSettings()
 {
     messageThread.assertCurrentThread();
     processor.refreshDawSyncMirrorsFromSettings();

@@ -1,8 +1,9 @@
-#include "ui/session/OutputPort.h"
+#include "ui/session/ProcessorOutputPort.h"
 
 #include "app/log/QuilloLog.h"
 #include "master/audition/AuditionController.h"
 #include "master/controller/MidiInputAdapter.h"
+#include "master/loopback/LoopbackCommandServer.h"
 #include "master/midiout/MidiOutputSink.h"
 #include "master/playback/GridRows.h"
 #include "master/processor/MasterProcessor.h"
@@ -11,93 +12,93 @@
 
 namespace quillo::ui
 {
-OutputPort::OutputPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
+ProcessorOutputPort::ProcessorOutputPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
 
-bool OutputPort::isReceiverOutput() const
+bool ProcessorOutputPort::isReceiverOutput() const
 {
     messageThread.assertCurrentThread();
     return processor.getUnifiedOutputMode() == QuilloMasterProcessor::UnifiedOutputMode::receiver;
 }
 
-bool OutputPort::isDirectOutput() const
+bool ProcessorOutputPort::isDirectOutput() const
 {
     messageThread.assertCurrentThread();
     return processor.getUnifiedOutputMode() == QuilloMasterProcessor::UnifiedOutputMode::direct;
 }
 
-bool OutputPort::isSystemSynthAvailable() const
+bool ProcessorOutputPort::isSystemSynthAvailable() const
 {
     messageThread.assertCurrentThread();
     return processor.getSystemSynth().isAvailable();
 }
 
-int OutputPort::getForcedSynthProgram() const
+int ProcessorOutputPort::getForcedSynthProgram() const
 {
     messageThread.assertCurrentThread();
     return processor.getSystemSynth().forcedProgram.load();
 }
 
-void OutputPort::setChannelProgramOverrides (const std::array<int, 16>& programs)
+void ProcessorOutputPort::setChannelProgramOverrides (const std::array<int, 16>& programs)
 {
     messageThread.assertCurrentThread();
     processor.getSystemSynth().setChannelProgramOverrides (programs);
 }
 
-float OutputPort::setSynthMasterVolume (float volume)
+float ProcessorOutputPort::setSynthMasterVolume (float volume)
 {
     messageThread.assertCurrentThread();
     return processor.setSynthMasterVolume (volume);
 }
 
-float OutputPort::getSynthMasterVolume() const
+float ProcessorOutputPort::getSynthMasterVolume() const
 {
     messageThread.assertCurrentThread();
     return processor.getSynthMasterVolume();
 }
 
-void OutputPort::playSynthTest()
+void ProcessorOutputPort::playSynthTest()
 {
     messageThread.assertCurrentThread();
     processor.playSynthTest();
 }
 
-void OutputPort::stopSynthTest()
+void ProcessorOutputPort::stopSynthTest()
 {
     messageThread.assertCurrentThread();
     processor.stopSynthTest();
 }
 
-void OutputPort::setAuditionDrumsOnChannel10 (bool enabled)
+void ProcessorOutputPort::setAuditionDrumsOnChannel10 (bool enabled)
 {
     messageThread.assertCurrentThread();
     processor.setAuditionDrumsOnChannel10 (enabled);
 }
 
-bool OutputPort::getAuditionDrumsOnChannel10() const
+bool ProcessorOutputPort::getAuditionDrumsOnChannel10() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionDrumsOnChannel10();
 }
 
-bool OutputPort::queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2)
+bool ProcessorOutputPort::queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2)
 {
     messageThread.assertCurrentThread();
     return processor.queuePreviewMessage (status, data1, data2);
 }
 
-bool OutputPort::isMidiOutputDeviceOpen() const
+bool ProcessorOutputPort::isMidiOutputDeviceOpen() const
 {
     messageThread.assertCurrentThread();
     return processor.isMidiOutputDeviceOpen();
 }
 
-void OutputPort::prepareSynthForPreviewNotes()
+void ProcessorOutputPort::prepareSynthForPreviewNotes()
 {
     messageThread.assertCurrentThread();
     processor.prepareSynthForPreviewNotes();
 }
 
-OutputPort::MidiOutputDevice OutputPort::getMidiOutputDevice() const
+ProcessorOutputPort::MidiOutputDevice ProcessorOutputPort::getMidiOutputDevice() const
 {
     messageThread.assertCurrentThread();
     auto& engine = processor.getMidiOutputSink().getEngine();
@@ -110,7 +111,7 @@ OutputPort::MidiOutputDevice OutputPort::getMidiOutputDevice() const
     return device;
 }
 
-void OutputPort::chooseMidiOutputDevice (const juce::String& identifier, const juce::String& name)
+void ProcessorOutputPort::chooseMidiOutputDevice (const juce::String& identifier, const juce::String& name)
 {
     messageThread.assertCurrentThread();
     auto& sink = processor.getMidiOutputSink();
@@ -130,25 +131,25 @@ void postTestNoteCommand (quillo::master::MidiOutputSink& sink, quillo::master::
 }
 } // namespace
 
-void OutputPort::sendDeviceTestNote()
+void ProcessorOutputPort::sendDeviceTestNote()
 {
     messageThread.assertCurrentThread();
     postTestNoteCommand (processor.getMidiOutputSink(), quillo::master::MidiOutputSink::Engine::CommandType::testNote);
 }
 
-void OutputPort::stopDeviceTestNote()
+void ProcessorOutputPort::stopDeviceTestNote()
 {
     messageThread.assertCurrentThread();
     postTestNoteCommand (processor.getMidiOutputSink(), quillo::master::MidiOutputSink::Engine::CommandType::stopTestNote);
 }
 
-void OutputPort::clearMidiOutputDevice()
+void ProcessorOutputPort::clearMidiOutputDevice()
 {
     messageThread.assertCurrentThread();
     processor.clearMidiOutputDevice();
 }
 
-juce::String OutputPort::getControllerInputName() const
+juce::String ProcessorOutputPort::getControllerInputName() const
 {
     messageThread.assertCurrentThread();
     if (auto* adapter = processor.getMidiInputAdapter())
@@ -156,77 +157,102 @@ juce::String OutputPort::getControllerInputName() const
     return {};
 }
 
-quillo::master::MidiInputAdapter* OutputPort::getMidiInputAdapter()
+bool ProcessorOutputPort::hasControllerInput() const
+{
+    messageThread.assertCurrentThread();
+    return processor.getMidiInputAdapter() != nullptr;
+}
+
+bool ProcessorOutputPort::endControllerLearn()
+{
+    messageThread.assertCurrentThread();
+    auto* adapter = processor.getMidiInputAdapter();
+    if (adapter == nullptr || ! adapter->getLearnState().learnMode)
+        return false;
+    // Counts the change, releases an armed target and tells both listener lists.
+    adapter->setLearnMode (false);
+    return true;
+}
+
+void ProcessorOutputPort::setLearnConflictHandler (LearnConflictHandler handler)
+{
+    messageThread.assertCurrentThread();
+    if (auto* adapter = processor.getMidiInputAdapter())
+        adapter->onLearnConflict = std::move (handler);
+}
+
+quillo::master::MidiInputAdapter* ProcessorOutputPort::getMidiInputAdapter()
 {
     messageThread.assertCurrentThread();
     return processor.getMidiInputAdapter();
 }
 
-bool OutputPort::isRemoteControlEnabled() const
+bool ProcessorOutputPort::isRemoteControlEnabled() const
 {
     messageThread.assertCurrentThread();
     return processor.isRemoteControlEnabled();
 }
 
-void OutputPort::setRemoteControlEnabledFromUi (bool enabled)
+void ProcessorOutputPort::setRemoteControlEnabledFromUi (bool enabled)
 {
     messageThread.assertCurrentThread();
     processor.setRemoteControlEnabledFromUi (enabled);
 }
 
-const LoopbackCommandServer* OutputPort::getLoopbackServer() const
+int ProcessorOutputPort::getRemoteControlListeningPort() const
 {
     messageThread.assertCurrentThread();
-    return processor.getLoopbackServer();
+    const auto* server = processor.getLoopbackServer();
+    return server != nullptr && server->isRunning() ? server->getPort() : 0;
 }
 
-int OutputPort::getWrapperType() const
+int ProcessorOutputPort::getWrapperType() const
 {
     messageThread.assertCurrentThread();
     return (int) processor.wrapperType;
 }
 using ProcessorMode = QuilloMasterProcessor::UnifiedOutputMode;
-static_assert ((int) OutputPort::Mode::systemSynth == (int) ProcessorMode::systemSynth);
-static_assert ((int) OutputPort::Mode::receiver == (int) ProcessorMode::receiver);
-static_assert ((int) OutputPort::Mode::direct == (int) ProcessorMode::direct);
+static_assert ((int) ProcessorOutputPort::Mode::systemSynth == (int) ProcessorMode::systemSynth);
+static_assert ((int) ProcessorOutputPort::Mode::receiver == (int) ProcessorMode::receiver);
+static_assert ((int) ProcessorOutputPort::Mode::direct == (int) ProcessorMode::direct);
 
-OutputPort::Mode OutputPort::getOutputMode() const
+ProcessorOutputPort::Mode ProcessorOutputPort::getOutputMode() const
 {
     messageThread.assertCurrentThread();
     return (Mode) (int) processor.getUnifiedOutputMode();
 }
 
-void OutputPort::chooseOutputMode (Mode mode)
+void ProcessorOutputPort::chooseOutputMode (Mode mode)
 {
     messageThread.assertCurrentThread();
     processor.applyUnifiedOutputMode ((ProcessorMode) (int) mode, true);
 }
 
-void OutputPort::setAuditionReceiver (const juce::String& uuid)
+void ProcessorOutputPort::setAuditionReceiver (const juce::String& uuid)
 {
     messageThread.assertCurrentThread();
     processor.setAuditionReceiver (uuid);
 }
 
-juce::String OutputPort::getAuditionReceiverUuid() const
+juce::String ProcessorOutputPort::getAuditionReceiverUuid() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionReceiverUuid();
 }
 
-int OutputPort::getAuditionInstrument() const
+int ProcessorOutputPort::getAuditionInstrument() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionController().auditionGmInstrument;
 }
 
-bool OutputPort::isAuditionDrums() const
+bool ProcessorOutputPort::isAuditionDrums() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionController().auditionGmDrums.load();
 }
 
-void OutputPort::chooseAuditionInstrument (int program, bool drums)
+void ProcessorOutputPort::chooseAuditionInstrument (int program, bool drums)
 {
     messageThread.assertCurrentThread();
     auto& audition = processor.getAuditionController();
@@ -245,7 +271,7 @@ void OutputPort::chooseAuditionInstrument (int program, bool drums)
     }
 }
 
-void OutputPort::silenceEveryOutput()
+void ProcessorOutputPort::silenceEveryOutput()
 {
     messageThread.assertCurrentThread();
     // The audio thread silences all 16 host channels at its next block's last sample.
@@ -258,49 +284,49 @@ void OutputPort::silenceEveryOutput()
     processor.synthPanicRequested.store (true);
 }
 
-std::array<bool, 4> OutputPort::getRowsOnSynth() const
+std::array<bool, 4> ProcessorOutputPort::getRowsOnSynth() const
 {
     messageThread.assertCurrentThread();
     return processor.getGridRowsOnSynth();
 }
 
-bool OutputPort::isDawSyncEnabled() const
+bool ProcessorOutputPort::isDawSyncEnabled() const
 {
     messageThread.assertCurrentThread();
     return processor.isDawSyncEnabled();
 }
 
-bool OutputPort::isAutoFollowDAWTransport() const
+bool ProcessorOutputPort::isAutoFollowDAWTransport() const
 {
     messageThread.assertCurrentThread();
     return processor.isAutoFollowDAWTransport();
 }
 
-quillo::master::AutoFollowTarget OutputPort::getAutoFollowTarget() const
+quillo::master::AutoFollowTarget ProcessorOutputPort::getAutoFollowTarget() const
 {
     messageThread.assertCurrentThread();
     return processor.getAutoFollowTarget();
 }
 
-void OutputPort::setAutoFollowTarget (quillo::master::AutoFollowTarget target)
+void ProcessorOutputPort::setAutoFollowTarget (quillo::master::AutoFollowTarget target)
 {
     messageThread.assertCurrentThread();
     processor.setAutoFollowTarget (target);
 }
 
-int OutputPort::getLaunchQuantization() const
+int ProcessorOutputPort::getLaunchQuantization() const
 {
     messageThread.assertCurrentThread();
     return (int) processor.getLaunchQuantization();
 }
 
-void OutputPort::refreshTransportStartArm()
+void ProcessorOutputPort::refreshTransportStartArm()
 {
     messageThread.assertCurrentThread();
     processor.refreshTransportStartArm();
 }
 
-void OutputPort::setRemoteHandlers (std::function<bool (bool, const juce::String&)> showBrowse,
+void ProcessorOutputPort::setRemoteHandlers (std::function<bool (bool, const juce::String&)> showBrowse,
                                     std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange)
 {
     messageThread.assertCurrentThread();
@@ -308,7 +334,7 @@ void OutputPort::setRemoteHandlers (std::function<bool (bool, const juce::String
     processor.onRemoteDefinitionChange = std::move (definitionChange);
 }
 
-void OutputPort::setControllerHandlers (std::function<void (int)> action, std::function<void (int)> columnFill,
+void ProcessorOutputPort::setControllerHandlers (std::function<void (int)> action, std::function<void (int)> columnFill,
                                         std::function<void (int, int)> cellFlash)
 {
     messageThread.assertCurrentThread();
@@ -317,14 +343,14 @@ void OutputPort::setControllerHandlers (std::function<void (int)> action, std::f
     processor.onStackCellFlash = std::move (cellFlash);
 }
 
-void OutputPort::clearStackFeedbackHandlers()
+void ProcessorOutputPort::clearStackFeedbackHandlers()
 {
     messageThread.assertCurrentThread();
     processor.onStackCellFlash = nullptr;
     processor.onStackColumnFill = nullptr;
 }
 
-void OutputPort::clearRemoteAndControllerHandlers()
+void ProcessorOutputPort::clearRemoteAndControllerHandlers()
 {
     messageThread.assertCurrentThread();
     processor.onControllerAction = nullptr;

@@ -1,117 +1,117 @@
-#include "ui/session/ToolSettingsPort.h"
+#include "ui/session/ProcessorToolSettingsPort.h"
 
 #include "master/processor/MasterProcessor.h"
 
 namespace quillo::ui
 {
-ToolSettingsPort::ToolSettingsPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role)
+ProcessorToolSettingsPort::ProcessorToolSettingsPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role)
     : processor (p), messageThread (role)
 {
 }
 
-ToolSettingsPort::KeyShiftConfig ToolSettingsPort::getKeyShiftConfig() const
+ProcessorToolSettingsPort::KeyShiftConfig ProcessorToolSettingsPort::getKeyShiftConfig() const
 {
     messageThread.assertCurrentThread();
     return processor.getKeyShiftConfig();
 }
 
-void ToolSettingsPort::setKeyShiftConfig (const KeyShiftConfig& config)
+void ProcessorToolSettingsPort::setKeyShiftConfig (const KeyShiftConfig& config)
 {
     messageThread.assertCurrentThread();
     processor.setKeyShiftConfig (config);
 }
 
-void ToolSettingsPort::setKeyShiftTargetRootInPlace (int32_t root)
+void ProcessorToolSettingsPort::setKeyShiftTargetRootInPlace (int32_t root)
 {
     messageThread.assertCurrentThread();
     processor.setKeyShiftTargetRootInPlace (root);
 }
 
-KeyShiftProcessor::KeyShiftParams ToolSettingsPort::makeKeyShiftParams() const
+KeyShiftProcessor::KeyShiftParams ProcessorToolSettingsPort::makeKeyShiftParams() const
 {
     messageThread.assertCurrentThread();
     return processor.makeKeyShiftParams();
 }
 
-uint32_t ToolSettingsPort::getKeyShiftChangeCount() const
+uint32_t ProcessorToolSettingsPort::getKeyShiftChangeCount() const
 {
     messageThread.assertCurrentThread();
     return processor.keyShiftChangeCounter.load();
 }
 
-ToolSettingsPort::GrooveConfig ToolSettingsPort::getGrooveConfig() const
+ProcessorToolSettingsPort::GrooveConfig ProcessorToolSettingsPort::getGrooveConfig() const
 {
     messageThread.assertCurrentThread();
     return processor.getGrooveConfig();
 }
 
-void ToolSettingsPort::setGrooveConfig (const GrooveConfig& config)
+void ProcessorToolSettingsPort::setGrooveConfig (const GrooveConfig& config)
 {
     messageThread.assertCurrentThread();
     processor.setGrooveConfig (config);
 }
 
-void ToolSettingsPort::setGroovePresetIdentity (const juce::String& name, const juce::String& path)
+void ProcessorToolSettingsPort::setGroovePresetIdentity (const juce::String& name, const juce::String& path)
 {
     messageThread.assertCurrentThread();
     processor.setGroovePresetIdentity (name, path);
 }
 
-void ToolSettingsPort::renameGroovePreset (const juce::String& name, const juce::String& path)
+void ProcessorToolSettingsPort::renameGroovePreset (const juce::String& name, const juce::String& path)
 {
     messageThread.assertCurrentThread();
     processor.getToolConfigurations().renameGroovePreset (name, path);
 }
 
-ToolSettingsPort::GroovePreset ToolSettingsPort::getGroovePreset() const
+ProcessorToolSettingsPort::GroovePreset ProcessorToolSettingsPort::getGroovePreset() const
 {
     messageThread.assertCurrentThread();
     return processor.getToolConfigurations().getGroovePreset();
 }
 
-GrooveProcessor::GrooveParams ToolSettingsPort::makeGrooveParams() const
+GrooveProcessor::GrooveParams ProcessorToolSettingsPort::makeGrooveParams() const
 {
     messageThread.assertCurrentThread();
     return processor.makeGrooveParams();
 }
 
-ToolSettingsPort::ChordFitConfig ToolSettingsPort::getChordFitConfig() const
+ProcessorToolSettingsPort::ChordFitConfig ProcessorToolSettingsPort::getChordFitConfig() const
 {
     messageThread.assertCurrentThread();
     return processor.getChordFitConfig();
 }
 
-void ToolSettingsPort::setChordFitConfig (const ChordFitConfig& config)
+void ProcessorToolSettingsPort::setChordFitConfig (const ChordFitConfig& config)
 {
     messageThread.assertCurrentThread();
     processor.setChordFitConfig (config);
 }
 
-MidiAlgorithms::ChordFitSettings ToolSettingsPort::makeChordFitSettings() const
+MidiAlgorithms::ChordFitSettings ProcessorToolSettingsPort::makeChordFitSettings() const
 {
     messageThread.assertCurrentThread();
     return processor.makeChordFitSettings();
 }
 
-ToolSettingsPort::DrumMapConfig ToolSettingsPort::getDrumMapConfig() const
+ProcessorToolSettingsPort::DrumMapConfig ProcessorToolSettingsPort::getDrumMapConfig() const
 {
     messageThread.assertCurrentThread();
     return processor.getDrumMapConfig();
 }
 
-void ToolSettingsPort::setDrumMapConfig (const DrumMapConfig& config)
+void ProcessorToolSettingsPort::setDrumMapConfig (const DrumMapConfig& config)
 {
     messageThread.assertCurrentThread();
     processor.setDrumMapConfig (config);
 }
 
-ToolSettingsPort::DrumMapParams ToolSettingsPort::makeDrumMapParams() const
+ProcessorToolSettingsPort::DrumMapParams ProcessorToolSettingsPort::makeDrumMapParams() const
 {
     messageThread.assertCurrentThread();
     return processor.makeDrumMapParams();
 }
 
-bool ToolSettingsPort::anyToolEnabled() const
+bool ProcessorToolSettingsPort::anyToolEnabled() const
 {
     messageThread.assertCurrentThread();
     return processor.getToolConfigurations().anyToolEnabled();

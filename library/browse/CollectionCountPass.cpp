@@ -1,11 +1,9 @@
-#include "ui/sidebar/CollectionCountPass.h"
+#include "library/browse/CollectionCountPass.h"
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/CollectionMembershipTokens.h"
 #include "library/db/LibraryConnectionSlot.h"
 
-namespace quillo::ui
-{
 void appendSignatureArray (juce::String& text, const juce::StringArray& values)
 {
     text << values.size() << "[";
@@ -33,8 +31,6 @@ juce::String flexibleDefinitionSignature (const std::vector<FlexibleCollection>&
     return text + "}";
 }
 
-namespace CollectionCountPass
-{
 namespace
 {
 juce::String ms (double from)
@@ -43,7 +39,10 @@ juce::String ms (double from)
 }
 } // namespace
 
-void run (const Input& input, const Sink& sink)
+CollectionCountPass::CollectionCountPass() = default;
+CollectionCountPass::~CollectionCountPass() = default;
+
+void CollectionCountPass::run (const Input& input, const Sink& sink)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
     const auto& needs = input.needs;
@@ -52,9 +51,9 @@ void run (const Input& input, const Sink& sink)
 
     if (! input.databaseFile.existsAsFile())
         return done();
-    // Registered, so a library swap closes it should the pass outlive its cancel.
-    LibraryConnectionSlot slot (input.databaseFile);
-    const LibraryConnectionSlot::Use use (slot, input.cancel.get());
+    if (slot == nullptr || ! slot->isOn (input.databaseFile))
+        slot = std::make_unique<LibraryConnectionSlot> (input.databaseFile);
+    const LibraryConnectionSlot::Use use (*slot, input.cancel.get());
     if (! use.isOpen())
         return done();
     auto& db = *use;
@@ -144,5 +143,3 @@ void run (const Input& input, const Sink& sink)
     db.setCancelFlag (nullptr);
     done();
 }
-} // namespace CollectionCountPass
-} // namespace quillo::ui

@@ -1,4 +1,4 @@
-#include "ui/session/AuditionPort.h"
+#include "ui/session/ProcessorAuditionPort.h"
 
 #include "core/audition/AuditionEngine.h"
 #include "master/playback/BlockClock.h"
@@ -9,15 +9,15 @@
 
 namespace quillo::ui
 {
-AuditionPort::AuditionPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
+ProcessorAuditionPort::ProcessorAuditionPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
 
-AuditionPort::State AuditionPort::getAuditionState() const
+ProcessorAuditionPort::State ProcessorAuditionPort::getAuditionState() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionState();
 }
 
-AuditionPort::LaunchTiming AuditionPort::getLaunchTiming() const
+ProcessorAuditionPort::LaunchTiming ProcessorAuditionPort::getLaunchTiming() const
 {
     messageThread.assertCurrentThread();
     LaunchTiming timing;
@@ -29,13 +29,13 @@ AuditionPort::LaunchTiming AuditionPort::getLaunchTiming() const
     return timing;
 }
 
-AuditionLaunchMode AuditionPort::toolPanelLaunchMode() const
+AuditionLaunchMode ProcessorAuditionPort::toolPanelLaunchMode() const
 {
     messageThread.assertCurrentThread();
     return quillo::master::toolPanelLaunchMode (processor);
 }
 
-void AuditionPort::auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
+void ProcessorAuditionPort::auditionFile (const juce::File& file, const TransformChain& chain, double startNorm,
                                  const std::array<int, 16>* channelPrograms, const LoopRegion* loopRegion,
                                  bool matchDisplayAxis, AuditionLaunchMode launchMode, double fileBpm, bool resumeInPlace,
                                  int forceChannel, const juce::String* autoInstrumentType)
@@ -45,7 +45,7 @@ void AuditionPort::auditionFile (const juce::File& file, const TransformChain& c
                             resumeInPlace, forceChannel, autoInstrumentType);
 }
 
-void AuditionPort::publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm,
+void ProcessorAuditionPort::publishLibraryAudition (int64_t dbId, const TransformChain& chain, double startNorm,
                                            bool matchDisplayAxis, AuditionLaunchMode launchMode, bool countAsPlay,
                                            bool recordPlayback, bool resumeInPlace)
 {
@@ -54,68 +54,68 @@ void AuditionPort::publishLibraryAudition (int64_t dbId, const TransformChain& c
                                       resumeInPlace);
 }
 
-void AuditionPort::stopAudition()
+void ProcessorAuditionPort::stopAudition()
 {
     messageThread.assertCurrentThread();
     processor.stopAudition();
 }
 
-void AuditionPort::seekToNorm (double position)
+void ProcessorAuditionPort::seekToNorm (double position)
 {
     messageThread.assertCurrentThread();
     processor.getAuditionEngine().seekToNorm (position);
 }
 
-void AuditionPort::setBrowserLoopRegion (bool active, double start, double end)
+void ProcessorAuditionPort::setBrowserLoopRegion (bool active, double start, double end)
 {
     messageThread.assertCurrentThread();
     processor.getAuditionController().setBrowserLoopRegion (active, start, end);
 }
 
-void AuditionPort::setAuditionLooping (bool on)
+void ProcessorAuditionPort::setAuditionLooping (bool on)
 {
     messageThread.assertCurrentThread();
     processor.getAuditionController().auditionLoop = on;
     setEngineLooping (on);
 }
 
-void AuditionPort::setEngineLooping (bool on)
+void ProcessorAuditionPort::setEngineLooping (bool on)
 {
     messageThread.assertCurrentThread();
     processor.getAuditionEngine().setLooping (on);
 }
 
-void AuditionPort::setAuditionUsesFileTempo (bool enabled)
+void ProcessorAuditionPort::setAuditionUsesFileTempo (bool enabled)
 {
     messageThread.assertCurrentThread();
     processor.setAuditionUsesFileTempo (enabled);
 }
 
-void AuditionPort::setSelectedFileTempo (double bpm)
+void ProcessorAuditionPort::setSelectedFileTempo (double bpm)
 {
     messageThread.assertCurrentThread();
     processor.getAuditionController().selectedFileTempo = bpm;
 }
 
-bool AuditionPort::isInDrumFolder (const juce::String& path) const
+bool ProcessorAuditionPort::isInDrumFolder (const juce::String& path) const
 {
     messageThread.assertCurrentThread();
     return processor.isInDrumFolder (path);
 }
 
-juce::String AuditionPort::getBrowsedCollectionId() const
+juce::String ProcessorAuditionPort::getBrowsedCollectionId() const
 {
     messageThread.assertCurrentThread();
     return processor.activeSmartCollectionId;
 }
 
-void AuditionPort::setBrowsedCollectionId (const juce::String& collectionId)
+void ProcessorAuditionPort::setBrowsedCollectionId (const juce::String& collectionId)
 {
     messageThread.assertCurrentThread();
     processor.activeSmartCollectionId = collectionId;
 }
 
-void AuditionPort::setDrumsPreview (bool on, int programAfter)
+void ProcessorAuditionPort::setDrumsPreview (bool on, int programAfter)
 {
     messageThread.assertCurrentThread();
     auto& controller = processor.getAuditionController();
@@ -131,140 +131,140 @@ void AuditionPort::setDrumsPreview (bool on, int programAfter)
         synth.setForcedProgram (controller.auditionGmInstrument);
     }
 }
-bool AuditionPort::hasHostTimeline() const
+bool ProcessorAuditionPort::hasHostTimeline() const
 {
     messageThread.assertCurrentThread();
     return processor.getBlockClock().hostPositionSeen.load();
 }
 
-std::uint32_t AuditionPort::audioBlocksRendered() const
+std::uint32_t ProcessorAuditionPort::audioBlocksRendered() const
 {
     messageThread.assertCurrentThread();
     return (std::uint32_t) processor.getBlockClock().processBlockCount.load (std::memory_order_relaxed);
 }
 
-bool AuditionPort::isHostPlaying() const
+bool ProcessorAuditionPort::isHostPlaying() const
 {
     messageThread.assertCurrentThread();
     return processor.getBlockClock().newestHostTransport().playing;
 }
 
-AuditionEngine::SongRealign AuditionPort::getSongRealign() const
+AuditionEngine::SongRealign ProcessorAuditionPort::getSongRealign() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionEngine().getSongRealign();
 }
 
-quillo::master::TransportSnapshot AuditionPort::getHostTransport() const
+quillo::master::TransportSnapshot ProcessorAuditionPort::getHostTransport() const
 {
     messageThread.assertCurrentThread();
     return processor.getBlockClock().newestHostTransport();
 }
 
-double AuditionPort::getHostBpm() const
+double ProcessorAuditionPort::getHostBpm() const
 {
     messageThread.assertCurrentThread();
     return processor.getBlockClock().lastHostBpm.load();
 }
 
-bool AuditionPort::isAuditionUsingFileTempo() const
+bool ProcessorAuditionPort::isAuditionUsingFileTempo() const
 {
     messageThread.assertCurrentThread();
     return processor.isAuditionUsingFileTempo();
 }
 
-double AuditionPort::getSelectedFileTempo() const
+double ProcessorAuditionPort::getSelectedFileTempo() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionController().selectedFileTempo;
 }
 
-double AuditionPort::getPlayingFileTempo() const
+double ProcessorAuditionPort::getPlayingFileTempo() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionController().auditionFileTempo;
 }
 
-bool AuditionPort::isClipSounding() const
+bool ProcessorAuditionPort::isClipSounding() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionEngine().getState().sounding;
 }
 
-double AuditionPort::getAuditionSpeed() const
+double ProcessorAuditionPort::getAuditionSpeed() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionSpeed();
 }
 
-void AuditionPort::setAuditionSpeed (double factor)
+void ProcessorAuditionPort::setAuditionSpeed (double factor)
 {
     messageThread.assertCurrentThread();
     processor.setAuditionSpeed (factor);
 }
 
-void AuditionPort::setCustomAuditionBpm (double bpm)
+void ProcessorAuditionPort::setCustomAuditionBpm (double bpm)
 {
     messageThread.assertCurrentThread();
     processor.setCustomAuditionBpm (bpm);
 }
 
-double AuditionPort::getCustomAuditionBpm() const
+double ProcessorAuditionPort::getCustomAuditionBpm() const
 {
     messageThread.assertCurrentThread();
     return processor.getCustomAuditionBpm();
 }
 
-double AuditionPort::getEffectiveAuditionBpm() const
+double ProcessorAuditionPort::getEffectiveAuditionBpm() const
 {
     messageThread.assertCurrentThread();
     return processor.getEffectiveAuditionBpm();
 }
 
-bool AuditionPort::isAuditionLooping() const
+bool ProcessorAuditionPort::isAuditionLooping() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionController().auditionLoop;
 }
 
-int64_t AuditionPort::getArmedAuditionId() const
+int64_t ProcessorAuditionPort::getArmedAuditionId() const
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionController().armedAuditionDbId;
 }
 
-int64_t AuditionPort::commitTransportStartArm()
+int64_t ProcessorAuditionPort::commitTransportStartArm()
 {
     messageThread.assertCurrentThread();
     return processor.getAuditionController().commitTransportStartArm();
 }
 
-void AuditionPort::clearTransportStartArm()
+void ProcessorAuditionPort::clearTransportStartArm()
 {
     messageThread.assertCurrentThread();
     processor.getAuditionController().clearTransportStartArm();
 }
 
-juce::String AuditionPort::autoFollowLogPrefix() const
+juce::String ProcessorAuditionPort::autoFollowLogPrefix() const
 {
     messageThread.assertCurrentThread();
     return processor.autoFollowLogPrefix();
 }
 
-bool AuditionPort::isShuttingDown() const
+bool ProcessorAuditionPort::isShuttingDown() const
 {
     messageThread.assertCurrentThread();
     return processor.shutdownFlagShare()->load();
 }
 
-void AuditionPort::setTransportStartHandlers (std::function<bool()> hostStart, std::function<bool()> commitArmed)
+void ProcessorAuditionPort::setTransportStartHandlers (std::function<bool()> hostStart, std::function<bool()> commitArmed)
 {
     messageThread.assertCurrentThread();
     processor.onHostTransportStart = std::move (hostStart);
     processor.onCommitArmedAudition = std::move (commitArmed);
 }
 
-void AuditionPort::setLoopRegionKeysMovedHandler (std::function<void (const juce::Array<std::pair<juce::String, juce::String>>&)> moved)
+void ProcessorAuditionPort::setLoopRegionKeysMovedHandler (std::function<void (const juce::Array<std::pair<juce::String, juce::String>>&)> moved)
 {
     messageThread.assertCurrentThread();
     processor.onLoopRegionKeysMoved = std::move (moved);

@@ -1,18 +1,22 @@
-#include "ui/session/LibraryPort.h"
+#include "ui/session/ProcessorLibraryPort.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "library/db/TransposeLimitCount.h"
 #include "library/rename/BatchRenameService.h"
+#include "master/libraryops/DrumFolders.h"
+#include "master/libraryops/FolderRemoval.h"
+#include "master/libraryops/LibraryJobContext.h"
+#include "master/libraryops/LibraryOpen.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "registry/SessionRegistry.h"
 
 namespace quillo::ui
 {
-LibraryPort::LibraryPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
+ProcessorLibraryPort::ProcessorLibraryPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
 
-juce::File LibraryPort::getDatabaseFile() const
+juce::File ProcessorLibraryPort::getDatabaseFile() const
 {
     messageThread.assertCurrentThread();
     return processor.getDatabaseFile();
@@ -28,19 +32,19 @@ const QuilloDatabase* openConnection (QuilloMasterProcessor& processor)
 }
 } // namespace
 
-bool LibraryPort::isLibraryOpen() const
+bool ProcessorLibraryPort::isLibraryOpen() const
 {
     messageThread.assertCurrentThread();
     return openConnection (processor) != nullptr;
 }
 
-std::vector<juce::String> LibraryPort::getDistinctTimeSignatures() const
+std::vector<juce::String> ProcessorLibraryPort::getDistinctTimeSignatures() const
 {
     messageThread.assertCurrentThread();
     return QuilloDatabase::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
 }
 
-std::vector<QuilloDatabase::SuggestionRecord> LibraryPort::findSimilarFiles (int64_t fileId, int limit,
+std::vector<QuilloDatabase::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
                                                                              QuilloDatabase::SimilarityMode mode) const
 {
     messageThread.assertCurrentThread();
@@ -48,178 +52,211 @@ std::vector<QuilloDatabase::SuggestionRecord> LibraryPort::findSimilarFiles (int
     return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<QuilloDatabase::SuggestionRecord> {};
 }
 
-int LibraryPort::countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const
+int ProcessorLibraryPort::countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const
 {
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
     return db != nullptr ? TransposeLimitCount::count (*db, fileIds, octave, up) : 0;
 }
 
-juce::String LibraryPort::getRandomKeyWeighted() const
+juce::String ProcessorLibraryPort::getRandomKeyWeighted() const
 {
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
     return db != nullptr ? db->getRandomKeyWeighted() : juce::String();
 }
 
-std::vector<int64_t> LibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const
+std::vector<int64_t> ProcessorLibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const
 {
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
     return db != nullptr ? db->getRandomDrumIds (count, excludedIds) : std::vector<int64_t> {};
 }
 
-QuilloDatabase::FileRecord LibraryPort::getLibraryFileById (int64_t id) const
+QuilloDatabase::FileRecord ProcessorLibraryPort::getLibraryFileById (int64_t id) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getLibraryFileById (id);
 }
 
-int LibraryPort::getLibraryFileRating (int64_t id) const
+int ProcessorLibraryPort::getLibraryFileRating (int64_t id) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getLibraryFileRating (id);
 }
 
-std::vector<std::pair<juce::String, int>> LibraryPort::getGenreCounts() const
+std::vector<std::pair<juce::String, int>> ProcessorLibraryPort::getGenreCounts() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getGenreCounts();
 }
 
-std::vector<QuilloDatabase::WatchedFolder> LibraryPort::getWatchedFolders() const
+std::vector<QuilloDatabase::WatchedFolder> ProcessorLibraryPort::getWatchedFolders() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getWatchedFolders();
 }
 
-int LibraryPort::countFilesUnderPath (const juce::String& folderPath) const
+int ProcessorLibraryPort::countFilesUnderPath (const juce::String& folderPath) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().countFilesUnderPath (folderPath);
 }
 
-std::vector<std::pair<juce::String, int>> LibraryPort::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
+std::vector<std::pair<juce::String, int>> ProcessorLibraryPort::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getGenreFolderBreakdown (genre, maxCount);
 }
 
-quillo::master::AddFolderResult LibraryPort::addWatchedFolder (const juce::File& folder)
+quillo::master::AddFolderResult ProcessorLibraryPort::addWatchedFolder (const juce::File& folder)
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().watchedFolders().addWatchedFolder (folder);
 }
 
-bool LibraryPort::includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths)
+bool ProcessorLibraryPort::includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths)
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().watchedFolders().includeSubfolders (watchedFolderId, subfolderPaths);
 }
 
-void LibraryPort::reorderWatchedFolders (const std::vector<int64_t>& folderIds)
+void ProcessorLibraryPort::reorderWatchedFolders (const std::vector<int64_t>& folderIds)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().watchedFolders().reorderWatchedFolders (folderIds);
 }
 
-bool LibraryPort::setWatchedFolderOnline (int64_t folderId, bool online)
+bool ProcessorLibraryPort::setWatchedFolderOnline (int64_t folderId, bool online)
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().watchedFolders().setWatchedFolderOnline (folderId, online);
 }
 
-bool LibraryPort::requestFolderScan (const juce::File& folder, int64_t watchedFolderId)
+bool ProcessorLibraryPort::requestFolderScan (const juce::File& folder, int64_t watchedFolderId)
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().watchedFolders().requestLibraryFolderScan (folder, watchedFolderId);
 }
 
-void LibraryPort::requestLibraryRescan (bool full)
+void ProcessorLibraryPort::requestLibraryRescan (bool full)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().watchedFolders().requestLibraryRescan (full);
 }
 
-void LibraryPort::requestGalaxyRebuild()
+void ProcessorLibraryPort::requestGalaxyRebuild()
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().watchedFolders().requestGalaxyRebuild();
 }
 
-void LibraryPort::clearRecentCollection()
+void ProcessorLibraryPort::clearRecentCollection()
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().watchedFolders().clearRecentCollection();
 }
 
-void LibraryPort::shrinkDatabase()
+void ProcessorLibraryPort::shrinkDatabase()
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().watchedFolders().shrinkDatabase();
 }
 
-quillo::master::DrumFolders& LibraryPort::drumFolders()
+void ProcessorLibraryPort::setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().drumFolders();
+    processor.getLibraryOperations().drumFolders().setWatchedFolderIsDrum (watchedFolderId, isDrum);
 }
 
-quillo::master::FolderRelocation& LibraryPort::relocation()
+void ProcessorLibraryPort::addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().relocation();
+    processor.getLibraryOperations().drumFolders().addDrumSubfolderPath (watchedFolderId, subfolderPath);
 }
 
-quillo::master::FolderRemoval& LibraryPort::removal()
+void ProcessorLibraryPort::removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().removal();
+    processor.getLibraryOperations().drumFolders().removeDrumSubfolderPath (watchedFolderId, subfolderPath);
 }
 
-bool LibraryPort::isLibraryScanning() const
+std::vector<int64_t> ProcessorLibraryPort::getFileIdsUnderPath (const juce::String& folderPath) const
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().drumFolders().getFileIdsUnderPath (folderPath);
+}
+
+void ProcessorLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
+                                               std::function<void (quillo::master::RelocateProbeOutcome)> callback)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().relocation().probeRelocateAsync (watchedFolderId, std::move (newRoot), sampleLimit,
+                                                                      std::move (callback));
+}
+
+void ProcessorLibraryPort::relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+                                                 std::function<void (quillo::master::RelocateFoldersResult)> callback)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().relocation().relocateFoldersAsync (std::move (moves), std::move (callback));
+}
+
+bool ProcessorLibraryPort::removeWatchedFolder (int64_t watchedFolderId)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().removal().removeWatchedFolder (watchedFolderId);
+}
+
+int ProcessorLibraryPort::excludeSubfolders (const std::vector<juce::String>& paths)
+{
+    messageThread.assertCurrentThread();
+    return processor.getLibraryOperations().removal().excludeSubfolders (paths);
+}
+
+bool ProcessorLibraryPort::isLibraryScanning() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().libraryOpen().isLibraryScanning();
 }
 
-std::int64_t LibraryPort::lastScanActivityMs() const
+std::int64_t ProcessorLibraryPort::lastScanActivityMs() const
 {
     messageThread.assertCurrentThread();
     return (std::int64_t) processor.getLibraryOperations().libraryOpen().lastScanActivityMs.load();
 }
 
-bool LibraryPort::cancelRunningScan()
+bool ProcessorLibraryPort::cancelRunningScan()
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().libraryOpen().cancelRunningScan();
 }
 
-std::uint32_t LibraryPort::libraryChangeCounter() const
+std::uint32_t ProcessorLibraryPort::libraryChangeCounter() const
 {
     messageThread.assertCurrentThread();
     return libraryChangeCounterOf (processor);
 }
 
-std::uint32_t LibraryPort::libraryChangeCounterOf (QuilloMasterProcessor& processor)
+std::uint32_t ProcessorLibraryPort::libraryChangeCounterOf (QuilloMasterProcessor& processor)
 {
     auto* registry = processor.getSessionRegistry();
     return registry != nullptr && registry->isMapped() ? (std::uint32_t) registry->libraryChangeCounter() : 0u;
 }
 
-std::int64_t LibraryPort::getCachedContentSeq() const
+std::int64_t ProcessorLibraryPort::getCachedContentSeq() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getCachedContentSeq();
 }
 
-bool LibraryPort::isGenreRedetectionRunning() const
+bool ProcessorLibraryPort::isGenreRedetectionRunning() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().libraryOpen().genreRedetectState->running.load();
 }
 
-LibraryPort::WorkProgress LibraryPort::getWorkProgress() const
+LibraryPort::WorkProgress ProcessorLibraryPort::getWorkProgress() const
 {
     messageThread.assertCurrentThread();
     auto& libraryOpen = processor.getLibraryOperations().libraryOpen();
@@ -233,79 +270,82 @@ LibraryPort::WorkProgress LibraryPort::getWorkProgress() const
     return progress;
 }
 
-void LibraryPort::stampActivity()
+void ProcessorLibraryPort::stampActivity()
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().stampActivity();
 }
 
-bool LibraryPort::hasFilesUnderPath (const juce::String& folderPath) const
+bool ProcessorLibraryPort::hasFilesUnderPath (const juce::String& folderPath) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().hasFilesUnderPath (folderPath);
 }
 
-std::vector<QuilloDatabase::FolderFileItem> LibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
+std::vector<QuilloDatabase::FolderFileItem> ProcessorLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getFileItemsUnderPath (folderPath);
 }
 
-juce::StringArray LibraryPort::getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const
+juce::StringArray ProcessorLibraryPort::getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getDrumSubfolderPathsForFolder (watchedFolderId);
 }
 
-const std::map<int64_t, std::set<juce::String>>& LibraryPort::getExcludedSubfolders() const
+std::set<juce::String> ProcessorLibraryPort::getExcludedSubfolders (int64_t watchedFolderId) const
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().libraryOpen().getExcludedSubfolders();
+    const auto& excluded = processor.getLibraryOperations().libraryOpen().getExcludedSubfolders();
+    const auto it = excluded.find (watchedFolderId);
+    return it != excluded.end() ? it->second : std::set<juce::String> {};
 }
 
-void LibraryPort::pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow)
+void ProcessorLibraryPort::pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow)
 {
     messageThread.assertCurrentThread();
     processor.pinFolderToGenre (folder, genreName, applyNow);
 }
 
-bool LibraryPort::smartCollectionExists (const juce::String& collectionId) const
+bool ProcessorLibraryPort::smartCollectionExists (const juce::String& collectionId) const
 {
     messageThread.assertCurrentThread();
     return processor.getFlexibleCollectionManager().getCollection (collectionId) != nullptr;
 }
 
-const FlexibleCollectionManager& LibraryPort::getSmartCollections() const
+FlexibleCollectionManager ProcessorLibraryPort::smartCollections() const
 {
     messageThread.assertCurrentThread();
     return processor.getFlexibleCollectionManager();
 }
 
-FlexibleCollectionManager& LibraryPort::getSmartCollections()
+std::optional<FlexibleCollection> ProcessorLibraryPort::findSmartCollection (const juce::String& collectionId) const
 {
     messageThread.assertCurrentThread();
-    return processor.getFlexibleCollectionManager();
+    const auto* collection = processor.getFlexibleCollectionManager().getCollection (collectionId);
+    return collection != nullptr ? std::optional<FlexibleCollection> (*collection) : std::nullopt;
 }
 
-std::shared_ptr<const MidiAlgorithms::ChordFitData> LibraryPort::buildChordDataForFile (const juce::File& file) const
+std::shared_ptr<const MidiAlgorithms::ChordFitData> ProcessorLibraryPort::buildChordDataForFile (const juce::File& file) const
 {
     messageThread.assertCurrentThread();
     return processor.buildChordDataForFile (file);
 }
 
-std::vector<GenreDefinition> LibraryPort::getAllGenres() const
+std::vector<GenreDefinition> ProcessorLibraryPort::getAllGenres() const
 {
     messageThread.assertCurrentThread();
     return processor.getGenreManager().getAllGenres();
 }
 
-std::vector<GenreDefinition> LibraryPort::getEnabledGenres() const
+std::vector<GenreDefinition> ProcessorLibraryPort::getEnabledGenres() const
 {
     messageThread.assertCurrentThread();
     return processor.getGenreManager().getEnabledGenres();
 }
 
-juce::StringArray LibraryPort::enabledGenreNames() const
+juce::StringArray ProcessorLibraryPort::enabledGenreNames() const
 {
     juce::StringArray names;
     for (const auto& genre : getEnabledGenres())
@@ -313,39 +353,39 @@ juce::StringArray LibraryPort::enabledGenreNames() const
     return names;
 }
 
-bool LibraryPort::isGenre (const juce::String& name) const
+bool ProcessorLibraryPort::isGenre (const juce::String& name) const
 {
     messageThread.assertCurrentThread();
     return processor.getGenreManager().isGenre (name);
 }
 
-std::vector<std::pair<int64_t, std::vector<float>>> LibraryPort::getAllGalaxyVectors (int minQuality) const
+std::vector<std::pair<int64_t, std::vector<float>>> ProcessorLibraryPort::getAllGalaxyVectors (int minQuality) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getAllGalaxyVectors (minQuality);
 }
 
-bool LibraryPort::batchRenameAvailable() const
+bool ProcessorLibraryPort::batchRenameAvailable() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().libraryOpen().getRenameService() != nullptr;
 }
 
-bool LibraryPort::isBatchRenameRunning() const
+bool ProcessorLibraryPort::isBatchRenameRunning() const
 {
     messageThread.assertCurrentThread();
     auto* service = processor.getLibraryOperations().libraryOpen().getRenameService();
     return service != nullptr && service->running->load();
 }
 
-void LibraryPort::stopBatchRename()
+void ProcessorLibraryPort::stopBatchRename()
 {
     messageThread.assertCurrentThread();
     if (auto* service = processor.getLibraryOperations().libraryOpen().getRenameService())
         service->stopRequested->exchange (true);
 }
 
-void LibraryPort::startBatchRename (std::vector<BatchRenameRunner::Item> items, std::function<void (int, int)> progress,
+void ProcessorLibraryPort::startBatchRename (std::vector<BatchRenameRunner::Item> items, std::function<void (int, int)> progress,
                                     std::function<void (BatchRenameRunner::Result)> finish)
 {
     messageThread.assertCurrentThread();
@@ -354,25 +394,25 @@ void LibraryPort::startBatchRename (std::vector<BatchRenameRunner::Item> items, 
         service->start (std::move (items), std::move (progress), std::move (finish), library.shutdownFlagShare());
 }
 
-void LibraryPort::loadBatchRenameInputs (std::vector<RenameInputItem> items, std::function<void (RenameInputs)> receiver)
+void ProcessorLibraryPort::loadBatchRenameInputs (std::vector<RenameInputItem> items, std::function<void (RenameInputs)> receiver)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().loadBatchRenameInputs (std::move (items), std::move (receiver));
 }
 
-void LibraryPort::loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver)
+void ProcessorLibraryPort::loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().loadBatchRenameInputsUnderFolder (folderPath, std::move (receiver));
 }
 
-void LibraryPort::trackPlayback (int64_t fileId)
+void ProcessorLibraryPort::trackPlayback (int64_t fileId)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().trackPlayback (fileId);
 }
 
-std::vector<quillo::master::ScoredId> LibraryPort::findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
+std::vector<quillo::master::ScoredId> ProcessorLibraryPort::findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
                                                                                       const juce::String& classification, int limit,
                                                                                       const std::vector<int64_t>& excludeIds) const
 {
@@ -380,83 +420,83 @@ std::vector<quillo::master::ScoredId> LibraryPort::findSimilarByKeyAndClassifica
     return processor.findSimilarByKeyAndClassification (seedId, key, classification, limit, excludeIds);
 }
 
-std::vector<QuilloDatabase::BrowseRow> LibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
+std::vector<QuilloDatabase::BrowseRow> ProcessorLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getBrowseRowsByIds (ids);
 }
 
-void LibraryPort::shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
+void ProcessorLibraryPort::shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
                                        std::function<void (int)> done)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().shiftFilesTranspose (fileIds, octaveDelta, semitoneDelta, std::move (done));
 }
 
-void LibraryPort::resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done)
+void ProcessorLibraryPort::resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().resetFilesTranspose (fileIds, octave, std::move (done));
 }
 
-bool LibraryPort::updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits,
+bool ProcessorLibraryPort::updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits,
                                    std::function<void (bool ok, juce::String message)> done)
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().classification().updateFileTypes (edits, std::move (done));
 }
 
-bool LibraryPort::setFileRating (int64_t fileId, int rating)
+bool ProcessorLibraryPort::setFileRating (int64_t fileId, int rating)
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().setFileRating (fileId, rating);
 }
 
-bool LibraryPort::setFilesRating (const std::vector<int64_t>& fileIds, int rating)
+bool ProcessorLibraryPort::setFilesRating (const std::vector<int64_t>& fileIds, int rating)
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().setFilesRating (fileIds, rating);
 }
 
-void LibraryPort::updateFileDescription (int64_t fileId, const juce::String& text)
+void ProcessorLibraryPort::updateFileDescription (int64_t fileId, const juce::String& text)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().updateFileDescription (fileId, text);
 }
 
-void LibraryPort::updateFileOctave (int64_t fileId, int octave)
+void ProcessorLibraryPort::updateFileOctave (int64_t fileId, int octave)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().updateFileOctave (fileId, octave);
 }
 
-void LibraryPort::updateFileSemitone (int64_t fileId, int semitone)
+void ProcessorLibraryPort::updateFileSemitone (int64_t fileId, int semitone)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().updateFileSemitone (fileId, semitone);
 }
 
-void LibraryPort::deleteFiles (const std::vector<int64_t>& fileIds, const juce::StringArray& paths,
+void ProcessorLibraryPort::deleteFiles (const std::vector<int64_t>& fileIds, const juce::StringArray& paths,
                                std::function<void (bool ok, juce::String error)> done)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().deleteFiles (fileIds, paths, std::move (done));
 }
 
-void LibraryPort::renameFile (int64_t fileId, const juce::String& oldPath, const juce::String& newName,
+void ProcessorLibraryPort::renameFile (int64_t fileId, const juce::String& oldPath, const juce::String& newName,
                               std::function<void (bool ok, juce::String error)> done)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().renameFile (fileId, oldPath, newName, std::move (done));
 }
 
-void LibraryPort::updateFileTempoBatch (const std::vector<int64_t>& fileIds, int bpm, std::function<void (bool ok, juce::String error)> done)
+void ProcessorLibraryPort::updateFileTempoBatch (const std::vector<int64_t>& fileIds, int bpm, std::function<void (bool ok, juce::String error)> done)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().updateFileTempoBatch (fileIds, bpm, std::move (done));
 }
 
-void LibraryPort::updateFileTempoInFiles (const std::vector<int64_t>& fileIds, int bpm,
+void ProcessorLibraryPort::updateFileTempoInFiles (const std::vector<int64_t>& fileIds, int bpm,
                                           std::function<void (int failed, int total, juce::String firstError,
                                                               juce::String firstFailedPath, juce::StringArray rewrittenFolders)> done)
 {
@@ -464,45 +504,81 @@ void LibraryPort::updateFileTempoInFiles (const std::vector<int64_t>& fileIds, i
     processor.getLibraryOperations().updateFileTempoInFiles (fileIds, bpm, std::move (done));
 }
 
-void LibraryPort::updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText,
+void ProcessorLibraryPort::updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText,
                                       std::function<void (bool ok, juce::String error)> done)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().classification().updateFileKeyBatch (fileIds, keyText, std::move (done));
 }
 
-void LibraryPort::setFilesGenre (const std::vector<int64_t>& fileIds, const juce::String& genre,
+void ProcessorLibraryPort::setFilesGenre (const std::vector<int64_t>& fileIds, const juce::String& genre,
                                  std::function<void (bool ok, juce::String message)> done)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().classification().setFilesGenre (fileIds, genre, std::move (done));
 }
 
-void LibraryPort::clearFilesGenre (const std::vector<int64_t>& fileIds, std::function<void (bool ok, juce::String message)> done)
+void ProcessorLibraryPort::clearFilesGenre (const std::vector<int64_t>& fileIds, std::function<void (bool ok, juce::String message)> done)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().classification().clearFilesGenre (fileIds, std::move (done));
 }
 
-quillo::master::LibraryCallbacks& LibraryPort::callbacks()
+void ProcessorLibraryPort::setFileEditHandlers (FileEditHandlers handlers)
 {
     messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().callbacks();
+    auto& callbacks = processor.getLibraryOperations().callbacks();
+    callbacks.onFileRatingSaved = std::move (handlers.onFileRatingSaved);
+    callbacks.onFileRatingWriteFailed = std::move (handlers.onFileRatingWriteFailed);
+    callbacks.onFileDescriptionSaved = std::move (handlers.onFileDescriptionSaved);
+    callbacks.onFileDescriptionWriteFailed = std::move (handlers.onFileDescriptionWriteFailed);
+    // The library tells each offset apart; the window answers both with one handler.
+    const auto offset = [] (std::function<void (int64_t, bool)> handler, bool octave) -> std::function<void (std::int64_t)>
+    {
+        if (handler == nullptr)
+            return nullptr;
+        return [handler = std::move (handler), octave] (std::int64_t fileId) { handler (fileId, octave); };
+    };
+    callbacks.onFileOctaveSaved = offset (handlers.onFileOffsetSaved, true);
+    callbacks.onFileSemitoneSaved = offset (handlers.onFileOffsetSaved, false);
+    callbacks.onFileOctaveWriteFailed = offset (handlers.onFileOffsetWriteFailed, true);
+    callbacks.onFileSemitoneWriteFailed = offset (handlers.onFileOffsetWriteFailed, false);
+    callbacks.onFileTypesChanged = std::move (handlers.onFileTypesChanged);
 }
 
-void LibraryPort::definitionEditorOpened()
+void ProcessorLibraryPort::setFolderScanFinishedHandler (std::function<void (int64_t folderId, bool success, bool changed)> handler)
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().callbacks().onFolderScanFinished = std::move (handler);
+}
+
+void ProcessorLibraryPort::setLibraryNotificationHandlers (std::function<void()> galaxyDataChanged, std::function<void()> recentChanged)
+{
+    messageThread.assertCurrentThread();
+    auto& callbacks = processor.getLibraryOperations().callbacks();
+    callbacks.onGalaxyDataChanged = std::move (galaxyDataChanged);
+    callbacks.onRecentChanged = std::move (recentChanged);
+}
+
+void ProcessorLibraryPort::clearHandlers()
+{
+    messageThread.assertCurrentThread();
+    processor.getLibraryOperations().callbacks() = {};
+}
+
+void ProcessorLibraryPort::definitionEditorOpened()
 {
     messageThread.assertCurrentThread();
     processor.openDefinitionEditors += 1;
 }
 
-void LibraryPort::definitionEditorClosed()
+void ProcessorLibraryPort::definitionEditorClosed()
 {
     messageThread.assertCurrentThread();
     processor.openDefinitionEditors -= 1;
 }
 
-bool LibraryPort::saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres,
+bool ProcessorLibraryPort::saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres,
                                         const std::vector<GenreDefinition>& previousGenres,
                                         const juce::StringArray& removedNames, std::function<void()> completion)
 {
@@ -510,19 +586,25 @@ bool LibraryPort::saveGenresFromEditor (const std::vector<GenreDefinition>& newG
     return processor.saveGenresFromEditor (newGenres, previousGenres, removedNames, std::move (completion));
 }
 
-void LibraryPort::saveFlexibleCollections()
+void ProcessorLibraryPort::saveFlexibleCollections()
 {
     messageThread.assertCurrentThread();
     processor.saveFlexibleCollections();
 }
 
-void LibraryPort::removeSmartCollection (const juce::String& collectionId)
+void ProcessorLibraryPort::setSmartCollections (const std::vector<FlexibleCollection>& collections)
+{
+    messageThread.assertCurrentThread();
+    processor.getFlexibleCollectionManager().setCollections (collections);
+}
+
+void ProcessorLibraryPort::removeSmartCollection (const juce::String& collectionId)
 {
     messageThread.assertCurrentThread();
     processor.getFlexibleCollectionManager().removeCollection (collectionId);
 }
 
-bool LibraryPort::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
+bool ProcessorLibraryPort::renameSmartCollection (const juce::String& collectionId, const juce::String& newName)
 {
     messageThread.assertCurrentThread();
     auto* collection = processor.getFlexibleCollectionManager().getCollection (collectionId);
@@ -532,13 +614,13 @@ bool LibraryPort::renameSmartCollection (const juce::String& collectionId, const
     return true;
 }
 
-bool LibraryPort::saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName)
+bool ProcessorLibraryPort::saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName)
 {
     messageThread.assertCurrentThread();
     return processor.saveVariationToLibrary (source, suggestedName);
 }
 
-std::vector<LibraryPort::GeneratedVariation> LibraryPort::generateVariationsToTransforms (
+std::vector<LibraryPort::GeneratedVariation> ProcessorLibraryPort::generateVariationsToTransforms (
     const juce::String& sourcePath, const juce::StringArray& algorithmIds, int count, const juce::String& expansionFactor,
     const juce::String& arrangement, double temperature, const juce::var& mirrorParameters,
     const juce::var& chordgenParameters, const std::function<bool()>& aborted)
@@ -547,39 +629,39 @@ std::vector<LibraryPort::GeneratedVariation> LibraryPort::generateVariationsToTr
                                                      temperature, mirrorParameters, chordgenParameters, aborted);
 }
 
-bool LibraryPort::tryClaimMaintenance()
+bool ProcessorLibraryPort::tryClaimMaintenance()
 {
     messageThread.assertCurrentThread();
     return processor.tryClaimMaintenance();
 }
 
-void LibraryPort::releaseDatabaseForSwap()
+void ProcessorLibraryPort::releaseDatabaseForSwap()
 {
     messageThread.assertCurrentThread();
     processor.releaseDatabaseForSwap();
 }
 
-std::function<bool()> LibraryPort::makeBackfillQuiesce() const
+std::function<bool()> ProcessorLibraryPort::makeBackfillQuiesce() const
 {
     messageThread.assertCurrentThread();
     return processor.makeBackfillQuiesce();
 }
 
-std::function<bool()> LibraryPort::makeGenreRedetectQuiesce() const
+std::function<bool()> ProcessorLibraryPort::makeGenreRedetectQuiesce() const
 {
     messageThread.assertCurrentThread();
     return processor.makeGenreRedetectQuiesce();
 }
 
-void LibraryPort::finishDatabaseSwap (bool imported)
+void ProcessorLibraryPort::finishDatabaseSwap (bool imported)
 {
     messageThread.assertCurrentThread();
     processor.finishDatabaseSwap (imported);
 }
 
 //==== The window's own library jobs ==================================================
-void LibraryPort::findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
-                               Flags flags, std::function<void (SimilarSearchResult)> answer)
+void ProcessorLibraryPort::findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
+                                        Flags flags, std::function<void (SimilarSearchResult)> answer)
 {
     messageThread.assertCurrentThread();
     lane.addJob ([file = getDatabaseFile(), fileId, mode, strictness, cancel, flags = std::move (flags), answer = std::move (answer)]
@@ -589,8 +671,8 @@ void LibraryPort::findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, i
                  });
 }
 
-void LibraryPort::countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
-                                               Flags flags, std::function<void (SmartCollectionMatchCounts)> answer)
+void ProcessorLibraryPort::countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
+                                                        Flags flags, std::function<void (SmartCollectionMatchCounts)> answer)
 {
     messageThread.assertCurrentThread();
     lane.addJob ([file = getDatabaseFile(), rules, cancel, flags = std::move (flags), answer = std::move (answer)]
@@ -600,7 +682,7 @@ void LibraryPort::countSmartCollectionMatches (WindowWorkers::Lane& lane, const 
                  });
 }
 
-void LibraryPort::countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer)
+void ProcessorLibraryPort::countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer)
 {
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), answer = std::move (answer)]
@@ -610,9 +692,9 @@ void LibraryPort::countLibraryFolderNames (Flags flags, std::function<void (Genr
                  });
 }
 
-void LibraryPort::suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
-                                                Flags flags,
-                                                std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer)
+void ProcessorLibraryPort::suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
+                                                         Flags flags,
+                                                         std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer)
 {
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), genres = std::move (genres), maxSuggestions, abandoned = std::move (abandoned),
@@ -628,8 +710,8 @@ void LibraryPort::suggestGenresFromFolderNames (std::vector<GenreDefinition> gen
                  });
 }
 
-void LibraryPort::countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
-                                  std::function<void()> failed)
+void ProcessorLibraryPort::countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
+                                           std::function<void()> failed)
 {
     messageThread.assertCurrentThread();
     input.databaseFile = getDatabaseFile();
@@ -644,8 +726,8 @@ void LibraryPort::countGenreTest (GenreTestRun::Input input, Flags flags, std::f
                  });
 }
 
-void LibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
-                                       std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
+void ProcessorLibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
+                                                std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
 {
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), queries = std::move (queries), stopped, answer = std::move (answer)]
@@ -658,22 +740,22 @@ void LibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery> queries,
                  });
 }
 
-void LibraryPort::readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job)
+void ProcessorLibraryPort::readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job)
 {
     messageThread.assertCurrentThread();
     job.databaseFile = getDatabaseFile();
     lane.addJob ([job = std::move (job)] { GalaxyScopePass::run (job); });
 }
 
-void LibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
-                                    int gridSize, WindowWorkers::Flag closing)
+void ProcessorLibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+                                             int gridSize, WindowWorkers::Flag closing)
 {
     messageThread.assertCurrentThread();
     lane.addJob (earthCoordsStoreJob (getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closing)));
 }
 
-void LibraryPort::readLibraryStatistics (Flags flags,
-                                         std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then)
+void ProcessorLibraryPort::readLibraryStatistics (Flags flags,
+                                                  std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then)
 {
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), then = std::move (then)]

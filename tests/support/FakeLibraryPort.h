@@ -1,0 +1,214 @@
+#pragma once
+
+#include "ui/session/LibraryPort.h"
+
+#include <map>
+
+namespace quillo::test
+{
+// The library port with no processor, database or thread: every read answers from the
+// public fields a test sets, every write lands in a field or in `calls` (one line per
+// asked verb, "name arguments"), and each completion the window hands over is kept
+// in a field for the test to run when it chooses. The window's handlers are kept as
+// set, so a test raises the library's answers by calling them.
+class FakeLibraryPort final : public ui::LibraryPort
+{
+public:
+    // What the reads answer.
+    juce::File databaseFile;
+    bool libraryOpen = true;
+    std::vector<juce::String> timeSignatures;
+    std::vector<QuilloDatabase::SuggestionRecord> similarFiles;
+    int filesAtTransposeLimit = 0;
+    juce::String randomKey;
+    std::vector<int64_t> randomDrumIds;
+    std::map<int64_t, QuilloDatabase::FileRecord> files;
+    std::map<int64_t, int> ratings; // an unknown file's rating reads -1, as the library's does
+    std::vector<std::pair<juce::String, int>> genreCounts;
+    std::vector<QuilloDatabase::WatchedFolder> watchedFolders;
+    std::map<juce::String, int> filesUnderPath;
+    std::map<juce::String, std::vector<QuilloDatabase::FolderFileItem>> fileItemsUnderPath;
+    std::map<juce::String, std::vector<int64_t>> fileIdsUnderPath;
+    std::vector<std::pair<juce::String, int>> genreFolderBreakdown;
+    std::map<int64_t, juce::StringArray> drumSubfolderPaths;
+    std::map<int64_t, std::set<juce::String>> excludedSubfolders;
+    FlexibleCollectionManager collections;
+    std::vector<GenreDefinition> genres;
+    std::vector<std::pair<int64_t, std::vector<float>>> galaxyVectors;
+    std::vector<quillo::master::ScoredId> similarByKeyAndClassification;
+    std::vector<QuilloDatabase::BrowseRow> browseRows;
+    std::shared_ptr<const MidiAlgorithms::ChordFitData> chordData;
+    std::vector<GeneratedVariation> generatedVariations;
+    bool scanning = false;
+    std::int64_t lastScanMs = 0;
+    std::uint32_t changeCounter = 0;
+    std::int64_t contentSeq = 0;
+    bool genreRedetectionRunning = false;
+    WorkProgress workProgress;
+    bool renameAvailable = true;
+    bool renameRunning = false;
+
+    // What the writes answer.
+    quillo::master::AddFolderResult addFolderResult;
+    bool accepts = true;       // the boolean answer of every edit and request
+    int subfoldersExcluded = 0; // excludeSubfolders' count
+    bool maintenanceClaimed = true;
+
+    // What the window asked, in order.
+    juce::StringArray calls;
+    int openDefinitionEditors = 0;
+
+    // The completions and receivers handed over, the latest of each.
+    std::function<void (int)> transposeDone;
+    std::function<void (bool, juce::String)> editDone;
+    std::function<void (int, int, juce::String, juce::String, juce::StringArray)> tempoInFilesDone;
+    std::function<void (quillo::master::RelocateProbeOutcome)> probeDone;
+    std::function<void (quillo::master::RelocateFoldersResult)> relocateDone;
+    std::function<void()> genresSaved;
+    std::function<void (int, int)> renameProgress;
+    std::function<void (BatchRenameRunner::Result)> renameFinished;
+    std::function<void (RenameInputs)> renameInputsReceiver;
+    // The window's own library jobs: nothing runs; each answer is kept as handed over.
+    std::function<void (ui::SimilarSearchResult)> similarAnswer;
+    std::function<void (ui::SmartCollectionMatchCounts)> matchCountsAnswer;
+    std::function<void (ui::GenreFolderScan::Result)> folderNamesAnswer;
+    std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> genreSuggestionsAnswer;
+    std::function<void (ui::GenreTestRun::Totals)> genreTestDone;
+    std::function<void()> genreTestFailed;
+    std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
+    std::optional<ui::GalaxyScopePass::Job> galaxyScopeJob;
+    std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
+    std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> statisticsThen;
+
+    // The window's handlers as it set them.
+    FileEditHandlers fileEditHandlers;
+    std::function<void (int64_t, bool, bool)> folderScanFinished;
+    std::function<void()> galaxyDataChanged;
+    std::function<void()> recentChanged;
+
+    juce::File getDatabaseFile() const override { return databaseFile; }
+    bool isLibraryOpen() const override { return libraryOpen; }
+    std::vector<juce::String> getDistinctTimeSignatures() const override { return timeSignatures; }
+    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t, int, QuilloDatabase::SimilarityMode) const override;
+    int countFilesAtTransposeLimit (const std::vector<int64_t>&, bool, bool) const override { return filesAtTransposeLimit; }
+    juce::String getRandomKeyWeighted() const override { return randomKey; }
+    std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
+    QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const override;
+    int getLibraryFileRating (int64_t id) const override;
+    std::vector<std::pair<juce::String, int>> getGenreCounts() const override { return genreCounts; }
+    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const override { return watchedFolders; }
+    int countFilesUnderPath (const juce::String& folderPath) const override;
+    std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String&, int maxCount) const override;
+    quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder) override;
+    bool includeSubfolders (int64_t watchedFolderId, const juce::StringArray& subfolderPaths) override;
+    void reorderWatchedFolders (const std::vector<int64_t>& folderIds) override;
+    bool setWatchedFolderOnline (int64_t folderId, bool online) override;
+    bool requestFolderScan (const juce::File& folder, int64_t watchedFolderId) override;
+    void requestLibraryRescan (bool full) override;
+    void requestGalaxyRebuild() override { calls.add ("requestGalaxyRebuild"); }
+    void clearRecentCollection() override { calls.add ("clearRecentCollection"); }
+    void shrinkDatabase() override { calls.add ("shrinkDatabase"); }
+    void setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum) override;
+    void addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
+    void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
+    std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const override;
+    void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
+                             std::function<void (quillo::master::RelocateProbeOutcome)> callback) override;
+    void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+                               std::function<void (quillo::master::RelocateFoldersResult)> callback) override;
+    bool removeWatchedFolder (int64_t watchedFolderId) override;
+    int excludeSubfolders (const std::vector<juce::String>& paths) override;
+    bool isLibraryScanning() const override { return scanning; }
+    std::int64_t lastScanActivityMs() const override { return lastScanMs; }
+    bool cancelRunningScan() override;
+    std::uint32_t libraryChangeCounter() const override { return changeCounter; }
+    std::int64_t getCachedContentSeq() const override { return contentSeq; }
+    bool isGenreRedetectionRunning() const override { return genreRedetectionRunning; }
+    WorkProgress getWorkProgress() const override { return workProgress; }
+    void stampActivity() override { calls.add ("stampActivity"); }
+    bool hasFilesUnderPath (const juce::String& folderPath) const override { return countFilesUnderPath (folderPath) > 0; }
+    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const override;
+    juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const override;
+    std::set<juce::String> getExcludedSubfolders (int64_t watchedFolderId) const override;
+    void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow) override;
+    bool smartCollectionExists (const juce::String& collectionId) const override { return collections.getCollection (collectionId) != nullptr; }
+    FlexibleCollectionManager smartCollections() const override { return collections; }
+    std::optional<FlexibleCollection> findSmartCollection (const juce::String& collectionId) const override;
+    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File&) const override { return chordData; }
+    std::vector<GenreDefinition> getAllGenres() const override { return genres; }
+    std::vector<GenreDefinition> getEnabledGenres() const override;
+    juce::StringArray enabledGenreNames() const override;
+    bool isGenre (const juce::String& name) const override;
+    std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int) const override { return galaxyVectors; }
+    void trackPlayback (int64_t fileId) override;
+    std::vector<quillo::master::ScoredId> findSimilarByKeyAndClassification (int64_t, const juce::String&, const juce::String&, int,
+                                                                             const std::vector<int64_t>&) const override
+    {
+        return similarByKeyAndClassification;
+    }
+    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
+    void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta, std::function<void (int)> done) override;
+    void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done) override;
+    bool updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits, std::function<void (bool, juce::String)> done) override;
+    bool setFileRating (int64_t fileId, int rating) override;
+    bool setFilesRating (const std::vector<int64_t>& fileIds, int rating) override;
+    void updateFileDescription (int64_t fileId, const juce::String& text) override;
+    void updateFileOctave (int64_t fileId, int octave) override;
+    void updateFileSemitone (int64_t fileId, int semitone) override;
+    void deleteFiles (const std::vector<int64_t>& fileIds, const juce::StringArray& paths, std::function<void (bool, juce::String)> done) override;
+    void renameFile (int64_t fileId, const juce::String& oldPath, const juce::String& newName,
+                     std::function<void (bool, juce::String)> done) override;
+    void updateFileTempoBatch (const std::vector<int64_t>& fileIds, int bpm, std::function<void (bool, juce::String)> done) override;
+    void updateFileTempoInFiles (const std::vector<int64_t>& fileIds, int bpm,
+                                 std::function<void (int, int, juce::String, juce::String, juce::StringArray)> done) override;
+    void updateFileKeyBatch (const std::vector<int64_t>& fileIds, const juce::String& keyText, std::function<void (bool, juce::String)> done) override;
+    void setFilesGenre (const std::vector<int64_t>& fileIds, const juce::String& genre, std::function<void (bool, juce::String)> done) override;
+    void clearFilesGenre (const std::vector<int64_t>& fileIds, std::function<void (bool, juce::String)> done) override;
+    void setFileEditHandlers (FileEditHandlers handlers) override { fileEditHandlers = std::move (handlers); }
+    void setFolderScanFinishedHandler (std::function<void (int64_t, bool, bool)> handler) override { folderScanFinished = std::move (handler); }
+    void setLibraryNotificationHandlers (std::function<void()> galaxy, std::function<void()> recent) override;
+    void clearHandlers() override;
+    void definitionEditorOpened() override { ++openDefinitionEditors; }
+    void definitionEditorClosed() override { --openDefinitionEditors; }
+    bool saveGenresFromEditor (const std::vector<GenreDefinition>& newGenres, const std::vector<GenreDefinition>& previousGenres,
+                               const juce::StringArray& removedNames, std::function<void()> completion) override;
+    void saveFlexibleCollections() override { calls.add ("saveFlexibleCollections"); }
+    void setSmartCollections (const std::vector<FlexibleCollection>& list) override;
+    void removeSmartCollection (const juce::String& collectionId) override;
+    bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName) override;
+    bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName) override;
+    std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String&, const juce::StringArray&, int, const juce::String&,
+                                                                    const juce::String&, double, const juce::var&, const juce::var&,
+                                                                    const std::function<bool()>&) override
+    {
+        return generatedVariations;
+    }
+    bool batchRenameAvailable() const override { return renameAvailable; }
+    bool isBatchRenameRunning() const override { return renameRunning; }
+    void stopBatchRename() override { calls.add ("stopBatchRename"); }
+    void startBatchRename (std::vector<BatchRenameRunner::Item> items, std::function<void (int, int)> progress,
+                           std::function<void (BatchRenameRunner::Result)> finish) override;
+    void loadBatchRenameInputs (std::vector<RenameInputItem> items, std::function<void (RenameInputs)> receiver) override;
+    void loadBatchRenameInputsUnderFolder (const juce::String& folderPath, std::function<void (RenameInputs)> receiver) override;
+    bool tryClaimMaintenance() override;
+    void releaseDatabaseForSwap() override { calls.add ("releaseDatabaseForSwap"); }
+    std::function<bool()> makeBackfillQuiesce() const override { return [] { return true; }; }
+    std::function<bool()> makeGenreRedetectQuiesce() const override { return [] { return true; }; }
+    void finishDatabaseSwap (bool imported) override;
+    void findSimilar (ui::WindowWorkers::Lane&, std::int64_t fileId, int mode, int strictness, ui::WindowWorkers::Flag, Flags,
+                      std::function<void (ui::SimilarSearchResult)> answer) override;
+    void countSmartCollectionMatches (ui::WindowWorkers::Lane&, const FlexibleCollection& rules, ui::WindowWorkers::Flag, Flags,
+                                      std::function<void (ui::SmartCollectionMatchCounts)> answer) override;
+    void countLibraryFolderNames (Flags, std::function<void (ui::GenreFolderScan::Result)> answer) override;
+    void suggestGenresFromFolderNames (std::vector<GenreDefinition>, int maxSuggestions, std::function<bool()>, Flags,
+                                       std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer) override;
+    void countGenreTest (ui::GenreTestRun::Input input, Flags, std::function<void (ui::GenreTestRun::Totals)> done,
+                         std::function<void()> failed) override;
+    void findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
+                              std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
+    void readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScopePass::Job job) override;
+    void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                           ui::WindowWorkers::Flag) override;
+    void readLibraryStatistics (Flags, std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
+};
+} // namespace quillo::test
