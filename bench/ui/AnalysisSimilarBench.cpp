@@ -7,7 +7,7 @@
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/db/QuilloDatabase.h"
-#include "ui/analysis/AnalysisSimilar.h"
+#include "ui/session/LibraryReads.h"
 
 #include <benchmark/benchmark.h>
 

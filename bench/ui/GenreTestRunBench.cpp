@@ -3,8 +3,8 @@
 // second), and the wizard's folder scan (under 3 s).
 #include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
-#include "ui/genres/GenreFolderScan.h"
-#include "ui/genres/GenreTestRun.h"
+#include "ui/session/GenreFolderScan.h"
+#include "ui/session/GenreTestRun.h"
 
 #include <benchmark/benchmark.h>
 

@@ -279,8 +279,30 @@ def areas_are_built_alone(root):
             yield f"{AREAS_HEADER}: {area} is built alone on fake ports in no test"
 
 
+# A connection of the window's own: a QuilloDatabase object, held or made (a reference or
+# pointer is not one), or the connection header with no record type or slot to need it.
+DATABASE_OBJECT = re.compile(r"\bQuilloDatabase\s+(?:const\s+)?(\w+)\s*[;({=,)\[]|<\s*QuilloDatabase\s*>")
+DATABASE_HEADER = re.compile(r'#include\s+"library/db/QuilloDatabase\.h"')
+
+
+def ui_opens_no_database(root):
+    for rel, path in source_files(root, "ui"):
+        if rel.startswith("ui/session/"):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            raw = f.read()
+        text = without_comments(raw)  # blanks the strings, so the include is read in raw
+        for m in DATABASE_OBJECT.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            yield f"{rel}:{line}: a QuilloDatabase of its own ({m.group(1) or 'held'}): ask the library port"
+        m = DATABASE_HEADER.search(raw)
+        if m and not re.search(r"\bQuilloDatabase::|\bLibraryConnectionSlot\b", text):
+            line = raw.count("\n", 0, m.start()) + 1
+            yield f"{rel}:{line}: includes library/db/QuilloDatabase.h for no record type"
+
+
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
-         ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone)
+         ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database)
 
 
 def faults(root):
@@ -296,7 +318,7 @@ def main(argv):
     if found:
         return 1
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
-          " ports that hand out no collaborator, one path for answers, areas built alone")
+          " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session")
     return 0
 
 

@@ -86,6 +86,17 @@ class WindowShape(unittest.TestCase):
             ("a port handing out the database", {window_shape.EDITOR: SHORT_EDITOR,
                                                  "ui/session/LibraryPort.h": "class LibraryPort\n{\npublic:\n    QuilloDatabase* getConnection() const;\n};\n"},
              "ui/session/LibraryPort.h:4: getConnection returns QuilloDatabase*"),
+            ("a panel's own connection", {window_shape.EDITOR: SHORT_EDITOR,
+                                          "ui/genres/Scan.cpp": '#include "library/db/QuilloDatabase.h"\n'
+                                          "QuilloDatabase::FileRecord first (const juce::File& file)\n{\n    QuilloDatabase db;\n"
+                                          "    return db.open (file) ? db.getMidiFileById (1) : QuilloDatabase::FileRecord {};\n}\n"},
+             "ui/genres/Scan.cpp:4: a QuilloDatabase of its own (db)"),
+            ("a connection held", {window_shape.EDITOR: SHORT_EDITOR,
+                                   "ui/galaxy/Store.h": "class Store\n{\n    std::unique_ptr<QuilloDatabase> connection;\n};\n"},
+             "ui/galaxy/Store.h:3: a QuilloDatabase of its own (held)"),
+            ("the connection header for nothing", {window_shape.EDITOR: SHORT_EDITOR,
+                                                   "ui/report/Report.cpp": '#include "library/db/QuilloDatabase.h"\nint pages = 0;\n'},
+             "ui/report/Report.cpp:1: includes library/db/QuilloDatabase.h for no record type"),
             ("a panel posting for itself", {window_shape.EDITOR: SHORT_EDITOR,
                                             "ui/notes/Panel.cpp": "void Panel::done()\n{\n    juce::MessageManager::callAsync ([] {});\n}\n",
                                             "ui/session/WindowWorkers.cpp": "void post() { juce::MessageManager::callAsync ([] {}); }\n"},
@@ -164,6 +175,16 @@ class WindowShape(unittest.TestCase):
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/session/Port.h": session,
                      "ui/session/Port.cpp": "QuilloDatabase* connectionOf (Processor& p) { return p.db(); }\n",
                      "ui/genres/Panel.h": "class Panel\n{\n    GenreManager& manager();\n};\n"})
+        self.assertEqual(list(window_shape.faults(root)), [])
+
+    def test_the_session_opens_connections_and_the_rest_names_records_and_references(self):
+        root = tree({window_shape.EDITOR: SHORT_EDITOR,
+                     "ui/session/LibraryReads.cpp": '#include "library/db/QuilloDatabase.h"\nvoid read() { QuilloDatabase db; }\n',
+                     "ui/analysis/Panel.h": '#include "library/db/QuilloDatabase.h"\nclass Panel\n{\n'
+                     "    void show (const QuilloDatabase& db, QuilloDatabase* other);\n"
+                     "    std::vector<QuilloDatabase::SuggestionRecord> similar;\n};\n",
+                     "ui/sidebar/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n#include "library/db/QuilloDatabase.h"\n'
+                     "void count (LibraryConnectionSlot& slot) { LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_parameters_and_methods_are_not_members(self):

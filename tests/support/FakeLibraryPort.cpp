@@ -372,4 +372,65 @@ bool FakeLibraryPort::tryClaimMaintenance()
 }
 
 void FakeLibraryPort::finishDatabaseSwap (bool imported) { calls.add ("finishDatabaseSwap " + juce::String ((int) imported)); }
+
+void FakeLibraryPort::findSimilar (ui::WindowWorkers::Lane&, std::int64_t fileId, int mode, int strictness, ui::WindowWorkers::Flag, Flags,
+                                   std::function<void (ui::SimilarSearchResult)> answer)
+{
+    calls.add ("findSimilar " + juce::String (fileId) + " " + juce::String (mode) + " " + juce::String (strictness));
+    similarAnswer = std::move (answer);
+}
+
+void FakeLibraryPort::countSmartCollectionMatches (ui::WindowWorkers::Lane&, const FlexibleCollection& rules, ui::WindowWorkers::Flag,
+                                                   Flags, std::function<void (ui::SmartCollectionMatchCounts)> answer)
+{
+    calls.add ("countSmartCollectionMatches " + rules.id);
+    matchCountsAnswer = std::move (answer);
+}
+
+void FakeLibraryPort::countLibraryFolderNames (Flags, std::function<void (ui::GenreFolderScan::Result)> answer)
+{
+    calls.add ("countLibraryFolderNames");
+    folderNamesAnswer = std::move (answer);
+}
+
+void FakeLibraryPort::suggestGenresFromFolderNames (std::vector<GenreDefinition>, int maxSuggestions, std::function<bool()>, Flags,
+                                                    std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer)
+{
+    calls.add ("suggestGenresFromFolderNames " + juce::String (maxSuggestions));
+    genreSuggestionsAnswer = std::move (answer);
+}
+
+void FakeLibraryPort::countGenreTest (ui::GenreTestRun::Input input, Flags, std::function<void (ui::GenreTestRun::Totals)> done,
+                                      std::function<void()> failed)
+{
+    calls.add ("countGenreTest " + input.genreName);
+    genreTestDone = std::move (done);
+    genreTestFailed = std::move (failed);
+}
+
+void FakeLibraryPort::findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
+                                           std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
+{
+    calls.add ("findCellSuggestions " + juce::String ((int) queries.size()));
+    cellSuggestionsAnswer = std::move (answer);
+}
+
+void FakeLibraryPort::readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScopePass::Job job)
+{
+    calls.add ("readGalaxyScope " + juce::String (job.request.generation));
+    galaxyScopeJob = std::move (job);
+}
+
+void FakeLibraryPort::storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+                                        int gridSize, ui::WindowWorkers::Flag)
+{
+    calls.add ("storeEarthCoords " + juce::String (layoutVersion) + " " + juce::String (gridSize));
+    storedEarthCoords = std::move (coords);
+}
+
+void FakeLibraryPort::readLibraryStatistics (Flags, std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then)
+{
+    calls.add ("readLibraryStatistics");
+    statisticsThen = std::move (then);
+}
 } // namespace quillo::test

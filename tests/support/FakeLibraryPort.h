@@ -69,6 +69,17 @@ public:
     std::function<void (int, int)> renameProgress;
     std::function<void (BatchRenameRunner::Result)> renameFinished;
     std::function<void (RenameInputs)> renameInputsReceiver;
+    // The window's own library jobs: nothing runs; each answer is kept as handed over.
+    std::function<void (ui::SimilarSearchResult)> similarAnswer;
+    std::function<void (ui::SmartCollectionMatchCounts)> matchCountsAnswer;
+    std::function<void (ui::GenreFolderScan::Result)> folderNamesAnswer;
+    std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> genreSuggestionsAnswer;
+    std::function<void (ui::GenreTestRun::Totals)> genreTestDone;
+    std::function<void()> genreTestFailed;
+    std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
+    std::optional<ui::GalaxyScopePass::Job> galaxyScopeJob;
+    std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
+    std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> statisticsThen;
 
     // The window's handlers as it set them.
     FileEditHandlers fileEditHandlers;
@@ -193,5 +204,20 @@ public:
     std::function<bool()> makeBackfillQuiesce() const override { return [] { return true; }; }
     std::function<bool()> makeGenreRedetectQuiesce() const override { return [] { return true; }; }
     void finishDatabaseSwap (bool imported) override;
+    void findSimilar (ui::WindowWorkers::Lane&, std::int64_t fileId, int mode, int strictness, ui::WindowWorkers::Flag, Flags,
+                      std::function<void (ui::SimilarSearchResult)> answer) override;
+    void countSmartCollectionMatches (ui::WindowWorkers::Lane&, const FlexibleCollection& rules, ui::WindowWorkers::Flag, Flags,
+                                      std::function<void (ui::SmartCollectionMatchCounts)> answer) override;
+    void countLibraryFolderNames (Flags, std::function<void (ui::GenreFolderScan::Result)> answer) override;
+    void suggestGenresFromFolderNames (std::vector<GenreDefinition>, int maxSuggestions, std::function<bool()>, Flags,
+                                       std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer) override;
+    void countGenreTest (ui::GenreTestRun::Input input, Flags, std::function<void (ui::GenreTestRun::Totals)> done,
+                         std::function<void()> failed) override;
+    void findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
+                              std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
+    void readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScopePass::Job job) override;
+    void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                           ui::WindowWorkers::Flag) override;
+    void readLibraryStatistics (Flags, std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
 };
 } // namespace quillo::test

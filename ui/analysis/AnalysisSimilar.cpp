@@ -47,21 +47,6 @@ int similarMatchWidth (int trackWidth, float score)
     return juce::jmax (0, (int) std::nearbyint ((float) trackWidth * juce::jlimit (0.0f, 1.0f, score)));
 }
 
-SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64_t fileId, int mode, int strictness,
-                                      const std::atomic<bool>& cancel)
-{
-    SimilarSearchResult result;
-    QuilloDatabase db;
-    if (! db.open (databaseFile))
-        return result;
-    db.setCancelFlag (&cancel);
-    result.duplicates = db.findContentDuplicates (fileId, 20, (QuilloDatabase::DuplicateStrictness) strictness);
-    if (! cancel.load())
-        result.similar = db.findSimilarWithFingerprints (fileId, 10, (QuilloDatabase::SimilarityMode) mode);
-    db.setCancelFlag (nullptr);
-    return result;
-}
-
 //==== Dispatch and result ==========================================================
 void QuilloAnalysisPanel::maybeDispatchSimilar()
 {
@@ -69,7 +54,6 @@ void QuilloAnalysisPanel::maybeDispatchSimilar()
     const auto started = model.beginSimilarRequest (strictness);
     if (! started)
         return;
-    const auto databaseFile = library.getDatabaseFile();
     playingSimilarRow = nullptr;
     similarRows.clear();
     layoutSimilarContent();
@@ -86,16 +70,13 @@ void QuilloAnalysisPanel::maybeDispatchSimilar()
     const auto id = model.getFile().id;
     const int mode = model.getSimilarityMode();
     juce::Component::SafePointer<QuilloAnalysisPanel> safe (this);
-    similarPool.addJob ([safe, flag, cancel, generation, id, databaseFile, mode, strictness]
-    {
-        auto found = std::make_shared<SimilarSearchResult> (runSimilarSearch (databaseFile, id, mode, strictness, *cancel));
-        juce::MessageManager::callAsync ([safe, flag, generation, found]
-        {
-            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, generation, safe->model.getSimilarGeneration()))
-                return;
-            safe->acceptSimilarResult (std::move (found->duplicates), std::move (found->similar));
-        });
-    });
+    library.findSimilar (similarPool, id, mode, strictness, cancel, { flag },
+                         [safe, flag, generation] (SimilarSearchResult found)
+                         {
+                             if (safe == nullptr || ! safe->guard.accepts (flag, generation, safe->model.getSimilarGeneration()))
+                                 return;
+                             safe->acceptSimilarResult (std::move (found.duplicates), std::move (found.similar));
+                         });
 }
 
 void QuilloAnalysisPanel::acceptSimilarResult (std::vector<QuilloDatabase::SuggestionRecord> duplicates,

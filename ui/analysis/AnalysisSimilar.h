@@ -20,16 +20,6 @@ juce::String similarScoreLine (const QuilloDatabase::SuggestionRecord& record);
 // The match bar's filled width for a track width and a combined score.
 int similarMatchWidth (int trackWidth, float score);
 
-struct SimilarSearchResult
-{
-    std::vector<QuilloDatabase::SuggestionRecord> duplicates, similar;
-};
-
-// The similar-files job on its own connection: duplicates, then (unless cancelled
-// by then) the fingerprint search. Any thread.
-SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64_t fileId, int mode, int strictness,
-                                      const std::atomic<bool>& cancel);
-
 // One duplicate or similar file: play, preview, name and score, match bar,
 // key and tempo, "Show in browser" and (duplicates) "Finder". Message thread.
 class QuilloAnalysisPanel::SimilarFileRow : public juce::Component

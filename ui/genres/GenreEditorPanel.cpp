@@ -7,12 +7,11 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreEditorRules.h"
-#include "ui/genres/GenreFolderScan.h"
+#include "ui/session/GenreFolderScan.h"
 #include "ui/genres/GenreMatchingPreview.h"
 #include "ui/genres/GenreSuggestions.h"
-#include "ui/genres/GenreTestRun.h"
+#include "ui/session/GenreTestRun.h"
 #include "ui/genres/GenreWizardPanel.h"
-#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -917,7 +916,6 @@ void GenreEditorPanel::handleTestClicked()
     input.runGeneration = testGeneration->fetch_add (1) + 1;
     input.generation = testGeneration;
     input.destroyed = destroyedFlag;
-    input.databaseFile = library.getDatabaseFile();
     state.setTestRunning (true);
     testButton.setButtonText (juce::translate ("Counting..."));
     testButton.setEnabled (false);
@@ -933,8 +931,8 @@ void GenreEditorPanel::handleTestClicked()
         safe->testButton.setEnabled (true);
         return safe.getComponent();
     };
-    GenreTestRun::start (
-        std::move (input),
+    library.countGenreTest (
+        std::move (input), { destroyedFlag },
         [current, genreName] (GenreTestRun::Totals totals) {
             if (auto* panel = current())
                 QuilloMessageDialog::show (panel, juce::translate ("Test Results"), GenreTestRun::resultMessage (genreName, totals), nullptr);
@@ -952,21 +950,17 @@ void GenreEditorPanel::showWizard()
     {
         wizardPanel->scanning = true;
         const int generation = wizardGeneration->fetch_add (1) + 1;
-        quillo::ui::WindowWorkers::start ([file = library.getDatabaseFile(), destroyed = destroyedFlag, shared = wizardGeneration,
-                                                 generation, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
-            auto result = GenreFolderScan::scan (file);
-            const bool posted = juce::MessageManager::callAsync ([result = std::move (result), destroyed, shared, generation, safe]() mutable {
-                if (destroyed->load() || shared->load() != generation || safe == nullptr)
-                    return;
-                safe->state.setWizardFolderCounts (std::move (result.counts));
-                safe->wizardPanel->scanning = false;
-                safe->wizardPanel->populate (safe->state.getWizardFolderCounts(), result.totalFiles);
-                safe->updateLayout();
-                safe->wizardPanel->repaint();
-            });
-            if (! posted)
-                QuilloLog::write ("genre wizard scheduling failed");
-        });
+        library.countLibraryFolderNames ({ destroyedFlag },
+                                         [shared = wizardGeneration, generation,
+                                          safe = juce::Component::SafePointer<GenreEditorPanel> (this)] (GenreFolderScan::Result result) {
+                                             if (shared->load() != generation || safe == nullptr)
+                                                 return;
+                                             safe->state.setWizardFolderCounts (std::move (result.counts));
+                                             safe->wizardPanel->scanning = false;
+                                             safe->wizardPanel->populate (safe->state.getWizardFolderCounts(), result.totalFiles);
+                                             safe->updateLayout();
+                                             safe->wizardPanel->repaint();
+                                         });
     }
     else
     {
@@ -987,27 +981,23 @@ void GenreEditorPanel::startFolderScan()
     state.suggestionScanStarted();
     suggestionsHeader->repaint();
     const int generation = suggestionScanGeneration->fetch_add (1) + 1;
-    quillo::ui::WindowWorkers::start ([file = library.getDatabaseFile(), genres = state.getGenres(), generation, destroyed = destroyedFlag,
-                                             shared = suggestionScanGeneration, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
-        auto result = GenreFolderScan::scan (file);
-        if (destroyed->load() || shared->load() != generation)
-            return;
-        auto suggestions = FolderClusterEngine::clusterFolderNames (result.counts, genres, 20);
-        const bool posted = juce::MessageManager::callAsync (
-            [suggestions = std::move (suggestions), counts = std::move (result.counts), destroyed, shared, generation, safe]() mutable {
-                if (destroyed->load() || shared->load() != generation || safe == nullptr)
-                    return;
-                safe->state.suggestionScanFinished (std::move (suggestions));
-                safe->state.setWizardFolderCounts (std::move (counts));
-                safe->suggestionsHeader->repaint();
-                safe->suggestionsPanel->setSize (safe->suggestionsViewport.getWidth() - 12,
-                                                 SuggestionsPanel::desiredHeight (true, (int) safe->state.getSuggestions().size(),
-                                                                                  safe->state.showsAllSuggestions()));
-                safe->updateLayout();
-            });
-        if (! posted)
-            QuilloLog::write ("genre suggestions scheduling failed");
-    });
+    const auto superseded = [destroyed = destroyedFlag, shared = suggestionScanGeneration, generation] {
+        return destroyed->load() || shared->load() != generation;
+    };
+    library.suggestGenresFromFolderNames (
+        state.getGenres(), 20, superseded, { destroyedFlag },
+        [superseded, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] (std::vector<FolderClusterEngine::Cluster> suggestions,
+                                                                                 std::map<juce::String, int> counts) {
+            if (superseded() || safe == nullptr)
+                return;
+            safe->state.suggestionScanFinished (std::move (suggestions));
+            safe->state.setWizardFolderCounts (std::move (counts));
+            safe->suggestionsHeader->repaint();
+            safe->suggestionsPanel->setSize (safe->suggestionsViewport.getWidth() - 12,
+                                             SuggestionsPanel::desiredHeight (true, (int) safe->state.getSuggestions().size(),
+                                                                              safe->state.showsAllSuggestions()));
+            safe->updateLayout();
+        });
 }
 
 bool GenreEditorPanel::addKeywordOnce (int genreIndex, const juce::String& keyword)

@@ -1,6 +1,6 @@
 #include "ui/midistack/GridLibraryJobs.h"
 
-#include "ui/session/WindowWorkers.h"
+#include "ui/session/LibraryPort.h"
 
 #include <algorithm>
 #include <map>
@@ -92,51 +92,40 @@ void rotateUnseeded (Records& list, const RotationPick& pick)
     std::rotate (list.begin(), list.begin() + k, list.end());
 }
 
-void startColumnFill (Flag destroyed, juce::File database, ColumnFillPlan plan, RotationPick pick,
+void startColumnFill (LibraryPort& library, Flag destroyed, ColumnFillPlan plan, RotationPick pick,
                       std::function<void (std::optional<std::array<Records, 4>>)> onDone)
 {
-    WindowWorkers::start ([destroyed, database, plan = std::move (plan), pick = std::move (pick), onDone = std::move (onDone)] {
-        if (destroyed->load())
-            return;
-        std::optional<std::array<Records, 4>> results;
+    std::vector<CellSuggestionQuery> queries;
+    std::vector<int> rows;
+    for (int r = 0; r < 4; ++r)
+        if (plan.fill[(size_t) r])
         {
-            QuilloDatabase db;
-            if (db.open (database))
-            {
-                results.emplace();
-                for (int r = 0; r < 4; ++r)
-                {
-                    if (! plan.fill[(size_t) r])
-                        continue;
-                    if (destroyed->load())
-                        return;
-                    auto& list = (*results)[(size_t) r];
-                    list = db.findSuggestionsForCell (rowType (r), plan.tempo, plan.key, plan.seeds[(size_t) r], 50,
-                                                      plan.excluded, true);
-                    if (plan.seeds[(size_t) r] == -1)
-                        rotateUnseeded (list, pick);
-                }
-            }
+            queries.push_back ({ rowType (r), plan.tempo, plan.key, plan.seeds[(size_t) r], plan.excluded, true, nullptr });
+            if (plan.seeds[(size_t) r] == -1)
+                queries.back().arrange = [pick] (Records& list) { rotateUnseeded (list, pick); };
+            rows.push_back (r);
         }
-        WindowWorkers::postIfAlive ({ destroyed }, [onDone, results = std::move (results)] { onDone (results); });
+    library.findCellSuggestions (std::move (queries), std::move (destroyed), [rows, onDone = std::move (onDone)] (auto lists) {
+        std::optional<std::array<Records, 4>> results;
+        if (lists.has_value())
+        {
+            results.emplace();
+            for (size_t i = 0; i < rows.size(); ++i)
+                (*results)[(size_t) rows[i]] = std::move ((*lists)[i]);
+        }
+        onDone (results);
     });
 }
 
-void startSimilarQuery (Flag destroyed, juce::File database, SimilarQuery query,
-                        std::function<void (std::optional<Records>)> onDone)
+void startSimilarQuery (LibraryPort& library, Flag destroyed, SimilarQuery query, std::function<void (std::optional<Records>)> onDone)
 {
-    WindowWorkers::start ([destroyed, database, query = std::move (query), onDone = std::move (onDone)] {
-        if (destroyed->load())
-            return;
-        std::optional<Records> list;
-        {
-            QuilloDatabase db;
-            if (db.open (database))
-                list = db.findSuggestionsForCell (rowType (query.row), query.tempo, query.key, query.seed, 50,
-                                                  query.excluded, false);
-        }
-        WindowWorkers::postIfAlive ({ destroyed }, [onDone, list = std::move (list)] { onDone (list); });
-    });
+    library.findCellSuggestions ({ { rowType (query.row), query.tempo, query.key, query.seed, std::move (query.excluded), false, nullptr } },
+                                 std::move (destroyed), [onDone = std::move (onDone)] (auto lists) {
+                                     std::optional<Records> list;
+                                     if (lists.has_value())
+                                         list = std::move (lists->front());
+                                     onDone (list);
+                                 });
 }
 
 bool usableFile (const juce::String& path)

@@ -11,9 +11,14 @@
 #include <memory>
 #include <vector>
 
+namespace quillo::ui
+{
+class LibraryPort;
+}
+
 // The library work behind the grid's column fill and similar-file browsing: the
-// plans taken from a grid snapshot on the message thread, and the workers that run
-// them on a window worker with a database connection of their own.
+// plans taken from a grid snapshot on the message thread, run by the library port on
+// a worker with a database connection of its own.
 namespace quillo::ui::gridjobs
 {
 using Record = QuilloDatabase::SuggestionRecord;
@@ -45,9 +50,9 @@ int firstUnusedName (const Records& list, const Snapshot& snapshot, int row, int
 // Rotates the list left by a random 0..min(size,10)-1 places.
 void rotateUnseeded (Records& list, const RotationPick& pick);
 
-// Runs the plan's queries; posts onDone (with nullopt when the database did not open)
-// unless the flag is raised first.
-void startColumnFill (Flag destroyed, juce::File database, ColumnFillPlan plan, RotationPick pick,
+// Asks the library for the plan's queries; onDone runs on the message thread (with
+// nullopt when the database did not open) unless the flag is raised first.
+void startColumnFill (LibraryPort& library, Flag destroyed, ColumnFillPlan plan, RotationPick pick,
                       std::function<void (std::optional<std::array<Records, 4>>)> onDone);
 
 struct SimilarQuery
@@ -59,8 +64,7 @@ struct SimilarQuery
     std::vector<int64_t> excluded;
 };
 
-void startSimilarQuery (Flag destroyed, juce::File database, SimilarQuery query,
-                        std::function<void (std::optional<Records>)> onDone);
+void startSimilarQuery (LibraryPort& library, Flag destroyed, SimilarQuery query, std::function<void (std::optional<Records>)> onDone);
 
 // A file that exists and is not a folder.
 bool usableFile (const juce::String& path);

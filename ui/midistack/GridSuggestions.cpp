@@ -19,7 +19,7 @@ void GridSuggestions::autoFillColumn (int column)
     auto plan = quillo::ui::gridjobs::planColumnFill (parts.grid.getMidiStackGridSnapshot(), column);
     const int generation = model.startColumnFill (column);
     view.repaint();
-    quillo::ui::gridjobs::startColumnFill (parts.destroyedFlag, parts.library.getDatabaseFile(), std::move (plan), view.suggestionRotationPick,
+    quillo::ui::gridjobs::startColumnFill (parts.library, parts.destroyedFlag, std::move (plan), view.suggestionRotationPick,
                                            [this, column, generation] (const auto& results)
                                            { columnFillDone (column, generation, results); });
 }
@@ -131,7 +131,7 @@ void GridSuggestions::advanceSimilarCell (int row, int column)
         for (const auto& each : cells)
             if (each.dbId > 0)
                 query.excluded.push_back (each.dbId);
-    quillo::ui::gridjobs::startSimilarQuery (parts.destroyedFlag, parts.library.getDatabaseFile(), std::move (query),
+    quillo::ui::gridjobs::startSimilarQuery (parts.library, parts.destroyedFlag, std::move (query),
                                              [this, row, column, generation] (const auto& list)
                                              { similarQueryDone (row, column, generation, list); });
 }

@@ -5,9 +5,8 @@
 #include "app/platform/FileSystem.h"
 #include "core/genres/GenreUtils.h"
 #include "library/db/LibraryStatistics.h"
-#include "library/db/QuilloDatabase.h"
 #include "ui/report/LibraryReportPage.h"
-#include "ui/session/WindowWorkers.h"
+#include "ui/session/LibraryPort.h"
 
 #include <juce_events/juce_events.h>
 
@@ -139,12 +138,11 @@ void LibraryReportGenerator::readCorruptedLog (const juce::String& logText, Repo
     data.corruptedReasons = toList (byReason);
 }
 
-std::optional<ReportData> LibraryReportGenerator::collectData (const juce::File& databaseFile)
+std::optional<ReportData> LibraryReportGenerator::collectData (std::optional<LibraryStatistics::Counts> read)
 {
-    QuilloDatabase db;
-    if (! db.open (databaseFile))
+    if (! read.has_value())
         return std::nullopt;
-    auto counts = LibraryStatistics::read (db);
+    auto& counts = *read;
     ReportData data;
     data.totalFiles = counts.totalFiles;
     data.totalBytes = counts.totalBytes;
@@ -208,30 +206,35 @@ bool LibraryReportGenerator::writeReport (const ReportData& data, const juce::Fi
     return ok;
 }
 
-void LibraryReportGenerator::generate (const juce::File& databaseFile, Completion onComplete)
+std::function<void()> LibraryReportGenerator::writeFromStatistics (std::optional<LibraryStatistics::Counts> counts, Completion onComplete)
+{
+    bool ok = false;
+    juce::File reportFile;
+    try
+    {
+        if (const auto data = collectData (std::move (counts)))
+            ok = writeReport (*data, reportFolder(), juce::Time::getCurrentTime(), reportFile);
+    }
+    catch (const std::exception& e)
+    {
+        QuilloLog::write ("[LibraryReport] Error: " + juce::String (e.what()));
+        ok = false;
+        reportFile = juce::File();
+    }
+    return [onComplete = std::move (onComplete), ok, reportFile] { onComplete (ok, reportFile); };
+}
+
+void LibraryReportGenerator::generate (quillo::ui::LibraryPort& library, Completion onComplete)
 {
     jassert (onComplete != nullptr);
-    if (! databaseFile.existsAsFile())
+    if (! library.getDatabaseFile().existsAsFile())
     {
-        juce::MessageManager::callAsync ([onComplete] { onComplete (false, {}); });
+        quillo::ui::WindowWorkers::postIfAlive ({}, [onComplete] { onComplete (false, {}); });
         return;
     }
     QuilloLog::write ("[LibraryReport] Starting report generation");
-    quillo::ui::WindowWorkers::start ([databaseFile, onComplete] {
-        bool ok = false;
-        juce::File reportFile;
-        try
-        {
-            if (const auto data = collectData (databaseFile))
-                ok = writeReport (*data, reportFolder(), juce::Time::getCurrentTime(), reportFile);
-        }
-        catch (const std::exception& e)
-        {
-            QuilloLog::write ("[LibraryReport] Error: " + juce::String (e.what()));
-            ok = false;
-            reportFile = juce::File();
-        }
-        juce::MessageManager::callAsync ([onComplete, ok, reportFile] { onComplete (ok, reportFile); });
-    });
+    // The report goes on when the window closes: no flag drops its completion.
+    library.readLibraryStatistics ({}, [onComplete] (std::optional<LibraryStatistics::Counts> counts)
+                                   { return writeFromStatistics (std::move (counts), onComplete); });
 }
 } // namespace quillo::report

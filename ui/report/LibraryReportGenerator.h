@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/LibraryStatistics.h"
 #include "ui/report/LibraryReportData.h"
 
 #include <functional>
@@ -7,19 +8,27 @@
 
 // The one-off HTML statistics report of the whole library, written to the user's
 // Downloads folder (else the Desktop) with the list of unreadable files beside it.
-// generate is called on the message thread and returns at once; the work runs on a
-// short-lived worker thread with its own database connection, and the completion
-// comes back on the message thread.
+// generate is called on the message thread and returns at once; the library port
+// reads the statistics on a worker with its own database connection, the page is
+// written there too, and the completion comes back on the message thread.
+namespace quillo::ui
+{
+class LibraryPort;
+}
+
 namespace quillo::report
 {
 struct LibraryReportGenerator
 {
     using Completion = std::function<void (bool ok, juce::File reportFile)>;
 
-    static void generate (const juce::File& databaseFile, Completion onComplete);
+    static void generate (quillo::ui::LibraryPort& library, Completion onComplete);
 
     // The job's steps, for the worker thread (and tests).
-    static std::optional<ReportData> collectData (const juce::File& databaseFile);
+    // The report's figures from the statistics (none: the library did not open) and the log.
+    static std::optional<ReportData> collectData (std::optional<LibraryStatistics::Counts> counts);
+    // Builds and writes the report on the worker; returns the completion's call for the message thread.
+    static std::function<void()> writeFromStatistics (std::optional<LibraryStatistics::Counts> counts, Completion onComplete);
     static void readCorruptedLog (const juce::String& logText, ReportData& data);
     // "Downloads" beside the Desktop folder when it exists, else the Desktop.
     static juce::File reportFolder();

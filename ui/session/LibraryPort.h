@@ -2,6 +2,7 @@
 
 #include "core/chords/ChordFitData.h"
 #include "core/collections/FlexibleCollectionManager.h"
+#include "core/genres/FolderClusterEngine.h"
 #include "core/genres/GenreDefinition.h"
 #include "library/browse/CollectionCountPass.h"
 #include "library/db/QuilloDatabase.h"
@@ -11,6 +12,11 @@
 #include "master/libraryops/WatchedFolders.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
+#include "ui/session/GalaxyScopePass.h"
+#include "ui/session/GenreFolderScan.h"
+#include "ui/session/GenreTestRun.h"
+#include "ui/session/LibraryReads.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -233,5 +239,40 @@ public:
     virtual std::function<bool()> makeBackfillQuiesce() const = 0;
     virtual std::function<bool()> makeGenreRedetectQuiesce() const = 0;
     virtual void finishDatabaseSwap (bool imported) = 0;
+
+    // The window's own library jobs: each runs on a worker with a connection of its own
+    // (on the caller's lane where it passes one, else on the port's) and posts its answer
+    // to the message thread, where it runs only while none of the flags is raised.
+    using Flags = std::vector<WindowWorkers::Flag>;
+    // The file's duplicates, then (unless cancel is raised by then) its nearest by fingerprint.
+    virtual void findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
+                              Flags flags, std::function<void (SimilarSearchResult)> answer) = 0;
+    // How many files the collection's rules match, of how many; cancel stops the count.
+    virtual void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
+                                              Flags flags, std::function<void (SmartCollectionMatchCounts)> answer) = 0;
+    // The library files counted per parent-folder name.
+    virtual void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer) = 0;
+    // The same counts and the genres suggested from them; abandoned (asked on the worker)
+    // skips the clustering.
+    virtual void suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
+                                               Flags flags,
+                                               std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer) = 0;
+    // The genre editor's Test count; failed runs when the library did not open, neither
+    // when the run was cancelled.
+    virtual void countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
+                                 std::function<void()> failed) = 0;
+    // Each grid cell query's candidates in order; none when the library did not open.
+    // Raising stopped ends the job between two queries.
+    virtual void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
+                                      std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) = 0;
+    // A pass of the galaxy's scope; its answers go through the job's own post.
+    virtual void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job) = 0;
+    // Stores a galaxy layout's earth grid positions unless closing is raised first.
+    virtual void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+                                   int gridSize, WindowWorkers::Flag closing) = 0;
+    // The library's statistics (none when it does not open), handed on the worker to
+    // then, whose returned answer is posted.
+    virtual void readLibraryStatistics (Flags flags,
+                                        std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) = 0;
 };
 } // namespace quillo::ui

@@ -663,4 +663,107 @@ void ProcessorLibraryPort::finishDatabaseSwap (bool imported)
     messageThread.assertCurrentThread();
     processor.finishDatabaseSwap (imported);
 }
+
+//==== The window's own library jobs ==================================================
+void ProcessorLibraryPort::findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
+                                        Flags flags, std::function<void (SimilarSearchResult)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([file = getDatabaseFile(), fileId, mode, strictness, cancel, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto found = std::make_shared<SimilarSearchResult> (runSimilarSearch (file, fileId, mode, strictness, *cancel));
+                     WindowWorkers::postIfAlive (flags, [answer, found] { answer (std::move (*found)); });
+                 });
+}
+
+void ProcessorLibraryPort::countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
+                                                        Flags flags, std::function<void (SmartCollectionMatchCounts)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([file = getDatabaseFile(), rules, cancel, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     const auto counts = quillo::ui::countSmartCollectionMatches (file, rules, cancel.get());
+                     WindowWorkers::postIfAlive (flags, [answer, counts] { answer (counts); });
+                 });
+}
+
+void ProcessorLibraryPort::countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer)
+{
+    messageThread.assertCurrentThread();
+    jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto result = std::make_shared<GenreFolderScan::Result> (GenreFolderScan::scan (file));
+                     WindowWorkers::postIfAlive (flags, [answer, result] { answer (std::move (*result)); });
+                 });
+}
+
+void ProcessorLibraryPort::suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
+                                                         Flags flags,
+                                                         std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer)
+{
+    messageThread.assertCurrentThread();
+    jobs.addJob ([file = getDatabaseFile(), genres = std::move (genres), maxSuggestions, abandoned = std::move (abandoned),
+                  flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto result = GenreFolderScan::scan (file);
+                     if (abandoned())
+                         return;
+                     auto suggestions = std::make_shared<std::vector<FolderClusterEngine::Cluster>> (
+                         FolderClusterEngine::clusterFolderNames (result.counts, genres, maxSuggestions));
+                     auto counts = std::make_shared<std::map<juce::String, int>> (std::move (result.counts));
+                     WindowWorkers::postIfAlive (flags, [answer, suggestions, counts] { answer (std::move (*suggestions), std::move (*counts)); });
+                 });
+}
+
+void ProcessorLibraryPort::countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
+                                           std::function<void()> failed)
+{
+    messageThread.assertCurrentThread();
+    input.databaseFile = getDatabaseFile();
+    jobs.addJob ([input = std::move (input), flags = std::move (flags), done = std::move (done), failed = std::move (failed)]
+                 {
+                     bool opened = false;
+                     const auto totals = GenreTestRun::count (input, opened);
+                     if (! opened)
+                         WindowWorkers::postIfAlive (flags, failed);
+                     else if (totals.has_value())
+                         WindowWorkers::postIfAlive (flags, [done, result = *totals] { done (result); });
+                 });
+}
+
+void ProcessorLibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
+                                                std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
+{
+    messageThread.assertCurrentThread();
+    jobs.addJob ([file = getDatabaseFile(), queries = std::move (queries), stopped, answer = std::move (answer)]
+                 {
+                     if (stopped->load())
+                         return;
+                     auto lists = std::make_shared<std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>> (
+                         quillo::ui::findCellSuggestions (file, queries, *stopped));
+                     WindowWorkers::postIfAlive ({ stopped }, [answer, lists] { answer (std::move (*lists)); });
+                 });
+}
+
+void ProcessorLibraryPort::readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job)
+{
+    messageThread.assertCurrentThread();
+    job.databaseFile = getDatabaseFile();
+    lane.addJob ([job = std::move (job)] { GalaxyScopePass::run (job); });
+}
+
+void ProcessorLibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+                                             int gridSize, WindowWorkers::Flag closing)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob (earthCoordsStoreJob (getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closing)));
+}
+
+void ProcessorLibraryPort::readLibraryStatistics (Flags flags,
+                                                  std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then)
+{
+    messageThread.assertCurrentThread();
+    jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), then = std::move (then)]
+                 { WindowWorkers::postIfAlive (flags, then (quillo::ui::readLibraryStatistics (file))); });
+}
 } // namespace quillo::ui

@@ -139,11 +139,30 @@ public:
     std::function<bool()> makeBackfillQuiesce() const override;
     std::function<bool()> makeGenreRedetectQuiesce() const override;
     void finishDatabaseSwap (bool imported) override;
+    void findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
+                      Flags flags, std::function<void (SimilarSearchResult)> answer) override;
+    void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
+                                      Flags flags, std::function<void (SmartCollectionMatchCounts)> answer) override;
+    void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer) override;
+    void suggestGenresFromFolderNames (std::vector<GenreDefinition> genres, int maxSuggestions, std::function<bool()> abandoned,
+                                       Flags flags,
+                                       std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer) override;
+    void countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
+                         std::function<void()> failed) override;
+    void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
+                              std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
+    void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job) override;
+    void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+                           int gridSize, WindowWorkers::Flag closing) override;
+    void readLibraryStatistics (Flags flags,
+                                std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
 
 private:
     QuilloMasterProcessor& processor;
     const quillo::ThreadRole& messageThread;
     // The counts' connection, kept from pass to pass while the window lives.
     CollectionCountPass countPass;
+    // The jobs that bring no lane of their own; each carries all it uses.
+    WindowWorkers::Lane jobs { 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
 };
 } // namespace quillo::ui

@@ -1,7 +1,6 @@
 #include "ui/settings/SettingsLibraryTab.h"
 
 #include "app/activity/QuilloActivity.h"
-#include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/report/LibraryReportGenerator.h"
@@ -35,7 +34,7 @@ namespace
     }
 } // namespace
 
-SettingsLibraryTab::SettingsLibraryTab()
+SettingsLibraryTab::SettingsLibraryTab (LibraryPort& libraryToUse) : library (libraryToUse)
 {
     scanToggle = makeSwitch();
     scanRow = makeSettingRow (TRANS ("Scan added folders in the background"),
@@ -114,7 +113,7 @@ void SettingsLibraryTab::startReport()
 {
     setReportRunning (true);
     QuilloActivity::dispatchSystem ("report.generate", "Requested library report");
-    report::LibraryReportGenerator::generate (PathProvider::forUser().getDatabaseFile(),
+    report::LibraryReportGenerator::generate (library,
                                               [safe = juce::Component::SafePointer<SettingsLibraryTab> (this)] (bool ok, juce::File file) {
                                                   finishReport (safe, ok, file);
                                               });

@@ -6,6 +6,7 @@
 
 namespace quillo::ui
 {
+class LibraryPort;
 class PillToggle;
 class SettingRow;
 class StyledButton;
@@ -16,7 +17,7 @@ class StyledButton;
 class SettingsLibraryTab : public SettingsTabBase
 {
 public:
-    SettingsLibraryTab();
+    explicit SettingsLibraryTab (LibraryPort& library);
     ~SettingsLibraryTab() override;
 
     void paint (juce::Graphics&) override;
@@ -43,6 +44,7 @@ public:
     std::unique_ptr<StyledButton> reportButton;
 
 private:
+    LibraryPort& library;
     juce::Rectangle<int> scanningHeader, browserHeader, reportsHeader;
 };
 } // namespace quillo::ui

@@ -73,7 +73,7 @@ SettingsOverlay::Body::Body (WindowSession& session, std::function<void()> close
         else if (i == kPlaybackTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (session.audition(), session.grid());
         else if (i == kLibraryTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsLibraryTab>();
+            pages[(size_t) i] = std::make_unique<SettingsLibraryTab> (session.library());
         else
             pages[(size_t) i] = std::make_unique<SettingsStubTab> (i);
     }

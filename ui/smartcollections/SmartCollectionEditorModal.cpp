@@ -3,7 +3,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
-#include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/toolkit/PillToggle.h"
@@ -438,34 +437,10 @@ void SmartCollectionEditorModal::handleTestClicked()
     state.testStarted();
     testButton->setEnabled (false);
 
-    testPool.addJob ([this, flag = destroyed, file = library.getDatabaseFile(), tested, label] {
-        const auto counts = countMatches (file, tested, flag.get());
-        juce::MessageManager::callAsync ([this, flag, counts, tested, label] {
-            if (! flag->load())
-                onTestFinished (counts.matches, counts.total, tested, label);
-        });
-    });
-}
-
-SmartCollectionEditorModal::TestCounts SmartCollectionEditorModal::countMatches (const juce::File& databaseFile, const FlexibleCollection& tested,
-                                                                                const std::atomic<bool>* cancel)
-{
-    TestCounts counts;
-    QuilloDatabase db;
-    if (! db.open (databaseFile))
-        return counts;
-    db.setCancelFlag (cancel);
-    auto collection = tested;
-    collection.drumFolderPaths.clear();
-    for (const auto& folder : db.getWatchedFolders (false))
-        if (folder.isDrum)
-            collection.drumFolderPaths.push_back (folder.folderPath.trimCharactersAtEnd ("/"));
-    const auto matched = db.computeFlexibleCounts ({ collection }, {}, nullptr, {});
-    if (const auto found = matched.find (collection.id); found != matched.end())
-        counts.matches = found->second;
-    counts.total = db.getCollectionCounts (0).total;
-    db.setCancelFlag (nullptr);
-    return counts;
+    library.countSmartCollectionMatches (testPool, tested, destroyed, { destroyed },
+                                         [this, tested, label] (SmartCollectionMatchCounts counts) {
+                                             onTestFinished (counts.matches, counts.total, tested, label);
+                                         });
 }
 
 void SmartCollectionEditorModal::onTestFinished (int matches, int total, const FlexibleCollection& tested, const juce::String& label)

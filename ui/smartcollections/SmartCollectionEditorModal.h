@@ -22,7 +22,7 @@ class StyledButton;
 // the selected one's form on the right. It draws a SmartCollectionEditorModel, its own
 // copy of the list, and hands input to it; Save and Delete hand the whole list to the
 // processor. Threads: everything on the message
-// thread except the Test count, which runs on testPool with its own database
+// thread except the Test count, which the library port runs on testPool with its own database
 // connection; the shared destroyed flag is the only state both sides touch (the
 // job's connection is cancelled by it, the completion checks it).
 class SmartCollectionEditorModal : public juce::Component,
@@ -81,13 +81,6 @@ public:
     void handleTestClicked();
     void addSearchTerm (const juce::String& text);
     void refreshSearchTermCards();
-
-    // The Test's count on its own connection (worker thread); both 0 when the library did not open.
-    struct TestCounts
-    {
-        int matches = 0, total = 0;
-    };
-    static TestCounts countMatches (const juce::File& databaseFile, const FlexibleCollection& collection, const std::atomic<bool>* cancel);
 
     // The Test result as painted; empty when none is shown.
     juce::String testResultText() const { return state.testResultText(); }

@@ -1,4 +1,5 @@
 #include "ui/analysis/AnalysisSimilar.h"
+#include "ui/session/LibraryReads.h"
 #include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"

@@ -9,6 +9,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
 #include "ui/report/LibraryReportPage.h"
+#include "ui/session/LibraryReads.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -68,7 +69,7 @@ TEST (LibraryReport, FiguresComeFromTheLibraryAndTheLog)
     ASSERT_TRUE (log.getParentDirectory().createDirectory());
     ASSERT_TRUE (log.replaceWithText ("Corrupted MIDI file: /x/_MIDI-Test/Pack A/one.mid - Reason: bad header\n"
                                       "unrelated line\n"));
-    const auto data = LibraryReportGenerator::collectData (file);
+    const auto data = LibraryReportGenerator::collectData (quillo::ui::readLibraryStatistics (file));
     ASSERT_TRUE (data.has_value());
     EXPECT_EQ (data->totalFiles, 4);
     EXPECT_EQ (data->totalBytes, 1524);
@@ -180,7 +181,9 @@ TEST (LibraryReport, TheFolderIsDownloadsBesideTheDesktopElseTheDesktop)
     EXPECT_EQ (LibraryReportGenerator::reportFolder(), PathProvider::getDesktopFolder().getParentDirectory().getChildFile ("Downloads"));
 }
 
-TEST (LibraryReport, GenerateReportsAMissingOrUnopenableDatabaseAsFailure)
+// The worker's steps as the library port runs them: the statistics read, then the page
+// written from them, whose completion the port posts.
+TEST (LibraryReport, AMissingOrUnopenableDatabaseIsAFailure)
 {
     const auto home = quillo::test::TestHome::folder();
     const auto garbage = home.getChildFile ("garbage.db");
@@ -188,15 +191,18 @@ TEST (LibraryReport, GenerateReportsAMissingOrUnopenableDatabaseAsFailure)
     for (const auto& file : { home.getChildFile ("none.db"), home, garbage })
     {
         std::optional<std::pair<bool, juce::File>> result;
-        LibraryReportGenerator::generate (file, [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); });
-        EXPECT_FALSE (result.has_value()) << "never from inside generate";
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
+        const auto answer = LibraryReportGenerator::writeFromStatistics (quillo::ui::readLibraryStatistics (file),
+                                                                         [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); });
+        EXPECT_FALSE (result.has_value()) << "only from the posted answer";
+        answer();
+        ASSERT_TRUE (result.has_value());
         EXPECT_FALSE (result->first) << file.getFullPathName();
         EXPECT_EQ (result->second, juce::File());
     }
+    EXPECT_FALSE (home.getChildFile ("none.db").exists()) << "reading makes no library";
 }
 
-TEST (LibraryReport, GenerateWritesTheReportOfAnEmptyLibrary)
+TEST (LibraryReport, TheReportOfAnEmptyLibraryIsWritten)
 {
     const auto file = PathProvider::forUser().getDatabaseFile();
     {
@@ -205,8 +211,9 @@ TEST (LibraryReport, GenerateWritesTheReportOfAnEmptyLibrary)
     }
     ASSERT_TRUE (PathProvider::getDesktopFolder().createDirectory());
     std::optional<std::pair<bool, juce::File>> result;
-    LibraryReportGenerator::generate (file, [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); });
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return result.has_value(); }, quillo::test::failureDeadline));
+    LibraryReportGenerator::writeFromStatistics (quillo::ui::readLibraryStatistics (file),
+                                                 [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); })();
+    ASSERT_TRUE (result.has_value());
     ASSERT_TRUE (result->first);
     EXPECT_EQ (result->second.getParentDirectory(), PathProvider::getDesktopFolder());
     const auto page = result->second.loadFileAsString();

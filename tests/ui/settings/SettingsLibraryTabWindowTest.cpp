@@ -58,7 +58,7 @@ TEST_F (SettingsLibraryTabWindow, LoadSettlesDisagreeingCountKeysAndClampsStrict
         settings.setValue ("analysisDuplicateStrictness", c.strictness);
         settings.setShowSubfolderCounts (true);
         settings.setBrowseShowCollectionCounts (false);
-        SettingsLibraryTab page;
+        SettingsLibraryTab page (session().library());
         EXPECT_EQ (page.duplicateBox->getSelectedId(), c.expectedId);
         EXPECT_FALSE (page.countsToggle->getToggleState());
         EXPECT_EQ (stored ("showSubfolderCounts"), juce::var (false));
@@ -68,7 +68,7 @@ TEST_F (SettingsLibraryTabWindow, LoadSettlesDisagreeingCountKeysAndClampsStrict
 
 TEST_F (SettingsLibraryTabWindow, ChangesWriteAtOnceAndResetRestoresTheDefaults)
 {
-    SettingsLibraryTab page;
+    SettingsLibraryTab page (session().library());
     page.setSize (600, page.getContentHeight());
     for (auto* toggle : { page.countsToggle.get(), page.emptyToggle.get(), page.scanToggle.get() })
     {
@@ -99,7 +99,7 @@ TEST_F (SettingsLibraryTabWindow, TheReportOpensInTheBrowserOrShowsItsFailure)
         opened.add (target);
         return true;
     });
-    auto page = std::make_unique<SettingsLibraryTab>();
+    auto page = std::make_unique<SettingsLibraryTab> (session().library());
     editor->addAndMakeVisible (*page);
 
     // The processor's library sits elsewhere in tests, so the page's file may be missing.

@@ -168,7 +168,7 @@ void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)
     }
 
     juce::Component::SafePointer<GalaxyRenderer> view (renderer);
-    loadPool.addJob ([this, view, ids, positions, generation, layoutVersion, switchToGrid, file = databaseFile(),
+    loadPool.addJob ([this, view, ids, positions, generation, layoutVersion, switchToGrid,
                       closing = editorClosing, currentGeneration = galaxyLoadGeneration, postCompletion = post]
                      {
                          if (closing->load())
@@ -178,7 +178,7 @@ void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)
                          QuilloLog::write ("[Galaxy] Grid snap: " + juce::String (juce::Time::getMillisecondCounterHiRes() - start)
                                            + "ms, gridSize=" + juce::String (snapped->gridSize) + ", "
                                            + juce::String ((int) positions->size()) + " points");
-                         postCompletion ([this, view, ids, snapped, generation, layoutVersion, switchToGrid, file, closing,
+                         postCompletion ([this, view, ids, snapped, generation, layoutVersion, switchToGrid, closing,
                                           currentGeneration]
                                          {
                                              if (closing->load() || view == nullptr || currentGeneration->load() != generation)
@@ -186,7 +186,7 @@ void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)
                                              if (switchToGrid && galaxyTabShown && ! galaxyTabShown())
                                                  return;
                                              applyEarthCoords (*ids, *snapped, switchToGrid);
-                                             storeEarthCoords (file, layoutVersion, *ids, *snapped, closing);
+                                             storeEarthCoords (layoutVersion, *ids, *snapped, closing);
                                          });
                      });
 }
@@ -201,25 +201,17 @@ void GalaxyCentre::applyEarthCoords (const std::vector<juce::int64>& ids, const 
     }
 }
 
-void GalaxyCentre::storeEarthCoords (const juce::File& file, juce::int64 layoutVersion, const std::vector<juce::int64>& ids,
-                                     const EarthGridSnapper::Result& snapped, std::shared_ptr<std::atomic<bool>> closing)
+void GalaxyCentre::storeEarthCoords (juce::int64 layoutVersion, const std::vector<juce::int64>& ids, const EarthGridSnapper::Result& snapped,
+                                     std::shared_ptr<std::atomic<bool>> closing)
 {
-    auto coords = std::make_shared<std::vector<QuilloDatabase::EarthCoord>>();
+    if (! storeEarthCoordsOn)
+        return;
+    std::vector<QuilloDatabase::EarthCoord> coords;
     const auto count = std::min (ids.size(), snapped.positions.size());
-    coords->reserve (count);
+    coords.reserve (count);
     for (size_t i = 0; i < count; ++i)
-        coords->push_back ({ ids[i], snapped.positions[i].first, snapped.positions[i].second });
-    const int gridSize = snapped.gridSize;
-    earthStorePool.addJob ([file, layoutVersion, coords, gridSize, closing]
-                           {
-                               if (closing->load())
-                                   return;
-                               QuilloDatabase database;
-                               const auto start = juce::Time::getMillisecondCounterHiRes();
-                               if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, *coords, gridSize))
-                                   QuilloLog::write ("[Galaxy] Earth coords saved to DB: "
-                                                     + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
-                           });
+        coords.push_back ({ ids[i], snapped.positions[i].first, snapped.positions[i].second });
+    storeEarthCoordsOn (earthStorePool, layoutVersion, std::move (coords), snapped.gridSize, std::move (closing));
 }
 
 void GalaxyCentre::pushGenreColorsToGalaxy (const std::vector<GenreDefinition>& enabledGenres)

@@ -45,6 +45,11 @@ public:
     std::function<void()> pushGenreColours;
     // Brings the galaxy's scope up to date after a load ended (failed, empty or loaded).
     std::function<void()> syncScope;
+    // Hands the built grid positions to the library to store on the lane (unless closing is
+    // raised first).
+    std::function<void (quillo::ui::WindowWorkers::Lane&, juce::int64 layoutVersion, std::vector<QuilloDatabase::EarthCoord>,
+                        int gridSize, std::shared_ptr<std::atomic<bool>> closing)>
+        storeEarthCoordsOn;
     // A file the loaded layout does not hold: name, detail and path from its library record.
     std::function<GalaxyStackMemberMeta (juce::int64)> recordMeta;
 
@@ -54,16 +59,16 @@ public:
     std::shared_ptr<std::atomic<bool>> libraryImportRunning = std::make_shared<std::atomic<bool>> (false);
     std::unordered_map<juce::int64, GalaxyStackMemberMeta> galaxyMemberMeta;
     std::unique_ptr<GalaxyStackChooser> stackChooser;
-    // Writes the built grid positions with its own connection, one store at a time; the
-    // destructor waits for a running store, so none outlives the window.
+    // Where the built grid positions are written, one store at a time; the destructor
+    // waits for a running store, so none outlives the window.
     quillo::ui::WindowWorkers::Lane earthStorePool { 1 };
 
 private:
     void installLoaded (GalaxyLayoutLoad::Result& result);
     bool hasGridCoordinates() const;
     void applyEarthCoords (const std::vector<juce::int64>& ids, const EarthGridSnapper::Result& snapped, bool switchToGrid);
-    void storeEarthCoords (const juce::File& file, juce::int64 layoutVersion, const std::vector<juce::int64>& ids,
-                           const EarthGridSnapper::Result& snapped, std::shared_ptr<std::atomic<bool>> closing);
+    void storeEarthCoords (juce::int64 layoutVersion, const std::vector<juce::int64>& ids, const EarthGridSnapper::Result& snapped,
+                           std::shared_ptr<std::atomic<bool>> closing);
 
     juce::Component::SafePointer<GalaxyRenderer> renderer;
     quillo::ui::WindowWorkers::Lane& loadPool;

@@ -36,6 +36,8 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component
     galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
     galaxyCentre->galaxyTabShown = [this] { return tabShown(); };
     galaxyCentre->pushGenreColours = [this] { pushGenreColours(); };
+    galaxyCentre->storeEarthCoordsOn = [this] (auto& lane, juce::int64 layoutVersion, auto coords, int gridSize, auto closing)
+    { library.storeEarthCoords (lane, layoutVersion, std::move (coords), gridSize, std::move (closing)); };
     buildGalaxyScope();
     wireGalaxyHooks();
     galaxyView->onViewChanged = [this] { onViewChanged(); };
@@ -115,7 +117,7 @@ void GalaxyController::buildGalaxyScope()
         const auto& live = source.get();
         return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters };
     };
-    sources.databaseFile = [this] { return library.getDatabaseFile(); };
+    sources.runPass = [this] (quillo::ui::WindowWorkers::Lane& lane, GalaxyScope::PassJob job) { library.readGalaxyScope (lane, std::move (job)); };
     galaxyScope = std::make_unique<GalaxyScope> (*galaxyView, galaxyScopePool, galaxyScopeCancel, context.lifetime,
                                                  galaxyCentre->libraryImportRunning, std::move (sources));
     galaxyCentre->syncScope = [this] { syncGalaxyScope(); };

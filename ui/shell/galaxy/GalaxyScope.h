@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/settings/FolderSelection.h"
-#include "library/browse/BrowseQuerySnapshot.h"
-#include "library/records/BrowseQuery.h"
 #include "library/records/ColumnFilterState.h"
 #include "ui/session/ActiveCollection.h"
+#include "ui/session/GalaxyScopePass.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,9 +20,9 @@ class GalaxyRenderer;
 // column filters become the renderer's scope set (with the scope chip), the search text
 // its dimming set.
 //
-// Threads: everything here runs on the message thread except the pass body, which runs
-// on the editor's one-thread scope pool with its own connection and touches only its
-// own copies. Between them: the pass's cancel flag (set here, read by the worker and by
+// Threads: everything here runs on the message thread except the pass body, which the
+// library port runs on the editor's one-thread scope pool with its own connection; it
+// touches only its own copies. Between them: the pass's cancel flag (set here, read by the worker and by
 // SQLite's progress handler), the shared closing flags, and the completions, which carry
 // their results by value through `post`. One pass runs at a time; a request made while
 // one runs cancels it and runs once it has finished, newest state only.
@@ -31,6 +30,9 @@ class GalaxyScope
 {
 public:
     using ActiveCollection = quillo::ui::ActiveCollection;
+    using PendingGalaxyScope = quillo::ui::GalaxyScopePass::Request;
+    using PassResult = quillo::ui::GalaxyScopePass::Result;
+    using PassJob = quillo::ui::GalaxyScopePass::Job;
 
     // The browser's narrowing at the moment of a request.
     struct Inputs
@@ -49,43 +51,8 @@ public:
         std::function<void (const ActiveCollection&, LibraryBrowse::BrowseQuery&)> applyCollection;
         std::function<juce::String (const FolderSelection&)> folderTitle;
         std::function<juce::String (const ActiveCollection&)> collectionName;
-        std::function<juce::File()> databaseFile;
-    };
-
-    // One scope request. The scope query holds its own copies of the column filters (when
-    // they are active) and of a smart collection's rule, so a queued request stays valid
-    // whatever the browser changes meanwhile.
-    struct PendingGalaxyScope
-    {
-        int generation = 0;
-        bool scopeActive = false;
-        bool searchActive = false;
-        bool filtersActive = false;
-        BrowseQuerySnapshot scopeQuery;
-        LibraryBrowse::BrowseQuery searchQuery;
-    };
-
-    // What a finished pass read.
-    struct PassResult
-    {
-        int generation = 0;
-        bool scopeActive = false;
-        bool searchActive = false;
-        std::set<juce::int64> scopeIds;
-        std::set<juce::int64> searchIds;
-        double startMs = 0.0;
-    };
-
-    // One pass, as the worker runs it. Every hand-over goes through post; result is sent
-    // only for a pass that read everything, finish after every pass.
-    struct PassJob
-    {
-        PendingGalaxyScope request;
-        juce::File databaseFile;
-        std::shared_ptr<std::atomic<bool>> cancel;
-        std::function<void (std::function<void()>)> post;
-        std::function<void (PassResult)> result;
-        std::function<void()> finish;
+        // Runs the pass on the lane (the library port's readGalaxyScope).
+        std::function<void (quillo::ui::WindowWorkers::Lane&, PassJob)> runPass;
     };
 
     // cancelSlot is the editor's current cancel flag, replaced by every dispatch.
@@ -103,9 +70,6 @@ public:
     // The active collections' names joined with " AND ", or the all-files collection's.
     static juce::String displayNameForActiveSet (const std::vector<ActiveCollection>& collections,
                                                  const std::function<juce::String (const ActiveCollection&)>& nameOf);
-
-    // The pass body (worker thread).
-    static void runPass (const PassJob& job);
 
     // Hands a completion to the message thread (dropped once the window is closing, unless replaced).
     std::function<void (std::function<void()>)> post;

@@ -2,6 +2,7 @@
 
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
+#include "ui/session/LibraryReads.h"
 
 #include "tests/library/galaxy/GalaxyTestLibrary.h"
 
@@ -23,6 +24,9 @@ struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
         GalaxyTestLibrary::SetUp();
         renderer.setSize (800, 600);
         centre = std::make_unique<GalaxyCentre> (renderer, pool, [this] { return db.getDatabaseFile(); }, closing);
+        // The store job as the library port runs it, on this library's file.
+        centre->storeEarthCoordsOn = [this] (auto& lane, juce::int64 layoutVersion, auto coords, int gridSize, auto closed)
+        { lane.addJob (quillo::ui::earthCoordsStoreJob (db.getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closed))); };
         centre->post = [this] (std::function<void()> completion)
         {
             const std::scoped_lock lock (queueLock);

@@ -47,7 +47,12 @@ struct GalaxyScopeTest : ::testing::Test
         sources.folderTitle = [this] (const FolderSelection& selection)
         { return SourceTitles::folderSelectionTitle (selection, false, [this] { return db.getWatchedFolders (true); }); };
         sources.collectionName = [] (const GalaxyScope::ActiveCollection& c) { return SourceTitles::displayNameForActiveCollection (c, nullptr); };
-        sources.databaseFile = [this] { return databaseFile; };
+        // The pass as the library port runs it, on this test's file.
+        sources.runPass = [this] (quillo::ui::WindowWorkers::Lane& lane, GalaxyScope::PassJob job)
+        {
+            job.databaseFile = databaseFile;
+            lane.addJob ([job = std::move (job)] { quillo::ui::GalaxyScopePass::run (job); });
+        };
         scope = std::make_unique<GalaxyScope> (renderer, pool, cancelSlot, closing, importRunning, std::move (sources));
         scope->post = [this] (std::function<void()> completion)
         {

@@ -1,6 +1,5 @@
-#include "ui/genres/GenreTestRun.h"
+#include "ui/session/GenreTestRun.h"
 
-#include "app/log/QuilloLog.h"
 #include "app/text/CaseMapping.h"
 #include "library/db/FilePathPages.h"
 #include "library/db/QuilloDatabase.h"
@@ -102,21 +101,4 @@ juce::String GenreTestRun::resultMessage (const juce::String& genreName, const T
     return message;
 }
 
-void GenreTestRun::start (Input input, std::function<void (Totals)> done, std::function<void()> failed)
-{
-    quillo::ui::WindowWorkers::start ([input = std::move (input), done = std::move (done), failed = std::move (failed)] {
-        bool opened = false;
-        const auto totals = count (input, opened);
-        if (! opened)
-        {
-            if (! juce::MessageManager::callAsync (failed))
-                QuilloLog::write ("genre test DB-open failure scheduling failed");
-            return;
-        }
-        if (! totals.has_value())
-            return;
-        if (! juce::MessageManager::callAsync ([done, result = *totals] { done (result); }))
-            QuilloLog::write ("genre test completion scheduling failed");
-    });
-}
 } // namespace quillo::ui

@@ -18,8 +18,9 @@ namespace quillo::ui
 // one of its keywords. The count runs on a library worker with its own connection,
 // each page of files spread over a pool of matching threads.
 //
-// Threads: `count` runs on the worker (and its pool); `start` and the completions it
-// is given on the message thread. The worker reads only its copied input.
+// Threads: `count` runs on the worker (and its pool), started by the library port's
+// countGenreTest; the input is made on the message thread. The worker reads only its
+// copied input.
 struct GenreTestRun
 {
     struct Input
@@ -49,9 +50,5 @@ struct GenreTestRun
     static std::optional<Totals> count (const Input& input, bool& opened);
     // The result dialog's message.
     static juce::String resultMessage (const juce::String& genreName, const Totals& totals);
-
-    // Launches the count on a library worker; `done` gets the totals, `failed` runs when
-    // the library did not open; each is posted to the message thread.
-    static void start (Input input, std::function<void (Totals)> done, std::function<void()> failed);
 };
 } // namespace quillo::ui

@@ -1,6 +1,6 @@
 // The folder-name count behind the genre wizard and the folder suggestions: one count
 // per parent-folder name across library folders, the file total, and an unopenable library.
-#include "ui/genres/GenreFolderScan.h"
+#include "ui/session/GenreFolderScan.h"
 
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"

@@ -1,4 +1,4 @@
-#include "ui/genres/GenreFolderScan.h"
+#include "ui/session/GenreFolderScan.h"
 
 #include "library/db/QuilloDatabase.h"
 

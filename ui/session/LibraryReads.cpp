@@ -1,0 +1,88 @@
+#include "ui/session/LibraryReads.h"
+
+#include "app/log/QuilloLog.h"
+#include "core/collections/FlexibleCollection.h"
+
+namespace quillo::ui
+{
+SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64_t fileId, int mode, int strictness,
+                                      const std::atomic<bool>& cancel)
+{
+    SimilarSearchResult result;
+    QuilloDatabase db;
+    if (! db.open (databaseFile))
+        return result;
+    db.setCancelFlag (&cancel);
+    result.duplicates = db.findContentDuplicates (fileId, 20, (QuilloDatabase::DuplicateStrictness) strictness);
+    if (! cancel.load())
+        result.similar = db.findSimilarWithFingerprints (fileId, 10, (QuilloDatabase::SimilarityMode) mode);
+    db.setCancelFlag (nullptr);
+    return result;
+}
+
+SmartCollectionMatchCounts countSmartCollectionMatches (const juce::File& databaseFile, const FlexibleCollection& tested,
+                                                        const std::atomic<bool>* cancel)
+{
+    SmartCollectionMatchCounts counts;
+    QuilloDatabase db;
+    if (! db.open (databaseFile))
+        return counts;
+    db.setCancelFlag (cancel);
+    auto collection = tested;
+    collection.drumFolderPaths.clear();
+    for (const auto& folder : db.getWatchedFolders (false))
+        if (folder.isDrum)
+            collection.drumFolderPaths.push_back (folder.folderPath.trimCharactersAtEnd ("/"));
+    const auto matched = db.computeFlexibleCounts ({ collection }, {}, nullptr, {});
+    if (const auto found = matched.find (collection.id); found != matched.end())
+        counts.matches = found->second;
+    counts.total = db.getCollectionCounts (0).total;
+    db.setCancelFlag (nullptr);
+    return counts;
+}
+
+std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
+    findCellSuggestions (const juce::File& databaseFile, const std::vector<CellSuggestionQuery>& queries, const std::atomic<bool>& stop)
+{
+    QuilloDatabase db;
+    if (! db.open (databaseFile))
+        return std::nullopt;
+    std::vector<std::vector<QuilloDatabase::SuggestionRecord>> lists;
+    lists.reserve (queries.size());
+    for (const auto& query : queries)
+    {
+        if (stop.load())
+            return std::nullopt;
+        lists.push_back (db.findSuggestionsForCell (query.classification, query.tempo, query.key, query.seed, 50, query.excluded,
+                                                    query.fillFromMetadata));
+        if (query.arrange)
+            query.arrange (lists.back());
+    }
+    return lists;
+}
+
+std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::int64_t layoutVersion,
+                                           std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                                           std::shared_ptr<std::atomic<bool>> closing)
+{
+    return [file = databaseFile, layoutVersion, coords = std::move (coords), gridSize, closing]
+    {
+        if (closing->load())
+            return;
+        QuilloDatabase database;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, coords, gridSize))
+            QuilloLog::write ("[Galaxy] Earth coords saved to DB: " + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
+    };
+}
+
+std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile)
+{
+    if (! databaseFile.existsAsFile())
+        return std::nullopt;
+    QuilloDatabase db;
+    if (! db.open (databaseFile))
+        return std::nullopt;
+    return LibraryStatistics::read (db);
+}
+} // namespace quillo::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "library/db/LibraryStatistics.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct FlexibleCollection;
+
+// The window's library jobs as they run on a worker: each opens a connection of its
+// own to the library file, so it never shares the processor's. Any thread.
+namespace quillo::ui
+{
+struct SimilarSearchResult
+{
+    std::vector<QuilloDatabase::SuggestionRecord> duplicates, similar;
+};
+
+// Duplicates of the file, then (unless cancelled by then) the fingerprint search.
+SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64_t fileId, int mode, int strictness,
+                                      const std::atomic<bool>& cancel);
+
+// Both 0 when the library did not open.
+struct SmartCollectionMatchCounts
+{
+    int matches = 0, total = 0;
+};
+
+// How many files the collection matches, with the watched drum folders as the library
+// has them, and how many files there are.
+SmartCollectionMatchCounts countSmartCollectionMatches (const juce::File& databaseFile, const FlexibleCollection& collection,
+                                                        const std::atomic<bool>* cancel);
+
+// One grid cell's suggestions asked of the library.
+struct CellSuggestionQuery
+{
+    juce::String classification;
+    int tempo = 0;
+    juce::String key;
+    std::int64_t seed = -1;
+    std::vector<std::int64_t> excluded;
+    bool fillFromMetadata = false;
+    // Reorders the candidates on the worker (the grid's random rotation); may be empty.
+    std::function<void (std::vector<QuilloDatabase::SuggestionRecord>&)> arrange;
+};
+
+// Each query's first 50 candidates, in the queries' order; none when the library did
+// not open or the flag was raised between two queries.
+std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
+    findCellSuggestions (const juce::File& databaseFile, const std::vector<CellSuggestionQuery>& queries, const std::atomic<bool>& stop);
+
+// The job that stores a galaxy layout's earth grid positions, skipped when closing is
+// raised before it starts.
+std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::int64_t layoutVersion,
+                                           std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                                           std::shared_ptr<std::atomic<bool>> closing);
+
+// The library's statistics; none when the file is missing (a connection would create
+// it) or does not open.
+std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile);
+} // namespace quillo::ui
