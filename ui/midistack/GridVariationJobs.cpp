@@ -20,10 +20,10 @@ LoopRegion cellLoopRegion (const MidiStack::Cell& cell)
     return { 0.0, cell.snappedTicks / 480.0 };
 }
 
-void startRowJob (std::shared_ptr<MidiStackVariationService> service, Flag destroyed, Flag rowFlag, RowJob job,
-                  std::function<void (const GeneratedCell&)> onCell)
+void startRowJob (WindowWorkers::Lane& lane, std::shared_ptr<MidiStackVariationService> service, Flag destroyed, Flag rowFlag,
+                  RowJob job, std::function<void (const GeneratedCell&)> onCell)
 {
-    WindowWorkers::start ([service, destroyed, rowFlag, job = std::move (job), onCell = std::move (onCell)] {
+    lane.addJob ([service, destroyed, rowFlag, job = std::move (job), onCell = std::move (onCell)] {
         service->generateForRow (job.task, rowFlag, [&] (const MidiStackVariationService::CellResult& result)
         {
             GeneratedCell cell;
@@ -51,10 +51,10 @@ void startRowJob (std::shared_ptr<MidiStackVariationService> service, Flag destr
     });
 }
 
-void startReroll (std::shared_ptr<AlgorithmManager> algorithms, Flag destroyed, Flag rowFlag, GeneratedCell request,
-                  std::function<void (const GeneratedCell&)> onDone)
+void startReroll (WindowWorkers::Lane& lane, std::shared_ptr<AlgorithmManager> algorithms, Flag destroyed, Flag rowFlag,
+                  GeneratedCell request, std::function<void (const GeneratedCell&)> onDone)
 {
-    WindowWorkers::start ([algorithms, destroyed, rowFlag, request = std::move (request), onDone = std::move (onDone)]() mutable {
+    lane.addJob ([algorithms, destroyed, rowFlag, request = std::move (request), onDone = std::move (onDone)]() mutable {
         const auto result = algorithms->generateSingleVariation (request.sourcePath, request.algorithmId,
                                                                  request.variantIndex, request.seed);
         request.outputPath = result.outputPath;
