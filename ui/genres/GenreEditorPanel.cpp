@@ -103,7 +103,8 @@ struct Column
 } // namespace
 
 //==============================================================================
-GenreEditorPanel::GenreEditorPanel (LibraryPort& owner) : library (owner), state (owner.getAllGenres())
+GenreEditorPanel::GenreEditorPanel (LibraryPort& owner, SharedFlag lifetime)
+    : library (owner), state (owner.getAllGenres()), windowLifetime (std::move (lifetime))
 {
     library.definitionEditorOpened();
     setWantsKeyboardFocus (true);
@@ -952,11 +953,11 @@ void GenreEditorPanel::showWizard()
     {
         wizardPanel->scanning = true;
         const int generation = wizardGeneration->fetch_add (1) + 1;
-        quillo::ui::WindowWorkers::start ([file = library.getDatabaseFile(), destroyed = destroyedFlag, shared = wizardGeneration,
-                                                 generation, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
+        scans.addJob ([file = library.getDatabaseFile(), lifetime = windowLifetime, destroyed = destroyedFlag, shared = wizardGeneration,
+                       generation, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
             auto result = GenreFolderScan::scan (file);
-            const bool posted = juce::MessageManager::callAsync ([result = std::move (result), destroyed, shared, generation, safe]() mutable {
-                if (destroyed->load() || shared->load() != generation || safe == nullptr)
+            const bool posted = quillo::ui::WindowWorkers::postIfAlive ({ lifetime, destroyed }, [result = std::move (result), shared, generation, safe]() mutable {
+                if (shared->load() != generation || safe == nullptr)
                     return;
                 safe->state.setWizardFolderCounts (std::move (result.counts));
                 safe->wizardPanel->scanning = false;
@@ -987,15 +988,15 @@ void GenreEditorPanel::startFolderScan()
     state.suggestionScanStarted();
     suggestionsHeader->repaint();
     const int generation = suggestionScanGeneration->fetch_add (1) + 1;
-    quillo::ui::WindowWorkers::start ([file = library.getDatabaseFile(), genres = state.getGenres(), generation, destroyed = destroyedFlag,
-                                             shared = suggestionScanGeneration, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
+    scans.addJob ([file = library.getDatabaseFile(), genres = state.getGenres(), generation, lifetime = windowLifetime, destroyed = destroyedFlag,
+                   shared = suggestionScanGeneration, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] {
         auto result = GenreFolderScan::scan (file);
         if (destroyed->load() || shared->load() != generation)
             return;
         auto suggestions = FolderClusterEngine::clusterFolderNames (result.counts, genres, 20);
-        const bool posted = juce::MessageManager::callAsync (
-            [suggestions = std::move (suggestions), counts = std::move (result.counts), destroyed, shared, generation, safe]() mutable {
-                if (destroyed->load() || shared->load() != generation || safe == nullptr)
+        const bool posted = quillo::ui::WindowWorkers::postIfAlive (
+            { lifetime, destroyed }, [suggestions = std::move (suggestions), counts = std::move (result.counts), shared, generation, safe]() mutable {
+                if (shared->load() != generation || safe == nullptr)
                     return;
                 safe->state.suggestionScanFinished (std::move (suggestions));
                 safe->state.setWizardFolderCounts (std::move (counts));
