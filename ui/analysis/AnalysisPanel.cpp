@@ -118,9 +118,9 @@ void QuilloAnalysisPanel::maybeDispatch()
     analysisPool.addJob ([safe, flag, generation, path]
     {
         auto outcome = std::make_shared<AnalysisOutcome> (runFileAnalysis (juce::File (path)));
-        juce::MessageManager::callAsync ([safe, flag, generation, outcome]
+        quillo::ui::WindowWorkers::postIfAlive ({ flag }, [safe, flag, generation, outcome]
         {
-            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, generation, safe->model.getGeneration()))
+            if (safe == nullptr || ! safe->guard.accepts (flag, generation, safe->model.getGeneration()))
                 return;
             safe->acceptResult (std::move (*outcome));
         });

@@ -9,6 +9,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/drummap/CreateMappingDialog.h"
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/drummap/DrumMapRows.h"
@@ -235,11 +236,12 @@ DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputP
     pullFromProcessor();
     // The header reports the construction sort asynchronously; that report commits nothing.
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    juce::MessageManager::callAsync ([safe, flag = destroyedFlag]
-                                     {
-                                         if (! flag->load() && safe != nullptr)
-                                             safe->constructing = false;
-                                     });
+    WindowWorkers::postIfAlive ({ destroyedFlag },
+                                [safe]
+                                {
+                                    if (safe != nullptr)
+                                        safe->constructing = false;
+                                });
 }
 
 DrumMapPanel::~DrumMapPanel()

@@ -143,9 +143,9 @@ void QuilloHooksPanel::maybeDispatch()
     pool.addJob ([safe, flag, thisGeneration, path, reuse, knobCopy]
     {
         auto outcome = std::make_shared<ExtractionOutcome> (HooksPanelModel::runExtraction (path, reuse, knobCopy));
-        juce::MessageManager::callAsync ([safe, flag, thisGeneration, outcome]
+        quillo::ui::WindowWorkers::postIfAlive ({ flag }, [safe, flag, thisGeneration, outcome]
         {
-            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, thisGeneration, safe->model.getGeneration()))
+            if (safe == nullptr || ! safe->guard.accepts (flag, thisGeneration, safe->model.getGeneration()))
                 return;
             safe->applyOutcome (std::move (*outcome));
         });

@@ -5,6 +5,7 @@
 #include "ui/fileops/Reveal.h"
 #include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPainting.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolText.h"
@@ -799,12 +800,7 @@ void InspectorPanel::recomputeRange()
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
         if (manager == nullptr || manager->hasStopMessageBeenSent())
             return;
-        juce::MessageManager::callAsync ([panel, flag, reply = std::move (reply)]() mutable
-        {
-            if (flag->load())
-                return;
-            panel->applyRangeReply (std::move (reply));
-        });
+        WindowWorkers::postIfAlive ({ flag }, [panel, reply = std::move (reply)]() mutable { panel->applyRangeReply (std::move (reply)); });
     });
 }
 

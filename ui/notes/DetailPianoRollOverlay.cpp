@@ -3,6 +3,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "ui/notes/ExternalFileDrag.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -633,11 +634,11 @@ void DetailPianoRollOverlay::scheduleInitialScroll()
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm == nullptr || mm->hasStopMessageBeenSent())
         return;
-    juce::MessageManager::callAsync ([cancelled = asyncCancelled, safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this)]
-    {
-        if (! cancelled->load() && safe != nullptr)
-            safe->applyInitialScroll();
-    });
+    quillo::ui::WindowWorkers::postIfAlive ({ asyncCancelled }, [safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this)]
+                                            {
+                                                if (safe != nullptr)
+                                                    safe->applyInitialScroll();
+                                            });
 }
 
 void DetailPianoRollOverlay::applyInitialScroll()
@@ -1016,9 +1017,9 @@ void DetailPianoRollOverlay::rebuildDragFileAsync()
                       sig = std::move (sig)]() mutable
     {
         auto result = buildDragFile (sig);
-        juce::MessageManager::callAsync ([safe, cancelled, sig = std::move (sig), result]() mutable
+        quillo::ui::WindowWorkers::postIfAlive ({ cancelled }, [safe, sig = std::move (sig), result]() mutable
         {
-            if (cancelled->load() || safe == nullptr)
+            if (safe == nullptr)
                 return;
             auto& self = *safe.getComponent();
             self.dragBuildInFlight = false;

@@ -14,6 +14,7 @@
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolHelpText.h"
 
@@ -318,11 +319,10 @@ void QuilloRhythmTransformPanel::dispatchRows (std::vector<RowRequest> requests,
         RhythmSessionFolders::refreshStamp (session);
         auto output = RhythmRuns::runRows (std::move (input), *cache);
         QuilloLog::write (output.logLine);
-        juce::MessageManager::callAsync ([safe, flag, output = std::move (output)]() mutable
+        quillo::ui::WindowWorkers::postIfAlive ({ flag }, [safe, output = std::move (output)]() mutable
         {
-            if (flag->load() || safe == nullptr)
-                return;
-            safe->handleResult (std::move (output));
+            if (safe != nullptr)
+                safe->handleResult (std::move (output));
         });
     });
 }

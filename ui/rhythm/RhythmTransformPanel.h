@@ -37,7 +37,7 @@ class OutputPort;
 // Threads: the panel and its rows live on the message thread. Its one-thread
 // pool runs the start-up clean-up, the stamp refreshes and every run; a job works
 // on copies (plus the source cache, which only jobs touch, one at a time) and
-// hands its result back with one callAsync that carries a share of
+// hands its result back with one posted answer that carries a share of
 // destroyedFlag and the generation it was asked for.
 class QuilloRhythmTransformPanel : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {

@@ -239,10 +239,9 @@ AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::Gri
         pool.addJob ([safe, flag, file, index]
                      {
                          auto pattern = NotePatternExtractor::extract (file);
-                         juce::MessageManager::callAsync ([safe, flag, index, pattern = std::move (pattern)]
+                         quillo::ui::WindowWorkers::postIfAlive ({ flag }, [safe, index, pattern = std::move (pattern)]
                                                           {
-                                                              if (flag->load() || safe == nullptr
-                                                                  || index >= (int) safe->partRows.size())
+                                                              if (safe == nullptr || index >= (int) safe->partRows.size())
                                                                   return;
                                                               auto& r = *safe->partRows[(size_t) index];
                                                               r.pattern = pattern;

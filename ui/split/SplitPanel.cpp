@@ -873,11 +873,10 @@ void SplitPanel::runOnPool (std::function<Rendered()> job, std::function<void (S
         if (flag->load())
             return;
         auto result = job();
-        juce::MessageManager::callAsync ([safe, flag, apply = std::move (apply), result = std::move (result)]() mutable
+        quillo::ui::WindowWorkers::postIfAlive ({ flag }, [safe, apply = std::move (apply), result = std::move (result)]() mutable
         {
-            if (flag->load() || safe == nullptr)
-                return;
-            apply (*safe, std::move (result));
+            if (safe != nullptr)
+                apply (*safe, std::move (result));
         });
     });
 }

@@ -44,7 +44,7 @@
 // Threads: everything runs on the message thread, the source analysis and the
 // extraction included (synchronously, 80 ms after the first change of a burst).
 // Thumbnail renders run on the panel's one-thread pool on copies of patterns and
-// chains; their results come back through callAsync and are applied only when the
+// chains; their results are posted back and applied only when the
 // panel still exists (safe pointer and the shared cancel flag) and the generation
 // counters they carry have not moved on.
 class SplitPanel : public juce::Component, public juce::Timer

@@ -503,9 +503,9 @@ void VariationsPanel::generate()
             VariationRequest::run (proc, request, [flag] { return flag->load(); }));
         if (flag->load())
             return;
-        juce::MessageManager::callAsync ([this, flag, cardsMade, serial = request.serial]
+        quillo::ui::WindowWorkers::postIfAlive ({ flag }, [this, cardsMade, serial = request.serial]
         {
-            if (flag->load() || ! model.isCurrentRequest (serial))
+            if (! model.isCurrentRequest (serial))
                 return;
             setCards (*cardsMade);
             model.finishGeneration();
@@ -648,11 +648,10 @@ void VariationsPanel::recycleCard (VariationCard& card)
         auto pattern = NotePatternExtractor::extract (juce::File (path));
         if (flag->load())
             return;
-        juce::MessageManager::callAsync ([this, flag, serial, pattern = std::move (pattern)]
+        quillo::ui::WindowWorkers::postIfAlive ({ flag }, [this, serial, pattern = std::move (pattern)]
         {
-            if (flag->load() || ! model.isCurrentSource (serial))
-                return;
-            setSourcePattern (pattern);
+            if (model.isCurrentSource (serial))
+                setSourcePattern (pattern);
         });
     });
 
@@ -867,11 +866,10 @@ void VariationsPanel::scheduleSourcePattern()
         auto pattern = path.isNotEmpty() ? NotePatternExtractor::extract (juce::File (path)) : NotePattern {};
         if (flag->load())
             return;
-        juce::MessageManager::callAsync ([this, flag, serial, pattern = std::move (pattern)]
+        quillo::ui::WindowWorkers::postIfAlive ({ flag }, [this, serial, pattern = std::move (pattern)]
         {
-            if (flag->load() || ! model.isCurrentSource (serial))
-                return;
-            setSourcePattern (pattern);
+            if (model.isCurrentSource (serial))
+                setSourcePattern (pattern);
         });
     });
 }

@@ -39,8 +39,8 @@ class LoopRegionStore;
 //
 // Threads: everything runs on the message thread except the jobs of the panel's
 // one-thread pool (source pattern, generation, recycled-source pattern), which
-// work on values captured when they were added. Their results come back through
-// callAsync with a copy of destroyedFlag and the serial they started with, and are
+// work on values captured when they were added. Their results are posted back
+// with a copy of destroyedFlag and the serial they started with, and are
 // dropped once the panel is destroyed or the serial has moved on.
 class VariationsPanel : public juce::Component
 {
