@@ -47,7 +47,9 @@ public:
         juce::Rectangle<int> play, preview, name, match, keyBpm, showInBrowser, finder;
     };
 
-    QuilloAnalysisPanel (AuditionPort& audition, LibraryPort& library, QuilloSettings& settings, ::NotePatternCache& patternCache);
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
+    QuilloAnalysisPanel (AuditionPort& audition, LibraryPort& library, QuilloSettings& settings, ::NotePatternCache& patternCache,
+                         WindowWorkers::Flag windowLifetime);
     ~QuilloAnalysisPanel() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -119,6 +121,7 @@ private:
     LibraryPort& library;
     QuilloSettings& settings;
     ::NotePatternCache& patternCache;
+    const WindowWorkers::Flag windowLifetime;
     AnalysisPanelModel model;
     NoteThumbnailComponent thumbnail;
     GrooveProfileStrip grooveStrip;

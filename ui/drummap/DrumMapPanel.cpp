@@ -84,8 +84,8 @@ void RescanComboBox::showPopup()
 
 //==============================================================================
 DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputPort& o, quillo::ui::AuditionPort& a,
-                            QuilloSettings& s)
-    : toolSettings (t), output (o), audition (a), settings (s)
+                            QuilloSettings& s, WindowWorkers::Flag lifetime)
+    : toolSettings (t), output (o), audition (a), settings (s), windowLifetime (std::move (lifetime))
 {
     setName ("Drum Map");
 
@@ -236,7 +236,7 @@ DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputP
     pullFromProcessor();
     // The header reports the construction sort asynchronously; that report commits nothing.
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    WindowWorkers::postIfAlive ({ destroyedFlag },
+    WindowWorkers::postIfAlive ({ windowLifetime, destroyedFlag },
                                 [safe]
                                 {
                                     if (safe != nullptr)

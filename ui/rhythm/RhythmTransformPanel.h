@@ -50,8 +50,9 @@ public:
     using CompletedRow = RhythmRuns::CompletedRow;
     using Status = SkeletonTransform::TransformOutcome::Status;
 
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
     QuilloRhythmTransformPanel (quillo::ui::AuditionPort& audition, quillo::ui::OutputPort& output, quillo::ui::GridPort& grid,
-                                quillo::ui::LibraryPort& library);
+                                quillo::ui::LibraryPort& library, quillo::ui::WindowWorkers::Flag windowLifetime);
     ~QuilloRhythmTransformPanel() override;
 
     void visibilityChanged() override;
@@ -143,6 +144,7 @@ private:
     quillo::ui::OutputPort& output;
     quillo::ui::GridPort& grid;
     quillo::ui::LibraryPort& library;
+    const quillo::ui::WindowWorkers::Flag windowLifetime;
     QuilloSettings settings;
     RhythmTransformModel model;
 

@@ -73,8 +73,9 @@ public:
         std::function<void (const QuilloDatabase::FileRecord&, quillo::master::AutoSplitProposal)> onSendPartsToStack;
     };
 
+    // Renders are dropped once the window starts closing (its lifetime token) or the panel goes.
     SplitPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
-                quillo::ui::OutputPort& output, QuilloSettings& settings);
+                quillo::ui::OutputPort& output, QuilloSettings& settings, quillo::ui::WindowWorkers::Flag windowLifetime);
     ~SplitPanel() override;
 
     void visibilityChanged() override;
@@ -216,6 +217,7 @@ private:
     quillo::ui::ToolSettingsPort& toolSettings;
     quillo::ui::OutputPort& output;
     QuilloSettings& settings;
+    const quillo::ui::WindowWorkers::Flag windowLifetime;
     SplitPanelModel model;
     Callbacks hooks;
 

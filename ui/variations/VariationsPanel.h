@@ -64,8 +64,9 @@ public:
         std::function<void()> onStackChanged;
     };
 
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
     VariationsPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::LibraryPort& library,
-                     QuilloSettings& settings);
+                     QuilloSettings& settings, quillo::ui::WindowWorkers::Flag windowLifetime);
     ~VariationsPanel() override;
 
     void visibilityChanged() override;
@@ -173,6 +174,7 @@ private:
     quillo::ui::GridPort& grid;
     quillo::ui::LibraryPort& library;
     QuilloSettings& settings;
+    const quillo::ui::WindowWorkers::Flag windowLifetime;
     VariationsPanelModel model;
     Callbacks hooks;
     bool sourcePlaying = false;
