@@ -81,7 +81,7 @@ void GridRowLabelEditor::teardownRowLabelEditor()
         std::shared_ptr<juce::TextEditor> retired (labelEditor.release());
         juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
         // The editor goes with the posted call whether or not the grid is still there to repaint.
-        quillo::ui::WindowWorkers::postIfAlive ({ parts.destroyedFlag },
+        quillo::ui::WindowWorkers::postIfAlive ({ parts.windowLifetime, parts.destroyedFlag },
                                                 [retired, safe]
                                                 {
                                                     if (safe != nullptr)

@@ -48,7 +48,7 @@ double beatsPerBarOf (const juce::MidiFile& file);
 bool runTransforms (const std::vector<TransformCell>& cells, const quillo::master::AnchorResolution& anchor,
                     const std::function<bool()>& cancelled, TransformRun& out);
 
-void startTransforms (WindowWorkers::Lane& lane, std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<std::atomic<bool>> destroyed,
-                      std::vector<TransformCell> cells, quillo::master::AnchorResolution anchor,
+void startTransforms (WindowWorkers::Lane& lane, std::shared_ptr<std::atomic<bool>> windowLifetime, std::shared_ptr<std::atomic<bool>> cancel,
+                      std::shared_ptr<std::atomic<bool>> destroyed, std::vector<TransformCell> cells, quillo::master::AnchorResolution anchor,
                       std::function<void (TransformRun)> onDone);
 } // namespace quillo::ui::gridjobs

@@ -39,8 +39,9 @@ bool DetailPianoRollOverlay::DragFileSignature::sameAs (const DragFileSignature&
 }
 
 //==== Construction =================================================================
-DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::File fileIn, juce::String nameIn)
-    : state (std::move (patternIn), std::move (fileIn), std::move (nameIn))
+DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::File fileIn, juce::String nameIn,
+                                                quillo::ui::WindowWorkers::Flag lifetime)
+    : state (std::move (patternIn), std::move (fileIn), std::move (nameIn)), windowLifetime (std::move (lifetime))
 {
     setLookAndFeel (&lookAndFeel);
     setOpaque (false);
@@ -634,7 +635,7 @@ void DetailPianoRollOverlay::scheduleInitialScroll()
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm == nullptr || mm->hasStopMessageBeenSent())
         return;
-    quillo::ui::WindowWorkers::postIfAlive ({ asyncCancelled }, [safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this)]
+    quillo::ui::WindowWorkers::postIfAlive ({ windowLifetime, asyncCancelled }, [safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this)]
                                             {
                                                 if (safe != nullptr)
                                                     safe->applyInitialScroll();
@@ -1013,11 +1014,11 @@ void DetailPianoRollOverlay::rebuildDragFileAsync()
         return;
     pendingDragSignature = sig;
     dragBuildInFlight = true;
-    dragPool.addJob ([safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this), cancelled = asyncCancelled,
+    dragPool.addJob ([safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this), lifetime = windowLifetime, cancelled = asyncCancelled,
                       sig = std::move (sig)]() mutable
     {
         auto result = buildDragFile (sig);
-        quillo::ui::WindowWorkers::postIfAlive ({ cancelled }, [safe, sig = std::move (sig), result]() mutable
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, cancelled }, [safe, sig = std::move (sig), result]() mutable
         {
             if (safe == nullptr)
                 return;
