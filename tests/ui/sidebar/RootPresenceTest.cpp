@@ -248,10 +248,11 @@ TEST (RootPresence, ItsGoingNeverWaitsForAHungCheck)
 {
     PresenceRig rig ("presence-going");
     juce::WaitableEvent release (true);
-    std::atomic<int> ended { 0 };
+    std::atomic<int> started { 0 }, ended { 0 };
     std::atomic<bool> releasedInTime { true };
     const auto hung = [&]
     {
+        ++started;
         if (! release.wait ((int) quillo::test::failureDeadline.count()))
             releasedInTime = false;
         ++ended;
@@ -261,6 +262,7 @@ TEST (RootPresence, ItsGoingNeverWaitsForAHungCheck)
     rig.presence->probeLane().addJob (hung);
     rig.presence->startWatchedRootPresenceCheck (rig.roots());
     ASSERT_TRUE (rig.presence->rootPresenceInFlight);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&started] { return started.load() == 2; }, quillo::test::failureDeadline));
     rig.presence.reset();
     release.signal();
     EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&ended] { return ended.load() == 2; }, quillo::test::failureDeadline));
