@@ -61,7 +61,7 @@ struct PanelOnScreen
     QuilloSettings settings;
     QuilloMasterProcessor processor;
     quillo::ui::WindowSession session { processor };
-    DrumMapPanel panel { session.toolSettings(), session.output(), session.audition(), settings };
+    DrumMapPanel panel { session.toolSettings(), session.output(), session.audition(), settings, std::make_shared<std::atomic<bool>> (false) };
 };
 
 void inspect (DrumMapPanel& panel, const juce::File& file)

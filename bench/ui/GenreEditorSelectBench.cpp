@@ -84,7 +84,7 @@ void BM_GenreEditor_SelectGenreTaggingEveryFile (benchmark::State& state)
 
     {
         quillo::ui::WindowSession session { *processor };
-        quillo::ui::GenreEditorPanel panel (session.library());
+        quillo::ui::GenreEditorPanel panel (session.library(), std::make_shared<std::atomic<bool>> (false));
         panel.setSize (880, 620);
         for (auto _ : state)
         {

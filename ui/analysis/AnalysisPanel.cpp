@@ -36,8 +36,9 @@ const char* const chipNames[] = { "Chords", "Tracks", "Out of scale" };
 const char* const tabNames[] = { "Overview", "Groove", "Similar files" };
 } // namespace
 
-QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, QuilloSettings& s, ::NotePatternCache& cache)
-    : audition (a), library (l), settings (s), patternCache (cache)
+QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, QuilloSettings& s, ::NotePatternCache& cache,
+                                          WindowWorkers::Flag lifetime)
+    : audition (a), library (l), settings (s), patternCache (cache), windowLifetime (std::move (lifetime))
 {
     setName ("Analysis");
     thumbnail.showKeyboard = true;
@@ -115,12 +116,12 @@ void QuilloAnalysisPanel::maybeDispatch()
     const auto flag = guard.gone;
     const auto path = request->path;
     juce::Component::SafePointer<QuilloAnalysisPanel> safe (this);
-    analysisPool.addJob ([safe, flag, generation, path]
+    analysisPool.addJob ([safe, lifetime = windowLifetime, flag, generation, path]
     {
         auto outcome = std::make_shared<AnalysisOutcome> (runFileAnalysis (juce::File (path)));
-        juce::MessageManager::callAsync ([safe, flag, generation, outcome]
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, flag }, [safe, flag, generation, outcome]
         {
-            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, generation, safe->model.getGeneration()))
+            if (safe == nullptr || ! safe->guard.accepts (flag, generation, safe->model.getGeneration()))
                 return;
             safe->acceptResult (std::move (*outcome));
         });

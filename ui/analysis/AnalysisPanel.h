@@ -33,7 +33,7 @@ class LoopRegionStore;
 // The drawer's "Analysis" tool: the selected file's notes with chord frames and
 // three sub-tabs (overview, groove, similar files). The analysis runs on the
 // panel's one-thread pool while the panel is the active tab; its result comes
-// back through callAsync and is dropped once the panel is gone or the request is
+// back as a posted answer and is dropped once the panel is gone or the request is
 // stale. What it shows and waits for lives in AnalysisPanelModel; the panel draws
 // it and forwards input. Message thread only, except the job.
 class QuilloAnalysisPanel : public juce::Component, public juce::SettableTooltipClient
@@ -47,7 +47,9 @@ public:
         juce::Rectangle<int> play, preview, name, match, keyBpm, showInBrowser, finder;
     };
 
-    QuilloAnalysisPanel (AuditionPort& audition, LibraryPort& library, QuilloSettings& settings, ::NotePatternCache& patternCache);
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
+    QuilloAnalysisPanel (AuditionPort& audition, LibraryPort& library, QuilloSettings& settings, ::NotePatternCache& patternCache,
+                         WindowWorkers::Flag windowLifetime);
     ~QuilloAnalysisPanel() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -119,6 +121,7 @@ private:
     LibraryPort& library;
     QuilloSettings& settings;
     ::NotePatternCache& patternCache;
+    const WindowWorkers::Flag windowLifetime;
     AnalysisPanelModel model;
     NoteThumbnailComponent thumbnail;
     GrooveProfileStrip grooveStrip;

@@ -6,6 +6,7 @@
 #include "ui/browse/ColumnFilterPopups.h"
 #include "ui/browse/FilterableBrowseHeader.h"
 #include "ui/session/BrowseSource.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 namespace quillo::ui
@@ -31,11 +32,7 @@ void ColumnFilterControl::restore()
     source.setColumnFilters (ColumnFilterState::fromVar (settings.loadObject().getProperty (storedKey, {})));
     showLiveState();
     if (live().hasActiveFilters())
-        juce::MessageManager::callAsync ([this, flag = destroyedFlag]
-                                         {
-                                             if (! flag->load())
-                                                 updateFilterFunnelState();
-                                         });
+        WindowWorkers::postIfAlive ({ destroyedFlag }, [this] { updateFilterFunnelState(); });
 }
 
 void ColumnFilterControl::showLiveState()

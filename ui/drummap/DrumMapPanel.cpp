@@ -9,6 +9,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/drummap/CreateMappingDialog.h"
 #include "ui/drummap/DrumMapFiles.h"
 #include "ui/drummap/DrumMapRows.h"
@@ -83,8 +84,8 @@ void RescanComboBox::showPopup()
 
 //==============================================================================
 DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputPort& o, quillo::ui::AuditionPort& a,
-                            QuilloSettings& s)
-    : toolSettings (t), output (o), audition (a), settings (s)
+                            QuilloSettings& s, WindowWorkers::Flag lifetime)
+    : toolSettings (t), output (o), audition (a), settings (s), windowLifetime (std::move (lifetime))
 {
     setName ("Drum Map");
 
@@ -235,11 +236,12 @@ DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputP
     pullFromProcessor();
     // The header reports the construction sort asynchronously; that report commits nothing.
     juce::Component::SafePointer<DrumMapPanel> safe (this);
-    juce::MessageManager::callAsync ([safe, flag = destroyedFlag]
-                                     {
-                                         if (! flag->load() && safe != nullptr)
-                                             safe->constructing = false;
-                                     });
+    WindowWorkers::postIfAlive ({ windowLifetime, destroyedFlag },
+                                [safe]
+                                {
+                                    if (safe != nullptr)
+                                        safe->constructing = false;
+                                });
 }
 
 DrumMapPanel::~DrumMapPanel()

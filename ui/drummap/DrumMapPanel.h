@@ -6,6 +6,7 @@
 #include "ui/drummap/DrumMapModel.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/HelpCardOverlay.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
@@ -73,8 +74,9 @@ public:
         int playStep = -1;
     };
 
+    // Deferred steps are dropped once the window starts closing (its lifetime token) or the panel goes.
     DrumMapPanel (quillo::ui::ToolSettingsPort& toolSettings, quillo::ui::OutputPort& output, quillo::ui::AuditionPort& audition,
-                  QuilloSettings& settings);
+                  QuilloSettings& settings, WindowWorkers::Flag windowLifetime);
     ~DrumMapPanel() override;
 
     void visibilityChanged() override;
@@ -206,6 +208,7 @@ private:
     quillo::ui::OutputPort& output;
     quillo::ui::AuditionPort& audition;
     QuilloSettings& settings;
+    const WindowWorkers::Flag windowLifetime;
     DrumMapModel state;
     // The mapping box's look, and the key picker while it is open.
     DrumMapComboLookAndFeel comboLookAndFeel;

@@ -102,7 +102,8 @@ struct Column
 } // namespace
 
 //==============================================================================
-GenreEditorPanel::GenreEditorPanel (LibraryPort& owner) : library (owner), state (owner.getAllGenres())
+GenreEditorPanel::GenreEditorPanel (LibraryPort& owner, SharedFlag lifetime)
+    : library (owner), state (owner.getAllGenres()), windowLifetime (std::move (lifetime))
 {
     library.definitionEditorOpened();
     setWantsKeyboardFocus (true);
@@ -950,7 +951,7 @@ void GenreEditorPanel::showWizard()
     {
         wizardPanel->scanning = true;
         const int generation = wizardGeneration->fetch_add (1) + 1;
-        library.countLibraryFolderNames ({ destroyedFlag },
+        library.countLibraryFolderNames ({ windowLifetime, destroyedFlag },
                                          [shared = wizardGeneration, generation,
                                           safe = juce::Component::SafePointer<GenreEditorPanel> (this)] (GenreFolderScan::Result result) {
                                              if (shared->load() != generation || safe == nullptr)
@@ -985,7 +986,7 @@ void GenreEditorPanel::startFolderScan()
         return destroyed->load() || shared->load() != generation;
     };
     library.suggestGenresFromFolderNames (
-        state.getGenres(), 20, superseded, { destroyedFlag },
+        state.getGenres(), 20, superseded, { windowLifetime, destroyedFlag },
         [superseded, safe = juce::Component::SafePointer<GenreEditorPanel> (this)] (std::vector<FolderClusterEngine::Cluster> suggestions,
                                                                                  std::map<juce::String, int> counts) {
             if (superseded() || safe == nullptr)

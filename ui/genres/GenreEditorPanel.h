@@ -3,6 +3,7 @@
 #include "core/genres/FolderClusterEngine.h"
 #include "core/genres/GenreDefinition.h"
 #include "ui/genres/GenreEditorModel.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -44,7 +45,8 @@ public:
     // Opens a folder chooser at the start folder and hands back the pick (empty when cancelled).
     using FolderChooser = std::function<void (const juce::File& start, std::function<void (const juce::File&)> deliver)>;
 
-    explicit GenreEditorPanel (LibraryPort& library);
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
+    GenreEditorPanel (LibraryPort& library, SharedFlag windowLifetime);
     ~GenreEditorPanel() override;
 
     //==== juce::Component and the list model ====================================
@@ -199,6 +201,7 @@ private:
     juce::OwnedArray<PinnedFolderChip> folderChips;
     SharedGeneration suggestionScanGeneration = std::make_shared<std::atomic<int>> (0);
     SharedGeneration wizardGeneration = std::make_shared<std::atomic<int>> (0);
+    SharedFlag windowLifetime;
     SharedFlag destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     SharedGeneration testGeneration = std::make_shared<std::atomic<int>> (0);
     std::unique_ptr<OneShot> savedFeedbackEnd;

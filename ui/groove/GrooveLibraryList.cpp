@@ -1,5 +1,6 @@
 #include "ui/groove/GrooveLibraryList.h"
 
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 
@@ -85,7 +86,7 @@ void QuilloGroovePanel::GrooveLibraryList::rebuild (const std::vector<GrooveEntr
         // Loading rebuilds this list and destroys the row, so the load is posted.
         row->onLoad = [safe = juce::Component::SafePointer<GrooveLibraryList> (this), entry]
         {
-            juce::MessageManager::callAsync ([safe, entry]
+            quillo::ui::WindowWorkers::postIfAlive ({}, [safe, entry]
             {
                 if (safe != nullptr && safe->onLoad)
                     safe->onLoad (entry);

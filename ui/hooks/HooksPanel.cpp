@@ -31,7 +31,8 @@ struct KnobSpec
 juce::String bool01 (bool b) { return b ? "1" : "0"; }
 } // namespace
 
-QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s) : audition (a), settings (s)
+QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s, WindowWorkers::Flag lifetime)
+    : audition (a), settings (s), windowLifetime (std::move (lifetime))
 {
     setName ("Hooks");
     wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Hooks, focusBeforeHelp);
@@ -140,12 +141,12 @@ void QuilloHooksPanel::maybeDispatch()
     const auto path = request->path;
     const auto knobCopy = request->knobs;
     juce::Component::SafePointer<QuilloHooksPanel> safe (this);
-    pool.addJob ([safe, flag, thisGeneration, path, reuse, knobCopy]
+    pool.addJob ([safe, lifetime = windowLifetime, flag, thisGeneration, path, reuse, knobCopy]
     {
         auto outcome = std::make_shared<ExtractionOutcome> (HooksPanelModel::runExtraction (path, reuse, knobCopy));
-        juce::MessageManager::callAsync ([safe, flag, thisGeneration, outcome]
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, flag }, [safe, flag, thisGeneration, outcome]
         {
-            if (flag->load() || safe == nullptr || ! safe->guard.accepts (flag, thisGeneration, safe->model.getGeneration()))
+            if (safe == nullptr || ! safe->guard.accepts (flag, thisGeneration, safe->model.getGeneration()))
                 return;
             safe->applyOutcome (std::move (*outcome));
         });

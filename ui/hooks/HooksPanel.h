@@ -43,7 +43,8 @@ public:
     static constexpr int loopCardIndex = HooksPanelModel::loopCardIndex;
     static constexpr juce::uint32 kLoopColour = 0xff4caf50;
 
-    QuilloHooksPanel (AuditionPort& audition, QuilloSettings& settings);
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
+    QuilloHooksPanel (AuditionPort& audition, QuilloSettings& settings, WindowWorkers::Flag windowLifetime);
     ~QuilloHooksPanel() override;
 
     void setFile (const QuilloDatabase::FileRecord& record);
@@ -91,6 +92,7 @@ public:
 private:
     AuditionPort& audition;
     QuilloSettings& settings;
+    const WindowWorkers::Flag windowLifetime;
     HooksPanelModel model;
 
     std::vector<std::unique_ptr<HookCard>> motifCards;

@@ -5,6 +5,7 @@
 #include "ui/fileops/Reveal.h"
 #include "ui/inspector/ChainedFilePattern.h"
 #include "ui/inspector/InspectorPainting.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolText.h"
@@ -43,7 +44,7 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 }
 } // namespace
 
-InspectorPanel::InspectorPanel()
+InspectorPanel::InspectorPanel (WindowWorkers::Flag lifetime) : windowLifetime (std::move (lifetime))
 {
     thumbnail.gutterWidth = 60;
     thumbnail.showKeyboard = true;
@@ -791,7 +792,7 @@ void InspectorPanel::recomputeRange()
     const auto chain = transformProvider();
     const bool transformed = chain.semitones != 0 || anyTransformToggleOn();
     const int generation = state.requestRange (key);
-    rangePool.addJob ([panel = this, flag = destroyedFlag, path = state.getRecord().filePath, chain, generation, key,
+    rangePool.addJob ([panel = this, lifetime = windowLifetime, flag = destroyedFlag, path = state.getRecord().filePath, chain, generation, key,
                        id = state.getRecord().id, transformed]
     {
         auto read = ChainedFilePattern::read (path, chain, transformed);
@@ -799,12 +800,7 @@ void InspectorPanel::recomputeRange()
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
         if (manager == nullptr || manager->hasStopMessageBeenSent())
             return;
-        juce::MessageManager::callAsync ([panel, flag, reply = std::move (reply)]() mutable
-        {
-            if (flag->load())
-                return;
-            panel->applyRangeReply (std::move (reply));
-        });
+        WindowWorkers::postIfAlive ({ lifetime, flag }, [panel, reply = std::move (reply)]() mutable { panel->applyRangeReply (std::move (reply)); });
     });
 }
 

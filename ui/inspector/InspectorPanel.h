@@ -40,7 +40,8 @@ public:
     static constexpr int maxCommentLength = InspectorModel::maxCommentLength;
     static constexpr int minThumbnailWidth = 330;
 
-    InspectorPanel();
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
+    explicit InspectorPanel (WindowWorkers::Flag windowLifetime);
     ~InspectorPanel() override;
 
     void resized() override;
@@ -157,6 +158,7 @@ private:
     NoteThumbnailComponent thumbnail;
     bool collapsedPlayHover = false, collapsedPlayPressed = false;
     quillo::ui::WindowWorkers::Lane rangePool { 1 };
+    const WindowWorkers::Flag windowLifetime;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     PillToggle autoPlayToggle { "Autoplay", PillToggle::Chip };
     PillToggle drumMapToggle { "Drum Map", PillToggle::Chip };

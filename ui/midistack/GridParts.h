@@ -17,8 +17,8 @@
 class NotePatternCache;
 
 // What the grid's helpers work with besides the view and its model: the ports, the
-// pattern cache, the controller, the clock, the view's lifetime flag that background
-// jobs hold a share of, the variation engines and the icons. Message thread only.
+// pattern cache, the controller, the clock, the window's lifetime token and the view's
+// own flag that background jobs hold a share of, the variation engines and the icons. Message thread only.
 struct GridParts
 {
     quillo::ui::GridPort& grid;
@@ -29,6 +29,7 @@ struct GridParts
     GridControllerLink* controller = nullptr;
     // The clock of every animation, in high-resolution milliseconds.
     std::function<double()> clock;
+    std::shared_ptr<std::atomic<bool>> windowLifetime;
     std::shared_ptr<std::atomic<bool>> destroyedFlag;
     std::shared_ptr<AlgorithmManager> algorithmManager;
     std::shared_ptr<MidiStackVariationService> variationService;

@@ -1,6 +1,7 @@
 #include "ui/midistack/GridRowLabelEditor.h"
 
 #include "ui/midistack/GridPalette.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 using quillo::ui::uiFont;
@@ -79,11 +80,13 @@ void GridRowLabelEditor::teardownRowLabelEditor()
         // Never destroyed here: this may run inside the editor's own key or focus callback.
         std::shared_ptr<juce::TextEditor> retired (labelEditor.release());
         juce::Component::SafePointer<MidiStackGridComponent> safe (&view);
-        juce::MessageManager::callAsync ([retired, safe, flag = parts.destroyedFlag]
-                                         {
-                                             if (! flag->load() && safe != nullptr)
-                                                 safe->repaint();
-                                         });
+        // The editor goes with the posted call whether or not the grid is still there to repaint.
+        quillo::ui::WindowWorkers::postIfAlive ({ parts.windowLifetime, parts.destroyedFlag },
+                                                [retired, safe]
+                                                {
+                                                    if (safe != nullptr)
+                                                        safe->repaint();
+                                                });
     }
     editingRow = -1;
     closing = false;

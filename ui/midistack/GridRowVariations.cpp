@@ -28,7 +28,7 @@ void GridRowVariations::startRowVariations (int row)
     if (job.task.plan.empty())
         return;
     view.pushStackUndoWithOverlays();
-    quillo::ui::gridjobs::startRowJob (parts.variationService, parts.destroyedFlag, model.rowJobFlag (row), std::move (job),
+    quillo::ui::gridjobs::startRowJob (jobs, parts.variationService, parts.windowLifetime, parts.destroyedFlag, model.rowJobFlag (row), std::move (job),
                                        [this, row] (const auto& cell) { generatedCellArrived (row, cell); });
 }
 
@@ -61,7 +61,7 @@ void GridRowVariations::rerollCell (int row, int column)
     request.algorithmId = info.algorithmId;
     request.variantIndex = info.variantIndex;
     request.seed = info.seed;
-    quillo::ui::gridjobs::startReroll (parts.algorithmManager, parts.destroyedFlag, model.rowJobFlag (row), std::move (request),
+    quillo::ui::gridjobs::startReroll (jobs, parts.algorithmManager, parts.windowLifetime, parts.destroyedFlag, model.rowJobFlag (row), std::move (request),
                                        [this, row] (const auto& done) { generatedCellArrived (row, done); });
 }
 

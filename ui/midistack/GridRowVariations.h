@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui::gridjobs
 {
@@ -28,4 +29,8 @@ private:
     MidiStackGridComponent& view;
     MidiStackGridModel& model;
     const GridParts& parts;
+    // Every row's job at once; the jobs carry all they use, so the grid's going never
+    // waits for a generation (the raised flags drop its answers).
+    quillo::ui::WindowWorkers::Lane jobs { MidiStackModel::numRows, juce::Thread::Priority::normal,
+                                           quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
 };

@@ -81,15 +81,15 @@ bool runTransforms (const std::vector<TransformCell>& cells, const quillo::maste
     return true;
 }
 
-void startTransforms (std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<std::atomic<bool>> destroyed,
-                      std::vector<TransformCell> cells, quillo::master::AnchorResolution anchor,
+void startTransforms (WindowWorkers::Lane& lane, std::shared_ptr<std::atomic<bool>> windowLifetime, std::shared_ptr<std::atomic<bool>> cancel,
+                      std::shared_ptr<std::atomic<bool>> destroyed, std::vector<TransformCell> cells, quillo::master::AnchorResolution anchor,
                       std::function<void (TransformRun)> onDone)
 {
-    WindowWorkers::start ([cancel, destroyed, cells = std::move (cells), anchor = std::move (anchor), onDone = std::move (onDone)] {
+    lane.addJob ([windowLifetime, cancel, destroyed, cells = std::move (cells), anchor = std::move (anchor), onDone = std::move (onDone)] {
         TransformRun run;
         if (! runTransforms (cells, anchor, [&] { return cancel->load() || destroyed->load(); }, run))
             return;
-        WindowWorkers::postIfAlive ({ cancel, destroyed },
+        WindowWorkers::postIfAlive ({ windowLifetime, cancel, destroyed },
                                     [onDone, run = std::move (run)]() mutable { onDone (std::move (run)); });
     });
 }

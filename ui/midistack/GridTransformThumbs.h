@@ -4,6 +4,7 @@
 #include "core/midi/NotePattern.h"
 #include "core/stack/MidiStackCell.h"
 #include "master/playback/GridContext.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -14,7 +15,7 @@
 #include <vector>
 
 // The notes of grid cells as key shift and stack chord fit will play them, made on
-// a window worker from copies; the results are posted back unless cancelled.
+// the caller's lane from copies; the results are posted back unless cancelled.
 namespace quillo::ui::gridjobs
 {
 struct TransformCell
@@ -47,7 +48,7 @@ double beatsPerBarOf (const juce::MidiFile& file);
 bool runTransforms (const std::vector<TransformCell>& cells, const quillo::master::AnchorResolution& anchor,
                     const std::function<bool()>& cancelled, TransformRun& out);
 
-void startTransforms (std::shared_ptr<std::atomic<bool>> cancel, std::shared_ptr<std::atomic<bool>> destroyed,
-                      std::vector<TransformCell> cells, quillo::master::AnchorResolution anchor,
+void startTransforms (WindowWorkers::Lane& lane, std::shared_ptr<std::atomic<bool>> windowLifetime, std::shared_ptr<std::atomic<bool>> cancel,
+                      std::shared_ptr<std::atomic<bool>> destroyed, std::vector<TransformCell> cells, quillo::master::AnchorResolution anchor,
                       std::function<void (TransformRun)> onDone);
 } // namespace quillo::ui::gridjobs

@@ -66,7 +66,7 @@ void GridTransforms::regenerateTransformThumbnails()
     }
     if (cells.empty() && ! anchor.found)
         return;
-    quillo::ui::gridjobs::startTransforms (model.startTransformWorker(), parts.destroyedFlag, std::move (cells), std::move (anchor),
+    quillo::ui::gridjobs::startTransforms (jobs, parts.windowLifetime, model.startTransformWorker(), parts.destroyedFlag, std::move (cells), std::move (anchor),
                                            [this, generation] (quillo::ui::gridjobs::TransformRun run)
                                            {
                                                if ((! view.stackChordFitOn() && ! view.keyShiftOn()) || ! model.isTransformRunCurrent (generation))

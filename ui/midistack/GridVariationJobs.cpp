@@ -6,10 +6,10 @@ namespace quillo::ui::gridjobs
 {
 namespace
 {
-void postUnlessStale (const Flag& destroyed, const Flag& rowFlag, std::function<void (const GeneratedCell&)> onDone,
-                      GeneratedCell cell)
+void postUnlessStale (const Flag& windowLifetime, const Flag& destroyed, const Flag& rowFlag,
+                      std::function<void (const GeneratedCell&)> onDone, GeneratedCell cell)
 {
-    WindowWorkers::postIfAlive ({ destroyed, rowFlag }, [onDone = std::move (onDone), cell = std::move (cell)] { onDone (cell); });
+    WindowWorkers::postIfAlive ({ windowLifetime, destroyed, rowFlag }, [onDone = std::move (onDone), cell = std::move (cell)] { onDone (cell); });
 }
 } // namespace
 
@@ -20,10 +20,10 @@ LoopRegion cellLoopRegion (const MidiStack::Cell& cell)
     return { 0.0, cell.snappedTicks / 480.0 };
 }
 
-void startRowJob (std::shared_ptr<MidiStackVariationService> service, Flag destroyed, Flag rowFlag, RowJob job,
-                  std::function<void (const GeneratedCell&)> onCell)
+void startRowJob (WindowWorkers::Lane& lane, std::shared_ptr<MidiStackVariationService> service, Flag windowLifetime, Flag destroyed,
+                  Flag rowFlag, RowJob job, std::function<void (const GeneratedCell&)> onCell)
 {
-    WindowWorkers::start ([service, destroyed, rowFlag, job = std::move (job), onCell = std::move (onCell)] {
+    lane.addJob ([service, windowLifetime, destroyed, rowFlag, job = std::move (job), onCell = std::move (onCell)] {
         service->generateForRow (job.task, rowFlag, [&] (const MidiStackVariationService::CellResult& result)
         {
             GeneratedCell cell;
@@ -46,20 +46,20 @@ void startRowJob (std::shared_ptr<MidiStackVariationService> service, Flag destr
                     }
                     break;
                 }
-            postUnlessStale (destroyed, rowFlag, onCell, std::move (cell));
+            postUnlessStale (windowLifetime, destroyed, rowFlag, onCell, std::move (cell));
         });
     });
 }
 
-void startReroll (std::shared_ptr<AlgorithmManager> algorithms, Flag destroyed, Flag rowFlag, GeneratedCell request,
-                  std::function<void (const GeneratedCell&)> onDone)
+void startReroll (WindowWorkers::Lane& lane, std::shared_ptr<AlgorithmManager> algorithms, Flag windowLifetime, Flag destroyed,
+                  Flag rowFlag, GeneratedCell request, std::function<void (const GeneratedCell&)> onDone)
 {
-    WindowWorkers::start ([algorithms, destroyed, rowFlag, request = std::move (request), onDone = std::move (onDone)]() mutable {
+    lane.addJob ([algorithms, windowLifetime, destroyed, rowFlag, request = std::move (request), onDone = std::move (onDone)]() mutable {
         const auto result = algorithms->generateSingleVariation (request.sourcePath, request.algorithmId,
                                                                  request.variantIndex, request.seed);
         request.outputPath = result.outputPath;
         request.success = result.success;
-        postUnlessStale (destroyed, rowFlag, std::move (onDone), std::move (request));
+        postUnlessStale (windowLifetime, destroyed, rowFlag, std::move (onDone), std::move (request));
     });
 }
 } // namespace quillo::ui::gridjobs

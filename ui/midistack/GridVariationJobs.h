@@ -3,6 +3,7 @@
 #include "core/algorithms/AlgorithmManager.h"
 #include "core/stack/MidiStackVariationService.h"
 #include "master/playback/MidiStackGridSnapshot.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-// The generative work behind the grid's row variations and re-rolls: each job on a
-// window worker of its own, its results posted to the message thread and dropped once the
-// grid is gone or the row's cancel flag is raised. The algorithm registry is only
+// The generative work behind the grid's row variations and re-rolls: jobs on the lane
+// their caller holds, their results posted to the message thread and dropped once the
+// window starts closing, the grid is gone or the row's cancel flag is raised. The algorithm registry is only
 // read after set-up, so jobs share it without a lock.
 namespace quillo::ui::gridjobs
 {
@@ -50,10 +51,10 @@ struct RowJob
 };
 
 // Runs the row's plan; onCell is posted once per planned cell.
-void startRowJob (std::shared_ptr<MidiStackVariationService> service, Flag destroyed, Flag rowFlag, RowJob job,
-                  std::function<void (const GeneratedCell&)> onCell);
+void startRowJob (WindowWorkers::Lane& lane, std::shared_ptr<MidiStackVariationService> service, Flag windowLifetime, Flag destroyed,
+                  Flag rowFlag, RowJob job, std::function<void (const GeneratedCell&)> onCell);
 
 // Regenerates one variant with the request's seed; onDone is posted once.
-void startReroll (std::shared_ptr<AlgorithmManager> algorithms, Flag destroyed, Flag rowFlag, GeneratedCell request,
-                  std::function<void (const GeneratedCell&)> onDone);
+void startReroll (WindowWorkers::Lane& lane, std::shared_ptr<AlgorithmManager> algorithms, Flag windowLifetime, Flag destroyed,
+                  Flag rowFlag, GeneratedCell request, std::function<void (const GeneratedCell&)> onDone);
 } // namespace quillo::ui::gridjobs

@@ -54,7 +54,8 @@ std::unique_ptr<GridControllerLink> adapterLinkUnlessHanded (GridControllerLink*
 
 MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
                                                 quillo::ui::LibraryPort& l, quillo::ui::OutputPort& o, NotePatternCache& cache,
-                                                GridControllerLink* controllerLink, Clock clockToUse)
+                                                std::shared_ptr<std::atomic<bool>> windowLifetime, GridControllerLink* controllerLink,
+                                                Clock clockToUse)
     : ownedController (adapterLinkUnlessHanded (controllerLink, o)),
       parts { g,
               t,
@@ -63,6 +64,7 @@ MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo:
               cache,
               controllerLink != nullptr ? controllerLink : ownedController.get(),
               clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
+              std::move (windowLifetime),
               std::make_shared<std::atomic<bool>> (false),
               createAlgorithmManagerWithMasterAlgorithms(),
               {},

@@ -64,9 +64,11 @@ public:
     // The clock of every animation, in high-resolution milliseconds; tests replace it.
     using Clock = std::function<double()>;
 
+    // Answers are dropped once the window starts closing (its lifetime token) or the grid goes.
     MidiStackGridComponent (quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
                             quillo::ui::LibraryPort& library, quillo::ui::OutputPort& output, NotePatternCache& cache,
-                            GridControllerLink* controller = nullptr, Clock clock = {});
+                            std::shared_ptr<std::atomic<bool>> windowLifetime, GridControllerLink* controller = nullptr,
+                            Clock clock = {});
     ~MidiStackGridComponent() override;
 
     //==== Set by the editor ===================================================

@@ -3,6 +3,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "ui/notes/ExternalFileDrag.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -38,8 +39,9 @@ bool DetailPianoRollOverlay::DragFileSignature::sameAs (const DragFileSignature&
 }
 
 //==== Construction =================================================================
-DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::File fileIn, juce::String nameIn)
-    : state (std::move (patternIn), std::move (fileIn), std::move (nameIn))
+DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::File fileIn, juce::String nameIn,
+                                                quillo::ui::WindowWorkers::Flag lifetime)
+    : state (std::move (patternIn), std::move (fileIn), std::move (nameIn)), windowLifetime (std::move (lifetime))
 {
     setLookAndFeel (&lookAndFeel);
     setOpaque (false);
@@ -633,11 +635,11 @@ void DetailPianoRollOverlay::scheduleInitialScroll()
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm == nullptr || mm->hasStopMessageBeenSent())
         return;
-    juce::MessageManager::callAsync ([cancelled = asyncCancelled, safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this)]
-    {
-        if (! cancelled->load() && safe != nullptr)
-            safe->applyInitialScroll();
-    });
+    quillo::ui::WindowWorkers::postIfAlive ({ windowLifetime, asyncCancelled }, [safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this)]
+                                            {
+                                                if (safe != nullptr)
+                                                    safe->applyInitialScroll();
+                                            });
 }
 
 void DetailPianoRollOverlay::applyInitialScroll()
@@ -1012,13 +1014,13 @@ void DetailPianoRollOverlay::rebuildDragFileAsync()
         return;
     pendingDragSignature = sig;
     dragBuildInFlight = true;
-    dragPool.addJob ([safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this), cancelled = asyncCancelled,
+    dragPool.addJob ([safe = juce::Component::SafePointer<DetailPianoRollOverlay> (this), lifetime = windowLifetime, cancelled = asyncCancelled,
                       sig = std::move (sig)]() mutable
     {
         auto result = buildDragFile (sig);
-        juce::MessageManager::callAsync ([safe, cancelled, sig = std::move (sig), result]() mutable
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, cancelled }, [safe, sig = std::move (sig), result]() mutable
         {
-            if (cancelled->load() || safe == nullptr)
+            if (safe == nullptr)
                 return;
             auto& self = *safe.getComponent();
             self.dragBuildInFlight = false;

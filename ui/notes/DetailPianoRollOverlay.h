@@ -24,8 +24,9 @@
 //
 // Threads: every member lives on the message thread. The one thread of dragPool
 // builds drag files from a copied signature; its completions and the deferred initial
-// scroll come back by asynchronous calls that hold a share of asyncCancelled and a
-// weak reference, and do nothing once the overlay is gone.
+// scroll come back by posted calls that hold a share of the window's lifetime token,
+// asyncCancelled and a weak reference, and do nothing once the window closes or the
+// overlay is gone.
 class DetailPianoRollOverlay : public juce::Component,
                                public juce::SettableTooltipClient,
                                public juce::Timer
@@ -176,7 +177,8 @@ public:
         int noteX() const { return 62 + G; }
     };
 
-    DetailPianoRollOverlay (NotePattern pattern, juce::File file, juce::String displayName);
+    // Answers are dropped once the window starts closing (its lifetime token) or the overlay goes.
+    DetailPianoRollOverlay (NotePattern pattern, juce::File file, juce::String displayName, quillo::ui::WindowWorkers::Flag windowLifetime);
     ~DetailPianoRollOverlay() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -327,6 +329,7 @@ private:
     std::unique_ptr<KeyShiftButton> keyShiftButton;
     std::unique_ptr<IconButton> helpButton, closeButton;
     quillo::ui::WindowWorkers::Lane dragPool { 1 };
+    const quillo::ui::WindowWorkers::Flag windowLifetime;
     std::shared_ptr<std::atomic<bool>> asyncCancelled = std::make_shared<std::atomic<bool>> (false);
     juce::File cachedDragFile;
     DragFileSignature cachedDragSignature;

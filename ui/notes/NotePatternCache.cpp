@@ -2,6 +2,7 @@
 
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/notes/PatternWorker.h"
+#include "ui/session/WindowWorkers.h"
 
 NotePatternCache::NotePatternCache (Extractor extractorToUse)
     : extractor (extractorToUse ? std::move (extractorToUse) : Extractor ([] (const juce::File& file)
@@ -50,12 +51,8 @@ void NotePatternCache::request (int64_t id, const juce::String& path, int64_t st
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
         if (manager == nullptr || manager->hasStopMessageBeenSent())
             return;
-        juce::MessageManager::callAsync ([this, id, stamp, jobGeneration, flag, result]() mutable
-        {
-            if (flag->load())
-                return;
-            complete (id, stamp, jobGeneration, std::move (result));
-        });
+        quillo::ui::WindowWorkers::postIfAlive ({ flag }, [this, id, stamp, jobGeneration, result]() mutable
+                                                { complete (id, stamp, jobGeneration, std::move (result)); });
     });
 }
 

@@ -15,6 +15,7 @@
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/ToolHelpText.h"
 
@@ -32,8 +33,9 @@ bool isPlainFile (const juce::File& file)
 
 //==== Construction =================================================================
 QuilloRhythmTransformPanel::QuilloRhythmTransformPanel (quillo::ui::AuditionPort& a, quillo::ui::OutputPort& o,
-                                                        quillo::ui::GridPort& g, quillo::ui::LibraryPort& l)
-    : audition (a), output (o), grid (g), library (l)
+                                                        quillo::ui::GridPort& g, quillo::ui::LibraryPort& l,
+                                                        quillo::ui::WindowWorkers::Flag lifetime)
+    : audition (a), output (o), grid (g), library (l), windowLifetime (std::move (lifetime))
 {
     helpButton.setTooltip (TRANS ("Help"));
     addAndMakeVisible (helpButton);
@@ -314,16 +316,15 @@ void QuilloRhythmTransformPanel::dispatchRows (std::vector<RowRequest> requests,
     input.requests = std::move (requests);
 
     juce::Component::SafePointer<QuilloRhythmTransformPanel> safe (this);
-    pool->addJob ([safe, flag = destroyedFlag, cache = sourceCache, session = sessionDir, input = std::move (input)]() mutable
+    pool->addJob ([safe, lifetime = windowLifetime, flag = destroyedFlag, cache = sourceCache, session = sessionDir, input = std::move (input)]() mutable
     {
         RhythmSessionFolders::refreshStamp (session);
         auto output = RhythmRuns::runRows (std::move (input), *cache);
         QuilloLog::write (output.logLine);
-        juce::MessageManager::callAsync ([safe, flag, output = std::move (output)]() mutable
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, flag }, [safe, output = std::move (output)]() mutable
         {
-            if (flag->load() || safe == nullptr)
-                return;
-            safe->handleResult (std::move (output));
+            if (safe != nullptr)
+                safe->handleResult (std::move (output));
         });
     });
 }

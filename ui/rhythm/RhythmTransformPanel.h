@@ -37,7 +37,7 @@ class OutputPort;
 // Threads: the panel and its rows live on the message thread. Its one-thread
 // pool runs the start-up clean-up, the stamp refreshes and every run; a job works
 // on copies (plus the source cache, which only jobs touch, one at a time) and
-// hands its result back with one callAsync that carries a share of
+// hands its result back with one posted answer that carries a share of
 // destroyedFlag and the generation it was asked for.
 class QuilloRhythmTransformPanel : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
@@ -50,8 +50,9 @@ public:
     using CompletedRow = RhythmRuns::CompletedRow;
     using Status = SkeletonTransform::TransformOutcome::Status;
 
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
     QuilloRhythmTransformPanel (quillo::ui::AuditionPort& audition, quillo::ui::OutputPort& output, quillo::ui::GridPort& grid,
-                                quillo::ui::LibraryPort& library);
+                                quillo::ui::LibraryPort& library, quillo::ui::WindowWorkers::Flag windowLifetime);
     ~QuilloRhythmTransformPanel() override;
 
     void visibilityChanged() override;
@@ -143,6 +144,7 @@ private:
     quillo::ui::OutputPort& output;
     quillo::ui::GridPort& grid;
     quillo::ui::LibraryPort& library;
+    const quillo::ui::WindowWorkers::Flag windowLifetime;
     QuilloSettings settings;
     RhythmTransformModel model;
 

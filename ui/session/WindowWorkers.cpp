@@ -45,9 +45,9 @@ bool WindowWorkers::Lane::stop (int timeoutMs)
     return lane.waitUntilIdle (timeoutMs);
 }
 
-void WindowWorkers::postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer)
+bool WindowWorkers::postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer)
 {
-    juce::MessageManager::callAsync ([flags = std::move (dropWhenRaised), answer = std::move (answer)]
+    return juce::MessageManager::callAsync ([flags = std::move (dropWhenRaised), answer = std::move (answer)]
                                      {
                                          if (std::none_of (flags.begin(), flags.end(), [] (const Flag& flag) { return flag->load(); }))
                                              answer();

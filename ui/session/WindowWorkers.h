@@ -64,7 +64,8 @@ public:
     static bool start (std::function<void()> job, juce::Thread::Priority priority = juce::Thread::Priority::normal);
 
     // Posts the answer to the message thread, where it runs only while none of the
-    // flags (the receiver gone, the job cancelled or superseded) is raised.
-    static void postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer);
+    // flags (the receiver gone, the job cancelled or superseded) is raised; false when
+    // the message thread takes no more messages.
+    static bool postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer);
 };
 } // namespace quillo::ui

@@ -14,7 +14,7 @@ FolderCounts::FolderCounts (FolderTreeContext& c, Hooks h) : context (c), hooks 
 
 FolderCounts::~FolderCounts()
 {
-    alive->store (false);
+    destroyed->store (true);
     folderCountCancelFlag->store (true);
     folderCountPool.stop (2000);
 }
@@ -39,7 +39,7 @@ void FolderCounts::enqueueFolderCounts (const juce::StringArray& paths, int gene
         request.tickets.add (folderCountTicket);
     }
     const auto file = hooks.databaseFile ? hooks.databaseFile() : juce::File();
-    folderCountPool.addJob ([this, request, cancel, file, gone = context.editorGoneFlag, token = alive]() mutable
+    folderCountPool.addJob ([this, request, cancel, file, gone = context.editorGoneFlag, destroyed = destroyed]() mutable
     {
         const auto startMs = juce::Time::getMillisecondCounterHiRes();
         {
@@ -61,12 +61,7 @@ void FolderCounts::enqueueFolderCounts (const juce::StringArray& paths, int gene
             }
         }
         request.elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
-        juce::MessageManager::callAsync ([this, request, gone, token]
-        {
-            if (gone->load() || ! token->load())
-                return;
-            applyAnswer (request);
-        });
+        WindowWorkers::postIfAlive ({ gone, destroyed }, [this, request] { applyAnswer (request); });
     });
 }
 

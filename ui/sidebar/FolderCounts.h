@@ -56,6 +56,6 @@ public:
 private:
     FolderTreeContext& context;
     Hooks hooks;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    WindowWorkers::Flag destroyed = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace quillo::ui

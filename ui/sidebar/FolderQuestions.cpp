@@ -1,5 +1,6 @@
 #include "ui/sidebar/FolderQuestions.h"
 
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
 namespace quillo::ui
@@ -56,7 +57,7 @@ private:
     static void retire (std::unique_ptr<juce::FileChooser> old)
     {
         if (old != nullptr)
-            juce::MessageManager::callAsync ([gone = std::shared_ptr<juce::FileChooser> (std::move (old))] {});
+            WindowWorkers::postIfAlive ({}, [gone = std::shared_ptr<juce::FileChooser> (std::move (old))] {});
     }
 
     juce::Component::SafePointer<juce::Component> parent;

@@ -3,7 +3,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/DirectoryReader.h"
 #include "ui/sidebar/FolderQuestions.h"
-#include "ui/sidebar/RootPresence.h"
 #include "ui/toolkit/CountText.h"
 
 namespace quillo::ui
@@ -202,12 +201,12 @@ FolderRelocator::FolderRelocator (Hooks h, FolderQuestions& q, std::shared_ptr<s
 FolderRelocator::~FolderRelocator()
 {
     timeOut.stopTimer();
-    alive.reset();
+    destroyed->store (true);
 }
 
 std::function<bool()> FolderRelocator::stillHere() const
 {
-    return [flag = goneFlag, life = std::weak_ptr<bool> (alive)] { return ! flag->load() && ! life.expired(); };
+    return [flag = goneFlag, gone = destroyed] { return ! flag->load() && ! gone->load(); };
 }
 
 void FolderRelocator::beginFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, bool tryVolumeCandidate)
@@ -248,17 +247,13 @@ void FolderRelocator::findRelocateVolumeCandidate (juce::int64 folderId, const j
     volumeLookupPending = true;
     const auto generation = ++volumeLookupGeneration;
     const auto oldPath = oldFolder.getFullPathName();
-    sharedNetProbePool().addJob ([this, here = stillHere(), flag = goneFlag, folderId, oldFolder, oldPath, generation,
-                                  mounts = hooks.mountFolders]
+    hooks.probes->addJob ([this, flag = goneFlag, gone = destroyed, folderId, oldFolder, oldPath, generation, mounts = hooks.mountFolders]
     {
         const auto candidate = RelocateTexts::findVolumeCandidate (oldPath, mounts);
         if (flag->load())
             return;
-        juce::MessageManager::callAsync ([this, here, folderId, oldFolder, generation, candidate]
-        {
-            if (here())
-                applyRelocateVolumeCandidate (folderId, oldFolder, generation, candidate);
-        });
+        WindowWorkers::postIfAlive ({ flag, gone }, [this, folderId, oldFolder, generation, candidate]
+                                    { applyRelocateVolumeCandidate (folderId, oldFolder, generation, candidate); });
     });
     timeOut.call = [this, here = stillHere(), folderId, oldFolder, oldPath, generation]
     {

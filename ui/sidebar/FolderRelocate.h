@@ -3,6 +3,7 @@
 #include "library/db/PathPrefixRelocator.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/FolderRelocation.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -83,6 +84,8 @@ public:
         std::function<void()> updateLeftButtons;
         std::function<juce::File()> musicFolder;
         juce::StringArray mountFolders; // where other volumes are looked for
+        // Where the volume search runs: the lane of the window's other disk checks that may hang.
+        WindowWorkers::Lane* probes = nullptr;
     };
 
     FolderRelocator (Hooks hooks, FolderQuestions& questions, std::shared_ptr<std::atomic<bool>> goneFlag);
@@ -117,7 +120,7 @@ private:
     Hooks hooks;
     FolderQuestions& questions;
     std::shared_ptr<std::atomic<bool>> goneFlag;
-    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    WindowWorkers::Flag destroyed = std::make_shared<std::atomic<bool>> (false);
     bool chooserOpen = false;
     bool volumeLookupPending = false;
     juce::int64 volumeLookupGeneration = 0;

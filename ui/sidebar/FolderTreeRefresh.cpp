@@ -5,6 +5,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/SourceTitles.h"
 
 namespace quillo::ui
@@ -57,6 +58,7 @@ FolderTreeRefresh::FolderTreeRefresh (juce::TreeView& t, WindowContext& w, std::
 
 FolderTreeRefresh::~FolderTreeRefresh()
 {
+    destroyed->store (true);
     tree.setRootItem (nullptr);
 }
 
@@ -405,12 +407,12 @@ void FolderTreeRefresh::scheduleFolderTreeSelectionUpdate (bool additive)
         hooks.sidebar.clearActivePinKey();
     additiveSelectionUpdate = additive;
     const int generation = ++selectionUpdateGeneration;
-    juce::MessageManager::callAsync ([this, gone = context.editorGoneFlag, alive = std::weak_ptr<int> (lifetime), generation]
-    {
-        if (gone->load() || alive.expired() || generation != selectionUpdateGeneration)
-            return;
-        runPostedSelectionUpdate();
-    });
+    WindowWorkers::postIfAlive ({ context.editorGoneFlag, destroyed },
+                                [this, generation]
+                                {
+                                    if (generation == selectionUpdateGeneration)
+                                        runPostedSelectionUpdate();
+                                });
 }
 
 void FolderTreeRefresh::runPostedSelectionUpdate()

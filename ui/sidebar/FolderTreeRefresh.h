@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -100,6 +101,6 @@ private:
     Hooks hooks;
     std::unique_ptr<FolderTreeNode> root;
     // Posted selection updates check it, so none runs on a deleted refresher.
-    std::shared_ptr<int> lifetime = std::make_shared<int> (0);
+    std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace quillo::ui

@@ -20,7 +20,7 @@ MembershipBuilds::MembershipBuilds (Hooks h, std::shared_ptr<std::atomic<bool>> 
 
 MembershipBuilds::~MembershipBuilds()
 {
-    alive->store (false);
+    destroyed->store (true);
     membershipCancelFlag->store (true);
     membershipPool.stop (2000);
 }
@@ -77,7 +77,7 @@ void MembershipBuilds::maybeStartMembershipBuild()
         membershipBuildRunning.store (true);
         const auto file = hooks.databaseFile ? hooks.databaseFile() : juce::File();
         QuilloLog::write ("membership build: start (ref " + juce::String (entry.ref) + ")");
-        membershipPool.addJob ([this, entry, file, cancel = membershipCancelFlag, goneFlag = gone, token = alive]
+        membershipPool.addJob ([this, entry, file, cancel = membershipCancelFlag, goneFlag = gone, destroyed = destroyed]
         {
             bool ok = false;
             {
@@ -89,12 +89,8 @@ void MembershipBuilds::maybeStartMembershipBuild()
                     ok = db.isOpen() && db->rebuildCollectionMembership (entry.ref, entry.collection, entry.token);
                 }
             }
-            juce::MessageManager::callAsync ([this, ok, ref = entry.ref, built = entry.token, id = entry.collection.id, goneFlag, token]
-            {
-                if (goneFlag->load() || ! token->load())
-                    return;
-                finished (ok, ref, built, id);
-            });
+            WindowWorkers::postIfAlive ({ goneFlag, destroyed },
+                                        [this, ok, ref = entry.ref, built = entry.token, id = entry.collection.id] { finished (ok, ref, built, id); });
         });
         return;
     }

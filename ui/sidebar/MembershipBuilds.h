@@ -58,6 +58,6 @@ private:
 
     Hooks hooks;
     std::shared_ptr<std::atomic<bool>> gone;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    WindowWorkers::Flag destroyed = std::make_shared<std::atomic<bool>> (false);
 };
 } // namespace quillo::ui

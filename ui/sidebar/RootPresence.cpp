@@ -7,19 +7,8 @@
 
 namespace quillo::ui
 {
-WindowWorkers::Lane& sharedNetProbePool()
-{
-    static WindowWorkers::Lane lane (2, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs);
-    return lane;
-}
-
 namespace
 {
-bool poolFull()
-{
-    return sharedNetProbePool().getNumJobs() >= netProbeJobCap;
-}
-
 struct RootToCheck
 {
     juce::int64 folderId = 0;
@@ -64,7 +53,7 @@ RootPresence::RootPresence (WindowCommands& c, Hooks h, std::shared_ptr<std::ato
 
 RootPresence::~RootPresence()
 {
-    alive->store (false);
+    destroyed->store (true);
 }
 
 void RootPresence::after (int ms, std::function<void()> f)
@@ -94,11 +83,10 @@ void RootPresence::DelayedCall::timerCallback()
 
 std::function<void()> RootPresence::guarded (std::function<void (RootPresence&)> f)
 {
-    return [this, f = std::move (f), goneFlag = gone, here = alive]
+    return [this, f = std::move (f), goneFlag = gone, here = destroyed]
     {
-        if ((goneFlag != nullptr && goneFlag->load()) || ! here->load())
-            return;
-        f (*this);
+        if (! goneFlag->load() && ! here->load())
+            f (*this);
     };
 }
 
@@ -138,25 +126,21 @@ void RootPresence::startWatchedRootPresenceCheck (const std::vector<std::pair<ju
         }
     if (kept.empty())
         return;
-    if (poolFull())
+    if (probes.getNumJobs() >= netProbeJobCap)
     {
         QuilloLog::write ("Root presence check dropped (job cap reached)");
         return;
     }
     rootPresenceInFlight = true;
     const auto generation = ++rootPresenceGeneration;
-    sharedNetProbePool().addJob ([this, kept, generation, post = hooks.timing.post, goneFlag = gone, here = alive]
+    probes.addJob ([this, kept, generation, goneFlag = gone, here = destroyed]
     {
         std::vector<Result> results;
         for (const auto& root : kept)
             results.push_back ({ root.folderId, root.path, isPresent (root) });
         if (goneFlag->load())
             return;
-        post ([this, results, generation, goneFlag, here]
-        {
-            if (! goneFlag->load() && here->load())
-                applyPresenceResults (generation, results);
-        });
+        WindowWorkers::postIfAlive ({ goneFlag, here }, [this, results, generation] { applyPresenceResults (generation, results); });
     });
     after (timeoutMs, guarded ([generation] (RootPresence& self)
     {
@@ -204,14 +188,14 @@ void RootPresence::startNetworkFolderProbe (const juce::String& path, juce::int6
 {
     if (networkProbeTokens.count (path) > 0)
         return;
-    if (poolFull())
+    if (probes.getNumJobs() >= netProbeJobCap)
     {
         QuilloLog::write ("Network folder probe dropped (job cap reached): " + path);
         return;
     }
     const auto token = ++networkProbeSequence;
     networkProbeTokens[path] = token;
-    sharedNetProbePool().addJob ([this, path, folderId, token, reconnect, post = hooks.timing.post, goneFlag = gone, here = alive]
+    probes.addJob ([this, path, folderId, token, reconnect, goneFlag = gone, here = destroyed]
     {
         const bool accessible = canList (path);
         QuilloLog::write ("Network folder access check: '" + path + "' exists=" + (accessible ? "1" : "0"));
@@ -221,11 +205,9 @@ void RootPresence::startNetworkFolderProbe (const juce::String& path, juce::int6
                               + path);
         if (goneFlag->load())
             return;
-        post ([this, path, folderId, token, accessible, reconnect, goneFlag, here]
-        {
-            if (! goneFlag->load() && here->load())
-                applyNetworkProbeResult (path, folderId, token, accessible, reconnect);
-        });
+        WindowWorkers::postIfAlive ({ goneFlag, here },
+                                    [this, path, folderId, token, accessible, reconnect]
+                                    { applyNetworkProbeResult (path, folderId, token, accessible, reconnect); });
     });
     after (timeoutMs, guarded ([path, folderId, token, reconnect] (RootPresence& self)
     {

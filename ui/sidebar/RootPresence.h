@@ -15,17 +15,12 @@ namespace quillo::ui
 {
 class WindowCommands;
 
-// The process's lane for disk checks that may hang (presence checks, network probes,
-// relocation volume searches): two at a time, shared by every window; its workers end
-// when it is empty, and a check stuck on a hung volume holds up the module's unload
-// (bounded) rather than running on in unloaded code.
-WindowWorkers::Lane& sharedNetProbePool();
-// A request is dropped while the pool holds this many jobs.
+// A request is dropped while the window's probe lane holds this many jobs.
 constexpr int netProbeJobCap = 8;
 
 // Keeps the watched roots' online state in line with the disk: the presence check of
 // every root, and the probe of one network root that wakes the share and tries once
-// more. Disk work on the shared pool; everything else on the message thread.
+// more. Disk work on the window's probe lane; everything else on the message thread.
 class RootPresence
 {
 public:
@@ -37,10 +32,9 @@ public:
         // The library holds files under the path (message thread).
         std::function<bool (const juce::String& path)> hasFilesUnderPath;
         std::function<bool (const juce::String& path)> isExternalOrNetwork;
-        // When things happen: the hop to the message thread, the delays and the clock (tests set their own).
+        // When things happen: the delays and the clock (tests set their own).
         struct Timing
         {
-            std::function<void (std::function<void()>)> post = [] (std::function<void()> f) { juce::MessageManager::callAsync (std::move (f)); };
             // Unset: timers of this object, dropped with it, so nothing waits past the window.
             std::function<void (int ms, std::function<void()>)> callAfterDelay;
             std::function<std::int64_t()> nowMs = [] { return juce::Time::currentTimeMillis(); };
@@ -55,6 +49,12 @@ public:
     // A root back online drops the window's note patterns through the commands.
     RootPresence (WindowCommands& commands, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
     ~RootPresence();
+
+    // The window's lane for disk checks that may hang (presence checks, network probes,
+    // relocation volume searches): two at a time. Its jobs carry all they use, so this
+    // object's going never waits on a hung volume; the module's unload still waits for
+    // them (bounded) rather than let them run on in unloaded code.
+    WindowWorkers::Lane& probeLane() noexcept { return probes; }
 
     void startWatchedRootPresenceCheck (const std::vector<std::pair<juce::int64, juce::String>>& roots);
     void startNetworkFolderProbe (const juce::String& path, juce::int64 folderId, bool reconnect);
@@ -94,6 +94,7 @@ private:
     WindowCommands& commands;
     Hooks hooks;
     std::shared_ptr<std::atomic<bool>> gone;
-    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+    WindowWorkers::Flag destroyed = std::make_shared<std::atomic<bool>> (false);
+    WindowWorkers::Lane probes { 2, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
 };
 } // namespace quillo::ui

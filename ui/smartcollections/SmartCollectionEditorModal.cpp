@@ -4,6 +4,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -530,10 +531,7 @@ void SmartCollectionEditorModal::refreshSearchTermCards()
                 return;
             state.removeSearchTerm (i);
             // Deleting the card now would pull the button out from under its own click.
-            juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<SmartCollectionEditorModal> (this)] {
-                if (safe != nullptr)
-                    safe->refreshSearchTermCards();
-            });
+            WindowWorkers::postIfAlive ({ flag }, [this] { refreshSearchTermCards(); });
         });
         termStrip.addAndMakeVisible (*card);
         termCards.push_back (std::move (card));

@@ -172,8 +172,9 @@ void AutoSplitOverlay::PartRow::updatePalette()
 //==============================================================================
 AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::GridPort& grid,
                                     const QuilloDatabase::FileRecord& record,
-                                    const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel)
-    : audition (a), parts (proposal.parts), rows (proposal.rowForPart)
+                                    const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel,
+                                    quillo::ui::WindowWorkers::Flag lifetime)
+    : audition (a), windowLifetime (std::move (lifetime)), parts (proposal.parts), rows (proposal.rowForPart)
 {
     rows.resize (parts.size(), -1);
     rowLabels = grid.getMidiStackRowLabels();
@@ -236,13 +237,12 @@ AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::Gri
         juce::Component::SafePointer<AutoSplitOverlay> safe (this);
         auto flag = destroyedFlag;
         const auto file = part.file;
-        pool.addJob ([safe, flag, file, index]
+        pool.addJob ([safe, lifetime = windowLifetime, flag, file, index]
                      {
                          auto pattern = NotePatternExtractor::extract (file);
-                         juce::MessageManager::callAsync ([safe, flag, index, pattern = std::move (pattern)]
+                         quillo::ui::WindowWorkers::postIfAlive ({ lifetime, flag }, [safe, index, pattern = std::move (pattern)]
                                                           {
-                                                              if (flag->load() || safe == nullptr
-                                                                  || index >= (int) safe->partRows.size())
+                                                              if (safe == nullptr || index >= (int) safe->partRows.size())
                                                                   return;
                                                               auto& r = *safe->partRows[(size_t) index];
                                                               r.pattern = pattern;

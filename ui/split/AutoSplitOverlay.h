@@ -56,8 +56,10 @@ public:
 
     static juce::Colour rowColour (int row);
 
+    // Thumbnails are dropped once the window starts closing (its lifetime token) or the card goes.
     AutoSplitOverlay (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, const QuilloDatabase::FileRecord& record,
-                      const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel);
+                      const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel,
+                      quillo::ui::WindowWorkers::Flag windowLifetime);
     ~AutoSplitOverlay() override;
 
     void paint (juce::Graphics&) override;
@@ -92,6 +94,7 @@ public:
 
 private:
     quillo::ui::AuditionPort& audition;
+    const quillo::ui::WindowWorkers::Flag windowLifetime;
     std::vector<quillo::master::SplitPartDto> parts;
     std::vector<int> rows;
     juce::StringArray rowLabels;

@@ -43,8 +43,8 @@ const juce::Identifier splitTool ("split");
 
 //==============================================================================
 SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
-                        quillo::ui::OutputPort& o, QuilloSettings& s)
-    : audition (a), grid (g), toolSettings (t), output (o), settings (s),
+                        quillo::ui::OutputPort& o, QuilloSettings& s, quillo::ui::WindowWorkers::Flag lifetime)
+    : audition (a), grid (g), toolSettings (t), output (o), settings (s), windowLifetime (std::move (lifetime)),
       model (s.getBrowseSplitInstruments(), s.getBrowseSplitVoiceCount(), s.getBrowseSplitVoiceDirection())
 {
     buildModeTabs();
@@ -868,16 +868,15 @@ void SplitPanel::runOnPool (std::function<Rendered()> job, std::function<void (S
 {
     juce::Component::SafePointer<SplitPanel> safe (this);
     auto flag = cancelFlag;
-    pool->addJob ([safe, flag, job = std::move (job), apply = std::move (apply)]() mutable
+    pool->addJob ([safe, lifetime = windowLifetime, flag, job = std::move (job), apply = std::move (apply)]() mutable
     {
         if (flag->load())
             return;
         auto result = job();
-        juce::MessageManager::callAsync ([safe, flag, apply = std::move (apply), result = std::move (result)]() mutable
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, flag }, [safe, apply = std::move (apply), result = std::move (result)]() mutable
         {
-            if (flag->load() || safe == nullptr)
-                return;
-            apply (*safe, std::move (result));
+            if (safe != nullptr)
+                apply (*safe, std::move (result));
         });
     });
 }

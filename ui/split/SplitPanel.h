@@ -44,7 +44,7 @@
 // Threads: everything runs on the message thread, the source analysis and the
 // extraction included (synchronously, 80 ms after the first change of a burst).
 // Thumbnail renders run on the panel's one-thread pool on copies of patterns and
-// chains; their results come back through callAsync and are applied only when the
+// chains; their results are posted back and applied only when the
 // panel still exists (safe pointer and the shared cancel flag) and the generation
 // counters they carry have not moved on.
 class SplitPanel : public juce::Component, public juce::Timer
@@ -73,8 +73,9 @@ public:
         std::function<void (const QuilloDatabase::FileRecord&, quillo::master::AutoSplitProposal)> onSendPartsToStack;
     };
 
+    // Renders are dropped once the window starts closing (its lifetime token) or the panel goes.
     SplitPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
-                quillo::ui::OutputPort& output, QuilloSettings& settings);
+                quillo::ui::OutputPort& output, QuilloSettings& settings, quillo::ui::WindowWorkers::Flag windowLifetime);
     ~SplitPanel() override;
 
     void visibilityChanged() override;
@@ -216,6 +217,7 @@ private:
     quillo::ui::ToolSettingsPort& toolSettings;
     quillo::ui::OutputPort& output;
     QuilloSettings& settings;
+    const quillo::ui::WindowWorkers::Flag windowLifetime;
     SplitPanelModel model;
     Callbacks hooks;
 

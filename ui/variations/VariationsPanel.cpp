@@ -68,8 +68,8 @@ double patternAxis (const NotePattern& p)
 
 //==============================================================================
 VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, quillo::ui::LibraryPort& l,
-                                  QuilloSettings& s)
-    : audition (a), grid (g), library (l), settings (s)
+                                  QuilloSettings& s, quillo::ui::WindowWorkers::Flag lifetime)
+    : audition (a), grid (g), library (l), settings (s), windowLifetime (std::move (lifetime))
 {
     // Source section.
     addAndMakeVisible (sourceHeader);
@@ -498,15 +498,15 @@ void VariationsPanel::generate()
     clearCards();
     filesCreatedLabel.setText ("0 " + juce::translate ("files created"), juce::dontSendNotification);
 
-    pool.addJob ([this, flag = destroyedFlag, request = std::move (request), &proc = library]
+    pool.addJob ([this, lifetime = windowLifetime, flag = destroyedFlag, request = std::move (request), &proc = library]
     {
         auto cardsMade = std::make_shared<std::vector<GeneratedCardData>> (
             VariationRequest::run (proc, request, [flag] { return flag->load(); }));
         if (flag->load())
             return;
-        juce::MessageManager::callAsync ([this, flag, cardsMade, serial = request.serial]
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, flag }, [this, cardsMade, serial = request.serial]
         {
-            if (flag->load() || ! model.isCurrentRequest (serial))
+            if (! model.isCurrentRequest (serial))
                 return;
             setCards (*cardsMade);
             model.finishGeneration();
@@ -644,16 +644,15 @@ void VariationsPanel::recycleCard (VariationCard& card)
     updateOriginalGutter();
     updateHeaderSummaries();
 
-    pool.addJob ([this, flag = destroyedFlag, path = card.file.getFullPathName(), serial]
+    pool.addJob ([this, lifetime = windowLifetime, flag = destroyedFlag, path = card.file.getFullPathName(), serial]
     {
         auto pattern = NotePatternExtractor::extract (juce::File (path));
         if (flag->load())
             return;
-        juce::MessageManager::callAsync ([this, flag, serial, pattern = std::move (pattern)]
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, flag }, [this, serial, pattern = std::move (pattern)]
         {
-            if (flag->load() || ! model.isCurrentSource (serial))
-                return;
-            setSourcePattern (pattern);
+            if (model.isCurrentSource (serial))
+                setSourcePattern (pattern);
         });
     });
 
@@ -863,16 +862,15 @@ void VariationsPanel::scheduleSourcePattern()
         return;
     }
     model.setSourcePatternPending (false);
-    pool.addJob ([this, flag = destroyedFlag, path = model.sourceRecord().filePath, serial = model.sourceSerial()]
+    pool.addJob ([this, lifetime = windowLifetime, flag = destroyedFlag, path = model.sourceRecord().filePath, serial = model.sourceSerial()]
     {
         auto pattern = path.isNotEmpty() ? NotePatternExtractor::extract (juce::File (path)) : NotePattern {};
         if (flag->load())
             return;
-        juce::MessageManager::callAsync ([this, flag, serial, pattern = std::move (pattern)]
+        quillo::ui::WindowWorkers::postIfAlive ({ lifetime, flag }, [this, serial, pattern = std::move (pattern)]
         {
-            if (flag->load() || ! model.isCurrentSource (serial))
-                return;
-            setSourcePattern (pattern);
+            if (model.isCurrentSource (serial))
+                setSourcePattern (pattern);
         });
     });
 }

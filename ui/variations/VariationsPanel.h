@@ -39,8 +39,8 @@ class LoopRegionStore;
 //
 // Threads: everything runs on the message thread except the jobs of the panel's
 // one-thread pool (source pattern, generation, recycled-source pattern), which
-// work on values captured when they were added. Their results come back through
-// callAsync with a copy of destroyedFlag and the serial they started with, and are
+// work on values captured when they were added. Their results are posted back
+// with a copy of destroyedFlag and the serial they started with, and are
 // dropped once the panel is destroyed or the serial has moved on.
 class VariationsPanel : public juce::Component
 {
@@ -64,8 +64,9 @@ public:
         std::function<void()> onStackChanged;
     };
 
+    // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
     VariationsPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::LibraryPort& library,
-                     QuilloSettings& settings);
+                     QuilloSettings& settings, quillo::ui::WindowWorkers::Flag windowLifetime);
     ~VariationsPanel() override;
 
     void visibilityChanged() override;
@@ -173,6 +174,7 @@ private:
     quillo::ui::GridPort& grid;
     quillo::ui::LibraryPort& library;
     QuilloSettings& settings;
+    const quillo::ui::WindowWorkers::Flag windowLifetime;
     VariationsPanelModel model;
     Callbacks hooks;
     bool sourcePlaying = false;

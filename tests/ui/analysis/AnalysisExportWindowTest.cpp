@@ -120,7 +120,7 @@ protected:
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
         quillo::platform::setDesktopOpenerForTesting ([this] (const juce::String& target)
         {
@@ -155,6 +155,7 @@ protected:
     NotePatternCache cache;
     std::unique_ptr<QuilloMasterProcessor> processor;
     std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::StringArray opened;

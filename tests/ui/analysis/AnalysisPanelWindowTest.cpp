@@ -72,7 +72,7 @@ protected:
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 700);
         fileA = writeNotes ("a.mid", 12);
         fileB = writeNotes ("b.mid", 20);
@@ -103,6 +103,7 @@ protected:
     NotePatternCache cache;
     std::unique_ptr<QuilloMasterProcessor> processor;
     std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::WaitableEvent release { true };
@@ -165,6 +166,19 @@ TEST_F (AnalysisPanelWindow, AnUnreadableFileIsAttemptedButNotValid)
     ASSERT_EQ (panel->getThumbnail().gutter.buttons.size(), 3u);
     EXPECT_TRUE (panel->getThumbnail().gutter.buttons[0].enabled);
     EXPECT_FALSE (panel->getThumbnail().gutter.buttons[1].enabled);
+}
+
+TEST_F (AnalysisPanelWindow, AResultAfterTheWindowStartedClosingIsDropped)
+{
+    panel->setActiveTab (true);
+    holdPool();
+    panel->setFile (recordFor (fileA, 1));
+    windowLifetime->store (true);
+    release.signal();
+    ASSERT_TRUE (panel->getAnalysisLane().waitUntilIdle (60000));
+    quillo::test::drainQueuedMessages();
+    EXPECT_TRUE (panel->getModel().isPending());
+    EXPECT_FALSE (panel->getModel().isValid());
 }
 
 TEST_F (AnalysisPanelWindow, AResultAfterThePanelIsGoneTouchesNothing)

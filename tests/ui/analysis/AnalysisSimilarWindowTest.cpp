@@ -95,7 +95,7 @@ protected:
                 copies.push_back (quillo::test::addFileRow (db, { .path = name, .key = "C major", .duration = 2.0, .tempo = 120,
                                                                   .noteCount = 2, .fileSize = 99 }));
         }
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
     }
 
@@ -127,6 +127,7 @@ protected:
     NotePatternCache cache;
     std::unique_ptr<QuilloMasterProcessor> processor;
     std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::File midi;
@@ -178,7 +179,7 @@ TEST_F (AnalysisSimilarWindow, AStoredSubTabOrModeNoIntHoldsIsTheFirst)
         panel.reset();
         settings.setValue ("analysisSubtab", stored);
         settings.setValue ("analysisSimilarityMode", stored);
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
         EXPECT_EQ (panel->getModel().getSubtab(), 0) << stored.toString();
         EXPECT_EQ (panel->getModel().getSimilarityMode(), 0) << stored.toString();
     }

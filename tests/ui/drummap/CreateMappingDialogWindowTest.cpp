@@ -46,7 +46,8 @@ protected:
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+                                                std::make_shared<std::atomic<bool>> (false));
         const std::vector<Row> kit { { 38, "Snare", -1, "", "" }, { 36, "Kick", -1, "", "x" }, { 90, "High", -1, "", "" } };
         ASSERT_TRUE (DrumMapFileOps::writeMappingFile (DrumMapFiles::presetFolder().getChildFile ("Rock Kit.csv"), kit, nullptr));
         // The dialog covers the panel's top-most ancestor, as it covers the whole window in the editor.

@@ -39,7 +39,8 @@ protected:
         settings.setBrowseDrumMapSelectedMapping ("Rock.csv");
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+                                                std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 900, 560);
         TestWindow::pump();
     }

@@ -64,7 +64,8 @@ protected:
     {
         window.reset();
         panel.reset();
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+                                                std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, width, height);
         TestWindow::pump();
     }

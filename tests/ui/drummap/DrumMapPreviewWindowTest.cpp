@@ -116,7 +116,8 @@ protected:
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
         processor->setDrumMapConfig (on);
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+                                                std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 1400, 560);
         TestWindow::pump();
     }

@@ -68,7 +68,8 @@ protected:
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings);
+        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+                                                std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 1400, 560);
         TestWindow::pump();
     }

@@ -51,7 +51,7 @@ protected:
     }
 
     juce::File folder = juce::File::createTempFile ("inspector");
-    InspectorPanel panel;
+    InspectorPanel panel { std::make_shared<std::atomic<bool>> (false) };
     std::vector<std::pair<juce::int64, juce::String>> saved;
     TransformChain chain;
     int revision = 0;

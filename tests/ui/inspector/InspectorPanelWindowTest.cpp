@@ -33,7 +33,7 @@ protected:
 
     juce::Point<int> chipCentre() const { return panel.getSpeedChip().getBounds().getCentre(); }
 
-    InspectorPanel panel;
+    InspectorPanel panel { std::make_shared<std::atomic<bool>> (false) };
     std::unique_ptr<quillo::test::TestWindow> window;
     std::vector<double> speeds;
 };

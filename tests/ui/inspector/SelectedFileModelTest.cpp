@@ -81,7 +81,7 @@ protected:
     std::unique_ptr<quillo::ui::WindowSession> session;
     juce::File midi;
     std::vector<std::int64_t> ids;
-    InspectorPanel inspector;
+    InspectorPanel inspector { std::make_shared<std::atomic<bool>> (false) };
     FileTableModel table;
     std::map<juce::int64, juce::String> pending;
     std::unique_ptr<LoopRegionStore> store;

@@ -265,7 +265,8 @@ protected:
 TEST_F (MidiStackGridBodyDragWindow, ABodyDragCarriesTheCellInsideTheWindow)
 {
     container = std::make_unique<DragContainer>();
-    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), *cache);
+    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), *cache,
+                                                     std::make_shared<std::atomic<bool>> (false));
     grid->setBounds (0, 0, 800, 400);
     container->addAndMakeVisible (*grid);
     window = std::make_unique<TestWindow> (*container, 800, 400);

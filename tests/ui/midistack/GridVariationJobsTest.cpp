@@ -210,3 +210,17 @@ TEST_F (GridVariationJobs, DestroyingTheGridWhileJobsRunDeliversNothing)
     EXPECT_EQ (after.cells[1][1].state, Cell::Empty);
     EXPECT_EQ (NotePatternExtractor::extract (juce::File (after.cells[1][0].filePath)).lowestPitch, 40);
 }
+
+TEST_F (GridVariationJobs, AnswersAfterTheWindowStartedClosingDeliverNothing)
+{
+    load (0, 120, "C", 40);
+    heldSeed = Service::makeCellSeed (Service::rowSeedForRun (0), 1);
+    grid->startRowVariations (1);
+    rig.windowLifetime->store (true);
+    heldSeed = 0;
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
+    const auto after = processor->getMidiStackGridSnapshot();
+    for (int column = 1; column < 4; ++column)
+        EXPECT_EQ (after.cells[1][(size_t) column].state, Cell::Empty) << column;
+}

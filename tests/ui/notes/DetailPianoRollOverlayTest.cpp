@@ -34,7 +34,7 @@ class DetailPianoRollOverlayTest : public ::testing::Test
 protected:
     void make (NotePattern p, juce::File f = {})
     {
-        overlay = std::make_unique<DetailPianoRollOverlay> (std::move (p), f, "Riff");
+        overlay = std::make_unique<DetailPianoRollOverlay> (std::move (p), f, "Riff", std::make_shared<std::atomic<bool>> (false));
         overlay->setSize (1200, 800);
         overlay->onSeek = [this] (double n) { seeks.push_back (n); };
         overlay->onLoopChanged = [this] (double s, double e) { loops.emplace_back (s, e); };
@@ -432,7 +432,7 @@ TEST_F (DetailPianoRollOverlayTest, NotesRepaintAsTheNotesAndTheViewChange)
         EXPECT_FALSE (same (after, before)) << change.what;
 
         // A canvas that never painted the earlier state draws the same pixels.
-        DetailPianoRollOverlay fresh (pattern, {}, "Riff");
+        DetailPianoRollOverlay fresh (pattern, {}, "Riff", std::make_shared<std::atomic<bool>> (false));
         fresh.setSize (1200, 800);
         auto& other = fresh.getCanvas();
         other.setSize (canvas.getWidth(), canvas.getHeight());

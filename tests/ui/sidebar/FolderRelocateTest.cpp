@@ -110,6 +110,7 @@ protected:
         hooks.showReceipt = [this] (const juce::String& text) { receipts.add (text); };
         hooks.musicFolder = [] { return TestHome::folder().getChildFile ("Music"); };
         hooks.mountFolders = { mounts.getFullPathName() };
+        hooks.probes = &probes;
         auto made = std::make_unique<quillo::ui::FolderRelocator> (std::move (hooks), questions, gone);
         made->volumeLookupTimeoutMs = 10000;
         return made;
@@ -147,6 +148,7 @@ protected:
     RecordedQuestions questions;
     juce::File mounts;
     juce::StringArray probeSamples, receipts;
+    quillo::ui::WindowWorkers::Lane probes { 2, juce::Thread::Priority::normal, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
     std::unique_ptr<quillo::ui::FolderRelocator> relocator;
 };
 } // namespace

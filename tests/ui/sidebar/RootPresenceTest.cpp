@@ -230,7 +230,7 @@ TEST (RootPresence, AFullPoolDropsTheCheck)
 {
     PresenceRig rig ("presence-cap");
     juce::WaitableEvent release (true);
-    auto& pool = quillo::ui::sharedNetProbePool();
+    auto& pool = rig.presence->probeLane();
     for (int i = 0; i < quillo::ui::netProbeJobCap; ++i)
         pool.addJob ([&release] { release.wait (10000); });
     rig.presence->startWatchedRootPresenceCheck (rig.roots());
@@ -242,6 +242,35 @@ TEST (RootPresence, AFullPoolDropsTheCheck)
     EXPECT_TRUE (log.contains ("Root presence check dropped (job cap reached)"));
     EXPECT_TRUE (log.contains ("Network folder probe dropped (job cap reached): " + rig.path (0)));
     quillo::test::pumpMessagesUntil ([&pool] { return pool.getNumJobs() == 0; }, quillo::test::failureDeadline);
+}
+
+TEST (RootPresence, ItsGoingNeverWaitsForAHungCheck)
+{
+    PresenceRig rig ("presence-going");
+    juce::WaitableEvent release (true);
+    std::atomic<int> started { 0 }, ended { 0 };
+    std::atomic<bool> releasedInTime { true };
+    const auto hung = [&]
+    {
+        ++started;
+        if (! release.wait ((int) quillo::test::failureDeadline.count()))
+            releasedInTime = false;
+        ++ended;
+    };
+    // Both of the lane's workers hang; the presence check waits behind them.
+    rig.presence->probeLane().addJob (hung);
+    rig.presence->probeLane().addJob (hung);
+    rig.presence->startWatchedRootPresenceCheck (rig.roots());
+    ASSERT_TRUE (rig.presence->rootPresenceInFlight);
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&started] { return started.load() == 2; }, quillo::test::failureDeadline));
+    rig.presence.reset();
+    release.signal();
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&ended] { return ended.load() == 2; }, quillo::test::failureDeadline));
+    EXPECT_TRUE (releasedInTime.load()) << "the owner's going waited for the hung checks";
+    // The check behind them still runs; its answer finds the owner gone.
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([] { return quillo::master::LibraryWorkers::live() == 0; }, quillo::test::failureDeadline));
+    quillo::test::drainQueuedMessages();
+    EXPECT_TRUE (rig.writes.empty());
 }
 
 TEST (RootPresence, TheWakeUpListingIsReaped)

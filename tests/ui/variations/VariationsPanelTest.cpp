@@ -46,7 +46,8 @@ protected:
 
     void open()
     {
-        panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), *settings);
+        panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), *settings,
+                                                  std::make_shared<std::atomic<bool>> (false));
         panel->setSize (620, 900);
     }
 

@@ -236,7 +236,7 @@ void CollectionEditing::showGenreEditor (const juce::String& genreName)
 {
     if (overlays.isOpen (OverlayTag::genreEditor))
         return;
-    auto& panel = overlays.showOverlay (OverlayTag::genreEditor, std::make_unique<GenreEditorPanel> (library));
+    auto& panel = overlays.showOverlay (OverlayTag::genreEditor, std::make_unique<GenreEditorPanel> (library, context.lifetime));
     if (genreName.isNotEmpty())
         for (size_t i = 0; i < panel.model().getGenres().size(); ++i)
             if (panel.model().getGenres()[i].name == genreName)

@@ -1250,6 +1250,7 @@ FolderRelocator& SidebarController::getFolderRelocator()
         hooks.updateLeftButtons = [this] { updateSectionButtons(); };
         hooks.musicFolder = [] { return quillo::platform::userMusicFolder(); };
         hooks.mountFolders = quillo::platform::VolumeClassifier::volumeMountFolders();
+        hooks.probes = &rootPresence->probeLane();
         folderRelocator = std::make_unique<FolderRelocator> (std::move (hooks), *folderQuestions, context.lifetime);
     }
     return *folderRelocator;
