@@ -1,12 +1,13 @@
-// The grid view's row menus on a grid of plain values: what a choice asks of the grid
-// and what the row then shows. The other ports come from a real session.
+// The grid view's row menus on ports of plain values: what a choice asks of the grid
+// and what the row then shows.
 #include "ui/midistack/MidiStackGridComponent.h"
 
-#include "master/processor/MasterProcessor.h"
 #include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/JucePrinters.h"
 #include "ui/notes/NotePatternCache.h"
-#include "ui/session/WindowSession.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,12 @@ struct GridOnFakeGrid
         grid.refresh();
     }
 
-    QuilloMasterProcessor processor;
-    quillo::ui::WindowSession session { processor };
     quillo::test::FakeGridPort fake;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeLibraryPort library;
+    quillo::test::FakeOutputPort output;
     NotePatternCache cache;
-    MidiStackGridComponent grid { fake, session.toolSettings(), session.library(), session.output(), cache };
+    MidiStackGridComponent grid { fake, tools, library, output, cache, std::make_shared<std::atomic<bool>> (false) };
 };
 
 TEST (GridRowChoices, AChannelChoiceAsksTheGridAndTheRowShowsItsAnswer)
