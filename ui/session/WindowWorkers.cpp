@@ -6,11 +6,6 @@
 
 namespace quillo::ui
 {
-bool WindowWorkers::start (std::function<void()> job, juce::Thread::Priority priority)
-{
-    return quillo::master::LibraryWorkers::launchAt (priority, std::move (job));
-}
-
 WindowWorkers::Lane::Lane (int width, juce::Thread::Priority priority, Going goingWith) : lane (width, priority), going (goingWith) {}
 
 WindowWorkers::Lane::~Lane()

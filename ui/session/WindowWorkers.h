@@ -59,10 +59,6 @@ public:
         const Going going;
     };
 
-    // Runs the job on a worker of its own, beside any other job; false when no thread
-    // could start (the job is dropped).
-    static bool start (std::function<void()> job, juce::Thread::Priority priority = juce::Thread::Priority::normal);
-
     // Posts the answer to the message thread, where it runs only while none of the
     // flags (the receiver gone, the job cancelled or superseded) is raised; false when
     // the message thread takes no more messages.

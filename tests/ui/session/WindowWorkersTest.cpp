@@ -20,11 +20,17 @@ WindowWorkers::Flag flag()
     return std::make_shared<std::atomic<bool>> (false);
 }
 
+// Also a job its lane left behind when it went.
 TEST (WindowWorkers, AJobHoldsTheUnloadWaitUntilItEnds)
 {
     auto gate = std::make_shared<juce::WaitableEvent> (true);
+    auto started = std::make_shared<juce::WaitableEvent> (true);
     auto ran = flag();
-    ASSERT_TRUE (WindowWorkers::start ([gate, ran] { gate->wait (30000); *ran = true; }, juce::Thread::Priority::low));
+    {
+        WindowWorkers::Lane lane (1, juce::Thread::Priority::low, WindowWorkers::Lane::Going::leavesItsJobs);
+        ASSERT_TRUE (lane.addJob ([gate, started, ran] { started->signal(); gate->wait (30000); *ran = true; }));
+        ASSERT_TRUE (started->wait (30000));
+    }
     EXPECT_FALSE (LibraryWorkers::waitForAll (0));
     gate->signal();
     EXPECT_TRUE (LibraryWorkers::waitForAll (10000));
