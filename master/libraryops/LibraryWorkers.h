@@ -7,10 +7,41 @@
 
 namespace quillo::master
 {
-// The worker threads of this module (one self-deleting thread per job): the library
-// jobs and every background job of the window. Each is counted while its function
-// lives, so that the module's last Doruvu waits for them before the host may unload
-// the code they run. Any thread.
+// How this module runs work off the message thread and the audio thread.
+//
+// The host may unload the plug-in's code once its last Doruvu goes, so no thread of the
+// module may outlive that, and none may block the host's threads for long. Every
+// thread therefore has an owner that waits for it:
+//
+// - Library jobs and every background job of the window run here: on a lane (below),
+//   whose workers start when work arrives and end once it is empty, or, for the
+//   library's own one-off jobs, on a worker of their own. Each worker is counted while
+//   its function lives, and the last Doruvu's ModuleUse waits (bounded) for them all.
+// - The window starts no thread. Each of its owners holds a ui::WindowWorkers::Lane
+//   made on these lanes. A lane that goes waits for its running job, so the job may use
+//   its owner; a lane whose jobs carry copies of everything they use may leave them, so
+//   closing never waits on a slow disk (the unload still waits for them). Answers reach
+//   the message thread only through ui::WindowWorkers::postIfAlive, dropped once the
+//   window's lifetime token, the owner's own flag or the job's cancel is raised.
+// - A few owners keep threads of their own because they live as long as the owner and
+//   the owner joins them when it goes: the scanner, its readers and the galaxy
+//   recompute's pool, the browse query service's two pools (a query pool of two with
+//   kept connections and a page pool of one, stopped by the service's destructor on the
+//   message thread), the full-text ranking's side reads (LibraryReadsAside: parts read
+//   beside one ranked read on the query worker that makes them, joined before that read
+//   returns), the MIDI output sink's engine, the grid's cell reads, the remote-control
+//   server, and below the library the galaxy layout's parallel loops, the network
+//   request worker, the helper-process reaper and the registry's heartbeat. Nothing
+//   else makes a std::thread or a juce::Thread.
+// - Every job carries copies of its inputs, opens its own connection to the library
+//   file (or uses one its owner keeps, registered so that a library swap closes it) and
+//   never shares the processor's. Its cancel flag is set on the connection as well, so
+//   a cancel also ends a wait on a busy library.
+// - No job calls its owner back from the worker; it posts its answer.
+//
+// The worker threads of this module: the library jobs and every background job of the
+// window, each counted while its function lives, so that the module's last Doruvu waits
+// for them before the host may unload the code they run. Any thread.
 class LibraryWorkers
 {
 public:
