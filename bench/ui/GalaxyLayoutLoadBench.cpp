@@ -34,13 +34,12 @@ GalaxyLayoutLoad::Result runLoad()
 {
     GalaxyLayoutLoad::Result result;
     GalaxyLayoutLoad::Job job;
-    job.databaseFile = layoutLibrary();
     job.generation = 1;
     job.editorClosing = std::make_shared<std::atomic<bool>> (false);
     job.currentGeneration = std::make_shared<std::atomic<juce::int64>> (1);
     job.post = [] (std::function<void()> completion) { completion(); };
     job.sink.loaded = [&result] (GalaxyLayoutLoad::Result& r) { result = std::move (r); };
-    GalaxyLayoutLoad::run (job);
+    GalaxyLayoutLoad::build (job, quillo::ui::readGalaxyLayout (layoutLibrary()));
     return result;
 }
 

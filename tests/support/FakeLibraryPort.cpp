@@ -415,6 +415,12 @@ void FakeLibraryPort::findCellSuggestions (std::vector<ui::CellSuggestionQuery> 
     cellSuggestionsAnswer = std::move (answer);
 }
 
+void FakeLibraryPort::readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const ui::GalaxyLayoutRows&)> build)
+{
+    calls.add ("readGalaxyLayout");
+    galaxyLayoutBuild = std::move (build);
+}
+
 void FakeLibraryPort::readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScopePass::Job job)
 {
     calls.add ("readGalaxyScope " + juce::String (job.request.generation));

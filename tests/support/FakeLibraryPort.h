@@ -78,6 +78,7 @@ public:
     std::function<void()> genreTestFailed;
     std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
     std::optional<ui::GalaxyScopePass::Job> galaxyScopeJob;
+    std::function<void (const ui::GalaxyLayoutRows&)> galaxyLayoutBuild;
     std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
     std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> statisticsThen;
 
@@ -215,6 +216,7 @@ public:
                          std::function<void()> failed) override;
     void findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
                               std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
+    void readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const ui::GalaxyLayoutRows&)> build) override;
     void readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScopePass::Job job) override;
     void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
                            ui::WindowWorkers::Flag) override;

@@ -265,6 +265,8 @@ public:
     // Raising stopped ends the job between two queries.
     virtual void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
                                       std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) = 0;
+    // Reads the newest galaxy layout on the lane and hands it to build there.
+    virtual void readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build) = 0;
     // A pass of the galaxy's scope; its answers go through the job's own post.
     virtual void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job) = 0;
     // Stores a galaxy layout's earth grid positions unless closing is raised first.

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
+#include "library/db/LibraryConnectionSlot.h"
 
 namespace quillo::ui
 {
@@ -74,6 +75,51 @@ std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::
         if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, coords, gridSize))
             QuilloLog::write ("[Galaxy] Earth coords saved to DB: " + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
     };
+}
+
+namespace
+{
+// Folder paths that count as drum folders, each ending in one "/".
+juce::StringArray drumFolderPrefixes (const QuilloDatabase& database)
+{
+    juce::StringArray paths;
+    for (const auto& folder : database.getWatchedFolders (true))
+        if (folder.isDrum)
+            paths.add (folder.folderPath);
+    paths.addArray (database.getAllDrumSubfolderPaths());
+
+    juce::StringArray prefixes;
+    for (const auto& path : paths)
+    {
+        if (path.isEmpty())
+            continue;
+        const auto trimmed = juce::File (path).getFullPathName().trimCharactersAtEnd ("/");
+        if (trimmed.isNotEmpty())
+            prefixes.add (trimmed + "/");
+    }
+    return prefixes;
+}
+} // namespace
+
+GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile)
+{
+    GalaxyLayoutRows read;
+    read.startMs = juce::Time::getMillisecondCounterHiRes();
+    // Registered, so a library swap closes it should the read outlive its lane's wait.
+    LibraryConnectionSlot slot (databaseFile);
+    const LibraryConnectionSlot::Use use (slot);
+    if (! use.isOpen())
+    {
+        QuilloLog::write ("[Galaxy] load DB open failed: " + databaseFile.getFullPathName());
+        return read;
+    }
+    auto& database = *use;
+    read.opened = true;
+    read.drumPrefixes = drumFolderPrefixes (database);
+    read.rows = database.getGalaxyLayoutWithMetadata (&read.complete);
+    read.layoutVersion = read.rows.empty() ? database.getGalaxyLayoutVersion() : read.rows.front().layoutVersion;
+    read.gridSize = database.getEarthGridSize (read.layoutVersion);
+    return read;
 }
 
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile)

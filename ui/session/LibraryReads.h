@@ -62,6 +62,24 @@ std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::
                                            std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
                                            std::shared_ptr<std::atomic<bool>> closing);
 
+// The newest galaxy layout as the library holds it: every row with its metadata, the
+// drum folders that classify them, and the layout's grid size.
+struct GalaxyLayoutRows
+{
+    bool opened = false;
+    // False when a row failed to read: part of a layout is no layout.
+    bool complete = false;
+    std::vector<QuilloDatabase::GalaxyLayoutPoint> rows;
+    std::int64_t layoutVersion = 0;
+    int gridSize = 0;
+    // The drum folders' paths, each ending in one "/".
+    juce::StringArray drumPrefixes;
+    // When the read began, in high-resolution milliseconds.
+    double startMs = 0.0;
+};
+
+GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile);
+
 // The library's statistics; none when the file is missing (a connection would create
 // it) or does not open.
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile);

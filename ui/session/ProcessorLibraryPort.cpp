@@ -745,6 +745,12 @@ void ProcessorLibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery>
                  });
 }
 
+void ProcessorLibraryPort::readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([file = getDatabaseFile(), build = std::move (build)] { build (quillo::ui::readGalaxyLayout (file)); });
+}
+
 void ProcessorLibraryPort::readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job)
 {
     messageThread.assertCurrentThread();

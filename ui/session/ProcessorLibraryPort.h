@@ -151,6 +151,7 @@ public:
                          std::function<void()> failed) override;
     void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
                               std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
+    void readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build) override;
     void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job) override;
     void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
                            int gridSize, WindowWorkers::Flag closing) override;

@@ -7,12 +7,12 @@
 #include "ui/galaxy/GalaxyStackChooser.h"
 #include "ui/toolkit/CountText.h"
 
-GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, std::function<juce::File()> databaseFileOf,
+GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, LayoutReader reader,
                             std::shared_ptr<std::atomic<bool>> closing)
     : post ([closing] (std::function<void()> completion) { quillo::ui::WindowWorkers::postIfAlive ({ closing }, std::move (completion)); }),
       renderer (&rendererToUse),
       loadPool (pool),
-      databaseFile (std::move (databaseFileOf)),
+      readLayout (std::move (reader)),
       editorClosing (std::move (closing))
 {
     galaxyMemberMeta.max_load_factor (1.0f);
@@ -47,7 +47,6 @@ void GalaxyCentre::loadGalaxyLayout()
         return;
     GalaxyLayoutLoad::Job job;
     job.generation = ++*galaxyLoadGeneration;
-    job.databaseFile = databaseFile();
     job.editorClosing = editorClosing;
     job.currentGeneration = galaxyLoadGeneration;
     job.post = post;
@@ -93,7 +92,7 @@ void GalaxyCentre::loadGalaxyLayout()
         if (view != nullptr)
             installLoaded (result);
     };
-    loadPool.addJob ([job] { GalaxyLayoutLoad::run (job); });
+    readLayout (loadPool, [job] (const quillo::ui::GalaxyLayoutRows& read) { GalaxyLayoutLoad::build (job, read); });
 }
 
 void GalaxyCentre::installLoaded (GalaxyLayoutLoad::Result& result)

@@ -21,7 +21,10 @@ struct GenreDefinition;
 class GalaxyCentre
 {
 public:
-    GalaxyCentre (GalaxyRenderer& renderer, quillo::ui::WindowWorkers::Lane& loadPool, std::function<juce::File()> databaseFile,
+    // Reads the newest layout on the lane and hands it to build there (the library port's read).
+    using LayoutReader = std::function<void (quillo::ui::WindowWorkers::Lane&, std::function<void (const quillo::ui::GalaxyLayoutRows&)> build)>;
+
+    GalaxyCentre (GalaxyRenderer& renderer, quillo::ui::WindowWorkers::Lane& loadPool, LayoutReader readLayout,
                   std::shared_ptr<std::atomic<bool>> editorClosing);
     ~GalaxyCentre();
 
@@ -72,6 +75,6 @@ private:
 
     juce::Component::SafePointer<GalaxyRenderer> renderer;
     quillo::ui::WindowWorkers::Lane& loadPool;
-    std::function<juce::File()> databaseFile;
+    LayoutReader readLayout;
     std::shared_ptr<std::atomic<bool>> editorClosing;
 };

@@ -31,7 +31,9 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component
     galaxyView->setName ("Galaxy");
     galaxyView->setPatternCache (&contextToUse.patterns);
     content.addChildComponent (*galaxyView);
-    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool, [this] { return library.getDatabaseFile(); }, context.lifetime);
+    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool,
+                                                   [this] (auto& lane, auto build) { library.readGalaxyLayout (lane, std::move (build)); },
+                                                   context.lifetime);
     galaxyCentre->pushGenreColorsToGalaxy (library.getEnabledGenres());
     galaxyCentre->savedViewMode = [this] { return settings.getGalaxyViewMode(); };
     galaxyCentre->galaxyTabShown = [this] { return tabShown(); };

@@ -2,7 +2,6 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/SongClassification.h"
-#include "library/db/LibraryConnectionSlot.h"
 
 namespace
 {
@@ -58,26 +57,6 @@ void postGuarded (const GalaxyLayoutLoad::Job& job, std::function<void()> comple
     });
 }
 } // namespace
-
-juce::StringArray GalaxyLayoutLoad::drumFolderPrefixes (const QuilloDatabase& database)
-{
-    juce::StringArray paths;
-    for (const auto& folder : database.getWatchedFolders (true))
-        if (folder.isDrum)
-            paths.add (folder.folderPath);
-    paths.addArray (database.getAllDrumSubfolderPaths());
-
-    juce::StringArray prefixes;
-    for (const auto& path : paths)
-    {
-        if (path.isEmpty())
-            continue;
-        const auto trimmed = juce::File (path).getFullPathName().trimCharactersAtEnd ("/");
-        if (trimmed.isNotEmpty())
-            prefixes.add (trimmed + "/");
-    }
-    return prefixes;
-}
 
 juce::String GalaxyLayoutLoad::drumKindWord (const juce::String& fileName)
 {
@@ -160,25 +139,20 @@ juce::String GalaxyLayoutLoad::progressText (int percent, int done, int count)
         .replace ("%t", juce::String (count));
 }
 
-void GalaxyLayoutLoad::run (const Job& job)
+void GalaxyLayoutLoad::build (const Job& job, const quillo::ui::GalaxyLayoutRows& read)
 {
-    const double t0 = juce::Time::getMillisecondCounterHiRes();
-    // Registered, so a library swap closes it should the load outlive its pool's wait.
-    LibraryConnectionSlot slot (job.databaseFile);
-    const LibraryConnectionSlot::Use use (slot);
-    auto& database = *use;
-    if (! use.isOpen())
+    const double t0 = read.startMs;
+    if (! read.opened)
     {
-        QuilloLog::write ("[Galaxy] load DB open failed: " + job.databaseFile.getFullPathName());
         postGuarded (job, job.sink.failed);
         return;
     }
 
-    const auto prefixes = drumFolderPrefixes (database);
-    bool complete = false;
-    auto rows = database.getGalaxyLayoutWithMetadata (&complete);
-    const auto version = rows.empty() ? database.getGalaxyLayoutVersion() : rows.front().layoutVersion;
-    const int gridSize = database.getEarthGridSize (version);
+    const auto& prefixes = read.drumPrefixes;
+    const bool complete = read.complete;
+    const auto& rows = read.rows;
+    const auto version = read.layoutVersion;
+    const int gridSize = read.gridSize;
 
     const double t1 = juce::Time::getMillisecondCounterHiRes();
     if (! stillCurrent (job))

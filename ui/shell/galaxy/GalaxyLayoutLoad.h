@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/db/QuilloDatabase.h"
+#include "ui/session/LibraryReads.h"
 #include "ui/galaxy/GalaxyPointSet.h"
 #include "ui/galaxy/GalaxyTypes.h"
 
@@ -19,10 +20,10 @@ struct GalaxyStackMemberMeta
     int rating = 0;       // 0..5
 };
 
-// The background read of the newest galaxy layout: one point per layout row with
-// its type colour and drum kind, their stacks, and each file's row texts. The job runs on the
-// galaxy load pool with its own connection; every hand-over goes through the
-// injected poster to the message thread, where each completion runs only while the
+// The galaxy's points from the newest layout the library port read: one point per layout
+// row with its type colour and drum kind, their stacks, and each file's row texts. The
+// build runs on the galaxy load lane right after the read; every hand-over goes through
+// the injected poster to the message thread, where each completion runs only while the
 // editor is open and the load is still the current generation.
 namespace GalaxyLayoutLoad
 {
@@ -48,7 +49,6 @@ struct Sink
 
 struct Job
 {
-    juce::File databaseFile;
     juce::int64 generation = 0;
     std::shared_ptr<std::atomic<bool>> editorClosing;
     std::shared_ptr<std::atomic<juce::int64>> currentGeneration;
@@ -56,11 +56,9 @@ struct Job
     Sink sink;
 };
 
-// The job's body (worker thread).
-void run (const Job& job);
+// The job's body on the layout as read (worker thread).
+void build (const Job& job, const quillo::ui::GalaxyLayoutRows& read);
 
-// Folder paths that count as drum folders, each ending in one "/".
-juce::StringArray drumFolderPrefixes (const QuilloDatabase& database);
 // "drums:kick" .. "drums:loop" from the tokens of the file name.
 juce::String drumKindWord (const juce::String& fileName);
 // The row's classification word ("song", a drum-kind word, "bass" .. "other").

@@ -23,7 +23,10 @@ struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
     {
         GalaxyTestLibrary::SetUp();
         renderer.setSize (800, 600);
-        centre = std::make_unique<GalaxyCentre> (renderer, pool, [this] { return db.getDatabaseFile(); }, closing);
+        // The layout read as the library port runs it, on this library's file.
+        const auto readLayout = [this] (auto& lane, auto build)
+        { lane.addJob ([file = db.getDatabaseFile(), build = std::move (build)] { build (quillo::ui::readGalaxyLayout (file)); }); };
+        centre = std::make_unique<GalaxyCentre> (renderer, pool, readLayout, closing);
         // The store job as the library port runs it, on this library's file.
         centre->storeEarthCoordsOn = [this] (auto& lane, juce::int64 layoutVersion, auto coords, int gridSize, auto closed)
         { lane.addJob (quillo::ui::earthCoordsStoreJob (db.getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closed))); };

@@ -21,7 +21,6 @@ struct GalaxyLayoutLoadTest : quillo::test::GalaxyTestLibrary
     GalaxyLayoutLoad::Job job()
     {
         GalaxyLayoutLoad::Job j;
-        j.databaseFile = db.getDatabaseFile();
         j.generation = 1;
         j.editorClosing = closing;
         j.currentGeneration = generation;
@@ -36,6 +35,12 @@ struct GalaxyLayoutLoadTest : quillo::test::GalaxyTestLibrary
             loaded = std::move (r);
         };
         return j;
+    }
+
+    // The read as the library port does it, of this library or the given file, then the build.
+    void load (const GalaxyLayoutLoad::Job& j, const juce::File& file = {})
+    {
+        GalaxyLayoutLoad::build (j, quillo::ui::readGalaxyLayout (file == juce::File() ? db.getDatabaseFile() : file));
     }
 
     void setRow (std::int64_t id, const juce::String& assignments)
@@ -165,7 +170,7 @@ TEST_F (GalaxyLayoutLoadTest, ProgressComesAboutTwentyTimes)
 {
     addFiles (100);
     place (1, 39, 1);
-    GalaxyLayoutLoad::run (job());
+    load (job());
     ASSERT_EQ (posted, juce::StringArray ({ "preparing 39", "loaded" }));
     ASSERT_EQ (progress.size(), 38u) << "step 1: rows 1 to 38";
     EXPECT_EQ (progress.front(), std::make_tuple (2, 1, 39));
@@ -175,7 +180,7 @@ TEST_F (GalaxyLayoutLoadTest, ProgressComesAboutTwentyTimes)
     place (1, 100, 2);
     posted.clear();
     progress.clear();
-    GalaxyLayoutLoad::run (job());
+    load (job());
     ASSERT_EQ (progress.size(), 19u);
     for (size_t k = 0; k < progress.size(); ++k)
         EXPECT_EQ (progress[k], std::make_tuple (5 * (int) (k + 1), 5 * (int) (k + 1), 100));
@@ -185,32 +190,31 @@ TEST_F (GalaxyLayoutLoadTest, ProgressComesAboutTwentyTimes)
 
 TEST_F (GalaxyLayoutLoadTest, EmptyStaleClosedAndUnopenable)
 {
-    GalaxyLayoutLoad::run (job());
+    load (job());
     EXPECT_EQ (posted, juce::StringArray ({ "empty" }));
 
     addFiles (3);
     place (1, 3, 1);
     posted.clear();
     generation->store (2); // a newer load started
-    GalaxyLayoutLoad::run (job());
+    load (job());
     EXPECT_TRUE (posted.isEmpty());
 
     generation->store (1);
     closing->store (true);
-    GalaxyLayoutLoad::run (job());
+    load (job());
     EXPECT_TRUE (posted.isEmpty());
 
     closing->store (false);
-    auto unopenable = job();
-    unopenable.databaseFile = db.getDatabaseFile().getParentDirectory(); // a folder
+    const auto unopenable = db.getDatabaseFile().getParentDirectory(); // a folder
     ScopedLogCapture log;
-    GalaxyLayoutLoad::run (unopenable);
+    load (job(), unopenable);
     EXPECT_EQ (posted, juce::StringArray ({ "failed" }));
-    EXPECT_TRUE (log.contains ("[Galaxy] load DB open failed: " + unopenable.databaseFile.getFullPathName()));
+    EXPECT_TRUE (log.contains ("[Galaxy] load DB open failed: " + unopenable.getFullPathName()));
 
     // No statement form prepares: a failed load, not an empty one.
     posted.clear();
     ASSERT_TRUE (db.execute ("ALTER TABLE galaxy_layout RENAME COLUMN layout_version TO v"));
-    GalaxyLayoutLoad::run (job());
+    load (job());
     EXPECT_EQ (posted, juce::StringArray ({ "failed" }));
 }

@@ -1,0 +1,195 @@
+// The tool drawer built alone on fake ports: its tabs light as the tool settings port
+// answers, a click on a tab brings its panel forward and stores it, a panel's switch sets
+// the port's stage, and the drawer's toggles ask the window for a layout.
+#include "tests/support/FakeWindowRig.h"
+#include "tests/support/TestWindow.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "ui/keyshift/KeyShiftPanel.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/drawer/ToolDrawer.h"
+#include "ui/toolkit/ToolHelpText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using quillo::test::TestWindow;
+namespace command = quillo::ui::command;
+using Tool = quillo::ui::ToolHelpText::Tool;
+
+constexpr int width = 520, height = 560;
+
+class ToolDrawerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
+        handlers.push_back (rig.commands.handle<command::ReAuditionAfterToolChange> (record ("restart")));
+        handlers.push_back (rig.commands.handle<command::SyncInspectorTransforms> (record ("pills")));
+        // The window lays the drawer out again when asked.
+        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&)
+        {
+            asked.push_back ("layout");
+            layout();
+        }));
+
+        rig.editor.setSize (width, height);
+        rig.editor.addAndMakeVisible (content);
+        content.setBounds (rig.editor.getLocalBounds());
+        drawer = std::make_unique<quillo::ui::ToolDrawer> (
+            rig.context, rig.model.selection(), content,
+            quillo::ui::ToolDrawer::Stored { (int) Tool::MidiStack, quillo::ui::defaultDrawerTabOrder, false, false },
+            quillo::ui::ToolDrawer::Window { [] {} });
+        drawer->build();
+        layout();
+        window = std::make_unique<TestWindow> (rig.editor, width, height);
+        TestWindow::pump();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        drawer.reset();
+        handlers.clear();
+        TestWindow::pump();
+    }
+
+    void layout()
+    {
+        drawer->layout (0, width, 0, height);
+        drawer->updateToggles();
+    }
+
+    juce::Rectangle<int> tabInWindow (Tool tool) const
+    {
+        const auto& order = drawer->getOrder();
+        const auto slot = (int) (std::find (order.begin(), order.end(), (int) tool) - order.begin());
+        return rig.editor.getLocalArea (&drawer->getTabs(), drawer->getTabs().tabBounds (slot));
+    }
+
+    juce::Image shownTabs()
+    {
+        drawer->repaintTabs();
+        TestWindow::pump();
+        return window->snapshot();
+    }
+
+    static int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> r)
+    {
+        int differing = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    }
+
+    QuilloSettings settings;
+    quillo::test::FakeWindowRig rig { settings };
+    juce::Component content;
+    std::vector<std::string> asked;
+    std::vector<quillo::ui::WindowEventSubscription> handlers;
+    std::unique_ptr<quillo::ui::ToolDrawer> drawer;
+    std::unique_ptr<TestWindow> window;
+};
+
+// A stage the tool settings port reports on lights its own tab and no other.
+TEST_F (ToolDrawerWindow, TheTabsLightTheStagesTheToolSettingsPortReportsOn)
+{
+    struct Case
+    {
+        const char* stage;
+        Tool tool;
+        std::function<void (bool)> set;
+    };
+    auto& tools = rig.tools;
+    const std::vector<Case> cases {
+        { "key shift", Tool::KeyShift, [&tools] (bool on) { tools.keyShift.enabled = on; } },
+        { "chord fit", Tool::ChordFit, [&tools] (bool on) { tools.chordFit.enabled = on; } },
+        { "groove", Tool::Groove, [&tools] (bool on) { tools.groove.enabled = on; } },
+        { "drum map", Tool::DrumMap, [&tools] (bool on) { tools.drumMap.enabled = on; } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto off = shownTabs();
+        c.set (true);
+        const auto on = shownTabs();
+        c.set (false);
+        EXPECT_GT (differingPixels (off, on, tabInWindow (c.tool)), 10) << c.stage << ": its tab lights";
+        for (const auto& other : cases)
+        {
+            if (other.tool == c.tool)
+                continue;
+            EXPECT_EQ (differingPixels (off, on, tabInWindow (other.tool)), 0) << c.stage << " leaves " << other.stage << "'s tab";
+        }
+    }
+}
+
+// A click on a tab shows that tool's panel alone, stores the tab and asks for a layout.
+TEST_F (ToolDrawerWindow, AClickOnATabBringsItsPanelForwardAndStoresIt)
+{
+    for (const auto tool : { Tool::Split, Tool::KeyShift, Tool::Hooks, Tool::MidiStack })
+    {
+        asked.clear();
+        window->click (tabInWindow (tool).getCentre());
+        EXPECT_EQ (drawer->getActiveTab(), (int) tool);
+        EXPECT_EQ ((int) settings.getValue ("drawerActiveTab", -1), (int) tool);
+        EXPECT_EQ (asked, (std::vector<std::string> { "layout" })) << (int) tool;
+        for (int other = 0; other < 10; ++other)
+            EXPECT_EQ (drawer->panelFor (other)->isVisible(), other == (int) tool) << "tool " << other << " after a click on " << (int) tool;
+    }
+}
+
+// The Key Shift panel's own switch sets the stage on the port, asks for the audition's
+// restart before the pills follow, and lights the tab.
+TEST_F (ToolDrawerWindow, TheKeyShiftSwitchSetsThePortsStage)
+{
+    window->click (tabInWindow (Tool::KeyShift).getCentre());
+    ASSERT_TRUE (drawer->keyShift()->isShowing());
+    const auto& toggle = drawer->keyShift()->getEnableToggle();
+    const auto switchAt = rig.editor.getLocalPoint (&toggle, toggle.getLocalBounds().getCentre());
+    window->moveMouse (switchAt); // the tab's hover goes before the picture it is compared with
+    const auto off = shownTabs();
+    for (const bool on : { true, false })
+    {
+        asked.clear();
+        const int storesBefore = rig.tools.keyShiftStores;
+        window->click (switchAt);
+        EXPECT_EQ (rig.tools.keyShift.enabled, on);
+        EXPECT_EQ (rig.tools.keyShiftStores, storesBefore + 1);
+        EXPECT_EQ (asked, (std::vector<std::string> { "restart", "pills" })) << (on ? "on" : "off");
+        EXPECT_EQ (differingPixels (off, shownTabs(), tabInWindow (Tool::KeyShift)) > 10, on);
+    }
+}
+
+// The drawer's toggle collapses it to the rail and the tool header's toggle folds the tabs
+// to one row; each stores its state and asks for a layout.
+TEST_F (ToolDrawerWindow, TheTogglesCollapseTheDrawerAndTheToolHeader)
+{
+    const int fullStrip = drawer->getTabs().getHeight();
+    auto& header = drawer->getToolHeaderToggle();
+    window->click (rig.editor.getLocalPoint (&content, header.getBounds().getCentre()));
+    EXPECT_TRUE ((bool) settings.getValue ("browseToolHeaderCollapsed", false));
+    EXPECT_EQ (asked, (std::vector<std::string> { "layout" }));
+    EXPECT_LT (drawer->getTabs().getHeight(), fullStrip);
+
+    asked.clear();
+    auto& toggle = drawer->getDrawerToggle();
+    window->click (rig.editor.getLocalPoint (&content, toggle.getBounds().getCentre()));
+    EXPECT_TRUE (drawer->isCollapsed());
+    EXPECT_TRUE ((bool) settings.getValue ("drawerCollapsed", false));
+    EXPECT_EQ (asked, (std::vector<std::string> { "layout" }));
+    EXPECT_EQ (drawer->getTabs().layout(), quillo::ui::DrawerTabStrip::Layout::rail);
+    for (int tool = 0; tool < 10; ++tool)
+        EXPECT_FALSE (drawer->panelFor (tool)->isVisible()) << tool;
+}
+} // namespace

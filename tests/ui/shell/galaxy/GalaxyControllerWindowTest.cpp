@@ -1,0 +1,224 @@
+// The galaxy area built alone on fake ports: showing it asks the library port for the
+// layout, the points it answers are drawn, a failed read says so, and a click on a point
+// picks its file or opens its menu through the window's commands.
+#include "tests/support/FakeWindowRig.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+
+#include "app/settings/QuilloSettings.h"
+#include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/session/BrowseSource.h"
+#include "ui/session/WindowCommands.h"
+#include "ui/shell/galaxy/GalaxyCentre.h"
+#include "ui/shell/galaxy/GalaxyController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using quillo::test::TestWindow;
+namespace command = quillo::ui::command;
+
+constexpr int width = 640, height = 480;
+
+struct Placed
+{
+    juce::int64 id;
+    float x, y;
+    const char* name;
+    const char* classification;
+};
+const Placed placed[] = { { 11, 0.2f, 0.3f, "Low Bass.mid", "bass" },
+                          { 12, 0.7f, 0.25f, "Warm Pad.mid", "pad" },
+                          { 13, 0.5f, 0.75f, "Lead Line.mid", "melody" } };
+
+class GalaxyControllerWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        for (const auto& p : placed)
+        {
+            LibraryBrowse::FileRecord record;
+            record.found = true;
+            record.id = p.id;
+            record.filePath = "/library/" + juce::String (p.name);
+            record.fileName = p.name;
+            record.tempo = 120;
+            record.genre = "House";
+            rig.library.files[p.id] = record;
+        }
+        handlers.push_back (rig.commands.handle<command::PickFromGalaxy> ([this] (const command::PickFromGalaxy& v)
+        { asked.push_back ("pick " + std::to_string (v.fileId)); }));
+        handlers.push_back (rig.commands.handle<command::ShowFileMenu> ([this] (const command::ShowFileMenu& v)
+        {
+            for (const auto& item : v.items)
+                asked.push_back ("menu " + std::to_string (item.dbId) + " " + item.path.toStdString() + (v.fromGalaxy ? " from galaxy" : ""));
+        }));
+
+        rig.editor.setSize (width, height);
+        rig.editor.addAndMakeVisible (content);
+        content.setBounds (rig.editor.getLocalBounds());
+        galaxy = std::make_unique<quillo::ui::GalaxyController> (rig.context, content, "galaxy",
+                                                                 quillo::ui::GalaxyController::Window { [] { return false; } });
+        view().setBounds (content.getLocalBounds());
+        window = std::make_unique<TestWindow> (rig.editor, width, height);
+        TestWindow::pump();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        galaxy.reset();
+        handlers.clear();
+        TestWindow::pump();
+    }
+
+    GalaxyRenderer& view() const { return galaxy->getView(); }
+
+    // The browse area switches the centre to the galaxy, as the window does.
+    void showGalaxy()
+    {
+        rig.model.browseSource().showCentreTab (1);
+        view().setVisible (true);
+        rig.commands.perform (command::GalaxyCentreShown { true, true });
+        TestWindow::pump();
+    }
+
+    static quillo::ui::GalaxyLayoutRows layout()
+    {
+        quillo::ui::GalaxyLayoutRows read;
+        read.opened = read.complete = true;
+        read.layoutVersion = 4;
+        read.gridSize = 8;
+        read.startMs = juce::Time::getMillisecondCounterHiRes();
+        for (const auto& p : placed)
+        {
+            QuilloDatabase::GalaxyLayoutPoint row;
+            row.fileId = p.id;
+            row.x = p.x;
+            row.y = p.y;
+            row.earthX = p.x; // stored grid positions: no grid build follows the load
+            row.earthY = p.y;
+            row.layoutVersion = read.layoutVersion;
+            row.classification = p.classification;
+            row.filePath = "/library/" + juce::String (p.name);
+            row.tempo = 120;
+            row.genre = "House";
+            read.rows.push_back (row);
+        }
+        return read;
+    }
+
+    // The library port's answer arrives: the points are built and posted back.
+    bool answer (const quillo::ui::GalaxyLayoutRows& read, std::function<bool()> done)
+    {
+        if (! rig.library.galaxyLayoutBuild)
+            return false;
+        rig.library.galaxyLayoutBuild (read);
+        return quillo::test::pumpMessagesUntil (done, quillo::test::failureDeadline);
+    }
+
+    juce::Point<int> pointInWindow (juce::int64 fileId) const
+    {
+        const auto* point = view().model().findPoint (fileId);
+        if (point == nullptr)
+            return {};
+        const auto at = view().worldToScreen (view().model().pointPosition (*point));
+        return rig.editor.getLocalPoint (&view(), at.roundToInt());
+    }
+
+    static int differingAround (const juce::Image& a, const juce::Image& b, juce::Point<int> centre)
+    {
+        int differing = 0;
+        for (int y = centre.y - 4; y <= centre.y + 4; ++y)
+            for (int x = centre.x - 4; x <= centre.x + 4; ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    }
+
+    QuilloSettings settings;
+    quillo::test::FakeWindowRig rig { settings };
+    juce::Component content;
+    std::vector<std::string> asked;
+    std::vector<quillo::ui::WindowEventSubscription> handlers;
+    std::unique_ptr<quillo::ui::GalaxyController> galaxy;
+    std::unique_ptr<TestWindow> window;
+};
+
+// Shown, the galaxy asks the library port for the layout and says it is loading; the
+// points it answers are drawn where the layout places them.
+TEST_F (GalaxyControllerWindow, TheLayoutTheLibraryPortAnswersIsDrawn)
+{
+    EXPECT_FALSE (rig.library.calls.contains ("readGalaxyLayout")) << "hidden, nothing is read";
+    showGalaxy();
+    EXPECT_EQ (rig.library.calls.joinIntoString (","), "readGalaxyLayout");
+    EXPECT_EQ (view().model().emptyState().emptyMessage, "Loading Galaxy...");
+    const auto empty = window->snapshot();
+
+    ASSERT_TRUE (answer (layout(), [this] { return view().model().points().size() == 3; }));
+    TestWindow::pump();
+    const auto drawn = window->snapshot();
+    for (const auto& p : placed)
+    {
+        const auto at = pointInWindow (p.id);
+        ASSERT_TRUE (rig.editor.getLocalBounds().contains (at)) << p.name;
+        EXPECT_GT (differingAround (empty, drawn, at), 4) << p.name << " is drawn at its place";
+    }
+    EXPECT_EQ (galaxy->getGalaxyCentre().galaxyLayoutVersion, 4);
+
+    // Shown again once loaded, nothing is read again.
+    rig.commands.perform (command::GalaxyCentreShown { true, false });
+    EXPECT_EQ (rig.library.calls.size(), 1);
+}
+
+// A read that failed, or stopped part way, leaves no points and says the load failed.
+TEST_F (GalaxyControllerWindow, AFailedReadSaysTheLoadFailed)
+{
+    struct Case
+    {
+        const char* what;
+        bool opened, complete;
+    };
+    for (const auto& c : { Case { "unopened", false, false }, Case { "part of a layout", true, false } })
+    {
+        rig.library.galaxyLayoutBuild = nullptr;
+        showGalaxy();
+        auto read = layout();
+        read.opened = c.opened;
+        read.complete = c.complete;
+        ASSERT_TRUE (answer (read, [this] { return view().model().emptyState().emptyMessage == "Galaxy load failed"; })) << c.what;
+        EXPECT_TRUE (view().model().points().empty()) << c.what;
+        // Not loaded: showing it again reads again.
+        rig.commands.perform (command::GalaxyCentreShown { true, false });
+        EXPECT_TRUE (rig.library.galaxyLayoutBuild != nullptr) << c.what;
+    }
+}
+
+// A click on a point picks its file; a right-click opens the file's menu with the record
+// the library port answers.
+TEST_F (GalaxyControllerWindow, AClickOnAPointPicksItsFileAndARightClickOpensItsMenu)
+{
+    showGalaxy();
+    ASSERT_TRUE (answer (layout(), [this] { return view().model().points().size() == 3; }));
+    TestWindow::pump();
+    for (const auto& p : placed)
+    {
+        // The neighbour stack a pick opens beside its point goes first, as a key press closes it.
+        window->press (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_FALSE (view().model().neighborWalk().isOpen());
+        asked.clear();
+        window->click (pointInWindow (p.id));
+        EXPECT_EQ (asked, (std::vector<std::string> { "pick " + std::to_string (p.id) })) << p.name;
+
+        asked.clear();
+        window->click (pointInWindow (p.id), juce::ModifierKeys::rightButtonModifier);
+        EXPECT_EQ (asked, (std::vector<std::string> { "menu " + std::to_string (p.id) + " /library/" + p.name + " from galaxy" })) << p.name;
+    }
+}
+} // namespace
