@@ -4,6 +4,7 @@
 #include "tests/support/FakeWindowRig.h"
 
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/shell/sidebar/SidebarController.h"
 #include "ui/shell/window/VResizer.h"
@@ -13,6 +14,7 @@
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/sidebar/SectionHeader.h"
+#include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,8 @@ protected:
         start.collectionCountsOn = false;
         start.subfolderCountsOn = false;
         sidebar->build (panels, start, false);
+        sidebar->buildSectionButtons();
+        sidebar->updateSectionButtons();
         sidebar->firstRefreshFolders();
         sidebar->firstRefreshCollections();
         layout();
@@ -102,6 +106,14 @@ protected:
                          panels.collectionsSplitPermille);
         sidebar->layoutSectionButtons (panels.leftPanelWidth, true);
     }
+
+    void clickFolderRow (FolderTreeNode& node)
+    {
+        auto& tree = sidebar->getFolderTree();
+        testWindow->click (rig.editor.getLocalPoint (&tree, node.getItemPosition (true).getCentre()));
+    }
+
+    void clickCentre (juce::Component& c) { testWindow->click (rig.editor.getLocalPoint (&c, c.getLocalBounds().getCentre())); }
 
     juce::String path (const char* relative) const { return base.getChildFile (relative).getFullPathName(); }
 
@@ -266,8 +278,7 @@ TEST_F (SidebarAloneWindow, AClickOnARowMakesItTheBrowseSourceAndAsksForTheFiles
         ASSERT_NE (node, nullptr) << c.what;
         TestWindow::pump();
         asked.clear();
-        auto& tree = sidebar->getFolderTree();
-        testWindow->click (rig.editor.getLocalPoint (&tree, node->getItemPosition (true).getCentre()));
+        clickFolderRow (*node);
         EXPECT_TRUE (node->isSelected()) << c.what;
         const auto& folders = source.get().folderSelection;
         EXPECT_EQ (folders.folderIds, c.ids) << c.what;
@@ -289,5 +300,61 @@ TEST_F (SidebarAloneWindow, AClickOnASectionHeaderFoldsItAndAsksForALayout)
     EXPECT_FALSE (panels.foldersCollapsed);
     EXPECT_TRUE ((bool) settings.getValue ("browseCollectionsCollapsed", false));
     EXPECT_EQ (asked, (std::vector<std::string> { "layout" }));
+}
+
+// The folder "-" asks before it removes the selected root: Cancel leaves the library and
+// the source as they are, Remove asks the port and the root leaves the source; while a
+// scan runs the button is off and a click asks nothing.
+TEST_F (SidebarAloneWindow, RemovingAFolderAsksFirstAndRemovesOnlyWhenConfirmed)
+{
+    struct Case
+    {
+        const char* what;
+        bool scanning;
+        const char* answer; // null: no question
+        juce::StringArray calls;
+        std::vector<juce::int64> selectedAfter;
+    };
+    const std::vector<Case> cases {
+        { "cancelled", false, "Cancel", {}, { 2 } },
+        { "confirmed", false, "Remove", { "removeWatchedFolder 2" }, {} },
+        { "while a scan runs", true, nullptr, {}, { 2 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        rig.library.scanning = false;
+        open();
+        clickFolderRow (*sidebar->getFolderRefresh().rootNode()->childNode (1));
+        ASSERT_EQ (rig.model.browseSource().get().folderSelection.folderIds, (std::vector<juce::int64> { 2 }));
+        rig.library.scanning = c.scanning;
+        sidebar->updateSectionButtons();
+        auto& remove = sidebar->getFolderRemoveButton();
+        ASSERT_TRUE (remove.isShowing());
+        EXPECT_EQ (remove.isEnabled(), ! c.scanning);
+        rig.library.calls.clear();
+        clickCentre (remove);
+        auto* dialog = quillo::test::newestDialog (rig.editor);
+        if (c.answer == nullptr)
+        {
+            EXPECT_EQ (dialog, nullptr);
+        }
+        else
+        {
+            ASSERT_NE (dialog, nullptr);
+            EXPECT_TRUE (quillo::test::newestDialogText (rig.editor).contains ("Keys")) << quillo::test::newestDialogText (rig.editor);
+            quillo::ui::StyledButton* answer = nullptr;
+            for (auto* button : quillo::test::childrenOf<quillo::ui::StyledButton> (*dialog))
+                if (button->getButtonText() == c.answer)
+                    answer = button;
+            ASSERT_NE (answer, nullptr);
+            clickCentre (*answer);
+            EXPECT_EQ (quillo::test::newestDialog (rig.editor), nullptr) << "the answer closes the question";
+        }
+        EXPECT_EQ (rig.library.calls, c.calls);
+        EXPECT_EQ (rig.model.browseSource().get().folderSelection.folderIds, c.selectedAfter);
+        close();
+        rig.model.browseSource().writableByBrowseArea().folderSelection = {};
+    }
 }
 } // namespace
