@@ -63,6 +63,8 @@ protected:
         handlers.push_back (rig.commands.handle<command::UpdateInspector> (record ("inspector")));
         handlers.push_back (rig.commands.handle<command::AutoPlaySelection> ([this] (const auto& c) { asked.push_back ("auto play " + std::to_string (c.fileId)); }));
         // The window lays its areas out at once, as the editor does.
+        handlers.push_back (rig.commands.handle<command::ShowRatingInGalaxy> ([this] (const auto& c)
+        { asked.push_back ("galaxy rating " + std::to_string (c.fileId) + " " + std::to_string (c.rating)); }));
         handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&)
         {
             asked.push_back ("layout");
@@ -235,5 +237,52 @@ TEST_F (BrowseAloneWindow, TheCentreSwitchShowsTheGalaxyInPlaceOfTheList)
     EXPECT_EQ (browse->getCenterTab(), 0);
     EXPECT_TRUE (browse->getFileTable().isShowing());
     EXPECT_TRUE (browse->getFileTable().hasKeyboardFocus (true)) << "the list takes the keys back";
+}
+
+// A click on a star of a row's Rating cell asks the library to store that rating; the
+// row and the galaxy show it once stored. The same star again clears it; a rating the
+// library refuses shows nowhere.
+TEST_F (BrowseAloneWindow, AStarClickAsksTheLibraryAndTheRowShowsWhatItStored)
+{
+    browse->findSimilarInList (7, 0);
+    TestWindow::pump();
+    const int row = rowOf (13);
+    ASSERT_GE (row, 0);
+    auto& table = browse->getFileTable();
+    table.scrollToEnsureColumnIsOnscreen (Cells::rating);
+    TestWindow::pump();
+    const auto starPoint = [&] (int star)
+    {
+        const auto cell = table.getCellPosition (Cells::rating, row, true);
+        const int stars = cell.getWidth() - 16;
+        return rig.editor.getLocalPoint (&table, juce::Point<int> (cell.getX() + 8 + (2 * star - 1) * stars / 10, cell.getCentreY()));
+    };
+    const auto shownRating = [&] { return browse->getLiveModel()->rows().rowAt (row)->rating; };
+    struct Case
+    {
+        const char* what;
+        int star;
+        bool accepts;
+        juce::String call;
+        int shown;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases {
+        { "three stars", 3, true, "setFileRating 13 3", 3, { "galaxy rating 13 3" } },
+        { "the same star again", 3, true, "setFileRating 13 0", 0, { "galaxy rating 13 0" } },
+        { "refused", 5, false, "setFileRating 13 5", 0, {} },
+    };
+    for (const auto& c : cases)
+    {
+        rig.library.accepts = c.accepts;
+        rig.library.calls.clear();
+        asked.clear();
+        testWindow->click (starPoint (c.star));
+        EXPECT_TRUE (rig.library.calls.contains (c.call)) << c.what << ": " << rig.library.calls.joinIntoString (", ");
+        EXPECT_EQ (shownRating(), c.shown) << c.what;
+        std::vector<std::string> ratingVerbs;
+        std::copy_if (asked.begin(), asked.end(), std::back_inserter (ratingVerbs), [] (const std::string& s) { return s.rfind ("galaxy", 0) == 0; });
+        EXPECT_EQ (ratingVerbs, c.asked) << c.what;
+    }
 }
 } // namespace
