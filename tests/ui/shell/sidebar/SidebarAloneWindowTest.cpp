@@ -3,6 +3,7 @@
 // and asks the list for its files through the window's commands.
 #include "tests/support/FakeWindowRig.h"
 
+#include "tests/app/AppTestSupport.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/session/BrowseSource.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +38,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         // Two watched roots on disk (the tree lists their subfolders), two genres of which one is off.
-        base = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sidebar-alone").getNonexistentSibling();
+        base = quillo::test::freshFolder ("sidebar-alone");
         for (const char* sub : { "Drums/Kicks", "Keys" })
             ASSERT_TRUE (base.getChildFile (sub).createDirectory());
         auto& library = rig.library;
@@ -96,8 +99,6 @@ protected:
     {
         close();
         handlers.clear();
-        if (base.exists())
-            base.deleteRecursively();
     }
 
     void layout()
