@@ -142,6 +142,13 @@ void TestWindow::pump()
     drainQueuedMessages();
 }
 
+HeldKeys::HeldKeys (juce::ModifierKeys keys) : before (juce::ModifierKeys::currentModifiers)
+{
+    juce::ModifierKeys::currentModifiers = before.withFlags (keys.withoutMouseButtons().getRawFlags());
+}
+
+HeldKeys::~HeldKeys() { juce::ModifierKeys::currentModifiers = before; }
+
 void typeAtEnd (juce::TextEditor& editor, const juce::String& text)
 {
     editor.setHighlightedRegion ({ editor.getTotalNumChars(), editor.getTotalNumChars() });

@@ -62,6 +62,18 @@ private:
     juce::int64 eventTime = 0;
 };
 
+// Keyboard modifiers (shift, ctrl, alt) held down while it lives: the mouse events sent
+// through a window's peer read them as the framework reads the keyboard's state.
+class HeldKeys
+{
+public:
+    explicit HeldKeys (juce::ModifierKeys keys);
+    ~HeldKeys();
+
+private:
+    const juce::ModifierKeys before;
+};
+
 // Types the text after the editor's last character, as a person going on typing, then
 // settles the windows.
 void typeAtEnd (juce::TextEditor& editor, const juce::String& text);

@@ -1,0 +1,290 @@
+// The browse area built alone on fake ports, as the editor builds it: a list of similar
+// files shows the rows the library port answers, in the order of their similarity, and
+// the clicks on a row and on its play button ask the window's commands and the ports.
+#include "tests/support/FakeWindowRig.h"
+
+#include "tests/support/TestWindow.h"
+#include "ui/browse/FileTableBox.h"
+#include "ui/browse/FileTableCells.h"
+#include "ui/browse/FileTableModel.h"
+#include "ui/session/BrowseSource.h"
+#include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/CenterTabStrip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using quillo::test::TestWindow;
+namespace command = quillo::ui::command;
+namespace Cells = quillo::ui::FileTableCells;
+
+class BrowseAloneWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        // A reference file and three files like it, the best match last in the port's answer.
+        auto& library = rig.library;
+        QuilloDatabase::FileRecord reference;
+        reference.found = true;
+        reference.id = 7;
+        reference.fileName = "Reference.mid";
+        reference.filePath = "/lib/Reference.mid";
+        library.files[7] = reference;
+        const std::vector<std::pair<std::int64_t, float>> similar { { 11, 0.41f }, { 12, 0.66f }, { 13, 0.93f } };
+        for (const auto& [id, score] : similar)
+        {
+            QuilloDatabase::SuggestionRecord s;
+            s.id = id;
+            s.fileName = "Similar " + juce::String (id) + ".mid";
+            s.score = score;
+            library.similarFiles.push_back (s);
+        }
+        for (const std::int64_t id : { 7, 11, 12, 13 })
+        {
+            QuilloDatabase::BrowseRow row;
+            row.id = id;
+            row.fileName = id == 7 ? "Reference.mid" : "Similar " + juce::String (id) + ".mid";
+            row.filePath = "/lib/" + row.fileName;
+            row.key = "C";
+            row.tempo = 120;
+            library.browseRows.push_back (row);
+        }
+
+        const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
+        handlers.push_back (rig.commands.handle<command::StartOrStopAudition> ([this] (const auto& c) { asked.push_back ("start or stop " + std::to_string (c.fileId)); }));
+        handlers.push_back (rig.commands.handle<command::SelectInGalaxy> ([this] (const auto& c) { asked.push_back ("select in galaxy " + std::to_string (c.fileId)); }));
+        handlers.push_back (rig.commands.handle<command::UpdateInspector> (record ("inspector")));
+        handlers.push_back (rig.commands.handle<command::AutoPlaySelection> ([this] (const auto& c) { asked.push_back ("auto play " + std::to_string (c.fileId)); }));
+        // The window lays its areas out at once, as the editor does.
+        handlers.push_back (rig.commands.handle<command::ShowRatingInGalaxy> ([this] (const auto& c)
+        { asked.push_back ("galaxy rating " + std::to_string (c.fileId) + " " + std::to_string (c.rating)); }));
+        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&)
+        {
+            asked.push_back ("layout");
+            layout();
+        }));
+
+        rig.editor.setSize (width, height);
+        rig.editor.addAndMakeVisible (content);
+        content.setBounds (rig.editor.getLocalBounds());
+        browse = std::make_unique<quillo::ui::BrowseController> (rig.context, rig.model.browseSource(),
+                                                                 quillo::ui::BrowseController::Window { [] { return std::pair (false, false); } });
+        browse->restoreBrowseTabs();
+        browse->buildListArea (content, rig.lookAndFeel, false);
+        browse->buildCentreSwitch (content);
+        bool lastFileRestored = false;
+        browse->showFirstTabs (lastFileRestored);
+        layout();
+        testWindow = std::make_unique<TestWindow> (rig.editor, width, height);
+        TestWindow::pump();
+    }
+
+    void TearDown() override
+    {
+        testWindow.reset();
+        if (browse != nullptr)
+        {
+            rig.lifetime->store (true);
+            browse->closeTabEngines();
+            browse->stopQueryService();
+        }
+        browse.reset();
+        handlers.clear();
+        TestWindow::pump();
+    }
+
+    void layout() { browse->layoutCentre (0, 0, width, height, height, galaxyView); }
+
+    // The file ids of the list's rows, top to bottom.
+    std::vector<std::int64_t> shownIds() const
+    {
+        std::vector<std::int64_t> ids;
+        auto* model = browse->getLiveModel();
+        for (int row = 0; model != nullptr && row < model->getNumRows(); ++row)
+            if (const auto* r = model->rows().rowAt (row))
+                ids.push_back (r->id);
+        return ids;
+    }
+
+    // A point in a cell of the list, in the window.
+    juce::Point<int> cellPoint (int row, int columnId) const
+    {
+        auto& table = browse->getFileTable();
+        return rig.editor.getLocalPoint (&table, table.getCellPosition (columnId, row, true).getCentre());
+    }
+
+    int rowOf (std::int64_t id) const
+    {
+        const auto ids = shownIds();
+        const auto it = std::find (ids.begin(), ids.end(), id);
+        return it == ids.end() ? -1 : (int) (it - ids.begin());
+    }
+
+    static constexpr int width = 900, height = 600;
+    QuilloSettings settings;
+    quillo::test::FakeWindowRig rig { settings };
+    juce::Component content, galaxyView;
+    std::vector<std::string> asked;
+    std::vector<quillo::ui::WindowEventSubscription> handlers;
+    std::unique_ptr<quillo::ui::BrowseController> browse;
+    std::unique_ptr<TestWindow> testWindow;
+};
+
+// The similar files the port answers fill the list, best match first after the reference,
+// each row on screen, the reference selected; a file the port does not know lists nothing.
+TEST_F (BrowseAloneWindow, ASimilarListShowsThePortsRowsBestMatchFirst)
+{
+    browse->findSimilarInList (7, 0);
+    TestWindow::pump();
+    EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 }));
+    EXPECT_TRUE (browse->getSource().get().localList.active);
+    EXPECT_EQ (browse->getFileTable().getSelectedRow(), rowOf (7)) << "the reference is the selected row";
+    auto& table = browse->getFileTable();
+    for (int row = 0; row < 4; ++row)
+    {
+        const auto cell = rig.editor.getLocalArea (&table, table.getCellPosition (Cells::name, row, true));
+        EXPECT_TRUE (rig.editor.getLocalBounds().contains (cell)) << "row " << row << " is on screen";
+    }
+
+    browse->findSimilarInList (99, 0);
+    EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 })) << "an unknown reference leaves the list as it is";
+}
+
+// A click on a row's name selects the file for the other areas; a click on its play
+// button asks the audition to start or stop that file, and a shift-click switches the
+// built-in synthesiser's drums preview, or says it needs that synthesiser.
+TEST_F (BrowseAloneWindow, AClickOnARowSelectsItAndItsPlayButtonAsksTheAudition)
+{
+    browse->findSimilarInList (7, 0);
+    TestWindow::pump();
+    const int row = rowOf (12);
+    ASSERT_GE (row, 0);
+
+    asked.clear();
+    testWindow->click (cellPoint (row, Cells::name));
+    EXPECT_EQ (browse->getFileTable().getSelectedRow(), row);
+    EXPECT_EQ (rig.model.browseSource().get().selectedFileId, 12);
+    EXPECT_EQ (asked, (std::vector<std::string> { "select in galaxy 12", "inspector", "auto play 12" }));
+
+    using Mode = quillo::ui::OutputPort::Mode;
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys held;
+        Mode mode;
+        bool drumsOn;
+        std::vector<std::string> asked;
+        size_t drumsPreviews;
+        bool previewOn;
+        juce::String notice;
+    };
+    const juce::ModifierKeys none, shift (juce::ModifierKeys::shiftModifier);
+    const std::vector<Case> cases {
+        { "a click", none, Mode::systemSynth, false, { "start or stop 12" }, 0, false, {} },
+        { "a shift-click on another output", shift, Mode::receiver, false, { "start or stop 12" }, 0, false,
+          "Drums preview needs the Internal Synth" },
+        { "a shift-click on the synthesiser", shift, Mode::systemSynth, false, { "start or stop 12" }, 1, true, {} },
+        { "a shift-click with the drums preview on", shift, Mode::systemSynth, true, { "start or stop 12" }, 1, false, {} },
+    };
+    for (const auto& c : cases)
+    {
+        asked.clear();
+        rig.audition.drumsPreviews.clear();
+        rig.output.mode = c.mode;
+        rig.output.auditionDrums = c.drumsOn;
+        {
+            const quillo::test::HeldKeys keys (c.held);
+            testWindow->click (cellPoint (row, Cells::play));
+        }
+        EXPECT_EQ (asked, c.asked) << c.what;
+        ASSERT_EQ (rig.audition.drumsPreviews.size(), c.drumsPreviews) << c.what;
+        if (c.drumsPreviews > 0)
+        {
+            EXPECT_EQ (rig.audition.drumsPreviews.front().on, c.previewOn) << c.what;
+        }
+        if (c.notice.isNotEmpty())
+        {
+            EXPECT_EQ (browse->getBrowserNoticeText(), c.notice) << c.what;
+        }
+    }
+}
+
+// A click on the Galaxy side of the centre switch shows the galaxy in place of the list
+// and asks the window for a layout; the List side brings the list back.
+TEST_F (BrowseAloneWindow, TheCentreSwitchShowsTheGalaxyInPlaceOfTheList)
+{
+    auto& strip = browse->getCenterTabStrip();
+    ASSERT_TRUE (strip.isShowing());
+    const auto side = [&] (int index)
+    {
+        const auto r = strip.getLocalBounds();
+        return rig.editor.getLocalPoint (&strip, juce::Point<int> (index == 0 ? r.getWidth() / 4 : r.getWidth() * 3 / 4, r.getCentreY()));
+    };
+    asked.clear();
+    testWindow->click (side (1));
+    EXPECT_EQ (browse->getCenterTab(), 1);
+    EXPECT_TRUE (std::find (asked.begin(), asked.end(), "layout") != asked.end());
+    EXPECT_FALSE (browse->getFileTable().isVisible());
+
+    testWindow->click (side (0));
+    EXPECT_EQ (browse->getCenterTab(), 0);
+    EXPECT_TRUE (browse->getFileTable().isShowing());
+    EXPECT_TRUE (browse->getFileTable().hasKeyboardFocus (true)) << "the list takes the keys back";
+}
+
+// A click on a star of a row's Rating cell asks the library to store that rating; the
+// row and the galaxy show it once stored. The same star again clears it; a rating the
+// library refuses shows nowhere.
+TEST_F (BrowseAloneWindow, AStarClickAsksTheLibraryAndTheRowShowsWhatItStored)
+{
+    browse->findSimilarInList (7, 0);
+    TestWindow::pump();
+    const int row = rowOf (13);
+    ASSERT_GE (row, 0);
+    auto& table = browse->getFileTable();
+    table.scrollToEnsureColumnIsOnscreen (Cells::rating);
+    TestWindow::pump();
+    const auto starPoint = [&] (int star)
+    {
+        const auto cell = table.getCellPosition (Cells::rating, row, true);
+        const int stars = cell.getWidth() - 16;
+        return rig.editor.getLocalPoint (&table, juce::Point<int> (cell.getX() + 8 + (2 * star - 1) * stars / 10, cell.getCentreY()));
+    };
+    const auto shownRating = [&] { return browse->getLiveModel()->rows().rowAt (row)->rating; };
+    struct Case
+    {
+        const char* what;
+        int star;
+        bool accepts;
+        juce::String call;
+        int shown;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases {
+        { "three stars", 3, true, "setFileRating 13 3", 3, { "galaxy rating 13 3" } },
+        { "the same star again", 3, true, "setFileRating 13 0", 0, { "galaxy rating 13 0" } },
+        { "refused", 5, false, "setFileRating 13 5", 0, {} },
+    };
+    for (const auto& c : cases)
+    {
+        rig.library.accepts = c.accepts;
+        rig.library.calls.clear();
+        asked.clear();
+        testWindow->click (starPoint (c.star));
+        EXPECT_TRUE (rig.library.calls.contains (c.call)) << c.what << ": " << rig.library.calls.joinIntoString (", ");
+        EXPECT_EQ (shownRating(), c.shown) << c.what;
+        std::vector<std::string> ratingVerbs;
+        std::copy_if (asked.begin(), asked.end(), std::back_inserter (ratingVerbs), [] (const std::string& s) { return s.rfind ("galaxy", 0) == 0; });
+        EXPECT_EQ (ratingVerbs, c.asked) << c.what;
+    }
+}
+} // namespace
