@@ -2,6 +2,10 @@
 // visibility, and the listeners it leaves behind when the window deletes it.
 #include "ui/controller/LearnPillsOverlay.h"
 
+#include "app/threads/ThreadRole.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "ui/session/ProcessorControllerInputPort.h"
+
 #include "tests/support/MessagePump.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestHome.h"
@@ -34,12 +38,14 @@ protected:
     }
 
     std::unique_ptr<MidiInputAdapter> adapter;
+    quillo::ThreadRole messageThread { "learn pills test message thread" };
+    quillo::ui::ProcessorControllerInputPort input { [this] { return adapter.get(); }, messageThread };
     bool galaxy = false, callout = false;
 };
 
 TEST_F (LearnPillsOverlayTest, FullAndCompactGeometry)
 {
-    LearnPillsOverlay overlay (*adapter, editor());
+    LearnPillsOverlay overlay (input, editor());
     overlay.setSize (800, 300);
     const float xs[] = { 14.0f, 209.5f, 405.0f, 600.5f };
     for (size_t i = 0; i < 8; ++i)
@@ -78,7 +84,7 @@ TEST_F (LearnPillsOverlayTest, FullAndCompactGeometry)
 
 TEST_F (LearnPillsOverlayTest, ClicksArmCancelAndExitLearn)
 {
-    LearnPillsOverlay overlay (*adapter, editor());
+    LearnPillsOverlay overlay (input, editor());
     overlay.setSize (800, 300);
     adapter->setLearnMode (true);
     EXPECT_TRUE (overlay.isVisible());
@@ -124,7 +130,7 @@ TEST_F (LearnPillsOverlayTest, ClicksArmCancelAndExitLearn)
 TEST_F (LearnPillsOverlayTest, TheWindowDeletingItLeavesNoListenerOnTheAdapter)
 {
     {
-        auto overlay = std::make_unique<LearnPillsOverlay> (*adapter, editor());
+        auto overlay = std::make_unique<LearnPillsOverlay> (input, editor());
         overlay->setSize (800, 300);
         adapter->setLearnMode (true);
         click (*overlay, overlay->getPills()[4].bounds.getCentre());

@@ -1,6 +1,10 @@
 // The controller popup's preset management through its real dialogs.
 #include "ui/controller/MidiControllerPopup.h"
 
+#include "app/threads/ThreadRole.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "ui/session/ProcessorControllerInputPort.h"
+
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ComponentTree.h"
@@ -28,7 +32,7 @@ protected:
         o.dataFolder = quillo::test::TestHome::folder().getNonexistentChildFile ("popup", "");
         o.dataFolder.createDirectory();
         adapter = std::make_unique<MidiInputAdapter> (o);
-        popup = std::make_unique<MidiControllerPopup> (*adapter, adapter->destroyedFlag);
+        popup = std::make_unique<MidiControllerPopup> (input, windowClosing);
         editor.addAndMakeVisible (*popup);
         popup->setTopLeftPosition (10, 10);
         window = std::make_unique<TestWindow> (editor, 800, 600);
@@ -94,6 +98,9 @@ protected:
 
     juce::Component editor;
     std::unique_ptr<MidiInputAdapter> adapter;
+    quillo::ThreadRole messageThread { "popup test message thread" };
+    quillo::ui::ProcessorControllerInputPort input { [this] { return adapter.get(); }, messageThread };
+    std::shared_ptr<std::atomic<bool>> windowClosing = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<MidiControllerPopup> popup;
     std::unique_ptr<TestWindow> window;
 };
