@@ -13,7 +13,7 @@ namespace quillo::test
 // the test sets, each request is recorded for the test to read, and the window's
 // handlers are kept for the test to fire. Learn mode and the presets follow the verbs
 // as the real input's do. Unlike the session's port it answers with controllerInput off
-// too; that answer is only what the window asks first.
+// too: the window asks hasControllerInput first.
 class FakeControllerInputPort final : public ui::ControllerInputPort
 {
 public:
@@ -38,7 +38,9 @@ public:
         juce::String name, newName;
     };
 
-    bool controllerInput = true;
+    // Off, as with no processor: the views built on a controller input are built only
+    // when a test turns it on.
+    bool controllerInput = false;
 
     LearnState learn;
     std::vector<Target> learnStarts;

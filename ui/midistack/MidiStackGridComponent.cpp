@@ -6,6 +6,7 @@
 #include "master/playback/GridRows.h"
 #include "master/playback/RowPublisher.h"
 #include "ui/midistack/ControllerInputLink.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/midistack/GridCellMenu.h"
 #include "ui/midistack/GridCommands.h"
 #include "ui/midistack/GridDropTarget.h"
