@@ -18,6 +18,12 @@ bool userPresetExists (const Adapter& adapter, const juce::String& name)
             return true;
     return false;
 }
+// Asserts the message thread; null without a controller input.
+Adapter* adapterOf (const ProcessorControllerInputPort::AdapterSource& source, const quillo::ThreadRole& messageThread)
+{
+    messageThread.assertCurrentThread();
+    return source();
+}
 } // namespace
 
 ProcessorControllerInputPort::ProcessorControllerInputPort (AdapterSource source, const quillo::ThreadRole& role)
@@ -25,17 +31,12 @@ ProcessorControllerInputPort::ProcessorControllerInputPort (AdapterSource source
 {
 }
 
-Adapter* ProcessorControllerInputPort::input() const
-{
-    messageThread.assertCurrentThread();
-    return adapterSource();
-}
 
-bool ProcessorControllerInputPort::hasControllerInput() const { return input() != nullptr; }
+bool ProcessorControllerInputPort::hasControllerInput() const { return adapterOf (adapterSource, messageThread) != nullptr; }
 
 ProcessorControllerInputPort::LearnState ProcessorControllerInputPort::getLearnState() const
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr)
         return {};
     const auto s = adapter->getLearnState();
@@ -44,13 +45,13 @@ ProcessorControllerInputPort::LearnState ProcessorControllerInputPort::getLearnS
 
 void ProcessorControllerInputPort::setLearnMode (bool on)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->setLearnMode (on);
 }
 
 bool ProcessorControllerInputPort::endControllerLearn()
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr || ! adapter->getLearnState().learnMode)
         return false;
     // Counts the change, releases an armed target and tells both listener lists.
@@ -60,25 +61,25 @@ bool ProcessorControllerInputPort::endControllerLearn()
 
 void ProcessorControllerInputPort::startLearning (ActionType type, int row, int column)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->startLearning (type, row, column);
 }
 
 void ProcessorControllerInputPort::cancelLearning()
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->cancelLearning();
 }
 
 juce::String ProcessorControllerInputPort::getBadgeForTarget (ActionType type, int row, int column) const
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     return adapter != nullptr ? adapter->getBadgeForTarget (type, row, column) : juce::String();
 }
 
 void ProcessorControllerInputPort::removeMappingForTarget (ActionType type, int row, int column)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
     {
         adapter->removeExistingMappingForTarget (type, row, column);
         adapter->saveToFile();
@@ -88,26 +89,26 @@ void ProcessorControllerInputPort::removeMappingForTarget (ActionType type, int 
 void ProcessorControllerInputPort::addLearnListener (const void* owner, std::function<void()> learnComplete,
                                                      std::function<void()> modeChanged)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->addLearnListener (owner, std::move (learnComplete), std::move (modeChanged));
 }
 
 void ProcessorControllerInputPort::removeLearnListener (const void* owner)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->removeLearnListener (owner);
 }
 
 void ProcessorControllerInputPort::setLearnConflictHandler (LearnConflictHandler handler)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->onLearnConflict = std::move (handler);
 }
 
 std::vector<ProcessorControllerInputPort::NoteMapping> ProcessorControllerInputPort::copyNoteMappings() const
 {
     std::vector<NoteMapping> notes;
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         for (const auto& [key, mapping] : adapter->copyMappings())
             if (key.kind == Adapter::MappingKey::note)
                 notes.push_back ({ key.noteOrCc, (int) mapping.action, mapping.row, mapping.col });
@@ -116,20 +117,20 @@ std::vector<ProcessorControllerInputPort::NoteMapping> ProcessorControllerInputP
 
 bool ProcessorControllerInputPort::isPadOutputOpen() const
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     return adapter != nullptr && adapter->isLedOutputOpen();
 }
 
 bool ProcessorControllerInputPort::padsKeepWhatWasSent() const
 {
     // The adapter forgets its pads whenever its output closes.
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     return adapter != nullptr && adapter->ledCacheValid;
 }
 
 void ProcessorControllerInputPort::sendPadMessage (uint8_t status, uint8_t note, uint8_t velocity)
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr || adapter->ledOutput == nullptr)
         return;
     adapter->ledOutput->sendMessageNow (juce::MidiMessage (status, note, velocity));
@@ -140,7 +141,7 @@ void ProcessorControllerInputPort::sendPadMessage (uint8_t status, uint8_t note,
 std::vector<ProcessorControllerInputPort::InputDevice> ProcessorControllerInputPort::getAvailableInputDevices() const
 {
     std::vector<InputDevice> devices;
-    if (input() == nullptr || ! quillo::master::MidiServiceBootstrap::isReady())
+    if (adapterOf (adapterSource, messageThread) == nullptr || ! quillo::master::MidiServiceBootstrap::isReady())
         return devices;
     const std::lock_guard<std::mutex> held (quillo::master::MidiServiceBootstrap::deviceMutex());
     for (const auto& d : juce::MidiInput::getAvailableDevices())
@@ -150,7 +151,7 @@ std::vector<ProcessorControllerInputPort::InputDevice> ProcessorControllerInputP
 
 ProcessorControllerInputPort::DeviceChoice ProcessorControllerInputPort::getDeviceChoice() const
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr)
         return {};
     return { adapter->inputDisabled, adapter->deviceIdentifier };
@@ -158,19 +159,19 @@ ProcessorControllerInputPort::DeviceChoice ProcessorControllerInputPort::getDevi
 
 void ProcessorControllerInputPort::chooseDevice (const juce::String& identifier)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->selectDevice (identifier);
 }
 
 void ProcessorControllerInputPort::disableInput()
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->disableInput();
 }
 
 ProcessorControllerInputPort::Preset ProcessorControllerInputPort::getPreset() const
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr)
         return {};
     return { adapter->preset, adapter->basedOn, adapter->modified };
@@ -178,25 +179,25 @@ ProcessorControllerInputPort::Preset ProcessorControllerInputPort::getPreset() c
 
 juce::StringArray ProcessorControllerInputPort::getUserPresetNames() const
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     return adapter != nullptr ? adapter->getUserPresetNames() : juce::StringArray();
 }
 
 void ProcessorControllerInputPort::resetToPreset (const juce::String& builtInId)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->resetToPreset (builtInId);
 }
 
 bool ProcessorControllerInputPort::loadUserPreset (const juce::String& name)
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     return adapter != nullptr && adapter->loadUserPreset (name);
 }
 
 bool ProcessorControllerInputPort::createEmptyUserPreset (const juce::String& name)
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr)
         return false;
     const auto clean = Adapter::sanitizePresetName (name);
@@ -219,7 +220,7 @@ bool ProcessorControllerInputPort::createEmptyUserPreset (const juce::String& na
 
 bool ProcessorControllerInputPort::copyToUserPreset (const juce::String& name)
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr || ! adapter->saveAsUserPreset (name))
         return false;
     adapter->saveToFile();
@@ -228,7 +229,7 @@ bool ProcessorControllerInputPort::copyToUserPreset (const juce::String& name)
 
 bool ProcessorControllerInputPort::renameUserPreset (const juce::String& name, const juce::String& newName)
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr)
         return false;
     const auto n = Adapter::sanitizePresetName (newName);
@@ -253,7 +254,7 @@ bool ProcessorControllerInputPort::renameUserPreset (const juce::String& name, c
 
 void ProcessorControllerInputPort::deleteUserPreset (const juce::String& name)
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     if (adapter == nullptr)
         return;
     const auto file = adapter->getUserPresetFile (name);
@@ -266,26 +267,26 @@ void ProcessorControllerInputPort::deleteUserPreset (const juce::String& name)
 
 juce::File ProcessorControllerInputPort::getPresetsFolder() const
 {
-    auto* adapter = input();
+    auto* adapter = adapterOf (adapterSource, messageThread);
     return adapter != nullptr ? adapter->getPresetsFolder() : juce::File();
 }
 
 void ProcessorControllerInputPort::saveMappings()
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->saveToFile();
 }
 
 void ProcessorControllerInputPort::setMonitorEnabled (bool on)
 {
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         adapter->setMonitorEnabled (on);
 }
 
 std::vector<ProcessorControllerInputPort::MonitorLine> ProcessorControllerInputPort::getMonitorLog() const
 {
     std::vector<MonitorLine> lines;
-    if (auto* adapter = input())
+    if (auto* adapter = adapterOf (adapterSource, messageThread))
         for (const auto& entry : adapter->getMonitorLog())
             lines.push_back ({ entry.timeMs, entry.text });
     return lines;

@@ -62,9 +62,6 @@ public:
     std::vector<MonitorLine> getMonitorLog() const override;
 
 private:
-    // Asserts the message thread; null without a controller input.
-    quillo::master::MidiInputAdapter* input() const;
-
     AdapterSource adapterSource;
     const quillo::ThreadRole& messageThread;
 };
