@@ -70,7 +70,7 @@ struct FullGrid
     QuilloMasterProcessor processor;
     quillo::ui::WindowSession session { processor };
     NotePatternCache cache;
-    MidiStackGridComponent grid { session.grid(), session.toolSettings(), session.library(), session.output(), cache,
+    MidiStackGridComponent grid { session.grid(), session.toolSettings(), session.library(), session.output(), session.controllerInput(), cache,
                                   std::make_shared<std::atomic<bool>> (false) };
 };
 

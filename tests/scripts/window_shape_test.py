@@ -46,16 +46,11 @@ AREAS = """struct WindowAreas
 """
 
 
-# The output port's two hand-outs, which its own change takes away; the rule holds for
-# every other member.
-KNOWN_HAND_OUTS = ("getMidiInputAdapter returns MidiInputAdapter*",)
-
-
 class WindowShape(unittest.TestCase):
     def test_the_repository_keeps_the_rules_it_meets(self):
         met = [rule for rule in window_shape.RULES if rule not in NOT_MET_YET]
         found = [f for rule in met for f in rule(REPOSITORY)]
-        self.assertEqual([f for f in found if not any(known in f for known in KNOWN_HAND_OUTS)], [])
+        self.assertEqual(found, [])
 
     def test_a_tree_within_the_rules_passes(self):
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT,

@@ -42,22 +42,6 @@ void FakeOutputPort::sendDeviceTestNote() { ++deviceTestNotesSent; }
 void FakeOutputPort::stopDeviceTestNote() { ++deviceTestNotesStopped; }
 void FakeOutputPort::clearMidiOutputDevice() { ++deviceClears; }
 juce::String FakeOutputPort::getControllerInputName() const { return controllerInputName; }
-bool FakeOutputPort::hasControllerInput() const { return controllerInput; }
-
-bool FakeOutputPort::endControllerLearn()
-{
-    const bool wasOn = controllerLearnOn;
-    controllerLearnOn = false;
-    return wasOn;
-}
-
-void FakeOutputPort::setLearnConflictHandler (LearnConflictHandler handler)
-{
-    if (controllerInput)
-        learnConflictHandler = std::move (handler);
-}
-
-quillo::master::MidiInputAdapter* FakeOutputPort::getMidiInputAdapter() { return nullptr; }
 bool FakeOutputPort::isRemoteControlEnabled() const { return remoteControlEnabled; }
 void FakeOutputPort::setRemoteControlEnabledFromUi (bool enabled) { remoteControlEnabled = enabled; }
 int FakeOutputPort::getRemoteControlListeningPort() const { return remoteControlListeningPort; }
@@ -114,7 +98,6 @@ void FakeOutputPort::clearRemoteAndControllerHandlers()
     remoteShowBrowse = nullptr;
     stackColumnFill = nullptr;
     stackCellFlash = nullptr;
-    learnConflictHandler = nullptr;
 }
 
 void FakeOutputPort::clearStackFeedbackHandlers()

@@ -45,9 +45,6 @@ public:
     int deviceClears = 0;
 
     juce::String controllerInputName;
-    bool controllerInput = false;
-    bool controllerLearnOn = false;
-    LearnConflictHandler learnConflictHandler;
 
     bool remoteControlEnabled = false;
     int remoteControlListeningPort = 0;
@@ -92,11 +89,6 @@ public:
     void stopDeviceTestNote() override;
     void clearMidiOutputDevice() override;
     juce::String getControllerInputName() const override;
-    bool hasControllerInput() const override;
-    bool endControllerLearn() override;
-    void setLearnConflictHandler (LearnConflictHandler handler) override;
-    // No controller input of its own: the views built on one are not built.
-    quillo::master::MidiInputAdapter* getMidiInputAdapter() override;
     bool isRemoteControlEnabled() const override;
     void setRemoteControlEnabledFromUi (bool enabled) override;
     int getRemoteControlListeningPort() const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeControllerInputPort.h"
 #include "tests/support/FakeGridPort.h"
 #include "tests/support/FakeLibraryPort.h"
 #include "tests/support/FakeOutputPort.h"
@@ -25,7 +26,7 @@ struct FakeWindowRig
 {
     explicit FakeWindowRig (QuilloSettings& settings)
         : overlays (std::make_unique<ui::OverlayHost> (editor, lifetime)),
-          context { editor, lookAndFeel, settings, audition, library, grid, tools, output, *overlays, events, model, commands, lifetime,
+          context { editor, lookAndFeel, settings, audition, library, grid, tools, output, controllerInput, *overlays, events, model, commands, lifetime,
                    patterns, [] { return juce::Time::getMillisecondCounterHiRes(); } }
     {
     }
@@ -37,6 +38,7 @@ struct FakeWindowRig
     FakeGridPort grid;
     FakeToolSettingsPort tools;
     FakeOutputPort output;
+    FakeControllerInputPort controllerInput;
     ui::WindowModel model;
     ui::QuilloLookAndFeel lookAndFeel;
     juce::Component editor;

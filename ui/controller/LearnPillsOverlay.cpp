@@ -1,5 +1,6 @@
 #include "ui/controller/LearnPillsOverlay.h"
 
+#include "ui/session/ControllerInputPort.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ void text (juce::Graphics& g, const juce::String& s, juce::Rectangle<float> r, j
 }
 } // namespace
 
-LearnPillsOverlay::LearnPillsOverlay (quillo::master::MidiInputAdapter& a, Editor e) : adapter (a), editor (std::move (e))
+LearnPillsOverlay::LearnPillsOverlay (ControllerInputPort& i, Editor e) : input (i), editor (std::move (e))
 {
     const struct
     {
@@ -62,7 +63,7 @@ LearnPillsOverlay::LearnPillsOverlay (quillo::master::MidiInputAdapter& a, Edito
         pills[i] = { (int) table[i].type, juce::translate (table[i].label), table[i].glyph, {}, {} };
 
     juce::Component::SafePointer<LearnPillsOverlay> safe (this);
-    adapter.addLearnListener (
+    input.addLearnListener (
         this,
         [safe] {
             if (auto* self = safe.getComponent())
@@ -84,14 +85,14 @@ LearnPillsOverlay::~LearnPillsOverlay()
 {
     stopTimer();
     if (armedIndex >= 0)
-        adapter.cancelLearning();
-    // The adapter outlives the window that deletes this overlay.
-    adapter.removeLearnListener (this);
+        input.cancelLearning();
+    // The session's port outlives the area that deletes this overlay.
+    input.removeLearnListener (this);
 }
 
 void LearnPillsOverlay::updateVisibility()
 {
-    const bool show = adapter.learnMode.load() && ! (editor.galaxyTabActive && editor.galaxyTabActive())
+    const bool show = input.getLearnState().learnMode && ! (editor.galaxyTabActive && editor.galaxyTabActive())
                       && ! (editor.controllerCalloutOpen && editor.controllerCalloutOpen());
     if (show)
     {
@@ -105,7 +106,7 @@ void LearnPillsOverlay::updateVisibility()
     if (armedIndex >= 0)
     {
         armedIndex = -1;
-        adapter.cancelLearning();
+        input.cancelLearning();
     }
     setVisible (false);
     stopTimer();
@@ -115,7 +116,7 @@ void LearnPillsOverlay::refreshBadges()
 {
     for (auto& pill : pills)
     {
-        auto badge = adapter.getBadgeForTarget ((ActionType) pill.type, -1, -1);
+        auto badge = input.getBadgeForTarget ((ActionType) pill.type, -1, -1);
         const auto cut = badge.indexOf (" ch");
         pill.badge = cut > 0 ? badge.substring (0, cut) : badge;
     }
@@ -298,7 +299,7 @@ void LearnPillsOverlay::mouseDown (const juce::MouseEvent& event)
 {
     if (exitBounds.contains (event.position))
     {
-        adapter.setLearnMode (false);
+        input.setLearnMode (false);
         return;
     }
     for (size_t i = 0; i < pills.size(); ++i)
@@ -307,12 +308,12 @@ void LearnPillsOverlay::mouseDown (const juce::MouseEvent& event)
             continue;
         if ((int) i == armedIndex)
         {
-            adapter.cancelLearning();
+            input.cancelLearning();
             armedIndex = -1;
         }
         else
         {
-            adapter.startLearning ((ActionType) pills[i].type, -1, -1);
+            input.startLearning ((ActionType) pills[i].type, -1, -1);
             armedIndex = (int) i;
         }
         repaint();

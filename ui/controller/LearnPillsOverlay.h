@@ -1,6 +1,6 @@
 #pragma once
 
-#include "master/controller/MidiInputAdapter.h"
+#include "master/controller/ControllerMappings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,13 +9,15 @@
 
 namespace quillo::ui
 {
+class ControllerInputPort;
+
 // Eight learn targets for the browser and transpose actions, laid over the file
 // table while the controller input is in learn mode; a click arms learn for one.
 // Draws everything itself. Message thread only.
 class LearnPillsOverlay : public juce::Component, private juce::Timer
 {
 public:
-    using ActionType = quillo::master::MidiInputAdapter::Mapping::ActionType;
+    using ActionType = quillo::master::controller::ActionType;
 
     struct Pill
     {
@@ -33,7 +35,7 @@ public:
         std::function<bool()> controllerCalloutOpen;
     };
 
-    LearnPillsOverlay (quillo::master::MidiInputAdapter& adapter, Editor editor);
+    LearnPillsOverlay (ControllerInputPort& input, Editor editor);
     ~LearnPillsOverlay() override;
 
     void updateVisibility();
@@ -56,7 +58,7 @@ private:
     int armedIndex = -1;
     juce::Rectangle<float> exitBounds;
     bool exitHovered = false;
-    quillo::master::MidiInputAdapter& adapter;
+    ControllerInputPort& input;
     Editor editor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LearnPillsOverlay)

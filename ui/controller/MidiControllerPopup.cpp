@@ -3,8 +3,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/platform/DesktopOpen.h"
-#include "app/platform/FileSystem.h"
-#include "master/midiout/MidiServiceBootstrap.h"
+#include "master/controller/ControllerMappings.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
@@ -12,7 +11,7 @@ namespace quillo::ui
 {
 namespace
 {
-using Adapter = quillo::master::MidiInputAdapter;
+namespace mapping = quillo::master::controller;
 using Flag = std::shared_ptr<std::atomic<bool>>;
 
 const char* const builtInTexts[] = { "", "Generic (C1)", "APC mini mk2", "Launchpad X", "QuNeo", "MPD218" };
@@ -24,22 +23,22 @@ void showPresetMessage (juce::Component* parent, const juce::String& title, cons
     QuilloMessageDialog::show (parent, juce::translate (title), juce::translate (message), nullptr);
 }
 
-bool userPresetExists (const Adapter& adapter, const juce::String& name)
+bool userPresetExists (const ControllerInputPort& input, const juce::String& name)
 {
-    for (const auto& existing : adapter.getUserPresetNames())
+    for (const auto& existing : input.getUserPresetNames())
         if (existing.equalsIgnoreCase (name))
             return true;
     return false;
 }
 
 // The three checks of a new name; false (with the message shown) when one fails.
-bool checkNewName (const Adapter& adapter, const juce::String& name, juce::Component* parent)
+bool checkNewName (const ControllerInputPort& input, const juce::String& name, juce::Component* parent)
 {
     if (name.isEmpty())
         showPresetMessage (parent, "Invalid Name", "Preset names can use letters, numbers, spaces, dashes, and underscores.");
-    else if (Adapter::isReservedPresetName (name))
+    else if (mapping::isReservedPresetName (name))
         showPresetMessage (parent, "Reserved Name", "This name is reserved for a built-in preset. Choose another.");
-    else if (userPresetExists (adapter, name))
+    else if (userPresetExists (input, name))
         showPresetMessage (parent, "Name Exists", "A preset with this name already exists. Choose another.");
     else
         return true;
@@ -67,24 +66,10 @@ void dispatchConnect (const juce::String& message, const juce::String& device)
     QuilloActivity::dispatch (event);
 }
 
-// Writes an empty preset under the name; false when the name or a write fails.
-bool createEmptyPreset (Adapter& adapter, const juce::String& name)
+// Whether the dialog's answer finds the window closing or the input gone.
+bool gone (const Flag& windowClosing, const ControllerInputPort& input)
 {
-    const auto clean = Adapter::sanitizePresetName (name);
-    const auto file = adapter.getUserPresetFile (clean);
-    if (clean.isEmpty() || file == juce::File() || Adapter::isReservedPresetName (clean) || userPresetExists (adapter, clean))
-        return false;
-    auto* object = new juce::DynamicObject();
-    juce::var root (object);
-    object->setProperty ("presetName", clean);
-    object->setProperty ("basedOn", "generic");
-    object->setProperty ("mappings", juce::Array<juce::var>());
-    using quillo::master::controller::WriteOutcome;
-    if (quillo::master::controller::writeJsonThroughTemporary (file, quillo::master::controller::temporarySibling (file), root)
-        != WriteOutcome::written)
-        return false;
-    adapter.startEmptyUserPreset (clean);
-    return true;
+    return windowClosing->load() || ! input.hasControllerInput();
 }
 
 void styleBox (juce::ComboBox& box)
@@ -97,8 +82,8 @@ void styleBox (juce::ComboBox& box)
 }
 } // namespace
 
-MidiControllerPopup::MidiControllerPopup (Adapter& a, Flag destroyed)
-    : adapter (a), adapterDestroyed (std::move (destroyed)), learnActive (a.learnMode.load())
+MidiControllerPopup::MidiControllerPopup (ControllerInputPort& i, Flag closing)
+    : input (i), windowClosing (std::move (closing)), learnActive (i.getLearnState().learnMode)
 {
     setLookAndFeel (&lookAndFeel);
     lookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff141414));
@@ -117,21 +102,16 @@ MidiControllerPopup::MidiControllerPopup (Adapter& a, Flag destroyed)
     styleBox (deviceBox);
     deviceBox.addItem (juce::translate ("Off"), 1000);
     deviceBox.addItem (juce::translate ("All Devices"), 1);
-    std::vector<DeviceEntry> devices;
-    if (quillo::master::MidiServiceBootstrap::isReady())
-    {
-        const std::lock_guard<std::mutex> held (quillo::master::MidiServiceBootstrap::deviceMutex());
-        for (const auto& d : juce::MidiInput::getAvailableDevices())
-            devices.push_back ({ d.name, d.identifier });
-    }
+    const auto devices = input.getAvailableInputDevices();
     for (size_t i = 0; i < devices.size(); ++i)
         deviceBox.addItem (devices[i].name, (int) i + 2);
-    if (adapter.inputDisabled)
+    const auto choice = input.getDeviceChoice();
+    if (choice.disabled)
         deviceBox.setSelectedId (1000, juce::dontSendNotification);
-    else if (adapter.deviceIdentifier.isNotEmpty())
+    else if (choice.identifier.isNotEmpty())
     {
         for (size_t i = 0; i < devices.size(); ++i)
-            if (devices[i].identifier == adapter.deviceIdentifier)
+            if (devices[i].identifier == choice.identifier)
                 deviceBox.setSelectedId ((int) i + 2, juce::dontSendNotification);
     }
     else
@@ -173,11 +153,11 @@ MidiControllerPopup::~MidiControllerPopup()
 {
     stopTimer();
     setLookAndFeel (nullptr);
-    if (! adapterDestroyed->load())
+    if (! inputGone())
     {
         if (! learnActive)
-            adapter.setLearnMode (false);
-        adapter.setMonitorEnabled (false);
+            input.setLearnMode (false);
+        input.setMonitorEnabled (false);
     }
 }
 
@@ -219,15 +199,17 @@ juce::Component* MidiControllerPopup::dialogParent()
     return getTopLevelComponent();
 }
 
-void MidiControllerPopup::deviceChanged (const std::vector<DeviceEntry>& devices)
+bool MidiControllerPopup::inputGone() const { return gone (windowClosing, input); }
+
+void MidiControllerPopup::deviceChanged (const std::vector<ControllerInputPort::InputDevice>& devices)
 {
-    if (adapterDestroyed->load())
+    if (inputGone())
         return;
     const int id = deviceBox.getSelectedId();
     if (id == 1000)
     {
-        const bool wasDisabled = adapter.inputDisabled;
-        adapter.disableInput();
+        const bool wasDisabled = input.getDeviceChoice().disabled;
+        input.disableInput();
         refreshAfterDeviceChange();
         if (! wasDisabled)
             dispatchConnect ("Disabled MIDI controller input", "off");
@@ -236,8 +218,8 @@ void MidiControllerPopup::deviceChanged (const std::vector<DeviceEntry>& devices
     juce::String identifier;
     if (id > 1 && id - 2 < (int) devices.size())
         identifier = devices[(size_t) (id - 2)].identifier;
-    const bool differs = identifier != adapter.deviceIdentifier;
-    adapter.selectDevice (identifier);
+    const bool differs = identifier != input.getDeviceChoice().identifier;
+    input.chooseDevice (identifier);
     refreshAfterDeviceChange();
     if (differs)
         dispatchConnect ("Connected MIDI controller input", identifier.isEmpty() ? juce::String ("all") : identifier);
@@ -245,7 +227,7 @@ void MidiControllerPopup::deviceChanged (const std::vector<DeviceEntry>& devices
 
 void MidiControllerPopup::refreshAfterDeviceChange()
 {
-    adapter.saveToFile();
+    input.saveMappings();
     rebuildPresetBox();
     syncPresetBox();
     updateModifiedIndicator();
@@ -258,7 +240,7 @@ void MidiControllerPopup::rebuildPresetBox()
     presetBox.addSectionHeading (juce::translate ("Built-in"));
     for (int id = 1; id <= 5; ++id)
         presetBox.addItem (juce::translate (builtInTexts[id]), id);
-    userPresetNames = adapter.getUserPresetNames();
+    userPresetNames = input.getUserPresetNames();
     if (! userPresetNames.isEmpty())
     {
         presetBox.addSectionHeading (juce::translate ("Custom"));
@@ -270,7 +252,7 @@ void MidiControllerPopup::rebuildPresetBox()
 
 void MidiControllerPopup::syncPresetBox()
 {
-    const auto& p = adapter.preset;
+    const auto p = input.getPreset().id;
     int id = 1;
     for (int i = 2; i <= 5; ++i)
         if (p == builtInIds[i])
@@ -288,7 +270,7 @@ void MidiControllerPopup::syncPresetBox()
 
 void MidiControllerPopup::updateModifiedIndicator()
 {
-    const bool changed = adapter.modified;
+    const bool changed = input.getPreset().modified;
     if (presetActionsButton.selected != changed)
     {
         presetActionsButton.setSelected (changed);
@@ -308,14 +290,14 @@ void MidiControllerPopup::refreshAfterPresetChange()
 
 void MidiControllerPopup::presetChanged()
 {
-    if (adapterDestroyed->load())
+    if (inputGone())
         return;
     const int id = presetBox.getSelectedId();
     if (id >= 1 && id <= 5)
-        adapter.resetToPreset (builtInIds[id]);
+        input.resetToPreset (builtInIds[id]);
     else if (id > 100 && id - 101 < userPresetNames.size())
-        adapter.loadUserPreset (userPresetNames[id - 101]);
-    adapter.saveToFile();
+        input.loadUserPreset (userPresetNames[id - 101]);
+    input.saveMappings();
     syncPresetBox();
     updateModifiedIndicator();
 }
@@ -328,8 +310,8 @@ void MidiControllerPopup::toggleMonitorMode()
     monitorButton.setButtonText (juce::translate (monitorActive ? "Stop" : "Monitor"));
     monitorButton.setSelected (monitorActive);
     monitorView.setVisible (monitorActive);
-    if (! adapterDestroyed->load())
-        adapter.setMonitorEnabled (monitorActive);
+    if (! inputGone())
+        input.setMonitorEnabled (monitorActive);
     if (monitorActive)
     {
         monitorView.clear();
@@ -350,8 +332,8 @@ void MidiControllerPopup::toggleLearnMode()
         toggleMonitorMode();
     learnActive = ! learnActive;
     learnButton.setButtonText (juce::translate (learnActive ? "Done" : "MIDI-Learn"));
-    if (! adapterDestroyed->load())
-        adapter.setLearnMode (learnActive);
+    if (! inputGone())
+        input.setLearnMode (learnActive);
     updateModifiedIndicator();
     if (learnActive)
     {
@@ -366,10 +348,10 @@ void MidiControllerPopup::toggleLearnMode()
             });
         }
     }
-    else if (! adapterDestroyed->load())
+    else if (! inputGone())
     {
-        adapter.cancelLearning();
-        adapter.saveToFile();
+        input.cancelLearning();
+        input.saveMappings();
         updateModifiedIndicator();
         setSize (320, 112);
     }
@@ -389,7 +371,8 @@ juce::PopupMenu MidiControllerPopup::buildPresetMenu (const juce::String& u)
 
 void MidiControllerPopup::showPresetMenu()
 {
-    const auto u = adapter.preset.startsWith ("user:") ? adapter.preset.fromFirstOccurrenceOf ("user:", false, false) : juce::String();
+    const auto preset = input.getPreset().id;
+    const auto u = preset.startsWith ("user:") ? preset.fromFirstOccurrenceOf ("user:", false, false) : juce::String();
     juce::Component::SafePointer<MidiControllerPopup> safe (this);
     buildPresetMenu (u).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetActionsButton),
                                        [safe, u] (int result) {
@@ -400,83 +383,57 @@ void MidiControllerPopup::showPresetMenu()
 
 void MidiControllerPopup::handlePresetMenuResult (int result, const juce::String& u)
 {
-    if (result == 0 || adapterDestroyed->load())
+    if (result == 0 || inputGone())
         return;
-    auto* a = &adapter;
-    auto flag = adapterDestroyed;
+    auto* in = &input;
+    auto closing = windowClosing;
     juce::Component::SafePointer<juce::Component> top (dialogParent());
     switch (result)
     {
         case 1:
             QuilloMessageDialog::showInput (
                 top, juce::translate ("Rename Preset"), juce::translate (nameRules), u, juce::translate ("Rename"),
-                juce::translate ("Cancel"), [a, flag, top, u] (bool ok, juce::String text) {
-                    if (! ok || flag->load())
+                juce::translate ("Cancel"), [in, closing, top, u] (bool ok, juce::String text) {
+                    if (! ok || gone (closing, *in))
                         return;
-                    const auto n = Adapter::sanitizePresetName (text);
-                    const auto o = Adapter::sanitizePresetName (u);
-                    const auto n2 = Adapter::sanitizePresetName (n);
-                    const auto from = a->getUserPresetFile (o);
-                    const auto to = a->getUserPresetFile (n2);
-                    const bool renamed = n.isNotEmpty() && ! Adapter::isReservedPresetName (n) && o.isNotEmpty()
-                                         && n2.isNotEmpty() && o != n2 && ! Adapter::isReservedPresetName (n2)
-                                         && ! userPresetExists (*a, n2) && from != juce::File() && to != juce::File()
-                                         && from.existsAsFile() && ! to.exists()
-                                         && quillo::platform::renameWithoutReplacing (from, to);
-                    if (! renamed)
-                    {
-                        if (top != nullptr)
-                            showPresetMessage (top, "Rename Failed", "Choose a valid unused preset name (built-in names are reserved).");
-                        return;
-                    }
-                    Adapter::updatePresetJsonName (to, n2);
-                    for (auto& [device, value] : a->devicePresets)
-                        if (value.equalsIgnoreCase ("user:" + u))
-                            value = "user:" + n;
-                    a->loadUserPreset (n);
-                    a->saveToFile();
+                    if (! in->renameUserPreset (u, text) && top != nullptr)
+                        showPresetMessage (top, "Rename Failed", "Choose a valid unused preset name (built-in names are reserved).");
                 });
             break;
         case 2: showCopyDialog (u.isNotEmpty() ? u + " Copy" : juce::String()); break;
         case 3:
             QuilloMessageDialog::showOkCancel (top, juce::translate ("Delete Preset?"),
                                                juce::translate ("Delete MIDI preset \"") + u + "\"?", juce::translate ("Delete"),
-                                               juce::translate ("Cancel"), [a, flag, u] (bool ok) {
-                                                   if (! ok || flag->load())
+                                               juce::translate ("Cancel"), [in, closing, u] (bool ok) {
+                                                   if (! ok || gone (closing, *in))
                                                        return;
-                                                   const auto file = a->getUserPresetFile (u);
-                                                   if (file != juce::File() && file.existsAsFile())
-                                                       file.deleteFile();
-                                                   a->purgeUserPresetFromDeviceMap (u);
-                                                   a->resetToPreset ("generic");
-                                                   a->saveToFile();
+                                                   in->deleteUserPreset (u);
                                                });
             break;
-        case 4: quillo::platform::revealInFileManager (adapter.getPresetsFolder()); break;
+        case 4: quillo::platform::revealInFileManager (input.getPresetsFolder()); break;
         default: break;
     }
 }
 
 void MidiControllerPopup::showNewPresetDialog()
 {
-    auto* a = &adapter;
-    auto flag = adapterDestroyed;
+    auto* in = &input;
+    auto closing = windowClosing;
     juce::Component::SafePointer<juce::Component> top (dialogParent());
     juce::Component::SafePointer<MidiControllerPopup> safe (this);
     QuilloMessageDialog::showInput (top, juce::translate ("New Preset"), juce::translate (nameRules), {}, juce::translate ("Create"),
-                                    juce::translate ("Cancel"), [a, flag, top, safe] (bool ok, juce::String text) {
-                                        if (! ok || flag->load())
+                                    juce::translate ("Cancel"), [in, closing, top, safe] (bool ok, juce::String text) {
+                                        if (! ok || gone (closing, *in))
                                             return;
-                                        const auto n = Adapter::sanitizePresetName (text);
-                                        if (! checkNewName (*a, n, top))
+                                        const auto n = mapping::sanitizePresetName (text);
+                                        if (! checkNewName (*in, n, top))
                                             return;
-                                        if (! createEmptyPreset (*a, n))
+                                        if (! in->createEmptyUserPreset (n))
                                         {
                                             if (top != nullptr)
                                                 showPresetMessage (top, "Create Failed", "Could not create the preset file.");
                                             return;
                                         }
-                                        a->saveToFile();
                                         dispatchPresetSaved ("new", n);
                                         if (auto* self = safe.getComponent())
                                         {
@@ -484,7 +441,7 @@ void MidiControllerPopup::showNewPresetDialog()
                                             self->learnButton.setButtonText (juce::translate ("Done"));
                                             self->setSize (320, 342);
                                         }
-                                        a->setLearnMode (true);
+                                        in->setLearnMode (true);
                                         if (auto* self = safe.getComponent())
                                             self->refreshAfterPresetChange();
                                     });
@@ -492,33 +449,32 @@ void MidiControllerPopup::showNewPresetDialog()
 
 void MidiControllerPopup::showCopyDialog (const juce::String& defaultName)
 {
-    auto* a = &adapter;
-    auto flag = adapterDestroyed;
+    auto* in = &input;
+    auto closing = windowClosing;
     juce::Component::SafePointer<juce::Component> top (dialogParent());
     QuilloMessageDialog::showInput (top, juce::translate ("Copy to New Preset"), juce::translate (nameRules), defaultName,
-                                    juce::translate ("Copy"), juce::translate ("Cancel"), [a, flag, top] (bool ok, juce::String text) {
-                                        if (! ok || flag->load())
+                                    juce::translate ("Copy"), juce::translate ("Cancel"), [in, closing, top] (bool ok, juce::String text) {
+                                        if (! ok || gone (closing, *in))
                                             return;
-                                        const auto n = Adapter::sanitizePresetName (text);
-                                        if (! checkNewName (*a, n, top))
+                                        const auto n = mapping::sanitizePresetName (text);
+                                        if (! checkNewName (*in, n, top))
                                             return;
-                                        if (! a->saveAsUserPreset (n))
+                                        if (! in->copyToUserPreset (n))
                                         {
                                             if (top != nullptr)
                                                 showPresetMessage (top, "Copy Failed", "Could not write the preset file.");
                                             return;
                                         }
-                                        a->saveToFile();
                                         dispatchPresetSaved ("copy", n);
                                     });
 }
 
 void MidiControllerPopup::timerCallback()
 {
-    if (adapterDestroyed->load())
+    if (inputGone())
         return;
     juce::String text;
-    for (const auto& entry : adapter.getMonitorLog())
+    for (const auto& entry : input.getMonitorLog())
         text << juce::Time (entry.timeMs).formatted ("%H:%M:%S") << "  " << entry.text << "\n";
     monitorView.setText (text, false);
     monitorView.moveCaretToEnd();

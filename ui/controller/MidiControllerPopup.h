@@ -1,6 +1,6 @@
 #pragma once
 
-#include "master/controller/MidiInputAdapter.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -8,18 +8,20 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace quillo::ui
 {
 // The controller panel of the window's call-out: input device, preset and its
 // management, the learn switch and the monitor of incoming messages. A thin view
-// over the Doruvu's controller input; every handler checks the adapter's
-// destroyed flag first, so a popup or dialog that outlives it never touches it.
-// Message thread only.
+// over the window's controller input; every handler first checks that the window is
+// not closing and the input is still there, so a popup or dialog that outlives
+// either never touches it. Message thread only.
 class MidiControllerPopup : public juce::Component, private juce::Timer
 {
 public:
-    MidiControllerPopup (quillo::master::MidiInputAdapter& adapter, std::shared_ptr<std::atomic<bool>> adapterDestroyed);
+    // windowClosing: the window's lifetime token, raised before the input's port goes.
+    MidiControllerPopup (ControllerInputPort& input, std::shared_ptr<std::atomic<bool>> windowClosing);
     ~MidiControllerPopup() override;
 
     void paint (juce::Graphics&) override;
@@ -50,17 +52,14 @@ public:
     void timerCallback() override;
 
 private:
-    struct DeviceEntry
-    {
-        juce::String name, identifier;
-    };
-    void deviceChanged (const std::vector<DeviceEntry>& devices);
+    void deviceChanged (const std::vector<ControllerInputPort::InputDevice>& devices);
+    bool inputGone() const;
     void presetChanged();
     void refreshAfterDeviceChange();
     juce::Component* dialogParent();
 
-    quillo::master::MidiInputAdapter& adapter;
-    std::shared_ptr<std::atomic<bool>> adapterDestroyed;
+    ControllerInputPort& input;
+    std::shared_ptr<std::atomic<bool>> windowClosing;
     bool learnActive = false;
     bool monitorActive = false;
     juce::Label deviceLabel;

@@ -64,7 +64,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     commands = std::make_unique<quillo::ui::WindowCommands>();
     patternCache = std::make_unique<NotePatternCache>();
     context.reset (new quillo::ui::WindowContext { *this, lookAndFeel, settings, session->audition(), session->library(), session->grid(),
-                                                   session->toolSettings(), session->output(), *overlays, *windowEvents, session->model(),
+                                                   session->toolSettings(), session->output(), session->controllerInput(), *overlays, *windowEvents, session->model(),
                                                    *commands, closedFlag, *patternCache, [this] { return pollClock(); } });
     // Before any area: a verb asked while the window is built reaches an area already built.
     handleWindowCommands();

@@ -5,7 +5,8 @@
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
 #include "master/playback/RowPublisher.h"
-#include "ui/midistack/AdapterControllerLink.h"
+#include "ui/midistack/ControllerInputLink.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/midistack/GridCellMenu.h"
 #include "ui/midistack/GridCommands.h"
 #include "ui/midistack/GridDropTarget.h"
@@ -42,21 +43,20 @@ int64_t cellPatternKey (const MidiStack::Cell& cell)
 
 namespace
 {
-std::unique_ptr<GridControllerLink> adapterLinkUnlessHanded (GridControllerLink* handed, quillo::ui::OutputPort& output)
+std::unique_ptr<GridControllerLink> inputLinkUnlessHanded (GridControllerLink* handed, quillo::ui::ControllerInputPort& input)
 {
-    if (handed != nullptr)
+    if (handed != nullptr || ! input.hasControllerInput())
         return {};
-    if (auto* adapter = output.getMidiInputAdapter())
-        return std::make_unique<AdapterControllerLink> (*adapter);
-    return {};
+    return std::make_unique<ControllerInputLink> (input);
 }
 } // namespace
 
 MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
-                                                quillo::ui::LibraryPort& l, quillo::ui::OutputPort& o, NotePatternCache& cache,
+                                                quillo::ui::LibraryPort& l, quillo::ui::OutputPort& o,
+                                                quillo::ui::ControllerInputPort& controllerInput, NotePatternCache& cache,
                                                 std::shared_ptr<std::atomic<bool>> windowLifetime, GridControllerLink* controllerLink,
                                                 Clock clockToUse)
-    : ownedController (adapterLinkUnlessHanded (controllerLink, o)),
+    : ownedController (inputLinkUnlessHanded (controllerLink, controllerInput)),
       parts { g,
               t,
               l,

@@ -17,6 +17,12 @@
 
 class NotePatternCache;
 struct NotePattern;
+
+namespace quillo::ui
+{
+class ControllerInputPort;
+}
+
 class GridToolbar;
 class GridViewPainter;
 class GridSync;
@@ -66,7 +72,8 @@ public:
 
     // Answers are dropped once the window starts closing (its lifetime token) or the grid goes.
     MidiStackGridComponent (quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
-                            quillo::ui::LibraryPort& library, quillo::ui::OutputPort& output, NotePatternCache& cache,
+                            quillo::ui::LibraryPort& library, quillo::ui::OutputPort& output,
+                            quillo::ui::ControllerInputPort& controllerInput, NotePatternCache& cache,
                             std::shared_ptr<std::atomic<bool>> windowLifetime, GridControllerLink* controller = nullptr,
                             Clock clock = {});
     ~MidiStackGridComponent() override;

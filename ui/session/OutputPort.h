@@ -8,22 +8,15 @@
 
 namespace quillo::master
 {
-class MidiInputAdapter;
 enum class AutoFollowTarget : int32_t;
 struct RemoteDefinitionChange;
-}
-
-namespace quillo::master::controller
-{
-struct Mapping;
-struct MappingKey;
 }
 
 namespace quillo::ui
 {
 // Where the Doruvu's sound and messages go: the output mode, the built-in
-// synthesiser and its preview notes, the MIDI output device, the controller input,
-// the remote control server and the host's plug-in format. Message thread.
+// synthesiser and its preview notes, the MIDI output device, the controller input's
+// name and the actions it sends the window, the remote control server and the host's plug-in format. Message thread.
 // The session implements it over the processor (ProcessorOutputPort); tests use FakeOutputPort.
 class OutputPort
 {
@@ -67,19 +60,6 @@ public:
     virtual void clearMidiOutputDevice() = 0;
     // The controller's device name, empty when none is open.
     virtual juce::String getControllerInputName() const = 0;
-    // Whether there is a controller input: it is gone only while the processor is being destroyed.
-    virtual bool hasControllerInput() const = 0;
-    // Leaves MIDI learn if it is on; false when it was off.
-    virtual bool endControllerLearn() = 0;
-    // Asked whether a control just learned replaces the mapping the control already has.
-    using LearnConflictHandler = std::function<void (
-        const quillo::master::controller::MappingKey& learnedKey, const quillo::master::controller::Mapping& target,
-        const quillo::master::controller::MappingKey& existingKey, const quillo::master::controller::Mapping& existing,
-        std::function<void (bool replace)> completion)>;
-    virtual void setLearnConflictHandler (LearnConflictHandler handler) = 0;
-    // The controller input for the views built on it (the controller popup, the learn pills,
-    // the grid's pad lights); null only while the processor is being destroyed.
-    virtual quillo::master::MidiInputAdapter* getMidiInputAdapter() = 0;
 
     virtual bool isRemoteControlEnabled() const = 0;
     virtual void setRemoteControlEnabledFromUi (bool enabled) = 0;
@@ -125,7 +105,7 @@ public:
                                     std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange) = 0;
     virtual void setControllerHandlers (std::function<void (int action)> action, std::function<void (int column)> columnFill,
                                         std::function<void (int row, int column)> cellFlash) = 0;
-    // Both above, and the controller input's learn-conflict question, are emptied.
+    // Both above are emptied.
     virtual void clearRemoteAndControllerHandlers() = 0;
     // The cell flash and column fill alone: the window's teardown drops them first.
     virtual void clearStackFeedbackHandlers() = 0;

@@ -157,36 +157,6 @@ juce::String ProcessorOutputPort::getControllerInputName() const
     return {};
 }
 
-bool ProcessorOutputPort::hasControllerInput() const
-{
-    messageThread.assertCurrentThread();
-    return processor.getMidiInputAdapter() != nullptr;
-}
-
-bool ProcessorOutputPort::endControllerLearn()
-{
-    messageThread.assertCurrentThread();
-    auto* adapter = processor.getMidiInputAdapter();
-    if (adapter == nullptr || ! adapter->getLearnState().learnMode)
-        return false;
-    // Counts the change, releases an armed target and tells both listener lists.
-    adapter->setLearnMode (false);
-    return true;
-}
-
-void ProcessorOutputPort::setLearnConflictHandler (LearnConflictHandler handler)
-{
-    messageThread.assertCurrentThread();
-    if (auto* adapter = processor.getMidiInputAdapter())
-        adapter->onLearnConflict = std::move (handler);
-}
-
-quillo::master::MidiInputAdapter* ProcessorOutputPort::getMidiInputAdapter()
-{
-    messageThread.assertCurrentThread();
-    return processor.getMidiInputAdapter();
-}
-
 bool ProcessorOutputPort::isRemoteControlEnabled() const
 {
     messageThread.assertCurrentThread();
@@ -358,7 +328,5 @@ void ProcessorOutputPort::clearRemoteAndControllerHandlers()
     processor.onRemoteShowBrowse = nullptr;
     processor.onStackColumnFill = nullptr;
     processor.onStackCellFlash = nullptr;
-    if (auto* adapter = processor.getMidiInputAdapter())
-        adapter->onLearnConflict = nullptr;
 }
 } // namespace quillo::ui

@@ -40,10 +40,6 @@ public:
     void stopDeviceTestNote() override;
     void clearMidiOutputDevice() override;
     juce::String getControllerInputName() const override;
-    bool hasControllerInput() const override;
-    bool endControllerLearn() override;
-    void setLearnConflictHandler (LearnConflictHandler handler) override;
-    quillo::master::MidiInputAdapter* getMidiInputAdapter() override;
 
     bool isRemoteControlEnabled() const override;
     void setRemoteControlEnabledFromUi (bool enabled) override;

@@ -16,6 +16,7 @@ class LookAndFeel;
 namespace quillo::ui
 {
 class AuditionPort;
+class ControllerInputPort;
 class GridPort;
 class LibraryPort;
 class OutputPort;
@@ -41,6 +42,7 @@ struct WindowContext
     GridPort& grid;
     ToolSettingsPort& tools;
     OutputPort& output;
+    ControllerInputPort& controllerInput;
 
     OverlayHost& overlays;
     WindowEvents& events;

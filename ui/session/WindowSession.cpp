@@ -2,6 +2,7 @@
 
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/ProcessorAuditionPort.h"
+#include "ui/session/ProcessorControllerInputPort.h"
 #include "ui/session/ProcessorGridPort.h"
 #include "ui/session/ProcessorLibraryPort.h"
 #include "ui/session/ProcessorOutputPort.h"
@@ -17,6 +18,8 @@ WindowSession::WindowSession (QuilloMasterProcessor& p)
       gridPort (std::make_unique<ProcessorGridPort> (processor, messageThread)),
       toolSettingsPort (std::make_unique<ProcessorToolSettingsPort> (processor, messageThread)),
       outputPort (std::make_unique<ProcessorOutputPort> (processor, messageThread)),
+      controllerInputPort (
+          std::make_unique<ProcessorControllerInputPort> ([&p] { return p.getMidiInputAdapter(); }, messageThread)),
       windowModel (std::make_unique<WindowModel>())
 {
 }

@@ -18,6 +18,7 @@ class AudioProcessor;
 namespace quillo::ui
 {
 class AuditionPort;
+class ControllerInputPort;
 class GridPort;
 class LibraryPort;
 class OutputPort;
@@ -52,6 +53,7 @@ public:
     GridPort& grid() noexcept { return *gridPort; }
     ToolSettingsPort& toolSettings() noexcept { return *toolSettingsPort; }
     OutputPort& output() noexcept { return *outputPort; }
+    ControllerInputPort& controllerInput() noexcept { return *controllerInputPort; }
     // The state the window's areas share and observe.
     WindowModel& model() noexcept { return *windowModel; }
 
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<GridPort> gridPort;
     std::unique_ptr<ToolSettingsPort> toolSettingsPort;
     std::unique_ptr<OutputPort> outputPort;
+    std::unique_ptr<ControllerInputPort> controllerInputPort;
     std::unique_ptr<WindowModel> windowModel;
 };
 } // namespace quillo::ui

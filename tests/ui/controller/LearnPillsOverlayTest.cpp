@@ -2,6 +2,11 @@
 // visibility, and the listeners it leaves behind when the window deletes it.
 #include "ui/controller/LearnPillsOverlay.h"
 
+#include "app/threads/ThreadRole.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "ui/session/ProcessorControllerInputPort.h"
+
+#include "tests/support/FakeControllerInputPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestHome.h"
@@ -34,12 +39,14 @@ protected:
     }
 
     std::unique_ptr<MidiInputAdapter> adapter;
+    quillo::ThreadRole messageThread { "learn pills test message thread" };
+    quillo::ui::ProcessorControllerInputPort input { [this] { return adapter.get(); }, messageThread };
     bool galaxy = false, callout = false;
 };
 
 TEST_F (LearnPillsOverlayTest, FullAndCompactGeometry)
 {
-    LearnPillsOverlay overlay (*adapter, editor());
+    LearnPillsOverlay overlay (input, editor());
     overlay.setSize (800, 300);
     const float xs[] = { 14.0f, 209.5f, 405.0f, 600.5f };
     for (size_t i = 0; i < 8; ++i)
@@ -78,7 +85,7 @@ TEST_F (LearnPillsOverlayTest, FullAndCompactGeometry)
 
 TEST_F (LearnPillsOverlayTest, ClicksArmCancelAndExitLearn)
 {
-    LearnPillsOverlay overlay (*adapter, editor());
+    LearnPillsOverlay overlay (input, editor());
     overlay.setSize (800, 300);
     adapter->setLearnMode (true);
     EXPECT_TRUE (overlay.isVisible());
@@ -124,7 +131,7 @@ TEST_F (LearnPillsOverlayTest, ClicksArmCancelAndExitLearn)
 TEST_F (LearnPillsOverlayTest, TheWindowDeletingItLeavesNoListenerOnTheAdapter)
 {
     {
-        auto overlay = std::make_unique<LearnPillsOverlay> (*adapter, editor());
+        auto overlay = std::make_unique<LearnPillsOverlay> (input, editor());
         overlay->setSize (800, 300);
         adapter->setLearnMode (true);
         click (*overlay, overlay->getPills()[4].bounds.getCentre());
@@ -134,5 +141,41 @@ TEST_F (LearnPillsOverlayTest, TheWindowDeletingItLeavesNoListenerOnTheAdapter)
     EXPECT_FALSE (adapter->getLearnState().learningArmed) << "its armed learn went with it";
     adapter->setLearnMode (false);
     adapter->cancelLearning();
+}
+// On the fake port: the input's own calls (learn mode changed, a control learned) show,
+// hide and refresh the overlay, and its badges are what the port answers.
+TEST_F (LearnPillsOverlayTest, FollowsTheListenersTheInputFiresOnTheFakePort)
+{
+    quillo::test::FakeControllerInputPort fake;
+    fake.controllerInput = true;
+    fake.badges[{ Action::prevFile, -1, -1 }] = "C1 ch4";
+    {
+        LearnPillsOverlay overlay (fake, editor());
+        overlay.setSize (800, 300);
+        EXPECT_EQ (overlay.getPills()[0].badge, "C1") << "the badge without its channel part";
+        EXPECT_EQ (fake.learnListeners.size(), 1u);
+
+        fake.learn.learnMode = true;
+        fake.fireLearnModeChanged();
+        EXPECT_TRUE (overlay.isVisible());
+
+        click (overlay, overlay.getPills()[2].bounds.getCentre());
+        ASSERT_EQ (fake.learnStarts.size(), 1u);
+        EXPECT_EQ (fake.learnStarts[0], (quillo::test::FakeControllerInputPort::Target { Action::randomFile, -1, -1 }));
+        EXPECT_EQ (overlay.getArmedIndex(), 2);
+
+        fake.badges[{ Action::randomFile, -1, -1 }] = "D2";
+        fake.fireLearnComplete();
+        EXPECT_EQ (overlay.getArmedIndex(), -1);
+        EXPECT_EQ (overlay.getPills()[2].badge, "D2");
+
+        click (overlay, overlay.getPills()[5].bounds.getCentre());
+        fake.learn.learnMode = false;
+        const int cancels = fake.learnCancels;
+        fake.fireLearnModeChanged();
+        EXPECT_FALSE (overlay.isVisible());
+        EXPECT_EQ (fake.learnCancels, cancels + 1) << "hiding cancels the armed learn";
+    }
+    EXPECT_TRUE (fake.learnListeners.empty());
 }
 } // namespace

@@ -1,10 +1,15 @@
-// The controller popup's preset management through its real dialogs.
+// The controller popup's preset management through its real dialogs, on a real controller
+// input and on the fake port.
 #include "ui/controller/MidiControllerPopup.h"
 
+#include "app/threads/ThreadRole.h"
+#include "master/controller/MidiInputAdapter.h"
+#include "tests/support/ComponentTree.h"
+#include "tests/support/FakeControllerInputPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
-#include "tests/support/ComponentTree.h"
 #include "tests/support/TestWindow.h"
+#include "ui/session/ProcessorControllerInputPort.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 
 #include <gtest/gtest.h>
@@ -12,23 +17,20 @@
 namespace
 {
 using quillo::master::MidiInputAdapter;
+using quillo::test::FakeControllerInputPort;
 using quillo::test::TestWindow;
 using quillo::ui::MidiControllerPopup;
 using quillo::ui::QuilloMessageDialog;
 
 using quillo::test::childrenOf;
 
-class MidiControllerPopupWindow : public ::testing::Test
+// The popup in a window over whichever input the fixture gives, and its dialogs.
+class PopupDialogs : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void show (quillo::ui::ControllerInputPort& input)
     {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        MidiInputAdapter::Owner o;
-        o.dataFolder = quillo::test::TestHome::folder().getNonexistentChildFile ("popup", "");
-        o.dataFolder.createDirectory();
-        adapter = std::make_unique<MidiInputAdapter> (o);
-        popup = std::make_unique<MidiControllerPopup> (*adapter, adapter->destroyedFlag);
+        popup = std::make_unique<MidiControllerPopup> (input, windowClosing);
         editor.addAndMakeVisible (*popup);
         popup->setTopLeftPosition (10, 10);
         window = std::make_unique<TestWindow> (editor, 800, 600);
@@ -39,7 +41,6 @@ protected:
             delete d;
         window.reset();
         popup.reset();
-        adapter.reset();
         TestWindow::pump();
     }
 
@@ -93,9 +94,33 @@ protected:
     }
 
     juce::Component editor;
-    std::unique_ptr<MidiInputAdapter> adapter;
+    std::shared_ptr<std::atomic<bool>> windowClosing = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<MidiControllerPopup> popup;
     std::unique_ptr<TestWindow> window;
+};
+
+class MidiControllerPopupWindow : public PopupDialogs
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        MidiInputAdapter::Owner o;
+        o.dataFolder = quillo::test::TestHome::folder().getNonexistentChildFile ("popup", "");
+        o.dataFolder.createDirectory();
+        adapter = std::make_unique<MidiInputAdapter> (o);
+        show (input);
+    }
+    void TearDown() override
+    {
+        PopupDialogs::TearDown();
+        adapter.reset();
+        TestWindow::pump();
+    }
+
+    std::unique_ptr<MidiInputAdapter> adapter;
+    quillo::ThreadRole messageThread { "popup test message thread" };
+    quillo::ui::ProcessorControllerInputPort input { [this] { return adapter.get(); }, messageThread };
 };
 
 TEST_F (MidiControllerPopupWindow, NewCopyRenameAndDeleteThroughTheirDialogs)
@@ -173,5 +198,166 @@ TEST_F (MidiControllerPopupWindow, MonitorAndLearnExcludeEachOtherAndDialogsOutl
     const juce::String name ("Late");
     answer ("Create", &name); // the adapter is gone: nothing happens
     EXPECT_EQ (dialog(), nullptr);
+}
+// The popup with the processor gone: what it shows is what the port answers, what it
+// does is what the port is asked.
+class MidiControllerPopupOnFakePort : public PopupDialogs
+{
+protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        input.controllerInput = true;
+        input.inputDevices = { { "Pad A", "id-a" }, { "Pad B", "id-b" } };
+        input.userPresetNames = { "Live", "Studio" };
+        input.preset = { "user:Studio", "generic", true };
+        show (input);
+    }
+    void reopen()
+    {
+        while (auto* d = dialog())
+            delete d;
+        popup.reset();
+        window.reset();
+        windowClosing->store (false);
+        show (input);
+    }
+
+    FakeControllerInputPort input;
+};
+
+TEST_F (MidiControllerPopupOnFakePort, ShowsTheDeviceAndPresetAndAsksThePortForChanges)
+{
+    const struct
+    {
+        FakeControllerInputPort::DeviceChoice choice;
+        const char* shown;
+    } devices[] = {
+        { { true, {} }, "Off" },
+        { { false, "id-b" }, "Pad B" },
+        { { false, {} }, "All Devices" },
+        { { false, "id-unplugged" }, "" },
+    };
+    for (const auto& d : devices)
+    {
+        input.deviceChoice = d.choice;
+        MidiControllerPopup shownAlone (input, windowClosing);
+        EXPECT_EQ (shownAlone.getDeviceBox().getText(), d.shown) << d.shown;
+    }
+
+    EXPECT_EQ (popup->getPresetBox().getText(), "Studio");
+    EXPECT_TRUE (popup->getPresetActionsButton().selected) << "the mappings differ from the saved preset";
+    EXPECT_EQ (popup->getPresetActionsButton().getTooltip(), "Preset actions - mappings differ from saved preset");
+
+    const int saves = input.mappingSaves;
+    popup->getDeviceBox().setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_FALSE (input.deviceChoice.disabled);
+    EXPECT_EQ (input.deviceChoice.identifier, "id-b");
+    popup->getDeviceBox().setSelectedId (1000, juce::sendNotificationSync);
+    EXPECT_TRUE (input.deviceChoice.disabled);
+    EXPECT_EQ (input.mappingSaves, saves + 2) << "each device choice rewrites the mappings file";
+
+    popup->getPresetBox().setSelectedId (101, juce::sendNotificationSync);
+    EXPECT_EQ (input.preset.id, "user:Live");
+    EXPECT_FALSE (popup->getPresetActionsButton().selected);
+    popup->getPresetBox().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (input.preset.id, "apc_mini_mk2");
+    EXPECT_EQ (popup->getPresetBox().getText(), "APC mini mk2");
+
+    const auto at = juce::Time (2026, 11, 30, 21, 5, 9).toMilliseconds();
+    input.monitorLog = { { at, "NoteOn  Ch2  C3  vel=99" }, { at + 1000, "CC 21  Ch1  val=5" } };
+    popup->toggleMonitorMode();
+    EXPECT_TRUE (input.monitorEnabled);
+    popup->timerCallback();
+    EXPECT_EQ (popup->getMonitorView().getText(), "21:05:09  NoteOn  Ch2  C3  vel=99\n21:05:10  CC 21  Ch1  val=5\n");
+    popup->toggleMonitorMode();
+    EXPECT_FALSE (input.monitorEnabled);
+}
+
+TEST_F (MidiControllerPopupOnFakePort, PresetVerbsReachThePortAndItsRefusalsShowTheirMessages)
+{
+    create ("live");
+    dismissMessage ("Name Exists");
+    EXPECT_TRUE (input.createdPresets.empty()) << "a name is checked before the port is asked";
+
+    create ("Fresh Set");
+    EXPECT_EQ (input.createdPresets, std::vector<juce::String> { "Fresh Set" });
+    EXPECT_TRUE (input.learn.learnMode) << "ready to learn";
+    EXPECT_EQ (popup->getHeight(), 342);
+    EXPECT_EQ (popup->getPresetBox().getText(), "Fresh Set");
+
+    popup->handlePresetMenuResult (1, "Live");
+    const juce::String renamed ("Stage");
+    answer ("Rename", &renamed);
+    ASSERT_EQ (input.renamedPresets.size(), 1u);
+    EXPECT_EQ (input.renamedPresets[0].name, "Live");
+    EXPECT_EQ (input.renamedPresets[0].newName, "Stage");
+
+    popup->handlePresetMenuResult (3, "Stage");
+    answer ("Delete");
+    EXPECT_EQ (input.deletedPresets, std::vector<juce::String> { "Stage" });
+    EXPECT_EQ (input.preset.id, "generic");
+
+    input.presetWritesSucceed = false;
+    const juce::String name ("Unwritable");
+    const struct
+    {
+        int menuResult;
+        const char* title;
+        const char* button;
+        const char* failure;
+    } refused[] = {
+        { 0, "New Preset", "Create", "Create Failed" },
+        { 2, "Copy to New Preset", "Copy", "Copy Failed" },
+        { 1, "Rename Preset", "Rename", "Rename Failed" },
+    };
+    for (const auto& r : refused)
+    {
+        if (r.menuResult == 0)
+            popup->showNewPresetDialog();
+        else
+            popup->handlePresetMenuResult (r.menuResult, "Studio");
+        ASSERT_TRUE (dialogShows (r.title)) << r.title;
+        answer (r.button, &name);
+        dismissMessage (r.failure);
+    }
+    EXPECT_EQ (input.createdPresets.size(), 1u);
+    EXPECT_TRUE (input.copiedPresets.empty());
+    EXPECT_EQ (input.renamedPresets.size(), 1u);
+}
+
+TEST_F (MidiControllerPopupOnFakePort, NothingReachesTheInputOnceItIsGoneOrTheWindowCloses)
+{
+    const struct
+    {
+        const char* what;
+        bool inputGone, windowClosing;
+    } ways[] = {
+        { "the input gone", true, false },
+        { "the window closing", false, true },
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.what);
+        input.controllerInput = true;
+        reopen();
+        popup->showNewPresetDialog();
+        ASSERT_TRUE (dialogShows ("New Preset"));
+        input.controllerInput = ! way.inputGone;
+        windowClosing->store (way.windowClosing);
+        const juce::String name ("Late");
+        answer ("Create", &name);
+        EXPECT_EQ (dialog(), nullptr) << "no message either";
+        EXPECT_TRUE (input.createdPresets.empty());
+
+        popup->toggleMonitorMode();
+        popup->toggleLearnMode();
+        EXPECT_FALSE (input.monitorEnabled);
+        EXPECT_FALSE (input.learn.learnMode);
+        input.learn.learnMode = true;
+        popup.reset();
+        EXPECT_TRUE (input.learn.learnMode) << "the popup going leaves the input alone";
+        input.learn.learnMode = false;
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/language/QuilloLocalisation.h"
 #include "app/platform/LocaleLanguage.h"
 #include "app/settings/QuilloSettings.h"
+#include "master/controller/MidiInputAdapter.h"
 #include "master/processor/EditorFactory.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/support/MessagePump.h"

@@ -49,7 +49,7 @@ protected:
         overlays = std::make_unique<quillo::ui::OverlayHost> (editor, lifetime);
         context = std::make_unique<quillo::ui::WindowContext> (quillo::ui::WindowContext {
             editor, lookAndFeel, settings, session->audition(), session->library(), session->grid(), session->toolSettings(),
-            session->output(), *overlays, events, session->model(), commands, lifetime, patternCache, [] { return 0.0; } });
+            session->output(), session->controllerInput(), *overlays, events, session->model(), commands, lifetime, patternCache, [] { return 0.0; } });
         // The other areas' answers, as they run.
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (commands.handle<command::ReAuditionAfterToolChange> (record ("restart")));

@@ -2,6 +2,7 @@
 // and what the row then shows.
 #include "ui/midistack/MidiStackGridComponent.h"
 
+#include "tests/support/FakeControllerInputPort.h"
 #include "tests/support/FakeGridPort.h"
 #include "tests/support/FakeLibraryPort.h"
 #include "tests/support/FakeOutputPort.h"
@@ -27,8 +28,9 @@ struct GridOnFakeGrid
     quillo::test::FakeToolSettingsPort tools;
     quillo::test::FakeLibraryPort library;
     quillo::test::FakeOutputPort output;
+    quillo::test::FakeControllerInputPort controllerInput;
     NotePatternCache cache;
-    MidiStackGridComponent grid { fake, tools, library, output, cache, std::make_shared<std::atomic<bool>> (false) };
+    MidiStackGridComponent grid { fake, tools, library, output, controllerInput, cache, std::make_shared<std::atomic<bool>> (false) };
 };
 
 TEST (GridRowChoices, AChannelChoiceAsksTheGridAndTheRowShowsItsAnswer)

@@ -36,6 +36,6 @@ struct GridComponentRig
         std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
     std::shared_ptr<std::atomic<bool>> windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<MidiStackGridComponent> grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(),
-                                                                                             session->output(), *cache, windowLifetime);
+                                                                                             session->output(), session->controllerInput(), *cache, windowLifetime);
 };
 } // namespace quillo::test

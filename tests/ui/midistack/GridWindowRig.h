@@ -60,7 +60,7 @@ protected:
     {
         window.reset();
         grid.reset();
-        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), *cache,
+        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache,
                                                           std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*grid, w, h);
         return *grid;

@@ -2,6 +2,7 @@
 
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
@@ -32,6 +33,7 @@ TEST (WindowSessionDeathTest, EveryPortBelongsToTheThreadThatFirstUsedTheSession
         [&] { session.toolSettings().getKeyShiftConfig(); },
         [&] { session.output().isReceiverOutput(); },
         [&] { session.grid().getMidiStackSetName(); },
+        [&] { session.controllerInput().getLearnState(); },
     };
     for (const auto& call : calls)
         EXPECT_DEATH (std::thread (call).join(), "window session message thread ran on another thread");

@@ -47,6 +47,7 @@
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/FilterableBrowseHeader.h"
 #include "ui/controller/LearnPillsOverlay.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/shell/browse/CenterTabStrip.h"
 #include "ui/shell/browse/ContentOverlays.h"
 #include "ui/shell/galaxy/GalaxyScope.h"
@@ -395,9 +396,9 @@ void BrowseController::buildCentreSwitch (juce::Component& content)
     centerTabStrip->getActiveIndex = [this] { return browseSource.centreTab(); };
     centerTabStrip->onSelect = [this] (int index) { setActiveCenterTab (index); };
     content.addAndMakeVisible (*centerTabStrip);
-    if (auto* adapter = output.getMidiInputAdapter())
+    if (context.controllerInput.hasControllerInput())
     {
-        learnPills = std::make_unique<LearnPillsOverlay> (*adapter, LearnPillsOverlay::Editor {
+        learnPills = std::make_unique<LearnPillsOverlay> (context.controllerInput, LearnPillsOverlay::Editor {
             [this] { return browseSource.galaxyShown(); }, [this] { return context.commands.perform (command::ControllerCalloutOpen {}); } });
         content.addChildComponent (*learnPills);
         learnPills->updateVisibility();

@@ -16,6 +16,7 @@
 #include "ui/help/HelpOverlay.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/shell/header/HeaderImages.h"
@@ -528,10 +529,9 @@ void HeaderController::dismissDawSetupCallout()
 
 void HeaderController::showMidiControllerPopover (juce::Rectangle<int> targetArea)
 {
-    auto* adapter = output.getMidiInputAdapter();
-    if (adapter == nullptr || targetArea.getWidth() < 1 || targetArea.getHeight() < 1)
+    if (! context.controllerInput.hasControllerInput() || targetArea.getWidth() < 1 || targetArea.getHeight() < 1)
         return;
-    auto popup = std::make_unique<MidiControllerPopup> (*adapter, adapter->destroyedFlag);
+    auto popup = std::make_unique<MidiControllerPopup> (context.controllerInput, context.lifetime);
     // The area comes in screen coordinates; the box points at it on the outermost component.
     auto* top = editor.getTopLevelComponent();
     midiControllerCallout = &juce::CallOutBox::launchAsynchronously (std::move (popup), top->getLocalArea (nullptr, targetArea), top);

@@ -2,7 +2,6 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionClip.h"
-#include "master/controller/MidiInputAdapter.h"
 #include "master/libraryops/GenreDefinitionChanges.h"
 #include "master/playback/TransportFollow.h"
 #include "ui/browse/FileTableBox.h"
@@ -10,6 +9,7 @@
 #include "ui/controller/ControllerActions.h"
 #include "ui/controller/LearnConflictPrompt.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
@@ -29,7 +29,7 @@ ProcessorCallbacks::~ProcessorCallbacks() = default;
 void ProcessorCallbacks::install()
 {
     juce::Component::SafePointer<juce::Component> safe (&context.editor);
-    const bool controllerInput = context.output.hasControllerInput();
+    const bool controllerInput = context.controllerInput.hasControllerInput();
     // The remote definition changes are followed only with a controller input, as show_browse always.
     std::function<void (const quillo::master::RemoteDefinitionChange&)> definitionChange;
     if (controllerInput)
@@ -61,7 +61,7 @@ void ProcessorCallbacks::install()
                     context.commands.perform (command::FlashGridCell { row, column });
             });
         learnConflictPrompt = std::make_unique<LearnConflictPrompt> (context.editor, context.lifetime);
-        context.output.setLearnConflictHandler (
+        context.controllerInput.setLearnConflictHandler (
             [this, safe] (const auto& learnedKey, const auto& target, const auto& existingKey, const auto& existing,
                           std::function<void (bool)> completion)
             {
@@ -85,6 +85,7 @@ void ProcessorCallbacks::clear()
 {
     context.library.clearHandlers();
     context.output.clearRemoteAndControllerHandlers();
+    context.controllerInput.setLearnConflictHandler (nullptr);
 }
 
 void ProcessorCallbacks::dropLearnConflictPrompt() { learnConflictPrompt.reset(); }

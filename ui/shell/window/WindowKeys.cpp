@@ -3,7 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/session/OutputPort.h"
+#include "ui/session/ControllerInputPort.h"
 #include "ui/shell/window/ProcessorCallbacks.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
@@ -12,7 +12,7 @@
 namespace quillo::ui
 {
 WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Component* gridArea)
-    : context (c), editor (c.editor), searchField (search), output (c.output)
+    : context (c), editor (c.editor), searchField (search)
 {
     lastClickArea.watched = gridArea;
     editor.addMouseListener (&lastClickArea, true);
@@ -88,7 +88,7 @@ bool WindowKeys::commandKeyPressed (const juce::KeyPress& key)
 
 bool WindowKeys::endMidiLearn()
 {
-    if (! output.endControllerLearn())
+    if (! context.controllerInput.endControllerLearn())
         return false;
     context.commands.perform (command::UpdateLeftButtons {});
     return true;

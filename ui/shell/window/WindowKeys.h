@@ -12,7 +12,6 @@ namespace quillo::ui
 {
 class FileTableBox;
 class FileTableModel;
-class OutputPort;
 struct WindowContext;
 
 // The window's keys: its own (Escape, Space, Cmd+F, the arrows, Cmd+comma), the file
@@ -49,7 +48,6 @@ private:
     WindowContext& context;
     juce::Component& editor;
     juce::TextEditor& searchField;
-    OutputPort& output;
     LastClickArea lastClickArea;
     juce::WeakReference<juce::Component> keyListenerTarget;
     std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use

@@ -2,18 +2,18 @@
 
 #include "ui/midistack/GridPadLights.h"
 
-namespace quillo::master
+namespace quillo::ui
 {
-class MidiInputAdapter;
+class ControllerInputPort;
 }
 
-// The grid's controller link over the processor's controller input: learn state,
-// badges and learn listeners, the mappings file, and the APC mini mk2 pad lights.
-// Message thread; the adapter must outlive the link.
-class AdapterControllerLink : public GridControllerLink
+// The grid's controller link over the window's controller input: learn state, badges
+// and learn listeners, the mappings file, and the APC mini mk2 pad lights.
+// Message thread; the port must outlive the link.
+class ControllerInputLink : public GridControllerLink
 {
 public:
-    explicit AdapterControllerLink (quillo::master::MidiInputAdapter& adapter);
+    explicit ControllerInputLink (quillo::ui::ControllerInputPort& input);
 
     bool isLearnModeOn() const override;
     bool isInputDisabled() const override;
@@ -34,6 +34,6 @@ public:
     void removeLearnListener (const void* owner) override;
 
 private:
-    quillo::master::MidiInputAdapter& adapter;
+    quillo::ui::ControllerInputPort& input;
     PadCache pads;
 };
