@@ -154,11 +154,20 @@ MidiControllerPopup::~MidiControllerPopup()
     stopTimer();
     setLookAndFeel (nullptr);
     if (! inputGone())
-    {
-        if (! learnActive)
-            input.setLearnMode (false);
-        input.setMonitorEnabled (false);
-    }
+        endWhatItStarted();
+}
+
+void MidiControllerPopup::closeWithWindow()
+{
+    if (input.hasControllerInput())
+        endWhatItStarted();
+}
+
+void MidiControllerPopup::endWhatItStarted()
+{
+    if (! learnActive)
+        input.setLearnMode (false);
+    input.setMonitorEnabled (false);
 }
 
 void MidiControllerPopup::paint (juce::Graphics& g)

@@ -32,6 +32,9 @@ public:
     void updateModifiedIndicator();
     void refreshAfterPresetChange();
     void toggleMonitorMode();
+    // The window closes while the popup is open: what the popup started ends now, while
+    // the input can still be asked (the popup itself goes later, asking nothing).
+    void closeWithWindow();
     void toggleLearnMode();
     void showNewPresetDialog();
     void showPresetMenu();
@@ -52,6 +55,8 @@ public:
     void timerCallback() override;
 
 private:
+    // Learn mode (unless the user left it on) and the monitor end with the popup.
+    void endWhatItStarted();
     void deviceChanged (const std::vector<ControllerInputPort::InputDevice>& devices);
     bool inputGone() const;
     void presetChanged();

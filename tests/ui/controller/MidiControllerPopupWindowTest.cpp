@@ -326,15 +326,18 @@ TEST_F (MidiControllerPopupOnFakePort, PresetVerbsReachThePortAndItsRefusalsShow
     EXPECT_EQ (input.renamedPresets.size(), 1u);
 }
 
+// A late answer or click reaches nothing; the window closing with the popup open still
+// ends the monitor the popup started while the input is there, and the popup going
+// later asks nothing.
 TEST_F (MidiControllerPopupOnFakePort, NothingReachesTheInputOnceItIsGoneOrTheWindowCloses)
 {
     const struct
     {
         const char* what;
-        bool inputGone, windowClosing;
+        bool inputGone, windowClosing, goingEndsMonitor;
     } ways[] = {
-        { "the input gone", true, false },
-        { "the window closing", false, true },
+        { "the input gone", true, false, false },
+        { "the window closing", false, true, true },
     };
     for (const auto& way : ways)
     {
@@ -355,9 +358,13 @@ TEST_F (MidiControllerPopupOnFakePort, NothingReachesTheInputOnceItIsGoneOrTheWi
         EXPECT_FALSE (input.monitorEnabled);
         EXPECT_FALSE (input.learn.learnMode);
         input.learn.learnMode = true;
+        input.monitorEnabled = true;
+        popup->closeWithWindow(); // as the window does when it closes with the popup open
         popup.reset();
-        EXPECT_TRUE (input.learn.learnMode) << "the popup going leaves the input alone";
-        input.learn.learnMode = false;
+        EXPECT_EQ (input.monitorEnabled, ! way.goingEndsMonitor);
+        if (way.inputGone)
+            EXPECT_TRUE (input.learn.learnMode) << "the popup going leaves a gone input alone";
+        input.learn.learnMode = input.monitorEnabled = false;
     }
 }
 } // namespace

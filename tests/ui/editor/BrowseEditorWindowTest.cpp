@@ -350,6 +350,19 @@ TEST_F (BrowseEditorWindow, TheControllerPopoverShowsTheInputStateAndNeedsAnArea
     adapter->learnMode = false;
     adapter->inputDisabled = false;
     adapter->deviceIdentifier.clear();
+
+    // The window closing with the popover open: the popover goes with it and ends the
+    // monitor it started, though its call-out sits on a window that outlives the editor.
+    auto& button = e.getInspectorArea().getInspector().getMidiLearnButton();
+    button.setBounds (10, 10, 24, 20);
+    button.onClick();
+    quillo::test::pumpMessagesUntil ([&] { return openedPopup() != nullptr; }, std::chrono::seconds (20));
+    ASSERT_NE (openedPopup(), nullptr);
+    openedPopup()->toggleMonitorMode();
+    ASSERT_TRUE (adapter->monitorEnabled.load());
+    window.reset();
+    editor.reset();
+    EXPECT_FALSE (adapter->monitorEnabled.load());
 }
 } // namespace
 

@@ -107,7 +107,18 @@ HeaderController::HeaderController (juce::Component& contentToFill, WindowContex
     { return getMidiControllerCallout() != nullptr; }));
 }
 
-HeaderController::~HeaderController() = default;
+HeaderController::~HeaderController()
+{
+    // The call-out may sit on a window that outlives this one and go later, when the
+    // window's ports are gone: its popup ends what it started now.
+    if (auto* box = midiControllerCallout.getComponent())
+    {
+        for (auto* child : box->getChildren())
+            if (auto* popup = dynamic_cast<MidiControllerPopup*> (child))
+                popup->closeWithWindow();
+        box->dismiss();
+    }
+}
 
 void HeaderController::followAuditionView()
 {
