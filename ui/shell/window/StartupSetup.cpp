@@ -32,15 +32,12 @@ namespace
     }
 } // namespace
 
-StartupSetup::StartupSetup (Hooks h) : hooks (std::move (h)) {}
-
-std::unique_ptr<StartupSetup> StartupSetup::make (juce::Component& window, WindowContext& context)
+StartupSetup::StartupSetup (juce::Component& window, WindowContext& context)
+    : hooks { &window, context.lifetime,
+              [this] (std::function<void()> completion) { getLegacyImport().flow().startLegacyImport (false, std::move (completion)); },
+              [&context] { return context.library.getDatabaseFile(); } },
+      legacyImportHost (std::make_unique<LegacyImportHost> (context))
 {
-    auto setup = std::make_unique<StartupSetup> (Hooks { &window, context.lifetime, {}, [&context] { return context.library.getDatabaseFile(); } });
-    setup->hooks.startLegacyImport = [owner = setup.get()] (std::function<void()> completion)
-    { owner->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); };
-    setup->buildLegacyImportHost (context);
-    return setup;
 }
 
 StartupSetup::~StartupSetup()
@@ -48,11 +45,6 @@ StartupSetup::~StartupSetup()
     firstRunPager.reset();
     overviewPager.reset();
     releaseClaim();
-}
-
-void StartupSetup::buildLegacyImportHost (WindowContext& context)
-{
-    legacyImportHost = std::make_unique<LegacyImportHost> (context);
 }
 
 void StartupSetup::watchForUpdates (WindowSession& session, WindowEvents& events)
