@@ -176,18 +176,24 @@ TEST_F (StatusFooterAloneWindow, EachSlowTickSaysWhatThePortsAnswer)
     }
 }
 
-// The notices on the right: a file's receipt, and a grid cell cut to its note limit that
-// outranks it for eight seconds.
+// The notices on the right, drawn: a file's receipt, and a grid cell cut to its note
+// limit, which outranks the receipt.
 TEST_F (StatusFooterAloneWindow, TheNoticesOnTheRightAreDrawnAndACutCellOutranksTheReceipt)
 {
     const int rightHalf = panel().getWidth() / 2;
     const auto drawnOnTheRight = [&]
     {
+        const auto shot = window->snapshot();
+        const auto at = [&] (int x, int y)
+        {
+            const auto p = rig->editor.getLocalPoint (&panel(), juce::Point<int> (x, y));
+            return shot.getPixelAt (p.x, p.y);
+        };
         int drawn = 0;
-        const auto background = panelPixel (panel().getWidth() - 3, 2);
+        const auto background = at (panel().getWidth() - 3, 2);
         for (int y = 2; y < panel().getHeight() - 2; ++y)
             for (int x = rightHalf; x < panel().getWidth() - 3; ++x)
-                drawn += panelPixel (x, y) != background ? 1 : 0;
+                drawn += at (x, y) != background ? 1 : 0;
         return drawn;
     };
     slowTick();
