@@ -6,7 +6,7 @@
 #include "ui/about/UpdateNotice.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowContext.h"
-#include "ui/session/WindowSession.h"
+#include "ui/session/UpdateCheckPort.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
@@ -47,23 +47,23 @@ StartupSetup::~StartupSetup()
     releaseClaim();
 }
 
-void StartupSetup::watchForUpdates (WindowSession& session, WindowEvents& events)
+void StartupSetup::watchForUpdates (UpdateCheckPort& check, WindowEvents& events)
 {
-    updates = &session;
-    updateNotice = std::make_unique<UpdateNotice> (*hooks.window, hooks.closing, [&session] { session.clearAvailableUpdateVersion(); });
+    updates = &check;
+    updateNotice = std::make_unique<UpdateNotice> (*hooks.window, hooks.closing, [&check] { check.clearAvailableUpdateVersion(); });
     updateTick = events.tick.subscribe ([this] (const PollTick&)
     {
         if (updateNotice != nullptr)
             updateNotice->tick();
     });
-    session.setOnUpdateAvailable ([this, &session, closed = hooks.closing]
+    check.setOnUpdateAvailable ([this, &check, closed = hooks.closing]
     {
         if (closed->load() || updateNotice == nullptr)
             return;
-        QuilloLog::write ("Update available: " + session.getAvailableUpdateVersion());
-        updateNotice->showUpdateNotification (session.getAvailableUpdateVersion());
+        QuilloLog::write ("Update available: " + check.getAvailableUpdateVersion());
+        updateNotice->showUpdateNotification (check.getAvailableUpdateVersion());
     });
-    session.startStartupUpdateCheckOnce();
+    check.startStartupUpdateCheckOnce();
 }
 
 void StartupSetup::close()

@@ -13,8 +13,8 @@
 
 namespace quillo::ui
 {
+class UpdateCheckPort;
 class UpdateNotice;
-class WindowSession;
 
 // The window's first-run setup: builds the flow of due pages, shows them in the
 // first-run pager, stores each answer, hands an import over to the window and
@@ -31,9 +31,9 @@ public:
     StartupSetup (juce::Component& window, WindowContext& context);
     ~StartupSetup();
 
-    // The update card: the session's check once per process, a version it finds shown
-    // while the window lives (dismissing it forgets the version), the card's tick on the poll.
-    void watchForUpdates (WindowSession& session, WindowEvents& events);
+    // The update card: the check once per process, a version it finds shown while the
+    // window lives (dismissing it forgets the version), the card's tick on the poll.
+    void watchForUpdates (UpdateCheckPort& check, WindowEvents& events);
     // The window's first closing step: the pagers and the update card go; the import
     // stays for the window's later steps and goes with this.
     void close();
@@ -92,7 +92,7 @@ private:
     // The earlier generation's import and the library swap it needs.
     std::unique_ptr<LegacyImportHost> legacyImportHost;
     std::unique_ptr<UpdateNotice> updateNotice;
-    WindowSession* updates = nullptr;
+    UpdateCheckPort* updates = nullptr;
     WindowEventSubscription updateTick;
 };
 } // namespace quillo::ui

@@ -1,6 +1,8 @@
 // The window's first-run setup built alone on fake ports, over a window of its own: the
-// pager shows the due pages, the answers clicked through the window are stored, and the
-// start-up after the flow checks the disk of the library file the library port names.
+// pager shows the due pages, the answers clicked through the window are stored, the
+// start-up after the flow checks the disk of the library file the library port names,
+// and the update card shows what the update check finds.
+#include "tests/support/FakeUpdateCheckPort.h"
 #include "tests/support/FakeWindowRig.h"
 
 #include "app/settings/QuilloSettings.h"
@@ -8,6 +10,8 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "ui/about/UpdateNotice.h"
+#include "ui/about/UpdateNotificationDialog.h"
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/SetupPagerOverlay.h"
 #include "ui/shell/window/StartupSetup.h"
@@ -112,6 +116,7 @@ protected:
     QuilloSettings settings;
     std::vector<juce::File> probed;
     juce::File libraryFolder;
+    FakeUpdateCheckPort updateCheck; // outlives the setup that watches it
     std::unique_ptr<SetupWindow> first;
 };
 } // namespace
@@ -226,4 +231,32 @@ TEST_F (StartupSetupAloneWindow, TheOverviewFromTheSettingsClosesAndStoresNothin
     EXPECT_TRUE (storedSetting ("v1PluginNoticeShown").isVoid());
     EXPECT_EQ (setup().getFlow(), nullptr);
     EXPECT_TRUE (probed.empty());
+}
+
+// The update card on the update check: the check starts as the card is wired, a version
+// it finds is shown over the window, Not now, clicked, asks the check to forget it, and
+// the window's closing takes the handler back.
+TEST_F (StartupSetupAloneWindow, AVersionTheCheckFindsIsShownAndNotNowAsksTheCheckToForgetIt)
+{
+    setup().watchForUpdates (updateCheck, first->rig.events);
+    EXPECT_EQ (updateCheck.starts, 1);
+    ASSERT_TRUE (updateCheck.onUpdateAvailable);
+    EXPECT_EQ (setup().getUpdateNotice().getCard(), nullptr);
+
+    updateCheck.availableVersion = "2.4.0";
+    updateCheck.onUpdateAvailable();
+    TestWindow::pump();
+    auto* card = setup().getUpdateNotice().getCard();
+    ASSERT_NE (card, nullptr);
+    EXPECT_EQ (card->getParentComponent(), &editor());
+    EXPECT_TRUE (card->isShowing());
+    EXPECT_TRUE (card->getVersionLine().getText().startsWith ("Quillo 2.4.0")) << card->getVersionLine().getText();
+
+    click (card->getNotNowButton());
+    EXPECT_EQ (updateCheck.clears, 1);
+    EXPECT_EQ (QuilloSettings().getDismissedUpdateVersion(), "2.4.0");
+    EXPECT_TRUE (pumpMessagesUntil ([this] { return setup().getUpdateNotice().getCard() == nullptr; }, failureDeadline));
+
+    setup().close();
+    EXPECT_FALSE (updateCheck.onUpdateAvailable);
 }
