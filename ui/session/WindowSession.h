@@ -62,7 +62,7 @@ public:
     // The window's one poll, reading this session's processor.
     std::unique_ptr<SessionPoll> makePoll (WindowEvents& events, SessionPoll::Window window);
 
-    // The update check: the window installs the handler, then starts the check once.
+    // The update check, over the processor.
     void setOnUpdateAvailable (std::function<void()> handler) override;
     void startStartupUpdateCheckOnce() override;
     juce::String getAvailableUpdateVersion() const override;
