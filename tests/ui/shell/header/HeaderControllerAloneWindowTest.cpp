@@ -4,11 +4,14 @@
 #include "tests/support/FakeWindowRig.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "tests/support/ComponentTree.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "ui/about/AboutOverlay.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
+#include "ui/shell/header/IconPlateButton.h"
 #include "ui/shell/header/HeaderController.h"
 #include "ui/toolkit/HeaderButtons.h"
 
@@ -259,4 +262,70 @@ TEST_F (HeaderAloneWindow, TheDawSetupCalloutShowsThePortsAndItsControlsAskThem)
     // The follow side is the output port's and the settings'.
     EXPECT_EQ (rig->output.autoFollowTarget, AutoFollowTarget::MidiStack);
     EXPECT_EQ (settings.getValue ("autoFollowSource", "").toString(), "midistack");
+}
+
+// The open callout takes the ports' state again on every twelfth slow tick of the poll.
+TEST_F (HeaderAloneWindow, TheOpenCalloutFollowsThePortsEveryTwelfthSlowTick)
+{
+    header->followPoll (rig->events);
+    rig->output.dawSyncEnabled = true;
+    header->showDawSetupCallout();
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return header->getDawSetupPanel() != nullptr && header->getDawSetupPanel()->isShowing(); },
+                                    failureDeadline));
+    auto* panel = header->getDawSetupPanel();
+    ASSERT_TRUE (panel->getState().dawSyncEnabled);
+
+    rig->output.dawSyncEnabled = false;
+    for (int tick = 1; tick <= 12; ++tick)
+    {
+        rig->events.slowTick.raise (quillo::ui::PollTick {});
+        EXPECT_EQ (panel->getState().dawSyncEnabled, tick < 12) << tick;
+    }
+}
+
+// Stop All's line runs while the audition's playhead moves for a clip that plays, or for
+// a preview that is no library file; a new state alone, before its playhead, changes nothing.
+TEST_F (HeaderAloneWindow, StopAllAnimatesWhileTheAuditionViewsPlayheadMovesForAPlayingClip)
+{
+    header->followAuditionView();
+    auto& view = rig->model.audition();
+    auto& stop = header->getStopAllButton();
+    struct Case
+    {
+        const char* name;
+        bool active, playing;
+        juce::int64 dbId;
+        bool animating;
+    };
+    const Case cases[] = {
+        { "a library file plays", true, true, 5, true },     { "a library file waits", true, false, 5, false },
+        { "a preview of no library file", true, false, -1, true }, { "nothing", false, false, -1, false },
+        { "a library file plays again", true, true, 9, true },
+    };
+    for (const auto& c : cases)
+    {
+        quillo::ui::AuditionView::State state;
+        state.active = c.active;
+        state.playing = c.playing;
+        state.dbId = c.dbId;
+        const bool before = stop.animating;
+        view.show (state, 120.0);
+        EXPECT_EQ (stop.animating, before) << c.name;
+        view.movePlayhead (state);
+        EXPECT_EQ (stop.animating, c.animating) << c.name;
+    }
+}
+
+// The About plate, clicked, shows the About box over the whole window; Escape closes it.
+TEST_F (HeaderAloneWindow, TheAboutPlateShowsTheAboutBoxAndEscapeClosesIt)
+{
+    auto& top = *rig->editor.getTopLevelComponent();
+    ASSERT_TRUE (childrenOf<quillo::ui::AboutOverlay> (top).empty());
+    click (header->getAboutButton());
+    const auto boxes = childrenOf<quillo::ui::AboutOverlay> (top);
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (boxes[0]->getBounds(), top.getLocalBounds());
+    EXPECT_TRUE (boxes[0]->isCurrentlyModal (false));
+    EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (pumpMessagesUntil ([&top] { return childrenOf<quillo::ui::AboutOverlay> (top).empty(); }, failureDeadline));
 }
