@@ -70,7 +70,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     handleWindowCommands();
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);
     // The setup is made first, as the import it holds is; its pagers and update card come later.
-    startupSetup = quillo::ui::StartupSetup::make (*this, *context);
+    startupSetup = std::make_unique<quillo::ui::StartupSetup> (*this, *context);
     sessionPoll = session->makePoll (*windowEvents, quillo::ui::SessionPoll::Window { [this] { return pollClock(); },
                                                                                    [this] { return isDragAndDropActive(); } });
     // The folder drag's slice opens each tick (its 8 ms budget is the tick's), then the window's own handlers.

@@ -2,6 +2,7 @@
 
 #include "app/threads/ThreadRole.h"
 #include "ui/session/SessionPoll.h"
+#include "ui/session/UpdateCheckPort.h"
 
 #include <juce_core/juce_core.h>
 
@@ -40,11 +41,11 @@ class WindowModel;
 //   where it may call a port again.
 // - The module's unload waits for every job on the window's workers, so no job
 //   outlives the code; the session itself goes with the editor, before the processor.
-class WindowSession
+class WindowSession final : public UpdateCheckPort
 {
 public:
     explicit WindowSession (QuilloMasterProcessor& processor);
-    ~WindowSession();
+    ~WindowSession() override;
     WindowSession (const WindowSession&) = delete;
     WindowSession& operator= (const WindowSession&) = delete;
 
@@ -63,11 +64,11 @@ public:
     // The window's one poll, reading this session's processor.
     std::unique_ptr<SessionPoll> makePoll (WindowEvents& events, SessionPoll::Window window);
 
-    // The update check: the window installs the handler, then starts the check once.
-    void setOnUpdateAvailable (std::function<void()> handler);
-    void startStartupUpdateCheckOnce();
-    juce::String getAvailableUpdateVersion() const;
-    void clearAvailableUpdateVersion();
+    // The update check, over the processor.
+    void setOnUpdateAvailable (std::function<void()> handler) override;
+    void startStartupUpdateCheckOnce() override;
+    juce::String getAvailableUpdateVersion() const override;
+    void clearAvailableUpdateVersion() override;
 
 private:
     QuilloMasterProcessor& processor;

@@ -5,8 +5,8 @@
 #include "app/usage/UsageMetrics.h"
 #include "ui/about/UpdateNotice.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/UpdateCheckPort.h"
 #include "ui/session/WindowContext.h"
-#include "ui/session/WindowSession.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/setup/DiskSpaceWarning.h"
 #include "ui/setup/LegacyImportFlow.h"
@@ -32,15 +32,12 @@ namespace
     }
 } // namespace
 
-StartupSetup::StartupSetup (Hooks h) : hooks (std::move (h)) {}
-
-std::unique_ptr<StartupSetup> StartupSetup::make (juce::Component& window, WindowContext& context)
+StartupSetup::StartupSetup (juce::Component& window, WindowContext& context)
+    : hooks { &window, context.lifetime,
+              [this] (std::function<void()> completion) { getLegacyImport().flow().startLegacyImport (false, std::move (completion)); },
+              [&context] { return context.library.getDatabaseFile(); } },
+      legacyImportHost (std::make_unique<LegacyImportHost> (context))
 {
-    auto setup = std::make_unique<StartupSetup> (Hooks { &window, context.lifetime, {}, [&context] { return context.library.getDatabaseFile(); } });
-    setup->hooks.startLegacyImport = [owner = setup.get()] (std::function<void()> completion)
-    { owner->getLegacyImport().flow().startLegacyImport (false, std::move (completion)); };
-    setup->buildLegacyImportHost (context);
-    return setup;
 }
 
 StartupSetup::~StartupSetup()
@@ -50,28 +47,23 @@ StartupSetup::~StartupSetup()
     releaseClaim();
 }
 
-void StartupSetup::buildLegacyImportHost (WindowContext& context)
+void StartupSetup::watchForUpdates (UpdateCheckPort& check, WindowEvents& events)
 {
-    legacyImportHost = std::make_unique<LegacyImportHost> (context);
-}
-
-void StartupSetup::watchForUpdates (WindowSession& session, WindowEvents& events)
-{
-    updates = &session;
-    updateNotice = std::make_unique<UpdateNotice> (*hooks.window, hooks.closing, [&session] { session.clearAvailableUpdateVersion(); });
+    updates = &check;
+    updateNotice = std::make_unique<UpdateNotice> (*hooks.window, hooks.closing, [&check] { check.clearAvailableUpdateVersion(); });
     updateTick = events.tick.subscribe ([this] (const PollTick&)
     {
         if (updateNotice != nullptr)
             updateNotice->tick();
     });
-    session.setOnUpdateAvailable ([this, &session, closed = hooks.closing]
+    check.setOnUpdateAvailable ([this, &check, closed = hooks.closing]
     {
         if (closed->load() || updateNotice == nullptr)
             return;
-        QuilloLog::write ("Update available: " + session.getAvailableUpdateVersion());
-        updateNotice->showUpdateNotification (session.getAvailableUpdateVersion());
+        QuilloLog::write ("Update available: " + check.getAvailableUpdateVersion());
+        updateNotice->showUpdateNotification (check.getAvailableUpdateVersion());
     });
-    session.startStartupUpdateCheckOnce();
+    check.startStartupUpdateCheckOnce();
 }
 
 void StartupSetup::close()

@@ -13,8 +13,8 @@
 
 namespace quillo::ui
 {
+class UpdateCheckPort;
 class UpdateNotice;
-class WindowSession;
 
 // The window's first-run setup: builds the flow of due pages, shows them in the
 // first-run pager, stores each answer, hands an import over to the window and
@@ -26,28 +26,14 @@ class WindowSession;
 class StartupSetup
 {
 public:
-    struct Hooks
-    {
-        juce::Component* window = nullptr;
-        std::shared_ptr<std::atomic<bool>> closing;
-        // Imports without overwriting; the completion runs on the message thread
-        // whatever the outcome.
-        std::function<void (std::function<void()> completion)> startLegacyImport;
-        // The library file whose disk the start-up after the flow checks for space.
-        std::function<juce::File()> databaseFile;
-    };
-
-    explicit StartupSetup (Hooks hooks);
     // The window's setup: its import starts without overwriting, its disk check reads the
-    // window's library file, and the import's host is built with it.
-    static std::unique_ptr<StartupSetup> make (juce::Component& window, WindowContext& context);
+    // context's library file, and the import's host is built with the context.
+    StartupSetup (juce::Component& window, WindowContext& context);
     ~StartupSetup();
 
-    // The earlier generation's import and the library swap it needs, before the rest of the window.
-    void buildLegacyImportHost (WindowContext& context);
-    // The update card: the session's check once per process, a version it finds shown
-    // while the window lives (dismissing it forgets the version), the card's tick on the poll.
-    void watchForUpdates (WindowSession& session, WindowEvents& events);
+    // The update card: the check once per process, a version it finds shown while the
+    // window lives (dismissing it forgets the version), the card's tick on the poll.
+    void watchForUpdates (UpdateCheckPort& check, WindowEvents& events);
     // The window's first closing step: the pagers and the update card go; the import
     // stays for the window's later steps and goes with this.
     void close();
@@ -77,6 +63,17 @@ public:
     UpdateNotice& getUpdateNotice() const noexcept { return *updateNotice; }
 
 private:
+    struct Hooks
+    {
+        juce::Component* window = nullptr;
+        std::shared_ptr<std::atomic<bool>> closing;
+        // Imports without overwriting; the completion runs on the message thread
+        // whatever the outcome.
+        std::function<void (std::function<void()> completion)> startLegacyImport;
+        // The library file whose disk the start-up after the flow checks for space.
+        std::function<juce::File()> databaseFile;
+    };
+
     bool windowGoing() const;
     void handleAction (SetupPagerOverlay::Action action);
     void onDismissed (int exitCode);
@@ -92,9 +89,10 @@ private:
     std::unique_ptr<SetupPagerOverlay> overviewPager;
     bool holdsSetupClaim = false;
     bool firstRunFinished = false;
+    // The earlier generation's import and the library swap it needs.
     std::unique_ptr<LegacyImportHost> legacyImportHost;
     std::unique_ptr<UpdateNotice> updateNotice;
-    WindowSession* updates = nullptr;
+    UpdateCheckPort* updates = nullptr;
     WindowEventSubscription updateTick;
 };
 } // namespace quillo::ui
