@@ -160,4 +160,13 @@ juce::Image paintedImage (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds());
 }
+
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return differing;
+}
 } // namespace quillo::test

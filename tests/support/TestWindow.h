@@ -80,4 +80,7 @@ void typeAtEnd (juce::TextEditor& editor, const juce::String& text);
 
 // The component as it paints itself now, outside any window.
 juce::Image paintedImage (juce::Component& component);
+
+// How many pixels of the area differ between two pictures of the same window.
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
 } // namespace quillo::test

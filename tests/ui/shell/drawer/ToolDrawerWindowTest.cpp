@@ -21,6 +21,7 @@
 
 namespace
 {
+using quillo::test::differingPixels;
 using quillo::test::TestWindow;
 namespace command = quillo::ui::command;
 using Tool = quillo::ui::ToolHelpText::Tool;
@@ -82,15 +83,6 @@ protected:
         drawer->repaintTabs();
         TestWindow::pump();
         return window->snapshot();
-    }
-
-    static int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> r)
-    {
-        int differing = 0;
-        for (int y = r.getY(); y < r.getBottom(); ++y)
-            for (int x = r.getX(); x < r.getRight(); ++x)
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return differing;
     }
 
     QuilloSettings settings;

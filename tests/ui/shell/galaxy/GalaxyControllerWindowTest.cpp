@@ -135,11 +135,7 @@ protected:
 
     static int differingAround (const juce::Image& a, const juce::Image& b, juce::Point<int> centre)
     {
-        int differing = 0;
-        for (int y = centre.y - 4; y <= centre.y + 4; ++y)
-            for (int x = centre.x - 4; x <= centre.x + 4; ++x)
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return differing;
+        return quillo::test::differingPixels (a, b, juce::Rectangle<int> (9, 9).withCentre (centre));
     }
 
     QuilloSettings settings;

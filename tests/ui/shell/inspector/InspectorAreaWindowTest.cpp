@@ -96,14 +96,9 @@ protected:
         return rig.editor.getLocalPoint (&area->getInspector(), panelArea.getCentre());
     }
 
-    int differingPixels (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> panelArea) const
+    int differingInPanel (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> panelArea) const
     {
-        const auto r = rig.editor.getLocalArea (&area->getInspector(), panelArea);
-        int differing = 0;
-        for (int y = r.getY(); y < r.getBottom(); ++y)
-            for (int x = r.getX(); x < r.getRight(); ++x)
-                differing += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
-        return differing;
+        return quillo::test::differingPixels (before, after, rig.editor.getLocalArea (&area->getInspector(), panelArea));
     }
 
     QuilloSettings settings;
@@ -129,7 +124,7 @@ TEST_F (InspectorAreaWindow, TheSelectedFileIsShownAsTheLibraryPortAnswersIt)
     EXPECT_EQ (panel.model().getRecord().key, "A minor");
     EXPECT_EQ (panel.model().getRating(), storedRating);
     EXPECT_EQ (rig.audition.selectedFileTempo, 96.0);
-    EXPECT_GT (differingPixels (before, window->snapshot(), panel.computeExpandedLayout().title), 40)
+    EXPECT_GT (differingInPanel (before, window->snapshot(), panel.computeExpandedLayout().title), 40)
         << "the file's name replaced the empty panel's text in the title row";
 
     // A file the library no longer knows clears the tempo the audition follows.
