@@ -1,0 +1,42 @@
+#include "ui/session/ProcessorGridPort.h"
+
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
+
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// A variation sent to the stack: its row first, then any free cell, until the grid is full.
+TEST (ProcessorGridPort, AVariationSpillsFromAFullRowUntilTheGridIsFull)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("grid-port-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int i = 0; i < 8; ++i)
+        notes.push_back ({ 60 + (i % 3) * 4, i * 480, 440, 90 });
+    const auto variation = quillo::test::MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile ("variation.mid"));
+
+    using Status = quillo::ui::GridPort::StackCellPlacement::Status;
+    auto& grid = session.grid();
+    std::set<std::pair<int, int>> cells;
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto placed = grid.sendVariationToStack (variation, 1, 120, "Am", {}, false);
+        ASSERT_EQ (placed.status, Status::Placed) << i;
+        if (i < 4)
+        {
+            EXPECT_EQ (placed.row, 1) << "the preferred row fills first";
+        }
+        EXPECT_TRUE (cells.insert ({ placed.row, placed.column }).second) << "a cell is used once";
+        EXPECT_EQ (grid.getStackCell (placed.row, placed.column).state, MidiStack::Cell::Filled) << i;
+    }
+    const auto full = grid.sendVariationToStack (variation, 1, 120, "Am", {}, false);
+    EXPECT_EQ (full.status, Status::GridFull);
+    folder.deleteRecursively();
+}
