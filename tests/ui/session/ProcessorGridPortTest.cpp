@@ -40,3 +40,18 @@ TEST (ProcessorGridPort, AVariationSpillsFromAFullRowUntilTheGridIsFull)
     EXPECT_EQ (full.status, Status::GridFull);
     folder.deleteRecursively();
 }
+
+// The follow needs cells to move between: on an empty grid either mode is locked.
+TEST (ProcessorGridPort, AnEmptyGridLocksTheFollowInEitherMode)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& grid = session.grid();
+    for (const auto mode : { StackFollow::Mode::Random, StackFollow::Mode::RoundRobin })
+    {
+        grid.setStackFollowMode (mode);
+        const auto view = grid.getStackFollowView();
+        EXPECT_EQ (view.mode, (int) mode);
+        EXPECT_TRUE (view.locked) << (int) mode;
+    }
+}
