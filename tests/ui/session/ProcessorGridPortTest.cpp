@@ -55,3 +55,41 @@ TEST (ProcessorGridPort, AnEmptyGridLocksTheFollowInEitherMode)
         EXPECT_TRUE (view.locked) << (int) mode;
     }
 }
+
+// A generated variation lands as a filled cell with the source's tempo, key and loop;
+// the undo step pushed before it puts the row back.
+TEST (ProcessorGridPort, AGeneratedVariationTakesItsSourcesSettingsAndOneUndoPutsTheRowBack)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("grid-undo-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    const auto write = [&] (const juce::String& name, int pitch)
+    {
+        std::vector<quillo::test::TestNote> notes;
+        for (int beat = 0; beat < 8; ++beat)
+            notes.push_back ({ pitch, beat * 480, 240, 100 });
+        return quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes).writeTo (folder.getChildFile (name));
+    };
+    auto& grid = session.grid();
+    using Result = quillo::ui::GridPort::CellLoadResult;
+    ASSERT_EQ (grid.loadFileIntoGridCell (1, 0, write ("source.mid", 40), -1, 100, "Am", 0.0, 4.0), Result::Loaded);
+    const auto before = grid.getMidiStackGridSnapshot().cells[1];
+
+    grid.pushUndoSnapshot();
+    ASSERT_EQ (grid.loadGeneratedVariationIntoCell (1, 1, write ("variant.mid", 52), 100, "Am", 0.0, 4.0, {}), Result::Loaded);
+    const auto landed = grid.getMidiStackGridSnapshot().cells[1][1];
+    EXPECT_EQ (landed.state, MidiStack::Cell::Filled);
+    EXPECT_EQ (landed.tempo, 100);
+    EXPECT_EQ (landed.key, "Am");
+    EXPECT_DOUBLE_EQ (landed.loopLenBeats, 4.0);
+
+    ASSERT_TRUE (grid.applyUndoSnapshot());
+    const auto after = grid.getMidiStackGridSnapshot().cells[1];
+    for (size_t c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ (after[c].state, before[c].state) << c;
+        EXPECT_EQ (after[c].filePath, before[c].filePath) << c;
+    }
+    folder.deleteRecursively();
+}
