@@ -99,6 +99,7 @@ FakeGridPort::CellLoadResult FakeGridPort::loadGeneratedVariationIntoCell (int r
                                                                       double loopLenBeats, juce::File targetFolder)
 {
     record (callLine ("loadGeneratedVariationIntoCell", row, column, file, tempo, key, loopStartBeats, loopLenBeats, targetFolder));
+    generatedLoads.push_back ({ row, column, file, tempo, key, loopStartBeats, loopLenBeats });
     return loadResult;
 }
 

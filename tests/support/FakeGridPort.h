@@ -71,6 +71,16 @@ public:
 
     //==== What the window asked ===============================================
     juce::StringArray calls;
+    // The generated variations loaded into cells, in order, as values to compare.
+    struct GeneratedLoad
+    {
+        int row = -1, column = -1;
+        juce::File file;
+        int tempo = 0;
+        juce::String key;
+        double loopStartBeats = 0.0, loopLenBeats = 0.0;
+    };
+    std::vector<GeneratedLoad> generatedLoads;
 
     Snapshot getMidiStackGridSnapshot() const override { return snapshot; }
     PlaybackInfo getGridPlaybackInfo() const override { return playback; }

@@ -54,6 +54,12 @@ QuilloDatabase::FileRecord FakeLibraryPort::getLibraryFileById (int64_t id) cons
     return it != files.end() ? it->second : QuilloDatabase::FileRecord {};
 }
 
+std::shared_ptr<const MidiAlgorithms::ChordFitData> FakeLibraryPort::buildChordDataForFile (const juce::File& file) const
+{
+    const auto it = chordDataByPath.find (file.getFullPathName());
+    return it != chordDataByPath.end() ? it->second : chordData;
+}
+
 int FakeLibraryPort::getLibraryFileRating (int64_t id) const
 {
     const auto it = ratings.find (id);

@@ -38,6 +38,8 @@ public:
     std::vector<quillo::master::ScoredId> similarByKeyAndClassification;
     std::vector<QuilloDatabase::BrowseRow> browseRows;
     std::shared_ptr<const MidiAlgorithms::ChordFitData> chordData;
+    // A file's own chords, by full path; a path not here answers `chordData`.
+    std::map<juce::String, std::shared_ptr<const MidiAlgorithms::ChordFitData>> chordDataByPath;
     std::vector<GeneratedVariation> generatedVariations;
     std::function<void (const CollectionCountPass::Input&, const CollectionCountPass::Sink&)> countAnswer;
     bool scanning = false;
@@ -139,7 +141,7 @@ public:
     bool smartCollectionExists (const juce::String& collectionId) const override { return collections.getCollection (collectionId) != nullptr; }
     FlexibleCollectionManager smartCollections() const override { return collections; }
     std::optional<FlexibleCollection> findSmartCollection (const juce::String& collectionId) const override;
-    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File&) const override { return chordData; }
+    std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const override;
     std::vector<GenreDefinition> getAllGenres() const override { return genres; }
     std::vector<GenreDefinition> getEnabledGenres() const override;
     juce::StringArray enabledGenreNames() const override;

@@ -1,9 +1,9 @@
 #include "ui/analysis/AnalysisExport.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
-#include "master/processor/MasterProcessor.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestHome.h"
@@ -118,9 +118,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
+        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
         quillo::platform::setDesktopOpenerForTesting ([this] (const juce::String& target)
         {
@@ -147,14 +145,12 @@ protected:
         quillo::platform::setDesktopOpenerForTesting ({});
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
     }
 
     QuilloSettings settings;
     NotePatternCache cache;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeLibraryPort library;
     quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;

@@ -1,8 +1,8 @@
 #include "ui/analysis/AnalysisPanel.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "master/processor/MasterProcessor.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -70,9 +70,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
+        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 700);
         fileA = writeNotes ("a.mid", 12);
         fileB = writeNotes ("b.mid", 20);
@@ -83,8 +81,6 @@ protected:
         release.signal();
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
     }
 
     // Holds the panel's only worker until release is signalled.
@@ -101,8 +97,8 @@ protected:
 
     QuilloSettings settings;
     NotePatternCache cache;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeLibraryPort library;
     quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;

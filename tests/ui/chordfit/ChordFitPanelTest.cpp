@@ -1,12 +1,11 @@
 #include "ui/chordfit/ChordFitPanel.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
-#include "tests/library/LibraryTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
-#include "tests/support/MessagePump.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
@@ -20,7 +19,8 @@ namespace
 {
 using quillo::test::TestWindow;
 
-// The panel in a real window over a real processor, settings file and reference files.
+// The panel in a real window over fake ports, a real settings file and real reference
+// files. The fake library answers each reference with the chords detected in its file.
 class ChordFitPanelWindow : public ::testing::Test
 {
 protected:
@@ -28,8 +28,6 @@ protected:
     {
         folder = quillo::test::TestHome::folder().getChildFile ("chordfit-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
     }
 
@@ -38,14 +36,12 @@ protected:
         window.reset();
         panel.reset();
         TestWindow::pump();
-        session.reset();
-        processor.reset();
         folder.deleteRecursively();
     }
 
     void open (int width = 420, int height = 620)
     {
-        panel = std::make_unique<ChordFitPanel> (session->toolSettings(), session->audition(), session->library(), *settings, cache);
+        panel = std::make_unique<ChordFitPanel> (tools, audition, library, *settings, cache);
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
 
@@ -57,18 +53,18 @@ protected:
         for (int bar = 0; bar < 4; ++bar)
             for (const int pitch : chords[bar])
                 notes.push_back ({ pitch, bar * 4 * ppq, 4 * ppq });
-        return quillo::test::MidiFileBuilder().ticksPerQuarter (ppq).notes (0, notes).writeTo (folder.getChildFile (name));
+        const auto file = quillo::test::MidiFileBuilder().ticksPerQuarter (ppq).notes (0, notes).writeTo (folder.getChildFile (name));
+        library.chordDataByPath[file.getFullPathName()] = std::make_shared<MidiAlgorithms::ChordFitData> (MidiAlgorithms::ChordFitData::fromMidiFile (file));
+        return file;
     }
 
+    // The library finds no chords in it.
     juce::File chordless (const juce::String& name)
     {
         return quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 480 } }).writeTo (folder.getChildFile (name));
     }
 
-    QuilloMasterProcessor::ChordFitConfig config() const
-    {
-        return processor->getChordFitConfig();
-    }
+    const quillo::ui::ToolSettingsPort::ChordFitConfig& config() const { return tools.chordFit; }
 
     static juce::var dropDescription (juce::Array<juce::var> paths, juce::Array<juce::var> ids)
     {
@@ -93,8 +89,9 @@ protected:
     }
 
     juce::File folder;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeLibraryPort library;
     std::unique_ptr<QuilloSettings> settings;
     NotePatternCache cache;
     std::unique_ptr<ChordFitPanel> panel;
@@ -182,19 +179,14 @@ TEST_F (ChordFitPanelWindow, TheFirstActivationRestoresSilently)
 TEST_F (ChordFitPanelWindow, DropDescriptionsPreferAValidIdThenThePath)
 {
     QUILLO_SKIP_WITHOUT_DISPLAY();
-    const auto library = triads ("library.mid");
+    const auto inLibrary = triads ("library.mid");
     const auto dropped = triads ("dropped.mid");
-    std::int64_t id = 0;
-    {
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
-        const auto folderId = quillo::test::addFolder (db, folder.getFullPathName());
-        id = quillo::test::addFile (db, folderId, library.getFullPathName());
-    }
-    processor = std::make_unique<QuilloMasterProcessor>();
-    session = std::make_unique<quillo::ui::WindowSession> (*processor);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (id).found; },
-                                                  std::chrono::seconds (20)));
+    const std::int64_t id = 31;
+    QuilloDatabase::FileRecord record;
+    record.found = true;
+    record.id = id;
+    record.filePath = inLibrary.getFullPathName();
+    library.files[id] = record;
     open();
 
     struct Case { const char* what; juce::var description; juce::String expected; };
@@ -204,7 +196,7 @@ TEST_F (ChordFitPanelWindow, DropDescriptionsPreferAValidIdThenThePath)
         { "unresolved id, empty paths", dropDescription ({}, { juce::var ((juce::int64) 987654) }), none },
         { "paths only", dropDescription ({ dropped.getFullPathName() }, {}), dropped.getFullPathName() },
         { "-1 with a path", dropDescription ({ dropped.getFullPathName() }, { juce::var (-1) }), dropped.getFullPathName() },
-        { "a valid id wins", dropDescription ({ dropped.getFullPathName() }, { juce::var ((juce::int64) id) }), library.getFullPathName() },
+        { "a valid id wins", dropDescription ({ dropped.getFullPathName() }, { juce::var ((juce::int64) id) }), inLibrary.getFullPathName() },
         { "-1 as text", dropDescription ({ dropped.getFullPathName() }, { juce::var ("-1") }), dropped.getFullPathName() },
     };
     for (const auto& c : cases)
@@ -390,7 +382,7 @@ TEST_F (ChordFitPreviewWindow, OffShowsTheMergedSourceAndOnRepeatsAShortSourceTo
     EXPECT_EQ (pitches, (std::vector<int> { 61, 62, 63, 64 }));
     EXPECT_TRUE (panel->getPlayTogetherButton().isEnabled());
 
-    processor->setChordFitConfig ({});
+    tools.chordFit = {};
     panel->getModel().setEnabled (true);
     panel->getModel().setMappingMode ("root");
     panel->commit();
@@ -432,6 +424,9 @@ TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels
     EXPECT_EQ (panel->getPlayTogetherButton().getButtonText(), "Stop Together");
     const auto both = PathProvider::getChordFitPreviewFolder().getChildFile ("chordfit_both_17.mid");
     ASSERT_EQ (panel->getModel().getBothTempFile(), both);
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+    EXPECT_EQ (audition.playedFiles[0].file, both) << "the file of both tracks is what plays";
+    EXPECT_EQ (audition.playedFiles[0].forceChannel, 0);
 
     juce::FileInputStream in (both);
     int type = 0;
@@ -465,8 +460,10 @@ TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels
     EXPECT_EQ (lastRef, 3 * 1920.0);
     EXPECT_EQ (lastSrc, 15 * 480.0);
 
+    const int stopsBefore = audition.stops;
     panel->getPlayTogetherButton().triggerClick();
     TestWindow::pump();
+    EXPECT_EQ (audition.stops, stopsBefore + 1);
     EXPECT_FALSE (panel->getModel().isBothPlaying());
     EXPECT_EQ (panel->getPlayTogetherButton().getButtonText(), "Play Together");
     EXPECT_EQ (panel->getPlayTogetherButton().getTooltip(), "Play reference + preview together");

@@ -1,9 +1,10 @@
 #include "ui/drummap/CreateMappingDialog.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
-#include "master/processor/MasterProcessor.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapFiles.h"
@@ -44,9 +45,7 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         DrumMapFiles::mappingFolder().deleteRecursively();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+        panel = std::make_unique<DrumMapPanel> (tools, output, audition, settings,
                                                 std::make_shared<std::atomic<bool>> (false));
         const std::vector<Row> kit { { 38, "Snare", -1, "", "" }, { 36, "Kick", -1, "", "x" }, { 90, "High", -1, "", "" } };
         ASSERT_TRUE (DrumMapFileOps::writeMappingFile (DrumMapFiles::presetFolder().getChildFile ("Rock Kit.csv"), kit, nullptr));
@@ -62,8 +61,6 @@ protected:
     {
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
     }
 
     CreateMappingOverlay* open()
@@ -81,8 +78,9 @@ protected:
     static juce::Point<int> centreOf (juce::Component& c) { return inWindow (c, c.getLocalBounds().getCentre()); }
 
     QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeOutputPort output;
+    quillo::test::FakeAuditionPort audition;
     juce::Component host;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
@@ -114,6 +112,7 @@ TEST_F (CreateMappingDialogWindow, OnlyAPlainEscapeOrTheDimmedAreaCancels)
     TestWindow::pump();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (DrumMapFiles::listMappingFiles (DrumMapFiles::mappingFolder()).size(), 0); // nothing written
+    EXPECT_TRUE (tools.drumMap.activeFile.isEmpty()) << "and no mapping made current";
 }
 
 TEST_F (CreateMappingDialogWindow, APresetPairOrTheLoadedFileBecomesTheCurrentMapping)
@@ -141,7 +140,8 @@ TEST_F (CreateMappingDialogWindow, APresetPairOrTheLoadedFileBecomesTheCurrentMa
     ASSERT_EQ (panel->model().getRows().size(), 3u);
     EXPECT_EQ (panel->model().getRows()[0], (Row { 36, "Kick", -1, "", "x" }));
     EXPECT_TRUE (DrumMapFiles::mappingFolder().getChildFile ("Rock_Kit_to_Empty.csv").existsAsFile());
-    EXPECT_EQ (processor->getDrumMapConfig().activeFile, "Rock_Kit_to_Empty.csv");
+    EXPECT_EQ (tools.drumMap.activeFile, "Rock_Kit_to_Empty.csv");
+    ASSERT_NE (tools.drumMap.data, nullptr) << "the mapping's rows go to the drum map with its name";
 
     const auto temp = juce::File::createTempFile ("create-midi");
     const auto midi = quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 60, 90 } }).writeTo (temp.getChildFile ("My Beat.mid"));

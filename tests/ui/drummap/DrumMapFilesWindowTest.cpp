@@ -1,9 +1,10 @@
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
-#include "master/processor/MasterProcessor.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapFiles.h"
@@ -37,9 +38,7 @@ protected:
         for (auto name : { "Rock.csv", "Jazz.csv" })
             ASSERT_TRUE (DrumMapFileOps::writeMappingFile (folder.getChildFile (name), rows, nullptr));
         settings.setBrowseDrumMapSelectedMapping ("Rock.csv");
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+        panel = std::make_unique<DrumMapPanel> (tools, output, audition, settings,
                                                 std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 900, 560);
         TestWindow::pump();
@@ -50,8 +49,6 @@ protected:
         closeDialog();
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
     }
 
     // The one-button report, when one is open; its presence is the answer.
@@ -80,8 +77,9 @@ protected:
     const std::vector<Row> rows { { 36, "Kick", 35, "", "" } };
     juce::File folder;
     QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeOutputPort output;
+    quillo::test::FakeAuditionPort audition;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
@@ -98,7 +96,7 @@ TEST_F (DrumMapFilesWindow, MenuRenameAndSaveAs)
         menu.setLookAndFeel (nullptr);
         EXPECT_EQ (texts, juce::StringArray ({ "Rename...", "Delete...", "Show Mapping Folder in File Manager" })) << "as this desktop says it";
     }
-    panel->model().setMappingName ("Held.csv"); // only the processor knows it
+    panel->model().setMappingName ("Held.csv"); // only the drum-map setting knows it, no file has it
     EXPECT_EQ (menuEnabled(), (std::vector<bool> { false, false, true }));
     panel->model().setMappingName ("Rock.csv");
 
@@ -106,7 +104,7 @@ TEST_F (DrumMapFilesWindow, MenuRenameAndSaveAs)
     EXPECT_EQ (panel->model().getMappingName(), "rock.csv");
     EXPECT_TRUE (folder.getChildFile ("rock.csv").existsAsFile());
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "rock.csv");
-    EXPECT_EQ (processor->getDrumMapConfig().activeFile, "rock.csv");
+    EXPECT_EQ (tools.drumMap.activeFile, "rock.csv");
     EXPECT_FALSE (closeDialog());
     panel->applyRename ("rock.csv", "JAZZ");
     EXPECT_TRUE (closeDialog()); // "A mapping with this name already exists."
@@ -162,7 +160,7 @@ TEST_F (DrumMapFilesWindow, DeletingTheCurrentOrAnotherMapping)
     EXPECT_TRUE (panel->model().getMappingName().isEmpty());
     EXPECT_EQ (panel->getMappingBox().getNumItems(), 0);
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "x").toString(), "");
-    EXPECT_TRUE (processor->getDrumMapConfig().data->rows.empty());
+    EXPECT_TRUE (tools.drumMap.data->rows.empty());
 
     panel->applyDelete ("Rock.csv"); // already gone
     EXPECT_TRUE (closeDialog());
@@ -185,7 +183,7 @@ TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
     panel->applyCreateResult (1, presets, {}, 0, 0);
     EXPECT_TRUE (panel->model().getMappingName().startsWith ("NewMapping_"));
     EXPECT_TRUE (panel->model().getRows().empty());
-    EXPECT_EQ (processor->getDrumMapConfig().activeFile, panel->model().getMappingName());
+    EXPECT_EQ (tools.drumMap.activeFile, panel->model().getMappingName());
 
     const auto temp = juce::File::createTempFile ("drummap-create");
     const auto midi = quillo::test::MidiFileBuilder()
@@ -205,7 +203,8 @@ TEST_F (DrumMapFilesWindow, CreatingFromPresetsAndMidiTakesAFreeName)
 
 TEST_F (DrumMapFilesWindow, AFolderThatCannotBeWrittenChangesNeitherNameNorRows)
 {
-    const auto before = processor->getDrumMapConfig();
+    const auto before = tools.drumMap;
+    const int storesBefore = tools.drumMapStores;
     // A file in the mapping folder's place: nothing can be created in it.
     ASSERT_TRUE (folder.deleteRecursively());
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
@@ -217,7 +216,8 @@ TEST_F (DrumMapFilesWindow, AFolderThatCannotBeWrittenChangesNeitherNameNorRows)
     EXPECT_EQ (panel->model().getMappingName(), "Rock.csv");
     EXPECT_EQ (panel->model().getRows(), rows);
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "Rock.csv");
-    EXPECT_EQ (processor->getDrumMapConfig().data, before.data);
+    EXPECT_EQ (tools.drumMap.data, before.data);
+    EXPECT_EQ (tools.drumMapStores, storesBefore) << "nothing stored";
 
     panel->refreshFileList();
     EXPECT_EQ (panel->getMappingBox().getNumItems(), 0);

@@ -1,10 +1,11 @@
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
-#include "master/processor/MasterProcessor.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/core/LogLines.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -37,7 +38,7 @@ struct EventTap : QuilloActivity::Sink
     juce::StringArray messages;
 };
 
-// A panel on screen over a processor, in this test process's own home folder.
+// A panel on screen over fake ports, in this test process's own home folder.
 class DrumMapPanelWindow : public ::testing::Test
 {
 protected:
@@ -47,16 +48,12 @@ protected:
         mappings = DrumMapFiles::mappingFolder();
         mappings.deleteRecursively();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
     }
 
     void TearDown() override
     {
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
         TestWindow::pump();
     }
 
@@ -64,7 +61,7 @@ protected:
     {
         window.reset();
         panel.reset();
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+        panel = std::make_unique<DrumMapPanel> (tools, output, audition, settings,
                                                 std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, width, height);
         TestWindow::pump();
@@ -78,8 +75,9 @@ protected:
 
     QuilloSettings settings;
     juce::File mappings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeOutputPort output;
+    quillo::test::FakeAuditionPort audition;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
@@ -151,7 +149,7 @@ TEST_F (DrumMapPanelWindow, TakesOverTheProcessorState)
     const std::vector<Row> held { { 50, "Tom", 47, "Tom 2", "" } };
     const Case cases[] = {
         { "Rock.csv", true, "Jazz.csv", rockRows, "Rock.csv", true },  // remembered wins
-        { "Gone.csv", true, "Jazz.csv", held, "Jazz.csv", false },     // processor's rows, no commit
+        { "Gone.csv", true, "Jazz.csv", held, "Jazz.csv", false },     // the stored rows, no commit
         { "Gone.csv", false, "Jazz.csv", jazzRows, "Jazz.csv", true }, // the active file
         { "../Rock.csv", false, "../Jazz.csv", {}, "../Jazz.csv", false }, // paths never join
         { "", false, "", {}, "", false },                                // nothing
@@ -163,18 +161,18 @@ TEST_F (DrumMapPanelWindow, TakesOverTheProcessorState)
         writeMapping ("Rock.csv", rockRows);
         writeMapping ("Jazz.csv", jazzRows);
         settings.setBrowseDrumMapSelectedMapping (c.remembered);
-        QuilloMasterProcessor::DrumMapConfig config;
+        quillo::ui::ToolSettingsPort::DrumMapConfig config;
         config.enabled = true;
         config.activeFile = c.activeFile;
         if (c.processorData)
             config.data = DrumMapProcessor::Parser::buildData (held);
-        processor->setDrumMapConfig (config);
+        tools.setDrumMapConfig (config);
         open();
         auto sorted = c.expectedRows;
         std::sort (sorted.begin(), sorted.end(), [] (const Row& a, const Row& b) { return a.sourceNote < b.sourceNote; });
         EXPECT_EQ (panel->model().getRows(), sorted);
         EXPECT_EQ (panel->model().getMappingName(), c.expectedName);
-        const auto after = processor->getDrumMapConfig();
+        const auto after = tools.getDrumMapConfig();
         EXPECT_EQ (after.data != config.data, c.committed);
         EXPECT_EQ (after.activeFile, c.expectedName);
         EXPECT_TRUE (after.enabled);
@@ -196,7 +194,7 @@ TEST_F (DrumMapPanelWindow, ChoosingWhileOffTurnsTheStageOn)
     EXPECT_TRUE (panel->getEnableToggle().getToggleState());
     EXPECT_EQ (tap.messages, juce::StringArray ("Enabled DrumMap/1"));
     EXPECT_EQ (commits, 1);
-    const auto config = processor->getDrumMapConfig();
+    const auto config = tools.getDrumMapConfig();
     EXPECT_TRUE (config.enabled);
     EXPECT_EQ (config.activeFile, "Rock.csv");
     ASSERT_NE (config.data, nullptr);
@@ -205,7 +203,7 @@ TEST_F (DrumMapPanelWindow, ChoosingWhileOffTurnsTheStageOn)
 
     panel->getMappingBox().setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (tap.messages.size(), 1);
-    EXPECT_EQ (processor->getDrumMapConfig().activeFile, "b.csv");
+    EXPECT_EQ (tools.getDrumMapConfig().activeFile, "b.csv");
 }
 
 TEST_F (DrumMapPanelWindow, AddRowAndSaveWriteWhatTheTableHolds)
@@ -301,9 +299,9 @@ TEST_F (DrumMapPanelWindow, TableShowsStatusAndDeletesTheShownRow)
     writeMapping ("Kit.csv", { { 36, "Kick", -1, "", "" }, { 38, "Snare", 40, "", "" }, { 39, "Clap", 40, "", "" },
                                { 42, "Hat", 42, "", "" } });
     settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
-    QuilloMasterProcessor::DrumMapConfig on;
+    quillo::ui::ToolSettingsPort::DrumMapConfig on;
     on.enabled = true;
-    processor->setDrumMapConfig (on);
+    tools.setDrumMapConfig (on);
     open (1400, 560);
     int commits = 0;
     panel->onMappingCommitted = [&] { ++commits; };
@@ -358,7 +356,7 @@ TEST_F (DrumMapPanelWindow, TableShowsStatusAndDeletesTheShownRow)
     ASSERT_EQ (panel->model().getRows().size(), 3u);
     for (const auto& row : panel->model().getRows())
         EXPECT_NE (row.sourceNote, 42);
-    EXPECT_EQ (processor->getDrumMapConfig().data->rows.size(), 3u);
+    EXPECT_EQ (tools.getDrumMapConfig().data->rows.size(), 3u);
     EXPECT_TRUE (settings.getValue ("browseDrumMapHideUnused", false));
     temp.deleteRecursively();
 }
@@ -379,7 +377,7 @@ TEST_F (DrumMapPanelWindow, EditsAndHeaderSortsCommit)
     editor->onReturnKey();
     EXPECT_EQ (panel->model().getRows()[0].comment, "left soft");
     EXPECT_EQ (commits, 1);
-    EXPECT_EQ (processor->getDrumMapConfig().data->rows[0].comment, "left soft");
+    EXPECT_EQ (tools.getDrumMapConfig().data->rows[0].comment, "left soft");
 
     panel->getTable().getHeader().setSortColumnId (2, false);
     TestWindow::pump();
@@ -416,18 +414,18 @@ TEST_F (DrumMapPanelWindow, AnUnreadableMappingIsReportedAndNeverTakenOver)
 {
     writeMapping ("Rock.csv", rockRows);
     ASSERT_TRUE (makeUnreadable (mappings.getChildFile ("Broken.csv")));
-    // Remembered but unreadable: the processor's rows are taken over, nothing is committed.
+    // Remembered but unreadable: the stored rows are taken over, nothing is committed.
     settings.setBrowseDrumMapSelectedMapping ("Broken.csv");
     const std::vector<Row> held { { 50, "Tom", 47, "Tom 2", "" }, { 128, "Bad", 47, "", "" } };
-    QuilloMasterProcessor::DrumMapConfig config;
+    quillo::ui::ToolSettingsPort::DrumMapConfig config;
     config.activeFile = "Rock.csv";
     config.data = DrumMapProcessor::Parser::buildData (held);
-    processor->setDrumMapConfig (config);
+    tools.setDrumMapConfig (config);
     const int mark = quillo::test::logLineCount();
     open();
     EXPECT_EQ (panel->model().getRows(), held);
     EXPECT_EQ (panel->model().getMappingName(), "Rock.csv");
-    EXPECT_EQ (processor->getDrumMapConfig().data, config.data);
+    EXPECT_EQ (tools.getDrumMapConfig().data, config.data);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "DrumMap: could not read").size(), 1);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "no dialog without a user action";
     const auto status = panel->getStatusLabel().getText();
@@ -453,7 +451,7 @@ TEST_F (DrumMapPanelWindow, AnUnreadableMappingIsReportedAndNeverTakenOver)
     EXPECT_EQ (panel->getStatusLabel().getText(), status);
     EXPECT_EQ (panel->getMappingBox().getText(), "Rock.csv");
     EXPECT_EQ (settings.getValue ("browseDrumMapSelectedMapping", "").toString(), "Rock.csv");
-    EXPECT_EQ (processor->getDrumMapConfig().data, config.data);
-    EXPECT_FALSE (processor->getDrumMapConfig().enabled);
+    EXPECT_EQ (tools.getDrumMapConfig().data, config.data);
+    EXPECT_FALSE (tools.getDrumMapConfig().enabled);
 }
 } // namespace

@@ -1,11 +1,12 @@
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/session/WindowSession.h"
 #include "ui/drummap/DrumMapPreview.h"
 
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
-#include "master/processor/MasterProcessor.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
 #include "ui/drummap/DrumMapFiles.h"
@@ -111,12 +112,8 @@ protected:
         ASSERT_TRUE (DrumMapFiles::mappingFolder().createDirectory());
         ASSERT_TRUE (DrumMapFileOps::writeMappingFile (DrumMapFiles::mappingFolder().getChildFile ("Kit.csv"), kitRows, nullptr));
         settings.setBrowseDrumMapSelectedMapping ("Kit.csv");
-        QuilloMasterProcessor::DrumMapConfig on;
-        on.enabled = true;
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        processor->setDrumMapConfig (on);
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+        tools.drumMap.enabled = true;
+        panel = std::make_unique<DrumMapPanel> (tools, output, audition, settings,
                                                 std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 1400, 560);
         TestWindow::pump();
@@ -126,8 +123,6 @@ protected:
     {
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
         temp.deleteRecursively();
     }
 
@@ -145,8 +140,9 @@ protected:
 
     juce::File temp = juce::File::createTempFile ("drummap-preview");
     QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeOutputPort output;
+    quillo::test::FakeAuditionPort audition;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };

@@ -1,14 +1,14 @@
 // The automatic split's decision, its part choice and its receipts.
 #include "ui/fileops/AutoSplitSend.h"
 
-#include "master/processor/MasterProcessor.h"
+#include "master/transforms/SplitParts.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using Proposal = QuilloMasterProcessor::AutoSplitProposal;
-using Part = QuilloMasterProcessor::SplitPartDto;
+using Proposal = quillo::master::AutoSplitProposal;
+using Part = quillo::master::SplitPartDto;
 using Decision = quillo::ui::AutoSplitDecision;
 
 Part part (int channel, int notes, int lane)

@@ -1,9 +1,10 @@
 #include "app/paths/PathProvider.h"
-#include "ui/session/WindowSession.h"
-#include "master/processor/MasterProcessor.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ChildTestProcess.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "ui/groove/GroovePanel.h"
@@ -27,15 +28,17 @@ TEST (GrooveReadOnlyChild, ADonorIntoAReadOnlyGroovesFolder)
                            .writeTo (juce::File::getSpecialLocation (juce::File::tempDirectory)
                                          .getNonexistentChildFile ("groove-readonly", "").getChildFile ("Kit.mid"));
 
-    QuilloMasterProcessor processor;
-    quillo::ui::WindowSession session { processor };
-    QuilloGroovePanel panel (session.toolSettings(), session.audition(), session.library());
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeLibraryPort library;
+    QuilloGroovePanel panel (tools, audition, library);
     panel.setSize (420, 900);
     quillo::test::ScopedLogCapture log;
     panel.importGroove (donor.getFullPathName(), -1, QuilloGroovePanel::Dropped);
     EXPECT_TRUE (log.anyContains ("[Groove] importGroove addUserGroove write failed name=Kit"));
     EXPECT_TRUE (panel.getGrooveLibrary().getUserEntries().empty());
-    EXPECT_FALSE (processor.getGrooveConfig().enabled) << "nothing is applied";
+    EXPECT_EQ (tools.grooveStores, 0) << "nothing is applied";
+    EXPECT_FALSE (tools.groove.enabled);
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the Error dialog is up";
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     quillo::test::drainQueuedMessages();

@@ -1,12 +1,11 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "ui/session/WindowModel.h"
-#include "ui/session/WindowSession.h"
 
-#include "core/audition/AuditionEngine.h"
-#include "master/audition/AuditionController.h"
-#include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/LoopRegionStore.h"
@@ -28,29 +27,33 @@ juce::StringArray strings (std::initializer_list<juce::String> items)
     return result;
 }
 
-// A real library with two files on disk, the inspector, the live table model and a
-// store in the test's data folder; each panel hook writes into one list, in order.
+// Two files on disk the fake library knows, the inspector, the live table model and a
+// store in the test's own folder; each panel hook writes into one list, in order.
 class SelectedFileModelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        midi = processor->getDatabaseFile().getParentDirectory().getChildFile ("selected-midi-" + juce::Uuid().toString());
-        const auto folderId = quillo::test::addFolder (db, midi.getFullPathName());
+        midi = quillo::test::TestHome::folder().getChildFile ("selected-midi-" + juce::Uuid().toString());
+        ASSERT_TRUE (midi.createDirectory());
         for (const auto* name : { "one.mid", "two.mid" })
         {
             const auto file = midi.getChildFile (name);
             quillo::test::MidiFileBuilder().notes (0, { { 36, 0, 480 }, { 67, 480, 480 } }).writeTo (file);
-            ids.push_back (quillo::test::addFile (db, folderId, file.getFullPathName()));
+            Model::FileRecord record;
+            record.found = true;
+            record.id = 11 + (std::int64_t) ids.size();
+            record.filePath = file.getFullPathName();
+            record.fileName = file.getFileName();
+            record.tempo = 96;
+            record.timeSignature = "3/4";
+            record.description = "stored";
+            library.files[record.id] = record;
+            ids.push_back (record.id);
         }
-        ASSERT_TRUE (db.execute ("UPDATE midi_files SET tempo = 96, time_signature = '3/4', description = 'stored'"));
 
         store = std::make_unique<LoopRegionStore> (midi.getChildFile ("loop_regions.json"));
-        model = std::make_unique<Model> (Model::Owner { session->audition(), session->library(), inspector, selection(), session->model().audition(),
+        model = std::make_unique<Model> (Model::Owner { audition, library, inspector, selection(), windowModel.audition(),
                                                         store.get(), &pending, [this] { return &table; }, [this] { ++tableRepaints; },
                                                         [] { return true; }, [this] { calls.add ("audition ui"); } });
         const char* names[] = { "split", "keyshift", "chordfit", "drummap", "groove", "analysis", "hooks", "rhythm", "variations" };
@@ -65,20 +68,18 @@ protected:
     {
         model.reset();
         store.reset();
-        session.reset();
-        processor.reset();
         midi.deleteRecursively();
     }
 
-    quillo::ui::FileSelection& selection() { return session->model().selection(); }
+    quillo::ui::FileSelection& selection() { return windowModel.selection(); }
     // The window's browser audition is this file.
-    void audition (juce::int64 fileId) { session->model().audition().setWindowAudition (fileId, false); }
+    void auditionFile (juce::int64 fileId) { windowModel.audition().setWindowAudition (fileId, false); }
 
     juce::String path (int index) const { return midi.getChildFile (index == 0 ? "one.mid" : "two.mid").getFullPathName(); }
 
-    std::unique_ptr<QuilloMasterProcessor> processor;
-
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeLibraryPort library;
+    WindowModel windowModel;
     juce::File midi;
     std::vector<std::int64_t> ids;
     InspectorPanel inspector { std::make_shared<std::atomic<bool>> (false) };
@@ -110,7 +111,7 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
     EXPECT_EQ (inspector.model().getFileStamp(), 77);
     EXPECT_EQ (inspector.model().getSavedNotes(), "not yet written") << "an unconfirmed comment wins over the stored one";
     EXPECT_TRUE (inspector.getAutoPlayToggle().getToggleState());
-    EXPECT_EQ (processor->getAuditionController().selectedFileTempo, 96.0);
+    EXPECT_EQ (audition.selectedFileTempo, 96.0);
     EXPECT_EQ (model->selectionNote, "Time signature 3/4");
     EXPECT_EQ (model->selectedFilePath, path (0));
     EXPECT_TRUE (selection().loopRegion().active);
@@ -135,7 +136,7 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
                                            "analysis empty", "hooks empty", "rhythm empty", "variations empty" }));
     EXPECT_FALSE (inspector.model().hasFile());
     EXPECT_TRUE (model->selectedFilePath.isEmpty());
-    EXPECT_EQ (processor->getAuditionController().selectedFileTempo, 0.0);
+    EXPECT_EQ (audition.selectedFileTempo, 0.0);
 }
 
 TEST_F (SelectedFileModelTest, AFileGoneFromDiskIsMarkedOncePerSelection)
@@ -160,41 +161,47 @@ TEST_F (SelectedFileModelTest, AFileGoneFromDiskIsMarkedOncePerSelection)
 
 TEST_F (SelectedFileModelTest, LoopEditsReachTheStoreThePanelsAndOnlyTheAuditionedFilesLoop)
 {
-    auto& engine = processor->getAuditionEngine();
+    // What the engine makes of the loop it is given is the session's audition port's (its own test).
     model->update (ids[0]);
-    audition (ids[1]);
+    auditionFile (ids[1]);
     calls.clear();
     model->loopChanged (ids[0], 0.25, 0.75);
     EXPECT_EQ (calls, strings ({ "drummap loop", "groove loop", "analysis loop", "split loop", "variations loop", "hooks loop" }));
-    EXPECT_EQ (engine.getLoopRegionWord(), 0u) << "another file plays: its loop stays";
+    EXPECT_EQ (audition.browserLoopRegionChanges, 0) << "another file plays: its loop stays";
     EXPECT_FLOAT_EQ (store->findRegion (path (0))->end, 0.75f);
 
-    audition (ids[0]);
+    auditionFile (ids[0]);
     model->loopChanged (ids[0], 0.25, 0.75);
-    EXPECT_EQ (engine.getLoopRegionWord() >> 32, (uint64_t) std::llround (0.25 * 4294967295.0));
-    EXPECT_TRUE (processor->getAuditionController().browserLoopRegion.enabled);
+    EXPECT_EQ (audition.browserLoopRegionChanges, 1);
+    EXPECT_TRUE (audition.browserLoopRegion.active);
+    EXPECT_DOUBLE_EQ (audition.browserLoopRegion.start, 0.25);
+    EXPECT_DOUBLE_EQ (audition.browserLoopRegion.end, 0.75);
 
     model->loopChanged (ids[0], 0.0005, 0.9995);
     EXPECT_FALSE (store->findRegion (path (0)).has_value()) << "a whole-file region is no entry";
     EXPECT_TRUE (selection().loopRegion().active);
-    EXPECT_DOUBLE_EQ (processor->getAuditionController().browserLoopRegion.start, 0.0005) << "the audition takes it unchanged";
+    EXPECT_TRUE (audition.browserLoopRegion.active);
+    EXPECT_DOUBLE_EQ (audition.browserLoopRegion.start, 0.0005) << "the audition takes it unchanged";
+    EXPECT_DOUBLE_EQ (audition.browserLoopRegion.end, 0.9995);
 
     model->loopChanged (ids[0], 0.5, 0.5);
-    EXPECT_FALSE (processor->getAuditionController().browserLoopRegion.enabled);
-    EXPECT_EQ (engine.getLoopRegionWord(), 0u);
+    EXPECT_FALSE (audition.browserLoopRegion.active) << "an empty region loops nothing";
 
     // With nothing selected (and nothing auditioned) a reset still resets.
     model->loopChanged (ids[0], 0.25, 0.75);
     model->update (0);
-    audition (0);
+    auditionFile (0);
     calls.clear();
+    const int changesBefore = audition.browserLoopRegionChanges;
     model->loopChanged (0, 0.1, 0.2);
     EXPECT_TRUE (calls.isEmpty()) << "a change needs a selected file";
+    EXPECT_EQ (audition.browserLoopRegionChanges, changesBefore);
     selection().setLoopRegion (selection().loopRegion().start, selection().loopRegion().end, true);
     model->loopReset (0);
     EXPECT_FALSE (selection().loopRegion().active);
     EXPECT_EQ (calls.size(), 6);
-    EXPECT_EQ (engine.getLoopRegionWord(), 0u);
+    EXPECT_EQ (audition.browserLoopRegionChanges, changesBefore + 1) << "the reset reaches the audition too";
+    EXPECT_FALSE (audition.browserLoopRegion.active);
     EXPECT_TRUE (store->findRegion (path (0)).has_value()) << "no selected path: the store keeps its entries";
 }
 

@@ -1,9 +1,7 @@
 #include "ui/keyshift/KeyShiftPanel.h"
 
-#include "master/processor/MasterProcessor.h"
-#include "ui/session/WindowSession.h"
-
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestWindow.h"
 
@@ -27,7 +25,7 @@ protected:
 
     void open (int width = 340, int height = 400)
     {
-        panel = std::make_unique<KeyShiftPanel> (session.toolSettings());
+        panel = std::make_unique<KeyShiftPanel> (tools);
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
 
@@ -41,7 +39,7 @@ protected:
         return r;
     }
 
-    QuilloMasterProcessor::KeyShiftConfig stored() const { return processor.getKeyShiftConfig(); }
+    const quillo::ui::ToolSettingsPort::KeyShiftConfig& stored() const { return tools.keyShift; }
 
     int enableEvents (const quillo::test::ActivityCapture& events) const
     {
@@ -51,8 +49,7 @@ protected:
         return n;
     }
 
-    QuilloMasterProcessor processor;
-    quillo::ui::WindowSession session { processor };
+    quillo::test::FakeToolSettingsPort tools;
     std::unique_ptr<KeyShiftPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
@@ -84,12 +81,17 @@ TEST_F (KeyShiftPanelWindow, TheTargetFollowsTheFileKeyUntilPickedAndAnEditTurns
     EXPECT_EQ (panel->getModel().getSourceRoot(), 2);
     EXPECT_EQ (panel->getModel().getTargetRoot(), 2);
     EXPECT_EQ (stored().targetRoot, 2);
+    EXPECT_EQ (tools.keyShiftStores, 1) << "the followed target is written in place, not stored again";
+
+    panel->setFile ({});
+    EXPECT_EQ (tools.keyShiftStores, 1) << "no file, nothing stored";
 
     quillo::test::ActivityCapture events;
     int commits = 0;
     panel->onChanged = [&] { ++commits; };
     const auto a = panel->getLayout().targetStrip.keys[9];
     window->click ({ a.getCentreX(), a.getBottom() - 4 });
+    EXPECT_EQ (tools.keyShiftStores, 2) << "the edit is committed whole, once";
     EXPECT_TRUE (stored().enabled);
     EXPECT_EQ (stored().targetRoot, 9);
     EXPECT_TRUE (stored().targetRootChosen);
@@ -140,8 +142,8 @@ TEST_F (KeyShiftPanelWindow, ARemoteChangeIsPulledBeforeAFileIsTaken)
     auto remote = stored();
     remote.scaleType = "blues";
     remote.enabled = true;
-    processor.setKeyShiftConfig (remote);
-    ++processor.keyShiftChangeCounter;
+    tools.keyShift = remote;
+    ++tools.keyShiftChangeCount;
 
     panel->setFile (fileWithKey ("G"));
     EXPECT_EQ (stored().scaleType, "blues");

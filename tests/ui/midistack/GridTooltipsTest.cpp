@@ -1,13 +1,11 @@
-// The grid's tooltips, read through tooltipAt and once through the real pointer.
+// The grid's tooltips on fake ports, read through tooltipAt and once through the real pointer.
 #include "ui/midistack/MidiStackGridComponent.h"
 
-#include "core/midi/NotePatternExtractor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/midistack/GridTestRig.h"
-#include "ui/notes/NotePatternCache.h"
+#include "tests/ui/midistack/GridFakeRig.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +32,15 @@ protected:
         window = std::make_unique<quillo::test::TestWindow> (*grid, 800, 400);
     }
     void TearDown() override { window.reset(); }
-    void load (int row, int column, const juce::File& file)
+    void load (int row, int column, const juce::File& file, int totalNotes = 0)
     {
-        processor->loadFileIntoGridCell (row, column, file, -1, 120, "C major", 0.0, 0.0);
+        rig.fill (row, column, file, totalNotes);
         grid->refresh();
     }
 
-    quillo::test::GridComponentRig rig;
-    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
-    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
+    quillo::test::GridFakeRig rig;
+    quillo::test::FakeGridPort& port = rig.grid;
+    std::unique_ptr<MidiStackGridComponent>& grid = rig.component;
     std::unique_ptr<quillo::test::TestWindow> window;
 };
 
@@ -64,15 +62,23 @@ TEST_F (MidiStackGridTooltipsWindow, AnEmptyGridKeepsOnlyItsControlTexts)
     quillo::test::TestWindow::pump();
     EXPECT_EQ (grid->getTooltip(), "Choose mode and bars");
 
+    // An empty grid locks the follow (the session's grid port shows it); the text names the mode's need.
+    port.follow.locked = true;
+    EXPECT_EQ (grid->tooltipAt (geo.followToggleBounds().getCentre()), "Round robin needs cells in at least two columns");
     grid->followChosen (2);
+    EXPECT_TRUE (port.calls.contains ("setStackFollowMode 1"));
     EXPECT_EQ (grid->tooltipAt (geo.followToggleBounds().getCentre()), "Random needs a row with at least two cells");
 }
 
 TEST_F (MidiStackGridTooltipsWindow, ChordFitPillsNoteLimitAndCellParts)
 {
+    // The grid picks the anchor row (its own test); the grid component detects its chords.
     load (1, 0, writeNotes ("bass.mid", 8, { 40, 43 }));
     load (2, 0, writeNotes ("chords.mid", 12));
-    processor->setStackChordFitEnabled (true);
+    port.chordFitEnabled = true;
+    port.anchor.found = true;
+    port.anchor.row = 2;
+    port.anchor.cell = port.snapshot.cells[2][0];
     grid->refresh();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return grid->isAnchorStateKnown(); }, quillo::test::failureDeadline));
     ASSERT_EQ (grid->getResolvedAnchorRow(), 2);
@@ -81,7 +87,7 @@ TEST_F (MidiStackGridTooltipsWindow, ChordFitPillsNoteLimitAndCellParts)
                "Fitted - notes mapped to the nearest chord tone from the anchor progression.");
     EXPECT_EQ (grid->tooltipAt (grid->getChordFitPillBounds (0).getCentre()), "Drums bypass Chord Fit - percussion notes are never remapped.");
 
-    load (3, 1, writeNotes ("many.mid", 5000));
+    load (3, 1, writeNotes ("many.mid", 5000), 5000); // the count the grid reads from the file
     grid->getModel().hover().cell = { 3, 1 };
     grid->getModel().hover().part = MidiStackGridModel::body;
     EXPECT_EQ (grid->tooltipAt ({ 5, 395 }), "This cell has more notes than Quillo can play: 5000 in the file, only the first 4096 are used.");

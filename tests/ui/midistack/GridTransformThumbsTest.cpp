@@ -1,5 +1,7 @@
 // Transform thumbnails: which cells key shift and stack chord fit change, made on
-// a worker from real files and applied only while still wanted.
+// a worker from real files and applied only while still wanted. The grid is on fake
+// ports: the key-shift parameters and the anchor row are the grid port's answers (the
+// grid's own rules for them are tested with the grid).
 #include "ui/midistack/GridTransformThumbs.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 
@@ -8,8 +10,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
-#include "tests/ui/midistack/GridTestRig.h"
-#include "ui/notes/NotePatternCache.h"
+#include "tests/ui/midistack/GridFakeRig.h"
 
 #include <gtest/gtest.h>
 
@@ -49,18 +50,35 @@ protected:
 
     void load (int row, int column, const juce::String& name, std::vector<int> pitches, int numerator = 0, int denominator = 4)
     {
-        processor->loadFileIntoGridCell (row, column, writeFile (name, pitches, numerator, denominator), -1, 120, "C major", 0.0, 0.0);
+        rig.fill (row, column, writeFile (name, pitches, numerator, denominator));
+        auto& cell = port.snapshot.cells[(size_t) row][(size_t) column];
+        cell.tempo = 120;
+        cell.key = "C major";
+        port.modelCells[(size_t) row][(size_t) column] = cell;
+        if (port.anchor.found && port.anchor.row == row)
+            port.anchor.cell = cell;
         grid->refresh();
     }
 
+    // Key shift up to D: the setting and the parameters the grid gives each row for it.
     void keyShift (bool on)
     {
-        auto config = processor->getKeyShiftConfig();
+        auto& config = rig.tools.keyShift;
         config.enabled = on;
         config.algorithm = "transpose";
         config.targetRoot = 2;
         config.targetRootChosen = true;
-        processor->setKeyShiftConfig (config);
+        port.keyShiftParams = {};
+        port.keyShiftParams.enabled = on;
+        port.keyShiftParams.targetRoot = 2;
+        port.keyShiftParams.scaleIntervals = KeyShiftProcessor::getScaleIntervals ("major");
+    }
+
+    void anchorAt (int row)
+    {
+        port.anchor.found = true;
+        port.anchor.row = row;
+        port.anchor.cell = port.snapshot.cells[(size_t) row][0];
     }
 
     bool thumbsArrive (std::function<bool()> done)
@@ -68,10 +86,10 @@ protected:
         return quillo::test::pumpMessagesUntil ([&] { return ! grid->transformWorkerStarted() && done(); }, 10s);
     }
 
-    quillo::test::GridComponentRig rig;
-    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
+    quillo::test::GridFakeRig rig;
+    quillo::test::FakeGridPort& port = rig.grid;
     std::unique_ptr<NotePatternCache>& cache = rig.cache;
-    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
+    std::unique_ptr<MidiStackGridComponent>& grid = rig.component;
 };
 
 TEST_F (GridTransformThumbsFlow, BothOffGiveNoWorkerAndRowsTakeTheirTransforms)
@@ -86,7 +104,7 @@ TEST_F (GridTransformThumbsFlow, BothOffGiveNoWorkerAndRowsTakeTheirTransforms)
     grid->refresh();
     EXPECT_TRUE (grid->transformWorkerStarted());
     ASSERT_TRUE (thumbsArrive ([&] { return grid->getTransformThumbnail (2, 0) != nullptr; }));
-    EXPECT_EQ (grid->getTransformThumbnail (0, 0), nullptr) << "row 0 is never transformed";
+    EXPECT_EQ (grid->getTransformThumbnail (0, 0), nullptr) << "row 0 is never transformed, whatever the grid answers";
     const auto& chords = *grid->getTransformThumbnail (2, 0);
     EXPECT_DOUBLE_EQ (chords.beatsPerBar, 3.0);
     EXPECT_LE (chords.lowestPitch, 60) << "the untransformed range is kept";
@@ -113,12 +131,14 @@ TEST_F (GridTransformThumbsFlow, BothOffGiveNoWorkerAndRowsTakeTheirTransforms)
 TEST_F (GridTransformThumbsFlow, ChordFitFitsOnlyRowsBesideTheAnchor)
 {
     load (1, 0, "bass.mid", { 41, 45, 48 });
-    processor->setStackChordFitEnabled (true);
+    port.chordFitEnabled = true;
     grid->refresh();
     EXPECT_FALSE (grid->transformWorkerStarted()) << "no anchor, no worker";
     EXPECT_EQ (grid->getResolvedAnchorRow(), -1);
     EXPECT_TRUE (grid->isAnchorStateKnown());
 
+    port.anchor.found = true;
+    port.anchor.row = 2;
     load (2, 0, "chords.mid", { 60, 64, 67 });
     EXPECT_EQ (grid->getResolvedAnchorRow(), 2);
     ASSERT_TRUE (thumbsArrive ([&] { return grid->isAnchorStateKnown(); }));
@@ -137,7 +157,8 @@ TEST_F (GridTransformThumbsFlow, DestroyingTheGridMidRunDeliversNothing)
     load (1, 0, "bass.mid", { 40, 43, 47 });
     load (2, 0, "chords.mid", { 60, 64, 67 });
     keyShift (true);
-    processor->setStackChordFitEnabled (true);
+    port.chordFitEnabled = true;
+    anchorAt (2);
     grid->refresh();
     grid.reset();
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer

@@ -1,5 +1,7 @@
-// Row variations and re-rolls in the grid, with a fixed algorithm registered under
-// the row's ids, the jobs on their own threads and the results pumped in.
+// Row variations and re-rolls in the grid on fake ports, with a fixed algorithm
+// registered under the row's ids, the jobs on their own threads and the results pumped
+// in. What lands is what the grid was asked to load; the grid's own cells and undo step
+// are the session's grid port's.
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "core/midi/NotePatternExtractor.h"
@@ -8,8 +10,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
-#include "tests/ui/midistack/GridTestRig.h"
-#include "ui/notes/NotePatternCache.h"
+#include "tests/ui/midistack/GridFakeRig.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,8 @@ std::unique_ptr<quillo::test::ScriptedAlgorithm> fixedAlgorithm (const juce::Str
 class GridVariationJobs : public ::testing::Test
 {
 protected:
+    using Load = quillo::test::FakeGridPort::GeneratedLoad;
+
     void SetUp() override
     {
         heldSeed = 0;
@@ -74,26 +77,55 @@ protected:
 
     void TearDown() override { heldSeed = 0; }
 
+    // A cell of row 1 as the grid holds it after a load: the eight-beat file, its tempo, key and loop.
     juce::File load (int column, int tempo, const juce::String& key, int pitch = 40, double loopLength = 0.0)
     {
         const auto file = pattern (quillo::test::TestHome::folder().getChildFile ("rows").getChildFile ("src" + juce::String (column) + ".mid"), pitch);
-        processor->loadFileIntoGridCell (1, column, file, -1, tempo, key, 0.0, loopLength);
+        rig.fill (1, column, file);
+        auto& cell = port.snapshot.cells[1][(size_t) column];
+        cell.tempo = tempo;
+        cell.key = key;
+        cell.loopLenBeats = loopLength;
+        cell.snappedTicks = 8 * 480;
+        port.modelCells[1][(size_t) column] = cell;
         grid->refresh();
         return file;
     }
 
     MidiStackGridModel::RerollInfo& info (int column) { return grid->getModel().rerollInfo()[std::make_pair (1, column)]; }
-    const Cell& cell (int column) { return grid->getSnapshot().cells[1][(size_t) column]; }
-    int pitchOf (int column) { return NotePatternExtractor::extract (juce::File (cell (column).filePath)).lowestPitch; }
+    const Cell& cell (int column) { return port.snapshot.cells[1][(size_t) column]; }
+    // The last variation the grid was asked to load into the cell of row 1.
+    std::optional<Load> landed (int column, size_t from = 0) const
+    {
+        std::optional<Load> last;
+        for (size_t i = from; i < port.generatedLoads.size(); ++i)
+            if (port.generatedLoads[i].row == 1 && port.generatedLoads[i].column == column)
+                last = port.generatedLoads[i];
+        return last;
+    }
+    static int pitchOf (const Load& load) { return NotePatternExtractor::extract (load.file).lowestPitch; }
+    int pitchOf (int column) const
+    {
+        const auto load = landed (column);
+        return load ? pitchOf (*load) : -1;
+    }
 
     bool waitFor (std::function<bool()> condition)
     {
         return quillo::test::pumpMessagesUntil ([&] { grid->refresh(); return condition(); }, 20s);
     }
 
-    quillo::test::GridComponentRig rig;
-    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
-    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
+    void settle()
+    {
+        ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+        quillo::test::drainQueuedMessages();
+        if (grid != nullptr)
+            grid->refresh();
+    }
+
+    quillo::test::GridFakeRig rig;
+    quillo::test::FakeGridPort& port = rig.grid;
+    std::unique_ptr<MidiStackGridComponent>& grid = rig.component;
 };
 
 TEST_F (GridVariationJobs, AnEmptyPlanGeneratesNothingAndPushesNoUndoStep)
@@ -102,11 +134,9 @@ TEST_F (GridVariationJobs, AnEmptyPlanGeneratesNothingAndPushesNoUndoStep)
     grid->startRowVariations (1);
     EXPECT_EQ (grid->getModel().rowVariationRuns (1), 1);
     EXPECT_FALSE (grid->getStackUndoSnapshot().has_value());
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
-    quillo::test::drainQueuedMessages();
-    grid->refresh();
-    for (int c = 0; c < 3; ++c)
-        EXPECT_EQ (cell (c).state, Cell::Empty);
+    EXPECT_FALSE (port.calls.contains ("pushUndoSnapshot"));
+    settle();
+    EXPECT_TRUE (port.generatedLoads.empty());
 }
 
 TEST_F (GridVariationJobs, GapsFillFromTheirSourceWithItsTempoKeyAndLoop)
@@ -114,18 +144,19 @@ TEST_F (GridVariationJobs, GapsFillFromTheirSourceWithItsTempoKeyAndLoop)
     const auto first = load (0, 100, "Am", 40, 4.0);
     const auto second = load (2, 130, "E", 41);
     grid->startRowVariations (1);
-    ASSERT_TRUE (waitFor ([&] { return cell (1).state == Cell::Filled && cell (3).state == Cell::Filled; }));
-    EXPECT_EQ (cell (1).tempo, 100);
-    EXPECT_EQ (cell (1).key, "Am");
-    EXPECT_DOUBLE_EQ (cell (1).loopLenBeats, 4.0);
-    EXPECT_EQ (cell (3).tempo, 130);
-    EXPECT_EQ (cell (3).key, "E");
-    EXPECT_DOUBLE_EQ (cell (3).loopLenBeats, cell (2).snappedTicks / 480.0);
-    EXPECT_EQ (info (1).sourcePath, cell (0).filePath);
-    EXPECT_EQ (info (3).sourcePath, cell (2).filePath);
+    ASSERT_TRUE (waitFor ([&] { return landed (1) && landed (3); }));
+    EXPECT_TRUE (port.calls.contains ("pushUndoSnapshot")) << "one undo step before the row changes";
+    EXPECT_EQ (landed (1)->tempo, 100);
+    EXPECT_EQ (landed (1)->key, "Am");
+    EXPECT_DOUBLE_EQ (landed (1)->loopLenBeats, 4.0);
+    EXPECT_EQ (landed (3)->tempo, 130);
+    EXPECT_EQ (landed (3)->key, "E");
+    EXPECT_DOUBLE_EQ (landed (3)->loopLenBeats, cell (2).snappedTicks / 480.0);
+    EXPECT_EQ (pitchOf (1), pitchForSeed (info (1).seed));
+    EXPECT_EQ (info (1).sourcePath, first.getFullPathName());
+    EXPECT_EQ (info (3).sourcePath, second.getFullPathName());
     EXPECT_EQ (info (1).algorithmId, Service::getAlgorithmIdForRow (1, 1));
-    (void) first;
-    (void) second;
+    EXPECT_FALSE (landed (0) || landed (2)) << "filled cells stay";
 }
 
 TEST_F (GridVariationJobs, AFullRowVariesFromColumnZeroAndOneUndoRestoresIt)
@@ -133,19 +164,20 @@ TEST_F (GridVariationJobs, AFullRowVariesFromColumnZeroAndOneUndoRestoresIt)
     for (int c = 0; c < 4; ++c)
         load (c, 120, "C", 40 + c);
     info (2) = { "/before.mid", "before", 0, 5 };
-    const auto before = grid->getSnapshot().cells[1];
+    const auto before = port.snapshot.cells[1];
     grid->startRowVariations (1);
     ASSERT_TRUE (waitFor ([&] { return grid->getModel().rerollInfo().size() == 3 && info (2).algorithmId != "before"; }));
-    EXPECT_EQ (cell (0).filePath, before[0].filePath);
+    EXPECT_FALSE (landed (0)) << "column zero is the source";
     for (int c = 1; c < 4; ++c)
     {
-        EXPECT_NE (cell (c).filePath, before[(size_t) c].filePath) << c;
+        ASSERT_TRUE (landed (c)) << c;
+        EXPECT_NE (landed (c)->file.getFullPathName(), before[(size_t) c].filePath) << c;
         EXPECT_EQ (info (c).sourcePath, before[0].filePath);
     }
 
+    port.calls.clear();
     EXPECT_TRUE (grid->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
-    for (int c = 0; c < 4; ++c)
-        EXPECT_EQ (cell (c).filePath, before[(size_t) c].filePath) << c;
+    EXPECT_TRUE (port.calls.contains ("applyUndoSnapshot")) << "the grid puts its cells back";
     ASSERT_EQ (grid->getModel().rerollInfo().size(), 1u);
     EXPECT_EQ (info (2).seed, 5u);
 }
@@ -157,25 +189,32 @@ TEST_F (GridVariationJobs, OnlyTheLatestWorkOfARowApplies)
     heldSeed = Service::makeCellSeed (Service::rowSeedForRun (0), 1);
     grid->startRowVariations (1);
     grid->startRowVariations (1);
-    ASSERT_TRUE (waitFor ([&] { return cell (1).state == Cell::Filled; }));
+    ASSERT_TRUE (waitFor ([&] { return landed (1).has_value(); }));
     const auto second = Service::makeCellSeed (Service::rowSeedForRun (1), 1);
     EXPECT_EQ (info (1).seed, second);
     heldSeed = 0;
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
-    quillo::test::drainQueuedMessages();
+    settle();
     EXPECT_EQ (info (1).seed, second);
+    for (const auto& load : port.generatedLoads)
+    {
+        if (load.column == 1)
+        {
+            EXPECT_EQ (pitchOf (load), pitchForSeed (second)) << "the first job's cell never lands";
+        }
+    }
 
     // Two quick re-rolls keep the second one, seed + 2.
     heldSeed = second + 1;
+    const auto rerolls = port.generatedLoads.size();
     grid->rerollCell (1, 1);
     grid->rerollCell (1, 1);
     ASSERT_TRUE (waitFor ([&] { return pitchOf (1) == pitchForSeed (second + 2); }));
     heldSeed = 0;
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
-    quillo::test::drainQueuedMessages();
-    grid->refresh();
+    settle();
     EXPECT_EQ (pitchOf (1), pitchForSeed (second + 2));
     EXPECT_EQ (info (1).seed, second + 2);
+    for (size_t i = rerolls; i < port.generatedLoads.size(); ++i)
+        EXPECT_NE (pitchOf (port.generatedLoads[i]), pitchForSeed (second + 1)) << "the first re-roll never lands";
 
     // A re-roll cancels the row's job: its held cell and the cells after it never land.
     grid->clearTransientState();
@@ -184,15 +223,14 @@ TEST_F (GridVariationJobs, OnlyTheLatestWorkOfARowApplies)
     load (3, 120, "C", 72);
     info (3) = { cell (0).filePath, Service::getAlgorithmIdForRow (1, 1), 0, 10 };
     heldSeed = Service::makeCellSeed (Service::rowSeedForRun (2), 1);
+    const auto cancelled = port.generatedLoads.size();
     grid->startRowVariations (1);
     grid->rerollCell (1, 3);
     ASSERT_TRUE (waitFor ([&] { return pitchOf (3) == pitchForSeed (11); }));
     heldSeed = 0;
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
-    quillo::test::drainQueuedMessages();
-    grid->refresh();
-    EXPECT_EQ (pitchOf (1), 70);
-    EXPECT_EQ (pitchOf (2), 71);
+    settle();
+    EXPECT_FALSE (landed (1, cancelled));
+    EXPECT_FALSE (landed (2, cancelled));
 }
 
 TEST_F (GridVariationJobs, DestroyingTheGridWhileJobsRunDeliversNothing)
@@ -204,11 +242,8 @@ TEST_F (GridVariationJobs, DestroyingTheGridWhileJobsRunDeliversNothing)
     grid->rerollCell (1, 0);
     grid.reset();
     heldSeed = 0;
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
-    quillo::test::drainQueuedMessages();
-    const auto after = processor->getMidiStackGridSnapshot();
-    EXPECT_EQ (after.cells[1][1].state, Cell::Empty);
-    EXPECT_EQ (NotePatternExtractor::extract (juce::File (after.cells[1][0].filePath)).lowestPitch, 40);
+    settle();
+    EXPECT_TRUE (port.generatedLoads.empty()) << "neither the row's cells nor the re-rolled one";
 }
 
 TEST_F (GridVariationJobs, AnswersAfterTheWindowStartedClosingDeliverNothing)
@@ -218,9 +253,6 @@ TEST_F (GridVariationJobs, AnswersAfterTheWindowStartedClosingDeliverNothing)
     grid->startRowVariations (1);
     rig.windowLifetime->store (true);
     heldSeed = 0;
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
-    quillo::test::drainQueuedMessages();
-    const auto after = processor->getMidiStackGridSnapshot();
-    for (int column = 1; column < 4; ++column)
-        EXPECT_EQ (after.cells[1][(size_t) column].state, Cell::Empty) << column;
+    settle();
+    EXPECT_TRUE (port.generatedLoads.empty());
 }

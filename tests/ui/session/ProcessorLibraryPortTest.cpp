@@ -5,6 +5,9 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+
 #include <gtest/gtest.h>
 
 // The window's library handlers as the port hands them to the processor's library jobs.
@@ -71,4 +74,41 @@ TEST (ProcessorLibraryPort, AHandlerTheWindowLeavesOutStaysUnsetAndClearingEmpti
 
     library.clearHandlers();
     EXPECT_FALSE (jobs.onFileRatingSaved || jobs.onFolderScanFinished || jobs.onGalaxyDataChanged || jobs.onRecentChanged);
+}
+
+TEST (ProcessorLibraryPort, AChordReferenceHasDataOnlyWhenChordsAreDetected)
+{
+    // The chord-fit panel refuses a reference the port answers without chords.
+    HandlerRig rig;
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("chord-refs-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> triads;
+    const int chords[3][3] = { { 60, 64, 67 }, { 65, 69, 72 }, { 67, 71, 74 } };
+    for (int bar = 0; bar < 3; ++bar)
+        for (const int pitch : chords[bar])
+            triads.push_back ({ pitch, bar * 1920, 1920 });
+
+    const struct
+    {
+        const char* what;
+        juce::File file;
+        bool chords;
+    } cases[] = {
+        { "triads", quillo::test::MidiFileBuilder().notes (0, triads).writeTo (folder.getChildFile ("triads.mid")), true },
+        { "one note", quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 480 } }).writeTo (folder.getChildFile ("one.mid")), false },
+        { "missing", folder.getChildFile ("gone.mid"), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto data = rig.session.library().buildChordDataForFile (c.file);
+        if (c.chords)
+        {
+            ASSERT_NE (data, nullptr);
+            EXPECT_FALSE (data->chords.empty());
+        }
+        else
+            EXPECT_EQ (data, nullptr);
+    }
+    folder.deleteRecursively();
 }

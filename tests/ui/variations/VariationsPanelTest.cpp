@@ -1,16 +1,15 @@
 // The Variations panel off screen: how the chips become a request and its info line,
 // the cards built from results, the result actions and the panel's layout.
 #include "ui/variations/VariationsPanel.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/session/WindowSession.h"
 
-#include "master/playback/BlockClock.h"
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/variations/ThumbnailLoopWiring.h"
 #include "ui/variations/VariationResultFiles.h"
-#include "master/playback/BlockStatus.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -31,22 +30,18 @@ protected:
     {
         folder = quillo::test::TestHome::folder().getChildFile ("variations-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
         settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
     }
 
     void TearDown() override
     {
         panel.reset();
-        session.reset();
-        processor.reset();
         folder.deleteRecursively();
     }
 
     void open()
     {
-        panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), *settings,
+        panel = std::make_unique<VariationsPanel> (audition, grid, library, *settings,
                                                   std::make_shared<std::atomic<bool>> (false));
         panel->setSize (620, 900);
     }
@@ -98,8 +93,9 @@ protected:
     }
 
     juce::File folder;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeLibraryPort library;
     std::unique_ptr<QuilloSettings> settings;
     std::unique_ptr<VariationsPanel> panel;
 };
@@ -262,6 +258,9 @@ TEST_F (VariationsPanelTest, SavingSkipsSavedCardsAndReportsAMissingFile)
     cardsFor ({ { "mirror", "a" }, { "mirror", "b" } });
     panel->getCards()[0]->isSaved = true;
     panel->saveAll (false);
+    EXPECT_EQ (library.calls, juce::StringArray ("saveVariationToLibrary " + panel->getCards()[1]->file.getFullPathName() + " "
+                                                 + panel->getCards()[1]->exportName))
+        << "only the unsaved card goes to the library, under its export name";
     EXPECT_TRUE (panel->getCards()[1]->isSaved);
     EXPECT_EQ (panel->getCards()[1]->saveButton.getButtonText(), "Saved");
     EXPECT_FALSE (panel->getCards()[1]->saveButton.isEnabled());
@@ -269,8 +268,10 @@ TEST_F (VariationsPanelTest, SavingSkipsSavedCardsAndReportsAMissingFile)
 
     cardsFor ({ { "mirror", "c" } });
     panel->getCards()[0]->file.deleteFile();
+    library.calls.clear();
     panel->saveCard (*panel->getCards()[0]);
     EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "The variation file no longer exists.");
+    EXPECT_TRUE (library.calls.isEmpty());
     EXPECT_TRUE (panel->getCards()[0]->saveButton.isEnabled());
     panel->recycleCard (*panel->getCards()[0]);
     EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "The variation file no longer exists.");
@@ -295,26 +296,49 @@ TEST_F (VariationsPanelTest, TheStackRowComesFromTheMethodOrTheClassification)
 
 TEST_F (VariationsPanelTest, SendingNamesTheCellAndAFullGridSaysSo)
 {
+    // Where a card lands is the grid's answer (its spill and its capacity are the grid's
+    // own, tested on the session's grid port); the panel names that cell or says why not.
     open();
-    panel->setFile (record (midi ("source.mid")), "plucks;bass");
+    auto source = record (midi ("source.mid"), "Am");
+    source.tempo = 97;
+    panel->setFile (source, "plucks;bass");
     int stackChanges = 0;
     panel->callbacks().onStackChanged = [&] { ++stackChanges; };
-    std::vector<std::pair<juce::String, juce::String>> results;
-    for (int i = 0; i < 17; ++i)
-        results.push_back ({ "mirror", "m" + juce::String (i) });
-    cardsFor (results);
-    const auto labels = processor->getMidiStackRowLabels();
+    cardsFor ({ { "mirror", "m" } });
+    auto& card = *panel->getCards()[0];
+    grid.rowLabels = { "Drums", "Bass", "Chords", "Lead" };
 
-    panel->sendCardToStack (*panel->getCards()[0]);
-    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Sent to " + labels[1] + " 1");
-    EXPECT_EQ (panel->getCards()[0]->sendButton.getTooltip(), "-> " + labels[1] + " 1");
-    EXPECT_EQ (stackChanges, 1);
-    for (int i = 1; i < 16; ++i)
-        panel->sendCardToStack (*panel->getCards()[(size_t) i]);
-    EXPECT_EQ (stackChanges, 16) << "the full row spills into the others";
-    panel->sendCardToStack (*panel->getCards()[16]);
-    EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Stack is full");
-    EXPECT_EQ (stackChanges, 16);
+    using Status = quillo::ui::GridPort::StackCellPlacement::Status;
+    struct Case
+    {
+        int row, column;
+        Status status;
+        const char* info;
+        bool changed;
+    };
+    const Case cases[] = {
+        { 1, 0, Status::Placed, "Sent to Bass 1", true },
+        { 3, 2, Status::Placed, "Sent to Lead 3", true },
+        { -1, -1, Status::GridFull, "Stack is full", false },
+        { -1, -1, Status::RowFull, "Variation send failed", false },
+        { -1, -1, Status::Failed, "Variation send failed", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.info);
+        grid.calls.clear();
+        grid.placement = { c.row, c.column, c.status };
+        const int changesBefore = stackChanges;
+        panel->sendCardToStack (card);
+        EXPECT_EQ (grid.calls, juce::StringArray ("sendVariationToStack " + card.file.getFullPathName().quoted() + " 1 97 \"Am\" \"\" false"))
+            << "the class's row first, the source's tempo and key, the grid's own folder, free to spill";
+        EXPECT_EQ (panel->getGenerateInfoLabel().getText(), c.info);
+        EXPECT_EQ (stackChanges, changesBefore + (c.changed ? 1 : 0));
+        if (c.changed)
+        {
+            EXPECT_EQ (card.sendButton.getTooltip(), "-> " + juce::String (c.info).fromFirstOccurrenceOf ("Sent to ", false, false));
+        }
+    }
 }
 
 TEST_F (VariationsPanelTest, DragCopiesAreOwnFilesInTheDragFolder)
@@ -415,24 +439,24 @@ TEST_F (VariationsPanelTest, ARecycledSourceKeepsItsLoopToItself)
 
 TEST_F (VariationsPanelTest, QuantisedLaunchFollowsDawSyncAndTheHostClock)
 {
+    // What the processor's settings make of the timing is the session's audition port's
+    // (its own test); here the rule over the timing it reports.
     struct Case
     {
-        bool sync, grid;
-        QuilloMasterProcessor::LaunchQuantization quantisation;
+        bool receiver, hostPlaying, sync, grid, beat;
         AuditionLaunchMode mode;
     };
-    using Q = QuilloMasterProcessor::LaunchQuantization;
-    const Case cases[] = { { false, true, Q::beat, AuditionLaunchMode::Immediate },
-                           { true, false, Q::beat, AuditionLaunchMode::Immediate },
-                           { true, true, Q::beat, AuditionLaunchMode::NextBeat },
-                           { true, true, Q::bar, AuditionLaunchMode::NextBar },
-                           { true, true, Q::song, AuditionLaunchMode::NextBar } };
+    const Case cases[] = { { false, false, false, true, true, AuditionLaunchMode::Immediate },
+                           { false, false, true, false, true, AuditionLaunchMode::Immediate },
+                           { false, false, true, true, true, AuditionLaunchMode::NextBeat },
+                           { false, false, true, true, false, AuditionLaunchMode::NextBar },
+                           { true, false, true, true, true, AuditionLaunchMode::Immediate },
+                           { true, true, true, true, true, AuditionLaunchMode::NextBeat },
+                           { true, true, false, true, false, AuditionLaunchMode::Immediate } };
     for (const auto& c : cases)
     {
-        processor->setDawSyncEnabled (c.sync);
-        processor->setLaunchQuantization (c.quantisation);
-        processor->getBlockClock().launchGridValid.store (c.grid ? 1 : 0);
-        EXPECT_EQ (browserAuditionLaunchMode (session->audition()), c.mode) << c.sync << c.grid << (int) c.quantisation;
+        audition.launchTiming = { c.receiver, c.hostPlaying, c.grid, c.sync, c.beat };
+        EXPECT_EQ (browserAuditionLaunchMode (audition), c.mode) << c.receiver << c.hostPlaying << c.sync << c.grid << c.beat;
     }
 }
 

@@ -1,0 +1,86 @@
+#include "ui/session/ProcessorAuditionPort.h"
+
+#include "core/audition/AuditionEngine.h"
+#include "master/audition/AuditionController.h"
+#include "master/playback/BlockClock.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/notes/BrowserLaunchMode.h"
+#include "ui/session/WindowSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// The launch timing the port reads from the processor's settings and its host clock.
+TEST (ProcessorAuditionPort, QuantisedLaunchFollowsDawSyncAndTheHostClock)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    struct Case
+    {
+        bool sync, grid;
+        QuilloMasterProcessor::LaunchQuantization quantisation;
+        AuditionLaunchMode mode;
+    };
+    using Q = QuilloMasterProcessor::LaunchQuantization;
+    const Case cases[] = { { false, true, Q::beat, AuditionLaunchMode::Immediate },
+                           { true, false, Q::beat, AuditionLaunchMode::Immediate },
+                           { true, true, Q::beat, AuditionLaunchMode::NextBeat },
+                           { true, true, Q::bar, AuditionLaunchMode::NextBar },
+                           { true, true, Q::song, AuditionLaunchMode::NextBar } };
+    for (const auto& c : cases)
+    {
+        processor.setDawSyncEnabled (c.sync);
+        processor.setLaunchQuantization (c.quantisation);
+        processor.getBlockClock().launchGridValid.store (c.grid ? 1 : 0);
+        EXPECT_EQ (browserAuditionLaunchMode (session.audition()), c.mode) << c.sync << c.grid << (int) c.quantisation;
+    }
+}
+
+// The browser loop the window hands over reaches the audition engine as it is; an
+// inactive one clears it.
+TEST (ProcessorAuditionPort, TheBrowserLoopReachesTheEngineUnchanged)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto& engine = processor.getAuditionEngine();
+    const auto& controller = processor.getAuditionController();
+    const struct
+    {
+        bool active;
+        double start, end;
+        bool enabled;
+    } cases[] = {
+        { true, 0.25, 0.75, true },
+        { true, 0.0005, 0.9995, true },
+        { false, 0.25, 0.75, false },
+        { true, 0.5, 0.5, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int) c.active) + " " + juce::String (c.start) + "-" + juce::String (c.end));
+        session.audition().setBrowserLoopRegion (c.active, c.start, c.end);
+        EXPECT_EQ (controller.browserLoopRegion.enabled, c.enabled);
+        if (c.enabled)
+        {
+            EXPECT_DOUBLE_EQ (controller.browserLoopRegion.start, c.start);
+            EXPECT_EQ (engine.getLoopRegionWord() >> 32, (uint64_t) std::llround (c.start * 4294967295.0));
+        }
+        if (! c.active)
+        {
+            EXPECT_EQ (engine.getLoopRegionWord(), 0u);
+        }
+    }
+}
+
+TEST (ProcessorAuditionPort, TheSelectedFileTempoIsTheOneTheAuditionPlaysBy)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    for (const double bpm : { 96.0, 0.0 })
+    {
+        session.audition().setSelectedFileTempo (bpm);
+        EXPECT_EQ (processor.getAuditionController().selectedFileTempo, bpm);
+        EXPECT_EQ (session.audition().getSelectedFileTempo(), bpm);
+    }
+}

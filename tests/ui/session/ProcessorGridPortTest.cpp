@@ -1,0 +1,95 @@
+#include "ui/session/ProcessorGridPort.h"
+
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
+
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+// A variation sent to the stack: its row first, then any free cell, until the grid is full.
+TEST (ProcessorGridPort, AVariationSpillsFromAFullRowUntilTheGridIsFull)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("grid-port-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int i = 0; i < 8; ++i)
+        notes.push_back ({ 60 + (i % 3) * 4, i * 480, 440, 90 });
+    const auto variation = quillo::test::MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile ("variation.mid"));
+
+    using Status = quillo::ui::GridPort::StackCellPlacement::Status;
+    auto& grid = session.grid();
+    std::set<std::pair<int, int>> cells;
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto placed = grid.sendVariationToStack (variation, 1, 120, "Am", {}, false);
+        ASSERT_EQ (placed.status, Status::Placed) << i;
+        if (i < 4)
+        {
+            EXPECT_EQ (placed.row, 1) << "the preferred row fills first";
+        }
+        EXPECT_TRUE (cells.insert ({ placed.row, placed.column }).second) << "a cell is used once";
+        EXPECT_EQ (grid.getStackCell (placed.row, placed.column).state, MidiStack::Cell::Filled) << i;
+    }
+    const auto full = grid.sendVariationToStack (variation, 1, 120, "Am", {}, false);
+    EXPECT_EQ (full.status, Status::GridFull);
+    folder.deleteRecursively();
+}
+
+// The follow needs cells to move between: on an empty grid either mode is locked.
+TEST (ProcessorGridPort, AnEmptyGridLocksTheFollowInEitherMode)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& grid = session.grid();
+    for (const auto mode : { StackFollow::Mode::Random, StackFollow::Mode::RoundRobin })
+    {
+        grid.setStackFollowMode (mode);
+        const auto view = grid.getStackFollowView();
+        EXPECT_EQ (view.mode, (int) mode);
+        EXPECT_TRUE (view.locked) << (int) mode;
+    }
+}
+
+// A generated variation lands as a filled cell with the source's tempo, key and loop;
+// the undo step pushed before it puts the row back.
+TEST (ProcessorGridPort, AGeneratedVariationTakesItsSourcesSettingsAndOneUndoPutsTheRowBack)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("grid-undo-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    const auto write = [&] (const juce::String& name, int pitch)
+    {
+        std::vector<quillo::test::TestNote> notes;
+        for (int beat = 0; beat < 8; ++beat)
+            notes.push_back ({ pitch, beat * 480, 240, 100 });
+        return quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes).writeTo (folder.getChildFile (name));
+    };
+    auto& grid = session.grid();
+    using Result = quillo::ui::GridPort::CellLoadResult;
+    ASSERT_EQ (grid.loadFileIntoGridCell (1, 0, write ("source.mid", 40), -1, 100, "Am", 0.0, 4.0), Result::Loaded);
+    const auto before = grid.getMidiStackGridSnapshot().cells[1];
+
+    grid.pushUndoSnapshot();
+    ASSERT_EQ (grid.loadGeneratedVariationIntoCell (1, 1, write ("variant.mid", 52), 100, "Am", 0.0, 4.0, {}), Result::Loaded);
+    const auto landed = grid.getMidiStackGridSnapshot().cells[1][1];
+    EXPECT_EQ (landed.state, MidiStack::Cell::Filled);
+    EXPECT_EQ (landed.tempo, 100);
+    EXPECT_EQ (landed.key, "Am");
+    EXPECT_DOUBLE_EQ (landed.loopLenBeats, 4.0);
+
+    ASSERT_TRUE (grid.applyUndoSnapshot());
+    const auto after = grid.getMidiStackGridSnapshot().cells[1];
+    for (size_t c = 0; c < 4; ++c)
+    {
+        EXPECT_EQ (after[c].state, before[c].state) << c;
+        EXPECT_EQ (after[c].filePath, before[c].filePath) << c;
+    }
+    folder.deleteRecursively();
+}
