@@ -363,7 +363,9 @@ TEST_F (MidiControllerPopupOnFakePort, NothingReachesTheInputOnceItIsGoneOrTheWi
         popup.reset();
         EXPECT_EQ (input.monitorEnabled, ! way.goingEndsMonitor);
         if (way.inputGone)
+        {
             EXPECT_TRUE (input.learn.learnMode) << "the popup going leaves a gone input alone";
+        }
         input.learn.learnMode = input.monitorEnabled = false;
     }
 }
