@@ -193,9 +193,9 @@ VariationCard::VariationCard (const juce::File& f, const juce::String& id, const
     const bool usable = fileUsable();
     recycleButton.setTooltip (juce::translate ("Use this variation as the source for further generation"));
     saveButton.setTooltip (juce::translate ("Save this variation to your library"));
-    recycleButton.onClick = [this] { if (onRecycle) onRecycle(); };
-    saveButton.onClick = [this] { if (onSave) onSave(); };
-    sendButton.onClick = [this] { if (onSendToStack) onSendToStack(); };
+    recycleButton.onClick = [this] { if (actions.recycle) actions.recycle(); };
+    saveButton.onClick = [this] { if (actions.save) actions.save(); };
+    sendButton.onClick = [this] { if (actions.sendToStack) actions.sendToStack(); };
     for (juce::Component* c : { (juce::Component*) &recycleButton, (juce::Component*) &saveButton, (juce::Component*) &sendButton })
     {
         c->setEnabled (usable);
@@ -204,7 +204,7 @@ VariationCard::VariationCard (const juce::File& f, const juce::String& id, const
 
     playButton.setEnabled (usable);
     playButton.setTooltip (juce::translate ("Play"));
-    playButton.onClick = [this] { if (onPlay) onPlay(); };
+    playButton.onClick = [this] { pressPlay(); };
     addChildComponent (playButton);
 
     ThumbnailGutter::ButtonConfig drag;
@@ -219,9 +219,9 @@ VariationCard::VariationCard (const juce::File& f, const juce::String& id, const
     selectToggle.setTooltip (juce::translate ("Select this variation for batch save / drag"));
     selectToggle.onChange = [this] (bool on)
     {
-        isSelected = on;
-        if (onSelectionChanged)
-            onSelectionChanged();
+        selected = on;
+        if (actions.selectionChanged)
+            actions.selectionChanged();
     };
     addAndMakeVisible (selectToggle);
 
@@ -238,6 +238,32 @@ bool VariationCard::fileUsable() const { return file.getFullPathName().isNotEmpt
 double VariationCard::loopAxisBeats() const
 {
     return pattern.lastNoteEndBeats > 0.0 ? AuditionEngine::snappedLoopBeats (pattern.lastNoteEndBeats, pattern.beatsPerBar) : 0.0;
+}
+
+void VariationCard::markSaved()
+{
+    saved = true;
+    const auto caption = juce::translate ("Saved");
+    if (saveButton.getButtonText() != caption)
+    {
+        saveButton.setButtonText (caption);
+        saveButton.repaint();
+    }
+    saveButton.setEnabled (false);
+}
+
+void VariationCard::setSelected (bool shouldBeSelected)
+{
+    selected = shouldBeSelected;
+    selectToggle.setOn (shouldBeSelected, false);
+}
+
+void VariationCard::setRecycledSource (bool isSource)
+{
+    if (recycledSource == isSource)
+        return;
+    recycledSource = isSource;
+    repaint();
 }
 
 void VariationCard::setLayoutMode (LayoutMode mode)
@@ -260,7 +286,7 @@ void VariationCard::setLayoutMode (LayoutMode mode)
 
 void VariationCard::setPlaying (bool shouldPlay)
 {
-    isPlaying = shouldPlay;
+    playing = shouldPlay;
     thumbnail.gutter.setPlaying (shouldPlay);
     if (playButton.playing != shouldPlay)
     {
@@ -286,9 +312,9 @@ void VariationCard::updateGutterButtons()
     if (cards)
     {
         ThumbnailGutter::ButtonConfig play;
-        play.id = isPlaying ? "stop" : "play";
-        play.tooltip = play.label = juce::translate (isPlaying ? "Stop" : "Play");
-        play.onClick = [this] { if (onPlay) onPlay(); };
+        play.id = playing ? "stop" : "play";
+        play.tooltip = play.label = juce::translate (playing ? "Stop" : "Play");
+        play.onClick = [this] { pressPlay(); };
         play.enabled = usable;
         buttons.push_back (std::move (play));
     }
@@ -321,7 +347,7 @@ void VariationCard::mouseUp (const juce::MouseEvent& e)
 
 void VariationCard::openDetail()
 {
-    if (! onOpenDetail || pattern.notes.empty())
+    if (! actions.openDetail || pattern.notes.empty())
         return;
     ThumbLoopAccessor accessor;
     juce::WeakReference<VariationCard> weak (this);
@@ -339,7 +365,7 @@ void VariationCard::openDetail()
         weak->thumbnail.setLoopRegion (start, end, active);
     };
     accessor.axisBeats = loopAxisBeats();
-    onOpenDetail (pattern, file, file.getFileNameWithoutExtension(), accessor);
+    actions.openDetail (pattern, file, file.getFileNameWithoutExtension(), accessor);
 }
 
 void VariationCard::resized()
@@ -387,7 +413,7 @@ void VariationCard::paint (juce::Graphics& g)
     const bool list = layoutMode == LayoutMode::List;
     g.setColour (juce::Colour (0xff141414));
     g.fillRoundedRectangle (bounds, 3.0f);
-    if (list && isRecycledSource)
+    if (list && recycledSource)
     {
         g.setColour (juce::Colour (0x1aff8c00));
         g.fillRoundedRectangle (bounds, 3.0f);
@@ -397,7 +423,7 @@ void VariationCard::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff3a3a3a));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, bounds.getWidth() - 1.0f), std::max (0.0f, bounds.getHeight() - 1.0f),
                             3.0f, 1.0f);
-    if (list && isRecycledSource)
+    if (list && recycledSource)
     {
         const float cx = (float) (sourceBadge.getX() + sourceBadge.getWidth() / 2);
         const float cy = (float) (sourceBadge.getY() + sourceBadge.getHeight() / 2);
@@ -420,7 +446,7 @@ void VariationCard::paint (juce::Graphics& g)
 
 void VariationCard::paintOverChildren (juce::Graphics& g)
 {
-    if (layoutMode != LayoutMode::Cards || ! isRecycledSource)
+    if (layoutMode != LayoutMode::Cards || ! recycledSource)
         return;
     g.setColour (juce::Colour (0xffff8c00));
     g.fillRoundedRectangle (sourceBadge.toFloat(), 3.0f);
