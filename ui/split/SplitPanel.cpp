@@ -264,12 +264,8 @@ void SplitPanel::buildSelectionBar()
     deselectButton.onClick = [this]
     {
         for (auto& card : cards)
-            if (card->selected)
-            {
-                card->selected = false;
-                card->selectToggle.setOn (false, true);
-                card->repaint();
-            }
+            if (card->isSelected())
+                card->setSelected (false, true);
         updateDragSelected();
     };
     addChildComponent (deselectButton);
@@ -615,7 +611,7 @@ void SplitPanel::runExtractIfNeeded()
     // or send that flushes a pending extraction acts on what the user selected.
     std::vector<bool> selection;
     for (const auto& card : cards)
-        selection.push_back (card->selected);
+        selection.push_back (card->isSelected());
 
     clearCards();
     const int generation = model.nextExtractGeneration();
@@ -657,11 +653,7 @@ void SplitPanel::runExtractIfNeeded()
     if (selection.size() == count)
         for (size_t i = 0; i < count; ++i)
             if (selection[i])
-            {
-                cards[i]->selected = true;
-                cards[i]->selectToggle.setOn (true, false);
-                cards[i]->repaint();
-            }
+                cards[i]->setSelected (true, false);
     updateDragSelected();
     model.setLastExtractKey (key);
     if (model.isMixPlaying() && sameKey)
@@ -675,8 +667,8 @@ void SplitPanel::runExtractIfNeeded()
         std::vector<juce::Colour> palette { juce::Colour (0xff6a6a6a) };
         for (const auto& card : cards)
         {
-            originalDrumTracks.push_back (model.isDrumPart (card->part));
-            palette.push_back (juce::Colour (splitVoiceColour (card->part.channel)));
+            originalDrumTracks.push_back (model.isDrumPart (card->getPart()));
+            palette.push_back (juce::Colour (splitVoiceColour (card->getPart().channel)));
         }
         originalThumbnail.setTrackPalette (palette);
         showOnOriginal (pattern);
@@ -703,7 +695,7 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
     model.resetMuteSolo (n, keepMuteSolo);
     std::vector<bool> selection;
     for (const auto& card : cards)
-        selection.push_back (card->selected);
+        selection.push_back (card->isSelected());
     clearCards();
 
     const int generation = model.cardRenderGeneration();
@@ -712,7 +704,8 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
         auto card = std::make_unique<SplitChannelCard> (parts[i], model.mode(), menuButtonLookAndFeel);
         auto* c = card.get();
         c->setLayoutMode (model.viewMode() == listView ? SplitChannelCard::LayoutMode::row : SplitChannelCard::LayoutMode::card);
-        c->onPlay = [this, c]
+        SplitChannelCard::Actions actions;
+        actions.play = [this, c]
         {
             if (model.isMixPlaying())
                 playCardInMix (c);
@@ -728,39 +721,36 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
                 startCardAudition (c);
             }
         };
-        c->onSelect = [this, c] { selectCard (c); };
-        c->onMute = [this, c] { toggleMute (c); };
-        c->onSolo = [this, c] { toggleSolo (c); };
-        c->onSend = [this, c] { sendCardToStack (*c); };
-        c->onInstrument = [this, c]
+        actions.select = [this, c] { selectCard (c); };
+        actions.mute = [this, c] { toggleMute (c); };
+        actions.solo = [this, c] { toggleSolo (c); };
+        actions.send = [this, c] { sendCardToStack (*c); };
+        actions.instrument = [this, c]
         {
             const int index = cardIndex (c);
-            showInstrumentMenu (index >= 0 ? outputChannelOf ((size_t) index) : 0, c->instrumentButton);
+            showInstrumentMenu (index >= 0 ? outputChannelOf ((size_t) index) : 0, c->getInstrumentButton());
         };
-        c->onRemap = [this, c] { showRemapMenu (*c); };
-        c->onOpenPianoRoll = hooks.onOpenPianoRoll;
-        const bool drums = model.isDrumPart (c->part);
-        c->chainProvider = [this, drums] (const quillo::master::SplitPartDto&)
+        actions.remap = [this, c] { showRemapMenu (*c); };
+        actions.openPianoRoll = hooks.onOpenPianoRoll;
+        const bool drums = model.isDrumPart (c->getPart());
+        actions.chainProvider = [this, drums] (const quillo::master::SplitPartDto&)
         { return std::optional<TransformChain> (chainFor (drums)); };
-        c->dragFileProvider = [this] (const quillo::master::SplitPartDto& part)
+        actions.dragFileProvider = [this] (const quillo::master::SplitPartDto& part)
         {
             const auto rendered = renderPartDragFile (part);
             return rendered.existsAsFile() ? rendered : part.file;
         };
-        wireThumbnailLoop (c->thumbnail, audition, c->loopRegion, [this, c] { return playingCard == c; },
+        c->setActions (std::move (actions));
+        wireThumbnailLoop (c->getThumbnail(), audition, c->getLoopRegion(), [this, c] { return playingCard == c; },
                            [c] { return c->loopAxisBeats(); });
         if (selection.size() == n && selection[i])
-        {
-            c->selected = true;
-            c->selectToggle.setOn (true, false);
-            c->repaint();
-        }
+            c->setSelected (true, false);
         cards.push_back (std::move (card));
         resultsContent.addAndMakeVisible (*c);
 
         const auto chain = chainFor (drums);
         const int version = model.chainVersion();
-        const auto file = c->part.file;
+        const auto file = c->getPart().file;
         runOnPool (
             [file, chain]
             {
@@ -773,7 +763,7 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
             {
                 if (panel.model.cardRenderGeneration() != generation || ! panel.hasCard (c))
                     return;
-                c->rawPattern = std::move (r.raw);
+                c->setRawPattern (std::move (r.raw));
                 if (panel.model.chainVersion() == version)
                 {
                     c->showPattern (r.shown);
@@ -793,9 +783,7 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
 
 void SplitPanel::selectCard (SplitChannelCard* card)
 {
-    card->selected = ! card->selected;
-    card->selectToggle.setOn (card->selected, true);
-    card->repaint();
+    card->setSelected (! card->isSelected(), true);
     updateDragSelected();
 }
 
@@ -917,10 +905,10 @@ void SplitPanel::scheduleCardRedraw (SplitChannelCard* card)
 {
     if (card == nullptr)
         return;
-    const auto chain = chainFor (model.isDrumPart (card->part));
+    const auto chain = chainFor (model.isDrumPart (card->getPart()));
     const int generation = model.cardRenderGeneration();
     const int version = model.chainVersion();
-    const auto raw = card->rawPattern;
+    const auto raw = card->getRawPattern();
     runOnPool (
         [raw, chain]
         {
@@ -977,7 +965,7 @@ void SplitPanel::redrawAfterChainChange()
     redrawOriginalThroughChain();
     model.nextChainVersion();
     for (auto& card : cards)
-        if (! card->rawPattern.notes.empty())
+        if (! card->getRawPattern().notes.empty())
             scheduleCardRedraw (card.get());
 }
 
@@ -1015,11 +1003,11 @@ void SplitPanel::openOriginalPianoRoll()
 void SplitPanel::hideCardPlayheads()
 {
     for (auto& card : cards)
-        if (card->thumbnail.playheadFraction != -1.0f || card->thumbnail.playbackAxisBeats != 0.0)
+        if (card->getThumbnail().playheadFraction != -1.0f || card->getThumbnail().playbackAxisBeats != 0.0)
         {
-            card->thumbnail.playheadFraction = -1.0f;
-            card->thumbnail.playbackAxisBeats = 0.0;
-            card->thumbnail.repaint();
+            card->getThumbnail().playheadFraction = -1.0f;
+            card->getThumbnail().playbackAxisBeats = 0.0;
+            card->getThumbnail().repaint();
         }
 }
 
@@ -1094,8 +1082,8 @@ void SplitPanel::startCardAudition (SplitChannelCard* card)
     originalPlaying = false;
     showOriginalStopped();
 
-    audition.auditionFile (card->part.file, previewChain (model.isDrumPart (card->part)), 0.0, &model.channelPrograms(),
-                            &card->loopRegion, false, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
+    audition.auditionFile (card->getPart().file, previewChain (model.isDrumPart (card->getPart())), 0.0, &model.channelPrograms(),
+                            &card->getLoopRegion(), false, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     playingCard = card;
     auditionSeenPlaying = false;
     card->setPlaying (true);
@@ -1116,7 +1104,7 @@ void SplitPanel::updateDragSelected()
 {
     int count = 0;
     for (const auto& card : cards)
-        count += card->selected ? 1 : 0;
+        count += card->isSelected() ? 1 : 0;
     dragSelectedButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Drag Selected") + " (" + juce::String (count) + ")");
     dragSelectedButton.setEnabled (count > 0);
     sendToStackButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Send to MidiStack"));
@@ -1472,7 +1460,7 @@ void SplitPanel::layoutResults (const LayoutMetrics& m, int topH)
 void SplitPanel::layoutSelectionBar (const LayoutMetrics& m, const juce::Font& captionFont, int& ry, int& R)
 {
     const int B = m.B, t = m.t;
-    anySelected = std::any_of (cards.begin(), cards.end(), [] (const auto& c) { return c->selected; });
+    anySelected = std::any_of (cards.begin(), cards.end(), [] (const auto& c) { return c->isSelected(); });
     for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton,
                                 (juce::Component*) &dragSelectedButton, (juce::Component*) &sendToStackButton })
         c->setVisible (anySelected);
