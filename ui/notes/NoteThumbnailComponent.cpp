@@ -143,39 +143,39 @@ void NoteThumbnailComponent::paint (juce::Graphics& g)
     if (hasPattern)
     {
         NoteThumbnailRenderer::Style style;
-        style.showKeyboard = showKeyboard;
-        style.showBars = showBars;
-        style.showVelocityLane = showVelocityLane;
-        style.velocityLaneHeight = velocityLaneHeight;
-        style.beatsPerBar = beatsPerBar;
-        style.velocityShading = velocityShading;
-        style.colourByChannel = colourByChannel;
-        style.highlightPitchClasses = highlightPitchClasses;
-        style.pitchClassMask = pitchClassMask;
-        style.focusMotif = focusMotif;
-        style.flaggedNoteColour = flaggedNoteColour;
-        style.haloNoteClasses = haloNoteClasses;
-        style.underlayPainter = underlayPainter;
+        style.layout.showKeyboard = showKeyboard;
+        style.layout.showBars = showBars;
+        style.layout.showVelocityLane = showVelocityLane;
+        style.layout.velocityLaneHeight = velocityLaneHeight;
+        style.layout.beatsPerBar = beatsPerBar;
+        style.notes.velocityShading = velocityShading;
+        style.notes.colourByChannel = colourByChannel;
+        style.notes.highlightPitchClasses = highlightPitchClasses;
+        style.notes.pitchClassMask = pitchClassMask;
+        style.overlays.focusMotif = focusMotif;
+        style.marks.flaggedNoteColour = flaggedNoteColour;
+        style.marks.haloNoteClasses = haloNoteClasses;
+        style.overlays.underlayPainter = underlayPainter;
         if (! trackPalette.empty())
-            style.trackPalette = trackPalette;
+            style.notes.trackPalette = trackPalette;
         if (! chordSegments.empty())
-            style.chordSegments = &chordSegments;
+            style.overlays.chordSegments = &chordSegments;
         if (! motifs.empty())
         {
-            style.motifs = &motifs;
-            style.showMotifs = showMotifs;
+            style.overlays.motifs = &motifs;
+            style.overlays.showMotifs = showMotifs;
         }
         if (! flaggedNotes.empty())
-            style.flaggedNotes = &flaggedNotes;
+            style.marks.flaggedNotes = &flaggedNotes;
         if (! dimmedNotes.empty())
-            style.dimmedNotes = &dimmedNotes;
+            style.marks.dimmedNotes = &dimmedNotes;
         if (! noteClasses.empty())
         {
-            style.noteClasses = &noteClasses;
-            style.colourByNoteClass = colourByNoteClass;
+            style.marks.noteClasses = &noteClasses;
+            style.marks.colourByNoteClass = colourByNoteClass;
         }
         if (! pitchColours.empty())
-            style.pitchColours = &pitchColours;
+            style.notes.pitchColours = &pitchColours;
 
         NoteThumbnailRenderer::paint (g, picture, pattern, style, playheadFraction, axisBeats(), loopActive,
                                       (float) loopStart, (float) loopEnd, loopDragMode != 0, false);
