@@ -35,7 +35,7 @@ def tree(files):
 
 # The ui classes still showing their data are being cut into models and views; their
 # rule joins the repository's check once the tree meets it.
-NOT_MET_YET = (window_shape.classes_keep_their_data, window_shape.areas_are_built_alone)
+NOT_MET_YET = (window_shape.areas_are_built_alone,)
 
 AREAS = """struct WindowAreas
 {

@@ -41,11 +41,11 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     : part (p), channelColumns (mode == SplitMode::ByChannel), accentColour (juce::Colour (splitVoiceColour (p.channel)))
 {
     addAndMakeVisible (thumbnail);
-    thumbnail.file = part.file;
-    thumbnail.displayName = juce::File::createLegalFileName (part.file.getFileName());
+    thumbnail.getModel().setFile (part.file);
+    thumbnail.getModel().setDisplayName (juce::File::createLegalFileName (part.file.getFileName()));
     thumbnail.setPattern (std::nullopt);
     thumbnail.setTrackPalette ({ accentColour });
-    thumbnail.dragFileProvider = [this] { return actions.dragFileProvider ? actions.dragFileProvider (part) : juce::File(); };
+    thumbnail.callbacks().dragFileProvider = [this] { return actions.dragFileProvider ? actions.dragFileProvider (part) : juce::File(); };
 
     nameLabel.setText (mode == SplitMode::ByChannel ? TRANS ("Ch ") + juce::String (part.channel) + ": " + part.name
                                                     : part.name,
@@ -103,8 +103,8 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     addChildComponent (rowGutter);
 
     // The card layout is the starting one.
-    thumbnail.showKeyboard = true;
-    thumbnail.gutterWidth = 40;
+    thumbnail.getModel().setLooks ({ .showKeyboard = true });
+    thumbnail.setGutterWidth (40);
     updateGutterButtons();
 }
 
@@ -164,7 +164,7 @@ void SplitChannelCard::updateGutterButtons()
 void SplitChannelCard::setPlaying (bool shouldPlay)
 {
     playing = shouldPlay;
-    thumbnail.gutter.setPlaying (shouldPlay);
+    thumbnail.getGutter().setPlaying (shouldPlay);
     if (playButton.playing != shouldPlay)
     {
         playButton.playing = shouldPlay;
@@ -172,10 +172,10 @@ void SplitChannelCard::setPlaying (bool shouldPlay)
         playButton.repaint();
     }
     playButton.setTooltip (shouldPlay ? TRANS ("Stop") : TRANS ("Play"));
-    if (! shouldPlay && (thumbnail.playheadFraction != -1.0f || thumbnail.playbackAxisBeats != 0.0))
+    if (! shouldPlay && (thumbnail.getModel().getPlayheadFraction() != -1.0f || thumbnail.getModel().getPlaybackAxisBeats() != 0.0))
     {
-        thumbnail.playheadFraction = -1.0f;
-        thumbnail.playbackAxisBeats = 0.0;
+        thumbnail.getModel().setPlayheadFraction (-1.0f);
+        thumbnail.getModel().setPlaybackAxisBeats (0.0);
         thumbnail.repaint();
     }
     updateGutterButtons();
@@ -201,7 +201,7 @@ void SplitChannelCard::openPianoRoll()
         safe->loopRegion.start = start;
         safe->loopRegion.end = end;
         safe->loopRegion.enabled = active;
-        if (safe->thumbnail.loopDragMode == 0)
+        if (! safe->thumbnail.getModel().isLoopGestureActive())
         {
             safe->thumbnail.setLoopRegion (start, end, active);
             safe->thumbnail.repaint();
@@ -220,8 +220,8 @@ void SplitChannelCard::setLayoutMode (LayoutMode mode)
     const bool row = mode == LayoutMode::row;
     playButton.setVisible (row);
     rowGutter.setVisible (row);
-    thumbnail.showKeyboard = ! row;
-    thumbnail.gutterWidth = row ? 24 : 40;
+    thumbnail.getModel().setShowKeyboard (! row);
+    thumbnail.setGutterWidth (row ? 24 : 40);
     thumbnail.resized();
     updateGutterButtons();
     resized();

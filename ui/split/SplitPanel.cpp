@@ -82,19 +82,18 @@ void SplitPanel::buildOriginalPreview()
     addAndMakeVisible (fileTitleLabel);
     addAndMakeVisible (fileInfoLabel);
 
-    originalThumbnail.showKeyboard = true;
-    originalThumbnail.showBars = true;
-    originalThumbnail.onLoopChanged = [this] (double start, double end)
+    originalThumbnail.getModel().setLooks ({ .showKeyboard = true, .showBars = true });
+    originalThumbnail.callbacks().onLoopChanged = [this] (double start, double end)
     {
         if (hooks.onLoopChanged)
             hooks.onLoopChanged (start, end);
     };
-    originalThumbnail.onDoubleClick = [this]
+    originalThumbnail.callbacks().onDoubleClick = [this]
     {
         if (hooks.onLoopReset)
             hooks.onLoopReset();
     };
-    originalThumbnail.snapFraction = [this] (double fraction)
+    originalThumbnail.callbacks().snapFraction = [this] (double fraction)
     {
         const auto state = audition.getAuditionState();
         const double beats = originalPlaying && state.lengthBeats > 0.0
@@ -359,8 +358,8 @@ void SplitPanel::setFile (const QuilloDatabase::FileRecord& record)
         info.add (juce::String (model.file().trackCount) + (model.file().trackCount == 1 ? TRANS (" track") : TRANS (" tracks")));
         fileInfoLabel.setText (info.joinIntoString (" - "), juce::dontSendNotification);
         statusLabel.setText (TRANS ("Select Split tab to extract"), juce::dontSendNotification);
-        originalThumbnail.file = file;
-        originalThumbnail.displayName = juce::File::createLegalFileName (file.getFileName());
+        originalThumbnail.getModel().setFile (file);
+        originalThumbnail.getModel().setDisplayName (juce::File::createLegalFileName (file.getFileName()));
         originalThumbnail.repaint();
         updateOriginalGutter();
         populateSourcePartBox();
@@ -377,7 +376,7 @@ void SplitPanel::setFile (const QuilloDatabase::FileRecord& record)
         fileTitleLabel.setText (TRANS ("No file selected"), juce::dontSendNotification);
         fileInfoLabel.setText ({}, juce::dontSendNotification);
         statusLabel.setText ({}, juce::dontSendNotification);
-        originalThumbnail.file = juce::File();
+        originalThumbnail.getModel().setFile (juce::File());
         updateOriginalGutter();
     }
 }
@@ -390,7 +389,7 @@ void SplitPanel::applyLoopRegion()
     originalLoopStart = stored ? (double) stored->getStart() : 0.0;
     originalLoopEnd = stored ? (double) stored->getEnd() : 1.0;
     originalLoopActive = stored.has_value();
-    if (originalThumbnail.loopDragMode == 0)
+    if (! originalThumbnail.getModel().isLoopGestureActive())
     {
         originalThumbnail.setLoopRegion (originalLoopStart, originalLoopEnd, originalLoopActive);
         originalThumbnail.repaint();
@@ -674,7 +673,7 @@ void SplitPanel::runExtractIfNeeded()
         showOnOriginal (pattern);
         redrawOriginalThroughChain();
     }
-    else if (! originalThumbnail.hasPattern || originalThumbnail.pattern.notes.empty())
+    else if (! originalThumbnail.getModel().hasPattern() || originalThumbnail.getModel().getPattern().notes.empty())
     {
         scheduleOriginalThumb();
     }
@@ -934,9 +933,9 @@ void SplitPanel::scheduleOriginalThumb()
         return;
     }
     originalThumbPending = false;
-    if (originalThumbnail.hideLoadingText != model.isExtractPending())
+    if (originalThumbnail.getModel().hidesLoadingText() != model.isExtractPending())
     {
-        originalThumbnail.hideLoadingText = model.isExtractPending();
+        originalThumbnail.getModel().setHideLoadingText (model.isExtractPending());
         originalThumbnail.repaint();
     }
     if (model.isExtractPending())
@@ -992,10 +991,10 @@ void SplitPanel::toggleOriginalPlay()
 
 void SplitPanel::openOriginalPianoRoll()
 {
-    if (! hooks.onOpenPianoRoll || ! originalThumbnail.hasPattern)
+    if (! hooks.onOpenPianoRoll || ! originalThumbnail.getModel().hasPattern())
         return;
     const juce::File file (model.file().filePath);
-    hooks.onOpenPianoRoll (originalThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {},
+    hooks.onOpenPianoRoll (originalThumbnail.getModel().getPattern(), file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {},
                      chainFor (model.mode() == SplitMode::ByDrum));
 }
 
@@ -1003,20 +1002,20 @@ void SplitPanel::openOriginalPianoRoll()
 void SplitPanel::hideCardPlayheads()
 {
     for (auto& card : cards)
-        if (card->getThumbnail().playheadFraction != -1.0f || card->getThumbnail().playbackAxisBeats != 0.0)
+        if (card->getThumbnail().getModel().getPlayheadFraction() != -1.0f || card->getThumbnail().getModel().getPlaybackAxisBeats() != 0.0)
         {
-            card->getThumbnail().playheadFraction = -1.0f;
-            card->getThumbnail().playbackAxisBeats = 0.0;
+            card->getThumbnail().getModel().setPlayheadFraction (-1.0f);
+            card->getThumbnail().getModel().setPlaybackAxisBeats (0.0);
             card->getThumbnail().repaint();
         }
 }
 
 void SplitPanel::hideOriginalPlayhead()
 {
-    if (originalThumbnail.playheadFraction != -1.0f || originalThumbnail.playbackAxisBeats != 0.0)
+    if (originalThumbnail.getModel().getPlayheadFraction() != -1.0f || originalThumbnail.getModel().getPlaybackAxisBeats() != 0.0)
     {
-        originalThumbnail.playheadFraction = -1.0f;
-        originalThumbnail.playbackAxisBeats = 0.0;
+        originalThumbnail.getModel().setPlayheadFraction (-1.0f);
+        originalThumbnail.getModel().setPlaybackAxisBeats (0.0);
         originalThumbnail.repaint();
     }
 }
@@ -1035,7 +1034,7 @@ void SplitPanel::stopAudition()
     hideCardPlayheads();
     refreshMuteSoloUi();
     auditionSeenPlaying = false;
-    originalThumbnail.gutter.setPlaying (false);
+    originalThumbnail.getGutter().setPlaying (false);
     hideOriginalPlayhead();
 }
 
@@ -1051,7 +1050,7 @@ void SplitPanel::forgetCardAndMix()
 
 void SplitPanel::showOriginalStopped()
 {
-    originalThumbnail.gutter.setPlaying (false);
+    originalThumbnail.getGutter().setPlaying (false);
     hideOriginalPlayhead();
     updateOriginalGutter();
 }
@@ -1072,7 +1071,7 @@ void SplitPanel::startOriginalAudition()
                             &model.channelPrograms(), &loop, true, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     originalPlaying = true;
     auditionSeenPlaying = false;
-    originalThumbnail.gutter.setPlaying (true);
+    originalThumbnail.getGutter().setPlaying (true);
     updateOriginalGutter();
 }
 

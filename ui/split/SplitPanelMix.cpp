@@ -18,10 +18,10 @@ namespace
 // A thumbnail's playhead at (fraction, beats), repainted only on a change.
 void showPlayhead (NoteThumbnailComponent& thumbnail, float fraction, double beats)
 {
-    if (thumbnail.playheadFraction == fraction && thumbnail.playbackAxisBeats == beats)
+    if (thumbnail.getModel().getPlayheadFraction() == fraction && thumbnail.getModel().getPlaybackAxisBeats() == beats)
         return;
-    thumbnail.playheadFraction = fraction;
-    thumbnail.playbackAxisBeats = beats;
+    thumbnail.getModel().setPlayheadFraction (fraction);
+    thumbnail.getModel().setPlaybackAxisBeats (beats);
     thumbnail.repaint();
 }
 
@@ -219,7 +219,7 @@ void SplitPanel::followAudition()
         const double beats = std::max (0.0, state.lengthBeats);
         if (originalPlaying)
         {
-            originalThumbnail.gutter.setPlaying (true);
+            originalThumbnail.getGutter().setPlaying (true);
             showPlayhead (originalThumbnail, fraction, beats);
         }
         else if (playingCard != nullptr)

@@ -175,12 +175,12 @@ VariationCard::VariationCard (const juce::File& f, const juce::String& id, const
 {
     addAndMakeVisible (thumbnail);
     thumbnail.addMouseListener (this, true);
-    thumbnail.file = file;
-    thumbnail.displayName = exportName;
+    thumbnail.getModel().setFile (file);
+    thumbnail.getModel().setDisplayName (exportName);
     thumbnail.setPattern (pattern);
-    thumbnail.axisBeatsOverride = std::max (0.0, AuditionEngine::snappedLoopBeats (pattern.lastNoteEndBeats, pattern.beatsPerBar));
-    thumbnail.showKeyboard = true;
-    thumbnail.gutterWidth = 40;
+    thumbnail.getModel().setAxisBeatsOverride (std::max (0.0, AuditionEngine::snappedLoopBeats (pattern.lastNoteEndBeats, pattern.beatsPerBar)));
+    thumbnail.getModel().setLooks ({ .showKeyboard = true });
+    thumbnail.setGutterWidth (40);
 
     nameLabel.setText (file.getFileName(), juce::dontSendNotification);
     styleLabel (nameLabel, 0xffe8e8e8);
@@ -274,10 +274,10 @@ void VariationCard::setLayoutMode (LayoutMode mode)
     const bool list = mode == LayoutMode::List;
     playButton.setVisible (list);
     dragGutter.setVisible (list);
-    thumbnail.showKeyboard = ! list;
-    thumbnail.gutterWidth = list ? 24 : 40;
-    const int gw = std::min (thumbnail.gutterWidth, thumbnail.getWidth());
-    thumbnail.gutter.setBounds (thumbnail.getWidth() - gw, 0, gw, thumbnail.getHeight());
+    thumbnail.getModel().setShowKeyboard (! list);
+    thumbnail.setGutterWidth (list ? 24 : 40);
+    const int gw = std::min (thumbnail.getGutterWidth(), thumbnail.getWidth());
+    thumbnail.getGutter().setBounds (thumbnail.getWidth() - gw, 0, gw, thumbnail.getHeight());
     thumbnail.repaint();
     updateGutterButtons();
     resized();
@@ -287,7 +287,7 @@ void VariationCard::setLayoutMode (LayoutMode mode)
 void VariationCard::setPlaying (bool shouldPlay)
 {
     playing = shouldPlay;
-    thumbnail.gutter.setPlaying (shouldPlay);
+    thumbnail.getGutter().setPlaying (shouldPlay);
     if (playButton.playing != shouldPlay)
     {
         playButton.playing = shouldPlay;
@@ -295,10 +295,10 @@ void VariationCard::setPlaying (bool shouldPlay)
         playButton.repaint();
     }
     playButton.setTooltip (juce::translate (shouldPlay ? "Stop" : "Play"));
-    if (! shouldPlay && (thumbnail.playheadFraction >= 0.0f || thumbnail.playbackAxisBeats != 0.0))
+    if (! shouldPlay && (thumbnail.getModel().getPlayheadFraction() >= 0.0f || thumbnail.getModel().getPlaybackAxisBeats() != 0.0))
     {
-        thumbnail.playheadFraction = -1.0f;
-        thumbnail.playbackAxisBeats = 0.0;
+        thumbnail.getModel().setPlayheadFraction (-1.0f);
+        thumbnail.getModel().setPlaybackAxisBeats (0.0);
         thumbnail.repaint();
     }
     updateGutterButtons();

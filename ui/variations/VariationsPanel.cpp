@@ -74,11 +74,10 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
     // Source section.
     addAndMakeVisible (sourceHeader);
     addAndMakeVisible (sourceThumbnail);
-    sourceThumbnail.showKeyboard = true;
-    sourceThumbnail.showBars = true;
-    sourceThumbnail.onLoopChanged = [this] (double start, double end) { sourceLoopChanged (start, end); };
-    sourceThumbnail.onDoubleClick = [this] { sourceLoopReset(); };
-    sourceThumbnail.snapFraction = [this] (double f) { return snapSourcePosition (f); };
+    sourceThumbnail.getModel().setLooks ({ .showKeyboard = true, .showBars = true });
+    sourceThumbnail.callbacks().onLoopChanged = [this] (double start, double end) { sourceLoopChanged (start, end); };
+    sourceThumbnail.callbacks().onDoubleClick = [this] { sourceLoopReset(); };
+    sourceThumbnail.callbacks().snapFraction = [this] (double f) { return snapSourcePosition (f); };
     sourceHeader.onPlay = [this] { toggleSourcePlay(); };
     sourceHeader.onToggle = [this] { toggleSection (sourceHeader); };
     updateOriginalGutter();
@@ -629,8 +628,8 @@ void VariationsPanel::recycleCard (VariationCard& card)
     sourceThumbnail.setPattern (NotePattern {});
     sourceThumbnail.repaint();
     sourceThumbnail.setLoopRegion (0.0, 1.0, false);
-    sourceThumbnail.file = card.getFile();
-    sourceThumbnail.displayName = juce::File::createLegalFileName (card.getFile().getFileName());
+    sourceThumbnail.getModel().setFile (card.getFile());
+    sourceThumbnail.getModel().setDisplayName (juce::File::createLegalFileName (card.getFile().getFileName()));
     sourceThumbnail.repaint();
     updateOriginalGutter();
     updateHeaderSummaries();
@@ -744,11 +743,11 @@ void VariationsPanel::toggleSourcePlay()
 void VariationsPanel::showSourcePlaying (bool playing)
 {
     sourcePlaying = playing;
-    sourceThumbnail.gutter.setPlaying (playing);
-    if (! playing && (sourceThumbnail.playheadFraction >= 0.0f || sourceThumbnail.playbackAxisBeats != 0.0))
+    sourceThumbnail.getGutter().setPlaying (playing);
+    if (! playing && (sourceThumbnail.getModel().getPlayheadFraction() >= 0.0f || sourceThumbnail.getModel().getPlaybackAxisBeats() != 0.0))
     {
-        sourceThumbnail.playheadFraction = -1.0f;
-        sourceThumbnail.playbackAxisBeats = 0.0;
+        sourceThumbnail.getModel().setPlayheadFraction (-1.0f);
+        sourceThumbnail.getModel().setPlaybackAxisBeats (0.0);
         sourceThumbnail.repaint();
     }
     setSelectedFlag (sourceHeader.playButton, playing);
@@ -784,10 +783,10 @@ void VariationsPanel::updatePlayhead()
         auto& thumb = playingCard != nullptr ? playingCard->getThumbnail() : sourceThumbnail;
         const float position = juce::jlimit (-1.0f, 1.0f, state.progress);
         const double beats = std::max (0.0, state.lengthBeats);
-        if (thumb.playheadFraction != position || thumb.playbackAxisBeats != beats)
+        if (thumb.getModel().getPlayheadFraction() != position || thumb.getModel().getPlaybackAxisBeats() != beats)
         {
-            thumb.playheadFraction = position;
-            thumb.playbackAxisBeats = beats;
+            thumb.getModel().setPlayheadFraction (position);
+            thumb.getModel().setPlaybackAxisBeats (beats);
             thumb.repaint();
         }
         return;
@@ -817,8 +816,8 @@ void VariationsPanel::setFile (const QuilloDatabase::FileRecord& record, const j
     stopAudition();
     sourceThumbnail.setPattern (std::nullopt);
     applyLoopRegion();
-    sourceThumbnail.file = record.filePath.isNotEmpty() ? juce::File (record.filePath) : juce::File();
-    sourceThumbnail.displayName = juce::File::createLegalFileName (juce::File (record.filePath).getFileName());
+    sourceThumbnail.getModel().setFile (record.filePath.isNotEmpty() ? juce::File (record.filePath) : juce::File());
+    sourceThumbnail.getModel().setDisplayName (juce::File::createLegalFileName (juce::File (record.filePath).getFileName()));
     sourceThumbnail.repaint();
     updateOriginalGutter();
     clearCards();
@@ -830,8 +829,8 @@ void VariationsPanel::setFile (const QuilloDatabase::FileRecord& record, const j
     }
     else
     {
-        sourceThumbnail.file = juce::File();
-        sourceThumbnail.displayName.clear();
+        sourceThumbnail.getModel().setFile (juce::File());
+        sourceThumbnail.getModel().setDisplayName ({});
         sourceThumbnail.repaint();
         updateControlState();
         updateHeaderSummaries();
@@ -886,10 +885,10 @@ void VariationsPanel::updateOriginalGutter()
     expand.enabled = usable;
     expand.onClick = [this]
     {
-        if (! hooks.onOpenDetail || ! sourceThumbnail.hasPattern)
+        if (! hooks.onOpenDetail || ! sourceThumbnail.getModel().hasPattern())
             return;
         const auto file = sourceFile();
-        hooks.onOpenDetail (sourceThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
+        hooks.onOpenDetail (sourceThumbnail.getModel().getPattern(), file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
     };
     ThumbnailGutter::ButtonConfig drag;
     drag.id = "drag";

@@ -201,11 +201,11 @@ TEST_F (SplitMixWindow, ACardShowsTheMixPlayheadOnlyWithinItsLength)
     ASSERT_EQ (panel->getCards().size(), 2u);
     ASSERT_DOUBLE_EQ (panel->getCards()[0]->loopAxisBeats(), 4.0);
     panel->updateMixPlayheads (2.0);
-    EXPECT_FLOAT_EQ (panel->getCards()[0]->getThumbnail().playheadFraction, 0.5f);
-    EXPECT_FLOAT_EQ (panel->getCards()[1]->getThumbnail().playheadFraction, 0.25f);
+    EXPECT_FLOAT_EQ (panel->getCards()[0]->getThumbnail().getModel().getPlayheadFraction(), 0.5f);
+    EXPECT_FLOAT_EQ (panel->getCards()[1]->getThumbnail().getModel().getPlayheadFraction(), 0.25f);
     panel->updateMixPlayheads (6.0);
-    EXPECT_FLOAT_EQ (panel->getCards()[0]->getThumbnail().playheadFraction, -1.0f);
-    EXPECT_FLOAT_EQ (panel->getCards()[1]->getThumbnail().playheadFraction, 0.75f);
+    EXPECT_FLOAT_EQ (panel->getCards()[0]->getThumbnail().getModel().getPlayheadFraction(), -1.0f);
+    EXPECT_FLOAT_EQ (panel->getCards()[1]->getThumbnail().getModel().getPlayheadFraction(), 0.75f);
 }
 
 TEST_F (SplitMixWindow, InstrumentChoicesAreStoredAndARemapReExtracts)

@@ -342,8 +342,8 @@ TEST_F (SplitPanelWindow, ACardWithoutItsFileStaysButCannotPlay)
     SplitMenuButtonLookAndFeel look;
     SplitChannelCard card (part, SplitMode::ByChannel, look);
     EXPECT_FALSE (card.getPlayButton().isEnabled());
-    ASSERT_EQ (card.getThumbnail().gutter.buttons.size(), 3u);
-    for (const auto& button : card.getThumbnail().gutter.buttons)
+    ASSERT_EQ (card.getThumbnail().getGutter().buttons.size(), 3u);
+    for (const auto& button : card.getThumbnail().getGutter().buttons)
         EXPECT_FALSE (button.enabled) << button.id;
     EXPECT_FALSE (card.getRowGutter().buttons.front().enabled);
 
@@ -358,9 +358,9 @@ TEST_F (SplitPanelWindow, ACardWithoutItsFileStaysButCannotPlay)
 
     // A change to the layout it has does nothing; the row has only the expand button.
     card.setLayoutMode (SplitChannelCard::LayoutMode::row);
-    ASSERT_EQ (card.getThumbnail().gutter.buttons.size(), 1u);
-    EXPECT_EQ (card.getThumbnail().gutter.buttons.front().id, "expand");
-    EXPECT_EQ (card.getThumbnail().gutterWidth, 24);
+    ASSERT_EQ (card.getThumbnail().getGutter().buttons.size(), 1u);
+    EXPECT_EQ (card.getThumbnail().getGutter().buttons.front().id, "expand");
+    EXPECT_EQ (card.getThumbnail().getGutterWidth(), 24);
 }
 
 TEST_F (SplitPanelWindow, AClickOnACardSelectsItUnlessTheMouseMoved)

@@ -396,7 +396,7 @@ TEST_F (VariationsPanelTest, ARecycledSourceKeepsItsLoopToItself)
     int storeCalls = 0;
     panel->callbacks().onLoopChanged = [&] (double, double) { ++storeCalls; };
     panel->callbacks().onLoopReset = [&] { ++storeCalls; };
-    panel->getSourceThumbnail().onLoopChanged (0.25, 0.75);
+    panel->getSourceThumbnail().callbacks().onLoopChanged (0.25, 0.75);
     EXPECT_EQ (storeCalls, 1) << "a library source goes to the editor's store";
 
     cardsFor ({ { "mirror", "a" } });
@@ -404,10 +404,10 @@ TEST_F (VariationsPanelTest, ARecycledSourceKeepsItsLoopToItself)
     EXPECT_TRUE (panel->getCards()[0]->isRecycledSource());
     EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Recycled as source");
     EXPECT_EQ (panel->getSourceHeader().title, panel->getCards()[0]->getFile().getFileName());
-    panel->getSourceThumbnail().onLoopChanged (0.25, 0.5);
+    panel->getSourceThumbnail().callbacks().onLoopChanged (0.25, 0.5);
     EXPECT_TRUE (panel->getModel().sourceLoop().enabled);
     EXPECT_DOUBLE_EQ (panel->getModel().sourceLoop().end, 0.5);
-    panel->getSourceThumbnail().onDoubleClick();
+    panel->getSourceThumbnail().callbacks().onDoubleClick();
     EXPECT_FALSE (panel->getModel().sourceLoop().enabled);
     EXPECT_EQ (storeCalls, 1);
     EXPECT_EQ (panel->buildRequest().sourcePath, panel->getCards()[0]->getFile().getFullPathName());

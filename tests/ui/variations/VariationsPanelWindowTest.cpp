@@ -106,7 +106,7 @@ TEST_F (VariationsPanelWindow, GeneratesOnItsWorkerAndShowsTheCards)
 {
     open();
     panel->setFile (record (chords ("Pads.mid"), 3), "pad");
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
     chooseBass (2);
     panel->generate();
     EXPECT_EQ (panel->getGenerateButton().getButtonText(), "Generating...");
@@ -155,7 +155,7 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     open();
     panel->setFile (record (chords ("Low.mid", 30), 1), {});
     panel->setFile (record (chords ("High.mid", 80), 2), {});
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages();
     EXPECT_GE (panel->getModel().sourcePattern().lowestPitch, 80);
 
@@ -165,7 +165,7 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     panel->setCards (records);
     panel->recycleCard (*panel->getCards()[0]);
     panel->recycleCard (*panel->getCards()[1]);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages();
     EXPECT_GE (panel->getModel().sourcePattern().lowestPitch, 90);
     EXPECT_FALSE (panel->getCards()[0]->isRecycledSource());
@@ -180,10 +180,10 @@ TEST_F (VariationsPanelWindow, AHiddenPanelWaitsToReadItsSource)
     EXPECT_TRUE (panel->getModel().isSourcePatternPending());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
-    EXPECT_FALSE (panel->getSourceThumbnail().hasPattern);
+    EXPECT_FALSE (panel->getSourceThumbnail().getModel().hasPattern());
     panel->setVisible (true);
     EXPECT_FALSE (panel->getModel().isSourcePatternPending());
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
 }
 
 TEST_F (VariationsPanelWindow, ClosingDuringARunTouchesNothing)
@@ -281,7 +281,7 @@ TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
     panel->setFile (record (source, 4), {});
     EXPECT_TRUE (panel->getModel().sourceLoop().enabled);
     EXPECT_DOUBLE_EQ (panel->getModel().sourceLoop().start, 0.25);
-    EXPECT_DOUBLE_EQ (panel->getSourceThumbnail().loopEnd, 0.75);
+    EXPECT_DOUBLE_EQ (panel->getSourceThumbnail().getModel().getLoopEnd(), 0.75);
     EXPECT_TRUE (panel->getSourceHeader().playButton.isEnabled());
 
     processor->prepareToPlay (48000.0, 512);
@@ -295,13 +295,13 @@ TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
     panel->toggleSourcePlay();
     EXPECT_FALSE (panel->isSourcePlaying());
     EXPECT_EQ (panel->getSourceHeader().playButton.getTooltip(), "Play");
-    EXPECT_LT (panel->getSourceThumbnail().playheadFraction, 0.0f);
+    EXPECT_LT (panel->getSourceThumbnail().getModel().getPlayheadFraction(), 0.0f);
 
     // Without a stored region the source plays unlooped.
     store.removeRegion (source.getFullPathName());
     panel->applyLoopRegion();
     EXPECT_FALSE (panel->getModel().sourceLoop().enabled);
-    EXPECT_FALSE (panel->getSourceThumbnail().loopActive);
+    EXPECT_FALSE (panel->getSourceThumbnail().getModel().isLoopActive());
     panel->setLoopRegionStore (nullptr);
 }
 } // namespace
