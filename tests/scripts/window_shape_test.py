@@ -33,10 +33,6 @@ def tree(files):
     return root
 
 
-# The ui classes still showing their data are being cut into models and views; their
-# rule joins the repository's check once the tree meets it.
-NOT_MET_YET = (window_shape.classes_keep_their_data,)
-
 AREAS = """struct WindowAreas
 {
     juce::Component* content = nullptr;
@@ -47,10 +43,8 @@ AREAS = """struct WindowAreas
 
 
 class WindowShape(unittest.TestCase):
-    def test_the_repository_keeps_the_rules_it_meets(self):
-        met = [rule for rule in window_shape.RULES if rule not in NOT_MET_YET]
-        found = [f for rule in met for f in rule(REPOSITORY)]
-        self.assertEqual(found, [])
+    def test_the_repository_keeps_every_rule(self):
+        self.assertEqual(list(window_shape.faults(REPOSITORY)), [])
 
     def test_a_tree_within_the_rules_passes(self):
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT,

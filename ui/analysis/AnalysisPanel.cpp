@@ -41,10 +41,7 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, Quill
     : audition (a), library (l), settings (s), patternCache (cache), windowLifetime (std::move (lifetime))
 {
     setName ("Analysis");
-    thumbnail.showKeyboard = true;
-    thumbnail.showBars = true;
-    thumbnail.showVelocityLane = true;
-    thumbnail.velocityLaneHeight = 36;
+    thumbnail.getModel().setLooks ({ .showKeyboard = true, .showBars = true, .showVelocityLane = true, .velocityLaneHeight = 36 });
     addAndMakeVisible (thumbnail);
     // The file's own feel at full strength: nothing scales it here.
     grooveStrip.timingPercent = 100;
@@ -62,7 +59,7 @@ QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, Quill
 
     wireSelectedFileLoop (thumbnail, [this] (double start, double end) { if (onLoopChanged) onLoopChanged (start, end); },
                           [this] { if (onLoopReset) onLoopReset(); });
-    thumbnail.snapFraction = [this] (double fraction) { return snapFraction (fraction); };
+    thumbnail.callbacks().snapFraction = [this] (double fraction) { return snapFraction (fraction); };
     updateGutter();
 }
 
@@ -82,8 +79,8 @@ void QuilloAnalysisPanel::setFile (const QuilloDatabase::FileRecord& record)
     if (model.takeFile (record))
     {
         thumbnail.setPattern (std::nullopt);
-        thumbnail.beatsPerBar = 4.0;
-        thumbnail.file = model.hasFile() ? juce::File (record.filePath) : juce::File();
+        thumbnail.getModel().setBeatsPerBar (4.0);
+        thumbnail.getModel().setFile (model.hasFile() ? juce::File (record.filePath) : juce::File());
         thumbnail.repaint();
         resetSimilar();
         applyChips();
@@ -222,12 +219,13 @@ const char* QuilloAnalysisPanel::chipName (int index)
 void QuilloAnalysisPanel::applyChips()
 {
     const auto& report = model.getReport();
-    thumbnail.chordSegments = model.chipOn (0) ? model.getChordSegments() : std::vector<ChordSegment> {};
-    thumbnail.velocityShading = false;
-    thumbnail.colourByChannel = model.chipOn (1);
-    thumbnail.highlightPitchClasses = model.chipOn (2) && report.hasHarmony;
+    thumbnail.getModel().setChordSegments (model.chipOn (0) ? model.getChordSegments() : std::vector<ChordSegment> {});
+    thumbnail.getModel().setVelocityShading (false);
+    thumbnail.getModel().setColourByChannel (model.chipOn (1));
+    std::array<bool, 12> foreign {};
     for (size_t i = 0; i < 12; ++i)
-        thumbnail.pitchClassMask[i] = report.foreignPitchClasses[i];
+        foreign[i] = report.foreignPitchClasses[i];
+    thumbnail.getModel().setPitchClassHighlight (model.chipOn (2) && report.hasHarmony, foreign);
     thumbnail.repaint();
 }
 

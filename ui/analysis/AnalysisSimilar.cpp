@@ -120,15 +120,15 @@ void QuilloAnalysisPanel::rebuildSimilarRows()
     {
         auto row = std::make_unique<SimilarFileRow> (*this, record, duplicate);
         auto& preview = row->preview;
-        preview.file = juce::File (record.filePath);
-        preview.displayName = {};
-        preview.fileMissing = false;
+        preview.getModel().setFile (juce::File (record.filePath));
+        preview.getModel().setDisplayName ({});
+        preview.getModel().setFileMissing (false);
         preview.setPattern (std::nullopt);
         patternCache.request (record.id, record.filePath, record.lastModified);
         if (const auto* ready = patternCache.getReady (record.id))
             preview.setPattern (*ready);
         else if (patternCache.getEntryState (record.id) != 1)
-            preview.fileMissing = true;
+            preview.getModel().setFileMissing (true);
         row->setPlayingLook (record.id == model.getPlayingFileId());
         if (record.id == model.getPlayingFileId())
             playingSimilarRow = row.get();
@@ -150,13 +150,13 @@ void QuilloAnalysisPanel::refreshSimilarPreviews()
         if (const auto* ready = patternCache.getReady (row->record.id))
         {
             row->preview.setPattern (*ready);
-            row->preview.fileMissing = false;
+            row->preview.getModel().setFileMissing (false);
         }
         else
         {
             const int state = patternCache.getEntryState (row->record.id);
-            if (state != 1 && state != 2 && ! row->preview.fileMissing)
-                row->preview.fileMissing = true;
+            if (state != 1 && state != 2 && ! row->preview.getModel().isFileMissing())
+                row->preview.getModel().setFileMissing (true);
         }
         row->preview.repaint();
     }
@@ -180,8 +180,8 @@ void QuilloAnalysisPanel::updateSimilarPlayback (juce::int64 playingId, float po
     if (playingSimilarRow != nullptr)
     {
         auto& preview = playingSimilarRow->preview;
-        preview.playheadFraction = playingId > 0 ? juce::jlimit (-1.0f, 1.0f, position) : -1.0f;
-        preview.playbackAxisBeats = juce::jmax (0.0, axis);
+        preview.getModel().setPlayheadFraction (playingId > 0 ? juce::jlimit (-1.0f, 1.0f, position) : -1.0f);
+        preview.getModel().setPlaybackAxisBeats (juce::jmax (0.0, axis));
         preview.repaint();
     }
 }
@@ -328,7 +328,7 @@ QuilloAnalysisPanel::SimilarFileRow::SimilarFileRow (QuilloAnalysisPanel& owner,
     : panel (owner), record (std::move (r)), isDuplicate (duplicate)
 {
     playButton.setTooltip (juce::translate ("Play"));
-    preview.gutterWidth = 24;
+    preview.setGutterWidth (24);
     preview.setInterceptsMouseClicks (false, false);
     nameLabel.setFont (uiFont (11.0f));
     nameLabel.setText (record.fileName, juce::dontSendNotification);
@@ -364,8 +364,8 @@ void QuilloAnalysisPanel::SimilarFileRow::setPlayingLook (bool on)
     nameLabel.setColour (juce::Label::textColourId, on ? accent : textColour);
     if (! on)
     {
-        preview.playheadFraction = -1.0f;
-        preview.playbackAxisBeats = 0.0;
+        preview.getModel().setPlayheadFraction (-1.0f);
+        preview.getModel().setPlaybackAxisBeats (0.0);
         preview.repaint();
     }
 }

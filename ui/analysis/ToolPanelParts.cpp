@@ -6,7 +6,7 @@ namespace quillo::ui
 {
 void showStoredLoopRegion (NoteThumbnailComponent& thumbnail, const LoopRegionStore* store, const juce::String& path)
 {
-    if (thumbnail.loopDragMode != 0)
+    if (thumbnail.getModel().isLoopGestureActive())
         return;
     const auto region = store != nullptr && path.isNotEmpty() ? store->findRegion (path) : std::nullopt;
     if (region)
@@ -19,16 +19,16 @@ void showStoredLoopRegion (NoteThumbnailComponent& thumbnail, const LoopRegionSt
 void wireSelectedFileLoop (NoteThumbnailComponent& thumbnail, std::function<void (double, double)> changed,
                            std::function<void()> reset)
 {
-    thumbnail.onLoopChanged = [&thumbnail, changed] (double start, double end)
+    thumbnail.callbacks().onLoopChanged = [&thumbnail, changed] (double start, double end)
     {
-        if (thumbnail.loopDragMode == 0)
+        if (! thumbnail.getModel().isLoopGestureActive())
             thumbnail.setLoopRegion (start, end, true);
         if (changed)
             changed (start, end);
     };
-    thumbnail.onDoubleClick = [&thumbnail, reset]
+    thumbnail.callbacks().onDoubleClick = [&thumbnail, reset]
     {
-        if (thumbnail.loopDragMode == 0)
+        if (! thumbnail.getModel().isLoopGestureActive())
             thumbnail.setLoopRegion (0.0, 1.0, false);
         if (reset)
             reset();

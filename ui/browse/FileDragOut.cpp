@@ -27,7 +27,7 @@ juce::var makeStackDragDescription (const juce::StringArray& paths, const juce::
 juce::ScaledImage makeBrowseDragImage (const juce::StringArray& paths, const NotePattern* pattern, double axisBeats)
 {
     const NoteThumbnailRenderer::Style style;
-    const auto dark = style.backgroundColour, orange = style.noteColour;
+    const auto dark = style.colours.background, orange = style.colours.note;
     const auto label = paths.size() == 1 ? juce::File (paths[0]).getFileName()
                                          : juce::String (paths.size()) + " " + TRANS ("MIDI files");
 

@@ -88,8 +88,7 @@ ChordFitPanel::ChordFitPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::Audit
 
     for (auto* thumb : { &referenceThumb, &previewThumb })
     {
-        thumb->showKeyboard = true;
-        thumb->showBars = true;
+        thumb->getModel().setLooks ({ .showKeyboard = true, .showBars = true });
         addAndMakeVisible (*thumb);
     }
     wireThumbnailLoop (referenceThumb, audition, referenceLoop, [this] { return model.isReferencePlaying(); },
@@ -100,14 +99,14 @@ ChordFitPanel::ChordFitPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::Audit
                            const auto& pattern = model.getPreviewPattern();
                            return pattern ? juce::jmax (0.0, pattern->lastNoteEndBeats) : 0.0;
                        });
-    referenceThumb.acceptsFiles = [] (const juce::StringArray& files) { return ! files.isEmpty() && isMidiFileName (files[0]); };
-    referenceThumb.onFilesDropped = [this] (const juce::StringArray& files)
+    referenceThumb.dropHandlers().acceptsFiles = [] (const juce::StringArray& files) { return ! files.isEmpty() && isMidiFileName (files[0]); };
+    referenceThumb.dropHandlers().onFilesDropped = [this] (const juce::StringArray& files)
     {
         if (! files.isEmpty())
             loadReference (files[0], true);
     };
-    referenceThumb.acceptsDragSource = [] (const SourceDetails& details) { return hasDropPaths (details.description); };
-    referenceThumb.onItemDropped = [this] (const SourceDetails& details) { loadReferenceFromDropDescription (details.description); };
+    referenceThumb.dropHandlers().acceptsDragSource = [] (const SourceDetails& details) { return hasDropPaths (details.description); };
+    referenceThumb.dropHandlers().onItemDropped = [this] (const SourceDetails& details) { loadReferenceFromDropDescription (details.description); };
 
     helpButton.setTooltip (TRANS ("Help"));
     helpButton.onClick = [this]
@@ -212,9 +211,9 @@ void ChordFitPanel::stopReferenceAudition()
 void ChordFitPanel::endReferenceAudition()
 {
     model.referenceEnds();
-    referenceThumb.gutter.setPlaying (false);
-    referenceThumb.playheadFraction = -1.0f;
-    referenceThumb.playbackAxisBeats = juce::jmax (0.0, model.getReferenceAxisBeats());
+    referenceThumb.getGutter().setPlaying (false);
+    referenceThumb.getModel().setPlayheadFraction (-1.0f);
+    referenceThumb.getModel().setPlaybackAxisBeats (juce::jmax (0.0, model.getReferenceAxisBeats()));
     referenceThumb.repaint();
     updateRefGutter();
     updateBothButton();
@@ -223,7 +222,7 @@ void ChordFitPanel::endReferenceAudition()
 void ChordFitPanel::resetLoop (NoteThumbnailComponent& thumb, quillo::ui::AuditionPort::LoopRegion& loop)
 {
     loop = {};
-    if (thumb.loopDragMode == 0)
+    if (! thumb.getModel().isLoopGestureActive())
         thumb.setLoopRegion (0.0, 1.0, false);
 }
 
@@ -342,8 +341,8 @@ void ChordFitPanel::refreshReferenceUi()
                                                         : juce::File::createFileWithoutCheckingPath (referencePath).getFileName(),
                                 juce::dontSendNotification);
     model.setReferenceLoopedShown (false);
-    referenceThumb.file = referencePath.isEmpty() ? juce::File() : juce::File::createFileWithoutCheckingPath (referencePath);
-    referenceThumb.displayName = {};
+    referenceThumb.getModel().setFile (referencePath.isEmpty() ? juce::File() : juce::File::createFileWithoutCheckingPath (referencePath));
+    referenceThumb.getModel().setDisplayName ({});
     referenceThumb.repaint();
     refreshReferenceThumbnail();
     updateRefGutter();
@@ -365,9 +364,9 @@ void ChordFitPanel::stopPreviewAudition()
 void ChordFitPanel::endPreviewAudition()
 {
     model.previewEnds();
-    previewThumb.gutter.setPlaying (false);
-    previewThumb.playheadFraction = -1.0f;
-    previewThumb.playbackAxisBeats = 0.0;
+    previewThumb.getGutter().setPlaying (false);
+    previewThumb.getModel().setPlayheadFraction (-1.0f);
+    previewThumb.getModel().setPlaybackAxisBeats (0.0);
     previewThumb.repaint();
     updatePreviewGutter();
     updateBothButton();
@@ -381,12 +380,12 @@ void ChordFitPanel::stopBothAudition()
         model.bothEnd();
         for (auto* thumb : { &referenceThumb, &previewThumb })
         {
-            thumb->gutter.setPlaying (false);
-            thumb->playheadFraction = -1.0f;
+            thumb->getGutter().setPlaying (false);
+            thumb->getModel().setPlayheadFraction (-1.0f);
             thumb->repaint();
         }
-        referenceThumb.playbackAxisBeats = juce::jmax (0.0, model.getReferenceAxisBeats());
-        previewThumb.playbackAxisBeats = 0.0;
+        referenceThumb.getModel().setPlaybackAxisBeats (juce::jmax (0.0, model.getReferenceAxisBeats()));
+        previewThumb.getModel().setPlaybackAxisBeats (0.0);
         updateRefGutter();
         updatePreviewGutter();
     }
@@ -396,8 +395,8 @@ void ChordFitPanel::stopBothAudition()
 void ChordFitPanel::clearPreview()
 {
     model.clearPreview();
-    previewThumb.file = juce::File();
-    previewThumb.displayName = {};
+    previewThumb.getModel().setFile (juce::File());
+    previewThumb.getModel().setDisplayName ({});
     updatePreviewGutter();
     updateBothButton();
 }
@@ -416,10 +415,10 @@ void ChordFitPanel::refreshPreview()
     model.setPreviewPending (false);
 
     resetLoop (previewThumb, previewLoop);
-    previewThumb.axisBeatsOverride = 0.0;
+    previewThumb.getModel().setAxisBeatsOverride (0.0);
     model.setPreviewPattern (std::nullopt);
     previewThumb.setPattern (std::nullopt);
-    previewThumb.beatsPerBar = 4.0;
+    previewThumb.getModel().setBeatsPerBar (4.0);
 
     const auto& referenceData = model.getReferenceData();
     if (! model.hasSelectedFile() || referenceData == nullptr || referenceData->chords.empty())
@@ -448,17 +447,17 @@ void ChordFitPanel::refreshPreview()
         refreshReferenceThumbnailLoopedToLength (fitted.loopReferenceTo);
 
     model.setPreview (std::move (fitted.sequence), fitted.ppq);
-    previewThumb.file = juce::File();
-    previewThumb.displayName = {};
+    previewThumb.getModel().setFile (juce::File());
+    previewThumb.getModel().setDisplayName ({});
 
     const auto& previewSequence = model.getPreviewSequence();
     model.setPreviewPattern (ChordFitPreview::buildPattern (previewSequence, model.getPreviewPpq()));
     const auto& previewPattern = model.getPreviewPattern();
     previewThumb.setPattern (previewPattern->notes.empty() ? std::nullopt : previewPattern);
     const double beatsPerBar = model.referenceBeatsPerBar();
-    previewThumb.beatsPerBar = beatsPerBar;
+    previewThumb.getModel().setBeatsPerBar (beatsPerBar);
     const double last = previewSequence.getNumEvents() > 0 ? previewSequence.getEndTime() : 0.0;
-    previewThumb.axisBeatsOverride = juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / model.getPreviewPpq(), beatsPerBar));
+    previewThumb.getModel().setAxisBeatsOverride (juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / model.getPreviewPpq(), beatsPerBar)));
     previewThumb.repaint();
     updatePreviewGutter();
     updateBothButton();
@@ -471,11 +470,11 @@ void ChordFitPanel::refreshReferenceThumbnail()
     if (referencePath.isEmpty())
     {
         referenceThumb.setPattern (std::nullopt);
-        referenceThumb.chordSegments.clear();
-        referenceThumb.beatsPerBar = 4.0;
+        referenceThumb.getModel().setChordSegments ({});
+        referenceThumb.getModel().setBeatsPerBar (4.0);
         model.setReferenceAxisBeats (0.0);
-        referenceThumb.playheadFraction = -1.0f;
-        referenceThumb.playbackAxisBeats = 0.0;
+        referenceThumb.getModel().setPlayheadFraction (-1.0f);
+        referenceThumb.getModel().setPlaybackAxisBeats (0.0);
         referenceThumb.repaint();
         return;
     }
@@ -506,12 +505,12 @@ void ChordFitPanel::refreshReferenceThumbnailForPattern (const NotePattern* patt
             beatsPerBar = (double) referenceData->ticksPerBar / referenceData->ppq;
     }
     referenceThumb.setPattern (pattern != nullptr ? std::optional<NotePattern> (*pattern) : std::nullopt);
-    referenceThumb.beatsPerBar = beatsPerBar > 0.0 ? beatsPerBar : 4.0;
-    referenceThumb.chordSegments = referenceData != nullptr ? MidiAlgorithms::ChordFitData::buildChordSegments (*referenceData, axis)
-                                                            : std::vector<ChordSegment>();
+    referenceThumb.getModel().setBeatsPerBar (beatsPerBar > 0.0 ? beatsPerBar : 4.0);
+    referenceThumb.getModel().setChordSegments (referenceData != nullptr ? MidiAlgorithms::ChordFitData::buildChordSegments (*referenceData, axis)
+                                                            : std::vector<ChordSegment>());
     model.setReferenceAxisBeats (axis);
-    referenceThumb.playheadFraction = -1.0f;
-    referenceThumb.playbackAxisBeats = juce::jmax (axis, 0.0);
+    referenceThumb.getModel().setPlayheadFraction (-1.0f);
+    referenceThumb.getModel().setPlaybackAxisBeats (juce::jmax (axis, 0.0));
     referenceThumb.repaint();
 }
 
@@ -551,20 +550,20 @@ bool ChordFitPanel::ensurePreviewTempFile()
         return false;
     if (! model.isPreviewFileStale() && model.getPreviewTempFile().existsAsFile())
     {
-        previewThumb.file = model.getPreviewTempFile();
-        previewThumb.displayName = {};
+        previewThumb.getModel().setFile (model.getPreviewTempFile());
+        previewThumb.getModel().setDisplayName ({});
         return true;
     }
     const auto target = prepareWorkingFile ("chordfit_preview", model.getPreviewTempFile());
     if (target != juce::File() && ChordFitPreview::writeSingleTrack (target, model.getPreviewSequence(), model.getPreviewPpq()))
     {
         model.previewFileWritten (target);
-        previewThumb.file = target;
-        previewThumb.displayName = {};
+        previewThumb.getModel().setFile (target);
+        previewThumb.getModel().setDisplayName ({});
         return true;
     }
-    previewThumb.file = juce::File();
-    previewThumb.displayName = {};
+    previewThumb.getModel().setFile (juce::File());
+    previewThumb.getModel().setDisplayName ({});
     return false;
 }
 
@@ -604,11 +603,11 @@ void ChordFitPanel::updatePlayhead()
             const bool plays = thumb == &referenceThumb ? model.referenceShowsPlaying() : model.previewShowsPlaying();
             if (! plays)
                 continue;
-            thumb->gutter.setPlaying (true);
-            if (thumb->playheadFraction != position || thumb->playbackAxisBeats != axis)
+            thumb->getGutter().setPlaying (true);
+            if (thumb->getModel().getPlayheadFraction() != position || thumb->getModel().getPlaybackAxisBeats() != axis)
             {
-                thumb->playheadFraction = position;
-                thumb->playbackAxisBeats = axis;
+                thumb->getModel().setPlayheadFraction (position);
+                thumb->getModel().setPlaybackAxisBeats (axis);
                 thumb->repaint();
             }
         }
@@ -640,7 +639,7 @@ void ChordFitPanel::clickReferencePlay()
     {
         playFile (juce::File (model.getReferencePath()), referenceLoop);
         model.referenceStarts();
-        referenceThumb.gutter.setPlaying (true);
+        referenceThumb.getGutter().setPlaying (true);
     }
     updateRefGutter();
     updateBothButton();
@@ -661,7 +660,7 @@ void ChordFitPanel::clickPreviewPlay()
             stopReferenceAudition();
         playFile (model.getPreviewTempFile(), previewLoop);
         model.previewStarts();
-        previewThumb.gutter.setPlaying (true);
+        previewThumb.getGutter().setPlaying (true);
     }
     updatePreviewGutter();
     updateBothButton();
@@ -690,8 +689,8 @@ void ChordFitPanel::clickPlayTogether()
     }
     playFile (model.getBothTempFile(), {});
     model.bothStart();
-    referenceThumb.gutter.setPlaying (true);
-    previewThumb.gutter.setPlaying (true);
+    referenceThumb.getGutter().setPlaying (true);
+    previewThumb.getGutter().setPlaying (true);
     updateRefGutter();
     updatePreviewGutter();
     updateBothButton();

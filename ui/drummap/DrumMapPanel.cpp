@@ -122,20 +122,19 @@ DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputP
     for (auto* thumb : { &sourceThumbnail, &mappedThumbnail })
     {
         const bool mapped = thumb == &mappedThumbnail;
-        thumb->showKeyboard = false;
-        thumb->showBars = true;
-        thumb->onClick = [this, mapped] (double position)
+        thumb->getModel().setLooks ({ .showKeyboard = false, .showBars = true });
+        thumb->callbacks().onClick = [this, mapped] (double position)
         {
             auto& seek = mapped ? onSeekMapping : onSeekOriginal;
             if (seek)
                 seek (position);
         };
-        thumb->onLoopChanged = [this] (double start, double end)
+        thumb->callbacks().onLoopChanged = [this] (double start, double end)
         {
             if (onLoopChanged)
                 onLoopChanged (start, end);
         };
-        thumb->snapFraction = [this, mapped] (double position)
+        thumb->callbacks().snapFraction = [this, mapped] (double position)
         {
             const double playing = state.isPlaying (mapped) ? audition.getAuditionState().lengthBeats : 0.0;
             return state.seekSnap (position, mapped, playing);
@@ -688,8 +687,8 @@ void DrumMapPanel::refreshPreview()
 
     auto setFile = [] (NoteThumbnailComponent& thumb, const juce::File& file)
     {
-        thumb.file = file;
-        thumb.displayName = file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName());
+        thumb.getModel().setFile (file);
+        thumb.getModel().setDisplayName (file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName()));
         thumb.repaint();
     };
     auto showPattern = [] (NoteThumbnailComponent& thumb, const std::optional<NotePattern>& pattern)
@@ -766,13 +765,13 @@ std::vector<ThumbnailGutter::ButtonConfig> DrumMapPanel::gutterButtons (bool map
         if (safe == nullptr)
             return;
         auto& thumb = mapped ? safe->mappedThumbnail : safe->sourceThumbnail;
-        if (! safe->onOpenDetail || ! thumb.hasPattern)
+        if (! safe->onOpenDetail || ! thumb.getModel().hasPattern())
             return;
         const juce::File file (safe->state.getInspectedFile().filePath);
         auto name = file.getFileNameWithoutExtension();
         if (mapped)
             name << " (" << juce::translate ("Mapping") << ")";
-        safe->onOpenDetail (thumb.pattern, file, name, mapped);
+        safe->onOpenDetail (thumb.getModel().getPattern(), file, name, mapped);
     };
     buttons[2].id = "drag";
     buttons[2].tooltip = juce::translate ("Drag MIDI file to DAW or desktop");
@@ -804,8 +803,8 @@ void DrumMapPanel::dragMappedVersion()
     if (! state.hasMappedVersion())
         return;
     const auto file = state.mappedVersionFile();
-    mappedThumbnail.file = file;
-    mappedThumbnail.displayName = file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName());
+    mappedThumbnail.getModel().setFile (file);
+    mappedThumbnail.getModel().setDisplayName (file == juce::File() ? juce::String() : juce::File::createLegalFileName (file.getFileName()));
     mappedThumbnail.repaint();
     if (file != juce::File())
         mappedThumbnail.exportSourceFile();
@@ -815,17 +814,17 @@ void DrumMapPanel::updateAudition (bool playing, bool mapped, float position, do
 {
     const auto change = state.setAudition (playing, mapped, position);
     const bool originalPlaying = state.isPlaying (false), mappingPlaying = state.isPlaying (true);
-    sourceThumbnail.gutter.setPlaying (originalPlaying);
-    mappedThumbnail.gutter.setPlaying (mappingPlaying);
+    sourceThumbnail.getGutter().setPlaying (originalPlaying);
+    mappedThumbnail.getGutter().setPlaying (mappingPlaying);
 
     for (auto [thumb, plays] : { std::pair { &sourceThumbnail, originalPlaying }, std::pair { &mappedThumbnail, mappingPlaying } })
     {
         const float head = plays ? (position < 0.0f ? -1.0f : juce::jmin (position, 1.0f)) : -1.0f;
         const double beats = plays ? juce::jmax (clipBeats, 0.0) : 0.0;
-        if (head != thumb->playheadFraction || beats != thumb->playbackAxisBeats)
+        if (head != thumb->getModel().getPlayheadFraction() || beats != thumb->getModel().getPlaybackAxisBeats())
         {
-            thumb->playheadFraction = head;
-            thumb->playbackAxisBeats = beats;
+            thumb->getModel().setPlayheadFraction (head);
+            thumb->getModel().setPlaybackAxisBeats (beats);
             thumb->repaint();
         }
     }
@@ -1286,9 +1285,9 @@ void DrumMapPanel::syncSortFromHeader()
 void DrumMapPanel::updateDimFlags()
 {
     auto flags = state.dimFlags();
-    if (flags != sourceThumbnail.dimmedNotes)
+    if (flags != sourceThumbnail.getModel().getMarks().dimmedNotes)
     {
-        sourceThumbnail.dimmedNotes = std::move (flags);
+        sourceThumbnail.getModel().setDimmedNotes (std::move (flags));
         sourceThumbnail.repaint();
     }
 }

@@ -178,7 +178,7 @@ void QuilloGroovePanel::applyLanePalette()
         for (const auto& lane : laneList->lanes)
             for (const int pitch : previewPitchesForLane (lane.note))
                 palette[pitch] = lane.colour;
-    previewThumbnail.pitchColours = std::move (palette);
+    previewThumbnail.getModel().setPitchColours (std::move (palette));
     previewThumbnail.repaint();
 }
 
@@ -196,14 +196,14 @@ void QuilloGroovePanel::highlightLaneInPreview (int note)
         for (const auto& lane : laneList->lanes)
             if (lane.note == note)
                 colour = lane.colour;
-        previewThumbnail.flaggedNotes = std::move (marks);
-        previewThumbnail.flaggedNoteColour = colour;
+        previewThumbnail.getModel().setFlaggedNotes (std::move (marks));
+        previewThumbnail.getModel().setFlaggedNoteColour (colour);
         previewThumbnail.repaint();
         return;
     }
-    if (! previewThumbnail.flaggedNotes.empty())
+    if (! previewThumbnail.getModel().getMarks().flaggedNotes.empty())
     {
-        previewThumbnail.flaggedNotes.clear();
+        previewThumbnail.getModel().setFlaggedNotes ({});
         previewThumbnail.repaint();
     }
 }

@@ -85,11 +85,10 @@ QuilloGroovePanel::QuilloGroovePanel (quillo::ui::ToolSettingsPort& t, quillo::u
 
     previewHeader.title = TRANS ("Preview");
     previewHeader.onClick = [this] { togglePreviewCollapsed(); };
-    previewThumbnail.showKeyboard = true;
-    previewThumbnail.showBars = true;
-    previewThumbnail.onLoopChanged = [this] (double start, double end)
+    previewThumbnail.getModel().setLooks ({ .showKeyboard = true, .showBars = true });
+    previewThumbnail.callbacks().onLoopChanged = [this] (double start, double end)
     {
-        if (previewThumbnail.loopDragMode == 0)
+        if (! previewThumbnail.getModel().isLoopGestureActive())
         {
             previewThumbnail.setLoopRegion (juce::jlimit (0.0, 1.0, start), juce::jlimit (0.0, 1.0, end), true);
             previewThumbnail.repaint();
@@ -97,9 +96,9 @@ QuilloGroovePanel::QuilloGroovePanel (quillo::ui::ToolSettingsPort& t, quillo::u
         if (onLoopChanged)
             onLoopChanged (start, end);
     };
-    previewThumbnail.onDoubleClick = [this]
+    previewThumbnail.callbacks().onDoubleClick = [this]
     {
-        if (previewThumbnail.loopDragMode == 0)
+        if (! previewThumbnail.getModel().isLoopGestureActive())
         {
             previewThumbnail.setLoopRegion (0.0, 1.0, false);
             previewThumbnail.repaint();
@@ -107,7 +106,7 @@ QuilloGroovePanel::QuilloGroovePanel (quillo::ui::ToolSettingsPort& t, quillo::u
         if (onLoopReset)
             onLoopReset();
     };
-    previewThumbnail.snapFraction = [this] (double x) { return snapLoopFraction (x); };
+    previewThumbnail.callbacks().snapFraction = [this] (double x) { return snapLoopFraction (x); };
     scrollContent->addAndMakeVisible (previewHeader);
     scrollContent->addAndMakeVisible (previewThumbnail);
 
@@ -264,11 +263,11 @@ void QuilloGroovePanel::followAudition (bool playing, float progress)
 {
     if (model.setPreviewPlaying (playing))
         updateGutter();
-    previewThumbnail.gutter.setPlaying (playing);
+    previewThumbnail.getGutter().setPlaying (playing);
     const float fraction = playing ? progress : -1.0f;
-    if (fraction != previewThumbnail.playheadFraction)
+    if (fraction != previewThumbnail.getModel().getPlayheadFraction())
     {
-        previewThumbnail.playheadFraction = fraction;
+        previewThumbnail.getModel().setPlayheadFraction (fraction);
         previewThumbnail.repaint();
     }
 }
@@ -409,7 +408,7 @@ void QuilloGroovePanel::setFile (const QuilloDatabase::FileRecord& record)
         model.forgetLaneSourceBeats();
         model.setPreviewPattern (std::nullopt);
         previewThumbnail.setPattern (std::nullopt);
-        previewThumbnail.beatsPerBar = 4.0;
+        previewThumbnail.getModel().setBeatsPerBar (4.0);
         previewThumbnail.repaint();
         updateGutter();
         return;

@@ -15,7 +15,7 @@ void QuilloGroovePanel::renderPreview (juce::MidiMessageSequence sequence, int t
     model.notePreviewRender();
     model.setPreviewPattern (std::nullopt);
     previewThumbnail.setPattern (std::nullopt);
-    previewThumbnail.beatsPerBar = 4.0;
+    previewThumbnail.getModel().setBeatsPerBar (4.0);
     previewThumbnail.repaint();
 
     if (getTransformChain)
@@ -30,7 +30,7 @@ void QuilloGroovePanel::renderPreview (juce::MidiMessageSequence sequence, int t
         beatsPerBar = 4.0;
     pattern.beatsPerBar = beatsPerBar;
     model.setPreviewPattern (pattern);
-    previewThumbnail.beatsPerBar = beatsPerBar;
+    previewThumbnail.getModel().setBeatsPerBar (beatsPerBar);
     previewThumbnail.setPattern (pattern.notes.empty() ? std::nullopt : std::optional<NotePattern> (pattern));
 
     applyLanePalette();
@@ -43,7 +43,7 @@ void QuilloGroovePanel::clearPreview()
 {
     model.setPreviewPattern (std::nullopt);
     previewThumbnail.setPattern (std::nullopt);
-    previewThumbnail.beatsPerBar = 4.0;
+    previewThumbnail.getModel().setBeatsPerBar (4.0);
     previewThumbnail.repaint();
     updateGutter();
 }
@@ -164,7 +164,7 @@ void QuilloGroovePanel::updateDonorOverlay()
 {
     if (model.isDonorShown() && model.donorTemplate().has_value())
     {
-        previewThumbnail.underlayPainter = [t = *model.donorTemplate(), timing = model.amount (GroovePanelModel::Amount::timing)] (juce::Graphics& g, juce::Rectangle<int> area,
+        previewThumbnail.getModel().setUnderlay ([t = *model.donorTemplate(), timing = model.amount (GroovePanelModel::Amount::timing)] (juce::Graphics& g, juce::Rectangle<int> area,
                                                                                               double axis)
         {
             if (area.isEmpty() || ! (axis > 0.0))
@@ -181,9 +181,9 @@ void QuilloGroovePanel::updateDonorOverlay()
                 g.setColour (GrooveProfileStrip::shiftColour (offset / stepLength).withAlpha ((juce::uint8) 0x2e));
                 g.fillRect (x, area.getY(), 1, area.getHeight());
             }
-        };
+        });
     }
     else
-        previewThumbnail.underlayPainter = nullptr;
+        previewThumbnail.getModel().setUnderlay (nullptr);
     previewThumbnail.repaint();
 }

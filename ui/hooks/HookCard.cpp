@@ -30,12 +30,11 @@ void HookCard::setData (Data newData)
         thumbnail.setPattern (std::nullopt);
     else
         thumbnail.setPattern (data.pattern);
-    thumbnail.noteClasses = data.noteColourIndices;
-    thumbnail.colourByNoteClass = ! data.noteColourIndices.empty();
-    thumbnail.axisBeatsOverride = idleAxisBeats();
+    thumbnail.getModel().setNoteClasses (data.noteColourIndices, ! data.noteColourIndices.empty());
+    thumbnail.getModel().setAxisBeatsOverride (idleAxisBeats());
     const juce::File file (data.filePath);
-    thumbnail.file = file;
-    thumbnail.displayName = data.filePath.isNotEmpty() && file.existsAsFile() ? file.getFileName() : juce::String();
+    thumbnail.getModel().setFile (file);
+    thumbnail.getModel().setDisplayName (data.filePath.isNotEmpty() && file.existsAsFile() ? file.getFileName() : juce::String());
     updateGutterButtons();
     resized();
     repaint();
@@ -67,7 +66,7 @@ void HookCard::updateGutterButtons()
 void HookCard::setSounding (bool sounding)
 {
     data.playing = sounding;
-    thumbnail.gutter.setPlaying (sounding);
+    thumbnail.getGutter().setPlaying (sounding);
     if (! sounding)
         setPlayhead (-1.0f, 0.0);
     updateGutterButtons();
@@ -76,10 +75,10 @@ void HookCard::setSounding (bool sounding)
 
 void HookCard::setPlayhead (float position, double axis)
 {
-    if (position == thumbnail.playheadFraction && axis == thumbnail.playbackAxisBeats)
+    if (position == thumbnail.getModel().getPlayheadFraction() && axis == thumbnail.getModel().getPlaybackAxisBeats())
         return;
-    thumbnail.playheadFraction = position;
-    thumbnail.playbackAxisBeats = axis;
+    thumbnail.getModel().setPlayheadFraction (position);
+    thumbnail.getModel().setPlaybackAxisBeats (axis);
     thumbnail.repaint();
 }
 

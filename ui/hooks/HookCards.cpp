@@ -186,29 +186,29 @@ void QuilloHooksPanel::rebuildCards()
 
 void QuilloHooksPanel::highlightCardNotes (int index, bool on)
 {
-    fileThumbnail.flaggedNotes.clear();
+    std::vector<uint8_t> flags;
     const auto& cachedSource = model.getSource();
     const auto& found = model.getFound();
     if (on && cachedSource != nullptr)
     {
-        fileThumbnail.flaggedNotes.assign (cachedSource->notes.size(), 0);
-        auto flag = [this] (int note)
+        flags.assign (cachedSource->notes.size(), 0);
+        auto flag = [&flags] (int note)
         {
-            if (juce::isPositiveAndBelow (note, (int) fileThumbnail.flaggedNotes.size()))
-                fileThumbnail.flaggedNotes[(size_t) note] = 1;
+            if (juce::isPositiveAndBelow (note, (int) flags.size()))
+                flags[(size_t) note] = 1;
         };
         if (index == 4)
         {
             for (const int note : found.gemNotes)
                 flag (note);
-            fileThumbnail.flaggedNoteColour = juce::Colour (gemColour);
+            fileThumbnail.getModel().setFlaggedNoteColour (juce::Colour (gemColour));
         }
         else if (juce::isPositiveAndBelow (index, (int) found.patterns.size()))
         {
             for (const auto& occurrence : found.patterns[(size_t) index].occurrences)
                 for (const int note : occurrence.noteIndices)
                     flag (note);
-            fileThumbnail.flaggedNoteColour = NoteThumbnailRenderer::motifColour (index & 3);
+            fileThumbnail.getModel().setFlaggedNoteColour (NoteThumbnailRenderer::motifColour (index & 3));
         }
     }
     fileThumbnail.repaint();
@@ -280,35 +280,35 @@ void QuilloHooksPanel::wireCardLoop (HookCard& card, int index)
 {
     auto* thumb = &card.thumbnail;
     juce::Component::SafePointer<HookCard> safeCard (&card);
-    thumb->onLoopChanged = [this, safeCard, index] (double start, double end)
+    thumb->callbacks().onLoopChanged = [this, safeCard, index] (double start, double end)
     {
         if (safeCard == nullptr)
             return;
         safeCard->loopStart = start;
         safeCard->loopEnd = end;
         safeCard->loopActive = true;
-        if (safeCard->thumbnail.loopDragMode == 0)
+        if (! safeCard->thumbnail.getModel().isLoopGestureActive())
             safeCard->thumbnail.setLoopRegion (start, end, true);
         if (cardIsSounding (index))
         {
             audition.setBrowserLoopRegion (true, start, end);
         }
     };
-    thumb->onDoubleClick = [this, safeCard, index]
+    thumb->callbacks().onDoubleClick = [this, safeCard, index]
     {
         if (safeCard == nullptr)
             return;
         safeCard->loopStart = 0.0;
         safeCard->loopEnd = 1.0;
         safeCard->loopActive = false;
-        if (safeCard->thumbnail.loopDragMode == 0)
+        if (! safeCard->thumbnail.getModel().isLoopGestureActive())
             safeCard->thumbnail.setLoopRegion (0.0, 1.0, false);
         if (cardIsSounding (index))
         {
             audition.setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
-    thumb->snapFraction = [this, safeCard, index] (double fraction)
+    thumb->callbacks().snapFraction = [this, safeCard, index] (double fraction)
     {
         if (safeCard == nullptr)
             return fraction;
@@ -357,13 +357,13 @@ void QuilloHooksPanel::updateAudition (const AuditionPort::State& state)
     if (model.followAudition (state.playing, state.playing && model.isInspectedFile (state.filePath, state.dbId)))
         updateGutter();
     const bool topPlaying = model.isTopPlaying();
-    fileThumbnail.gutter.setPlaying (topPlaying);
+    fileThumbnail.getGutter().setPlaying (topPlaying);
     const float position = topPlaying ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
     const double axis = topPlaying ? juce::jmax (0.0, state.lengthBeats) : 0.0;
-    if (position != fileThumbnail.playheadFraction || axis != fileThumbnail.playbackAxisBeats)
+    if (position != fileThumbnail.getModel().getPlayheadFraction() || axis != fileThumbnail.getModel().getPlaybackAxisBeats())
     {
-        fileThumbnail.playheadFraction = position;
-        fileThumbnail.playbackAxisBeats = axis;
+        fileThumbnail.getModel().setPlayheadFraction (position);
+        fileThumbnail.getModel().setPlaybackAxisBeats (axis);
         fileThumbnail.repaint();
     }
 }
@@ -428,7 +428,7 @@ void QuilloHooksPanel::openCardPianoRoll (int index)
         weak->loopStart = start;
         weak->loopEnd = end;
         weak->loopActive = active;
-        if (weak->thumbnail.loopDragMode == 0)
+        if (! weak->thumbnail.getModel().isLoopGestureActive())
         {
             weak->thumbnail.setLoopRegion (start, end, active);
             weak->thumbnail.repaint();

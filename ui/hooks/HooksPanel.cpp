@@ -57,7 +57,7 @@ QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s, WindowWo
 
     wireSelectedFileLoop (fileThumbnail, [this] (double start, double end) { if (onLoopRegionChanged) onLoopRegionChanged (start, end); },
                           [this] { if (onLoopRegionCleared) onLoopRegionCleared(); });
-    fileThumbnail.snapFraction = [this] (double fraction)
+    fileThumbnail.callbacks().snapFraction = [this] (double fraction)
     {
         double beats = 0.0;
         if (model.getAuditionOwner() == HooksPanelModel::wholeFile && model.isTopPlaying())
@@ -169,9 +169,8 @@ void QuilloHooksPanel::applyOutcome (ExtractionOutcome outcome)
     else
         fileThumbnail.setPattern (filePattern);
 
-    fileThumbnail.noteClasses = model.noteClasses();
-    fileThumbnail.colourByNoteClass = model.coloursNotesByCard();
-    fileThumbnail.flaggedNotes.clear();
+    fileThumbnail.getModel().setNoteClasses (model.noteClasses(), model.coloursNotesByCard());
+    fileThumbnail.getModel().setFlaggedNotes ({});
     updateGutter();
 
     rebuildCards();
@@ -188,9 +187,8 @@ void QuilloHooksPanel::clearResult()
 {
     destroyCards();
     fileThumbnail.setPattern (std::nullopt);
-    fileThumbnail.noteClasses.clear();
-    fileThumbnail.colourByNoteClass = false;
-    fileThumbnail.flaggedNotes.clear();
+    fileThumbnail.getModel().setNoteClasses ({}, false);
+    fileThumbnail.getModel().setFlaggedNotes ({});
 }
 
 void QuilloHooksPanel::setFile (const QuilloDatabase::FileRecord& newRecord)
@@ -198,14 +196,14 @@ void QuilloHooksPanel::setFile (const QuilloDatabase::FileRecord& newRecord)
     const bool another = model.takeFile (newRecord);
     const auto& record = model.getRecord();
     const bool hasFile = model.hasFile();
-    fileThumbnail.file = hasFile ? juce::File (record.filePath) : juce::File();
-    fileThumbnail.displayName = hasFile ? juce::File::createLegalFileName (record.fileName) : juce::String();
+    fileThumbnail.getModel().setFile (hasFile ? juce::File (record.filePath) : juce::File());
+    fileThumbnail.getModel().setDisplayName (hasFile ? juce::File::createLegalFileName (record.fileName) : juce::String());
 
     if (another)
     {
-        fileThumbnail.gutter.setPlaying (false);
-        fileThumbnail.playheadFraction = -1.0f;
-        fileThumbnail.playbackAxisBeats = 0.0;
+        fileThumbnail.getGutter().setPlaying (false);
+        fileThumbnail.getModel().setPlayheadFraction (-1.0f);
+        fileThumbnail.getModel().setPlaybackAxisBeats (0.0);
 
         clearResult();
         emptyLabel.setVisible (hasFile);

@@ -46,24 +46,24 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 
 InspectorPanel::InspectorPanel (WindowWorkers::Flag lifetime) : windowLifetime (std::move (lifetime))
 {
-    thumbnail.gutterWidth = 60;
-    thumbnail.showKeyboard = true;
-    thumbnail.onClick = [this] (double fraction)
+    thumbnail.setGutterWidth (60);
+    thumbnail.getModel().setLooks ({ .showKeyboard = true });
+    thumbnail.callbacks().onClick = [this] (double fraction)
     {
         if (onSeek)
             onSeek (fraction);
     };
-    thumbnail.onLoopChanged = [this] (double start, double end)
+    thumbnail.callbacks().onLoopChanged = [this] (double start, double end)
     {
         if (onLoopChanged)
             onLoopChanged (start, end);
     };
-    thumbnail.onDoubleClick = [this]
+    thumbnail.callbacks().onDoubleClick = [this]
     {
-        if (thumbnail.loopActive && onLoopReset)
+        if (thumbnail.getModel().isLoopActive() && onLoopReset)
             onLoopReset();
     };
-    thumbnail.snapFraction = [this] (double fraction) { return snapPosition ? snapPosition (fraction) : fraction; };
+    thumbnail.callbacks().snapFraction = [this] (double fraction) { return snapPosition ? snapPosition (fraction) : fraction; };
 
     midiLearnButton.setTooltip (juce::translate ("Open the MIDI controller / Learn panel"));
     midiLearnButton.onClick = [this]
@@ -602,7 +602,7 @@ void InspectorPanel::updateGutterButtons()
     };
 
     thumbnail.setGutterButtons (std::move (buttons));
-    thumbnail.gutter.setPlaying (playing && hasFile);
+    thumbnail.getGutter().setPlaying (playing && hasFile);
 }
 
 void InspectorPanel::showAuditionPlaying (bool playing)
@@ -627,8 +627,8 @@ void InspectorPanel::openDetail()
     if (! onOpenDetail || ! state.hasFile() || record.filePath.isEmpty())
         return;
     std::optional<NotePattern> pattern;
-    if (thumbnail.hasPattern)
-        pattern = thumbnail.pattern;
+    if (thumbnail.getModel().hasPattern())
+        pattern = thumbnail.getModel().getPattern();
     else if (const auto* ready = patternCache != nullptr ? patternCache->getReady (record.id) : nullptr)
         pattern = *ready;
     if (! pattern.has_value())
@@ -644,8 +644,8 @@ void InspectorPanel::setFile (const FileRecord& newRecord, int newRating, juce::
     state.setFile (newRecord, newRating, newFileStamp);
     const auto& record = state.getRecord();
 
-    thumbnail.file = juce::File (record.filePath);
-    thumbnail.displayName.clear();
+    thumbnail.getModel().setFile (juce::File (record.filePath));
+    thumbnail.getModel().setDisplayName ({});
     std::optional<NotePattern> cached;
     if (state.hasFile() && patternCache != nullptr)
     {
@@ -678,11 +678,11 @@ void InspectorPanel::clearFile()
     resetHover();
     state.clearFile();
     thumbnail.setVisible (false);
-    thumbnail.displayName.clear();
-    thumbnail.file = juce::File();
-    thumbnail.fileMissing = false;
+    thumbnail.getModel().setDisplayName ({});
+    thumbnail.getModel().setFile (juce::File());
+    thumbnail.getModel().setFileMissing (false);
     thumbnail.setPattern (std::nullopt);
-    thumbnail.playbackAxisBeats = 0.0;
+    thumbnail.getModel().setPlaybackAxisBeats (0.0);
     thumbnail.setLoopRegion (0.0, 1.0, false); // left alone while a loop drag is under way
     setNotesText ({});
     updateGutterButtons();

@@ -82,7 +82,7 @@ public:
     // The key that decides whether the range must be read again.
     juce::String rangeKey() const;
     // Whether the thumbnail's loop is being dragged right now.
-    bool isDraggingLoop() const noexcept { return thumbnail.loopDragMode != 0; }
+    bool isDraggingLoop() const noexcept { return thumbnail.getModel().isLoopGestureActive(); }
     // Pops the five speeds up at the chip, the current one ticked.
     void showSpeedMenu();
     // Takes the model's speed: the chip's label and look, onSpeedChanged, the layout.

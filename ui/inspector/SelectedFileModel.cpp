@@ -108,9 +108,9 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
             selectionNote = selectionNoteFor (record);
     }
 
-    if (inspector.getThumbnail().fileMissing != selectedFileMissing)
+    if (inspector.getThumbnail().getModel().isFileMissing() != selectedFileMissing)
     {
-        inspector.getThumbnail().fileMissing = selectedFileMissing;
+        inspector.getThumbnail().getModel().setFileMissing (selectedFileMissing);
         inspector.getThumbnail().repaint();
     }
     if (model != nullptr)

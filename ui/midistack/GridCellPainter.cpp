@@ -34,10 +34,10 @@ void paintThumbnail (juce::Graphics& g, juce::Rectangle<int> inner, const GridCe
                      juce::Colour background, float opacity)
 {
     NoteThumbnailRenderer::Style style;
-    style.backgroundColour = background;
-    style.borderColour = kBorder.withAlpha ((juce::uint8) 0);
-    style.noteColour = rowAccentColour (in.row);
-    style.trackPalette.clear();
+    style.colours.background = background;
+    style.colours.border = kBorder.withAlpha ((juce::uint8) 0);
+    style.colours.note = rowAccentColour (in.row);
+    style.notes.trackPalette.clear();
     g.setOpacity (opacity);
     NoteThumbnailRenderer::paint (g, inner, *in.pattern, style, -1.0f, axisLengthFor (in), false, 0.0f, 1.0f, false, false);
     g.setOpacity (1.0f);

@@ -2,7 +2,6 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/platform/FileSystem.h"
-#include "core/audition/AuditionEngine.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "ui/notes/MidiDragExport.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
@@ -15,11 +14,6 @@ namespace
 {
 constexpr float loopEdgeGrabPx = 8.0f;
 constexpr double smallestLoopPx = 10.0;
-
-bool coversWholeAxis (double start, double end)
-{
-    return start <= 0.0001 && end >= 0.9999;
-}
 } // namespace
 
 NoteThumbnailComponent::NoteThumbnailComponent()
@@ -33,7 +27,7 @@ NoteThumbnailComponent::Geometry NoteThumbnailComponent::geometry() const
 {
     Geometry geo;
     geo.picture = getWidth() - std::min (getWidth(), gutterWidth);
-    geo.keyboard = showKeyboard ? std::min (24, geo.picture) : 0;
+    geo.keyboard = model.getLooks().showKeyboard ? std::min (24, geo.picture) : 0;
     geo.notes = geo.picture - geo.keyboard;
     return geo;
 }
@@ -48,7 +42,7 @@ double NoteThumbnailComponent::fractionAt (float x) const
 
 double NoteThumbnailComponent::snapped (double fraction, const juce::MouseEvent& e) const
 {
-    return (snapFraction && ! e.mods.isShiftDown()) ? snapFraction (fraction) : fraction;
+    return (hooks.snapFraction && ! e.mods.isShiftDown()) ? hooks.snapFraction (fraction) : fraction;
 }
 
 bool NoteThumbnailComponent::insideNoteArea (juce::Point<float> position) const
@@ -64,37 +58,15 @@ bool NoteThumbnailComponent::nearLoopEdge (float x, double edge) const
     return std::abs (x - (float) (geo.keyboard + geo.notes * edge)) < loopEdgeGrabPx;
 }
 
-double NoteThumbnailComponent::axisBeats() const
-{
-    if (playbackAxisBeats > 0.0)
-        return playbackAxisBeats;
-    if (axisBeatsOverride > 0.0)
-        return axisBeatsOverride;
-    return patternAxisBeats;
-}
-
 void NoteThumbnailComponent::setPattern (const std::optional<NotePattern>& newPattern)
 {
-    if (newPattern)
-    {
-        pattern = *newPattern;
-        hasPattern = true;
-        beatsPerBar = pattern.beatsPerBar > 0.0 ? pattern.beatsPerBar : 4.0;
-        patternAxisBeats = AuditionEngine::displayAxisBeats (pattern.lastEventBeats, pattern.lastNoteEndBeats, pattern.beatsPerBar);
-    }
-    else
-    {
-        pattern = NotePattern {};
-        trackPalette.clear();
-        hasPattern = false;
-        patternAxisBeats = 0.0;
-    }
+    model.setPattern (newPattern);
     repaint();
 }
 
 void NoteThumbnailComponent::setTrackPalette (std::vector<juce::Colour> palette)
 {
-    trackPalette = std::move (palette);
+    model.setTrackPalette (std::move (palette));
     repaint();
 }
 
@@ -105,12 +77,8 @@ void NoteThumbnailComponent::setGutterButtons (std::vector<ThumbnailGutter::Butt
 
 void NoteThumbnailComponent::setLoopRegion (double start, double end, bool active)
 {
-    if (loopDragMode != 0)
-        return;
-    loopStart = juce::jlimit (0.0, 1.0, start);
-    loopEnd = juce::jlimit (0.0, 1.0, end);
-    loopActive = active;
-    repaint();
+    if (model.setLoopRegion (start, end, active))
+        repaint();
 }
 
 void NoteThumbnailComponent::resized()
@@ -121,18 +89,12 @@ void NoteThumbnailComponent::resized()
 
 juce::StringArray NoteThumbnailComponent::placeholderLines() const
 {
-    if (hasPattern)
+    if (model.hasPattern())
         return {};
-    juce::String text;
-    if (file.getFullPathName().isEmpty())
-        text = TRANS ("No file selected");
-    else if (fileMissing)
-        text = TRANS ("File not found");
-    else if (! hideLoadingText)
-        text = TRANS ("Pattern loading");
     // Whole words on the lines the picture holds, or nothing where even one word is too wide.
     const auto font = quillo::ui::uiFont (11.0f);
-    return quillo::ui::wrapWhole (text, font, geometry().picture, (int) ((float) getHeight() / std::ceil (font.getHeight())));
+    return quillo::ui::wrapWhole (model.placeholderText(), font, geometry().picture,
+                                  (int) ((float) getHeight() / std::ceil (font.getHeight())));
 }
 
 void NoteThumbnailComponent::paint (juce::Graphics& g)
@@ -140,46 +102,12 @@ void NoteThumbnailComponent::paint (juce::Graphics& g)
     const auto geo = geometry();
     const juce::Rectangle<int> picture { 0, 0, geo.picture, getHeight() };
 
-    if (hasPattern)
+    if (model.hasPattern())
     {
-        NoteThumbnailRenderer::Style style;
-        style.showKeyboard = showKeyboard;
-        style.showBars = showBars;
-        style.showVelocityLane = showVelocityLane;
-        style.velocityLaneHeight = velocityLaneHeight;
-        style.beatsPerBar = beatsPerBar;
-        style.velocityShading = velocityShading;
-        style.colourByChannel = colourByChannel;
-        style.highlightPitchClasses = highlightPitchClasses;
-        style.pitchClassMask = pitchClassMask;
-        style.focusMotif = focusMotif;
-        style.flaggedNoteColour = flaggedNoteColour;
-        style.haloNoteClasses = haloNoteClasses;
-        style.underlayPainter = underlayPainter;
-        if (! trackPalette.empty())
-            style.trackPalette = trackPalette;
-        if (! chordSegments.empty())
-            style.chordSegments = &chordSegments;
-        if (! motifs.empty())
-        {
-            style.motifs = &motifs;
-            style.showMotifs = showMotifs;
-        }
-        if (! flaggedNotes.empty())
-            style.flaggedNotes = &flaggedNotes;
-        if (! dimmedNotes.empty())
-            style.dimmedNotes = &dimmedNotes;
-        if (! noteClasses.empty())
-        {
-            style.noteClasses = &noteClasses;
-            style.colourByNoteClass = colourByNoteClass;
-        }
-        if (! pitchColours.empty())
-            style.pitchColours = &pitchColours;
-
-        NoteThumbnailRenderer::paint (g, picture, pattern, style, playheadFraction, axisBeats(), loopActive,
-                                      (float) loopStart, (float) loopEnd, loopDragMode != 0, false);
-        if (fileMissing)
+        NoteThumbnailRenderer::paint (g, picture, model.getPattern(), model.style(), model.getPlayheadFraction(),
+                                      model.axisBeats(), model.isLoopActive(), (float) model.getLoopStart(),
+                                      (float) model.getLoopEnd(), model.isLoopGestureActive(), false);
+        if (model.isFileMissing())
             NoteThumbnailRenderer::paintMissingBadge (g, { geo.keyboard, 0, geo.picture - geo.keyboard, getHeight() });
     }
     else
@@ -205,8 +133,8 @@ void NoteThumbnailComponent::paint (juce::Graphics& g)
 
 void NoteThumbnailComponent::mouseMove (const juce::MouseEvent& e)
 {
-    const bool onEdge = loopActive && insideNoteArea (e.position)
-                        && (nearLoopEdge (e.position.x, loopStart) || nearLoopEdge (e.position.x, loopEnd));
+    const bool onEdge = model.isLoopActive() && insideNoteArea (e.position)
+                        && (nearLoopEdge (e.position.x, model.getLoopStart()) || nearLoopEdge (e.position.x, model.getLoopEnd()));
     setMouseCursor (onEdge ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
 }
 
@@ -216,100 +144,45 @@ void NoteThumbnailComponent::mouseDown (const juce::MouseEvent& e)
         return;
 
     const double f = fractionAt (e.position.x);
-    if (onLoopChanged)
+    if (hooks.onLoopChanged)
     {
-        if (loopActive && nearLoopEdge (e.position.x, loopStart))
-        {
-            loopDragMode = 1;
-            return;
-        }
-        if (loopActive && nearLoopEdge (e.position.x, loopEnd))
-        {
-            loopDragMode = 2;
-            return;
-        }
-        savedLoopStart = loopStart;
-        savedLoopEnd = loopEnd;
-        savedLoopActive = loopActive;
-        loopDragged = false;
-        dragAnchor = snapped (f, e);
-        loopDragMode = 3;
+        if (model.isLoopActive() && nearLoopEdge (e.position.x, model.getLoopStart()))
+            model.grabLoopStart();
+        else if (model.isLoopActive() && nearLoopEdge (e.position.x, model.getLoopEnd()))
+            model.grabLoopEnd();
+        else
+            model.beginLoopRegion (snapped (f, e));
         return;
     }
 
     if (! e.mods.isLeftButtonDown())
         return;
-    dragAnchor = snapped (f, e);
-    clickPending = true;
+    model.beginClick (snapped (f, e));
 }
 
 void NoteThumbnailComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (loopDragMode == 0)
+    if (! model.isLoopGestureActive())
         return;
-
-    const double g = snapped (fractionAt (e.position.x), e);
-    const double m = smallestLoopPx / std::max (1, geometry().notes);
-    if (loopDragMode == 1)
-    {
-        loopStart = std::max (0.0, std::min (g, loopEnd - m));
-    }
-    else if (loopDragMode == 2)
-    {
-        loopEnd = g < loopStart + m ? std::min (1.0, loopStart + m) : std::min (g, 1.0);
-    }
-    else
-    {
-        if (std::abs (g - dragAnchor) < m)
-            return;
-        loopStart = std::min (g, dragAnchor);
-        loopEnd = std::max (g, dragAnchor);
-        loopActive = true;
-        loopDragged = true;
-    }
-    repaint();
+    if (model.dragLoopTo (snapped (fractionAt (e.position.x), e), smallestLoopPx / std::max (1, geometry().notes)))
+        repaint();
 }
 
 void NoteThumbnailComponent::mouseUp (const juce::MouseEvent& e)
 {
-    if (clickPending)
-    {
-        clickPending = false;
-        if (onClick && juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) <= 3)
-            onClick (dragAnchor);
-    }
-
-    if (loopDragMode == 1 || loopDragMode == 2)
-    {
-        loopDragMode = 0;
-        if (onLoopChanged)
-            onLoopChanged (loopStart, loopEnd);
-    }
-    else if (loopDragMode == 3)
-    {
-        loopDragMode = 0;
-        if (loopDragged && loopActive && loopEnd - loopStart > 0.01)
-        {
-            if (onLoopChanged)
-                onLoopChanged (loopStart, loopEnd);
-        }
-        else
-        {
-            // The press was a click: the loop stays as it was.
-            loopStart = savedLoopStart;
-            loopEnd = savedLoopEnd;
-            loopActive = savedLoopActive;
-            repaint();
-            if (onClick)
-                onClick (dragAnchor);
-        }
-    }
+    const auto released = model.release (juce::roundToInt (e.position.getDistanceFrom (e.mouseDownPosition)) <= 3);
+    if (released.loopChanged && hooks.onLoopChanged)
+        hooks.onLoopChanged (model.getLoopStart(), model.getLoopEnd());
+    if (released.loopRestored)
+        repaint();
+    if (released.clickAt && hooks.onClick)
+        hooks.onClick (*released.clickAt);
 }
 
 void NoteThumbnailComponent::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (loopActive && onDoubleClick)
-        onDoubleClick();
+    if (model.isLoopActive() && hooks.onDoubleClick)
+        hooks.onDoubleClick();
 }
 
 void NoteThumbnailComponent::setDropHighlight (bool on)
@@ -322,7 +195,7 @@ void NoteThumbnailComponent::setDropHighlight (bool on)
 
 bool NoteThumbnailComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return acceptsFiles ? acceptsFiles (files) : false;
+    return drops.acceptsFiles ? drops.acceptsFiles (files) : false;
 }
 
 void NoteThumbnailComponent::fileDragEnter (const juce::StringArray&, int, int)
@@ -338,13 +211,13 @@ void NoteThumbnailComponent::fileDragExit (const juce::StringArray&)
 void NoteThumbnailComponent::filesDropped (const juce::StringArray& files, int, int)
 {
     setDropHighlight (false);
-    if (onFilesDropped)
-        onFilesDropped (files);
+    if (drops.onFilesDropped)
+        drops.onFilesDropped (files);
 }
 
 bool NoteThumbnailComponent::isInterestedInDragSource (const SourceDetails& details)
 {
-    return acceptsDragSource ? acceptsDragSource (details) : false;
+    return drops.acceptsDragSource ? drops.acceptsDragSource (details) : false;
 }
 
 void NoteThumbnailComponent::itemDragEnter (const SourceDetails&)
@@ -360,17 +233,17 @@ void NoteThumbnailComponent::itemDragExit (const SourceDetails&)
 void NoteThumbnailComponent::itemDropped (const SourceDetails& details)
 {
     setDropHighlight (false);
-    if (onItemDropped)
-        onItemDropped (details);
+    if (drops.onItemDropped)
+        drops.onItemDropped (details);
 }
 
 juce::File NoteThumbnailComponent::loopFilteredDragFile (const juce::File& source) const
 {
-    if (! loopActive || coversWholeAxis (loopStart, loopEnd))
+    if (! model.loopCutsFile())
         return source;
 
-    const double axis = axisBeats();
-    const auto cut = MidiDragExport::filterMidiByLoopRegion (source, (float) loopStart, (float) loopEnd,
+    const double axis = model.axisBeats();
+    const auto cut = MidiDragExport::filterMidiByLoopRegion (source, (float) model.getLoopStart(), (float) model.getLoopEnd(),
                                                              axis > 0.0 ? std::optional<double> (axis) : std::nullopt, {}, {});
     if (cut.getFullPathName().isNotEmpty() && cut.existsAsFile())
         return cut;
@@ -379,14 +252,15 @@ juce::File NoteThumbnailComponent::loopFilteredDragFile (const juce::File& sourc
 
 void NoteThumbnailComponent::exportSourceFile()
 {
+    const auto& file = model.getFile();
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return;
 
     auto dragged = file;
     bool provided = false;
-    if (dragFileProvider)
+    if (hooks.dragFileProvider)
     {
-        const auto candidate = dragFileProvider();
+        const auto candidate = hooks.dragFileProvider();
         if (candidate.existsAsFile() && candidate.getFullPathName() != file.getFullPathName())
         {
             dragged = candidate;
@@ -394,10 +268,10 @@ void NoteThumbnailComponent::exportSourceFile()
         }
     }
 
-    if (! provided && displayName.isNotEmpty())
+    if (! provided && model.getDisplayName().isNotEmpty())
     {
         // The display name comes from the library: never a path of its own.
-        const auto name = juce::File::createLegalFileName (displayName);
+        const auto name = juce::File::createLegalFileName (model.getDisplayName());
         const auto shared = MidiDragExport::privateTemporaryDragFolder();
         const auto folder = shared.getChildFile (juce::Uuid().toString());
         const auto copy = folder.getChildFile (name);

@@ -70,7 +70,7 @@ int classOf (const std::vector<int>* classes, size_t index)
 
 juce::Colour classColour (const NoteThumbnailRenderer::Style& style, int k)
 {
-    return k == 4 ? style.noteClassFourColour : NoteThumbnailRenderer::motifColour (k);
+    return k == 4 ? style.marks.noteClassFourColour : NoteThumbnailRenderer::motifColour (k);
 }
 
 struct NoteCell
@@ -171,8 +171,8 @@ std::vector<uint8_t>& ownershipBuffer()
 void paintHalos (juce::Graphics& g, const NotePattern& pattern, const NoteThumbnailRenderer::Style& style,
                  const NoteThumbnailRenderer::PitchAxis& axis, juce::Rectangle<int> noteArea, double axisBeats, int thickness)
 {
-    const bool byFlags = style.flaggedNotes != nullptr;
-    if (! byFlags && ! (style.colourByNoteClass && style.noteClasses != nullptr && style.haloNoteClasses))
+    const bool byFlags = style.marks.flaggedNotes != nullptr;
+    if (! byFlags && ! (style.marks.colourByNoteClass && style.marks.noteClasses != nullptr && style.marks.haloNoteClasses))
         return;
 
     for (size_t i = 0; i < pattern.notes.size(); ++i)
@@ -180,14 +180,14 @@ void paintHalos (juce::Graphics& g, const NotePattern& pattern, const NoteThumbn
         juce::Colour colour;
         if (byFlags)
         {
-            if (! flagOf (style.flaggedNotes, i))
+            if (! flagOf (style.marks.flaggedNotes, i))
                 continue;
-            colour = style.flaggedNoteColour;
+            colour = style.marks.flaggedNoteColour;
         }
         else
         {
-            const int k = classOf (style.noteClasses, i);
-            if (k < 0 || (style.focusMotif >= 0 && k != style.focusMotif))
+            const int k = classOf (style.marks.noteClasses, i);
+            if (k < 0 || (style.overlays.focusMotif >= 0 && k != style.overlays.focusMotif))
                 continue;
             colour = classColour (style, k);
         }
@@ -208,46 +208,46 @@ juce::Colour noteColourOf (const NotePattern::Note& note, size_t index, const No
 {
     static const juce::Colour unclassed { 0xff3d4650 };
 
-    auto base = style.noteColour;
-    if (style.colourByChannel && ! style.trackPalette.empty())
-        base = style.trackPalette[(size_t) std::max (0, note.channel) % style.trackPalette.size()];
-    if (style.pitchColours != nullptr)
-        if (auto found = style.pitchColours->find (note.pitch); found != style.pitchColours->end())
+    auto base = style.colours.note;
+    if (style.notes.colourByChannel && ! style.notes.trackPalette.empty())
+        base = style.notes.trackPalette[(size_t) std::max (0, note.channel) % style.notes.trackPalette.size()];
+    if (style.notes.pitchColours != nullptr)
+        if (auto found = style.notes.pitchColours->find (note.pitch); found != style.notes.pitchColours->end())
             base = found->second;
-    if (style.highlightPitchClasses && style.pitchClassMask[(size_t) (((note.pitch % 12) + 12) % 12)])
-        base = style.pitchClassColour;
+    if (style.notes.highlightPitchClasses && style.notes.pitchClassMask[(size_t) (((note.pitch % 12) + 12) % 12)])
+        base = style.notes.pitchClassColour;
 
     double velocityBrightness = 1.0;
-    if (style.velocityShading)
+    if (style.notes.velocityShading)
         velocityBrightness = std::max (0.4, std::min (1.0, note.velocity / 127.0));
 
     auto colour = base;
     double brightness = velocityBrightness;
     double alpha = 0.92;
-    if (style.flaggedNotes != nullptr)
+    if (style.marks.flaggedNotes != nullptr)
     {
-        if (flagOf (style.flaggedNotes, index))
-            colour = style.flaggedNoteColour;
+        if (flagOf (style.marks.flaggedNotes, index))
+            colour = style.marks.flaggedNoteColour;
         else
             colour = unclassed, alpha = 0.35, brightness = 1.0;
     }
-    else if (style.colourByNoteClass && style.noteClasses != nullptr)
+    else if (style.marks.colourByNoteClass && style.marks.noteClasses != nullptr)
     {
-        const int k = classOf (style.noteClasses, index);
+        const int k = classOf (style.marks.noteClasses, index);
         if (k >= 0)
         {
             colour = classColour (style, k);
-            alpha = (style.focusMotif < 0 || k == style.focusMotif) ? 0.92 : 0.35;
+            alpha = (style.overlays.focusMotif < 0 || k == style.overlays.focusMotif) ? 0.92 : 0.35;
         }
         else
         {
             colour = unclassed;
             brightness = 1.0;
-            alpha = style.focusMotif < 0 ? 0.55 : 0.35;
+            alpha = style.overlays.focusMotif < 0 ? 0.55 : 0.35;
         }
     }
 
-    if (flagOf (style.dimmedNotes, index))
+    if (flagOf (style.marks.dimmedNotes, index))
         colour = unclassed, alpha = 0.55, brightness = 1.0;
 
     return colour.withMultipliedBrightness ((float) brightness).withAlpha (alphaOf (alpha));
@@ -294,7 +294,7 @@ void paintNotes (juce::Graphics& g, const NotePattern& pattern, const NoteThumbn
 }
 } // namespace
 
-NoteThumbnailRenderer::Style::Style()
+NoteThumbnailRenderer::Style::NoteColouring::NoteColouring()
     : trackPalette { juce::Colour (0xffffffff), juce::Colour (0xff4a90e2), juce::Colour (0xffffc107),
                      juce::Colour (0xff2196f3), juce::Colour (0xffffeb3b), juce::Colour (0xff1976d2),
                      juce::Colour (0xffff9800) }
@@ -348,7 +348,7 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
     if (bounds.getWidth() < 1 || bounds.getHeight() < 1)
         return;
 
-    paintFrame (g, bounds, style.backgroundColour, style.borderColour);
+    paintFrame (g, bounds, style.colours.background, style.colours.border);
 
     if (bounds.getWidth() < 5 || bounds.getHeight() < 5)
         return;
@@ -357,9 +357,9 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
     int H = inner.getHeight();
 
     juce::Rectangle<int> lane;
-    if (style.showVelocityLane)
+    if (style.layout.showVelocityLane)
     {
-        const int L = style.velocityLaneHeight;
+        const int L = style.layout.velocityLaneHeight;
         if (L > 0 && L + 20 < H)
         {
             lane = { inner.getX(), inner.getY() + H - L, inner.getWidth(), L };
@@ -377,12 +377,12 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
             const int x = overlay.getX()
                         + juce::jlimit (0, overlay.getWidth() - 1,
                                         (int) (overlay.getWidth() * std::min (playheadFraction, 1.0f)));
-            paintGlowLine (g, style.playheadColour, x, overlay.getY(), overlay.getBottom());
+            paintGlowLine (g, style.colours.playhead, x, overlay.getY(), overlay.getBottom());
         }
     };
 
     auto noteArea = rows;
-    if (style.showKeyboard)
+    if (style.layout.showKeyboard)
     {
         if (bounds.getWidth() < 29)
         {
@@ -395,7 +395,7 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
 
         paintKeyboard (g, { inner.getX(), inner.getY(), 24, H }, axis, style);
         noteArea = { bounds.getX() + 26, inner.getY(), bounds.getWidth() - 28, H };
-        const auto b = style.borderColour;
+        const auto b = style.colours.border;
         const auto separator = juce::Colour ((juce::uint8) (b.getRed() * 0.7407407), (juce::uint8) (b.getGreen() * 0.7407407),
                                              (juce::uint8) (b.getBlue() * 0.7407407), (juce::uint8) 0xd9);
         g.setColour (separator);
@@ -408,12 +408,12 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
         const double A = axisBeats > 0.0 ? axisBeats : pattern.lastNoteEndBeats;
         const int W = noteArea.getWidth();
         const int thickness = std::max (2, roundAway (axis.rowHeight));
-        const bool hasChords = style.chordSegments != nullptr && ! style.chordSegments->empty();
+        const bool hasChords = style.overlays.chordSegments != nullptr && ! style.overlays.chordSegments->empty();
 
         if (hasChords)
-            paintChordSegmentBands (g, noteArea, A, *style.chordSegments);
-        if (style.underlayPainter)
-            style.underlayPainter (g, noteArea, A);
+            paintChordSegmentBands (g, noteArea, A, *style.overlays.chordSegments);
+        if (style.overlays.underlayPainter)
+            style.overlays.underlayPainter (g, noteArea, A);
 
         auto& filled = ownershipBuffer();
         const size_t needed = (size_t) std::max (0, W) * (size_t) std::max (0, H);
@@ -425,12 +425,12 @@ void NoteThumbnailRenderer::paint (juce::Graphics& g, juce::Rectangle<int> bound
         if (needed > 0)
             paintNotes (g, pattern, style, axis, noteArea, A, thickness, filled.data());
 
-        if (style.showMotifs && style.motifs != nullptr && ! style.motifs->empty())
-            paintMotifs (g, noteArea, A, axis, *style.motifs, style.focusMotif);
-        if (style.showBars)
-            paintBars (g, noteArea, A, style, style.beatsPerBar);
+        if (style.overlays.showMotifs && style.overlays.motifs != nullptr && ! style.overlays.motifs->empty())
+            paintMotifs (g, noteArea, A, axis, *style.overlays.motifs, style.overlays.focusMotif);
+        if (style.layout.showBars)
+            paintBars (g, noteArea, A, style, style.layout.beatsPerBar);
         if (hasChords)
-            paintChordSegmentDetails (g, noteArea, A, *style.chordSegments);
+            paintChordSegmentDetails (g, noteArea, A, *style.overlays.chordSegments);
         if (! lane.isEmpty())
         {
             paintVelocityLane (g, lane, pattern, style, A);
@@ -488,7 +488,7 @@ void NoteThumbnailRenderer::paintKeyboard (juce::Graphics& g, juce::Rectangle<in
         }
     }
 
-    if (style.showKeyboardLabels && axis.rowHeight >= 12.0)
+    if (style.layout.showKeyboardLabels && axis.rowHeight >= 12.0)
     {
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
         verticalLine (g, strip.getX() + half, strip.getY(), strip.getBottom());
@@ -502,7 +502,7 @@ void NoteThumbnailRenderer::paintKeyboard (juce::Graphics& g, juce::Rectangle<in
                             juce::Justification::centred, true);
     }
 
-    if (style.showKeyboardOutline)
+    if (style.layout.showKeyboardOutline)
     {
         g.setColour (juce::Colours::black);
         g.drawRect (strip, 1);
@@ -530,7 +530,7 @@ void NoteThumbnailRenderer::paintBars (juce::Graphics& g, juce::Rectangle<int> a
     for (int k = step; k * bpb < axisBeats - 0.0001; k += step)
     {
         const int x = area.getX() + juce::jlimit (0, area.getWidth() - 1, column (k * bpb, axisBeats, area.getWidth()));
-        g.setColour (withAlphaByte (style.borderColour, 0x99));
+        g.setColour (withAlphaByte (style.colours.border, 0x99));
         verticalLine (g, x, area.getY(), area.getBottom());
         g.setColour (labelColour);
         g.drawText (juce::String (k + 1), x + 2, labelY, 18, 9, juce::Justification::centredLeft, false);
@@ -679,7 +679,7 @@ void NoteThumbnailRenderer::paintVelocityLane (juce::Graphics& g, juce::Rectangl
 
     int barX = lane.getX();
     int n = lane.getWidth();
-    if (style.showKeyboard)
+    if (style.layout.showKeyboard)
     {
         const int gutter = std::min (lane.getWidth(), 24);
         g.setColour (juce::Colour (0xff3a3a3a));

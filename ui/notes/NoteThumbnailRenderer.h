@@ -20,40 +20,71 @@
 class NoteThumbnailRenderer
 {
 public:
+    // How a picture is drawn, in the groups an owner sets together. The pointers are
+    // borrowed for the call; null draws nothing of theirs.
     struct Style
     {
-        Style();
+        struct Colours
+        {
+            juce::Colour background { 0xff141414 };
+            juce::Colour border { 0xff3a3a3a };
+            juce::Colour note { 0xffff8c00 };
+            juce::Colour playhead { 0xffffa040 };
+        };
 
-        juce::Colour backgroundColour { 0xff141414 };
-        juce::Colour borderColour { 0xff3a3a3a };
-        juce::Colour noteColour { 0xffff8c00 };
-        juce::Colour playheadColour { 0xffffa040 };
-        bool showKeyboard = false;
-        bool showKeyboardLabels = false;
-        bool showKeyboardOutline = false;
-        bool showBars = false;
-        double beatsPerBar = 4.0;
-        const std::vector<ChordSegment>* chordSegments = nullptr;
-        std::vector<juce::Colour> trackPalette;
-        std::function<void (juce::Graphics&, juce::Rectangle<int>, double)> underlayPainter;
-        bool velocityShading = true;
-        bool colourByChannel = true;
-        const std::map<int, juce::Colour>* pitchColours = nullptr;
-        bool highlightPitchClasses = false;
-        std::array<bool, 12> pitchClassMask {};
-        juce::Colour pitchClassColour { 0xffe0524d };
-        bool showMotifs = false;
-        const std::vector<DisplayMotifPattern>* motifs = nullptr;
-        int focusMotif = -1;
-        const std::vector<uint8_t>* flaggedNotes = nullptr;
-        juce::Colour flaggedNoteColour { 0x00000000 };
-        const std::vector<uint8_t>* dimmedNotes = nullptr;
-        bool colourByNoteClass = false;
-        const std::vector<int>* noteClasses = nullptr;
-        bool haloNoteClasses = true;
-        juce::Colour noteClassFourColour { 0xffff6f61 };
-        bool showVelocityLane = false;
-        int velocityLaneHeight = 0;
+        // The strips beside and under the notes, and the bar lines.
+        struct Layout
+        {
+            bool showKeyboard = false;
+            bool showKeyboardLabels = false;
+            bool showKeyboardOutline = false;
+            bool showBars = false;
+            double beatsPerBar = 4.0;
+            bool showVelocityLane = false;
+            int velocityLaneHeight = 0;
+        };
+
+        // Each note's colour before any mark: the channel's, the pitch's, the pitch class's.
+        struct NoteColouring
+        {
+            NoteColouring();
+
+            bool velocityShading = true;
+            bool colourByChannel = true;
+            std::vector<juce::Colour> trackPalette;
+            const std::map<int, juce::Colour>* pitchColours = nullptr;
+            bool highlightPitchClasses = false;
+            std::array<bool, 12> pitchClassMask {};
+            juce::Colour pitchClassColour { 0xffe0524d };
+        };
+
+        // What is drawn under and over the notes.
+        struct Overlays
+        {
+            const std::vector<ChordSegment>* chordSegments = nullptr;
+            std::function<void (juce::Graphics&, juce::Rectangle<int>, double)> underlayPainter;
+            bool showMotifs = false;
+            const std::vector<DisplayMotifPattern>* motifs = nullptr;
+            int focusMotif = -1;
+        };
+
+        // Notes singled out by index: flagged, dimmed, or coloured by their class.
+        struct NoteMarks
+        {
+            const std::vector<uint8_t>* flaggedNotes = nullptr;
+            juce::Colour flaggedNoteColour { 0x00000000 };
+            const std::vector<uint8_t>* dimmedNotes = nullptr;
+            bool colourByNoteClass = false;
+            const std::vector<int>* noteClasses = nullptr;
+            bool haloNoteClasses = true;
+            juce::Colour noteClassFourColour { 0xffff6f61 };
+        };
+
+        Colours colours;
+        Layout layout;
+        NoteColouring notes;
+        Overlays overlays;
+        NoteMarks marks;
     };
 
     struct PitchAxis

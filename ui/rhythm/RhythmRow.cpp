@@ -177,13 +177,13 @@ Row::RhythmRow (Data d) : data (std::move (d))
     groupLabelText = TRANS (data.groupLabel);
     refreshMeasurementText();
 
-    thumbnail.gutterWidth = 0;
+    thumbnail.setGutterWidth (0);
     thumbnail.setGutterButtons ({});
-    thumbnail.file = data.resultFile;
-    thumbnail.displayName = dragFileName();
-    thumbnail.colourByChannel = false;
+    thumbnail.getModel().setFile (data.resultFile);
+    thumbnail.getModel().setDisplayName (dragFileName());
+    thumbnail.getModel().setLooks ({ .colourByChannel = false });
     thumbnail.addMouseListener (this, false);
-    thumbnail.onClick = [this] (double fraction)
+    thumbnail.callbacks().onClick = [this] (double fraction)
     {
         data.clickFraction = juce::jlimit (0.0, 1.0, fraction);
         data.clickPending = true;
@@ -257,8 +257,8 @@ Row::~RhythmRow()
 
 void Row::startDragExport()
 {
-    thumbnail.file = data.resultFile;
-    thumbnail.displayName = dragFileName();
+    thumbnail.getModel().setFile (data.resultFile);
+    thumbnail.getModel().setDisplayName (dragFileName());
     thumbnail.exportSourceFile();
 }
 
@@ -294,10 +294,9 @@ void Row::showPattern (const NotePattern& pattern, const std::vector<int>& class
     if (shown.beatsPerBar <= 0.0)
         shown.beatsPerBar = 4.0;
     thumbnail.setPattern (shown);
-    thumbnail.beatsPerBar = shown.beatsPerBar;
-    thumbnail.axisBeatsOverride = AuditionEngine::displayAxisBeats (shown.lastEventBeats, shown.lastNoteEndBeats, shown.beatsPerBar);
-    thumbnail.noteClasses = classes;
-    thumbnail.colourByNoteClass = true;
+    thumbnail.getModel().setBeatsPerBar (shown.beatsPerBar);
+    thumbnail.getModel().setAxisBeatsOverride (AuditionEngine::displayAxisBeats (shown.lastEventBeats, shown.lastNoteEndBeats, shown.beatsPerBar));
+    thumbnail.getModel().setNoteClasses (classes, true);
     resultChip.setOn (! classes.empty(), false);
     originalChip.setOn (classes.empty(), false);
     thumbnail.repaint();
@@ -312,8 +311,8 @@ void Row::setResult (const juce::File& file, const NotePattern& pattern, std::ve
     data.keptFraction = keptFraction;
     data.removedCount = removedCount;
     refreshMeasurementText();
-    thumbnail.file = file;
-    thumbnail.displayName = dragFileName();
+    thumbnail.getModel().setFile (file);
+    thumbnail.getModel().setDisplayName (dragFileName());
     if (! showOriginal)
         showPattern (data.pattern, data.noteClasses);
     const bool hasNotes = ! data.pattern.notes.empty();
@@ -355,12 +354,12 @@ void Row::followPlayhead (bool playing, float progress)
 {
     if (playing)
     {
-        thumbnail.playheadFraction = juce::jlimit (-1.0f, 1.0f, progress);
+        thumbnail.getModel().setPlayheadFraction (juce::jlimit (-1.0f, 1.0f, progress));
         thumbnail.repaint();
     }
-    else if (thumbnail.playheadFraction >= 0.0f)
+    else if (thumbnail.getModel().getPlayheadFraction() >= 0.0f)
     {
-        thumbnail.playheadFraction = -1.0f;
+        thumbnail.getModel().setPlayheadFraction (-1.0f);
         thumbnail.repaint();
     }
 }

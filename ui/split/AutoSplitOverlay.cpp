@@ -149,10 +149,10 @@ void AutoSplitOverlay::PartRow::setPlaying (bool shouldPlay)
             playButton.repaint();
         }
         playButton.setTooltip (TRANS ("Play"));
-        if (thumbnail.playheadFraction != -1.0f || thumbnail.playbackAxisBeats != 0.0)
+        if (thumbnail.getModel().getPlayheadFraction() != -1.0f || thumbnail.getModel().getPlaybackAxisBeats() != 0.0)
         {
-            thumbnail.playheadFraction = -1.0f;
-            thumbnail.playbackAxisBeats = 0.0;
+            thumbnail.getModel().setPlayheadFraction (-1.0f);
+            thumbnail.getModel().setPlaybackAxisBeats (0.0);
             thumbnail.repaint();
         }
         return;
@@ -213,9 +213,9 @@ AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::Gri
                                       + quillo::ui::countText (part.noteCount, "%d note", "%d notes"),
                                   juce::dontSendNotification);
         row->detailLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
-        row->thumbnail.file = part.file;
-        row->thumbnail.showKeyboard = false;
-        row->thumbnail.gutterWidth = 0;
+        row->thumbnail.getModel().setFile (part.file);
+        row->thumbnail.getModel().setShowKeyboard (false);
+        row->thumbnail.setGutterWidth (0);
         row->thumbnail.setAlpha (0.45f);
         row->rowLabels = rowLabels;
         row->updatePalette();
@@ -230,7 +230,7 @@ AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::Gri
             updateFooter();
         };
         row->playButton.onClick = [this, index] { onPlayClicked (index); };
-        row->thumbnail.onClick = [this, index] (double x) { onThumbnailClicked (index, x); };
+        row->thumbnail.callbacks().onClick = [this, index] (double x) { onThumbnailClicked (index, x); };
         rowContent.addAndMakeVisible (*row);
         partRows.push_back (std::move (row));
 
@@ -249,10 +249,10 @@ AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::Gri
                                                               if (pattern.beatsPerBar <= 0)
                                                                   r.pattern.beatsPerBar = 4;
                                                               r.thumbnail.setPattern (r.pattern);
-                                                              r.thumbnail.beatsPerBar = r.pattern.beatsPerBar;
-                                                              r.thumbnail.axisBeatsOverride = AuditionEngine::displayAxisBeats (
+                                                              r.thumbnail.getModel().setBeatsPerBar (r.pattern.beatsPerBar);
+                                                              r.thumbnail.getModel().setAxisBeatsOverride (AuditionEngine::displayAxisBeats (
                                                                   r.pattern.lastEventBeats, r.pattern.lastNoteEndBeats,
-                                                                  r.pattern.beatsPerBar);
+                                                                  r.pattern.beatsPerBar));
                                                               r.thumbnail.repaint();
                                                               r.updatePalette();
                                                           });
@@ -288,7 +288,7 @@ AutoSplitOverlay::~AutoSplitOverlay()
     {
         row->onChipClicked = nullptr;
         row->playButton.onClick = nullptr;
-        row->thumbnail.onClick = nullptr;
+        row->thumbnail.callbacks().onClick = nullptr;
     }
     pool.stop (-1);
     if (playingIndex >= 0 && isPlayingFile (playingIndex))
@@ -385,10 +385,10 @@ void AutoSplitOverlay::followAudition (const quillo::ui::AuditionPort::State& st
         seenPlaying = true;
         const float fraction = state.progress < 0.0f ? -1.0f : std::min (1.0f, state.progress);
         const double beats = std::max (0.0, state.lengthBeats);
-        if (row.thumbnail.playheadFraction != fraction || row.thumbnail.playbackAxisBeats != beats)
+        if (row.thumbnail.getModel().getPlayheadFraction() != fraction || row.thumbnail.getModel().getPlaybackAxisBeats() != beats)
         {
-            row.thumbnail.playheadFraction = fraction;
-            row.thumbnail.playbackAxisBeats = beats;
+            row.thumbnail.getModel().setPlayheadFraction (fraction);
+            row.thumbnail.getModel().setPlaybackAxisBeats (beats);
             row.thumbnail.repaint();
         }
         return;

@@ -41,11 +41,11 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     : part (p), channelColumns (mode == SplitMode::ByChannel), accentColour (juce::Colour (splitVoiceColour (p.channel)))
 {
     addAndMakeVisible (thumbnail);
-    thumbnail.file = part.file;
-    thumbnail.displayName = juce::File::createLegalFileName (part.file.getFileName());
+    thumbnail.getModel().setFile (part.file);
+    thumbnail.getModel().setDisplayName (juce::File::createLegalFileName (part.file.getFileName()));
     thumbnail.setPattern (std::nullopt);
     thumbnail.setTrackPalette ({ accentColour });
-    thumbnail.dragFileProvider = [this] { return dragFileProvider ? dragFileProvider (part) : juce::File(); };
+    thumbnail.callbacks().dragFileProvider = [this] { return actions.dragFileProvider ? actions.dragFileProvider (part) : juce::File(); };
 
     nameLabel.setText (mode == SplitMode::ByChannel ? TRANS ("Ch ") + juce::String (part.channel) + ": " + part.name
                                                     : part.name,
@@ -65,21 +65,21 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     }
 
     selectToggle.setTooltip (TRANS ("Select this part for drag"));
-    selectToggle.onChange = [this] (bool) { if (onSelect) onSelect(); };
+    selectToggle.onChange = [this] (bool) { pressSelect(); };
     addAndMakeVisible (selectToggle);
-    sendButton.onClick = [this] { if (onSend) onSend(); };
+    sendButton.onClick = [this] { pressSend(); };
     addAndMakeVisible (sendButton);
     muteTile.setTooltip (TRANS ("Mute this part"));
-    muteTile.onClick = [this] { if (onMute) onMute(); };
+    muteTile.onClick = [this] { if (actions.mute) actions.mute(); };
     soloTile.setTooltip (TRANS ("Solo this part"));
-    soloTile.onClick = [this] { if (onSolo) onSolo(); };
+    soloTile.onClick = [this] { if (actions.solo) actions.solo(); };
     addAndMakeVisible (muteTile);
     addAndMakeVisible (soloTile);
 
     instrumentButton.setTooltip (TRANS ("Choose the General MIDI instrument for this channel"));
     channelButton.setTooltip (TRANS ("Remap this part to a different MIDI output channel"));
-    instrumentButton.onClick = [this] { if (onInstrument) onInstrument(); };
-    channelButton.onClick = [this] { if (onRemap) onRemap(); };
+    instrumentButton.onClick = [this] { if (actions.instrument) actions.instrument(); };
+    channelButton.onClick = [this] { if (actions.remap) actions.remap(); };
     for (auto* button : { &instrumentButton, &channelButton })
     {
         button->setLookAndFeel (&buttonLookAndFeel);
@@ -91,7 +91,7 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     const bool usable = partFileUsable();
     playButton.setEnabled (usable);
     playButton.setTooltip (TRANS ("Play"));
-    playButton.onClick = [this] { if (onPlay) onPlay(); };
+    playButton.onClick = [this] { pressPlay(); };
     addChildComponent (playButton);
 
     ThumbnailGutter::ButtonConfig drag;
@@ -103,8 +103,8 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     addChildComponent (rowGutter);
 
     // The card layout is the starting one.
-    thumbnail.showKeyboard = true;
-    thumbnail.gutterWidth = 40;
+    thumbnail.getModel().setLooks ({ .showKeyboard = true });
+    thumbnail.setGutterWidth (40);
     updateGutterButtons();
 }
 
@@ -154,7 +154,7 @@ void SplitChannelCard::updateGutterButtons()
         ThumbnailGutter::ButtonConfig play;
         play.id = playing ? "stop" : "play";
         play.tooltip = playing ? TRANS ("Stop") : TRANS ("Play");
-        play.onClick = [this] { if (onPlay) onPlay(); };
+        play.onClick = [this] { pressPlay(); };
         play.enabled = usable;
         buttons.push_back (play);
     }
@@ -164,7 +164,7 @@ void SplitChannelCard::updateGutterButtons()
 void SplitChannelCard::setPlaying (bool shouldPlay)
 {
     playing = shouldPlay;
-    thumbnail.gutter.setPlaying (shouldPlay);
+    thumbnail.getGutter().setPlaying (shouldPlay);
     if (playButton.playing != shouldPlay)
     {
         playButton.playing = shouldPlay;
@@ -172,10 +172,10 @@ void SplitChannelCard::setPlaying (bool shouldPlay)
         playButton.repaint();
     }
     playButton.setTooltip (shouldPlay ? TRANS ("Stop") : TRANS ("Play"));
-    if (! shouldPlay && (thumbnail.playheadFraction != -1.0f || thumbnail.playbackAxisBeats != 0.0))
+    if (! shouldPlay && (thumbnail.getModel().getPlayheadFraction() != -1.0f || thumbnail.getModel().getPlaybackAxisBeats() != 0.0))
     {
-        thumbnail.playheadFraction = -1.0f;
-        thumbnail.playbackAxisBeats = 0.0;
+        thumbnail.getModel().setPlayheadFraction (-1.0f);
+        thumbnail.getModel().setPlaybackAxisBeats (0.0);
         thumbnail.repaint();
     }
     updateGutterButtons();
@@ -183,7 +183,7 @@ void SplitChannelCard::setPlaying (bool shouldPlay)
 
 void SplitChannelCard::openPianoRoll()
 {
-    if (! onOpenPianoRoll || displayPattern.notes.empty())
+    if (! actions.openPianoRoll || displayPattern.notes.empty())
         return;
     juce::Component::SafePointer<SplitChannelCard> safe (this);
     ThumbLoopAccessor accessor;
@@ -201,15 +201,15 @@ void SplitChannelCard::openPianoRoll()
         safe->loopRegion.start = start;
         safe->loopRegion.end = end;
         safe->loopRegion.enabled = active;
-        if (safe->thumbnail.loopDragMode == 0)
+        if (! safe->thumbnail.getModel().isLoopGestureActive())
         {
             safe->thumbnail.setLoopRegion (start, end, active);
             safe->thumbnail.repaint();
         }
     };
     accessor.axisBeats = loopAxisBeats();
-    const auto chain = chainProvider ? chainProvider (part) : std::optional<TransformChain>();
-    onOpenPianoRoll (displayPattern, part.file, part.name, accessor, chain);
+    const auto chain = actions.chainProvider ? actions.chainProvider (part) : std::optional<TransformChain>();
+    actions.openPianoRoll (displayPattern, part.file, part.name, accessor, chain);
 }
 
 void SplitChannelCard::setLayoutMode (LayoutMode mode)
@@ -220,8 +220,8 @@ void SplitChannelCard::setLayoutMode (LayoutMode mode)
     const bool row = mode == LayoutMode::row;
     playButton.setVisible (row);
     rowGutter.setVisible (row);
-    thumbnail.showKeyboard = ! row;
-    thumbnail.gutterWidth = row ? 24 : 40;
+    thumbnail.getModel().setShowKeyboard (! row);
+    thumbnail.setGutterWidth (row ? 24 : 40);
     thumbnail.resized();
     updateGutterButtons();
     resized();
@@ -318,8 +318,8 @@ void SplitChannelCard::mouseDown (const juce::MouseEvent& e) { mouseDownPosition
 void SplitChannelCard::mouseUp (const juce::MouseEvent& e)
 {
     const auto d = e.getPosition() - mouseDownPosition;
-    if ((int) std::hypot ((double) d.x, (double) d.y) <= 4 && onSelect)
-        onSelect();
+    if ((int) std::hypot ((double) d.x, (double) d.y) <= 4)
+        pressSelect();
 }
 
 void SplitResultsContent::paint (juce::Graphics& g)
@@ -346,4 +346,44 @@ void SplitResultsContent::paint (juce::Graphics& g)
     caption ("Stack", columns[SplitLayout::stack], juce::Justification::centred);
     caption ("Sel", columns[SplitLayout::select], juce::Justification::centred);
     caption ("Drag", columns[SplitLayout::drag], juce::Justification::centred);
+}
+
+void SplitChannelCard::setSelected (bool shouldBeSelected, bool animate)
+{
+    selected = shouldBeSelected;
+    selectToggle.setOn (shouldBeSelected, animate);
+    repaint();
+}
+
+void SplitChannelCard::showMix (bool muted, bool soloed, bool audible)
+{
+    muteTile.setToggleState (muted, juce::dontSendNotification);
+    soloTile.setToggleState (soloed, juce::dontSendNotification);
+    const float alpha = audible ? 1.0f : 0.4f;
+    if (thumbnail.getAlpha() != alpha)
+    {
+        thumbnail.setAlpha (alpha);
+        thumbnail.repaint();
+    }
+    nameLabel.setColour (juce::Label::textColourId, juce::Colour (audible ? 0xffe8e8e8u : 0xff8a8a8au));
+}
+
+void SplitChannelCard::showChannel (int channel, const juce::String& instrument, bool remapped)
+{
+    const auto setText = [] (juce::Button& button, const juce::String& text)
+    {
+        if (button.getButtonText() != text)
+        {
+            button.setButtonText (text);
+            button.repaint();
+        }
+    };
+    setText (instrumentButton, instrument);
+    setText (channelButton, TRANS ("Ch ") + juce::String (channel));
+    const juce::Colour colour (remapped ? 0xffe0902au : 0xff8a8a8au);
+    if (channelButton.findColour (juce::TextButton::textColourOffId) != colour)
+    {
+        channelButton.setColour (juce::TextButton::textColourOffId, colour);
+        channelButton.repaint();
+    }
 }

@@ -45,8 +45,25 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
+    // What the card asks its panel to do, and what it asks the panel for; filled once.
+    struct Actions
+    {
+        std::function<void()> play, send, select, mute, solo, instrument, remap;
+        std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
+                            std::optional<TransformChain>)> openPianoRoll;
+        std::function<std::optional<TransformChain> (const quillo::master::SplitPartDto&)> chainProvider;
+        std::function<juce::File (const quillo::master::SplitPartDto&)> dragFileProvider;
+    };
+    void setActions (Actions newActions) { actions = std::move (newActions); }
+
+    // What the play, send and select controls do.
+    void pressPlay() { if (actions.play) actions.play(); }
+    void pressSend() { if (actions.send) actions.send(); }
+    void pressSelect() { if (actions.select) actions.select(); }
+
     void setLayoutMode (LayoutMode mode);
     void setPlaying (bool shouldPlay);
+    bool isPlaying() const noexcept { return playing; }
     void updateGutterButtons();
     void openPianoRoll();
     // The part file exists and is not a folder.
@@ -56,6 +73,36 @@ public:
     // The displayed pattern on the thumbnail.
     void showPattern (const NotePattern& pattern);
 
+    const quillo::master::SplitPartDto& getPart() const noexcept { return part; }
+    // The file behind the part, for when it was moved or removed after the split.
+    void setPartFile (const juce::File& file) { part.file = file; }
+    const NotePattern& getDisplayPattern() const noexcept { return displayPattern; }
+    // The notes as read from the part file, before the preview chain.
+    const NotePattern& getRawPattern() const noexcept { return rawPattern; }
+    void setRawPattern (NotePattern pattern) { rawPattern = std::move (pattern); }
+    quillo::ui::AuditionPort::LoopRegion& getLoopRegion() noexcept { return loopRegion; }
+
+    bool isSelected() const noexcept { return selected; }
+    // Sets the toggle too, without telling the panel.
+    void setSelected (bool shouldBeSelected, bool animate);
+    // The part's mute and solo flags and whether the mix lets it be heard.
+    void showMix (bool muted, bool soloed, bool audible);
+    // The part's output channel, the instrument on it, and whether it is remapped.
+    void showChannel (int channel, const juce::String& instrument, bool remapped);
+
+    NoteThumbnailComponent& getThumbnail() noexcept { return thumbnail; }
+    const NoteThumbnailComponent& getThumbnail() const noexcept { return thumbnail; }
+    const juce::Label& getNameLabel() const noexcept { return nameLabel; }
+    const juce::Label& getRangeLabel() const noexcept { return rangeLabel; }
+    quillo::ui::SendToStackButton& getSendButton() noexcept { return sendButton; }
+    const juce::Button& getPlayButton() const noexcept { return playButton; }
+    juce::Button& getMuteTile() noexcept { return muteTile; }
+    juce::Button& getSoloTile() noexcept { return soloTile; }
+    juce::Button& getInstrumentButton() noexcept { return instrumentButton; }
+    juce::Button& getChannelButton() noexcept { return channelButton; }
+    const ThumbnailGutter& getRowGutter() const noexcept { return rowGutter; }
+
+private:
     quillo::master::SplitPartDto part;
     NotePattern displayPattern, rawPattern;
     quillo::ui::AuditionPort::LoopRegion loopRegion;
@@ -69,11 +116,7 @@ public:
     juce::TextButton instrumentButton, channelButton;
     ThumbnailGutter rowGutter;
 
-    std::function<void()> onPlay, onSend, onSelect, onMute, onSolo, onInstrument, onRemap;
-    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
-                        std::optional<TransformChain>)> onOpenPianoRoll;
-    std::function<std::optional<TransformChain> (const quillo::master::SplitPartDto&)> chainProvider;
-    std::function<juce::File (const quillo::master::SplitPartDto&)> dragFileProvider;
+    Actions actions;
 
     bool selected = false;
     bool playing = false;

@@ -82,19 +82,18 @@ void SplitPanel::buildOriginalPreview()
     addAndMakeVisible (fileTitleLabel);
     addAndMakeVisible (fileInfoLabel);
 
-    originalThumbnail.showKeyboard = true;
-    originalThumbnail.showBars = true;
-    originalThumbnail.onLoopChanged = [this] (double start, double end)
+    originalThumbnail.getModel().setLooks ({ .showKeyboard = true, .showBars = true });
+    originalThumbnail.callbacks().onLoopChanged = [this] (double start, double end)
     {
         if (hooks.onLoopChanged)
             hooks.onLoopChanged (start, end);
     };
-    originalThumbnail.onDoubleClick = [this]
+    originalThumbnail.callbacks().onDoubleClick = [this]
     {
         if (hooks.onLoopReset)
             hooks.onLoopReset();
     };
-    originalThumbnail.snapFraction = [this] (double fraction)
+    originalThumbnail.callbacks().snapFraction = [this] (double fraction)
     {
         const auto state = audition.getAuditionState();
         const double beats = originalPlaying && state.lengthBeats > 0.0
@@ -264,12 +263,8 @@ void SplitPanel::buildSelectionBar()
     deselectButton.onClick = [this]
     {
         for (auto& card : cards)
-            if (card->selected)
-            {
-                card->selected = false;
-                card->selectToggle.setOn (false, true);
-                card->repaint();
-            }
+            if (card->isSelected())
+                card->setSelected (false, true);
         updateDragSelected();
     };
     addChildComponent (deselectButton);
@@ -363,8 +358,8 @@ void SplitPanel::setFile (const QuilloDatabase::FileRecord& record)
         info.add (juce::String (model.file().trackCount) + (model.file().trackCount == 1 ? TRANS (" track") : TRANS (" tracks")));
         fileInfoLabel.setText (info.joinIntoString (" - "), juce::dontSendNotification);
         statusLabel.setText (TRANS ("Select Split tab to extract"), juce::dontSendNotification);
-        originalThumbnail.file = file;
-        originalThumbnail.displayName = juce::File::createLegalFileName (file.getFileName());
+        originalThumbnail.getModel().setFile (file);
+        originalThumbnail.getModel().setDisplayName (juce::File::createLegalFileName (file.getFileName()));
         originalThumbnail.repaint();
         updateOriginalGutter();
         populateSourcePartBox();
@@ -381,7 +376,7 @@ void SplitPanel::setFile (const QuilloDatabase::FileRecord& record)
         fileTitleLabel.setText (TRANS ("No file selected"), juce::dontSendNotification);
         fileInfoLabel.setText ({}, juce::dontSendNotification);
         statusLabel.setText ({}, juce::dontSendNotification);
-        originalThumbnail.file = juce::File();
+        originalThumbnail.getModel().setFile (juce::File());
         updateOriginalGutter();
     }
 }
@@ -394,7 +389,7 @@ void SplitPanel::applyLoopRegion()
     originalLoopStart = stored ? (double) stored->getStart() : 0.0;
     originalLoopEnd = stored ? (double) stored->getEnd() : 1.0;
     originalLoopActive = stored.has_value();
-    if (originalThumbnail.loopDragMode == 0)
+    if (! originalThumbnail.getModel().isLoopGestureActive())
     {
         originalThumbnail.setLoopRegion (originalLoopStart, originalLoopEnd, originalLoopActive);
         originalThumbnail.repaint();
@@ -615,7 +610,7 @@ void SplitPanel::runExtractIfNeeded()
     // or send that flushes a pending extraction acts on what the user selected.
     std::vector<bool> selection;
     for (const auto& card : cards)
-        selection.push_back (card->selected);
+        selection.push_back (card->isSelected());
 
     clearCards();
     const int generation = model.nextExtractGeneration();
@@ -657,11 +652,7 @@ void SplitPanel::runExtractIfNeeded()
     if (selection.size() == count)
         for (size_t i = 0; i < count; ++i)
             if (selection[i])
-            {
-                cards[i]->selected = true;
-                cards[i]->selectToggle.setOn (true, false);
-                cards[i]->repaint();
-            }
+                cards[i]->setSelected (true, false);
     updateDragSelected();
     model.setLastExtractKey (key);
     if (model.isMixPlaying() && sameKey)
@@ -675,14 +666,14 @@ void SplitPanel::runExtractIfNeeded()
         std::vector<juce::Colour> palette { juce::Colour (0xff6a6a6a) };
         for (const auto& card : cards)
         {
-            originalDrumTracks.push_back (model.isDrumPart (card->part));
-            palette.push_back (juce::Colour (splitVoiceColour (card->part.channel)));
+            originalDrumTracks.push_back (model.isDrumPart (card->getPart()));
+            palette.push_back (juce::Colour (splitVoiceColour (card->getPart().channel)));
         }
         originalThumbnail.setTrackPalette (palette);
         showOnOriginal (pattern);
         redrawOriginalThroughChain();
     }
-    else if (! originalThumbnail.hasPattern || originalThumbnail.pattern.notes.empty())
+    else if (! originalThumbnail.getModel().hasPattern() || originalThumbnail.getModel().getPattern().notes.empty())
     {
         scheduleOriginalThumb();
     }
@@ -703,7 +694,7 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
     model.resetMuteSolo (n, keepMuteSolo);
     std::vector<bool> selection;
     for (const auto& card : cards)
-        selection.push_back (card->selected);
+        selection.push_back (card->isSelected());
     clearCards();
 
     const int generation = model.cardRenderGeneration();
@@ -712,7 +703,8 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
         auto card = std::make_unique<SplitChannelCard> (parts[i], model.mode(), menuButtonLookAndFeel);
         auto* c = card.get();
         c->setLayoutMode (model.viewMode() == listView ? SplitChannelCard::LayoutMode::row : SplitChannelCard::LayoutMode::card);
-        c->onPlay = [this, c]
+        SplitChannelCard::Actions actions;
+        actions.play = [this, c]
         {
             if (model.isMixPlaying())
                 playCardInMix (c);
@@ -728,39 +720,36 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
                 startCardAudition (c);
             }
         };
-        c->onSelect = [this, c] { selectCard (c); };
-        c->onMute = [this, c] { toggleMute (c); };
-        c->onSolo = [this, c] { toggleSolo (c); };
-        c->onSend = [this, c] { sendCardToStack (*c); };
-        c->onInstrument = [this, c]
+        actions.select = [this, c] { selectCard (c); };
+        actions.mute = [this, c] { toggleMute (c); };
+        actions.solo = [this, c] { toggleSolo (c); };
+        actions.send = [this, c] { sendCardToStack (*c); };
+        actions.instrument = [this, c]
         {
             const int index = cardIndex (c);
-            showInstrumentMenu (index >= 0 ? outputChannelOf ((size_t) index) : 0, c->instrumentButton);
+            showInstrumentMenu (index >= 0 ? outputChannelOf ((size_t) index) : 0, c->getInstrumentButton());
         };
-        c->onRemap = [this, c] { showRemapMenu (*c); };
-        c->onOpenPianoRoll = hooks.onOpenPianoRoll;
-        const bool drums = model.isDrumPart (c->part);
-        c->chainProvider = [this, drums] (const quillo::master::SplitPartDto&)
+        actions.remap = [this, c] { showRemapMenu (*c); };
+        actions.openPianoRoll = hooks.onOpenPianoRoll;
+        const bool drums = model.isDrumPart (c->getPart());
+        actions.chainProvider = [this, drums] (const quillo::master::SplitPartDto&)
         { return std::optional<TransformChain> (chainFor (drums)); };
-        c->dragFileProvider = [this] (const quillo::master::SplitPartDto& part)
+        actions.dragFileProvider = [this] (const quillo::master::SplitPartDto& part)
         {
             const auto rendered = renderPartDragFile (part);
             return rendered.existsAsFile() ? rendered : part.file;
         };
-        wireThumbnailLoop (c->thumbnail, audition, c->loopRegion, [this, c] { return playingCard == c; },
+        c->setActions (std::move (actions));
+        wireThumbnailLoop (c->getThumbnail(), audition, c->getLoopRegion(), [this, c] { return playingCard == c; },
                            [c] { return c->loopAxisBeats(); });
         if (selection.size() == n && selection[i])
-        {
-            c->selected = true;
-            c->selectToggle.setOn (true, false);
-            c->repaint();
-        }
+            c->setSelected (true, false);
         cards.push_back (std::move (card));
         resultsContent.addAndMakeVisible (*c);
 
         const auto chain = chainFor (drums);
         const int version = model.chainVersion();
-        const auto file = c->part.file;
+        const auto file = c->getPart().file;
         runOnPool (
             [file, chain]
             {
@@ -773,7 +762,7 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
             {
                 if (panel.model.cardRenderGeneration() != generation || ! panel.hasCard (c))
                     return;
-                c->rawPattern = std::move (r.raw);
+                c->setRawPattern (std::move (r.raw));
                 if (panel.model.chainVersion() == version)
                 {
                     c->showPattern (r.shown);
@@ -793,9 +782,7 @@ void SplitPanel::setCards (std::vector<quillo::master::SplitPartDto> parts, bool
 
 void SplitPanel::selectCard (SplitChannelCard* card)
 {
-    card->selected = ! card->selected;
-    card->selectToggle.setOn (card->selected, true);
-    card->repaint();
+    card->setSelected (! card->isSelected(), true);
     updateDragSelected();
 }
 
@@ -917,10 +904,10 @@ void SplitPanel::scheduleCardRedraw (SplitChannelCard* card)
 {
     if (card == nullptr)
         return;
-    const auto chain = chainFor (model.isDrumPart (card->part));
+    const auto chain = chainFor (model.isDrumPart (card->getPart()));
     const int generation = model.cardRenderGeneration();
     const int version = model.chainVersion();
-    const auto raw = card->rawPattern;
+    const auto raw = card->getRawPattern();
     runOnPool (
         [raw, chain]
         {
@@ -946,9 +933,9 @@ void SplitPanel::scheduleOriginalThumb()
         return;
     }
     originalThumbPending = false;
-    if (originalThumbnail.hideLoadingText != model.isExtractPending())
+    if (originalThumbnail.getModel().hidesLoadingText() != model.isExtractPending())
     {
-        originalThumbnail.hideLoadingText = model.isExtractPending();
+        originalThumbnail.getModel().setHideLoadingText (model.isExtractPending());
         originalThumbnail.repaint();
     }
     if (model.isExtractPending())
@@ -977,7 +964,7 @@ void SplitPanel::redrawAfterChainChange()
     redrawOriginalThroughChain();
     model.nextChainVersion();
     for (auto& card : cards)
-        if (! card->rawPattern.notes.empty())
+        if (! card->getRawPattern().notes.empty())
             scheduleCardRedraw (card.get());
 }
 
@@ -1004,10 +991,10 @@ void SplitPanel::toggleOriginalPlay()
 
 void SplitPanel::openOriginalPianoRoll()
 {
-    if (! hooks.onOpenPianoRoll || ! originalThumbnail.hasPattern)
+    if (! hooks.onOpenPianoRoll || ! originalThumbnail.getModel().hasPattern())
         return;
     const juce::File file (model.file().filePath);
-    hooks.onOpenPianoRoll (originalThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {},
+    hooks.onOpenPianoRoll (originalThumbnail.getModel().getPattern(), file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {},
                      chainFor (model.mode() == SplitMode::ByDrum));
 }
 
@@ -1015,20 +1002,20 @@ void SplitPanel::openOriginalPianoRoll()
 void SplitPanel::hideCardPlayheads()
 {
     for (auto& card : cards)
-        if (card->thumbnail.playheadFraction != -1.0f || card->thumbnail.playbackAxisBeats != 0.0)
+        if (card->getThumbnail().getModel().getPlayheadFraction() != -1.0f || card->getThumbnail().getModel().getPlaybackAxisBeats() != 0.0)
         {
-            card->thumbnail.playheadFraction = -1.0f;
-            card->thumbnail.playbackAxisBeats = 0.0;
-            card->thumbnail.repaint();
+            card->getThumbnail().getModel().setPlayheadFraction (-1.0f);
+            card->getThumbnail().getModel().setPlaybackAxisBeats (0.0);
+            card->getThumbnail().repaint();
         }
 }
 
 void SplitPanel::hideOriginalPlayhead()
 {
-    if (originalThumbnail.playheadFraction != -1.0f || originalThumbnail.playbackAxisBeats != 0.0)
+    if (originalThumbnail.getModel().getPlayheadFraction() != -1.0f || originalThumbnail.getModel().getPlaybackAxisBeats() != 0.0)
     {
-        originalThumbnail.playheadFraction = -1.0f;
-        originalThumbnail.playbackAxisBeats = 0.0;
+        originalThumbnail.getModel().setPlayheadFraction (-1.0f);
+        originalThumbnail.getModel().setPlaybackAxisBeats (0.0);
         originalThumbnail.repaint();
     }
 }
@@ -1047,7 +1034,7 @@ void SplitPanel::stopAudition()
     hideCardPlayheads();
     refreshMuteSoloUi();
     auditionSeenPlaying = false;
-    originalThumbnail.gutter.setPlaying (false);
+    originalThumbnail.getGutter().setPlaying (false);
     hideOriginalPlayhead();
 }
 
@@ -1063,7 +1050,7 @@ void SplitPanel::forgetCardAndMix()
 
 void SplitPanel::showOriginalStopped()
 {
-    originalThumbnail.gutter.setPlaying (false);
+    originalThumbnail.getGutter().setPlaying (false);
     hideOriginalPlayhead();
     updateOriginalGutter();
 }
@@ -1084,7 +1071,7 @@ void SplitPanel::startOriginalAudition()
                             &model.channelPrograms(), &loop, true, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     originalPlaying = true;
     auditionSeenPlaying = false;
-    originalThumbnail.gutter.setPlaying (true);
+    originalThumbnail.getGutter().setPlaying (true);
     updateOriginalGutter();
 }
 
@@ -1094,8 +1081,8 @@ void SplitPanel::startCardAudition (SplitChannelCard* card)
     originalPlaying = false;
     showOriginalStopped();
 
-    audition.auditionFile (card->part.file, previewChain (model.isDrumPart (card->part)), 0.0, &model.channelPrograms(),
-                            &card->loopRegion, false, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
+    audition.auditionFile (card->getPart().file, previewChain (model.isDrumPart (card->getPart())), 0.0, &model.channelPrograms(),
+                            &card->getLoopRegion(), false, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     playingCard = card;
     auditionSeenPlaying = false;
     card->setPlaying (true);
@@ -1116,7 +1103,7 @@ void SplitPanel::updateDragSelected()
 {
     int count = 0;
     for (const auto& card : cards)
-        count += card->selected ? 1 : 0;
+        count += card->isSelected() ? 1 : 0;
     dragSelectedButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Drag Selected") + " (" + juce::String (count) + ")");
     dragSelectedButton.setEnabled (count > 0);
     sendToStackButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Send to MidiStack"));
@@ -1472,7 +1459,7 @@ void SplitPanel::layoutResults (const LayoutMetrics& m, int topH)
 void SplitPanel::layoutSelectionBar (const LayoutMetrics& m, const juce::Font& captionFont, int& ry, int& R)
 {
     const int B = m.B, t = m.t;
-    anySelected = std::any_of (cards.begin(), cards.end(), [] (const auto& c) { return c->selected; });
+    anySelected = std::any_of (cards.begin(), cards.end(), [] (const auto& c) { return c->isSelected(); });
     for (juce::Component* c : { (juce::Component*) &selectedLabel, (juce::Component*) &deselectButton,
                                 (juce::Component*) &dragSelectedButton, (juce::Component*) &sendToStackButton })
         c->setVisible (anySelected);

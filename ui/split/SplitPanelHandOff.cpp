@@ -51,10 +51,10 @@ juce::StringArray SplitPanel::selectedDragFiles()
     juce::StringArray files;
     for (const auto& card : cards)
     {
-        if (! card->selected || ! card->part.file.existsAsFile())
+        if (! card->isSelected() || ! card->getPart().file.existsAsFile())
             continue;
-        const auto rendered = renderPartDragFile (card->part);
-        files.add ((isRegularFile (rendered) ? rendered : card->part.file).getFullPathName());
+        const auto rendered = renderPartDragFile (card->getPart());
+        files.add ((isRegularFile (rendered) ? rendered : card->getPart().file).getFullPathName());
     }
     return files;
 }
@@ -68,9 +68,9 @@ void SplitPanel::sendSelectedToStack()
     bool abandoned = false;
     for (const auto& card : cards)
     {
-        if (! card->selected || ! card->part.file.existsAsFile())
+        if (! card->isSelected() || ! card->getPart().file.existsAsFile())
             continue;
-        auto part = card->part;
+        auto part = card->getPart();
         auto spec = dragSpecFor (part);
         if (spec.needsRender)
         {

@@ -20,7 +20,7 @@ int SplitPanel::outputChannelOf (size_t cardIndex) const
 {
     if (cardIndex >= cards.size())
         return 0;
-    return model.outputChannelOf (cardIndex, cards[cardIndex]->part.sourceChannel);
+    return model.outputChannelOf (cardIndex, cards[cardIndex]->getPart().sourceChannel);
 }
 
 int SplitPanel::chosenSourceChannel() const
@@ -84,14 +84,14 @@ void SplitPanel::showRemapMenu (SplitChannelCard& card)
     if (found < 0 || (size_t) found >= model.channelRemap().size())
         return;
     const auto index = (size_t) found;
-    const int own = card.part.sourceChannel;
+    const int own = card.getPart().sourceChannel;
     const int current = model.channelRemap()[index] != 0 ? model.channelRemap()[index] : own;
     juce::PopupMenu menu;
     for (int c = 1; c <= 16; ++c)
         menu.addItem (c, c == 10 ? TRANS ("Ch 10 (Drums)") : TRANS ("Ch ") + juce::String (c), true, c == current);
     juce::Component::SafePointer<SplitPanel> safe (this);
     auto flag = cancelFlag;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&card.channelButton),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&card.getChannelButton()),
                         [safe, flag, index, own] (int result)
     {
         if (result <= 0 || flag->load() || safe == nullptr)
@@ -110,43 +110,30 @@ void SplitPanel::applyRemapChoice (size_t index, int ownChannel, int chosenChann
 
 void SplitPanel::refreshChannelControlsUi()
 {
-    const auto setText = [] (juce::Button& button, const juce::String& text)
-    {
-        if (button.getButtonText() != text)
-        {
-            button.setButtonText (text);
-            button.repaint();
-        }
-    };
     const auto instrumentText = [this] (int channel)
     { return channel >= 1 && channel <= 16 ? programCaption (model.channelPrograms()[(size_t) channel - 1]) : TRANS ("Inst"); };
 
     for (size_t i = 0; i < cards.size(); ++i)
     {
-        auto& card = *cards[i];
         const int channel = outputChannelOf (i);
-        setText (card.instrumentButton, instrumentText (channel));
-        setText (card.channelButton, TRANS ("Ch ") + juce::String (channel));
-        const bool remapped = model.isRemapped (i);
-        const juce::Colour colour (remapped ? 0xffe0902au : 0xff8a8a8au);
-        if (card.channelButton.findColour (juce::TextButton::textColourOffId) != colour)
-        {
-            card.channelButton.setColour (juce::TextButton::textColourOffId, colour);
-            card.channelButton.repaint();
-        }
+        cards[i]->showChannel (channel, instrumentText (channel), model.isRemapped (i));
     }
 
     const int channel = chosenSourceChannel();
     instrumentRowLabel.setText (TRANS ("Instrument for all parts") + " (" + TRANS ("Ch ") + juce::String (channel) + ")",
                                 juce::dontSendNotification);
-    setText (instrumentMenuButton, instrumentText (channel));
+    if (instrumentMenuButton.getButtonText() != instrumentText (channel))
+    {
+        instrumentMenuButton.setButtonText (instrumentText (channel));
+        instrumentMenuButton.repaint();
+    }
     instrumentMenuButton.setEnabled (channel >= 1 && channel <= 16);
 }
 
 //==============================================================================
 void SplitPanel::sendCardToStack (SplitChannelCard& card)
 {
-    const auto placement = grid.loadMidiFileToFirstAvailableCell (card.part.suggestedRow, card.part.file, -1, 0, {});
+    const auto placement = grid.loadMidiFileToFirstAvailableCell (card.getPart().suggestedRow, card.getPart().file, -1, 0, {});
     using Status = quillo::master::StackCellPlacement::Status;
     if (placement.status != Status::Placed)
     {
@@ -158,7 +145,7 @@ void SplitPanel::sendCardToStack (SplitChannelCard& card)
     const auto rowLabel = placement.row >= 0 && placement.row < labels.size() ? labels[placement.row]
                                                                               : TRANS ("Row") + " " + juce::String (placement.row);
     const auto where = rowLabel + " " + juce::String (placement.column + 1);
-    card.sendButton.showSentConfirmation ("-> " + where);
+    card.getSendButton().showSentConfirmation ("-> " + where);
     statusLabel.setText (TRANS ("Sent to") + " " + where, juce::dontSendNotification);
     if (hooks.onStackChanged)
         hooks.onStackChanged();

@@ -18,10 +18,10 @@ namespace
 // A thumbnail's playhead at (fraction, beats), repainted only on a change.
 void showPlayhead (NoteThumbnailComponent& thumbnail, float fraction, double beats)
 {
-    if (thumbnail.playheadFraction == fraction && thumbnail.playbackAxisBeats == beats)
+    if (thumbnail.getModel().getPlayheadFraction() == fraction && thumbnail.getModel().getPlaybackAxisBeats() == beats)
         return;
-    thumbnail.playheadFraction = fraction;
-    thumbnail.playbackAxisBeats = beats;
+    thumbnail.getModel().setPlayheadFraction (fraction);
+    thumbnail.getModel().setPlaybackAxisBeats (beats);
     thumbnail.repaint();
 }
 
@@ -101,8 +101,8 @@ std::vector<juce::File> SplitPanel::audiblePartFiles() const
 {
     std::vector<juce::File> files;
     for (size_t i = 0; i < cards.size(); ++i)
-        if (model.isPartAudible (i) && regularFile (cards[i]->part.file))
-            files.push_back (cards[i]->part.file);
+        if (model.isPartAudible (i) && regularFile (cards[i]->getPart().file))
+            files.push_back (cards[i]->getPart().file);
     return files;
 }
 
@@ -112,7 +112,7 @@ bool SplitPanel::cardShowsPlaying (size_t index) const
         return false;
     if (cards[index].get() == playingCard)
         return true;
-    return model.isMixPlaying() && model.isPartAudible (index) && regularFile (cards[index]->part.file);
+    return model.isMixPlaying() && model.isPartAudible (index) && regularFile (cards[index]->getPart().file);
 }
 
 double SplitPanel::mixLengthBeats() const
@@ -201,9 +201,9 @@ void SplitPanel::updateMixPlayheads (double positionBeats)
         auto& card = *cards[i];
         const double length = card.loopAxisBeats();
         if (model.isPartAudible (i) && length > 0.0 && positionBeats <= length)
-            showPlayhead (card.thumbnail, playheadFraction (positionBeats / length), length);
+            showPlayhead (card.getThumbnail(), playheadFraction (positionBeats / length), length);
         else
-            showPlayhead (card.thumbnail, -1.0f, 0.0);
+            showPlayhead (card.getThumbnail(), -1.0f, 0.0);
     }
 }
 
@@ -219,12 +219,12 @@ void SplitPanel::followAudition()
         const double beats = std::max (0.0, state.lengthBeats);
         if (originalPlaying)
         {
-            originalThumbnail.gutter.setPlaying (true);
+            originalThumbnail.getGutter().setPlaying (true);
             showPlayhead (originalThumbnail, fraction, beats);
         }
         else if (playingCard != nullptr)
         {
-            showPlayhead (playingCard->thumbnail, fraction, beats);
+            showPlayhead (playingCard->getThumbnail(), fraction, beats);
         }
         else
         {
@@ -298,17 +298,7 @@ void SplitPanel::refreshMuteSoloUi()
 {
     for (size_t i = 0; i < cards.size() && i < model.muteSoloCount(); ++i)
     {
-        auto& card = *cards[i];
-        card.muteTile.setToggleState (model.isMuted (i), juce::dontSendNotification);
-        card.soloTile.setToggleState (model.isSoloed (i), juce::dontSendNotification);
-        const bool audible = model.isPartAudible (i);
-        const float alpha = audible ? 1.0f : 0.4f;
-        if (card.thumbnail.getAlpha() != alpha)
-        {
-            card.thumbnail.setAlpha (alpha);
-            card.thumbnail.repaint();
-        }
-        card.nameLabel.setColour (juce::Label::textColourId, juce::Colour (audible ? 0xffe8e8e8u : 0xff8a8a8au));
+        cards[i]->showMix (model.isMuted (i), model.isSoloed (i), model.isPartAudible (i));
     }
 
     const auto count = (int) audiblePartFiles().size();
@@ -331,7 +321,7 @@ void SplitPanel::refreshMuteSoloUi()
     for (size_t i = 0; i < cards.size(); ++i)
     {
         const bool shows = cardShowsPlaying (i);
-        if (shows != cards[i]->playing)
+        if (shows != cards[i]->isPlaying())
         {
             cards[i]->setPlaying (shows);
             changed = true;

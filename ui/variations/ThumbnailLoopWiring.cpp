@@ -13,28 +13,28 @@ void wireThumbnailLoop (NoteThumbnailComponent& thumbnail, quillo::ui::AuditionP
 {
     auto playing = [isPlaying] { return isPlaying != nullptr && isPlaying(); };
 
-    thumbnail.onLoopChanged = [&thumbnail, &audition, &region, playing] (double start, double end)
+    thumbnail.callbacks().onLoopChanged = [&thumbnail, &audition, &region, playing] (double start, double end)
     {
         region = { start, end, true };
-        if (thumbnail.loopDragMode == 0)
+        if (! thumbnail.getModel().isLoopGestureActive())
             thumbnail.setLoopRegion (start, end, true);
         if (playing())
         {
             audition.setBrowserLoopRegion (true, start, end);
         }
     };
-    thumbnail.onDoubleClick = [&thumbnail, &audition, &region, playing]
+    thumbnail.callbacks().onDoubleClick = [&thumbnail, &audition, &region, playing]
     {
         // The region keeps its ends for the next time it is switched on.
         region.enabled = false;
-        if (thumbnail.loopDragMode == 0)
+        if (! thumbnail.getModel().isLoopGestureActive())
             thumbnail.setLoopRegion (0.0, 1.0, false);
         if (playing())
         {
             audition.setBrowserLoopRegion (false, 0.0, 1.0);
         }
     };
-    thumbnail.snapFraction = [&audition, axisBeats, playing] (double fraction)
+    thumbnail.callbacks().snapFraction = [&audition, axisBeats, playing] (double fraction)
     {
         // Another panel's clip says nothing about this thumbnail's beats.
         double beats = 0.0;

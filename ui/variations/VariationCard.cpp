@@ -175,12 +175,12 @@ VariationCard::VariationCard (const juce::File& f, const juce::String& id, const
 {
     addAndMakeVisible (thumbnail);
     thumbnail.addMouseListener (this, true);
-    thumbnail.file = file;
-    thumbnail.displayName = exportName;
+    thumbnail.getModel().setFile (file);
+    thumbnail.getModel().setDisplayName (exportName);
     thumbnail.setPattern (pattern);
-    thumbnail.axisBeatsOverride = std::max (0.0, AuditionEngine::snappedLoopBeats (pattern.lastNoteEndBeats, pattern.beatsPerBar));
-    thumbnail.showKeyboard = true;
-    thumbnail.gutterWidth = 40;
+    thumbnail.getModel().setAxisBeatsOverride (std::max (0.0, AuditionEngine::snappedLoopBeats (pattern.lastNoteEndBeats, pattern.beatsPerBar)));
+    thumbnail.getModel().setLooks ({ .showKeyboard = true });
+    thumbnail.setGutterWidth (40);
 
     nameLabel.setText (file.getFileName(), juce::dontSendNotification);
     styleLabel (nameLabel, 0xffe8e8e8);
@@ -193,9 +193,9 @@ VariationCard::VariationCard (const juce::File& f, const juce::String& id, const
     const bool usable = fileUsable();
     recycleButton.setTooltip (juce::translate ("Use this variation as the source for further generation"));
     saveButton.setTooltip (juce::translate ("Save this variation to your library"));
-    recycleButton.onClick = [this] { if (onRecycle) onRecycle(); };
-    saveButton.onClick = [this] { if (onSave) onSave(); };
-    sendButton.onClick = [this] { if (onSendToStack) onSendToStack(); };
+    recycleButton.onClick = [this] { if (actions.recycle) actions.recycle(); };
+    saveButton.onClick = [this] { if (actions.save) actions.save(); };
+    sendButton.onClick = [this] { if (actions.sendToStack) actions.sendToStack(); };
     for (juce::Component* c : { (juce::Component*) &recycleButton, (juce::Component*) &saveButton, (juce::Component*) &sendButton })
     {
         c->setEnabled (usable);
@@ -204,7 +204,7 @@ VariationCard::VariationCard (const juce::File& f, const juce::String& id, const
 
     playButton.setEnabled (usable);
     playButton.setTooltip (juce::translate ("Play"));
-    playButton.onClick = [this] { if (onPlay) onPlay(); };
+    playButton.onClick = [this] { pressPlay(); };
     addChildComponent (playButton);
 
     ThumbnailGutter::ButtonConfig drag;
@@ -219,9 +219,9 @@ VariationCard::VariationCard (const juce::File& f, const juce::String& id, const
     selectToggle.setTooltip (juce::translate ("Select this variation for batch save / drag"));
     selectToggle.onChange = [this] (bool on)
     {
-        isSelected = on;
-        if (onSelectionChanged)
-            onSelectionChanged();
+        selected = on;
+        if (actions.selectionChanged)
+            actions.selectionChanged();
     };
     addAndMakeVisible (selectToggle);
 
@@ -240,6 +240,32 @@ double VariationCard::loopAxisBeats() const
     return pattern.lastNoteEndBeats > 0.0 ? AuditionEngine::snappedLoopBeats (pattern.lastNoteEndBeats, pattern.beatsPerBar) : 0.0;
 }
 
+void VariationCard::markSaved()
+{
+    saved = true;
+    const auto caption = juce::translate ("Saved");
+    if (saveButton.getButtonText() != caption)
+    {
+        saveButton.setButtonText (caption);
+        saveButton.repaint();
+    }
+    saveButton.setEnabled (false);
+}
+
+void VariationCard::setSelected (bool shouldBeSelected)
+{
+    selected = shouldBeSelected;
+    selectToggle.setOn (shouldBeSelected, false);
+}
+
+void VariationCard::setRecycledSource (bool isSource)
+{
+    if (recycledSource == isSource)
+        return;
+    recycledSource = isSource;
+    repaint();
+}
+
 void VariationCard::setLayoutMode (LayoutMode mode)
 {
     if (mode == layoutMode)
@@ -248,10 +274,10 @@ void VariationCard::setLayoutMode (LayoutMode mode)
     const bool list = mode == LayoutMode::List;
     playButton.setVisible (list);
     dragGutter.setVisible (list);
-    thumbnail.showKeyboard = ! list;
-    thumbnail.gutterWidth = list ? 24 : 40;
-    const int gw = std::min (thumbnail.gutterWidth, thumbnail.getWidth());
-    thumbnail.gutter.setBounds (thumbnail.getWidth() - gw, 0, gw, thumbnail.getHeight());
+    thumbnail.getModel().setShowKeyboard (! list);
+    thumbnail.setGutterWidth (list ? 24 : 40);
+    const int gw = std::min (thumbnail.getGutterWidth(), thumbnail.getWidth());
+    thumbnail.getGutter().setBounds (thumbnail.getWidth() - gw, 0, gw, thumbnail.getHeight());
     thumbnail.repaint();
     updateGutterButtons();
     resized();
@@ -260,8 +286,8 @@ void VariationCard::setLayoutMode (LayoutMode mode)
 
 void VariationCard::setPlaying (bool shouldPlay)
 {
-    isPlaying = shouldPlay;
-    thumbnail.gutter.setPlaying (shouldPlay);
+    playing = shouldPlay;
+    thumbnail.getGutter().setPlaying (shouldPlay);
     if (playButton.playing != shouldPlay)
     {
         playButton.playing = shouldPlay;
@@ -269,10 +295,10 @@ void VariationCard::setPlaying (bool shouldPlay)
         playButton.repaint();
     }
     playButton.setTooltip (juce::translate (shouldPlay ? "Stop" : "Play"));
-    if (! shouldPlay && (thumbnail.playheadFraction >= 0.0f || thumbnail.playbackAxisBeats != 0.0))
+    if (! shouldPlay && (thumbnail.getModel().getPlayheadFraction() >= 0.0f || thumbnail.getModel().getPlaybackAxisBeats() != 0.0))
     {
-        thumbnail.playheadFraction = -1.0f;
-        thumbnail.playbackAxisBeats = 0.0;
+        thumbnail.getModel().setPlayheadFraction (-1.0f);
+        thumbnail.getModel().setPlaybackAxisBeats (0.0);
         thumbnail.repaint();
     }
     updateGutterButtons();
@@ -286,9 +312,9 @@ void VariationCard::updateGutterButtons()
     if (cards)
     {
         ThumbnailGutter::ButtonConfig play;
-        play.id = isPlaying ? "stop" : "play";
-        play.tooltip = play.label = juce::translate (isPlaying ? "Stop" : "Play");
-        play.onClick = [this] { if (onPlay) onPlay(); };
+        play.id = playing ? "stop" : "play";
+        play.tooltip = play.label = juce::translate (playing ? "Stop" : "Play");
+        play.onClick = [this] { pressPlay(); };
         play.enabled = usable;
         buttons.push_back (std::move (play));
     }
@@ -321,7 +347,7 @@ void VariationCard::mouseUp (const juce::MouseEvent& e)
 
 void VariationCard::openDetail()
 {
-    if (! onOpenDetail || pattern.notes.empty())
+    if (! actions.openDetail || pattern.notes.empty())
         return;
     ThumbLoopAccessor accessor;
     juce::WeakReference<VariationCard> weak (this);
@@ -339,7 +365,7 @@ void VariationCard::openDetail()
         weak->thumbnail.setLoopRegion (start, end, active);
     };
     accessor.axisBeats = loopAxisBeats();
-    onOpenDetail (pattern, file, file.getFileNameWithoutExtension(), accessor);
+    actions.openDetail (pattern, file, file.getFileNameWithoutExtension(), accessor);
 }
 
 void VariationCard::resized()
@@ -387,7 +413,7 @@ void VariationCard::paint (juce::Graphics& g)
     const bool list = layoutMode == LayoutMode::List;
     g.setColour (juce::Colour (0xff141414));
     g.fillRoundedRectangle (bounds, 3.0f);
-    if (list && isRecycledSource)
+    if (list && recycledSource)
     {
         g.setColour (juce::Colour (0x1aff8c00));
         g.fillRoundedRectangle (bounds, 3.0f);
@@ -397,7 +423,7 @@ void VariationCard::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff3a3a3a));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, bounds.getWidth() - 1.0f), std::max (0.0f, bounds.getHeight() - 1.0f),
                             3.0f, 1.0f);
-    if (list && isRecycledSource)
+    if (list && recycledSource)
     {
         const float cx = (float) (sourceBadge.getX() + sourceBadge.getWidth() / 2);
         const float cy = (float) (sourceBadge.getY() + sourceBadge.getHeight() / 2);
@@ -420,7 +446,7 @@ void VariationCard::paint (juce::Graphics& g)
 
 void VariationCard::paintOverChildren (juce::Graphics& g)
 {
-    if (layoutMode != LayoutMode::Cards || ! isRecycledSource)
+    if (layoutMode != LayoutMode::Cards || ! recycledSource)
         return;
     g.setColour (juce::Colour (0xffff8c00));
     g.fillRoundedRectangle (sourceBadge.toFloat(), 3.0f);

@@ -66,8 +66,21 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
+    // What the card asks its panel to do; the panel fills it once.
+    struct Actions
+    {
+        std::function<void()> play;
+        std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> openDetail;
+        std::function<void()> sendToStack, save, recycle, selectionChanged;
+    };
+    void setActions (Actions newActions) { actions = std::move (newActions); }
+
+    // What the play button does: asks the panel to start or stop this card's audition.
+    void pressPlay() { if (actions.play) actions.play(); }
+
     void setLayoutMode (LayoutMode mode);
     void setPlaying (bool playing);
+    bool isPlaying() const noexcept { return playing; }
     void updateGutterButtons();
     void openDetail();
     // The file exists as a file (not a folder).
@@ -75,6 +88,39 @@ public:
     // Whole bars of the notes in beats; 0 without notes.
     double loopAxisBeats() const;
 
+    // The generated variation the card shows.
+    const juce::File& getFile() const noexcept { return file; }
+    const NotePattern& getPattern() const noexcept { return pattern; }
+    const juce::String& getAlgorithmId() const noexcept { return algorithmId; }
+    const juce::String& getExportName() const noexcept { return exportName; }
+    void setExportName (const juce::String& name) { exportName = name; }
+    // The loop region its auditions play; the thumbnail's loop handles edit it.
+    quillo::ui::AuditionPort::LoopRegion& getLoopRegion() noexcept { return loopRegion; }
+    const quillo::ui::AuditionPort::LoopRegion& getLoopRegion() const noexcept { return loopRegion; }
+
+    bool isSaved() const noexcept { return saved; }
+    // Saved to the library: the Save button reads "Saved" and is off from now on.
+    void markSaved();
+    bool isSelected() const noexcept { return selected; }
+    // Sets the toggle too, without telling the panel.
+    void setSelected (bool shouldBeSelected);
+    bool isRecycledSource() const noexcept { return recycledSource; }
+    void setRecycledSource (bool isSource);
+
+    NoteThumbnailComponent& getThumbnail() noexcept { return thumbnail; }
+    const NoteThumbnailComponent& getThumbnail() const noexcept { return thumbnail; }
+    const juce::Label& getNameLabel() const noexcept { return nameLabel; }
+    const juce::Label& getMethodLabel() const noexcept { return methodLabel; }
+    quillo::ui::SendToStackButton& getSendButton() noexcept { return sendButton; }
+    const quillo::ui::SendToStackButton& getSendButton() const noexcept { return sendButton; }
+    const juce::Button& getSaveButton() const noexcept { return saveButton; }
+    juce::Button& getPlayButton() noexcept { return playButton; }
+    const juce::Button& getPlayButton() const noexcept { return playButton; }
+    const juce::Button& getRecycleButton() const noexcept { return recycleButton; }
+    const quillo::ui::PillToggle& getSelectToggle() const noexcept { return selectToggle; }
+    const ThumbnailGutter& getDragGutter() const noexcept { return dragGutter; }
+
+private:
     NoteThumbnailComponent thumbnail;
     juce::File file;
     NotePattern pattern;
@@ -87,18 +133,14 @@ public:
     ThumbnailGutter dragGutter;
     juce::String algorithmId;
     juce::String exportName;
-    std::function<void()> onPlay;
-    std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor)> onOpenDetail;
-    std::function<void()> onSendToStack, onSave, onRecycle, onSelectionChanged;
+    Actions actions;
     quillo::ui::PillToggle selectToggle { {}, quillo::ui::PillToggle::LabelledSwitch };
     LayoutMode layoutMode = LayoutMode::Cards;
-    bool isPlaying = false;
-    bool isSaved = false;
-    bool isRecycledSource = false;
-    bool isSelected = false;
+    bool playing = false;
+    bool saved = false;
+    bool recycledSource = false;
+    bool selected = false;
     juce::Rectangle<int> sourceBadge;
-
-private:
     bool pressMoved = false;
     JUCE_DECLARE_WEAK_REFERENCEABLE (VariationCard)
 };

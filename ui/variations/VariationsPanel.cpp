@@ -74,11 +74,10 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
     // Source section.
     addAndMakeVisible (sourceHeader);
     addAndMakeVisible (sourceThumbnail);
-    sourceThumbnail.showKeyboard = true;
-    sourceThumbnail.showBars = true;
-    sourceThumbnail.onLoopChanged = [this] (double start, double end) { sourceLoopChanged (start, end); };
-    sourceThumbnail.onDoubleClick = [this] { sourceLoopReset(); };
-    sourceThumbnail.snapFraction = [this] (double f) { return snapSourcePosition (f); };
+    sourceThumbnail.getModel().setLooks ({ .showKeyboard = true, .showBars = true });
+    sourceThumbnail.callbacks().onLoopChanged = [this] (double start, double end) { sourceLoopChanged (start, end); };
+    sourceThumbnail.callbacks().onDoubleClick = [this] { sourceLoopReset(); };
+    sourceThumbnail.callbacks().snapFraction = [this] (double f) { return snapSourcePosition (f); };
     sourceHeader.onPlay = [this] { toggleSourcePlay(); };
     sourceHeader.onToggle = [this] { toggleSection (sourceHeader); };
     updateOriginalGutter();
@@ -450,7 +449,7 @@ void VariationsPanel::updateFooterCounts()
 {
     int s = 0;
     for (const auto& card : cards)
-        s += card->isSelected ? 1 : 0;
+        s += card->isSelected() ? 1 : 0;
     const auto before = saveSelectedButton.getButtonText() + dragSelectedButton.getButtonText();
     setCaption (saveSelectedButton, juce::translate ("Save Selected") + " (" + juce::String (s) + ")");
     setCaption (dragSelectedButton, juce::translate ("Drag Selected") + " (" + juce::String (s) + ")");
@@ -528,13 +527,9 @@ void VariationsPanel::setCards (const std::vector<GeneratedCardData>& records)
         auto* c = card.get();
         if (model.viewMode() == ViewMode::List)
             c->setLayoutMode (VariationCard::LayoutMode::List);
-        c->onPlay = [this, c] { playCard (*c); };
-        c->onOpenDetail = hooks.onOpenDetail;
-        c->onSendToStack = [this, c] { sendCardToStack (*c); };
-        c->onSave = [this, c] { saveCard (*c); };
-        c->onRecycle = [this, c] { recycleCard (*c); };
-        c->onSelectionChanged = [this] { updateFooterCounts(); };
-        wireThumbnailLoop (c->thumbnail, audition, c->loopRegion, [this, c] { return playingCard == c; },
+        c->setActions ({ [this, c] { playCard (*c); }, hooks.onOpenDetail, [this, c] { sendCardToStack (*c); },
+                         [this, c] { saveCard (*c); }, [this, c] { recycleCard (*c); }, [this] { updateFooterCounts(); } });
+        wireThumbnailLoop (c->getThumbnail(), audition, c->getLoopRegion(), [this, c] { return playingCard == c; },
                            [c] { return c->loopAxisBeats(); });
         cards.push_back (std::move (card));
         resultsContent.addAndMakeVisible (*c);
@@ -580,18 +575,16 @@ void VariationsPanel::setInfo (const juce::String& text) { generateInfoLabel.set
 
 void VariationsPanel::saveCard (VariationCard& card)
 {
-    if (card.isSaved)
+    if (card.isSaved())
         return;
     if (! card.fileUsable())
     {
         setInfo (juce::translate ("The variation file no longer exists."));
         return;
     }
-    if (library.saveVariationToLibrary (card.file, card.exportName))
+    if (library.saveVariationToLibrary (card.getFile(), card.getExportName()))
     {
-        card.isSaved = true;
-        setCaption (card.saveButton, juce::translate ("Saved"));
-        card.saveButton.setEnabled (false);
+        card.markSaved();
         setInfo (juce::translate ("Saved to library"));
     }
     else
@@ -603,7 +596,7 @@ void VariationsPanel::saveCard (VariationCard& card)
 void VariationsPanel::saveAll (bool selectedOnly)
 {
     for (auto& card : cards)
-        if (! card->isSaved && (! selectedOnly || card->isSelected))
+        if (! card->isSaved() && (! selectedOnly || card->isSelected()))
             saveCard (*card);
 }
 
@@ -613,13 +606,10 @@ void VariationsPanel::selectAll()
         return;
     bool all = true;
     for (const auto& card : cards)
-        all = all && card->isSelected;
+        all = all && card->isSelected();
     const bool select = ! all;
     for (auto& card : cards)
-    {
-        card->isSelected = select;
-        card->selectToggle.setOn (select, false);
-    }
+        card->setSelected (select);
     setCaption (selectAllButton, juce::translate (select ? "Unselect All" : "Select All"));
     updateFooterCounts();
 }
@@ -634,17 +624,17 @@ void VariationsPanel::recycleCard (VariationCard& card)
         setInfo (juce::translate ("The variation file no longer exists."));
         return;
     }
-    const int serial = model.recycle (card.file);
+    const int serial = model.recycle (card.getFile());
     sourceThumbnail.setPattern (NotePattern {});
     sourceThumbnail.repaint();
     sourceThumbnail.setLoopRegion (0.0, 1.0, false);
-    sourceThumbnail.file = card.file;
-    sourceThumbnail.displayName = juce::File::createLegalFileName (card.file.getFileName());
+    sourceThumbnail.getModel().setFile (card.getFile());
+    sourceThumbnail.getModel().setDisplayName (juce::File::createLegalFileName (card.getFile().getFileName()));
     sourceThumbnail.repaint();
     updateOriginalGutter();
     updateHeaderSummaries();
 
-    pool.addJob ([this, lifetime = windowLifetime, flag = destroyedFlag, path = card.file.getFullPathName(), serial]
+    pool.addJob ([this, lifetime = windowLifetime, flag = destroyedFlag, path = card.getFile().getFullPathName(), serial]
     {
         auto pattern = NotePatternExtractor::extract (juce::File (path));
         if (flag->load())
@@ -657,13 +647,8 @@ void VariationsPanel::recycleCard (VariationCard& card)
     });
 
     for (auto& other : cards)
-        if (other->isRecycledSource)
-        {
-            other->isRecycledSource = false;
-            other->repaint();
-        }
-    card.isRecycledSource = true;
-    card.repaint();
+        other->setRecycledSource (false);
+    card.setRecycledSource (true);
     // The control refresh rewrites the status line: the outcome goes in after it.
     updateControlState();
     setInfo (juce::translate ("Recycled as source"));
@@ -672,8 +657,8 @@ void VariationsPanel::recycleCard (VariationCard& card)
 
 void VariationsPanel::sendCardToStack (VariationCard& card)
 {
-    const int row = VariationResultFiles::stackRowFor (card.algorithmId, model.sourceClassification());
-    const auto placement = grid.sendVariationToStack (card.file, row, model.sourceRecord().tempo, model.sourceRecord().key, juce::File(), false);
+    const int row = VariationResultFiles::stackRowFor (card.getAlgorithmId(), model.sourceClassification());
+    const auto placement = grid.sendVariationToStack (card.getFile(), row, model.sourceRecord().tempo, model.sourceRecord().key, juce::File(), false);
     using Status = quillo::ui::GridPort::StackCellPlacement::Status;
     if (placement.status == Status::GridFull)
     {
@@ -687,8 +672,8 @@ void VariationsPanel::sendCardToStack (VariationCard& card)
     }
     const auto labels = grid.getMidiStackRowLabels();
     const auto label = labels[placement.row];
-    card.sendButton.showSentConfirmation ("-> " + label + " " + juce::String (placement.column + 1));
-    card.sendButton.repaint();
+    card.getSendButton().showSentConfirmation ("-> " + label + " " + juce::String (placement.column + 1));
+    card.getSendButton().repaint();
     setInfo (juce::translate ("Sent to") + " " + label + " " + juce::String (placement.column + 1));
     if (hooks.onStackChanged)
         hooks.onStackChanged();
@@ -698,8 +683,8 @@ juce::StringArray VariationsPanel::selectedFilesForDrag() const
 {
     std::vector<VariationResultFiles::DragItem> items;
     for (const auto& card : cards)
-        if (card->isSelected && card->fileUsable())
-            items.push_back ({ card->file, card->exportName });
+        if (card->isSelected() && card->fileUsable())
+            items.push_back ({ card->getFile(), card->getExportName() });
     return VariationResultFiles::copyForDrag (items);
 }
 
@@ -728,7 +713,7 @@ void VariationsPanel::playCard (VariationCard& card)
 
 void VariationsPanel::startCardAudition (VariationCard& card)
 {
-    audition.auditionFile (card.file, TransformChain {}, 0.0, nullptr, &card.loopRegion, false, auditionLaunchMode(), -1.0, false, 0,
+    audition.auditionFile (card.getFile(), TransformChain {}, 0.0, nullptr, &card.getLoopRegion(), false, auditionLaunchMode(), -1.0, false, 0,
                             nullptr);
     playingCard = &card;
     auditionSeenPlaying = false;
@@ -758,11 +743,11 @@ void VariationsPanel::toggleSourcePlay()
 void VariationsPanel::showSourcePlaying (bool playing)
 {
     sourcePlaying = playing;
-    sourceThumbnail.gutter.setPlaying (playing);
-    if (! playing && (sourceThumbnail.playheadFraction >= 0.0f || sourceThumbnail.playbackAxisBeats != 0.0))
+    sourceThumbnail.getGutter().setPlaying (playing);
+    if (! playing && (sourceThumbnail.getModel().getPlayheadFraction() >= 0.0f || sourceThumbnail.getModel().getPlaybackAxisBeats() != 0.0))
     {
-        sourceThumbnail.playheadFraction = -1.0f;
-        sourceThumbnail.playbackAxisBeats = 0.0;
+        sourceThumbnail.getModel().setPlayheadFraction (-1.0f);
+        sourceThumbnail.getModel().setPlaybackAxisBeats (0.0);
         sourceThumbnail.repaint();
     }
     setSelectedFlag (sourceHeader.playButton, playing);
@@ -795,13 +780,13 @@ void VariationsPanel::updatePlayhead()
     if (state.playing)
     {
         auditionSeenPlaying = true;
-        auto& thumb = playingCard != nullptr ? playingCard->thumbnail : sourceThumbnail;
+        auto& thumb = playingCard != nullptr ? playingCard->getThumbnail() : sourceThumbnail;
         const float position = juce::jlimit (-1.0f, 1.0f, state.progress);
         const double beats = std::max (0.0, state.lengthBeats);
-        if (thumb.playheadFraction != position || thumb.playbackAxisBeats != beats)
+        if (thumb.getModel().getPlayheadFraction() != position || thumb.getModel().getPlaybackAxisBeats() != beats)
         {
-            thumb.playheadFraction = position;
-            thumb.playbackAxisBeats = beats;
+            thumb.getModel().setPlayheadFraction (position);
+            thumb.getModel().setPlaybackAxisBeats (beats);
             thumb.repaint();
         }
         return;
@@ -831,8 +816,8 @@ void VariationsPanel::setFile (const QuilloDatabase::FileRecord& record, const j
     stopAudition();
     sourceThumbnail.setPattern (std::nullopt);
     applyLoopRegion();
-    sourceThumbnail.file = record.filePath.isNotEmpty() ? juce::File (record.filePath) : juce::File();
-    sourceThumbnail.displayName = juce::File::createLegalFileName (juce::File (record.filePath).getFileName());
+    sourceThumbnail.getModel().setFile (record.filePath.isNotEmpty() ? juce::File (record.filePath) : juce::File());
+    sourceThumbnail.getModel().setDisplayName (juce::File::createLegalFileName (juce::File (record.filePath).getFileName()));
     sourceThumbnail.repaint();
     updateOriginalGutter();
     clearCards();
@@ -844,8 +829,8 @@ void VariationsPanel::setFile (const QuilloDatabase::FileRecord& record, const j
     }
     else
     {
-        sourceThumbnail.file = juce::File();
-        sourceThumbnail.displayName.clear();
+        sourceThumbnail.getModel().setFile (juce::File());
+        sourceThumbnail.getModel().setDisplayName ({});
         sourceThumbnail.repaint();
         updateControlState();
         updateHeaderSummaries();
@@ -900,10 +885,10 @@ void VariationsPanel::updateOriginalGutter()
     expand.enabled = usable;
     expand.onClick = [this]
     {
-        if (! hooks.onOpenDetail || ! sourceThumbnail.hasPattern)
+        if (! hooks.onOpenDetail || ! sourceThumbnail.getModel().hasPattern())
             return;
         const auto file = sourceFile();
-        hooks.onOpenDetail (sourceThumbnail.pattern, file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
+        hooks.onOpenDetail (sourceThumbnail.getModel().getPattern(), file, file.getFileNameWithoutExtension(), ThumbLoopAccessor {});
     };
     ThumbnailGutter::ButtonConfig drag;
     drag.id = "drag";

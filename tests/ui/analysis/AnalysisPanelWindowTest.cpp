@@ -159,9 +159,9 @@ TEST_F (AnalysisPanelWindow, AnUnreadableFileIsAttemptedButNotValid)
     ASSERT_TRUE (waitForResult());
     EXPECT_TRUE (panel->getModel().isAttempted());
     EXPECT_FALSE (panel->getModel().isValid());
-    ASSERT_EQ (panel->getThumbnail().gutter.buttons.size(), 3u);
-    EXPECT_TRUE (panel->getThumbnail().gutter.buttons[0].enabled);
-    EXPECT_FALSE (panel->getThumbnail().gutter.buttons[1].enabled);
+    ASSERT_EQ (panel->getThumbnail().getGutter().buttons.size(), 3u);
+    EXPECT_TRUE (panel->getThumbnail().getGutter().buttons[0].enabled);
+    EXPECT_FALSE (panel->getThumbnail().getGutter().buttons[1].enabled);
 }
 
 TEST_F (AnalysisPanelWindow, AResultAfterTheWindowStartedClosingIsDropped)

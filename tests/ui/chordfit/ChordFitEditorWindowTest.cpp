@@ -58,7 +58,7 @@ protected:
     {
         const auto now = thumb.createComponentSnapshot (thumb.getLocalBounds());
         int sum = 0, count = 0;
-        for (int x = 0; x < thumb.gutter.getX(); ++x)
+        for (int x = 0; x < thumb.getGutter().getX(); ++x)
             for (int y = 0; y < now.getHeight(); ++y)
                 if (now.getPixelAt (x, y) != rest.getPixelAt (x, y))
                 {
@@ -120,22 +120,22 @@ TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTh
     using namespace std::chrono_literals;
     auto& panel = panelWithReference (false);
     auto& thumb = panel.getReferenceThumb();
-    ASSERT_GT (thumb.gutter.getX(), 100);
+    ASSERT_GT (thumb.getGutter().getX(), 100);
     const auto rest = thumb.createComponentSnapshot (thumb.getLocalBounds());
 
     panel.clickReferencePlay();
     render (40);
     auto state = processor->getAuditionState();
     ASSERT_TRUE (state.active);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.playheadFraction > 0.0f; }, quillo::test::failureDeadline)) << "the window's poll moves it";
-    EXPECT_NEAR (thumb.playheadFraction, state.progress, 1e-4);
-    EXPECT_DOUBLE_EQ (thumb.playbackAxisBeats, state.lengthBeats);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.getModel().getPlayheadFraction() > 0.0f; }, quillo::test::failureDeadline)) << "the window's poll moves it";
+    EXPECT_NEAR (thumb.getModel().getPlayheadFraction(), state.progress, 1e-4);
+    EXPECT_DOUBLE_EQ (thumb.getModel().getPlaybackAxisBeats(), state.lengthBeats);
     const int early = drawnColumn (thumb, rest);
     EXPECT_GE (early, 0) << "a playhead is drawn";
 
     render (150);
     state = processor->getAuditionState();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.playheadFraction == state.progress; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.getModel().getPlayheadFraction() == state.progress; }, quillo::test::failureDeadline));
     EXPECT_GT (drawnColumn (thumb, rest), early + 10) << "it moved on with the host";
 
     // Stopped elsewhere (the header's Stop All): the panel notices the end.
@@ -143,8 +143,8 @@ TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTh
     render (2);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! panel.getModel().isReferencePlaying(); }, quillo::test::failureDeadline));
     EXPECT_FALSE (panel.getModel().hasSeenAuditionPlaying());
-    EXPECT_EQ (thumb.playheadFraction, -1.0f);
-    EXPECT_DOUBLE_EQ (thumb.playbackAxisBeats, std::max (0.0, panel.getModel().getReferenceAxisBeats()));
+    EXPECT_EQ (thumb.getModel().getPlayheadFraction(), -1.0f);
+    EXPECT_DOUBLE_EQ (thumb.getModel().getPlaybackAxisBeats(), std::max (0.0, panel.getModel().getReferenceAxisBeats()));
     EXPECT_EQ (drawnColumn (thumb, rest), -1) << "the picture is back at rest";
 }
 

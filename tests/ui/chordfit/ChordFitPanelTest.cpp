@@ -403,7 +403,7 @@ TEST_F (ChordFitPreviewWindow, ALongerSourceLoopsTheReferencePicture)
     select (melody ("six.mid", 6));
     EXPECT_TRUE (panel->getModel().isReferenceLoopedShown());
     EXPECT_EQ (panel->getReferenceNameLabel().getText(), "ref.mid | 4 -> 6 bars (looped)");
-    EXPECT_GE (panel->getReferenceThumb().pattern.lastNoteEndBeats, 24.0) << "six bars of the reference";
+    EXPECT_GE (panel->getReferenceThumb().getModel().getPattern().lastNoteEndBeats, 24.0) << "six bars of the reference";
     EXPECT_EQ (noteOns (panel->getModel().getPreviewSequence()), 24);
 
     select (melody ("one.mid", 1));

@@ -161,17 +161,17 @@ TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
     std::vector<uint8_t> expectedDim;
     for (const auto& note : panel->model().getSourcePattern()->notes)
         expectedDim.push_back (note.pitch == 64 ? 1 : 0);
-    EXPECT_EQ (panel->getSourceThumbnail().dimmedNotes, expectedDim);
+    EXPECT_EQ (panel->getSourceThumbnail().getModel().getMarks().dimmedNotes, expectedDim);
     EXPECT_DOUBLE_EQ (panel->model().getSequencerAxisBeats(), 4.0);
     EXPECT_EQ (panel->model().getSequencerSteps().at (36)[0], 120);
     EXPECT_EQ (panel->model().getSequencerSteps().at (38)[8], 100);
     EXPECT_EQ (panel->model().getSequencerSteps().at (52)[31], 70);
     EXPECT_EQ (panel->model().getVisibleRows(), (std::vector<int> { 0, 1 }));
-    EXPECT_TRUE (panel->getMappedThumbnail().hasPattern);
+    EXPECT_TRUE (panel->getMappedThumbnail().getModel().hasPattern());
     for (auto* thumb : { &panel->getSourceThumbnail(), &panel->getMappedThumbnail() })
     {
         juce::StringArray ids;
-        for (const auto& b : thumb->gutter.buttons)
+        for (const auto& b : thumb->getGutter().buttons)
         {
             ids.add (b.id);
             EXPECT_TRUE (b.enabled);
@@ -180,7 +180,7 @@ TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
     }
     int plays = 0;
     panel->onPlayMapping = [&] { ++plays; };
-    panel->getMappedThumbnail().gutter.buttons[0].onClick();
+    panel->getMappedThumbnail().getGutter().buttons[0].onClick();
     EXPECT_EQ (plays, 1);
     EXPECT_EQ (panel->getStatusLabel().getText(), "Valid");
     EXPECT_EQ (panel->getStatusLabel().findColour (juce::Label::textColourId), juce::Colour (0xff4caf50));
@@ -197,8 +197,8 @@ TEST_F (DrumMapPreviewWindow, OneFixtureFeedsEveryView)
     TestWindow::pump();
     EXPECT_EQ (panel->model().getPlayStep(), 0);
     EXPECT_TRUE (panel->model().isPlaying (true));
-    EXPECT_EQ (panel->getMappedThumbnail().gutter.buttons[0].id, "stop");
-    EXPECT_EQ (panel->getSourceThumbnail().gutter.buttons[0].id, "play");
+    EXPECT_EQ (panel->getMappedThumbnail().getGutter().buttons[0].id, "stop");
+    EXPECT_EQ (panel->getSourceThumbnail().getGutter().buttons[0].id, "play");
     EXPECT_EQ (window->colourAt (firstStep), juce::Colour (0xffff8c00));
     panel->updateAudition (false, false, 0.0f, 0.0);
     EXPECT_EQ (panel->model().getPlayStep(), -1);
@@ -268,8 +268,8 @@ TEST_F (DrumMapPreviewWindow, NoFileOrASilentFileEmptiesThePreview)
     for (const auto& file : { silent, temp.getChildFile ("missing.mid") })
     {
         inspect (file, 3);
-        EXPECT_FALSE (panel->getSourceThumbnail().hasPattern);
-        EXPECT_FALSE (panel->getMappedThumbnail().hasPattern);
+        EXPECT_FALSE (panel->getSourceThumbnail().getModel().hasPattern());
+        EXPECT_FALSE (panel->getMappedThumbnail().getModel().hasPattern());
         EXPECT_TRUE (panel->model().getUsedSourceKeys().empty());
     }
     panel->model().setInspectedFile ({});
@@ -299,16 +299,16 @@ TEST_F (DrumMapPreviewWindow, BothThumbnailsShowTheInspectedFilesLoop)
     inspect (looped, 1);
     for (auto* thumb : { &panel->getSourceThumbnail(), &panel->getMappedThumbnail() })
     {
-        EXPECT_TRUE (thumb->loopActive);
-        EXPECT_DOUBLE_EQ (thumb->loopStart, 0.25);
-        EXPECT_DOUBLE_EQ (thumb->loopEnd, 0.75);
+        EXPECT_TRUE (thumb->getModel().isLoopActive());
+        EXPECT_DOUBLE_EQ (thumb->getModel().getLoopStart(), 0.25);
+        EXPECT_DOUBLE_EQ (thumb->getModel().getLoopEnd(), 0.75);
     }
     inspect (plain, 2);
     for (auto* thumb : { &panel->getSourceThumbnail(), &panel->getMappedThumbnail() })
     {
-        EXPECT_FALSE (thumb->loopActive);
-        EXPECT_DOUBLE_EQ (thumb->loopStart, 0.0);
-        EXPECT_DOUBLE_EQ (thumb->loopEnd, 1.0);
+        EXPECT_FALSE (thumb->getModel().isLoopActive());
+        EXPECT_DOUBLE_EQ (thumb->getModel().getLoopStart(), 0.0);
+        EXPECT_DOUBLE_EQ (thumb->getModel().getLoopEnd(), 1.0);
     }
 
     // Hidden, the preview waits; the window's loop change still reaches the newly inspected file.
@@ -321,8 +321,8 @@ TEST_F (DrumMapPreviewWindow, BothThumbnailsShowTheInspectedFilesLoop)
     panel->refreshPreview();
     EXPECT_TRUE (panel->isPreviewPending());
     panel->applyLoopRegion();
-    EXPECT_TRUE (panel->getSourceThumbnail().loopActive);
-    EXPECT_DOUBLE_EQ (panel->getMappedThumbnail().loopStart, 0.25);
+    EXPECT_TRUE (panel->getSourceThumbnail().getModel().isLoopActive());
+    EXPECT_DOUBLE_EQ (panel->getMappedThumbnail().getModel().getLoopStart(), 0.25);
 }
 } // namespace
 

@@ -235,7 +235,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.getLibraryAudition().updatePlayhead();
     EXPECT_EQ (e.getBrowse().getLiveModel()->playback.playheadFileId, ids[2]);
     EXPECT_GE (e.getBrowse().getLiveModel()->playback.playheadFraction, 0.0f);
-    EXPECT_GE (e.getInspectorArea().getInspector().getThumbnail().playheadFraction, 0.0f);
+    EXPECT_GE (e.getInspectorArea().getInspector().getThumbnail().getModel().getPlayheadFraction(), 0.0f);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().id, ids[2]);
     EXPECT_EQ (e.getLibraryAudition().getNowPlaying().name, "c-lead.mid");
 
@@ -244,7 +244,7 @@ TEST_F (AuditionArmWindow, ARemoteAuditionByPathShowsItsPlayheadAndIsFollowedOnc
     e.getLibraryAudition().updateAuditionUi();
     EXPECT_EQ (live.selectedFileId, ids[0]);
     e.getLibraryAudition().updatePlayhead();
-    EXPECT_EQ (e.getInspectorArea().getInspector().getThumbnail().playheadFraction, -1.0f);
+    EXPECT_EQ (e.getInspectorArea().getInspector().getThumbnail().getModel().getPlayheadFraction(), -1.0f);
 
     processor->stopAudition();
     render (2);

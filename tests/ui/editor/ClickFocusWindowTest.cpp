@@ -49,12 +49,12 @@ TEST_F (ClickFocusWindow, SpaceAfterTheInspectorsPlayButtonPlaysAndStopsAndTypes
     window->click (rowPoint (0));
     ASSERT_TRUE (e.getBrowse().getFileTable().isRowSelected (0));
     auto& inspector = e.getInspectorArea().getInspector();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && ! inspector.getThumbnail().gutter.buttons.empty(); }, failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && ! inspector.getThumbnail().getGutter().buttons.empty(); }, failureDeadline));
     ASSERT_TRUE (inspector.getNotesEditor().isShowing()) << "the comment field is there to take the keys";
 
-    const auto& play = inspector.getThumbnail().gutter.buttons.front();
+    const auto& play = inspector.getThumbnail().getGutter().buttons.front();
     ASSERT_EQ (play.id, "play");
-    const auto playPoint = e.getLocalPoint (&inspector.getThumbnail().gutter, play.bounds.getCentre());
+    const auto playPoint = e.getLocalPoint (&inspector.getThumbnail().getGutter(), play.bounds.getCentre());
     window->click (playPoint);
     EXPECT_EQ (soundingAfterBlocks(), ids[0]) << "the button plays the selected file";
     EXPECT_FALSE (inspector.getNotesEditor().hasKeyboardFocus (true)) << "a button click moved the keys into the comment";

@@ -26,7 +26,7 @@ protected:
         editor->getBrowse().refreshFiles();
         ASSERT_TRUE (settleList());
         editor->getBrowse().getFileTable().selectRow (0);
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return inspector().model().hasFile() && inspector().getThumbnail().hasPattern; }, 20000ms));
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return inspector().model().hasFile() && inspector().getThumbnail().getModel().hasPattern(); }, 20000ms));
         TestWindow::pump();
     }
 

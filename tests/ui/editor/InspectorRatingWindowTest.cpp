@@ -42,7 +42,7 @@ TEST_F (InspectorRatingWindow, AStarClickedInTheInspectorStaysFilledAfterThePoin
     e.getBrowse().getFileTable().selectRow (0);
     auto& inspector = e.getInspectorArea().getInspector();
     // Once its notes are shown no later refresh of the inspector comes by itself.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && inspector.getThumbnail().hasPattern; }, 20000ms));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && inspector.getThumbnail().getModel().hasPattern(); }, 20000ms));
     const auto stars = e.getLocalArea (&inspector, inspector.computeExpandedLayout().stars);
     ASSERT_GT (stars.getWidth(), 20);
     ASSERT_TRUE (e.getLocalBounds().contains (stars));
@@ -64,7 +64,7 @@ TEST_F (InspectorRatingWindow, AStarJustClickedShowsTheRatingItGaveWhileThePoint
     ASSERT_TRUE (settleList());
     e.getBrowse().getFileTable().selectRow (0);
     auto& panel = e.getInspectorArea().getInspector();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().hasFile() && panel.getThumbnail().hasPattern; }, failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().hasFile() && panel.getThumbnail().getModel().hasPattern(); }, failureDeadline));
     TestWindow::pump();
     const auto stars = e.getLocalArea (&panel, panel.computeExpandedLayout().stars);
     ASSERT_GT (stars.getWidth(), 20);

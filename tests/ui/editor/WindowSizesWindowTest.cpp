@@ -123,7 +123,7 @@ protected:
                 if (shownOutsideViewports (*label) && label->getWidth() > 0 && ! labelShowsWhole (*label))
                     found.add ("cut label: \"" + label->getText() + "\" in " + label->getBounds().toString());
             for (auto* thumb : childrenOf<NoteThumbnailComponent> (*panel))
-                if (shownOutsideViewports (*thumb) && ! thumb->hasPattern && thumb->file == juce::File() && thumb->getWidth() >= 60
+                if (shownOutsideViewports (*thumb) && ! thumb->getModel().hasPattern() && thumb->getModel().getFile() == juce::File() && thumb->getWidth() >= 60
                     && thumb->getHeight() >= 30 && thumb->placeholderLines().isEmpty())
                     found.add ("thumbnail text missing in " + thumb->getBounds().toString());
             for (auto* tab : childrenOf<SplitModeTab> (*panel))

@@ -361,7 +361,7 @@ TEST_F (GroovePanelWindow, ThePreviewRendersOncePerRevisionAndNotWhileCollapsed)
                          .writeTo (folder.getChildFile ("six.mid"));
     showFile (six);
     EXPECT_EQ (panel->getModel().previewRenders(), 1);
-    EXPECT_DOUBLE_EQ (panel->getPreviewThumbnail().beatsPerBar, 3.0);
+    EXPECT_DOUBLE_EQ (panel->getPreviewThumbnail().getModel().getBeatsPerBar(), 3.0);
     panel->maybeRefreshPreview (false);
     EXPECT_EQ (panel->getModel().previewRenders(), 1) << "the same revision does not render again";
     ++revision;
@@ -378,7 +378,7 @@ TEST_F (GroovePanelWindow, ThePreviewRendersOncePerRevisionAndNotWhileCollapsed)
     EXPECT_EQ (panel->getPreviewHeader().summaryText, "other.mid");
     window->click (centreOf (panel->getPreviewHeader()));
     EXPECT_EQ (panel->getModel().previewRenders(), 3) << "expanding renders at once";
-    EXPECT_DOUBLE_EQ (panel->getPreviewThumbnail().beatsPerBar, 4.0);
+    EXPECT_DOUBLE_EQ (panel->getPreviewThumbnail().getModel().getBeatsPerBar(), 4.0);
 }
 
 TEST_F (GroovePanelWindow, TheDragHandsOverTheGroovedFileCutToTheLoop)
@@ -437,12 +437,12 @@ TEST_F (GroovePanelWindow, TheDonorOverlayColoursStepsByTheirScaledOffset)
     EXPECT_EQ (panel->getDropZone().donorName, "(unsaved)");
     panel->getModel().setDonorShown (true);
     panel->updateDonorOverlay();
-    ASSERT_TRUE ((bool) panel->getPreviewThumbnail().underlayPainter);
+    ASSERT_TRUE ((bool) panel->getPreviewThumbnail().getModel().getMarks().underlay);
     juce::Image image (juce::Image::ARGB, 480, 10, true);
     {
         juce::Graphics g (image);
         g.fillAll (juce::Colours::black);
-        panel->getPreviewThumbnail().underlayPainter (g, { 0, 0, 480, 10 }, 1.0);
+        panel->getPreviewThumbnail().getModel().getMarks().underlay (g, { 0, 0, 480, 10 }, 1.0);
     }
     const auto blend = [] (juce::uint32 colour) { return juce::Colours::black.interpolatedWith (juce::Colour (colour), 0x2e / 255.0f); };
     const auto late = image.getPixelAt (13, 5);     // floor (13 / 480 × 480)

@@ -93,7 +93,7 @@ TEST_F (InspectorPanelTest, TheRangeComesThroughTheChainAndOnlyTheLastReplyCount
     panel.setFile (record (2, b), 0, 0);
     settle();
     EXPECT_EQ (panel.model().getRangeText(), ChannelExtractor::formatNoteRange (50, 55)) << "the quick switch shows the last file";
-    EXPECT_FALSE (panel.getThumbnail().hasPattern) << "no transform: the raw pattern of the cache, none here";
+    EXPECT_FALSE (panel.getThumbnail().getModel().hasPattern()) << "no transform: the raw pattern of the cache, none here";
 
     panel.setFile (record (1, a), 0, 0);
     settle();
@@ -108,9 +108,9 @@ TEST_F (InspectorPanelTest, TheRangeComesThroughTheChainAndOnlyTheLastReplyCount
     panel.recomputeRange();
     settle();
     EXPECT_EQ (panel.model().getRangeText(), ChannelExtractor::formatNoteRange (48, 79));
-    ASSERT_TRUE (panel.getThumbnail().hasPattern) << "a transform draws the transformed notes";
-    EXPECT_EQ (panel.getThumbnail().pattern.lowestPitch, 48);
-    EXPECT_DOUBLE_EQ (panel.getThumbnail().pattern.beatsPerBar, 3.0);
+    ASSERT_TRUE (panel.getThumbnail().getModel().hasPattern()) << "a transform draws the transformed notes";
+    EXPECT_EQ (panel.getThumbnail().getModel().getPattern().lowestPitch, 48);
+    EXPECT_DOUBLE_EQ (panel.getThumbnail().getModel().getPattern().beatsPerBar, 3.0);
     EXPECT_NE (panel.model().getRangeKeyShown(), shownKey);
 
     // A reply for a record no longer shown is dropped even with its generation current.
@@ -244,18 +244,18 @@ TEST_F (InspectorPanelTest, TheGutterOffersPlayExpandAndDragOnlyForAFileOnDisk)
     auto ids = [this]
     {
         juce::StringArray out;
-        for (const auto& b : panel.getThumbnail().gutter.buttons)
+        for (const auto& b : panel.getThumbnail().getGutter().buttons)
             out.add (b.id + (b.enabled ? "+" : "-"));
         return out;
     };
     EXPECT_EQ (ids(), juce::StringArray ({ "play+", "expand+", "drag+" }));
-    EXPECT_EQ (panel.getThumbnail().gutter.buttons[0].label, "Play");
+    EXPECT_EQ (panel.getThumbnail().getGutter().buttons[0].label, "Play");
 
     panel.showAuditionPlaying (true);
     panel.updateGutterButtons();
-    EXPECT_EQ (panel.getThumbnail().gutter.buttons[0].id, "stop");
-    EXPECT_EQ (panel.getThumbnail().gutter.buttons[0].label, "Stop");
-    EXPECT_TRUE (panel.getThumbnail().gutter.playing);
+    EXPECT_EQ (panel.getThumbnail().getGutter().buttons[0].id, "stop");
+    EXPECT_EQ (panel.getThumbnail().getGutter().buttons[0].label, "Stop");
+    EXPECT_TRUE (panel.getThumbnail().getGutter().playing);
     panel.showAuditionPlaying (false);
 
     folder.getChildFile ("a.mid").deleteFile();
@@ -277,13 +277,13 @@ TEST_F (InspectorPanelTest, TheExpandButtonOpensOnlyWithAPattern)
         shownName = name;
         EXPECT_TRUE (loop.empty()) << "the inspector hands no loop of its own";
     };
-    panel.getThumbnail().gutter.buttons[1].onClick();
+    panel.getThumbnail().getGutter().buttons[1].onClick();
     EXPECT_EQ (opened, 0) << "neither the thumbnail nor a cache has a pattern yet";
 
     NotePattern pattern;
     pattern.notes.push_back ({});
     panel.getThumbnail().setPattern (pattern);
-    panel.getThumbnail().gutter.buttons[1].onClick();
+    panel.getThumbnail().getGutter().buttons[1].onClick();
     EXPECT_EQ (opened, 1);
     EXPECT_EQ (shownName, "riff");
 }

@@ -115,7 +115,7 @@ TEST_F (SelectedFileModelTest, ASelectionReachesTheInspectorAndThePanelsInTheirO
     EXPECT_EQ (model->selectionNote, "Time signature 3/4");
     EXPECT_EQ (model->selectedFilePath, path (0));
     EXPECT_TRUE (selection().loopRegion().active);
-    EXPECT_DOUBLE_EQ (inspector.getThumbnail().loopStart, 0.25);
+    EXPECT_DOUBLE_EQ (inspector.getThumbnail().getModel().getLoopStart(), 0.25);
     EXPECT_EQ (selection().previewRevision(), 1);
 
     // A grid cell opened in Split and Variations keeps them while the selection stays.
@@ -145,7 +145,7 @@ TEST_F (SelectedFileModelTest, AFileGoneFromDiskIsMarkedOncePerSelection)
     ASSERT_TRUE (juce::File (path (1)).deleteFile());
     model->update (ids[1]);
     EXPECT_TRUE (model->selectedFileMissing);
-    EXPECT_TRUE (inspector.getThumbnail().fileMissing);
+    EXPECT_TRUE (inspector.getThumbnail().getModel().isFileMissing());
     EXPECT_EQ (table.listing.missingFileId, ids[1]);
     EXPECT_EQ (model->missingFileName, "two.mid");
     model->update (ids[1]);

@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         tile.setSize (240, 60);
-        tile.onLoopChanged = [this] (double s, double e) { loopChanges.emplace_back (s, e); };
-        tile.onClick = [this] (double f) { clicks.push_back (f); };
+        tile.callbacks().onLoopChanged = [this] (double s, double e) { loopChanges.emplace_back (s, e); };
+        tile.callbacks().onClick = [this] (double f) { clicks.push_back (f); };
     }
 
     void gesture (float fromX, float toX)
@@ -41,7 +41,7 @@ protected:
 TEST_F (NoteThumbnailComponentTest, ANewRegionNeedsTenPixels)
 {
     gesture (50.0f, 59.0f);
-    EXPECT_FALSE (tile.loopActive);
+    EXPECT_FALSE (tile.getModel().isLoopActive());
     EXPECT_TRUE (loopChanges.empty());
     ASSERT_EQ (clicks.size(), 1u);
     EXPECT_DOUBLE_EQ (clicks[0], 0.25);
@@ -55,14 +55,14 @@ TEST_F (NoteThumbnailComponentTest, ANewRegionNeedsTenPixels)
 TEST_F (NoteThumbnailComponentTest, AShortPressRestoresTheLoopAndSeeks)
 {
     tile.setLoopRegion (0.5, 0.8, true);
-    tile.snapFraction = [] (double f) { return std::round (f * 20.0) / 20.0; };
+    tile.callbacks().snapFraction = [] (double f) { return std::round (f * 20.0) / 20.0; };
     const juce::Point<float> from (21.0f, 30.0f), back (23.0f, 30.0f);
     tile.mouseDown (mouseEventAt (tile, from));
     tile.mouseDrag (mouseEventFrom (tile, from, back));
     tile.mouseUp (mouseEventFrom (tile, from, back));
-    EXPECT_DOUBLE_EQ (tile.loopStart, 0.5);
-    EXPECT_DOUBLE_EQ (tile.loopEnd, 0.8);
-    EXPECT_TRUE (tile.loopActive);
+    EXPECT_DOUBLE_EQ (tile.getModel().getLoopStart(), 0.5);
+    EXPECT_DOUBLE_EQ (tile.getModel().getLoopEnd(), 0.8);
+    EXPECT_TRUE (tile.getModel().isLoopActive());
     EXPECT_TRUE (loopChanges.empty());
     ASSERT_EQ (clicks.size(), 1u);
     EXPECT_DOUBLE_EQ (clicks[0], 0.1); // the snapped press position
@@ -84,18 +84,18 @@ TEST_F (NoteThumbnailComponentTest, HandlesStopTenPixelsShortOfEachOther)
 TEST_F (NoteThumbnailComponentTest, SetLoopRegionClampsAndWaitsForGestures)
 {
     tile.setLoopRegion (-0.5, 2.0, true);
-    EXPECT_EQ (tile.loopStart, 0.0);
-    EXPECT_EQ (tile.loopEnd, 1.0);
+    EXPECT_EQ (tile.getModel().getLoopStart(), 0.0);
+    EXPECT_EQ (tile.getModel().getLoopEnd(), 1.0);
 
     tile.mouseDown (mouseEventAt (tile, { 100.0f, 30.0f }));
     tile.setLoopRegion (0.3, 0.4, true); // ignored while the press lasts
-    EXPECT_EQ (tile.loopEnd, 1.0);
+    EXPECT_EQ (tile.getModel().getLoopEnd(), 1.0);
 }
 
 TEST_F (NoteThumbnailComponentTest, PlainClicksWithoutLoopEditing)
 {
-    tile.onLoopChanged = nullptr;
-    tile.showKeyboard = true; // note area x 24..200
+    tile.callbacks().onLoopChanged = nullptr;
+    tile.getModel().setLooks ({ .showKeyboard = true }); // note area x 24..200
     tile.mouseDown (mouseEventAt (tile, { 10.0f, 30.0f }));
     tile.mouseUp (mouseEventAt (tile, { 10.0f, 30.0f }));
     EXPECT_TRUE (clicks.empty()); // on the keyboard
@@ -114,9 +114,9 @@ TEST_F (NoteThumbnailComponentTest, PlainClicksWithoutLoopEditing)
 TEST_F (NoteThumbnailComponentTest, NarrowTileIsAllGutter)
 {
     tile.setSize (30, 60);
-    EXPECT_EQ (tile.gutter.getBounds(), juce::Rectangle<int> (0, 0, 30, 60));
+    EXPECT_EQ (tile.getGutter().getBounds(), juce::Rectangle<int> (0, 0, 30, 60));
     tile.setPattern (std::nullopt);
-    EXPECT_FALSE (tile.hasPattern);
+    EXPECT_FALSE (tile.getModel().hasPattern());
 }
 
 TEST_F (NoteThumbnailComponentTest, SetPatternSnapsTheAxisToBars)
@@ -126,11 +126,11 @@ TEST_F (NoteThumbnailComponentTest, SetPatternSnapsTheAxisToBars)
     pattern.beatsPerBar = 3.0;
     tile.setTrackPalette ({ juce::Colours::red });
     tile.setPattern (pattern);
-    EXPECT_DOUBLE_EQ (tile.patternAxisBeats, 6.0);
-    EXPECT_DOUBLE_EQ (tile.beatsPerBar, 3.0);
+    EXPECT_DOUBLE_EQ (tile.getModel().getPatternAxisBeats(), 6.0);
+    EXPECT_DOUBLE_EQ (tile.getModel().getBeatsPerBar(), 3.0);
     tile.setPattern (std::nullopt);
-    EXPECT_TRUE (tile.trackPalette.empty());
-    EXPECT_DOUBLE_EQ (tile.patternAxisBeats, 0.0);
+    EXPECT_TRUE (tile.getModel().getTrackPalette().empty());
+    EXPECT_DOUBLE_EQ (tile.getModel().getPatternAxisBeats(), 0.0);
 }
 
 class NoteThumbnailExportTest : public ::testing::Test
@@ -147,8 +147,8 @@ protected:
         ASSERT_TRUE (folder.createDirectory());
         source = quillo::test::MidiFileBuilder().notes (0, { { 60, 0, 960 }, { 62, 960, 960 } })
                      .writeTo (folder.getChildFile ("groove.mid"));
-        tile.file = source;
-        tile.axisBeatsOverride = 4.0;
+        tile.getModel().setFile (source);
+        tile.getModel().setAxisBeatsOverride (4.0);
         previous = ExternalFileDrag::setPerformer ([this] (const juce::StringArray& files, bool canMove, juce::Component*)
         {
             EXPECT_FALSE (canMove);
@@ -191,7 +191,7 @@ TEST_F (NoteThumbnailExportTest, DragsTheLoopCut)
 
 TEST_F (NoteThumbnailExportTest, CopiesUnderALegalDisplayName)
 {
-    tile.displayName = "Kit: A/B.mid";
+    tile.getModel().setDisplayName ("Kit: A/B.mid");
     const auto copy = exported();
     EXPECT_EQ (copy.getFileName(), "Kit AB.mid");
     EXPECT_EQ (copy.getParentDirectory().getParentDirectory(), MidiDragExport::temporaryDragFolder());
@@ -209,7 +209,7 @@ TEST_F (NoteThumbnailExportTest, ChildCopiesUnderTheDisplayNameOntoAFullVolume)
     const quillo::test::ScopedEnv temporary ("TMPDIR", volume.folder.getFullPathName().toStdString());
     ASSERT_TRUE (MidiDragExport::privateTemporaryDragFolder().isDirectory());
     volume.fill();
-    tile.displayName = "Kit.mid";
+    tile.getModel().setDisplayName ("Kit.mid");
     const auto dragged = exported();
     EXPECT_EQ (dragged, source) << "handed over a copy of " << dragged.getSize() << " bytes";
 }
@@ -226,11 +226,11 @@ TEST_F (NoteThumbnailExportTest, ProviderFileWinsAndMissingSourceDragsNothing)
 {
     const auto rendered = folder.getChildFile ("rendered.mid");
     ASSERT_TRUE (source.copyFileTo (rendered));
-    tile.displayName = "ignored.mid";
-    tile.dragFileProvider = [rendered] { return rendered; };
+    tile.getModel().setDisplayName ("ignored.mid");
+    tile.callbacks().dragFileProvider = [rendered] { return rendered; };
     EXPECT_EQ (exported(), rendered);
 
-    tile.file = folder.getChildFile ("gone.mid");
+    tile.getModel().setFile (folder.getChildFile ("gone.mid"));
     tile.exportSourceFile();
     EXPECT_TRUE (handedOver.empty());
 }

@@ -82,7 +82,7 @@ TEST (NoteThumbnailRenderer, TinyTilesShowOnlyTheFrameOrNothing)
     {
         SCOPED_TRACE (size);
         Renderer::Style style;
-        style.showKeyboard = true;
+        style.layout.showKeyboard = true;
         const auto image = render (pattern, style, { size, size, 0.5f });
         if (size == 0)
         {
@@ -140,11 +140,11 @@ TEST (NoteThumbnailRenderer, IdenticalNotesPaintOneNotesPixels)
     // With flags the first of the two decides the colour.
     const std::vector<uint8_t> firstFlagged { 1, 0 };
     const std::vector<uint8_t> secondFlagged { 0, 1 };
-    style.flaggedNoteColour = juce::Colour (0xff00ff00);
-    style.flaggedNotes = &firstFlagged;
+    style.marks.flaggedNoteColour = juce::Colour (0xff00ff00);
+    style.marks.flaggedNotes = &firstFlagged;
     const auto pattern = patternOf ({ note (0, 4, 60), note (0, 4, 60) });
     const auto green = render (pattern, style, {});
-    style.flaggedNotes = &secondFlagged;
+    style.marks.flaggedNotes = &secondFlagged;
     const auto grey = render (pattern, style, {});
     EXPECT_GT (green.getPixelAt (50, 14).getGreen(), 0xc0);
     EXPECT_LT (grey.getPixelAt (50, 14).getGreen(), 0x80);
@@ -174,8 +174,8 @@ TEST (NoteThumbnailRenderer, PlayheadPosition)
 TEST (NoteThumbnailRenderer, VelocityLaneNeedsTwentyOnePixelsForNotes)
 {
     Renderer::Style style;
-    style.showVelocityLane = true;
-    style.velocityLaneHeight = 30;
+    style.layout.showVelocityLane = true;
+    style.layout.velocityLaneHeight = 30;
     const auto pattern = patternOf ({ note (0, 1, 60), note (3, 1, 72) });
     // Tile height 54: inner 50, lane would start at 22; 55: inner 51, lane from 23.
     const auto without = render (pattern, style, { 100, 54 });
@@ -188,7 +188,7 @@ TEST (NoteThumbnailRenderer, VelocityLaneNeedsTwentyOnePixelsForNotes)
 TEST (NoteThumbnailRenderer, KeyboardAloneBelowTwentyNinePixels)
 {
     Renderer::Style style;
-    style.showKeyboard = true;
+    style.layout.showKeyboard = true;
     const auto pattern = patternOf ({ note (0, 4, 60) });
     const auto narrow = render (pattern, style, { 28, 30 });
     const auto wide = render (pattern, style, { 29, 30 });

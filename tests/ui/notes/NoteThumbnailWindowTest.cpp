@@ -36,9 +36,9 @@ TEST (NoteThumbnailWindow, DrawsALoopAndDragsItsCut)
     pattern.highestPitch = 67;
     pattern.lastNoteEndBeats = 8.0;
     tile.setPattern (pattern);
-    tile.file = source;
+    tile.getModel().setFile (source);
     std::vector<std::pair<double, double>> loops;
-    tile.onLoopChanged = [&] (double s, double e)
+    tile.callbacks().onLoopChanged = [&] (double s, double e)
     {
         loops.emplace_back (s, e);
         tile.setLoopRegion (s, e, true);
@@ -63,7 +63,7 @@ TEST (NoteThumbnailWindow, DrawsALoopAndDragsItsCut)
         const auto shaded = window.colourAt ({ 20, 30 });
         EXPECT_LT (shaded.getBrightness(), before.getBrightness());
 
-        const auto handle = tile.gutter.getBounds().getCentre();
+        const auto handle = tile.getGutter().getBounds().getCentre();
         window.mouseDown (handle);
         window.mouseDrag (handle + juce::Point<int> (0, 3));
         EXPECT_TRUE (handedOver.empty());

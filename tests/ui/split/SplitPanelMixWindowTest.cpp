@@ -68,7 +68,7 @@ protected:
     {
         std::vector<bool> states;
         for (auto& card : panel->getCards())
-            states.push_back (card->playing);
+            states.push_back (card->isPlaying());
         return states;
     }
 
@@ -82,29 +82,29 @@ TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (4)");
 
     // Two soloed, a third muted and soloed: all three sound, the fourth is silent.
-    panel->getCards()[0]->soloTile.triggerClick();
-    panel->getCards()[1]->soloTile.triggerClick();
-    panel->getCards()[2]->muteTile.triggerClick();
-    panel->getCards()[2]->soloTile.triggerClick();
+    panel->getCards()[0]->getSoloTile().triggerClick();
+    panel->getCards()[1]->getSoloTile().triggerClick();
+    panel->getCards()[2]->getMuteTile().triggerClick();
+    panel->getCards()[2]->getSoloTile().triggerClick();
     TestWindow::pump();
     EXPECT_EQ (panel->audiblePartFiles().size(), 3u);
     EXPECT_FALSE (panel->getModel().isPartAudible (3));
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (3)");
-    EXPECT_FLOAT_EQ (panel->getCards()[3]->thumbnail.getAlpha(), 0.4f);
-    EXPECT_EQ (panel->getCards()[3]->nameLabel.findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
-    EXPECT_TRUE (panel->getCards()[2]->muteTile.getToggleState());
+    EXPECT_FLOAT_EQ (panel->getCards()[3]->getThumbnail().getAlpha(), 0.4f);
+    EXPECT_EQ (panel->getCards()[3]->getNameLabel().findColour (juce::Label::textColourId), juce::Colour (0xff8a8a8a));
+    EXPECT_TRUE (panel->getCards()[2]->getMuteTile().getToggleState());
 
     // The last solo cleared: the unmuted parts are audible again, the muted one stays silent.
     for (int i : { 0, 1, 2 })
-        panel->getCards()[(size_t) i]->soloTile.triggerClick();
+        panel->getCards()[(size_t) i]->getSoloTile().triggerClick();
     TestWindow::pump();
     EXPECT_FALSE (panel->getModel().isPartAudible (2));
     EXPECT_TRUE (panel->getModel().isPartAudible (3));
-    EXPECT_FLOAT_EQ (panel->getCards()[3]->thumbnail.getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ (panel->getCards()[3]->getThumbnail().getAlpha(), 1.0f);
 
     // Nothing audible and no mix: count 0, disabled; no audition ever started.
     for (int i : { 0, 1, 3 })
-        panel->getCards()[(size_t) i]->muteTile.triggerClick();
+        panel->getCards()[(size_t) i]->getMuteTile().triggerClick();
     TestWindow::pump();
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (0)");
     EXPECT_FALSE (panel->getPlayAllButton().isEnabled());
@@ -128,14 +128,14 @@ TEST_F (SplitMixWindow, TheMixPlaysAndACardsPlayTakesItsPartOutUntilTheLast)
     EXPECT_TRUE (panel->hasSeenAuditionPlaying());
 
     // During a mix a card's Play mutes its part and the mix goes on with the others.
-    panel->getCards()[0]->onPlay();
+    panel->getCards()[0]->pressPlay();
     EXPECT_TRUE (panel->getModel().isMuted (0));
     EXPECT_TRUE (panel->getModel().isMixPlaying());
     EXPECT_EQ (playingCards(), (std::vector<bool> { false, true, true }));
-    panel->getCards()[1]->onPlay();
+    panel->getCards()[1]->pressPlay();
     EXPECT_EQ (panel->audiblePartFiles().size(), 1u);
     // The last audible part ends the mix instead.
-    panel->getCards()[2]->onPlay();
+    panel->getCards()[2]->pressPlay();
     EXPECT_FALSE (panel->getModel().isMixPlaying());
     EXPECT_FALSE (panel->getModel().isMuted (2));
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (1)");
@@ -159,8 +159,8 @@ TEST_F (SplitMixWindow, MuteDuringAMixRestartsAtTheSameMusicalPositionAndSilence
     TestWindow::pump();
     play();
     // All parts muted: the sound stops but the button still reads "Stop all".
-    panel->getCards()[0]->muteTile.triggerClick();
-    panel->getCards()[1]->muteTile.triggerClick();
+    panel->getCards()[0]->getMuteTile().triggerClick();
+    panel->getCards()[1]->getMuteTile().triggerClick();
     TestWindow::pump();
     play();
     EXPECT_FALSE (processor->getAuditionState().active);
@@ -168,7 +168,7 @@ TEST_F (SplitMixWindow, MuteDuringAMixRestartsAtTheSameMusicalPositionAndSilence
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Stop all (0)");
     EXPECT_TRUE (panel->getPlayAllButton().isEnabled());
     // Un-muting one restarts the mix at once.
-    panel->getCards()[1]->muteTile.triggerClick();
+    panel->getCards()[1]->getMuteTile().triggerClick();
     TestWindow::pump();
     play();
     EXPECT_TRUE (processor->getAuditionState().active);
@@ -201,11 +201,11 @@ TEST_F (SplitMixWindow, ACardShowsTheMixPlayheadOnlyWithinItsLength)
     ASSERT_EQ (panel->getCards().size(), 2u);
     ASSERT_DOUBLE_EQ (panel->getCards()[0]->loopAxisBeats(), 4.0);
     panel->updateMixPlayheads (2.0);
-    EXPECT_FLOAT_EQ (panel->getCards()[0]->thumbnail.playheadFraction, 0.5f);
-    EXPECT_FLOAT_EQ (panel->getCards()[1]->thumbnail.playheadFraction, 0.25f);
+    EXPECT_FLOAT_EQ (panel->getCards()[0]->getThumbnail().getModel().getPlayheadFraction(), 0.5f);
+    EXPECT_FLOAT_EQ (panel->getCards()[1]->getThumbnail().getModel().getPlayheadFraction(), 0.25f);
     panel->updateMixPlayheads (6.0);
-    EXPECT_FLOAT_EQ (panel->getCards()[0]->thumbnail.playheadFraction, -1.0f);
-    EXPECT_FLOAT_EQ (panel->getCards()[1]->thumbnail.playheadFraction, 0.75f);
+    EXPECT_FLOAT_EQ (panel->getCards()[0]->getThumbnail().getModel().getPlayheadFraction(), -1.0f);
+    EXPECT_FLOAT_EQ (panel->getCards()[1]->getThumbnail().getModel().getPlayheadFraction(), 0.75f);
 }
 
 TEST_F (SplitMixWindow, InstrumentChoicesAreStoredAndARemapReExtracts)
@@ -217,23 +217,23 @@ TEST_F (SplitMixWindow, InstrumentChoicesAreStoredAndARemapReExtracts)
     ASSERT_EQ (stored.size(), 16);
     EXPECT_EQ ((int) stored[0], -1);
     EXPECT_EQ ((int) stored[1], 38);
-    EXPECT_EQ (panel->getCards()[1]->instrumentButton.getButtonText(), "Synth Bass 1");
+    EXPECT_EQ (panel->getCards()[1]->getInstrumentButton().getButtonText(), "Synth Bass 1");
     panel->applyInstrumentChoice (2, 1000);
-    EXPECT_EQ (panel->getCards()[1]->instrumentButton.getButtonText(), "Auto");
+    EXPECT_EQ (panel->getCards()[1]->getInstrumentButton().getButtonText(), "Auto");
     EXPECT_EQ ((int) settings->getValue ("browseSplitInstruments", {})[1], -1);
 
     // A remap colours the channel button and re-extracts with the new channel.
-    const int own = panel->getCards()[0]->part.sourceChannel;
+    const int own = panel->getCards()[0]->getPart().sourceChannel;
     panel->applyRemapChoice (0, own, 5);
-    EXPECT_EQ (panel->getCards()[0]->channelButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xffe0902a));
+    EXPECT_EQ (panel->getCards()[0]->getChannelButton().findColour (juce::TextButton::textColourOffId), juce::Colour (0xffe0902a));
     ASSERT_TRUE (waitForExtraction());
     ASSERT_EQ (panel->getCards().size(), 2u);
-    EXPECT_EQ (panel->getCards()[0]->channelButton.getButtonText(), "Ch 5");
+    EXPECT_EQ (panel->getCards()[0]->getChannelButton().getButtonText(), "Ch 5");
     // Back to its own channel: no remap, grey again.
     panel->applyRemapChoice (0, own, own);
     EXPECT_EQ (panel->getModel().channelRemap()[0], 0);
     ASSERT_TRUE (waitForExtraction());
-    EXPECT_EQ (panel->getCards()[0]->channelButton.findColour (juce::TextButton::textColourOffId), juce::Colour (0xff8a8a8a));
+    EXPECT_EQ (panel->getCards()[0]->getChannelButton().findColour (juce::TextButton::textColourOffId), juce::Colour (0xff8a8a8a));
 }
 
 TEST_F (SplitMixWindow, AutoAssignUsesTheFileNameOfALonePartAndTheLastOfAChannel)
@@ -255,11 +255,11 @@ TEST_F (SplitMixWindow, AutoAssignUsesTheFileNameOfALonePartAndTheLastOfAChannel
 TEST_F (SplitMixWindow, APartSentToTheStackSaysWhere)
 {
     extract (channels (1));
-    panel->getCards()[0]->onSend();
+    panel->getCards()[0]->pressSend();
     EXPECT_TRUE (panel->getStatusLabel().getText().startsWith ("Sent to ")) << panel->getStatusLabel().getText();
-    EXPECT_TRUE (panel->getCards()[0]->sendButton.getTooltip().startsWith ("-> "));
-    panel->getCards()[0]->part.file = folder.getChildFile ("gone.mid");
-    panel->getCards()[0]->onSend();
+    EXPECT_TRUE (panel->getCards()[0]->getSendButton().getTooltip().startsWith ("-> "));
+    panel->getCards()[0]->setPartFile (folder.getChildFile ("gone.mid"));
+    panel->getCards()[0]->pressSend();
     EXPECT_EQ (panel->getStatusLabel().getText(), "Split send failed");
 }
 

@@ -118,7 +118,7 @@ protected:
         return quillo::test::pumpMessagesUntil ([this]
         {
             for (auto& card : panel->getCards())
-                if (card->displayPattern.notes.empty())
+                if (card->getDisplayPattern().notes.empty())
                     return false;
             return ! panel->getCards().empty();
         }, std::chrono::milliseconds (3000));

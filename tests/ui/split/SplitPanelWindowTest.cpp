@@ -156,7 +156,7 @@ TEST_F (SplitPanelWindow, TheSameFileKeepsItsPartsAndRemap)
     panel->setFile (record (file, 5));
     ASSERT_TRUE (waitForExtraction());
     ASSERT_EQ (panel->getModel().channelRemap().size(), 3u);
-    panel->getModel().applyRemapChoice (1, panel->getCards()[1]->part.sourceChannel, 4);
+    panel->getModel().applyRemapChoice (1, panel->getCards()[1]->getPart().sourceChannel, 4);
     EXPECT_EQ (panel->getModel().remapState(), "1>4");
 
     const quillo::test::ScopedLogCapture log;
@@ -177,15 +177,15 @@ TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
     open();
     panel->setFile (record (channels (3)));
     ASSERT_TRUE (waitForExtraction());
-    panel->getCards()[1]->onSelect();
+    panel->getCards()[1]->pressSelect();
     ASSERT_TRUE (panel->isAnySelected());
 
     // A remap alone extracts again with the same part count (as a flushed drag would).
-    panel->getModel().applyRemapChoice (0, panel->getCards()[0]->part.sourceChannel, 9);
+    panel->getModel().applyRemapChoice (0, panel->getCards()[0]->getPart().sourceChannel, 9);
     panel->runExtractIfNeeded();
     ASSERT_EQ (panel->getCards().size(), 3u);
-    EXPECT_FALSE (panel->getCards()[0]->selected);
-    EXPECT_TRUE (panel->getCards()[1]->selected);
+    EXPECT_FALSE (panel->getCards()[0]->isSelected());
+    EXPECT_TRUE (panel->getCards()[1]->isSelected());
     EXPECT_EQ (panel->getDragSelectedButton().getButtonText(), "Drag Selected (1)");
 
     // Another part count starts unselected.
@@ -193,7 +193,7 @@ TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
     panel->getVoiceCountButtons()[2]->onClick();
     panel->runExtractIfNeeded();
     for (auto& card : panel->getCards())
-        EXPECT_FALSE (card->selected);
+        EXPECT_FALSE (card->isSelected());
 }
 
 TEST_F (SplitPanelWindow, UnusableSourcesGiveNoParts)
@@ -243,8 +243,8 @@ TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
     ASSERT_TRUE (waitForThumbnails());
     ASSERT_EQ (panel->getCards().size(), 2u);
     // The lead is shifted from C to D, the kit keeps its pitch.
-    EXPECT_EQ (panel->getCards()[0]->displayPattern.notes.front().pitch, panel->getCards()[0]->rawPattern.notes.front().pitch + 2);
-    EXPECT_EQ (panel->getCards()[1]->displayPattern.notes.front().pitch, panel->getCards()[1]->rawPattern.notes.front().pitch);
+    EXPECT_EQ (panel->getCards()[0]->getDisplayPattern().notes.front().pitch, panel->getCards()[0]->getRawPattern().notes.front().pitch + 2);
+    EXPECT_EQ (panel->getCards()[1]->getDisplayPattern().notes.front().pitch, panel->getCards()[1]->getRawPattern().notes.front().pitch);
 
     const quillo::test::ScopedLogCapture log;
     EXPECT_FALSE (panel->previewChain (true).keyShift.enabled);
@@ -257,7 +257,7 @@ TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
     panel->redrawAfterChainChange();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->pendingRenderJobs() == 0; }, quillo::test::failureDeadline));
     TestWindow::pump();
-    EXPECT_EQ (panel->getCards()[0]->displayPattern.notes.front().pitch, panel->getCards()[0]->rawPattern.notes.front().pitch + 2);
+    EXPECT_EQ (panel->getCards()[0]->getDisplayPattern().notes.front().pitch, panel->getCards()[0]->getRawPattern().notes.front().pitch + 2);
 
     panel->getTransformPill().applyOn = false;
     EXPECT_FALSE (chainActs (panel->previewChain (false)));
@@ -276,7 +276,7 @@ TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
     ASSERT_TRUE (waitForThumbnails());
     ASSERT_EQ (panel->getCards().size(), 2u);
     for (auto& card : panel->getCards())
-        EXPECT_EQ (card->rawPattern.notes.size(), 4u);
+        EXPECT_EQ (card->getRawPattern().notes.size(), 4u);
 
     // Torn down with renders queued and results posted: nothing touches the panel.
     panel->setFile (record (channels (3), 10));
@@ -311,25 +311,25 @@ TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
     ASSERT_TRUE (waitForExtraction());
     ASSERT_EQ (panel->getCards().size(), 2u);
     auto& lead = *panel->getCards()[0];
-    EXPECT_TRUE (lead.nameLabel.getText().startsWith ("Ch 1: "));
-    EXPECT_TRUE (lead.instrumentButton.isVisible());
-    EXPECT_TRUE (lead.channelButton.isVisible());
-    EXPECT_TRUE (lead.playButton.isEnabled());
+    EXPECT_TRUE (lead.getNameLabel().getText().startsWith ("Ch 1: "));
+    EXPECT_TRUE (lead.getInstrumentButton().isVisible());
+    EXPECT_TRUE (lead.getChannelButton().isVisible());
+    EXPECT_TRUE (lead.getPlayButton().isEnabled());
 
     panel->getModeTabs()[2]->onClick();
     panel->runExtractIfNeeded();
     ASSERT_FALSE (panel->getCards().empty());
     auto& voice = *panel->getCards()[0];
-    EXPECT_FALSE (voice.nameLabel.getText().startsWith ("Ch "));
-    EXPECT_EQ (voice.rangeLabel.getText(), "Ch " + juce::String (voice.part.channel));
-    EXPECT_FALSE (voice.instrumentButton.isVisible());
+    EXPECT_FALSE (voice.getNameLabel().getText().startsWith ("Ch "));
+    EXPECT_EQ (voice.getRangeLabel().getText(), "Ch " + juce::String (voice.getPart().channel));
+    EXPECT_FALSE (voice.getInstrumentButton().isVisible());
     EXPECT_TRUE (panel->getInstrumentMenuButton().isVisible());
 
     // List rows: ten rows need 520 px of content.
     EXPECT_EQ (panel->getModel().viewMode(), SplitPanel::listView);
     EXPECT_EQ (voice.getY(), 20);
     EXPECT_EQ (voice.getHeight(), 42);
-    EXPECT_TRUE (voice.playButton.isVisible());
+    EXPECT_TRUE (voice.getPlayButton().isVisible());
 }
 
 TEST_F (SplitPanelWindow, ACardWithoutItsFileStaysButCannotPlay)
@@ -341,26 +341,26 @@ TEST_F (SplitPanelWindow, ACardWithoutItsFileStaysButCannotPlay)
     part.file = folder.getChildFile ("gone.mid");
     SplitMenuButtonLookAndFeel look;
     SplitChannelCard card (part, SplitMode::ByChannel, look);
-    EXPECT_FALSE (card.playButton.isEnabled());
-    ASSERT_EQ (card.thumbnail.gutter.buttons.size(), 3u);
-    for (const auto& button : card.thumbnail.gutter.buttons)
+    EXPECT_FALSE (card.getPlayButton().isEnabled());
+    ASSERT_EQ (card.getThumbnail().getGutter().buttons.size(), 3u);
+    for (const auto& button : card.getThumbnail().getGutter().buttons)
         EXPECT_FALSE (button.enabled) << button.id;
-    EXPECT_FALSE (card.rowGutter.buttons.front().enabled);
+    EXPECT_FALSE (card.getRowGutter().buttons.front().enabled);
 
     card.setSize (300, 166);
-    EXPECT_EQ (card.thumbnail.getBounds(), juce::Rectangle<int> (6, 6, 288, 88));
+    EXPECT_EQ (card.getThumbnail().getBounds(), juce::Rectangle<int> (6, 6, 288, 88));
     SplitChannelCard voice (part, SplitMode::ByVoice, look);
     voice.setSize (300, 166);
-    EXPECT_EQ (voice.thumbnail.getBounds(), juce::Rectangle<int> (6, 6, 288, 110));
+    EXPECT_EQ (voice.getThumbnail().getBounds(), juce::Rectangle<int> (6, 6, 288, 110));
     voice.setSize (0, 0);
     for (auto* child : voice.getChildren())
         EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0);
 
     // A change to the layout it has does nothing; the row has only the expand button.
     card.setLayoutMode (SplitChannelCard::LayoutMode::row);
-    ASSERT_EQ (card.thumbnail.gutter.buttons.size(), 1u);
-    EXPECT_EQ (card.thumbnail.gutter.buttons.front().id, "expand");
-    EXPECT_EQ (card.thumbnail.gutterWidth, 24);
+    ASSERT_EQ (card.getThumbnail().getGutter().buttons.size(), 1u);
+    EXPECT_EQ (card.getThumbnail().getGutter().buttons.front().id, "expand");
+    EXPECT_EQ (card.getThumbnail().getGutterWidth(), 24);
 }
 
 TEST_F (SplitPanelWindow, AClickOnACardSelectsItUnlessTheMouseMoved)
@@ -375,17 +375,17 @@ TEST_F (SplitPanelWindow, AClickOnACardSelectsItUnlessTheMouseMoved)
     const auto body = origin + juce::Point<int> (3, card.getHeight() - 3);
     window->mouseDown (body);
     window->mouseUp (body + juce::Point<int> (4, 0));
-    EXPECT_TRUE (card.selected);
+    EXPECT_TRUE (card.isSelected());
     window->mouseDown (body);
     window->mouseUp (body + juce::Point<int> (3, 4)); // 5 px away
-    EXPECT_TRUE (card.selected);
+    EXPECT_TRUE (card.isSelected());
 
     // The selection bar now pushes the results down.
     ASSERT_TRUE (panel->getSelectedLabel().isVisible());
     const auto moved = panel->getLocalPoint (&card, juce::Point<int>());
     const auto image = window->snapshot();
     EXPECT_EQ (image.getPixelAt (moved.x + 23, moved.y + card.getHeight() - 3).getARGB(), 0xff3a4a5au);
-    EXPECT_EQ (image.getPixelAt (moved.x + 1, moved.y + 20).getARGB(), juce::Colour (splitVoiceColour (card.part.channel)).getARGB());
+    EXPECT_EQ (image.getPixelAt (moved.x + 1, moved.y + 20).getARGB(), juce::Colour (splitVoiceColour (card.getPart().channel)).getARGB());
     const auto other = panel->getLocalPoint (panel->getCards()[1].get(), juce::Point<int>());
     EXPECT_EQ (image.getPixelAt (other.x + 23, other.y + card.getHeight() - 3).getARGB(), 0xff141414u);
 }
@@ -491,7 +491,7 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     ASSERT_TRUE (waitForExtraction());
     ASSERT_EQ (panel->getCards().size(), 2u);
     for (auto& card : panel->getCards())
-        card->onSelect();
+        card->pressSelect();
 
     std::vector<QuilloMasterProcessor::AutoSplitProposal> sent;
     panel->callbacks().onSendPartsToStack = [&] (const QuilloDatabase::FileRecord&, QuilloMasterProcessor::AutoSplitProposal p)
@@ -500,7 +500,7 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     TestWindow::pump();
     ASSERT_EQ (sent.size(), 1u);
     ASSERT_EQ (sent[0].parts.size(), 2u);
-    EXPECT_EQ (sent[0].parts[0].file, panel->getCards()[0]->part.file); // no transform: own files
+    EXPECT_EQ (sent[0].parts[0].file, panel->getCards()[0]->getPart().file); // no transform: own files
     EXPECT_FALSE (sent[0].keyShiftBaked);
     EXPECT_GT (sent[0].commonLengthBeats, 0.0);
     // Both suggest one row: the part with more notes takes it.
@@ -520,7 +520,7 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     for (size_t i = 0; i < 2; ++i)
     {
         const auto baked = sent[1].parts[i].file;
-        const auto own = panel->getCards()[i]->part.file;
+        const auto own = panel->getCards()[i]->getPart().file;
         EXPECT_TRUE (baked.existsAsFile());
         EXPECT_EQ (baked.getParentDirectory(), own.getParentDirectory());
         EXPECT_TRUE (baked.getFileName().matchesWildcard (own.getFileNameWithoutExtension() + "_fx_????????????.mid", false))
@@ -541,7 +541,7 @@ TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
     open();
     panel->setFile (record (channels (2)));
     ASSERT_TRUE (waitForExtraction());
-    panel->getCards()[1]->onSelect();
+    panel->getCards()[1]->pressSelect();
     TestWindow::pump();
 
     std::vector<juce::StringArray> drags;
@@ -567,7 +567,7 @@ TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
     ExternalFileDrag::setPerformer (previous);
     ASSERT_EQ (drags.size(), 1u);
     // No transform: the raw part file of the selected card only.
-    EXPECT_EQ (drags[0], juce::StringArray (panel->getCards()[1]->part.file.getFullPathName()));
+    EXPECT_EQ (drags[0], juce::StringArray (panel->getCards()[1]->getPart().file.getFullPathName()));
     EXPECT_EQ (events.lines(), juce::StringArray ("file.export.drag surface=split count=1"));
 }
 } // namespace

@@ -221,14 +221,14 @@ TEST_F (VariationsPanelTest, CardsTakeExportNamesTagsAndTheirFilesState)
     ASSERT_EQ (panel->getCards().size(), std::size (cases) + 1);
     for (size_t i = 0; i < std::size (cases); ++i)
     {
-        EXPECT_EQ (panel->getCards()[i]->exportName, cases[i].exportName);
-        EXPECT_EQ (panel->getCards()[i]->methodLabel.getText(), cases[i].method);
-        EXPECT_TRUE (panel->getCards()[i]->saveButton.isEnabled());
+        EXPECT_EQ (panel->getCards()[i]->getExportName(), cases[i].exportName);
+        EXPECT_EQ (panel->getCards()[i]->getMethodLabel().getText(), cases[i].method);
+        EXPECT_TRUE (panel->getCards()[i]->getSaveButton().isEnabled());
     }
     const auto& gone = *panel->getCards().back();
-    for (const juce::Component* c : { (const juce::Component*) &gone.recycleButton, (const juce::Component*) &gone.saveButton,
-                                      (const juce::Component*) &gone.sendButton, (const juce::Component*) &gone.playButton,
-                                      (const juce::Component*) &gone.selectToggle })
+    for (const juce::Component* c : { (const juce::Component*) &gone.getRecycleButton(), (const juce::Component*) &gone.getSaveButton(),
+                                      (const juce::Component*) &gone.getSendButton(), (const juce::Component*) &gone.getPlayButton(),
+                                      (const juce::Component*) &gone.getSelectToggle() })
         EXPECT_FALSE (c->isEnabled());
     EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "6 files created");
     EXPECT_EQ (panel->getResultsSummaryLabel().getText(), juce::String::fromUTF8 ("6 files \xc2\xb7 0 methods \xe2\x86\x92 0"));
@@ -241,7 +241,7 @@ TEST_F (VariationsPanelTest, SelectAllTogglesAndCountsTheFooter)
     open();
     panel->setFile (record (midi ("source.mid")), {});
     cardsFor ({ { "mirror", "a" }, { "mirror", "b" }, { "mirror", "c" } });
-    panel->getCards()[1]->isSelected = true;
+    panel->getCards()[1]->setSelected (true);
     panel->selectAll();
     EXPECT_EQ (panel->getSelectAllButton().getButtonText(), "Unselect All");
     EXPECT_EQ (panel->getDragSelectedButton().getButtonText(), "Drag Selected (3)");
@@ -256,23 +256,23 @@ TEST_F (VariationsPanelTest, SavingSkipsSavedCardsAndReportsAMissingFile)
     open();
     panel->setFile (record (midi ("source.mid")), {});
     cardsFor ({ { "mirror", "a" }, { "mirror", "b" } });
-    panel->getCards()[0]->isSaved = true;
+    panel->getCards()[0]->markSaved();
     panel->saveAll (false);
-    EXPECT_EQ (library.calls, juce::StringArray ("saveVariationToLibrary " + panel->getCards()[1]->file.getFullPathName() + " "
-                                                 + panel->getCards()[1]->exportName))
+    EXPECT_EQ (library.calls, juce::StringArray ("saveVariationToLibrary " + panel->getCards()[1]->getFile().getFullPathName() + " "
+                                                 + panel->getCards()[1]->getExportName()))
         << "only the unsaved card goes to the library, under its export name";
-    EXPECT_TRUE (panel->getCards()[1]->isSaved);
-    EXPECT_EQ (panel->getCards()[1]->saveButton.getButtonText(), "Saved");
-    EXPECT_FALSE (panel->getCards()[1]->saveButton.isEnabled());
+    EXPECT_TRUE (panel->getCards()[1]->isSaved());
+    EXPECT_EQ (panel->getCards()[1]->getSaveButton().getButtonText(), "Saved");
+    EXPECT_FALSE (panel->getCards()[1]->getSaveButton().isEnabled());
     EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Saved to library");
 
     cardsFor ({ { "mirror", "c" } });
-    panel->getCards()[0]->file.deleteFile();
+    panel->getCards()[0]->getFile().deleteFile();
     library.calls.clear();
     panel->saveCard (*panel->getCards()[0]);
     EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "The variation file no longer exists.");
     EXPECT_TRUE (library.calls.isEmpty());
-    EXPECT_TRUE (panel->getCards()[0]->saveButton.isEnabled());
+    EXPECT_TRUE (panel->getCards()[0]->getSaveButton().isEnabled());
     panel->recycleCard (*panel->getCards()[0]);
     EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "The variation file no longer exists.");
     EXPECT_TRUE (panel->getModel().recycledSourceFile().getFullPathName().isEmpty());
@@ -330,13 +330,13 @@ TEST_F (VariationsPanelTest, SendingNamesTheCellAndAFullGridSaysSo)
         grid.placement = { c.row, c.column, c.status };
         const int changesBefore = stackChanges;
         panel->sendCardToStack (card);
-        EXPECT_EQ (grid.calls, juce::StringArray ("sendVariationToStack " + card.file.getFullPathName().quoted() + " 1 97 \"Am\" \"\" false"))
+        EXPECT_EQ (grid.calls, juce::StringArray ("sendVariationToStack " + card.getFile().getFullPathName().quoted() + " 1 97 \"Am\" \"\" false"))
             << "the class's row first, the source's tempo and key, the grid's own folder, free to spill";
         EXPECT_EQ (panel->getGenerateInfoLabel().getText(), c.info);
         EXPECT_EQ (stackChanges, changesBefore + (c.changed ? 1 : 0));
         if (c.changed)
         {
-            EXPECT_EQ (card.sendButton.getTooltip(), "-> " + juce::String (c.info).fromFirstOccurrenceOf ("Sent to ", false, false));
+            EXPECT_EQ (card.getSendButton().getTooltip(), "-> " + juce::String (c.info).fromFirstOccurrenceOf ("Sent to ", false, false));
         }
     }
 }
@@ -347,9 +347,9 @@ TEST_F (VariationsPanelTest, DragCopiesAreOwnFilesInTheDragFolder)
     panel->setFile (record (midi ("Groove.mid")), {});
     cardsFor ({ { "drums_ai", "" }, { "drums_ai", "" }, { "mirror", "x" } });
     for (auto& card : panel->getCards())
-        card->isSelected = true;
-    panel->getCards()[2]->exportName = "NoExtension";
-    panel->getCards()[2]->file.replaceWithText ("new bytes");
+        card->setSelected (true);
+    panel->getCards()[2]->setExportName ("NoExtension");
+    panel->getCards()[2]->getFile().replaceWithText ("new bytes");
     const auto dragFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quillo_drag");
     dragFolder.getChildFile ("NoExtension.mid").replaceWithText ("old");
 
@@ -420,21 +420,21 @@ TEST_F (VariationsPanelTest, ARecycledSourceKeepsItsLoopToItself)
     int storeCalls = 0;
     panel->callbacks().onLoopChanged = [&] (double, double) { ++storeCalls; };
     panel->callbacks().onLoopReset = [&] { ++storeCalls; };
-    panel->getSourceThumbnail().onLoopChanged (0.25, 0.75);
+    panel->getSourceThumbnail().callbacks().onLoopChanged (0.25, 0.75);
     EXPECT_EQ (storeCalls, 1) << "a library source goes to the editor's store";
 
     cardsFor ({ { "mirror", "a" } });
     panel->recycleCard (*panel->getCards()[0]);
-    EXPECT_TRUE (panel->getCards()[0]->isRecycledSource);
+    EXPECT_TRUE (panel->getCards()[0]->isRecycledSource());
     EXPECT_EQ (panel->getGenerateInfoLabel().getText(), "Recycled as source");
-    EXPECT_EQ (panel->getSourceHeader().title, panel->getCards()[0]->file.getFileName());
-    panel->getSourceThumbnail().onLoopChanged (0.25, 0.5);
+    EXPECT_EQ (panel->getSourceHeader().title, panel->getCards()[0]->getFile().getFileName());
+    panel->getSourceThumbnail().callbacks().onLoopChanged (0.25, 0.5);
     EXPECT_TRUE (panel->getModel().sourceLoop().enabled);
     EXPECT_DOUBLE_EQ (panel->getModel().sourceLoop().end, 0.5);
-    panel->getSourceThumbnail().onDoubleClick();
+    panel->getSourceThumbnail().callbacks().onDoubleClick();
     EXPECT_FALSE (panel->getModel().sourceLoop().enabled);
     EXPECT_EQ (storeCalls, 1);
-    EXPECT_EQ (panel->buildRequest().sourcePath, panel->getCards()[0]->file.getFullPathName());
+    EXPECT_EQ (panel->buildRequest().sourcePath, panel->getCards()[0]->getFile().getFullPathName());
 }
 
 TEST_F (VariationsPanelTest, QuantisedLaunchFollowsDawSyncAndTheHostClock)
@@ -485,11 +485,11 @@ TEST_F (VariationsPanelTest, CardsAndRowsArePlacedOnTheirPitch)
         EXPECT_EQ (panel->getCards()[(size_t) i]->getHeight(), 42);
     }
     const auto& row = *panel->getCards()[0];
-    EXPECT_EQ (row.saveButton.getBounds().getY(), 3);
-    EXPECT_EQ (row.saveButton.getHeight(), 36);
-    EXPECT_EQ (row.selectToggle.getBounds(), juce::Rectangle<int> (row.selectToggle.getX(), 8, 28, 26));
-    EXPECT_EQ (row.dragGutter.getBounds().getY(), 6);
-    EXPECT_EQ (row.methodLabel.getBounds().getY(), 22);
+    EXPECT_EQ (row.getSaveButton().getBounds().getY(), 3);
+    EXPECT_EQ (row.getSaveButton().getHeight(), 36);
+    EXPECT_EQ (row.getSelectToggle().getBounds(), juce::Rectangle<int> (row.getSelectToggle().getX(), 8, 28, 26));
+    EXPECT_EQ (row.getDragGutter().getBounds().getY(), 6);
+    EXPECT_EQ (row.getMethodLabel().getBounds().getY(), 22);
 
     panel->setViewMode (VariationsPanel::ViewMode::Cards);
     for (const auto& [viewportWidth, columns] : std::vector<std::pair<int, int>> { { 407, 1 }, { 408, 2 } })
@@ -501,10 +501,10 @@ TEST_F (VariationsPanelTest, CardsAndRowsArePlacedOnTheirPitch)
     }
     EXPECT_EQ (panel->getCards()[1]->getX(), panel->getCards()[0]->getWidth() + 8);
     const auto& card = *panel->getCards()[0];
-    EXPECT_EQ (card.thumbnail.getBounds(), juce::Rectangle<int> (5, 5, card.getWidth() - 10, 86));
-    EXPECT_EQ (card.nameLabel.getY(), 94);
-    EXPECT_EQ (card.methodLabel.getY(), 110);
-    EXPECT_EQ (card.saveButton.getY(), 127);
+    EXPECT_EQ (card.getThumbnail().getBounds(), juce::Rectangle<int> (5, 5, card.getWidth() - 10, 86));
+    EXPECT_EQ (card.getNameLabel().getY(), 94);
+    EXPECT_EQ (card.getMethodLabel().getY(), 110);
+    EXPECT_EQ (card.getSaveButton().getY(), 127);
 
     const quillo::test::ScopedLogCapture log;
     panel->setSize (20, 1400);

@@ -106,7 +106,7 @@ TEST_F (VariationsPanelWindow, GeneratesOnItsWorkerAndShowsTheCards)
 {
     open();
     panel->setFile (record (chords ("Pads.mid"), 3), "pad");
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
     chooseBass (2);
     panel->generate();
     EXPECT_EQ (panel->getGenerateButton().getButtonText(), "Generating...");
@@ -117,9 +117,9 @@ TEST_F (VariationsPanelWindow, GeneratesOnItsWorkerAndShowsTheCards)
     EXPECT_EQ (panel->getFilesCreatedLabel().getText(), "2 files created");
     for (const auto& card : panel->getCards())
     {
-        EXPECT_TRUE (card->file.existsAsFile());
-        EXPECT_FALSE (card->pattern.notes.empty());
-        EXPECT_TRUE (card->exportName.startsWith ("Pads_BassFromChord")) << card->exportName;
+        EXPECT_TRUE (card->getFile().existsAsFile());
+        EXPECT_FALSE (card->getPattern().notes.empty());
+        EXPECT_TRUE (card->getExportName().startsWith ("Pads_BassFromChord")) << card->getExportName();
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     open();
     panel->setFile (record (chords ("Low.mid", 30), 1), {});
     panel->setFile (record (chords ("High.mid", 80), 2), {});
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages();
     EXPECT_GE (panel->getModel().sourcePattern().lowestPitch, 80);
 
@@ -165,11 +165,11 @@ TEST_F (VariationsPanelWindow, OnlyTheLastSourceLandsItsPattern)
     panel->setCards (records);
     panel->recycleCard (*panel->getCards()[0]);
     panel->recycleCard (*panel->getCards()[1]);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return poolIdle() && panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
     quillo::test::drainQueuedMessages();
     EXPECT_GE (panel->getModel().sourcePattern().lowestPitch, 90);
-    EXPECT_FALSE (panel->getCards()[0]->isRecycledSource);
-    EXPECT_TRUE (panel->getCards()[1]->isRecycledSource);
+    EXPECT_FALSE (panel->getCards()[0]->isRecycledSource());
+    EXPECT_TRUE (panel->getCards()[1]->isRecycledSource());
 }
 
 TEST_F (VariationsPanelWindow, AHiddenPanelWaitsToReadItsSource)
@@ -180,10 +180,10 @@ TEST_F (VariationsPanelWindow, AHiddenPanelWaitsToReadItsSource)
     EXPECT_TRUE (panel->getModel().isSourcePatternPending());
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
-    EXPECT_FALSE (panel->getSourceThumbnail().hasPattern);
+    EXPECT_FALSE (panel->getSourceThumbnail().getModel().hasPattern());
     panel->setVisible (true);
     EXPECT_FALSE (panel->getModel().isSourcePatternPending());
-    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().hasPattern; }, quillo::test::failureDeadline));
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
 }
 
 TEST_F (VariationsPanelWindow, ClosingDuringARunTouchesNothing)
@@ -208,7 +208,7 @@ TEST_F (VariationsPanelWindow, TheFooterDragStartsAfterSixPixels)
     panel->setFile (record (chords ("Groove.mid"), 3), {});
     std::vector<VariationsPanel::GeneratedCardData> records { { chords ("g1.mid"), "drums_ai", "", {} } };
     panel->setCards (records);
-    panel->getCards()[0]->isSelected = true;
+    panel->getCards()[0]->setSelected (true);
     panel->updateFooterCounts();
     std::vector<juce::StringArray> drags;
     ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool canMove, juce::Component*)
@@ -251,19 +251,19 @@ TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
     panel->setCards (records);
     auto& first = *panel->getCards()[0];
     auto& second = *panel->getCards()[1];
-    first.onPlay();
+    first.pressPlay();
     EXPECT_EQ (panel->getPlayingCard(), &first);
-    EXPECT_EQ (first.playButton.getTooltip(), "Stop");
-    second.onPlay();
+    EXPECT_EQ (first.getPlayButton().getTooltip(), "Stop");
+    second.pressPlay();
     EXPECT_EQ (panel->getPlayingCard(), &second);
-    EXPECT_FALSE (first.isPlaying);
-    EXPECT_EQ (first.playButton.getTooltip(), "Play");
+    EXPECT_FALSE (first.isPlaying());
+    EXPECT_EQ (first.getPlayButton().getTooltip(), "Play");
 
     const auto render = [this] (int blocks) { return quillo::test::runProcessorBlocks (*processor, blocks); };
     render (3);
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, quillo::test::failureDeadline));
     EXPECT_GT (render (40), 0.01f);
-    second.onPlay();
+    second.pressPlay();
     EXPECT_EQ (panel->getPlayingCard(), nullptr);
     EXPECT_FALSE (processor->getAuditionState().playing);
 }
@@ -281,7 +281,7 @@ TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
     panel->setFile (record (source, 4), {});
     EXPECT_TRUE (panel->getModel().sourceLoop().enabled);
     EXPECT_DOUBLE_EQ (panel->getModel().sourceLoop().start, 0.25);
-    EXPECT_DOUBLE_EQ (panel->getSourceThumbnail().loopEnd, 0.75);
+    EXPECT_DOUBLE_EQ (panel->getSourceThumbnail().getModel().getLoopEnd(), 0.75);
     EXPECT_TRUE (panel->getSourceHeader().playButton.isEnabled());
 
     processor->prepareToPlay (48000.0, 512);
@@ -295,13 +295,13 @@ TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
     panel->toggleSourcePlay();
     EXPECT_FALSE (panel->isSourcePlaying());
     EXPECT_EQ (panel->getSourceHeader().playButton.getTooltip(), "Play");
-    EXPECT_LT (panel->getSourceThumbnail().playheadFraction, 0.0f);
+    EXPECT_LT (panel->getSourceThumbnail().getModel().getPlayheadFraction(), 0.0f);
 
     // Without a stored region the source plays unlooped.
     store.removeRegion (source.getFullPathName());
     panel->applyLoopRegion();
     EXPECT_FALSE (panel->getModel().sourceLoop().enabled);
-    EXPECT_FALSE (panel->getSourceThumbnail().loopActive);
+    EXPECT_FALSE (panel->getSourceThumbnail().getModel().isLoopActive());
     panel->setLoopRegionStore (nullptr);
 }
 } // namespace
@@ -350,7 +350,7 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
     std::vector<VariationsPanel::GeneratedCardData> records { { take, "chordgen", "", NotePatternExtractor::extract (take) } };
     panel->setCards (records);
     auto& card = *panel->getCards()[0];
-    const auto body = panel->getLocalPoint (&card.thumbnail, juce::Point<int> (20, card.thumbnail.getHeight() / 2));
+    const auto body = panel->getLocalPoint (&card.getThumbnail(), juce::Point<int> (20, card.getThumbnail().getHeight() / 2));
 
     window->mouseDown (body);
     window->mouseDrag (body + juce::Point<int> (12, 0));
@@ -362,7 +362,7 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
     // The accessor follows the card and goes quiet once the card is gone.
     ASSERT_FALSE (lastAccessor.empty());
     lastAccessor.set (0.25, 0.5, true);
-    EXPECT_TRUE (card.loopRegion.enabled);
+    EXPECT_TRUE (card.getLoopRegion().enabled);
     panel->clearCards();
     EXPECT_FALSE (lastAccessor.get().active);
     lastAccessor.set (0.1, 0.2, true);
@@ -370,7 +370,7 @@ TEST_F (VariationsPanelWindow, AStillClickOnARowsThumbnailOpensThePianoRoll)
     panel->setCards (records);
     panel->setViewMode (VariationsPanel::ViewMode::Cards);
     auto& tile = *panel->getCards()[0];
-    window->click (panel->getLocalPoint (&tile.thumbnail, juce::Point<int> (40, tile.thumbnail.getHeight() / 2)));
+    window->click (panel->getLocalPoint (&tile.getThumbnail(), juce::Point<int> (40, tile.getThumbnail().getHeight() / 2)));
     EXPECT_EQ (opened, 1) << "in Cards only the gutter's expand button opens it";
 }
 } // namespace

@@ -967,13 +967,13 @@ void ToolDrawer::followPlayhead (const quillo::master::AuditionStateReport::Audi
     const bool playing = state.playing && id > 0 && state.dbId == id;
     analysis.setPlaying (playing);
     auto& thumbnail = analysis.getThumbnail();
-    thumbnail.gutter.setPlaying (playing);
+    thumbnail.getGutter().setPlaying (playing);
     const float position = playing ? juce::jlimit (-1.0f, 1.0f, state.progress) : -1.0f;
     const double axis = playing ? state.lengthBeats : 0.0;
-    if (position != thumbnail.playheadFraction || axis != thumbnail.playbackAxisBeats)
+    if (position != thumbnail.getModel().getPlayheadFraction() || axis != thumbnail.getModel().getPlaybackAxisBeats())
     {
-        thumbnail.playheadFraction = position;
-        thumbnail.playbackAxisBeats = axis;
+        thumbnail.getModel().setPlayheadFraction (position);
+        thumbnail.getModel().setPlaybackAxisBeats (axis);
         thumbnail.repaint();
     }
     const juce::int64 browserId = state.playing && state.dbId > 0 ? state.dbId : -1;

@@ -181,7 +181,7 @@ void InspectorArea::showAuditionState()
     if (playingHere != inspector->model().isAuditionPlaying())
     {
         inspector->showAuditionPlaying (playingHere);
-        auto& gutter = inspector->getThumbnail().gutter;
+        auto& gutter = inspector->getThumbnail().getGutter();
         for (auto& button : gutter.buttons)
             if (button.id == "play" || button.id == "stop")
             {
@@ -212,10 +212,10 @@ void InspectorArea::showPlayhead()
     const bool here = view.playsFile (selectedId);
     const auto [position, axis] = here ? AuditionLines::playhead (state.progress, state.lengthBeats) : std::pair<float, double> { -1.0f, 0.0 };
     auto& thumb = panel.getThumbnail();
-    if (position != thumb.playheadFraction || axis != thumb.playbackAxisBeats)
+    if (position != thumb.getModel().getPlayheadFraction() || axis != thumb.getModel().getPlaybackAxisBeats())
     {
-        thumb.playheadFraction = position;
-        thumb.playbackAxisBeats = axis;
+        thumb.getModel().setPlayheadFraction (position);
+        thumb.getModel().setPlaybackAxisBeats (axis);
         thumb.repaint();
     }
     // A collapsed inspector paints its own play disc, which pulses while it plays or waits.
@@ -225,7 +225,7 @@ void InspectorArea::showPlayhead()
     if (waiting != panel.model().isWaitingForLaunch())
     {
         panel.showWaitingForLaunch (waiting);
-        thumb.gutter.setWaiting (waiting);
+        thumb.getGutter().setWaiting (waiting);
         if (panel.model().isCollapsed())
             panel.repaint();
     }

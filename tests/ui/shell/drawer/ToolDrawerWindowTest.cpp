@@ -26,7 +26,7 @@ using quillo::test::TestWindow;
 namespace command = quillo::ui::command;
 using Tool = quillo::ui::ToolHelpText::Tool;
 
-constexpr int width = 520, height = 560;
+constexpr int drawerWidth = 520, drawerHeight = 560;
 
 class ToolDrawerWindow : public ::testing::Test
 {
@@ -44,7 +44,7 @@ protected:
             layout();
         }));
 
-        rig.editor.setSize (width, height);
+        rig.editor.setSize (drawerWidth, drawerHeight);
         rig.editor.addAndMakeVisible (content);
         content.setBounds (rig.editor.getLocalBounds());
         drawer = std::make_unique<quillo::ui::ToolDrawer> (
@@ -53,7 +53,7 @@ protected:
             quillo::ui::ToolDrawer::Window { [] {} });
         drawer->build();
         layout();
-        window = std::make_unique<TestWindow> (rig.editor, width, height);
+        window = std::make_unique<TestWindow> (rig.editor, drawerWidth, drawerHeight);
         TestWindow::pump();
     }
 
@@ -67,7 +67,7 @@ protected:
 
     void layout()
     {
-        drawer->layout (0, width, 0, height);
+        drawer->layout (0, drawerWidth, 0, drawerHeight);
         drawer->updateToggles();
     }
 

@@ -23,7 +23,7 @@ namespace
 using quillo::test::TestWindow;
 namespace command = quillo::ui::command;
 
-constexpr int width = 640, height = 480;
+constexpr int galaxyWidth = 640, galaxyHeight = 480;
 
 struct Placed
 {
@@ -61,13 +61,13 @@ protected:
                 asked.push_back ("menu " + std::to_string (item.dbId) + " " + item.path.toStdString() + (v.fromGalaxy ? " from galaxy" : ""));
         }));
 
-        rig.editor.setSize (width, height);
+        rig.editor.setSize (galaxyWidth, galaxyHeight);
         rig.editor.addAndMakeVisible (content);
         content.setBounds (rig.editor.getLocalBounds());
         galaxy = std::make_unique<quillo::ui::GalaxyController> (rig.context, content, "galaxy",
                                                                  quillo::ui::GalaxyController::Window { [] { return false; } });
         view().setBounds (content.getLocalBounds());
-        window = std::make_unique<TestWindow> (rig.editor, width, height);
+        window = std::make_unique<TestWindow> (rig.editor, galaxyWidth, galaxyHeight);
         TestWindow::pump();
     }
 

@@ -1,0 +1,72 @@
+#include "ui/split/SplitChannelCard.h"
+#include "ui/split/SplitLooks.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+quillo::master::SplitPartDto part (int channel)
+{
+    quillo::master::SplitPartDto p;
+    p.name = "Lead";
+    p.channel = channel;
+    p.sourceChannel = channel;
+    return p;
+}
+
+TEST (SplitChannelCard, TheMixShowsOnTilesThumbnailAndName)
+{
+    struct Case
+    {
+        bool muted, soloed, audible;
+        float alpha;
+        juce::uint32 name;
+    };
+    const Case cases[] {
+        { false, false, true, 1.0f, 0xffe8e8e8 },
+        { true, false, false, 0.4f, 0xff8a8a8a },
+        { false, true, true, 1.0f, 0xffe8e8e8 },
+        { true, true, false, 0.4f, 0xff8a8a8a },
+    };
+    SplitMenuButtonLookAndFeel look;
+    SplitChannelCard card (part (1), SplitMode::ByChannel, look);
+    for (const auto& c : cases)
+    {
+        card.showMix (c.muted, c.soloed, c.audible);
+        EXPECT_EQ (card.getMuteTile().getToggleState(), c.muted);
+        EXPECT_EQ (card.getSoloTile().getToggleState(), c.soloed);
+        EXPECT_FLOAT_EQ (card.getThumbnail().getAlpha(), c.alpha);
+        EXPECT_EQ (card.getNameLabel().findColour (juce::Label::textColourId), juce::Colour (c.name));
+    }
+}
+
+TEST (SplitChannelCard, AChannelShowsRemappedInOrange)
+{
+    SplitMenuButtonLookAndFeel look;
+    SplitChannelCard card (part (2), SplitMode::ByChannel, look);
+    card.showChannel (5, "Synth Bass 1", true);
+    EXPECT_EQ (card.getInstrumentButton().getButtonText(), "Synth Bass 1");
+    EXPECT_EQ (card.getChannelButton().getButtonText(), "Ch 5");
+    EXPECT_EQ (card.getChannelButton().findColour (juce::TextButton::textColourOffId), juce::Colour (0xffe0902a));
+    card.showChannel (2, "Auto", false);
+    EXPECT_EQ (card.getChannelButton().getButtonText(), "Ch 2");
+    EXPECT_EQ (card.getChannelButton().findColour (juce::TextButton::textColourOffId), juce::Colour (0xff8a8a8a));
+}
+
+TEST (SplitChannelCard, SelectingFromCodeSetsTheToggleAndTellsNoOne)
+{
+    SplitMenuButtonLookAndFeel look;
+    SplitChannelCard card (part (1), SplitMode::ByChannel, look);
+    int told = 0;
+    SplitChannelCard::Actions actions;
+    actions.select = [&told] { ++told; };
+    card.setActions (std::move (actions));
+    card.setSelected (true, false);
+    EXPECT_TRUE (card.isSelected());
+    card.setSelected (false, true);
+    EXPECT_FALSE (card.isSelected());
+    EXPECT_EQ (told, 0);
+    card.pressSelect();
+    EXPECT_EQ (told, 1);
+}
+} // namespace
