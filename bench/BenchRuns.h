@@ -2,8 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
 namespace quillo::bench
 {
 // A smoke run (QUILLO_BENCH_SMOKE=1, scripts/lib/bench_smoke.sh) only checks that every
@@ -19,8 +17,6 @@ int smokeSized (int full, int small);
 
 // Runs the message loop for a time: how the window benchmarks let a window settle.
 void pump (int milliseconds);
-// Runs the message loop until `done` holds or the time is up; whether it holds.
-bool pumpUntil (const std::function<bool()>& done, int timeoutMs);
 
 // A new folder in this run's folder in the temporary folder, its name starting with the
 // prefix. Every one is removed again as the program ends, after whatever wrote into it

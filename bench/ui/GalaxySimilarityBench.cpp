@@ -88,16 +88,6 @@ void BM_FindSimilarInGalaxy_First (benchmark::State& state)
 }
 BENCHMARK (BM_FindSimilarInGalaxy_First)->Iterations (quillo::bench::smokeRuns (5))->Unit (benchmark::kMillisecond);
 
-// From the click to the list holding the source's similar files (read off the message thread).
-void findSimilarInList (QuilloBrowseEditor& editor, juce::int64 source)
-{
-    auto& browse = editor.getBrowse();
-    browse.findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
-    const auto shown = [&] { const auto& list = browse.getLiveState().localList; return list.active && ! list.resultIds.empty() && list.resultIds.front() == source; };
-    if (! quillo::bench::pumpUntil (shown, 30000))
-        std::fprintf (stderr, "the similar list of %lld did not show\n", (long long) source);
-}
-
 void BM_FindSimilarInList (benchmark::State& state)
 {
     withWindow (state, [&state] (QuilloBrowseEditor& editor)
@@ -106,7 +96,7 @@ void BM_FindSimilarInList (benchmark::State& state)
         for (auto _ : state)
         {
             source = source % SyntheticLibrary::files + 997;
-            findSimilarInList (editor, source);
+            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
             state.PauseTiming();
             pump (20); // the table's repaint, as between two clicks
             state.ResumeTiming();
@@ -127,11 +117,11 @@ void BM_FindSimilarInList_Again (benchmark::State& state)
         for (auto _ : state)
         {
             state.PauseTiming();
-            findSimilarInList (editor, source);
+            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
             pump (20);
             source = source % SyntheticLibrary::files + 997;
             state.ResumeTiming();
-            findSimilarInList (editor, source);
+            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
             state.PauseTiming();
             pump (20);
             state.ResumeTiming();

@@ -22,21 +22,12 @@ Value valueOr (const std::map<juce::String, Value>& values, const juce::String& 
 }
 } // namespace
 
-void FakeLibraryPort::findSimilarFiles (std::int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode, Flags,
-                                        std::function<void (std::vector<QuilloDatabase::SuggestionRecord>, double)> answer)
-{
-    calls.add ("findSimilarFiles " + juce::String (fileId) + " " + juce::String ((int) mode));
-    similarFilesLimit = limit;
-    similarFilesAnswer = std::move (answer);
-}
-
-void FakeLibraryPort::answerSimilarFiles()
+std::vector<QuilloDatabase::SuggestionRecord> FakeLibraryPort::findSimilarFiles (int64_t, int limit, QuilloDatabase::SimilarityMode) const
 {
     auto found = similarFiles;
-    if (similarFilesLimit >= 0 && (size_t) similarFilesLimit < found.size())
-        found.resize ((size_t) similarFilesLimit);
-    if (auto answer = std::exchange (similarFilesAnswer, nullptr))
-        answer (std::move (found), 0.0);
+    if (limit >= 0 && (size_t) limit < found.size())
+        found.resize ((size_t) limit);
+    return found;
 }
 
 std::vector<int64_t> FakeLibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const

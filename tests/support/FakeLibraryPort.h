@@ -73,10 +73,6 @@ public:
     std::function<void (RenameInputs)> renameInputsReceiver;
     // The window's own library jobs: nothing runs; each answer is kept as handed over.
     std::function<void (ui::SimilarSearchResult)> similarAnswer;
-    // The list's similar files: kept until answerSimilarFiles hands them `similarFiles`.
-    std::function<void (std::vector<QuilloDatabase::SuggestionRecord>, double)> similarFilesAnswer;
-    int similarFilesLimit = 0;
-    void answerSimilarFiles();
     std::function<void (ui::SmartCollectionMatchCounts)> matchCountsAnswer;
     std::function<void (ui::GenreFolderScan::Result)> folderNamesAnswer;
     std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> genreSuggestionsAnswer;
@@ -97,6 +93,7 @@ public:
     juce::File getDatabaseFile() const override { return databaseFile; }
     bool isLibraryOpen() const override { return libraryOpen; }
     std::vector<juce::String> getDistinctTimeSignatures() const override { return timeSignatures; }
+    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t, int, QuilloDatabase::SimilarityMode) const override;
     int countFilesAtTransposeLimit (const std::vector<int64_t>&, bool, bool) const override { return filesAtTransposeLimit; }
     juce::String getRandomKeyWeighted() const override { return randomKey; }
     std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
@@ -210,8 +207,6 @@ public:
     std::function<bool()> makeBackfillQuiesce() const override { return [] { return true; }; }
     std::function<bool()> makeGenreRedetectQuiesce() const override { return [] { return true; }; }
     void finishDatabaseSwap (bool imported) override;
-    void findSimilarFiles (std::int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode, Flags,
-                           std::function<void (std::vector<QuilloDatabase::SuggestionRecord>, double)> answer) override;
     void findSimilar (ui::WindowWorkers::Lane&, std::int64_t fileId, int mode, int strictness, ui::WindowWorkers::Flag, Flags,
                       std::function<void (ui::SimilarSearchResult)> answer) override;
     void countSmartCollectionMatches (ui::WindowWorkers::Lane&, const FlexibleCollection& rules, ui::WindowWorkers::Flag, Flags,

@@ -48,6 +48,9 @@ public:
     virtual bool isLibraryOpen() const = 0;
     // The time signatures the list's filter offers.
     virtual std::vector<juce::String> getDistinctTimeSignatures() const = 0;
+    // The files nearest to one by fingerprint, best first.
+    virtual std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
+                                                                            QuilloDatabase::SimilarityMode mode) const = 0;
     // How many of the files hold the octave (else the semitone) offset at the upper (else lower) limit.
     virtual int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const = 0;
     // A random set's draws: a key weighted by how common it is, and drum files not yet taken.
@@ -244,10 +247,6 @@ public:
     // The file's duplicates, then (unless cancel is raised by then) its nearest by fingerprint.
     virtual void findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
                               Flags flags, std::function<void (SimilarSearchResult)> answer) = 0;
-    // The files nearest to one by fingerprint, best first, read on the session's worker
-    // on a connection it keeps for them; the answer has the time the read took.
-    virtual void findSimilarFiles (std::int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode, Flags flags,
-                                   std::function<void (std::vector<QuilloDatabase::SuggestionRecord>, double elapsedMs)> answer) = 0;
     // How many files the collection's rules match, of how many; cancel stops the count.
     virtual void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
                                               Flags flags, std::function<void (SmartCollectionMatchCounts)> answer) = 0;

@@ -44,6 +44,13 @@ std::vector<juce::String> ProcessorLibraryPort::getDistinctTimeSignatures() cons
     return QuilloDatabase::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
 }
 
+std::vector<QuilloDatabase::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
+                                                                             QuilloDatabase::SimilarityMode mode) const
+{
+    messageThread.assertCurrentThread();
+    const auto* db = openConnection (processor);
+    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<QuilloDatabase::SuggestionRecord> {};
+}
 
 int ProcessorLibraryPort::countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const
 {
@@ -666,25 +673,6 @@ void ProcessorLibraryPort::findSimilar (WindowWorkers::Lane& lane, std::int64_t 
                  {
                      auto found = std::make_shared<SimilarSearchResult> (runSimilarSearch (file, fileId, mode, strictness, *cancel));
                      WindowWorkers::postIfAlive (flags, [answer, found] { answer (std::move (*found)); });
-                 });
-}
-
-void ProcessorLibraryPort::findSimilarFiles (std::int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode, Flags flags,
-                                             std::function<void (std::vector<QuilloDatabase::SuggestionRecord>, double elapsedMs)> answer)
-{
-    messageThread.assertCurrentThread();
-    const auto file = getDatabaseFile();
-    if (similarReads == nullptr || ! similarReads->isOn (file))
-        similarReads = std::make_shared<LibraryConnectionSlot> (file, LibraryConnectionSlot::Access::readOnly);
-    jobs.addJob ([slot = similarReads, fileId, limit, mode, flags = std::move (flags), answer = std::move (answer)]
-                 {
-                     const auto started = juce::Time::getMillisecondCounterHiRes();
-                     auto found = std::make_shared<std::vector<QuilloDatabase::SuggestionRecord>>();
-                     if (slot->getDatabaseFile().existsAsFile())
-                         if (const LibraryConnectionSlot::Use db (*slot); db.isOpen())
-                             *found = db->findSimilarWithFingerprints (fileId, limit, mode);
-                     const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - started;
-                     WindowWorkers::postIfAlive (flags, [answer, found, elapsedMs] { answer (std::move (*found), elapsedMs); });
                  });
 }
 

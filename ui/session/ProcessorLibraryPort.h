@@ -1,6 +1,5 @@
 #pragma once
 
-#include "library/db/LibraryConnectionSlot.h"
 #include "ui/session/LibraryPort.h"
 
 class QuilloMasterProcessor;
@@ -27,6 +26,8 @@ public:
     juce::File getDatabaseFile() const override;
     bool isLibraryOpen() const override;
     std::vector<juce::String> getDistinctTimeSignatures() const override;
+    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
+                                                                    QuilloDatabase::SimilarityMode mode) const override;
     int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const override;
     juce::String getRandomKeyWeighted() const override;
     std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
@@ -140,8 +141,6 @@ public:
     void finishDatabaseSwap (bool imported) override;
     void findSimilar (WindowWorkers::Lane& lane, std::int64_t fileId, int mode, int strictness, WindowWorkers::Flag cancel,
                       Flags flags, std::function<void (SimilarSearchResult)> answer) override;
-    void findSimilarFiles (std::int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode, Flags flags,
-                           std::function<void (std::vector<QuilloDatabase::SuggestionRecord>, double elapsedMs)> answer) override;
     void countSmartCollectionMatches (WindowWorkers::Lane& lane, const FlexibleCollection& rules, WindowWorkers::Flag cancel,
                                       Flags flags, std::function<void (SmartCollectionMatchCounts)> answer) override;
     void countLibraryFolderNames (Flags flags, std::function<void (GenreFolderScan::Result)> answer) override;
@@ -164,9 +163,6 @@ private:
     const quillo::ThreadRole& messageThread;
     // The counts' connection, kept from pass to pass while the window lives.
     CollectionCountPass countPass;
-    // The list's similar-files reads, on the library file of the last one (message thread;
-    // each read holds a share).
-    std::shared_ptr<LibraryConnectionSlot> similarReads;
     // The jobs that bring no lane of their own; each carries all it uses.
     WindowWorkers::Lane jobs { 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
 };

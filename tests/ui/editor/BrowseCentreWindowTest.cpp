@@ -118,7 +118,6 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
         << log.lines().joinIntoString ("\n");
     editor->getBrowse().findSimilarInList (source, 0);
     const auto& live = editor->getBrowse().getLiveState();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return live.localList.active; }, 20000ms)) << "the similar files are read off the message thread";
     auto& browseSource = editor->getBrowse().getSource();
     ASSERT_TRUE (live.localList.active);
     ASSERT_FALSE (live.localList.resultIds.empty());
@@ -150,7 +149,7 @@ TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
     const auto source = ids.front();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms));
     editor->getBrowse().findSimilarInList (source, 0);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().localList.active; }, 20000ms));
+    ASSERT_TRUE (editor->getBrowse().getLiveState().localList.active);
     editor->getBrowse().clearSimilarity();
     EXPECT_FALSE (editor->getBrowse().getLiveState().localList.active);
     EXPECT_EQ (editor->getBrowse().getLiveState().sortColumnId, 2);

@@ -796,25 +796,12 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
         QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
         return;
     }
-    if (getLiveModel() == nullptr)
-        return;
-    // Read off the message thread; a later search supersedes one still reading.
-    const int request = ++similarListRequest;
-    library.findSimilarFiles (fileId, 199, mode, { context.lifetime },
-                              [this, request, fileId, mode, sourceName = source.fileName] (std::vector<QuilloDatabase::SuggestionRecord> results,
-                                                                                          double elapsedMs)
-                              {
-                                  if (request == similarListRequest)
-                                      showSimilarList (fileId, (int) mode, sourceName, results, elapsedMs);
-                              });
-}
-
-void BrowseController::showSimilarList (std::int64_t fileId, int mode, const juce::String& sourceName,
-                                        const std::vector<LibraryBrowse::SuggestionRecord>& results, double elapsedMs)
-{
     auto* listModel = getLiveModel();
     if (listModel == nullptr)
         return;
+    const auto started = juce::Time::getHighResolutionTicks();
+    const auto results = library.findSimilarFiles (fileId, 199, mode);
+    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
     QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
                       + juce::String (elapsedMs, 1));
     ActivityEvent event;
@@ -828,7 +815,7 @@ void BrowseController::showSimilarList (std::int64_t fileId, int mode, const juc
     BrowseLocalList similar;
     similar.active = true;
     SimilarityList::build (fileId, results, similar.resultIds, similar.scores);
-    similar.sourceName = sourceName;
+    similar.sourceName = source.fileName;
     browseSource.setLocalList (std::move (similar));
     listModel->listing.randomSetActive = false;
     listModel->listing.randomSetReferenceId = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/audition/TransformChain.h"
-#include "library/records/SuggestionRecord.h"
 #include "ui/session/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
 #include "ui/browse/ColumnFilterControl.h"
@@ -294,10 +293,6 @@ public:
     TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
 
 private:
-    // The answer of the latest similar-files read: the list it shows.
-    void showSimilarList (std::int64_t fileId, int similarityMode, const juce::String& sourceName,
-                          const std::vector<LibraryBrowse::SuggestionRecord>& results, double elapsedMs);
-    int similarListRequest = 0;
     // The live model and the table go into the browse source for the other areas.
     void publishShownList();
     // The watched folders, which name the folder tabs.

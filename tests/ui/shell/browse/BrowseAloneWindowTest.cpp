@@ -145,9 +145,6 @@ TEST_F (BrowseAloneWindow, ASimilarListShowsThePortsRowsBestMatchFirst)
 {
     browse->findSimilarInList (7, 0);
     TestWindow::pump();
-    EXPECT_FALSE (browse->getSource().get().localList.active) << "nothing shows before the port's read answers";
-    rig.library.answerSimilarFiles();
-    TestWindow::pump();
     EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 }));
     EXPECT_TRUE (browse->getSource().get().localList.active);
     EXPECT_EQ (browse->getFileTable().getSelectedRow(), rowOf (7)) << "the reference is the selected row";
@@ -168,7 +165,6 @@ TEST_F (BrowseAloneWindow, ASimilarListShowsThePortsRowsBestMatchFirst)
 TEST_F (BrowseAloneWindow, AClickOnARowSelectsItAndItsPlayButtonAsksTheAudition)
 {
     browse->findSimilarInList (7, 0);
-    rig.library.answerSimilarFiles();
     TestWindow::pump();
     const int row = rowOf (12);
     ASSERT_GE (row, 0);
@@ -251,7 +247,6 @@ TEST_F (BrowseAloneWindow, TheCentreSwitchShowsTheGalaxyInPlaceOfTheList)
 TEST_F (BrowseAloneWindow, AStarClickAsksTheLibraryAndTheRowShowsWhatItStored)
 {
     browse->findSimilarInList (7, 0);
-    rig.library.answerSimilarFiles();
     TestWindow::pump();
     const int row = rowOf (13);
     ASSERT_GE (row, 0);
