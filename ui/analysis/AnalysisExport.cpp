@@ -78,7 +78,7 @@ std::vector<AnalysisMetaGroup> analysisMetaGroups (const FileAnalysis::AnalysisR
     return groups;
 }
 
-juce::String analysisExportText (const QuilloDatabase::FileRecord& record, const FileAnalysis::AnalysisReport& report)
+juce::String analysisExportText (const LibraryBrowse::FileRecord& record, const FileAnalysis::AnalysisReport& report)
 {
     juce::String text;
     auto line = [&text] (const juce::String& s) { text << s << "\r\n"; };

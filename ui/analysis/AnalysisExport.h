@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/analysis/FileAnalysis.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,7 +25,7 @@ struct AnalysisMetaGroup
 std::vector<AnalysisMetaGroup> analysisMetaGroups (const FileAnalysis::AnalysisReport& report);
 
 // The whole analysis as text, every line ended by CR LF.
-juce::String analysisExportText (const QuilloDatabase::FileRecord& record, const FileAnalysis::AnalysisReport& report);
+juce::String analysisExportText (const LibraryBrowse::FileRecord& record, const FileAnalysis::AnalysisReport& report);
 
 // Where the text file goes: "Quillo_Analysis_<name>_<date>.txt" in the folder, or
 // with "_<time>" added when that name is taken.

@@ -74,7 +74,7 @@ QuilloAnalysisPanel::~QuilloAnalysisPanel()
 }
 
 //==== Requests ====================================================================
-void QuilloAnalysisPanel::setFile (const QuilloDatabase::FileRecord& record)
+void QuilloAnalysisPanel::setFile (const LibraryBrowse::FileRecord& record)
 {
     if (model.takeFile (record))
     {

@@ -3,7 +3,8 @@
 #include "core/analysis/FileAnalysis.h"
 #include "core/midi/ChordSegment.h"
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
+#include "library/records/SuggestionRecord.h"
 #include "ui/analysis/AnalysisExport.h"
 #include "ui/analysis/AnalysisJob.h"
 #include "ui/analysis/AnalysisPanelModel.h"
@@ -59,7 +60,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    void setFile (const QuilloDatabase::FileRecord& record);
+    void setFile (const LibraryBrowse::FileRecord& record);
     void setActiveTab (bool active);
     void applyLoopRegion();
     void updateGutter();
@@ -151,8 +152,8 @@ private:
     std::unique_ptr<SimilarViewport> similarViewport;
 
     void resetSimilar();
-    void acceptSimilarResult (std::vector<QuilloDatabase::SuggestionRecord> duplicates,
-                              std::vector<QuilloDatabase::SuggestionRecord> similar);
+    void acceptSimilarResult (std::vector<LibraryBrowse::SuggestionRecord> duplicates,
+                              std::vector<LibraryBrowse::SuggestionRecord> similar);
     void clearSimilarHover();
     void acceptResult (AnalysisOutcome outcome);
     void applyStoredLoopRegion();

@@ -2,7 +2,7 @@
 
 namespace quillo::ui
 {
-bool AnalysisPanelModel::takeFile (const QuilloDatabase::FileRecord& record)
+bool AnalysisPanelModel::takeFile (const LibraryBrowse::FileRecord& record)
 {
     const auto key = fileVersionKey (record.filePath);
     const bool unchanged = key.isNotEmpty() && key == requestKey && (valid || pending || attempted);
@@ -112,8 +112,8 @@ std::optional<int> AnalysisPanelModel::beginSimilarRequest (int strictness)
     return ++similarGeneration;
 }
 
-void AnalysisPanelModel::takeSimilarResult (std::vector<QuilloDatabase::SuggestionRecord> newDuplicates,
-                                            std::vector<QuilloDatabase::SuggestionRecord> newSimilar)
+void AnalysisPanelModel::takeSimilarResult (std::vector<LibraryBrowse::SuggestionRecord> newDuplicates,
+                                            std::vector<LibraryBrowse::SuggestionRecord> newSimilar)
 {
     duplicates = std::move (newDuplicates);
     similar = std::move (newSimilar);

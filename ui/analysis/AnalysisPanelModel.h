@@ -3,7 +3,8 @@
 #include "core/analysis/FileAnalysis.h"
 #include "core/midi/ChordSegment.h"
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
+#include "library/records/SuggestionRecord.h"
 #include "ui/analysis/AnalysisJob.h"
 
 #include <juce_core/juce_core.h>
@@ -23,8 +24,8 @@ public:
     //==== The file and the tab ===================================================
     // True when it is another file (or version) than the one analysed or being
     // analysed: the result is dropped and a late answer refused.
-    bool takeFile (const QuilloDatabase::FileRecord& record);
-    const QuilloDatabase::FileRecord& getFile() const noexcept { return fileRecord; }
+    bool takeFile (const LibraryBrowse::FileRecord& record);
+    const LibraryBrowse::FileRecord& getFile() const noexcept { return fileRecord; }
     bool hasFile() const noexcept { return fileSet; }
     bool isActive() const noexcept { return active; }
     // True when the tab just became active with a file: an analysis may start.
@@ -83,21 +84,21 @@ public:
     // The generation of a search to run, or none when the similar tab is not on
     // show, the file has no library row, or the same search runs or is held.
     std::optional<int> beginSimilarRequest (int strictness);
-    void takeSimilarResult (std::vector<QuilloDatabase::SuggestionRecord> duplicates,
-                            std::vector<QuilloDatabase::SuggestionRecord> similar);
+    void takeSimilarResult (std::vector<LibraryBrowse::SuggestionRecord> duplicates,
+                            std::vector<LibraryBrowse::SuggestionRecord> similar);
     // Back to before any search; a late answer is refused.
     void resetSimilar();
     int getSimilarGeneration() const noexcept { return similarGeneration; }
     bool isSimilarLoading() const noexcept { return similarLoading; }
     bool isSimilarLoaded() const noexcept { return similarLoaded; }
-    const std::vector<QuilloDatabase::SuggestionRecord>& getDuplicates() const noexcept { return duplicates; }
-    const std::vector<QuilloDatabase::SuggestionRecord>& getSimilar() const noexcept { return similar; }
+    const std::vector<LibraryBrowse::SuggestionRecord>& getDuplicates() const noexcept { return duplicates; }
+    const std::vector<LibraryBrowse::SuggestionRecord>& getSimilar() const noexcept { return similar; }
     juce::int64 getPlayingFileId() const noexcept { return playingFileId; }
     // True when it changed.
     bool setPlayingFileId (juce::int64 id) noexcept;
 
 private:
-    QuilloDatabase::FileRecord fileRecord;
+    LibraryBrowse::FileRecord fileRecord;
     bool fileSet = false;
     bool active = false;
 
@@ -118,7 +119,7 @@ private:
     int similarGeneration = 0;
     juce::String similarKey;
     bool similarLoading = false, similarLoaded = false;
-    std::vector<QuilloDatabase::SuggestionRecord> duplicates, similar;
+    std::vector<LibraryBrowse::SuggestionRecord> duplicates, similar;
     juce::int64 playingFileId = -1;
 };
 } // namespace quillo::ui

@@ -31,7 +31,7 @@ juce::String percentOf (float score)
 }
 } // namespace
 
-juce::String similarScoreLine (const QuilloDatabase::SuggestionRecord& r)
+juce::String similarScoreLine (const LibraryBrowse::SuggestionRecord& r)
 {
     juce::StringArray parts;
     const std::pair<const char*, float> scores[] = { { "Melody", r.melodySimilarity }, { "Rhythm", r.rhythmSimilarity },
@@ -79,8 +79,8 @@ void QuilloAnalysisPanel::maybeDispatchSimilar()
                          });
 }
 
-void QuilloAnalysisPanel::acceptSimilarResult (std::vector<QuilloDatabase::SuggestionRecord> duplicates,
-                                               std::vector<QuilloDatabase::SuggestionRecord> similar)
+void QuilloAnalysisPanel::acceptSimilarResult (std::vector<LibraryBrowse::SuggestionRecord> duplicates,
+                                               std::vector<LibraryBrowse::SuggestionRecord> similar)
 {
     model.takeSimilarResult (std::move (duplicates), std::move (similar));
     QuilloLog::write ("[Analysis] similar dups=" + juce::String ((int) model.getDuplicates().size())
@@ -116,7 +116,7 @@ void QuilloAnalysisPanel::clearSimilarHover()
 
 void QuilloAnalysisPanel::rebuildSimilarRows()
 {
-    auto add = [this] (const QuilloDatabase::SuggestionRecord& record, bool duplicate)
+    auto add = [this] (const LibraryBrowse::SuggestionRecord& record, bool duplicate)
     {
         auto row = std::make_unique<SimilarFileRow> (*this, record, duplicate);
         auto& preview = row->preview;
@@ -324,7 +324,7 @@ void QuilloAnalysisPanel::paintColumnHeader (juce::Graphics& g, juce::Rectangle<
 }
 
 //==== Rows ========================================================================
-QuilloAnalysisPanel::SimilarFileRow::SimilarFileRow (QuilloAnalysisPanel& owner, QuilloDatabase::SuggestionRecord r, bool duplicate)
+QuilloAnalysisPanel::SimilarFileRow::SimilarFileRow (QuilloAnalysisPanel& owner, LibraryBrowse::SuggestionRecord r, bool duplicate)
     : panel (owner), record (std::move (r)), isDuplicate (duplicate)
 {
     playButton.setTooltip (juce::translate ("Play"));

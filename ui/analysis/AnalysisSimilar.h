@@ -15,7 +15,7 @@
 namespace quillo::ui
 {
 // "Melody 87% · Rhythm 50%": the part scores of 0 or more, halves to even, 0..100.
-juce::String similarScoreLine (const QuilloDatabase::SuggestionRecord& record);
+juce::String similarScoreLine (const LibraryBrowse::SuggestionRecord& record);
 
 // The match bar's filled width for a track width and a combined score.
 int similarMatchWidth (int trackWidth, float score);
@@ -25,7 +25,7 @@ int similarMatchWidth (int trackWidth, float score);
 class QuilloAnalysisPanel::SimilarFileRow : public juce::Component
 {
 public:
-    SimilarFileRow (QuilloAnalysisPanel& owner, QuilloDatabase::SuggestionRecord record, bool isDuplicate);
+    SimilarFileRow (QuilloAnalysisPanel& owner, LibraryBrowse::SuggestionRecord record, bool isDuplicate);
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
@@ -34,7 +34,7 @@ public:
     void setPlayingLook (bool on);
 
     QuilloAnalysisPanel& panel;
-    QuilloDatabase::SuggestionRecord record;
+    LibraryBrowse::SuggestionRecord record;
     bool isDuplicate = false;
     bool hovered = false;
     PlayStyledButton playButton;

@@ -226,7 +226,7 @@ void ChordFitPanel::resetLoop (NoteThumbnailComponent& thumb, quillo::ui::Auditi
         thumb.setLoopRegion (0.0, 1.0, false);
 }
 
-void ChordFitPanel::setFile (const QuilloDatabase::FileRecord& record)
+void ChordFitPanel::setFile (const LibraryBrowse::FileRecord& record)
 {
     stopReferenceAudition();
     model.setSelectedFile (record);

@@ -12,7 +12,7 @@
 #include "ui/toolkit/StyledButton.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,7 +52,7 @@ public:
     void itemDragExit (const SourceDetails&) override { repaint(); }
     void itemDropped (const SourceDetails& details) override;
 
-    void setFile (const QuilloDatabase::FileRecord& record);
+    void setFile (const LibraryBrowse::FileRecord& record);
     void loadReference (const juce::String& path, bool showErrors);
     void loadReferenceFromDropDescription (const juce::var& description);
     void browseForReferenceFile();

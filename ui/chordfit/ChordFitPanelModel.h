@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "master/transforms/ToolConfigurations.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -43,8 +43,8 @@ public:
     double referenceBeatsPerBar() const;
 
     //==== The inspected file =====================================================
-    void setSelectedFile (const QuilloDatabase::FileRecord& record) { selectedFile = record; }
-    const QuilloDatabase::FileRecord& getSelectedFile() const noexcept { return selectedFile; }
+    void setSelectedFile (const LibraryBrowse::FileRecord& record) { selectedFile = record; }
+    const LibraryBrowse::FileRecord& getSelectedFile() const noexcept { return selectedFile; }
     bool hasSelectedFile() const { return selectedFile.found && selectedFile.filePath.isNotEmpty(); }
 
     //==== The recent references ==================================================
@@ -110,7 +110,7 @@ private:
     juce::String referencePath;
     ChordData referenceData;
 
-    QuilloDatabase::FileRecord selectedFile;
+    LibraryBrowse::FileRecord selectedFile;
     juce::StringArray recentRefs;
     bool autoRestoreDone = false;
 

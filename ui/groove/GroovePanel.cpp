@@ -392,7 +392,7 @@ double QuilloGroovePanel::snapLoopFraction (double x) const
     return model.snapLoopFraction (x, model.isPreviewPlaying() ? audition.getAuditionState().lengthBeats : 0.0);
 }
 
-void QuilloGroovePanel::setFile (const QuilloDatabase::FileRecord& record)
+void QuilloGroovePanel::setFile (const LibraryBrowse::FileRecord& record)
 {
     model.setFile (record);
     previewHeader.summaryText = model.previewSummary();

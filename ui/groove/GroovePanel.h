@@ -4,7 +4,7 @@
 #include "core/grooves/GrooveEntry.h"
 #include "core/grooves/GrooveLibrary.h"
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "ui/groove/GroovePanelModel.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
@@ -55,7 +55,7 @@ public:
     void commit();
     void applyKnobActiveStates();
     void dispatchGrooveAdjust (const juce::String& control);
-    void setFile (const QuilloDatabase::FileRecord& record);
+    void setFile (const LibraryBrowse::FileRecord& record);
     void applyLoopRegion();
     void layoutScrollContent();
 

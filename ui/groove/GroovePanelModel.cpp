@@ -125,7 +125,7 @@ juce::StringPairArray GroovePanelModel::adjustDetails (const juce::String& contr
     return details;
 }
 
-void GroovePanelModel::setFile (const QuilloDatabase::FileRecord& record)
+void GroovePanelModel::setFile (const LibraryBrowse::FileRecord& record)
 {
     fileRecord = record;
     currentPath = record.found ? record.filePath : juce::String();

@@ -2,7 +2,7 @@
 
 #include "core/grooves/GrooveEntry.h"
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "ui/session/ToolSettingsPort.h"
 
 #include <juce_core/juce_core.h>
@@ -64,8 +64,8 @@ public:
     juce::StringPairArray adjustDetails (const juce::String& control) const;
 
     //==== The file and the preview ==============================================
-    void setFile (const QuilloDatabase::FileRecord& record);
-    const QuilloDatabase::FileRecord& file() const noexcept { return fileRecord; }
+    void setFile (const LibraryBrowse::FileRecord& record);
+    const LibraryBrowse::FileRecord& file() const noexcept { return fileRecord; }
     const juce::String& path() const noexcept { return currentPath; }
     bool hasFile() const noexcept { return currentPath.isNotEmpty(); }
 
@@ -130,7 +130,7 @@ private:
     std::uint64_t grooveSeed = 0;
     std::array<std::uint8_t, 128> strengths {};
 
-    QuilloDatabase::FileRecord fileRecord;
+    LibraryBrowse::FileRecord fileRecord;
     juce::String currentPath;
     bool previewCollapsed = false, previewPlaying = false;
     juce::String previewKey;

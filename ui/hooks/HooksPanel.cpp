@@ -191,7 +191,7 @@ void QuilloHooksPanel::clearResult()
     fileThumbnail.getModel().setFlaggedNotes ({});
 }
 
-void QuilloHooksPanel::setFile (const QuilloDatabase::FileRecord& newRecord)
+void QuilloHooksPanel::setFile (const LibraryBrowse::FileRecord& newRecord)
 {
     const bool another = model.takeFile (newRecord);
     const auto& record = model.getRecord();

@@ -2,7 +2,7 @@
 
 #include "core/hooks/HookFinder.h"
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/analysis/AnalysisJob.h"
 #include "ui/hooks/HookCard.h"
@@ -47,7 +47,7 @@ public:
     QuilloHooksPanel (AuditionPort& audition, QuilloSettings& settings, WindowWorkers::Flag windowLifetime);
     ~QuilloHooksPanel() override;
 
-    void setFile (const QuilloDatabase::FileRecord& record);
+    void setFile (const LibraryBrowse::FileRecord& record);
     void setActiveTool (bool active);
     void maybeDispatch();
     void applyLoopRegion();

@@ -42,7 +42,7 @@ HooksPanelModel::ExtractionOutcome HooksPanelModel::runExtraction (const juce::S
 }
 
 //==== The file and the tab ========================================================
-bool HooksPanelModel::takeFile (const QuilloDatabase::FileRecord& newRecord)
+bool HooksPanelModel::takeFile (const LibraryBrowse::FileRecord& newRecord)
 {
     const auto fileKey = fileVersionKey (newRecord.filePath);
     const bool held = cachedSource != nullptr && sourceKey == fileKey;

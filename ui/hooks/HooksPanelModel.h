@@ -2,7 +2,7 @@
 
 #include "core/hooks/HookFinder.h"
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "ui/hooks/HookLoopSuggestion.h"
 
 #include <juce_core/juce_core.h>
@@ -64,8 +64,8 @@ public:
     //==== The file and the tab ===================================================
     // True when it is another file (or version) than the one whose result is held
     // or coming: the result, the request and the card auditions are dropped then.
-    bool takeFile (const QuilloDatabase::FileRecord& record);
-    const QuilloDatabase::FileRecord& getRecord() const noexcept { return record; }
+    bool takeFile (const LibraryBrowse::FileRecord& record);
+    const LibraryBrowse::FileRecord& getRecord() const noexcept { return record; }
     bool hasFile() const noexcept { return fileSet; }
     bool isActiveTool() const noexcept { return activeTool; }
     // True when the tool just became active with a file: a request may start.
@@ -146,7 +146,7 @@ public:
 private:
     void clearResult();
 
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     bool fileSet = false;
     bool activeTool = false;
     HookFinder::Knobs knobs;

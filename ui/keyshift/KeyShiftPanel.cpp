@@ -68,7 +68,7 @@ KeyShiftPanel::~KeyShiftPanel()
     viewport.setViewedComponent (nullptr, false);
 }
 
-void KeyShiftPanel::setFile (const QuilloDatabase::FileRecord& record)
+void KeyShiftPanel::setFile (const LibraryBrowse::FileRecord& record)
 {
     // A remote change since the last look would otherwise be overwritten by this stale copy.
     if (const auto counter = toolSettings.getKeyShiftChangeCount(); counter != seenChangeCounter)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "ui/session/ToolSettingsPort.h"
 #include "ui/keyshift/KeyShiftPanelModel.h"
 #include "ui/keyshift/KeyShiftScaleList.h"
@@ -25,7 +25,7 @@ public:
     explicit KeyShiftPanel (quillo::ui::ToolSettingsPort& toolSettings);
     ~KeyShiftPanel() override;
 
-    void setFile (const QuilloDatabase::FileRecord& record);
+    void setFile (const LibraryBrowse::FileRecord& record);
     void pullFromProcessor();
     quillo::ui::ToolSettingsPort::KeyShiftConfig buildConfig() const;
     void commit();

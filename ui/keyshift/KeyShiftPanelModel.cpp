@@ -34,7 +34,7 @@ void KeyShiftPanelModel::choosePolicy (int index)
     config.foreignNotesMode = config.transposeScaleMode = KeyShiftTables::kKsTransposeScaleKeys[(size_t) juce::jlimit (0, 2, index)];
 }
 
-bool KeyShiftPanelModel::takeFile (const QuilloDatabase::FileRecord& record)
+bool KeyShiftPanelModel::takeFile (const LibraryBrowse::FileRecord& record)
 {
     fileRecord = record;
     if (! record.found)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "master/transforms/ToolConfigurations.h"
 
 #include <juce_core/juce_core.h>
@@ -44,12 +44,12 @@ public:
 
     // The inspected file; its key becomes the source root, or the status says it
     // could not be read. False for no file: nothing else changes then.
-    bool takeFile (const QuilloDatabase::FileRecord& record);
+    bool takeFile (const LibraryBrowse::FileRecord& record);
     // Until a target is picked and while the tool is off, the target follows a
     // readable source key; true when it moved.
     bool followFileKey() noexcept;
     void clearForEmptySelection();
-    const QuilloDatabase::FileRecord& getFile() const noexcept { return fileRecord; }
+    const LibraryBrowse::FileRecord& getFile() const noexcept { return fileRecord; }
     const juce::String& getStatusText() const noexcept { return statusText; }
 
     // 0 the "Keys" page, 1 the "Scale" page.
@@ -62,7 +62,7 @@ public:
 
 private:
     Config config;
-    QuilloDatabase::FileRecord fileRecord;
+    LibraryBrowse::FileRecord fileRecord;
     juce::String statusText;
     int page = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/SuggestionRecord.h"
 #include "master/playback/MidiStackGridSnapshot.h"
 
 #include <juce_events/juce_events.h>
@@ -21,7 +21,7 @@ class LibraryPort;
 // a worker with a database connection of its own.
 namespace quillo::ui::gridjobs
 {
-using Record = QuilloDatabase::SuggestionRecord;
+using Record = LibraryBrowse::SuggestionRecord;
 using Records = std::vector<Record>;
 using Snapshot = quillo::master::MidiStackGridSnapshot;
 using Flag = std::shared_ptr<std::atomic<bool>>;

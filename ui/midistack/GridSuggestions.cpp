@@ -25,7 +25,7 @@ void GridSuggestions::autoFillColumn (int column)
 }
 
 void GridSuggestions::columnFillDone (int column, int generation,
-                                             const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results)
+                                             const std::optional<std::array<std::vector<LibraryBrowse::SuggestionRecord>, 4>>& results)
 {
     if (parts.destroyedFlag->load() || ! model.isColumnFillCurrent (column, generation))
         return;
@@ -137,7 +137,7 @@ void GridSuggestions::advanceSimilarCell (int row, int column)
 }
 
 void GridSuggestions::similarQueryDone (int row, int column, int generation,
-                                               const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list)
+                                               const std::optional<std::vector<LibraryBrowse::SuggestionRecord>>& list)
 {
     auto& entry = model.similarEntry (row, column);
     if (parts.destroyedFlag->load() || generation != entry.generation)

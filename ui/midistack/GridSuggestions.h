@@ -15,14 +15,14 @@ public:
 
     void autoFillColumn (int column);
     void columnFillDone (int column, int generation,
-                         const std::optional<std::array<std::vector<QuilloDatabase::SuggestionRecord>, 4>>& results);
+                         const std::optional<std::array<std::vector<LibraryBrowse::SuggestionRecord>, 4>>& results);
     void clearColumnSuggestions (int column);
     void acceptSuggestion (int row, int column);
     void cycleSuggestion (int row, int column);
     void rejectSuggestion (int row, int column);
     void advanceSimilarCell (int row, int column);
     void similarQueryDone (int row, int column, int generation,
-                           const std::optional<std::vector<QuilloDatabase::SuggestionRecord>>& list);
+                           const std::optional<std::vector<LibraryBrowse::SuggestionRecord>>& list);
 
 private:
     MidiStackGridComponent& view;

@@ -34,7 +34,7 @@ juce::String FolderCopy::shortName (const juce::String& name)
     return name.length() >= 33 ? name.substring (0, 29) + "..." : name;
 }
 
-juce::StringArray FolderCopy::changeNames (const std::vector<QuilloDatabase::FolderFileItem>& items) const
+juce::StringArray FolderCopy::changeNames (const std::vector<LibraryBrowse::FolderFileItem>& items) const
 {
     juce::StringArray names = hooks.activeToolChanges ? hooks.activeToolChanges() : juce::StringArray();
     for (const auto& item : items)
@@ -61,7 +61,7 @@ void FolderCopy::copyFolderIntoFolder (const juce::File& source, const juce::Fil
         showReceipt (TRANS ("A folder export is still running. Try again when it is done."));
         return;
     }
-    auto items = std::make_shared<std::vector<QuilloDatabase::FolderFileItem>> (library.getFileItemsUnderPath (source.getFullPathName()));
+    auto items = std::make_shared<std::vector<LibraryBrowse::FolderFileItem>> (library.getFileItemsUnderPath (source.getFullPathName()));
     if (items->empty())
     {
         showReceipt (TRANS ("No MIDI files in this folder"));
@@ -91,7 +91,7 @@ void FolderCopy::copyFolderIntoFolder (const juce::File& source, const juce::Fil
     });
 }
 
-void FolderCopy::start (const juce::File& source, const juce::File& target, std::shared_ptr<std::vector<QuilloDatabase::FolderFileItem>> items,
+void FolderCopy::start (const juce::File& source, const juce::File& target, std::shared_ptr<std::vector<LibraryBrowse::FolderFileItem>> items,
                         bool withChanges, bool asked)
 {
     if (gone())
@@ -120,7 +120,7 @@ void FolderCopy::start (const juce::File& source, const juce::File& target, std:
     job->destinationRoot = destination;
     job->applyChanges = withChanges;
     if (hooks.changedCopy)
-        job->writeChangedCopy = [fn = hooks.changedCopy] (const QuilloDatabase::FolderFileItem& item, juce::String& name)
+        job->writeChangedCopy = [fn = hooks.changedCopy] (const LibraryBrowse::FolderFileItem& item, juce::String& name)
         { return fn (item.id, name); };
     const auto targetId = watchedFolderIdForFolder (target);
     std::weak_ptr<bool> life = alive;

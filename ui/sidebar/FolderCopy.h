@@ -43,7 +43,7 @@ public:
 
     void copyFolderIntoFolder (const juce::File& source, const juce::File& target);
     // The translated names of what a copy with changes would change; empty when nothing.
-    juce::StringArray changeNames (const std::vector<QuilloDatabase::FolderFileItem>& items) const;
+    juce::StringArray changeNames (const std::vector<LibraryBrowse::FolderFileItem>& items) const;
     static juce::String shortName (const juce::String& name);
 
     std::shared_ptr<BulkExportJob> bulkExportJob;
@@ -51,7 +51,7 @@ public:
     double stepBudgetMs = 30.0;
 
 private:
-    void start (const juce::File& source, const juce::File& target, std::shared_ptr<std::vector<QuilloDatabase::FolderFileItem>> items,
+    void start (const juce::File& source, const juce::File& target, std::shared_ptr<std::vector<LibraryBrowse::FolderFileItem>> items,
                 bool withChanges, bool asked);
     void runBulkExportStep (std::shared_ptr<BulkExportJob> job);
     void finish (BulkExportJob& job, const juce::File& target, juce::int64 targetId);

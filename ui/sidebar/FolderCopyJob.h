@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FolderFileItem.h"
 
 #include <juce_core/juce_core.h>
 
@@ -14,7 +14,7 @@ namespace quillo::ui
 // same places below destinationRoot, a few at a time. Message thread.
 struct BulkExportJob
 {
-    std::vector<QuilloDatabase::FolderFileItem> items;
+    std::vector<LibraryBrowse::FolderFileItem> items;
     juce::File sourceRoot, destinationRoot;
     juce::Array<juce::File> createdFolders; // outermost first
     int nextIndex = 0, copiedCount = 0, skippedCount = 0;
@@ -23,7 +23,7 @@ struct BulkExportJob
     std::function<void (BulkExportJob&)> onFinished;
     // With applyChanges: the changed copy of a file and its name (no extension), or
     // an empty file when the transforms leave the file as it is.
-    std::function<juce::File (const QuilloDatabase::FolderFileItem&, juce::String& outName)> writeChangedCopy;
+    std::function<juce::File (const LibraryBrowse::FolderFileItem&, juce::String& outName)> writeChangedCopy;
 
     // Works from nextIndex until done, cancelled or the time budget is spent; true when finished.
     bool runStep (double budgetMs = 30.0);

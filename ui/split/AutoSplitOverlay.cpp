@@ -171,7 +171,7 @@ void AutoSplitOverlay::PartRow::updatePalette()
 
 //==============================================================================
 AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::GridPort& grid,
-                                    const QuilloDatabase::FileRecord& record,
+                                    const LibraryBrowse::FileRecord& record,
                                     const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel,
                                     quillo::ui::WindowWorkers::Flag lifetime)
     : audition (a), windowLifetime (std::move (lifetime)), parts (proposal.parts), rows (proposal.rowForPart)

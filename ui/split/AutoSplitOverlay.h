@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "master/transforms/SplitParts.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"
@@ -57,7 +57,7 @@ public:
     static juce::Colour rowColour (int row);
 
     // Thumbnails are dropped once the window starts closing (its lifetime token) or the card goes.
-    AutoSplitOverlay (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, const QuilloDatabase::FileRecord& record,
+    AutoSplitOverlay (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, const LibraryBrowse::FileRecord& record,
                       const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel,
                       quillo::ui::WindowWorkers::Flag windowLifetime);
     ~AutoSplitOverlay() override;

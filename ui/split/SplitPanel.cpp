@@ -334,7 +334,7 @@ void SplitPanel::toggleOriginalCollapsed()
 }
 
 //==============================================================================
-void SplitPanel::setFile (const QuilloDatabase::FileRecord& record)
+void SplitPanel::setFile (const LibraryBrowse::FileRecord& record)
 {
     stopAudition();
     model.setFile (record);

@@ -6,7 +6,7 @@
 #include "core/split/ChannelInfo.h"
 #include "core/split/SplitMode.h"
 #include "core/split/SplitPartOptions.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "master/transforms/SplitParts.h"
 #include "ui/notes/NoteThumbnailComponent.h"
 #include "ui/session/ThumbLoopAccessor.h"
@@ -70,7 +70,7 @@ public:
         std::function<void (const NotePattern&, const juce::File&, const juce::String&, ThumbLoopAccessor,
                             std::optional<TransformChain>)> onOpenPianoRoll;
         std::function<void (SplitTransformPill::Transform, bool)> onTransformToggled;
-        std::function<void (const QuilloDatabase::FileRecord&, quillo::master::AutoSplitProposal)> onSendPartsToStack;
+        std::function<void (const LibraryBrowse::FileRecord&, quillo::master::AutoSplitProposal)> onSendPartsToStack;
     };
 
     // Renders are dropped once the window starts closing (its lifetime token) or the panel goes.
@@ -83,7 +83,7 @@ public:
     void resized() override;
 
     // The inspected file; an invalid record empties the panel.
-    void setFile (const QuilloDatabase::FileRecord& record);
+    void setFile (const LibraryBrowse::FileRecord& record);
     void applyLoopRegion();
     void clearCards();
     void populateDrumMapBox();

@@ -38,7 +38,7 @@ juce::Path stopSquare (juce::Rectangle<float> r)
 
 // Writes the merged parts under the record's mix name in the transforms folder,
 // through a temporary file, so an interrupted write never leaves a partial mix there.
-juce::File writeMixFile (const QuilloDatabase::FileRecord& record, const std::vector<juce::File>& files, SplitPartFiles& partFiles)
+juce::File writeMixFile (const LibraryBrowse::FileRecord& record, const std::vector<juce::File>& files, SplitPartFiles& partFiles)
 {
     if (! record.found)
     {

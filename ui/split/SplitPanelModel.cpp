@@ -61,7 +61,7 @@ SplitPanelModel::SplitPanelModel (const std::array<int, 16>& initialPrograms, in
 }
 
 //==== The file and its source parts ===========================================
-void SplitPanelModel::setFile (const QuilloDatabase::FileRecord& record)
+void SplitPanelModel::setFile (const LibraryBrowse::FileRecord& record)
 {
     const bool sameFile = currentFile.found && record.found && currentFile.id == record.id
                           && currentFile.filePath == record.filePath;
@@ -323,7 +323,7 @@ SplitPanelModel::MixChange SplitPanelModel::playInMix (size_t index, bool showsP
     return MixChange::restartMix;
 }
 
-juce::String SplitPanelModel::mixPreviewFileName (const QuilloDatabase::FileRecord& record)
+juce::String SplitPanelModel::mixPreviewFileName (const LibraryBrowse::FileRecord& record)
 {
     if (record.id >= 1)
         return "split_mix_preview_" + juce::String (record.id) + ".mid";

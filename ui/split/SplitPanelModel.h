@@ -2,7 +2,7 @@
 
 #include "core/split/SplitMode.h"
 #include "core/split/SplitPartOptions.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "master/transforms/SplitParts.h"
 
 #include <juce_core/juce_core.h>
@@ -36,8 +36,8 @@ public:
     //==== The file and its source parts =======================================
     // Takes the inspected file and moves every generation on; the file already shown
     // (same id and path) keeps its source parts and remap.
-    void setFile (const QuilloDatabase::FileRecord& record);
-    const QuilloDatabase::FileRecord& file() const noexcept { return currentFile; }
+    void setFile (const LibraryBrowse::FileRecord& record);
+    const LibraryBrowse::FileRecord& file() const noexcept { return currentFile; }
     bool hasFile() const { return currentFile.found && currentFile.filePath.isNotEmpty(); }
     // The file's name without extension: a lone part is often named after it.
     juce::String sourceStem() const;
@@ -129,7 +129,7 @@ public:
     MixChange playInMix (size_t index, bool showsPlaying, size_t audibleCount);
     bool isMixPlaying() const noexcept { return mixPlaying; }
     void setMixPlaying (bool playing) noexcept { mixPlaying = playing; }
-    static juce::String mixPreviewFileName (const QuilloDatabase::FileRecord& record);
+    static juce::String mixPreviewFileName (const LibraryBrowse::FileRecord& record);
 
     //==== View ===================================================================
     ViewMode viewMode() const noexcept { return view; }
@@ -141,7 +141,7 @@ public:
 private:
     bool toggle (std::vector<bool>& flags, size_t index);
 
-    QuilloDatabase::FileRecord currentFile;
+    LibraryBrowse::FileRecord currentFile;
     SplitMode splitMode = SplitMode::ByChannel;
     bool modeDetected = false, analyzed = false;
     std::vector<SourcePart> parts;

@@ -805,7 +805,7 @@ void VariationsPanel::updatePlayhead()
 }
 
 //==== Source =====================================================================
-void VariationsPanel::setFile (const QuilloDatabase::FileRecord& record, const juce::String& classification)
+void VariationsPanel::setFile (const LibraryBrowse::FileRecord& record, const juce::String& classification)
 {
     if (! model.setFile (record, classification))
     {

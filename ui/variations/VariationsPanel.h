@@ -2,7 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "ui/session/AuditionPort.h"
 #include "ui/session/GridPort.h"
 #include "ui/session/LibraryPort.h"
@@ -103,7 +103,7 @@ public:
     juce::StringArray selectedFilesForDrag() const;
 
     //==== Source ================================================================
-    void setFile (const QuilloDatabase::FileRecord& record, const juce::String& classification);
+    void setFile (const LibraryBrowse::FileRecord& record, const juce::String& classification);
     void scheduleSourcePattern();
     // A source pattern asked for while the panel was hidden is read on the poll's first tick it shows.
     void followPoll (quillo::ui::WindowEvents& events);

@@ -3,7 +3,7 @@
 #include "core/analysis/KeyRootParser.h"
 
 //==== Source ====================================================================
-bool VariationsPanelModel::setFile (const QuilloDatabase::FileRecord& newRecord, const juce::String& newClassification)
+bool VariationsPanelModel::setFile (const LibraryBrowse::FileRecord& newRecord, const juce::String& newClassification)
 {
     const bool same = record.found && newRecord.found && record.id == newRecord.id && record.filePath == newRecord.filePath;
     record = newRecord;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/midi/NotePattern.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "ui/session/AuditionPort.h"
 
 #include <juce_core/juce_core.h>
@@ -22,8 +22,8 @@ public:
     // Takes the selected file; false when it is the source already (same id and path),
     // which only refreshes the record. A new source drops the recycled file, the
     // request in flight and the pattern, and moves the source serial on.
-    bool setFile (const QuilloDatabase::FileRecord& record, const juce::String& classification);
-    const QuilloDatabase::FileRecord& sourceRecord() const noexcept { return record; }
+    bool setFile (const LibraryBrowse::FileRecord& record, const juce::String& classification);
+    const LibraryBrowse::FileRecord& sourceRecord() const noexcept { return record; }
     const juce::String& sourceClassification() const noexcept { return classification; }
     // A result recycled as the source: its own loop, an empty pattern until read;
     // returns the source serial its pattern read must carry.
@@ -73,7 +73,7 @@ public:
     bool setViewMode (ViewMode mode);
 
 private:
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     juce::String classification;
     juce::File recycled;
     int serialOfSource = 0;

@@ -47,7 +47,7 @@ TEST (AnalysisExportText, TheWholeTextWithCrLf)
     r.programChanges = { { 1, 5 } };
     r.tempoMap = { { 1, 140.0 } };
 
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.fileName = "song.mid";
     record.filePath = "/music/song.mid";
     record.key = "D Minor";
@@ -128,7 +128,7 @@ protected:
         const auto midi = quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0)
                               .notes (0, { { 60, 0, 400, 90 }, { 64, 480, 400, 90 }, { 67, 960, 400, 90 } })
                               .writeTo (quillo::test::TestHome::folder().getChildFile ("export").getChildFile ("tune.mid"));
-        QuilloDatabase::FileRecord r;
+        LibraryBrowse::FileRecord r;
         r.id = 4;
         r.filePath = midi.getFullPathName();
         r.fileName = midi.getFileName();

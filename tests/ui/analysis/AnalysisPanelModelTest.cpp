@@ -20,9 +20,9 @@ juce::File writeFigure (const juce::String& name)
         .writeTo (quillo::test::TestHome::folder().getChildFile ("analysismodel").getChildFile (name));
 }
 
-QuilloDatabase::FileRecord libraryRecord (const juce::File& file, std::int64_t id)
+LibraryBrowse::FileRecord libraryRecord (const juce::File& file, std::int64_t id)
 {
-    QuilloDatabase::FileRecord r;
+    LibraryBrowse::FileRecord r;
     r.found = true;
     r.id = id;
     r.filePath = file.getFullPathName();
@@ -132,7 +132,7 @@ TEST (AnalysisPanelModel, ASimilarSearchRunsOnlyOnTheSimilarTabOfALibraryFile)
     EXPECT_FALSE (model.beginSimilarRequest (2).has_value()) << "it runs";
     EXPECT_TRUE (model.beginSimilarRequest (3).has_value()) << "another strictness searches again";
 
-    QuilloDatabase::SuggestionRecord copy;
+    LibraryBrowse::SuggestionRecord copy;
     copy.id = 9;
     model.takeSimilarResult ({ copy }, {});
     EXPECT_TRUE (model.isSimilarLoaded());

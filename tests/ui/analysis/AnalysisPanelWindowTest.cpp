@@ -27,9 +27,9 @@ juce::File writeNotes (const juce::String& name, int count)
         .writeTo (quillo::test::TestHome::folder().getChildFile ("analysis").getChildFile (name));
 }
 
-QuilloDatabase::FileRecord recordFor (const juce::File& file, std::int64_t id)
+LibraryBrowse::FileRecord recordFor (const juce::File& file, std::int64_t id)
 {
-    QuilloDatabase::FileRecord r;
+    LibraryBrowse::FileRecord r;
     r.found = true;
     r.id = id;
     r.filePath = file.getFullPathName();

@@ -17,7 +17,7 @@ namespace
 {
 using namespace quillo::ui;
 using quillo::test::TestWindow;
-using Record = QuilloDatabase::SuggestionRecord;
+using Record = LibraryBrowse::SuggestionRecord;
 
 TEST (AnalysisSimilarTexts, ScoreLinesAndMatchWidths)
 {
@@ -113,9 +113,9 @@ protected:
         return panel->getModel().isSimilarLoaded();
     }
 
-    QuilloDatabase::FileRecord record() const
+    LibraryBrowse::FileRecord record() const
     {
-        QuilloDatabase::FileRecord r;
+        LibraryBrowse::FileRecord r;
         r.found = true;
         r.id = source;
         r.filePath = midi.getFullPathName();

@@ -182,7 +182,7 @@ TEST_F (ChordFitPanelWindow, DropDescriptionsPreferAValidIdThenThePath)
     const auto inLibrary = triads ("library.mid");
     const auto dropped = triads ("dropped.mid");
     const std::int64_t id = 31;
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.found = true;
     record.id = id;
     record.filePath = inLibrary.getFullPathName();
@@ -297,7 +297,7 @@ TEST_F (ChordFitPanelWindow, UseSelectedFollowsTheInspectedFile)
     EXPECT_FALSE (panel->getUseSelectedButton().isEnabled());
     EXPECT_EQ (panel->getUseSelectedButton().getButtonText(), "Use selected");
 
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.found = true;
     record.id = 17;
     record.filePath = triads ("picked.mid").getFullPathName();
@@ -351,7 +351,7 @@ protected:
 
     void select (const juce::File& file, std::int64_t id = 17)
     {
-        QuilloDatabase::FileRecord record;
+        LibraryBrowse::FileRecord record;
         record.found = true;
         record.id = id;
         record.filePath = file.getFullPathName();

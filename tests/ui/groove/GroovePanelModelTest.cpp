@@ -9,9 +9,9 @@ namespace
 using Model = GroovePanelModel;
 using Amount = GroovePanelModel::Amount;
 
-QuilloDatabase::FileRecord record (const juce::String& path, bool found = true)
+LibraryBrowse::FileRecord record (const juce::String& path, bool found = true)
 {
-    QuilloDatabase::FileRecord r;
+    LibraryBrowse::FileRecord r;
     r.found = found;
     r.id = 4;
     r.filePath = path;

@@ -70,7 +70,7 @@ protected:
 
     void showFile (const juce::File& file)
     {
-        QuilloDatabase::FileRecord record;
+        LibraryBrowse::FileRecord record;
         record.found = true;
         record.id = 3;
         record.filePath = file.getFullPathName();

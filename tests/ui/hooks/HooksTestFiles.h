@@ -20,9 +20,9 @@ inline juce::File writeRiff (const juce::String& name, int barsCount = 8)
         .writeTo (TestHome::folder().getChildFile ("hooks").getChildFile (name));
 }
 
-inline QuilloDatabase::FileRecord recordFor (const juce::File& file)
+inline LibraryBrowse::FileRecord recordFor (const juce::File& file)
 {
-    QuilloDatabase::FileRecord r;
+    LibraryBrowse::FileRecord r;
     r.found = true;
     r.id = 5;
     r.filePath = file.getFullPathName();

@@ -4,9 +4,9 @@
 
 namespace
 {
-QuilloDatabase::FileRecord fileWithKey (const juce::String& key)
+LibraryBrowse::FileRecord fileWithKey (const juce::String& key)
 {
-    QuilloDatabase::FileRecord r;
+    LibraryBrowse::FileRecord r;
     r.found = true;
     r.id = 3;
     r.filePath = "/music/song.mid";

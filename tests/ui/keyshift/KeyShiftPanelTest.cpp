@@ -29,9 +29,9 @@ protected:
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
 
-    static QuilloDatabase::FileRecord fileWithKey (const juce::String& key)
+    static LibraryBrowse::FileRecord fileWithKey (const juce::String& key)
     {
-        QuilloDatabase::FileRecord r;
+        LibraryBrowse::FileRecord r;
         r.found = true;
         r.id = 5;
         r.filePath = "/music/song.mid";

@@ -221,7 +221,7 @@ TEST_F (MidiStackGridWindow, UndoPointStoresASuggestionAsAnEmptyCell)
     auto& g = open (800, 400);
     const auto file = writeSixteenBeats ("d.mid");
     processor->loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0);
-    QuilloDatabase::SuggestionRecord suggestion;
+    LibraryBrowse::SuggestionRecord suggestion;
     suggestion.filePath = file.getFullPathName();
     suggestion.id = 7;
     suggestion.duration = 4.0;

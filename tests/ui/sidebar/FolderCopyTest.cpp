@@ -222,7 +222,7 @@ TEST (FolderCopy, CopyWithChangesWritesChangedCopiesUnderTheirNamesAndNeverRepla
     job.sourceRoot = f.source;
     job.destinationRoot = f.target.getChildFile ("Drums");
     job.applyChanges = true;
-    job.writeChangedCopy = [&cache] (const QuilloDatabase::FolderFileItem& item, juce::String& name)
+    job.writeChangedCopy = [&cache] (const LibraryBrowse::FolderFileItem& item, juce::String& name)
     {
         if (item.id != 11)
             return juce::File();

@@ -88,7 +88,7 @@ protected:
             proposal.parts.push_back (dto);
             proposal.rowForPart.push_back (i);
         }
-        QuilloDatabase::FileRecord record;
+        LibraryBrowse::FileRecord record;
         record.fileName = "song.mid";
         overlay = std::make_unique<AutoSplitOverlay> (session->audition(), session->grid(), record, proposal, fromPanel,
                                                      std::make_shared<std::atomic<bool>> (false));

@@ -28,7 +28,7 @@ TEST (SplitInstrumentGuess, NamesGiveTheirPrograms)
 
 TEST (SplitMixPreviewName, TheLibraryIdOrSixteenHexDigitsOfThePath)
 {
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.id = 42;
     record.filePath = "/music/a.mid";
     EXPECT_EQ (SplitPanelModel::mixPreviewFileName (record), "split_mix_preview_42.mid");

@@ -8,9 +8,9 @@ namespace
 {
 using Model = SplitPanelModel;
 
-QuilloDatabase::FileRecord record (juce::int64 id, const juce::String& path)
+LibraryBrowse::FileRecord record (juce::int64 id, const juce::String& path)
 {
-    QuilloDatabase::FileRecord r;
+    LibraryBrowse::FileRecord r;
     r.found = true;
     r.id = id;
     r.filePath = path;
@@ -32,10 +32,10 @@ TEST (SplitPanelModel, OnlyTheSameFileKeepsItsPartsAndRemap)
     struct Case
     {
         const char* what;
-        QuilloDatabase::FileRecord next;
+        LibraryBrowse::FileRecord next;
         bool keepsParts, pending;
     };
-    QuilloDatabase::FileRecord none;
+    LibraryBrowse::FileRecord none;
     const Case cases[] = {
         { "same id and path", record (5, "/music/song.mid"), true, true },
         { "another id", record (6, "/music/song.mid"), false, true },
@@ -257,7 +257,7 @@ TEST (SplitPanelModel, AnExtractionKeepsWhenItWasFirstAskedFor)
     model.setFile (model.file());
     EXPECT_FALSE (model.isCurrentExtraction (generation)) << "a new file drops the result";
 
-    QuilloDatabase::FileRecord none;
+    LibraryBrowse::FileRecord none;
     model.setFile (none);
     model.requestExtraction();
     EXPECT_FALSE (model.extractionDue()) << "nothing to read";

@@ -49,9 +49,9 @@ protected:
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
 
-    QuilloDatabase::FileRecord record (const juce::File& file, juce::int64 id = 0, const juce::String& key = "C")
+    LibraryBrowse::FileRecord record (const juce::File& file, juce::int64 id = 0, const juce::String& key = "C")
     {
-        QuilloDatabase::FileRecord r;
+        LibraryBrowse::FileRecord r;
         r.found = true;
         r.id = id;
         r.filePath = file.getFullPathName();

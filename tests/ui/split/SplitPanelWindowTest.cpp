@@ -494,7 +494,7 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
         card->pressSelect();
 
     std::vector<QuilloMasterProcessor::AutoSplitProposal> sent;
-    panel->callbacks().onSendPartsToStack = [&] (const QuilloDatabase::FileRecord&, QuilloMasterProcessor::AutoSplitProposal p)
+    panel->callbacks().onSendPartsToStack = [&] (const LibraryBrowse::FileRecord&, QuilloMasterProcessor::AutoSplitProposal p)
     { sent.push_back (std::move (p)); };
     panel->getSendToStackButton().triggerClick();
     TestWindow::pump();

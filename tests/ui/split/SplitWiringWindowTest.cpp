@@ -40,7 +40,7 @@ TEST_F (SplitWiringWindow, ALoopEditGoesToTheFileThePanelShows)
     ASSERT_NE (panel, nullptr);
     ASSERT_NE (store, nullptr);
     // The panel still shows an earlier file while nothing is selected now.
-    QuilloDatabase::FileRecord earlier;
+    LibraryBrowse::FileRecord earlier;
     earlier.found = true;
     earlier.filePath = "/music/earlier.mid";
     panel->getModel().setFile (earlier);

@@ -8,9 +8,9 @@
 
 namespace
 {
-QuilloDatabase::FileRecord record (juce::int64 id, const juce::String& path)
+LibraryBrowse::FileRecord record (juce::int64 id, const juce::String& path)
 {
-    QuilloDatabase::FileRecord r;
+    LibraryBrowse::FileRecord r;
     r.found = true;
     r.id = id;
     r.filePath = path;
@@ -30,10 +30,10 @@ TEST (VariationsPanelModel, OnlyANewSourceDropsWhatWasPending)
     struct Case
     {
         const char* what;
-        QuilloDatabase::FileRecord next;
+        LibraryBrowse::FileRecord next;
         bool isNew;
     };
-    QuilloDatabase::FileRecord none;
+    LibraryBrowse::FileRecord none;
     const Case cases[] = {
         { "same id and path", record (3, "/music/a.mid"), false },
         { "another id", record (4, "/music/a.mid"), true },

@@ -54,9 +54,9 @@ protected:
         return MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile (name));
     }
 
-    QuilloDatabase::FileRecord record (const juce::File& file, const juce::String& key = "Am")
+    LibraryBrowse::FileRecord record (const juce::File& file, const juce::String& key = "Am")
     {
-        QuilloDatabase::FileRecord r;
+        LibraryBrowse::FileRecord r;
         r.found = true;
         r.id = 7;
         r.filePath = file.getFullPathName();

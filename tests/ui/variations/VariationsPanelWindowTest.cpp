@@ -72,9 +72,9 @@ protected:
         return MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
     }
 
-    QuilloDatabase::FileRecord record (const juce::File& file, juce::int64 id)
+    LibraryBrowse::FileRecord record (const juce::File& file, juce::int64 id)
     {
-        QuilloDatabase::FileRecord r;
+        LibraryBrowse::FileRecord r;
         r.found = true;
         r.id = id;
         r.filePath = file.getFullPathName();

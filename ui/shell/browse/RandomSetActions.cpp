@@ -6,7 +6,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/LibraryPort.h"
@@ -23,7 +23,7 @@ struct RandomSet
 };
 
 // A drum reference says nothing about harmony: the key is drawn, weighted by how common it is.
-juce::String chooseKey (const quillo::ui::LibraryPort& library, const QuilloDatabase::FileRecord& reference)
+juce::String chooseKey (const quillo::ui::LibraryPort& library, const LibraryBrowse::FileRecord& reference)
 {
     auto key = reference.midiClassification.containsIgnoreCase ("drums") ? library.getRandomKeyWeighted() : reference.key;
     if (key.isEmpty())

@@ -51,7 +51,7 @@ MidiDragExport::DragRenderSpec ChangedCopies::resolveDragRenderSpec (juce::int64
     spec.sourcePath = path;
     spec.dbId = libraryId;
 
-    const auto record = libraryId > 0 ? library.getLibraryFileById (libraryId) : QuilloDatabase::FileRecord {};
+    const auto record = libraryId > 0 ? library.getLibraryFileById (libraryId) : LibraryBrowse::FileRecord {};
     const bool found = libraryId > 0 && record.id == libraryId;
 
     if (chain)

@@ -33,7 +33,7 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         // A reference file and three files like it, the best match last in the port's answer.
         auto& library = rig.library;
-        QuilloDatabase::FileRecord reference;
+        LibraryBrowse::FileRecord reference;
         reference.found = true;
         reference.id = 7;
         reference.fileName = "Reference.mid";
@@ -42,7 +42,7 @@ protected:
         const std::vector<std::pair<std::int64_t, float>> similar { { 11, 0.41f }, { 12, 0.66f }, { 13, 0.93f } };
         for (const auto& [id, score] : similar)
         {
-            QuilloDatabase::SuggestionRecord s;
+            LibraryBrowse::SuggestionRecord s;
             s.id = id;
             s.fileName = "Similar " + juce::String (id) + ".mid";
             s.score = score;
@@ -50,7 +50,7 @@ protected:
         }
         for (const std::int64_t id : { 7, 11, 12, 13 })
         {
-            QuilloDatabase::BrowseRow row;
+            LibraryBrowse::BrowseRow row;
             row.id = id;
             row.fileName = id == 7 ? "Reference.mid" : "Similar " + juce::String (id) + ".mid";
             row.filePath = "/lib/" + row.fileName;
