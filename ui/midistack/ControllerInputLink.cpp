@@ -37,11 +37,7 @@ GridControllerLink::PadCache& ControllerInputLink::padCache()
 
 void ControllerInputLink::sendPadMessage (uint8_t status, uint8_t note, uint8_t velocity) { input.sendPadMessage (status, note, velocity); }
 
-GridControllerLink::LearnState ControllerInputLink::getLearnState() const
-{
-    const auto s = input.getLearnState();
-    return { s.learnMode, s.learning, s.actionType, s.row, s.column };
-}
+GridControllerLink::LearnState ControllerInputLink::getLearnState() const { return input.getLearnState(); }
 
 void ControllerInputLink::startLearning (int type, int row, int column) { input.startLearning (actionOf (type), row, column); }
 void ControllerInputLink::cancelLearning() { input.cancelLearning(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "master/playback/MidiStackGridSnapshot.h"
+#include "ui/session/ControllerInputPort.h"
 
 #include <array>
 #include <cstdint>
@@ -53,15 +54,8 @@ public:
     // Sends three bytes at once on the pad-light output.
     virtual void sendPadMessage (uint8_t status, uint8_t note, uint8_t velocity) = 0;
 
-    // MIDI learn. A target is (action type 0-5, row, column), -1 where unused.
-    struct LearnState
-    {
-        bool learnMode = false;
-        bool learning = false;
-        int actionType = 0;
-        int row = -1;
-        int column = -1;
-    };
+    // MIDI learn, as the controller input reports it.
+    using LearnState = quillo::ui::ControllerInputPort::LearnState;
     virtual LearnState getLearnState() const { return { isLearnModeOn(), false, 0, -1, -1 }; }
     virtual void startLearning (int /*actionType*/, int /*row*/, int /*column*/) {}
     virtual void cancelLearning() {}
