@@ -44,6 +44,11 @@ namespace LibrarySchema
 enum class ColumnStep;
 }
 
+namespace FullTextRank
+{
+struct RankRoom;
+}
+
 // A truncating write-ahead-log checkpoint of every attached database; logs one line when
 // it does not return SQLITE_OK and returns SQLite's result code.
 int checkpointTruncate (sqlite3* connection, const char* label);
@@ -814,6 +819,8 @@ private:
     mutable std::unique_ptr<ConditionIdsCache> conditionIdsCache;
     // Shared so that this folder need not see the type: its deleter comes with it.
     mutable std::shared_ptr<RankedMatchCache> rankedMatchCache;
+    // Ranked reads are const yet keep their lists' room here, from one to the next.
+    mutable std::shared_ptr<FullTextRank::RankRoom> rankRoom;
     // Similar-file reads are const yet keep the columns the metadata distance reads here.
     mutable std::unique_ptr<MetadataNearness> metadataNearness;
 };

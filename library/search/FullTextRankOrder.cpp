@@ -98,22 +98,21 @@ double rankAt (const std::vector<Hit>& hits, size_t count)
     return ranks[count - 1];
 }
 
-// The hits that the ranked list's first `count` ids come from (count at most their number):
-// those ranked before the count-th best rank, and those that share it.
+// What the ranked list's first `count` ids come from (count at most the hits' number): the
+// hits ranked before the count-th best rank (fewer than count), and that rank, which the
+// rest of them share with the hits after them.
 struct FirstHits
 {
-    std::vector<Hit> before, sharing;
+    std::vector<Hit> before;
+    double sharedRank;
 };
 
 FirstHits firstHitsOf (const std::vector<Hit>& hits, size_t count)
 {
-    const double last = rankAt (hits, count);
-    FirstHits first;
+    FirstHits first { {}, rankAt (hits, count) };
     for (const auto& hit : hits)
-        if (hit.value < last)
+        if (hit.value < first.sharedRank)
             first.before.push_back (hit);
-        else if (hit.value == last)
-            first.sharing.push_back (hit);
     return first;
 }
 
@@ -181,11 +180,11 @@ void offerFirstIds (const std::vector<Hit>& hits, const IdPositions& places, con
     const auto count = leading.count;
     if (count == 0 || hits.size() < count)
         return;
-    const auto [before, sharing] = firstHitsOf (hits, count);
+    const auto [before, shared] = firstHitsOf (hits, count);
     std::vector<Hit> ordered, tied;
     firstInNameOrder (before, places, before.size(), ordered);
     auto first = idsByRankOf (std::move (ordered));
-    firstInNameOrder (sharing, places, count - first.size(), tied);
+    firstInNameOrder (hits, places, count - first.size(), tied, [shared = shared] (const Hit& hit) { return hit.value == shared; });
     for (const auto& hit : tied)
         first.push_back (hit.id);
     leading.offer (first);
@@ -205,13 +204,14 @@ bool offerFirstIdsInLists (const std::vector<Hit>& hits, const std::vector<std::
     const auto span = (std::uint64_t) (hits.back().id - lowest) + 1;
     if (span > hits.size() * 16 + 65536)
         return false;
-    const auto [before, sharing] = firstHitsOf (hits, count);
+    const auto [before, shared] = firstHitsOf (hits, count);
     enum : std::uint8_t { other, ranksBefore, sharesRank };
     std::vector<std::uint8_t> kind ((size_t) span, other);
     for (const auto& hit : before)
         kind[(size_t) (hit.id - lowest)] = ranksBefore;
-    for (const auto& hit : sharing)
-        kind[(size_t) (hit.id - lowest)] = sharesRank;
+    for (const auto& hit : hits)
+        if (hit.value == shared)
+            kind[(size_t) (hit.id - lowest)] = sharesRank;
 
     std::vector<Hit> ordered;
     std::vector<std::int64_t> tied;
