@@ -238,9 +238,12 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     if (! readPrefixAsWords (connection, match, counted, hits) && ! readHits (connection, match, counted, hits))
         return false;
     auto* state = &counted;
-    if (counted.countsOnly && ! rankCounted (counted, hits))
+    // Only a ranking of the first page's hits tallies their ranks.
+    FullTextRankTally tally;
+    if (counted.countsOnly && ! rankCounted (counted, hits, leading != nullptr ? &tally : nullptr))
     {
         state = &ranked;
+        tally.clear();
         if (! readHits (connection, match, ranked, hits))
             return false;
     }
@@ -254,12 +257,12 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     {
         // The name order read meanwhile hands its lists over before its places are worked out.
         const auto* lists = leading != nullptr && ! namesKept ? aside->nameLists() : nullptr;
-        const bool offered = lists != nullptr && offerFirstIdsInLists (hits, *lists, *leading);
+        const bool offered = lists != nullptr && offerFirstIdsInLists (hits, *lists, *leading, tally);
         const auto order = wholeNameOrder (connection, state->rowCount, kept, aside.get());
         if (order == nullptr)
             return false;
         if (leading != nullptr && ! offered)
-            offerFirstIds (hits, *order, *leading);
+            offerFirstIds (hits, *order, *leading, tally);
         placeHits (*order, hits, ordered);
     }
     else if (! lookUpNameOrder (connection, hits, ordered))
