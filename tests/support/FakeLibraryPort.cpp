@@ -22,7 +22,7 @@ Value valueOr (const std::map<juce::String, Value>& values, const juce::String& 
 }
 } // namespace
 
-std::vector<LibraryBrowse::SuggestionRecord> FakeLibraryPort::findSimilarFiles (int64_t, int limit, LibraryBrowse::SimilarityMode) const
+std::vector<QuilloDatabase::SuggestionRecord> FakeLibraryPort::findSimilarFiles (int64_t, int limit, QuilloDatabase::SimilarityMode) const
 {
     auto found = similarFiles;
     if (limit >= 0 && (size_t) limit < found.size())
@@ -39,10 +39,10 @@ std::vector<int64_t> FakeLibraryPort::getRandomDrumIds (int count, const std::ve
     return drawn;
 }
 
-LibraryBrowse::FileRecord FakeLibraryPort::getLibraryFileById (int64_t id) const
+QuilloDatabase::FileRecord FakeLibraryPort::getLibraryFileById (int64_t id) const
 {
     const auto it = files.find (id);
-    return it != files.end() ? it->second : LibraryBrowse::FileRecord {};
+    return it != files.end() ? it->second : QuilloDatabase::FileRecord {};
 }
 
 std::shared_ptr<const MidiAlgorithms::ChordFitData> FakeLibraryPort::buildChordDataForFile (const juce::File& file) const
@@ -121,7 +121,7 @@ void FakeLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::String 
     probeDone = std::move (callback);
 }
 
-void FakeLibraryPort::relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
+void FakeLibraryPort::relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
                                             std::function<void (quillo::master::RelocateFoldersResult)> callback)
 {
     calls.add ("relocateFoldersAsync " + juce::String ((int) moves.size()));
@@ -146,7 +146,7 @@ bool FakeLibraryPort::cancelRunningScan()
     return std::exchange (scanning, false);
 }
 
-std::vector<LibraryBrowse::FolderFileItem> FakeLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
+std::vector<QuilloDatabase::FolderFileItem> FakeLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
 {
     return valueOr (fileItemsUnderPath, folderPath);
 }
@@ -196,9 +196,9 @@ bool FakeLibraryPort::isGenre (const juce::String& name) const
 
 void FakeLibraryPort::trackPlayback (int64_t fileId) { calls.add ("trackPlayback " + juce::String (fileId)); }
 
-std::vector<LibraryBrowse::BrowseRow> FakeLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
+std::vector<QuilloDatabase::BrowseRow> FakeLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
 {
-    std::vector<LibraryBrowse::BrowseRow> rows;
+    std::vector<QuilloDatabase::BrowseRow> rows;
     for (const auto& row : browseRows)
         if (std::find (ids.begin(), ids.end(), row.id) != ids.end())
             rows.push_back (row);
@@ -415,7 +415,7 @@ void FakeLibraryPort::countGenreTest (ui::GenreTestRun::Input input, Flags, std:
 }
 
 void FakeLibraryPort::findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
-                                           std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer)
+                                           std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
 {
     calls.add ("findCellSuggestions " + juce::String ((int) queries.size()));
     cellSuggestionsAnswer = std::move (answer);
@@ -433,7 +433,7 @@ void FakeLibraryPort::readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScope
     galaxyScopeJob = std::move (job);
 }
 
-void FakeLibraryPort::storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords,
+void FakeLibraryPort::storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
                                         int gridSize, ui::WindowWorkers::Flag)
 {
     calls.add ("storeEarthCoords " + juce::String (layoutVersion) + " " + juce::String (gridSize));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 
 #include <map>
@@ -18,16 +19,16 @@ public:
     juce::File databaseFile;
     bool libraryOpen = true;
     std::vector<juce::String> timeSignatures;
-    std::vector<LibraryBrowse::SuggestionRecord> similarFiles;
+    std::vector<QuilloDatabase::SuggestionRecord> similarFiles;
     int filesAtTransposeLimit = 0;
     juce::String randomKey;
     std::vector<int64_t> randomDrumIds;
-    std::map<int64_t, LibraryBrowse::FileRecord> files;
+    std::map<int64_t, QuilloDatabase::FileRecord> files;
     std::map<int64_t, int> ratings; // an unknown file's rating reads -1, as the library's does
     std::vector<std::pair<juce::String, int>> genreCounts;
-    std::vector<LibraryBrowse::WatchedFolder> watchedFolders;
+    std::vector<QuilloDatabase::WatchedFolder> watchedFolders;
     std::map<juce::String, int> filesUnderPath;
-    std::map<juce::String, std::vector<LibraryBrowse::FolderFileItem>> fileItemsUnderPath;
+    std::map<juce::String, std::vector<QuilloDatabase::FolderFileItem>> fileItemsUnderPath;
     std::map<juce::String, std::vector<int64_t>> fileIdsUnderPath;
     std::vector<std::pair<juce::String, int>> genreFolderBreakdown;
     std::map<int64_t, juce::StringArray> drumSubfolderPaths;
@@ -36,7 +37,7 @@ public:
     std::vector<GenreDefinition> genres;
     std::vector<std::pair<int64_t, std::vector<float>>> galaxyVectors;
     std::vector<quillo::master::ScoredId> similarByKeyAndClassification;
-    std::vector<LibraryBrowse::BrowseRow> browseRows;
+    std::vector<QuilloDatabase::BrowseRow> browseRows;
     std::shared_ptr<const MidiAlgorithms::ChordFitData> chordData;
     // A file's own chords, by full path; a path not here answers `chordData`.
     std::map<juce::String, std::shared_ptr<const MidiAlgorithms::ChordFitData>> chordDataByPath;
@@ -78,10 +79,10 @@ public:
     std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> genreSuggestionsAnswer;
     std::function<void (ui::GenreTestRun::Totals)> genreTestDone;
     std::function<void()> genreTestFailed;
-    std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> cellSuggestionsAnswer;
+    std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
     std::optional<ui::GalaxyScopePass::Job> galaxyScopeJob;
     std::function<void (const ui::GalaxyLayoutRows&)> galaxyLayoutBuild;
-    std::vector<LibraryBrowse::EarthCoord> storedEarthCoords;
+    std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
     std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> statisticsThen;
 
     // The window's handlers as it set them.
@@ -93,14 +94,14 @@ public:
     juce::File getDatabaseFile() const override { return databaseFile; }
     bool isLibraryOpen() const override { return libraryOpen; }
     std::vector<juce::String> getDistinctTimeSignatures() const override { return timeSignatures; }
-    std::vector<LibraryBrowse::SuggestionRecord> findSimilarFiles (int64_t, int, LibraryBrowse::SimilarityMode) const override;
+    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t, int, QuilloDatabase::SimilarityMode) const override;
     int countFilesAtTransposeLimit (const std::vector<int64_t>&, bool, bool) const override { return filesAtTransposeLimit; }
     juce::String getRandomKeyWeighted() const override { return randomKey; }
     std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
-    LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const override;
+    QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const override;
     int getLibraryFileRating (int64_t id) const override;
     std::vector<std::pair<juce::String, int>> getGenreCounts() const override { return genreCounts; }
-    std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const override { return watchedFolders; }
+    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const override { return watchedFolders; }
     int countFilesUnderPath (const juce::String& folderPath) const override;
     std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String&, int maxCount) const override;
     quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder) override;
@@ -118,7 +119,7 @@ public:
     std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const override;
     void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                              std::function<void (quillo::master::RelocateProbeOutcome)> callback) override;
-    void relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
+    void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
                                std::function<void (quillo::master::RelocateFoldersResult)> callback) override;
     bool removeWatchedFolder (int64_t watchedFolderId) override;
     int excludeSubfolders (const std::vector<juce::String>& paths) override;
@@ -131,7 +132,7 @@ public:
     WorkProgress getWorkProgress() const override { return workProgress; }
     void stampActivity() override { calls.add ("stampActivity"); }
     bool hasFilesUnderPath (const juce::String& folderPath) const override { return countFilesUnderPath (folderPath) > 0; }
-    std::vector<LibraryBrowse::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const override;
+    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const override;
     juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const override;
     std::set<juce::String> getExcludedSubfolders (int64_t watchedFolderId) const override;
     void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow) override;
@@ -150,7 +151,7 @@ public:
     {
         return similarByKeyAndClassification;
     }
-    std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
+    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
     void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta, std::function<void (int)> done) override;
     void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done) override;
     bool updateFileTypes (const std::vector<std::pair<int64_t, juce::String>>& edits, std::function<void (bool, juce::String)> done) override;
@@ -217,10 +218,10 @@ public:
     void countGenreTest (ui::GenreTestRun::Input input, Flags, std::function<void (ui::GenreTestRun::Totals)> done,
                          std::function<void()> failed) override;
     void findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
-                              std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer) override;
+                              std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
     void readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const ui::GalaxyLayoutRows&)> build) override;
     void readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScopePass::Job job) override;
-    void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords, int gridSize,
+    void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
                            ui::WindowWorkers::Flag) override;
     void readLibraryStatistics (Flags, std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
 };
