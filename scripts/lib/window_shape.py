@@ -283,6 +283,9 @@ def areas_are_built_alone(root):
 # pointer is not one), or the connection header with no record type or slot to need it.
 DATABASE_OBJECT = re.compile(r"\bQuilloDatabase\s+(?:const\s+)?(\w+)\s*[;({=,)\[]|<\s*QuilloDatabase\s*>")
 DATABASE_HEADER = re.compile(r'#include\s+"library/db/QuilloDatabase\.h"')
+# A connection slot of the window's own: the slot's header, or a slot held or made.
+SLOT_HEADER = re.compile(r'#include\s+"library/db/LibraryConnectionSlot\.h"')
+SLOT_OBJECT = re.compile(r"\bLibraryConnectionSlot\s+(?:const\s+)?(\w+)\s*[;({=,)\[]|<\s*LibraryConnectionSlot\s*>")
 
 
 def ui_opens_no_database(root):
@@ -299,6 +302,13 @@ def ui_opens_no_database(root):
         if m and not re.search(r"\bQuilloDatabase::|\bLibraryConnectionSlot\b", text):
             line = raw.count("\n", 0, m.start()) + 1
             yield f"{rel}:{line}: includes library/db/QuilloDatabase.h for no record type"
+        for m in SLOT_OBJECT.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            yield f"{rel}:{line}: a LibraryConnectionSlot of its own ({m.group(1) or 'held'}): ask the library port"
+        m = SLOT_HEADER.search(raw)
+        if m:
+            line = raw.count("\n", 0, m.start()) + 1
+            yield f"{rel}:{line}: includes library/db/LibraryConnectionSlot.h: ask the library port"
 
 
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,

@@ -86,6 +86,17 @@ class WindowShape(unittest.TestCase):
             ("the connection header for nothing", {window_shape.EDITOR: SHORT_EDITOR,
                                                    "ui/report/Report.cpp": '#include "library/db/QuilloDatabase.h"\nint pages = 0;\n'},
              "ui/report/Report.cpp:1: includes library/db/QuilloDatabase.h for no record type"),
+            ("a sidebar part's own connection slot", {window_shape.EDITOR: SHORT_EDITOR,
+                                                      "ui/sidebar/Counts.cpp": "int count (const juce::File& file)\n{\n"
+                                                      "    LibraryConnectionSlot slot (file);\n    return 0;\n}\n"},
+             "ui/sidebar/Counts.cpp:3: a LibraryConnectionSlot of its own (slot)"),
+            ("a connection slot held", {window_shape.EDITOR: SHORT_EDITOR,
+                                        "ui/sidebar/Builds.h": "class Builds\n{\n    std::optional<LibraryConnectionSlot> slot;\n};\n"},
+             "ui/sidebar/Builds.h:3: a LibraryConnectionSlot of its own (held)"),
+            ("the connection slot's header", {window_shape.EDITOR: SHORT_EDITOR,
+                                              "ui/sidebar/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n'
+                                              "void count (LibraryConnectionSlot& slot) { LibraryConnectionSlot::Use db (slot, nullptr); }\n"},
+             "ui/sidebar/Counts.cpp:1: includes library/db/LibraryConnectionSlot.h"),
             ("a panel posting for itself", {window_shape.EDITOR: SHORT_EDITOR,
                                             "ui/notes/Panel.cpp": "void Panel::done()\n{\n    juce::MessageManager::callAsync ([] {});\n}\n",
                                             "ui/session/WindowWorkers.cpp": "void post() { juce::MessageManager::callAsync ([] {}); }\n"},
@@ -172,8 +183,8 @@ class WindowShape(unittest.TestCase):
                      "ui/analysis/Panel.h": '#include "library/db/QuilloDatabase.h"\nclass Panel\n{\n'
                      "    void show (const QuilloDatabase& db, QuilloDatabase* other);\n"
                      "    std::vector<QuilloDatabase::SuggestionRecord> similar;\n};\n",
-                     "ui/sidebar/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n#include "library/db/QuilloDatabase.h"\n'
-                     "void count (LibraryConnectionSlot& slot) { LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
+                     "ui/session/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n#include "library/db/QuilloDatabase.h"\n'
+                     "void count (const juce::File& file) { LibraryConnectionSlot slot (file); LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_parameters_and_methods_are_not_members(self):
