@@ -283,6 +283,8 @@ def areas_are_built_alone(root):
 # A connection of the window's own: a QuilloDatabase object, held or made (a reference or
 # pointer is not one).
 DATABASE_OBJECT = re.compile(r"\bQuilloDatabase\s+(?:const\s+)?(\w+)\s*[;({=,)\[]|<\s*QuilloDatabase\s*>")
+# A connection slot of the window's own: a slot held or made.
+SLOT_OBJECT = re.compile(r"\bLibraryConnectionSlot\s+(?:const\s+)?(\w+)\s*[;({=,)\[]|<\s*LibraryConnectionSlot\s*>")
 
 
 def ui_opens_no_database(root):
@@ -290,11 +292,13 @@ def ui_opens_no_database(root):
         if rel.startswith("ui/session/"):
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
-            raw = f.read()
-        text = without_comments(raw)  # blanks the strings, so the include is read in raw
+            text = without_comments(f.read())
         for m in DATABASE_OBJECT.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
             yield f"{rel}:{line}: a QuilloDatabase of its own ({m.group(1) or 'held'}): ask the library port"
+        for m in SLOT_OBJECT.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            yield f"{rel}:{line}: a LibraryConnectionSlot of its own ({m.group(1) or 'held'}): ask the library port"
 
 
 # The window names the library's records by their own headers (library/records/) and
@@ -304,8 +308,6 @@ def ui_opens_no_database(root):
 DATABASE_HEADER = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"(library/db/[^"]+)"', re.M)
 NOT_MET_YET = {
     "ui/setup/LegacyImportFlow.cpp": "calls QuilloDatabase::importLegacyDatabaseSafe, which the library port does not offer yet",
-    "ui/sidebar/FolderCounts.cpp": "runs its counts on a LibraryConnectionSlot of its own, not yet behind the library port",
-    "ui/sidebar/MembershipBuilds.cpp": "runs its builds on a LibraryConnectionSlot of its own, not yet behind the library port",
 }
 
 

@@ -96,6 +96,17 @@ class WindowShape(unittest.TestCase):
             ("a file not met yet that keeps the rule now", {window_shape.EDITOR: SHORT_EDITOR,
                                                             sorted(window_shape.NOT_MET_YET)[0]: '#include "library/records/FileRecord.h"\n'},
              sorted(window_shape.NOT_MET_YET)[0] + ": includes no library/db/ header now: take it off NOT_MET_YET"),
+            ("a sidebar part's own connection slot", {window_shape.EDITOR: SHORT_EDITOR,
+                                                      "ui/sidebar/Counts.cpp": "int count (const juce::File& file)\n{\n"
+                                                      "    LibraryConnectionSlot slot (file);\n    return 0;\n}\n"},
+             "ui/sidebar/Counts.cpp:3: a LibraryConnectionSlot of its own (slot)"),
+            ("a connection slot held", {window_shape.EDITOR: SHORT_EDITOR,
+                                        "ui/sidebar/Builds.h": "class Builds\n{\n    std::optional<LibraryConnectionSlot> slot;\n};\n"},
+             "ui/sidebar/Builds.h:3: a LibraryConnectionSlot of its own (held)"),
+            ("the connection slot's header", {window_shape.EDITOR: SHORT_EDITOR,
+                                              "ui/sidebar/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n'
+                                              "void count (LibraryConnectionSlot& slot) { LibraryConnectionSlot::Use db (slot, nullptr); }\n"},
+             "ui/sidebar/Counts.cpp:1: includes library/db/LibraryConnectionSlot.h"),
             ("a panel posting for itself", {window_shape.EDITOR: SHORT_EDITOR,
                                             "ui/notes/Panel.cpp": "void Panel::done()\n{\n    juce::MessageManager::callAsync ([] {});\n}\n",
                                             "ui/session/WindowWorkers.cpp": "void post() { juce::MessageManager::callAsync ([] {}); }\n"},
@@ -183,7 +194,9 @@ class WindowShape(unittest.TestCase):
                      "    void show (const QuilloDatabase& db, QuilloDatabase* other);\n"
                      "    std::vector<LibraryBrowse::SuggestionRecord> similar;\n};\n",
                      "ui/analysis/Panel.cpp": '// #include "library/db/QuilloDatabase.h" stays out\n/*\n#include "library/db/LibraryStatistics.h"\n*/\n',
-                     "ui/sidebar/Counts.cpp": "void count (LibraryConnectionSlot& slot) { LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
+                     "ui/sidebar/Counts.cpp": "void count (LibraryConnectionSlot& slot) { LibraryConnectionSlot::Use db (slot, nullptr); }\n",
+                     "ui/session/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n#include "library/db/QuilloDatabase.h"\n'
+                     "void count (const juce::File& file) { LibraryConnectionSlot slot (file); LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_a_file_not_met_yet_may_still_include_the_database(self):

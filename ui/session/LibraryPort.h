@@ -283,5 +283,14 @@ public:
     // then, whose returned answer is posted.
     virtual void readLibraryStatistics (Flags flags,
                                         std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) = 0;
+
+    // The sidebar's jobs, on the caller's lane, each with a connection of its own.
+    // The library files below each folder; cancel stops the count between two folders.
+    virtual void countFolderFiles (WindowWorkers::Lane& lane, juce::StringArray paths, WindowWorkers::Flag cancel, Flags flags,
+                                   std::function<void (FolderFileCounts)> answer) = 0;
+    // Stores the collection's members under the token; built is false when the build
+    // failed or was cancelled.
+    virtual void buildCollectionMembership (WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection, juce::String token,
+                                            WindowWorkers::Flag cancel, Flags flags, std::function<void (bool built)> answer) = 0;
 };
 } // namespace quillo::ui

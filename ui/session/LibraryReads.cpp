@@ -6,6 +6,8 @@
 #include "library/db/LibraryStatistics.h"
 #include "library/db/QuilloDatabase.h"
 
+#include <optional>
+
 namespace quillo::ui
 {
 SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64_t fileId, int mode, int strictness,
@@ -132,5 +134,39 @@ std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File
     if (! db.open (databaseFile))
         return std::nullopt;
     return LibraryStatistics::read (db);
+}
+
+FolderFileCounts countFilesUnderPaths (const juce::File& databaseFile, const juce::StringArray& paths, const std::atomic<bool>& cancel)
+{
+    FolderFileCounts result;
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    {
+        std::optional<LibraryConnectionSlot> slot;
+        if (databaseFile.existsAsFile())
+            slot.emplace (databaseFile);
+        if (slot.has_value())
+        {
+            const LibraryConnectionSlot::Use db (*slot, &cancel);
+            for (const auto& p : paths)
+            {
+                if (! db.isOpen() || cancel.load())
+                    break;
+                if (const auto n = db->countFilesUnderPath (p))
+                    result.counts[p] = *n;
+            }
+        }
+    }
+    result.elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+    return result;
+}
+
+bool buildCollectionMembership (const juce::File& databaseFile, std::int64_t ref, const FlexibleCollection& collection,
+                                const juce::String& token, const std::atomic<bool>& cancel)
+{
+    if (! databaseFile.existsAsFile())
+        return false;
+    LibraryConnectionSlot slot (databaseFile);
+    const LibraryConnectionSlot::Use db (slot, &cancel);
+    return db.isOpen() && db->rebuildCollectionMembership (ref, collection, token);
 }
 } // namespace quillo::ui

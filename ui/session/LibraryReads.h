@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -84,4 +85,20 @@ GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile);
 // The library's statistics; none when the file is missing (a connection would create
 // it) or does not open.
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile);
+
+// The library files below each folder, for the paths the count reached before the
+// library failed or the cancel; a missing file counts nothing (a connection would
+// create it). The connection is registered, so a library swap closes it.
+struct FolderFileCounts
+{
+    std::map<juce::String, int> counts;
+    // How long the count took, in milliseconds.
+    double elapsedMs = 0.0;
+};
+FolderFileCounts countFilesUnderPaths (const juce::File& databaseFile, const juce::StringArray& paths, const std::atomic<bool>& cancel);
+
+// Rebuilds the collection's stored membership under the token; false when the file is
+// missing, does not open, or the build failed or was cancelled. Registered as above.
+bool buildCollectionMembership (const juce::File& databaseFile, std::int64_t ref, const FlexibleCollection& collection,
+                                const juce::String& token, const std::atomic<bool>& cancel);
 } // namespace quillo::ui

@@ -772,4 +772,30 @@ void ProcessorLibraryPort::readLibraryStatistics (Flags flags,
     jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), then = std::move (then)]
                  { WindowWorkers::postIfAlive (flags, then (quillo::ui::readLibraryStatistics (file))); });
 }
+
+//==== The sidebar's jobs =============================================================
+void ProcessorLibraryPort::countFolderFiles (WindowWorkers::Lane& lane, juce::StringArray paths, WindowWorkers::Flag cancel, Flags flags,
+                                             std::function<void (FolderFileCounts)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([file = getDatabaseFile(), paths = std::move (paths), cancel = std::move (cancel), flags = std::move (flags),
+                  answer = std::move (answer)]
+                 {
+                     auto counts = std::make_shared<FolderFileCounts> (countFilesUnderPaths (file, paths, *cancel));
+                     WindowWorkers::postIfAlive (flags, [answer, counts] { answer (std::move (*counts)); });
+                 });
+}
+
+void ProcessorLibraryPort::buildCollectionMembership (WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection,
+                                                      juce::String token, WindowWorkers::Flag cancel, Flags flags,
+                                                      std::function<void (bool built)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([file = getDatabaseFile(), ref, collection = std::move (collection), token = std::move (token), cancel = std::move (cancel),
+                  flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     const bool built = quillo::ui::buildCollectionMembership (file, ref, collection, token, *cancel);
+                     WindowWorkers::postIfAlive (flags, [answer, built] { answer (built); });
+                 });
+}
 } // namespace quillo::ui

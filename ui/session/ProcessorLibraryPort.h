@@ -157,6 +157,10 @@ public:
                            int gridSize, WindowWorkers::Flag closing) override;
     void readLibraryStatistics (Flags flags,
                                 std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
+    void countFolderFiles (WindowWorkers::Lane& lane, juce::StringArray paths, WindowWorkers::Flag cancel, Flags flags,
+                           std::function<void (FolderFileCounts)> answer) override;
+    void buildCollectionMembership (WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection, juce::String token,
+                                    WindowWorkers::Flag cancel, Flags flags, std::function<void (bool built)> answer) override;
 
 private:
     QuilloMasterProcessor& processor;
