@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 
 #include <map>
@@ -223,5 +224,44 @@ public:
     void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
                            ui::WindowWorkers::Flag) override;
     void readLibraryStatistics (Flags, std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
+
+    // The sidebar's jobs: each read runs on the caller's lane and its answer is posted
+    // as the session's is. Unless a test sets the read, the counts answer
+    // `filesUnderPath` (as it stands when asked) and a build answers `accepts`.
+    std::function<ui::FolderFileCounts (const juce::StringArray& paths, const std::atomic<bool>& cancel)> folderCountsRead;
+    std::function<bool (std::int64_t ref, const FlexibleCollection&, const juce::String& token, const std::atomic<bool>& cancel)> membershipBuild;
+    void countFolderFiles (ui::WindowWorkers::Lane& lane, juce::StringArray paths, ui::WindowWorkers::Flag cancel, Flags flags,
+                           std::function<void (ui::FolderFileCounts)> answer) override
+    {
+        calls.add ("countFolderFiles " + paths.joinIntoString (" "));
+        auto read = folderCountsRead;
+        if (! read)
+            read = [known = filesUnderPath] (const juce::StringArray& asked, const std::atomic<bool>&)
+            {
+                ui::FolderFileCounts found;
+                for (const auto& p : asked)
+                    if (const auto it = known.find (p); it != known.end())
+                        found.counts[p] = it->second;
+                return found;
+            };
+        lane.addJob ([read, paths, cancel, flags, answer]
+                     {
+                         auto found = std::make_shared<ui::FolderFileCounts> (read (paths, *cancel));
+                         ui::WindowWorkers::postIfAlive (flags, [answer, found] { answer (std::move (*found)); });
+                     });
+    }
+    void buildCollectionMembership (ui::WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection, juce::String token,
+                                    ui::WindowWorkers::Flag cancel, Flags flags, std::function<void (bool)> answer) override
+    {
+        calls.add ("buildCollectionMembership " + juce::String (ref) + " " + collection.id);
+        auto build = membershipBuild;
+        if (! build)
+            build = [accepted = accepts] (std::int64_t, const FlexibleCollection&, const juce::String&, const std::atomic<bool>&) { return accepted; };
+        lane.addJob ([build, ref, collection, token, cancel, flags, answer]
+                     {
+                         const bool built = build (ref, collection, token, *cancel);
+                         ui::WindowWorkers::postIfAlive (flags, [answer, built] { answer (built); });
+                     });
+    }
 };
 } // namespace quillo::test

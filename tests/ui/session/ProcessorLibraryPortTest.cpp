@@ -5,10 +5,14 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
+#include "tests/library/LibraryTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 // The window's library handlers as the port hands them to the processor's library jobs.
 namespace
@@ -111,4 +115,34 @@ TEST (ProcessorLibraryPort, AChordReferenceHasDataOnlyWhenChordsAreDetected)
             EXPECT_EQ (data, nullptr);
     }
     folder.deleteRecursively();
+}
+
+TEST (ProcessorLibraryPort, TheSidebarsJobsRunOnTheCallersLaneOverTheProcessorsLibrary)
+{
+    HandlerRig rig;
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+    const auto base = quillo::test::TestHome::folder().getChildFile ("sidebar-jobs-" + juce::Uuid().toString());
+    const auto folderId = quillo::test::addFolder (db, base.getFullPathName());
+    for (const char* file : { "a/kick one.mid", "a/kick two.mid", "b/snare.mid" })
+        quillo::test::addFile (db, folderId, base.getChildFile (file).getFullPathName());
+    const auto a = base.getChildFile ("a").getFullPathName(), b = base.getChildFile ("b").getFullPathName();
+
+    quillo::ui::WindowWorkers::Lane lane;
+    auto cancel = std::make_shared<std::atomic<bool>> (false);
+    auto gone = std::make_shared<std::atomic<bool>> (false);
+    std::optional<quillo::ui::FolderFileCounts> counted;
+    rig.session.library().countFolderFiles (lane, { a, b, base.getChildFile ("c").getFullPathName() }, cancel, { gone },
+                                            [&] (quillo::ui::FolderFileCounts found) { counted = std::move (found); });
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return counted.has_value(); }, quillo::test::failureDeadline));
+    EXPECT_EQ (counted->counts[a], 2);
+    EXPECT_EQ (counted->counts[b], 1);
+
+    const FlexibleCollection kicks ("kicks", "kicks", {}, { "kick" });
+    const auto ref = db.internCollectionKey (kicks.id);
+    std::optional<bool> built;
+    rig.session.library().buildCollectionMembership (lane, ref, kicks, "t1", cancel, { gone }, [&] (bool ok) { built = ok; });
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return built.has_value(); }, quillo::test::failureDeadline));
+    EXPECT_TRUE (*built);
+    EXPECT_EQ (db.getCollectionMembershipToken (ref), "t1");
 }
