@@ -1,5 +1,6 @@
 #include "ui/session/ProcessorAuditionPort.h"
 
+#include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
 #include "master/audition/AuditionController.h"
 #include "master/playback/BlockClock.h"
@@ -82,5 +83,23 @@ TEST (ProcessorAuditionPort, TheSelectedFileTempoIsTheOneTheAuditionPlaysBy)
         session.audition().setSelectedFileTempo (bpm);
         EXPECT_EQ (processor.getAuditionController().selectedFileTempo, bpm);
         EXPECT_EQ (session.audition().getSelectedFileTempo(), bpm);
+    }
+}
+
+// The looping choice reaches the stored choice and the running engine at once; the
+// file-tempo choice is written to its key and read back as the processor plays by it.
+TEST (ProcessorAuditionPort, TheLoopAndFileTempoChoicesReachTheProcessorAndTheirKey)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    for (const bool on : { false, true })
+    {
+        session.audition().setAuditionLooping (on);
+        EXPECT_EQ (processor.getAuditionEngine().isLooping(), on);
+        EXPECT_EQ (processor.getAuditionController().auditionLoop, on);
+
+        session.audition().setAuditionUsesFileTempo (on);
+        EXPECT_EQ (QuilloSettings().loadObject().getProperty ("auditionUsesFileTempo", juce::var()), juce::var (on));
+        EXPECT_EQ (processor.isAuditionUsingFileTempo(), on);
     }
 }

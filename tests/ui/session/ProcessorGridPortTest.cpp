@@ -1,5 +1,6 @@
 #include "ui/session/ProcessorGridPort.h"
 
+#include "app/settings/QuilloSettings.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
@@ -92,4 +93,44 @@ TEST (ProcessorGridPort, AGeneratedVariationTakesItsSourcesSettingsAndOneUndoPut
         EXPECT_EQ (after[c].filePath, before[c].filePath) << c;
     }
     folder.deleteRecursively();
+}
+
+// Each launch setter writes its key to the settings file and sets the processor's
+// mirror; reading the stored settings again writes nothing, an unknown stored value too.
+TEST (ProcessorGridPort, TheLaunchSettersWriteTheirKeysAndReadingThemAgainWritesNothing)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& grid = session.grid();
+    const auto stored = [] (const char* key) { return QuilloSettings().loadObject().getProperty (key, juce::var()); };
+    using Quantization = quillo::ui::GridPort::LaunchQuantization;
+    const std::pair<Quantization, const char*> quantizations[] = { { Quantization::song, "song" },
+                                                                   { Quantization::bar, "bar" },
+                                                                   { Quantization::beat, "beat" } };
+    for (const auto& [quantization, text] : quantizations)
+    {
+        grid.setLaunchQuantization (quantization);
+        EXPECT_EQ (stored ("playbackQuantization").toString(), text);
+        EXPECT_EQ ((int) processor.getLaunchQuantization(), (int) quantization) << text;
+    }
+    for (const bool on : { true, false })
+    {
+        grid.setDawSyncEnabled (on);
+        EXPECT_EQ (stored ("dawSyncEnabled"), juce::var (on));
+        EXPECT_EQ (processor.isDawSyncEnabled(), on);
+        grid.setAutoFollowDAWTransport (on);
+        EXPECT_EQ (stored ("autoFollowDAWTransport"), juce::var (on));
+        EXPECT_EQ (processor.isAutoFollowDAWTransport(), on);
+    }
+
+    QuilloSettings settings;
+    settings.setValue ("playbackQuantization", "swing");
+    settings.setDawSyncEnabled (false);
+    settings.setAutoFollowDAWTransport (true);
+    const auto before = settings.getSettingsFile().loadFileAsString();
+    grid.syncLaunchQuantizationFromSettings();
+    grid.refreshDawSyncMirrorsFromSettings();
+    EXPECT_EQ (settings.getSettingsFile().loadFileAsString(), before);
+    EXPECT_FALSE (processor.isDawSyncEnabled());
+    EXPECT_TRUE (processor.isAutoFollowDAWTransport());
 }
