@@ -2,11 +2,16 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
+#include "core/audition/TransformChain.h"
 #include "master/audition/AuditionController.h"
 #include "master/playback/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/session/WindowSession.h"
+
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ProcessorBlocks.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +107,34 @@ TEST (ProcessorAuditionPort, TheLoopAndFileTempoChoicesReachTheProcessorAndTheir
         EXPECT_EQ (QuilloSettings().loadObject().getProperty ("auditionUsesFileTempo", juce::var()), juce::var (on));
         EXPECT_EQ (processor.isAuditionUsingFileTempo(), on);
     }
+}
+
+// A tool panel's file audition is the file the processor's audition holds and plays, and a
+// stop ends it.
+TEST (ProcessorAuditionPort, AFileAuditionIsTheFileTheProcessorPlaysUntilStopped)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    processor.prepareToPlay (48000.0, 512);
+    processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("audition-port-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int i = 0; i < 8; ++i)
+        notes.push_back ({ 60 + i % 3, i * 480, 480, 90 });
+    const auto file = quillo::test::MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile ("part.mid"));
+    quillo::ui::AuditionPort::LoopRegion region;
+    region.enabled = true;
+    session.audition().auditionFile (file, TransformChain {}, 0.0, nullptr, &region, true, AuditionLaunchMode::Immediate, -1.0, false, 0,
+                                     nullptr);
+    EXPECT_EQ (processor.getAuditionController().fileAuditionPath, file.getFullPathName());
+    quillo::test::runProcessorBlocks (processor);
+    const auto playing = session.audition().getAuditionState();
+    EXPECT_TRUE (playing.active);
+    EXPECT_EQ (playing.filePath, file.getFullPathName());
+
+    session.audition().stopAudition();
+    quillo::test::runProcessorBlocks (processor);
+    EXPECT_FALSE (session.audition().getAuditionState().active);
+    folder.deleteRecursively();
 }
