@@ -5,6 +5,8 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
+#include "tests/library/browse/BrowseTestLibrary.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -111,4 +113,33 @@ TEST (ProcessorLibraryPort, AChordReferenceHasDataOnlyWhenChordsAreDetected)
             EXPECT_EQ (data, nullptr);
     }
     folder.deleteRecursively();
+}
+
+// The similar search runs on the caller's lane over the processor's library file and
+// answers on the message thread: the file's copies first, then its nearest by fingerprint.
+TEST (ProcessorLibraryPort, TheSimilarSearchFindsTheFilesCopiesInTheLibraryFile)
+{
+    HandlerRig rig;
+    const auto dbFile = rig.processor.getDatabaseFile();
+    dbFile.getParentDirectory().createDirectory();
+    std::int64_t source = 0;
+    std::vector<std::int64_t> copies;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (dbFile));
+        source = quillo::test::addFileRow (db, { .path = "/lib/source.mid", .key = "C major", .duration = 2.0, .tempo = 120,
+                                                 .noteCount = 2, .fileSize = 99 });
+        for (const char* name : { "/lib/copy 1.mid", "/lib/copy 2.mid" })
+            copies.push_back (quillo::test::addFileRow (db, { .path = name, .key = "C major", .duration = 2.0, .tempo = 120,
+                                                              .noteCount = 2, .fileSize = 99 }));
+    }
+    quillo::ui::WindowWorkers::Lane lane;
+    const auto alive = std::make_shared<std::atomic<bool>> (false);
+    std::optional<quillo::ui::SimilarSearchResult> answer;
+    rig.session.library().findSimilar (lane, source, 0, 0, std::make_shared<std::atomic<bool>> (false), { alive },
+                                       [&] (quillo::ui::SimilarSearchResult found) { answer = std::move (found); });
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return answer.has_value(); }, quillo::test::failureDeadline));
+    ASSERT_EQ (answer->duplicates.size(), 2u);
+    EXPECT_EQ (answer->duplicates[0].id, copies[0]);
+    EXPECT_EQ (answer->duplicates[1].id, copies[1]);
 }
