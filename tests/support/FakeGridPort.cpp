@@ -115,14 +115,23 @@ FakeGridPort::StackCellPlacement FakeGridPort::sendVariationToStack (const juce:
                                                                  const juce::String& key, juce::File targetFolder, bool keepToRow)
 {
     record (callLine ("sendVariationToStack", file, preferredRow, tempo, key, targetFolder, keepToRow));
-    return placement;
+    return nextPlacement();
 }
 
 FakeGridPort::StackCellPlacement FakeGridPort::loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file, int64_t dbId,
                                                                              int tempo, const juce::String& key)
 {
     record (callLine ("loadMidiFileToFirstAvailableCell", preferredRow, file, dbId, tempo, key));
-    return placement;
+    return nextPlacement();
+}
+
+FakeGridPort::StackCellPlacement FakeGridPort::nextPlacement()
+{
+    if (placements.empty())
+        return placement;
+    const auto next = placements.front();
+    placements.erase (placements.begin());
+    return next;
 }
 
 void FakeGridPort::setRowLabel (int row, const juce::String& label)

@@ -48,6 +48,8 @@ public:
     bool transportArmedRows = false;
     CellLoadResult loadResult = CellLoadResult::Loaded;
     StackCellPlacement placement;
+    // Answered in turn by the placing verbs before `placement`, each taken once.
+    std::vector<StackCellPlacement> placements;
     std::vector<RandomSetPlacement> randomSet;
     std::optional<MidiStackModel::Snapshot> undoSnapshot;
     bool chordFitEnabled = false;
@@ -181,5 +183,6 @@ public:
 
 private:
     void record (const juce::String& call) { calls.add (call); }
+    StackCellPlacement nextPlacement();
 };
 } // namespace quillo::test

@@ -134,3 +134,26 @@ TEST (ProcessorGridPort, TheLaunchSettersWriteTheirKeysAndReadingThemAgainWrites
     EXPECT_FALSE (processor.isDawSyncEnabled());
     EXPECT_TRUE (processor.isAutoFollowDAWTransport());
 }
+
+// A variation kept to its row fills that row only, then the row is full for it.
+TEST (ProcessorGridPort, AVariationKeptToItsRowAnswersRowFullOnceTheRowIsFull)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("grid-port-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    const auto variation = quillo::test::MidiFileBuilder().notes (0, { { 36, 0, 240, 100 }, { 38, 480, 240, 100 } })
+                               .writeTo (folder.getChildFile ("row.mid"));
+    using Status = quillo::ui::GridPort::StackCellPlacement::Status;
+    auto& grid = session.grid();
+    for (int column = 0; column < 4; ++column)
+    {
+        const auto placed = grid.sendVariationToStack (variation, 2, 120, "C", {}, true);
+        ASSERT_EQ (placed.status, Status::Placed) << column;
+        EXPECT_EQ (placed.row, 2);
+        EXPECT_EQ (placed.column, column);
+    }
+    EXPECT_EQ (grid.sendVariationToStack (variation, 2, 120, "C", {}, true).status, Status::RowFull);
+    EXPECT_EQ (grid.getStackCell (0, 0).state, MidiStack::Cell::Empty) << "no other row took it";
+    folder.deleteRecursively();
+}
