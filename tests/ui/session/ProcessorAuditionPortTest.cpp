@@ -9,6 +9,8 @@
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/session/WindowSession.h"
 
+#include "master/synth/SystemSynthEngine.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/ProcessorBlocks.h"
 #include "tests/support/TestHome.h"
@@ -109,8 +111,8 @@ TEST (ProcessorAuditionPort, TheLoopAndFileTempoChoicesReachTheProcessorAndTheir
     }
 }
 
-// A tool panel's file audition is the file the processor's audition holds and plays, and a
-// stop ends it.
+// A tool panel's file audition is the file the processor's audition holds and plays, over
+// its loop, and a stop ends it.
 TEST (ProcessorAuditionPort, AFileAuditionIsTheFileTheProcessorPlaysUntilStopped)
 {
     QuilloMasterProcessor processor;
@@ -123,11 +125,11 @@ TEST (ProcessorAuditionPort, AFileAuditionIsTheFileTheProcessorPlaysUntilStopped
     for (int i = 0; i < 8; ++i)
         notes.push_back ({ 60 + i % 3, i * 480, 480, 90 });
     const auto file = quillo::test::MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile ("part.mid"));
-    quillo::ui::AuditionPort::LoopRegion region;
-    region.enabled = true;
+    const quillo::ui::AuditionPort::LoopRegion region { 0.25, 0.75, true };
     session.audition().auditionFile (file, TransformChain {}, 0.0, nullptr, &region, true, AuditionLaunchMode::Immediate, -1.0, false, 0,
                                      nullptr);
     EXPECT_EQ (processor.getAuditionController().fileAuditionPath, file.getFullPathName());
+    EXPECT_NE (processor.getAuditionEngine().getLoopRegionWord(), 0u) << "the clip loops";
     quillo::test::runProcessorBlocks (processor);
     const auto playing = session.audition().getAuditionState();
     EXPECT_TRUE (playing.active);
@@ -136,5 +138,30 @@ TEST (ProcessorAuditionPort, AFileAuditionIsTheFileTheProcessorPlaysUntilStopped
     session.audition().stopAudition();
     quillo::test::runProcessorBlocks (processor);
     EXPECT_FALSE (session.audition().getAuditionState().active);
+    folder.deleteRecursively();
+}
+
+// A file audition on the built-in synthesiser is heard once its SoundFont is ready.
+TEST (ProcessorAuditionPort, AFileAuditionIsHeardThroughTheGmSynth)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    processor.prepareToPlay (48000.0, 512);
+    processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("audition-synth-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+        for (int step : { 0, 4, 7 })
+            notes.push_back ({ 55 + step, bar * 1920, 1800, 90 });
+    const auto file = quillo::test::MidiFileBuilder().tempo (120).notes (0, notes).writeTo (folder.getChildFile ("card.mid"));
+    session.audition().auditionFile (file, TransformChain {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0, false, 0,
+                                     nullptr);
+    quillo::test::runProcessorBlocks (processor, 3);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, quillo::test::failureDeadline));
+    EXPECT_GT (quillo::test::runProcessorBlocks (processor, 40), 0.01f);
+    session.audition().stopAudition();
+    quillo::test::runProcessorBlocks (processor);
+    EXPECT_FALSE (session.audition().getAuditionState().playing);
     folder.deleteRecursively();
 }

@@ -5,6 +5,7 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
+#include "core/midi/NotePatternExtractor.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -142,4 +143,32 @@ TEST (ProcessorLibraryPort, TheSimilarSearchFindsTheFilesCopiesInTheLibraryFile)
     ASSERT_EQ (answer->duplicates.size(), 2u);
     EXPECT_EQ (answer->duplicates[0].id, copies[0]);
     EXPECT_EQ (answer->duplicates[1].id, copies[1]);
+}
+
+// The variations a panel asks are made from the source by the library's algorithms, as
+// files with notes; a method whose model is not installed makes none.
+TEST (ProcessorLibraryPort, VariationsAreMadeFromTheSourceAndAMethodWithoutItsModelMakesNone)
+{
+    HandlerRig rig;
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("variations-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+        for (int step : { 0, 4, 7 })
+            notes.push_back ({ 60 + step + (bar % 2) * 5, bar * 1920, 1800, 90 });
+    const auto source = quillo::test::MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile ("Pads.mid"));
+
+    const auto made = rig.session.library().generateVariationsToTransforms (source.getFullPathName(), { "bassfromchord" }, 2, "", "", 1.0,
+                                                                            {}, {}, [] { return false; });
+    ASSERT_EQ (made.size(), 2u);
+    for (const auto& variation : made)
+    {
+        EXPECT_EQ (variation.algorithmId, "bassfromchord");
+        ASSERT_TRUE (variation.file.existsAsFile());
+        EXPECT_FALSE (NotePatternExtractor::extract (variation.file).notes.empty());
+    }
+    EXPECT_TRUE (rig.session.library().generateVariationsToTransforms (source.getFullPathName(), { "drums_ai" }, 2, "", "", 1.0, {}, {},
+                                                                       [] { return false; })
+                     .empty());
+    folder.deleteRecursively();
 }
