@@ -1,6 +1,7 @@
 #include "ui/session/ProcessorGridPort.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "library/records/SuggestionRecord.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
@@ -155,5 +156,33 @@ TEST (ProcessorGridPort, AVariationKeptToItsRowAnswersRowFullOnceTheRowIsFull)
     }
     EXPECT_EQ (grid.sendVariationToStack (variation, 2, 120, "C", {}, true).status, Status::RowFull);
     EXPECT_EQ (grid.getStackCell (0, 0).state, MidiStack::Cell::Empty) << "no other row took it";
+    folder.deleteRecursively();
+}
+
+// The undo step keeps a loaded cell and stores a suggestion as an empty cell.
+TEST (ProcessorGridPort, TheUndoStepStoresASuggestionAsAnEmptyCell)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("grid-port-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int beat = 0; beat < 16; ++beat)
+        notes.push_back ({ 60 + beat % 5, beat * 480, 240, 100 });
+    const auto file = quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes).writeTo (folder.getChildFile ("d.mid"));
+    auto& grid = session.grid();
+    grid.loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0);
+    LibraryBrowse::SuggestionRecord suggestion;
+    suggestion.filePath = file.getFullPathName();
+    suggestion.id = 7;
+    suggestion.duration = 4.0;
+    grid.setStackSuggestionCell (0, 1, suggestion);
+    ASSERT_EQ (grid.getMidiStackGridSnapshot().cells[0][1].state, MidiStack::Cell::Suggestion);
+
+    grid.pushUndoSnapshot();
+    const auto undo = grid.getStackUndoSnapshot();
+    ASSERT_TRUE (undo.has_value());
+    EXPECT_EQ (undo->cells[0][0].state, MidiStack::Cell::Filled);
+    EXPECT_EQ (undo->cells[0][1].state, MidiStack::Cell::Empty);
     folder.deleteRecursively();
 }
