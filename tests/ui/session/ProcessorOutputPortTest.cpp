@@ -1,5 +1,6 @@
 #include "ui/session/ProcessorOutputPort.h"
 
+#include "master/audition/AuditionController.h"
 #include "master/playback/PreviewPath.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
@@ -46,4 +47,30 @@ TEST (ProcessorOutputPort, PreviewMessagesReachTheAudioThreadAndAFullRingIsCount
     EXPECT_EQ (processor.previewOverflowCount(), 0);
     EXPECT_FALSE (output.queuePreviewMessage (0x89, 40, 0));
     EXPECT_EQ (processor.previewOverflowCount(), 1);
+}
+
+// The output the header chooses is the processor's; an instrument choice clamps the
+// program, drums keep the forced one, and Auto stores -1.
+TEST (ProcessorOutputPort, TheChosenOutputIsTheProcessorsAndAnInstrumentChoiceClamps)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& output = session.output();
+    using Mode = quillo::ui::OutputPort::Mode;
+    for (const auto mode : { Mode::direct, Mode::systemSynth, Mode::direct })
+    {
+        output.chooseOutputMode (mode);
+        EXPECT_EQ ((int) processor.getUnifiedOutputMode(), (int) mode);
+        EXPECT_EQ (output.getOutputMode(), mode);
+    }
+    auto& audition = processor.getAuditionController();
+    output.chooseAuditionInstrument (40, false);
+    EXPECT_EQ (audition.auditionGmInstrument, 40);
+    output.chooseAuditionInstrument (-1, true);
+    EXPECT_EQ (audition.auditionGmInstrument, 40);
+    EXPECT_TRUE (audition.auditionGmDrums.load());
+    output.chooseAuditionInstrument (-1, false);
+    EXPECT_EQ (audition.auditionGmInstrument, -1);
+    output.chooseAuditionInstrument (500, false);
+    EXPECT_EQ (audition.auditionGmInstrument, 127);
 }
