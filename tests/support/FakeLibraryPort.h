@@ -87,6 +87,9 @@ public:
     std::function<void (ui::GenreTestRun::Totals)> genreTestDone;
     std::function<void()> genreTestFailed;
     std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
+    // The latest cell job's queries and the flag that stops it.
+    std::vector<ui::CellSuggestionQuery> cellSuggestionQueries;
+    ui::WindowWorkers::Flag cellSuggestionsStopped;
     std::optional<ui::GalaxyScopePass::Job> galaxyScopeJob;
     std::function<void (const ui::GalaxyLayoutRows&)> galaxyLayoutBuild;
     std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
