@@ -255,16 +255,19 @@ void FakeGridPort::setRowSystemSynthInstrument (int row, int program)
 }
 
 bool FakeGridPort::loadChannelParts (const FileRecord& fileRecord, juce::MidiFile&, juce::MidiMessageSequence&, int&,
-                                     std::vector<ChannelInfo>&)
+                                     std::vector<ChannelInfo>& channelsOut)
 {
     record (callLine ("loadChannelParts", fileRecord.id));
+    if (channelPartsLoad)
+        channelsOut = channelInfos;
     return channelPartsLoad;
 }
 
-std::vector<FakeGridPort::SplitPartDto> FakeGridPort::extractSplitPartsFromRecord (const FileRecord& fileRecord, const SplitPartOptions&,
+std::vector<FakeGridPort::SplitPartDto> FakeGridPort::extractSplitPartsFromRecord (const FileRecord& fileRecord, const SplitPartOptions& options,
                                                                                bool* writeFailed, NotePattern*)
 {
     record (callLine ("extractSplitPartsFromRecord", fileRecord.id));
+    splitOptionsAsked.push_back (options);
     if (writeFailed != nullptr)
         *writeFailed = false;
     return splitParts;

@@ -63,6 +63,10 @@ public:
     std::array<bool, 4> rowGmTargets {};
     std::array<juce::String, 4> rememberedRowTargets;
     bool channelPartsLoad = false;
+    // The source's channels loadChannelParts gives while channelPartsLoad is set, and the
+    // options each extraction was asked with, in order.
+    std::vector<ChannelInfo> channelInfos;
+    std::vector<SplitPartOptions> splitOptionsAsked;
     std::vector<SplitPartDto> splitParts;
     double splitCommonLengthBeats = 0.0;
     master::AutoSplitProposal autoSplit;

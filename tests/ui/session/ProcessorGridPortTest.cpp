@@ -186,3 +186,20 @@ TEST (ProcessorGridPort, TheUndoStepStoresASuggestionAsAnEmptyCell)
     EXPECT_EQ (undo->cells[0][1].state, MidiStack::Cell::Empty);
     folder.deleteRecursively();
 }
+
+// A split part sent to the first free cell: placed while its file is there, refused once gone.
+TEST (ProcessorGridPort, APartWhoseFileIsGoneIsRefusedAFreeCell)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("grid-port-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    const auto part = quillo::test::MidiFileBuilder().notes (0, { { 48, 0, 480, 100 }, { 50, 480, 480, 100 } }).writeTo (folder.getChildFile ("part.mid"));
+    using Status = quillo::ui::GridPort::StackCellPlacement::Status;
+    auto& grid = session.grid();
+    const auto placed = grid.loadMidiFileToFirstAvailableCell (0, part, -1, 0, {});
+    EXPECT_EQ (placed.status, Status::Placed);
+    EXPECT_EQ (placed.row, 0);
+    EXPECT_EQ (grid.loadMidiFileToFirstAvailableCell (0, folder.getChildFile ("gone.mid"), -1, 0, {}).status, Status::Failed);
+    folder.deleteRecursively();
+}
