@@ -59,16 +59,37 @@ public:
     // True when no worker is live, waiting at most the given time.
     static bool waitForAll (int timeoutMs);
 
+    class Lane;
+
+    // Room shared by several lanes: at most `jobsAtOnce` of their works run at a time.
+    // A lane that finds the room full waits its turn, in the order the lanes asked; a
+    // worker that ends a work hands its place to the next lane waiting, so one long queue
+    // does not hold the room from the others. Any thread.
+    class Room
+    {
+    public:
+        explicit Room (int jobsAtOnce);
+        int jobsAtOnce() const noexcept;
+
+    private:
+        friend class Lane;
+        struct State;
+        std::shared_ptr<State> state;
+    };
+
     // A queue whose work runs at most `width` at a time, in the order it was added, on
     // workers started for the lane (at the given priority) that end once it is empty:
     // an idle lane holds no thread, so nothing of it is left running when the module
-    // unloads. Any thread.
+    // unloads. A lane made in a room also waits for a place in it; one made without has
+    // a room of its own. Work a lane holds when it goes still runs. Any thread.
     class Lane
     {
     public:
         explicit Lane (int width, juce::Thread::Priority priority = juce::Thread::Priority::normal);
+        Lane (const Room& room, int width, juce::Thread::Priority priority = juce::Thread::Priority::normal);
         // False when the lane has no worker and none could start: the work waits for
-        // the next addition, which tries again.
+        // the next addition or the next work of the room to end, which try again. A full
+        // room is no failure: the work waits for a place.
         bool addJob (std::function<void()> work);
         // Work waiting or running.
         int getNumJobs() const;
@@ -78,6 +99,7 @@ public:
         bool waitUntilIdle (int timeoutMs) const;
 
     private:
+        friend class Room;
         struct State;
         std::shared_ptr<State> state;
     };
