@@ -17,12 +17,19 @@ namespace quillo::master
 //   whose workers start when work arrives and end once it is empty, or, for the
 //   library's own one-off jobs, on a worker of their own. Each worker is counted while
 //   its function lives, and the last Doruvu's ModuleUse waits (bounded) for them all.
-// - The window starts no thread. Each of its owners holds a ui::WindowWorkers::Lane
-//   made on these lanes. A lane that goes waits for its running job, so the job may use
-//   its owner; a lane whose jobs carry copies of everything they use may leave them, so
-//   closing never waits on a slow disk (the unload still waits for them). Answers reach
-//   the message thread only through ui::WindowWorkers::postIfAlive, dropped once the
-//   window's lifetime token, the owner's own flag or the job's cancel is raised.
+// - The window starts no thread. Its session holds one ui::WindowWorkers, a room of four
+//   places over these lanes, and each owner in the window makes its
+//   ui::WindowWorkers::Lane from it: whatever the lanes' widths, at most four of the
+//   window's jobs run at once, the rest waiting in the order they asked. A lane that
+//   goes waits for its running job, so the job may use its owner; a lane whose jobs
+//   carry copies of everything they use may leave them, so closing never waits on a
+//   slow disk (the unload still waits for them, and they keep their places until they
+//   end). Answers reach the message thread only through ui::WindowWorkers::postIfAlive,
+//   dropped once the window's lifetime token, the owner's own flag or the job's cancel
+//   is raised.
+// - A job that splits its own work in parts runs them on a lane of its own here and
+//   joins them before it ends (the genre test's count over each page of paths): they are
+//   the job's parts, not jobs of the window, which would wait for the room the job holds.
 // - A few owners keep threads of their own because they live as long as the owner and
 //   the owner joins them when it goes: the scanner, its readers and the galaxy
 //   recompute's pool, the browse query service's two pools (a query pool of two with

@@ -8,7 +8,7 @@
 
 namespace quillo::ui
 {
-FolderCounts::FolderCounts (FolderTreeContext& c, Hooks h) : context (c), hooks (std::move (h))
+FolderCounts::FolderCounts (FolderTreeContext& c, WindowWorkers& workers, Hooks h) : folderCountPool (workers, 1), context (c), hooks (std::move (h))
 {
 }
 

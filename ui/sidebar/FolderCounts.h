@@ -27,7 +27,7 @@ public:
         std::function<void()> repaintTree;
     };
 
-    FolderCounts (FolderTreeContext& context, Hooks hooks);
+    FolderCounts (FolderTreeContext& context, WindowWorkers& workers, Hooks hooks);
     ~FolderCounts();
 
     void enqueueFolderCounts (const juce::StringArray& paths, int generation, std::shared_ptr<std::atomic<bool>> cancel, const juce::String& label);
@@ -40,7 +40,7 @@ public:
     int folderCountTicket = 0;
     std::atomic<int> folderCountGeneration { 0 };
     std::shared_ptr<std::atomic<bool>> folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    quillo::ui::WindowWorkers::Lane folderCountPool { 1 };
+    quillo::ui::WindowWorkers::Lane folderCountPool;
 
     struct Answer
     {

@@ -14,7 +14,8 @@ bool isBuiltInSmartCollectionId (const juce::String& id)
     return juce::StringArray { "bass", "chord", "drums", "pad", "melody", "plucks", "arpeggios" }.contains (id.toLowerCase());
 }
 
-MembershipBuilds::MembershipBuilds (Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag) : hooks (std::move (h)), gone (std::move (editorGoneFlag))
+MembershipBuilds::MembershipBuilds (WindowWorkers& workers, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
+    : membershipPool (workers, 1), hooks (std::move (h)), gone (std::move (editorGoneFlag))
 {
 }
 

@@ -95,7 +95,7 @@ protected:
                 copies.push_back (quillo::test::addFileRow (db, { .path = name, .key = "C major", .duration = 2.0, .tempo = 120,
                                                                   .noteCount = 2, .fileSize = 99 }));
         }
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, workers, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
     }
 
@@ -124,7 +124,8 @@ protected:
     }
 
     QuilloSettings settings;
-    NotePatternCache cache;
+    quillo::ui::WindowWorkers workers;
+    NotePatternCache cache { workers };
     std::unique_ptr<QuilloMasterProcessor> processor;
     std::unique_ptr<quillo::ui::WindowSession> session;
     quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);
@@ -179,7 +180,7 @@ TEST_F (AnalysisSimilarWindow, AStoredSubTabOrModeNoIntHoldsIsTheFirst)
         panel.reset();
         settings.setValue ("analysisSubtab", stored);
         settings.setValue ("analysisSimilarityMode", stored);
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
+        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, workers, windowLifetime);
         EXPECT_EQ (panel->getModel().getSubtab(), 0) << stored.toString();
         EXPECT_EQ (panel->getModel().getSimilarityMode(), 0) << stored.toString();
     }

@@ -27,7 +27,7 @@ protected:
         settings.writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, std::make_shared<std::atomic<bool>> (false));
+        panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, session->workers(), std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 800, 900);
         fileA = writeRiff ("a.mid");
         fileB = writeRiff ("b.mid", 4);
@@ -63,7 +63,7 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
     panel.reset();
     settings.setValue ("hooksMinLen", 9);
     settings.setValue ("hooksTolerance", -4);
-    panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, std::make_shared<std::atomic<bool>> (false));
+    panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, session->workers(), std::make_shared<std::atomic<bool>> (false));
     window = std::make_unique<TestWindow> (*panel, 800, 900);
     EXPECT_EQ (panel->getModel().getKnobs().minLen, 6);
     EXPECT_EQ (panel->getModel().getKnobs().tolerance, 0);
@@ -91,7 +91,7 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
     settings.setValue ("hooksMaxLen", 1.0e300);
     settings.setValue ("hooksTolerance", 1.0e300);
     settings.setValue ("hooksMinFrequency", (juce::int64) 4294967299);
-    panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, std::make_shared<std::atomic<bool>> (false));
+    panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, session->workers(), std::make_shared<std::atomic<bool>> (false));
     EXPECT_EQ (panel->getModel().getKnobs().minLen, 3);
     EXPECT_EQ (panel->getModel().getKnobs().maxLen, 12);
     EXPECT_EQ (panel->getModel().getKnobs().tolerance, 2);

@@ -33,9 +33,9 @@ struct GridComponentRig
     std::unique_ptr<QuilloMasterProcessor> processor = std::make_unique<QuilloMasterProcessor>();
     std::unique_ptr<quillo::ui::WindowSession> session = std::make_unique<quillo::ui::WindowSession> (*processor);
     std::unique_ptr<NotePatternCache> cache =
-        std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
+        std::make_unique<NotePatternCache> (session->workers(), [] (const juce::File& file) { return NotePatternExtractor::extract (file); });
     std::shared_ptr<std::atomic<bool>> windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<MidiStackGridComponent> grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(),
-                                                                                             session->output(), session->controllerInput(), *cache, windowLifetime);
+                                                                                             session->output(), session->controllerInput(), *cache, session->workers(), windowLifetime);
 };
 } // namespace quillo::test

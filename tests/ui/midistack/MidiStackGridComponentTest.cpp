@@ -51,7 +51,7 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        cache = std::make_unique<NotePatternCache> ([this] (const juce::File& file)
+        cache = std::make_unique<NotePatternCache> (session->workers(), [this] (const juce::File& file)
         {
             ++extractions;
             // "bare" files show no notes, so their cells can be probed anywhere.
@@ -73,7 +73,7 @@ protected:
 
     MidiStackGridComponent& open (int w, int h)
     {
-        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, std::make_shared<std::atomic<bool>> (false), nullptr, [this] { return clockMs; });
+        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, session->workers(), std::make_shared<std::atomic<bool>> (false), nullptr, [this] { return clockMs; });
         window = std::make_unique<TestWindow> (*grid, w, h);
         return *grid;
     }
@@ -299,7 +299,7 @@ TEST_F (MidiStackGridWindow, TimerLightsThePadsOnceAndLearnModeSwapsTheSetMenu)
         window.reset();
         grid.reset();
     } };
-    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, std::make_shared<std::atomic<bool>> (false), &controller, [this] { return clockMs; });
+    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, session->workers(), std::make_shared<std::atomic<bool>> (false), &controller, [this] { return clockMs; });
     // The test drives the timer itself.
     grid->stopTimer();
     window = std::make_unique<TestWindow> (*grid, 800, 400);

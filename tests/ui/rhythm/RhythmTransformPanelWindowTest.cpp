@@ -41,7 +41,7 @@ protected:
         QuilloSettings().writeObject (juce::var (new juce::DynamicObject()));
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library(),
+        panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library(), session->workers(),
                                                              std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 640, 720);
     }
@@ -175,7 +175,7 @@ TEST_F (RhythmTransformPanelWindow, AWaltzDisablesTheStyleChipsAndTheFilterFalls
 {
     QuilloSettings().setRhythmFilterFamily ("cuban_pop");
     window.reset();
-    panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library(),
+    panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library(), session->workers(),
                                                              std::make_shared<std::atomic<bool>> (false));
     window = std::make_unique<TestWindow> (*panel, 640, 720);
     ASSERT_EQ (panel->getModel().filterFamily(), "cuban_pop");

@@ -90,7 +90,7 @@ protected:
         }
         LibraryBrowse::FileRecord record;
         record.fileName = "song.mid";
-        overlay = std::make_unique<AutoSplitOverlay> (session->audition(), session->grid(), record, proposal, fromPanel,
+        overlay = std::make_unique<AutoSplitOverlay> (session->audition(), session->grid(), record, proposal, fromPanel, session->workers(),
                                                      std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*overlay, width, height);
         TestWindow::pump();

@@ -44,7 +44,7 @@ protected:
 
     void open (int width = 620, int height = 640)
     {
-        panel = std::make_unique<SplitPanel> (session->audition(), session->grid(), session->toolSettings(), session->output(), *settings,
+        panel = std::make_unique<SplitPanel> (session->audition(), session->grid(), session->toolSettings(), session->output(), *settings, session->workers(),
                                              std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, width, height);
     }

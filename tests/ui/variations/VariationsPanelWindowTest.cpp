@@ -57,7 +57,7 @@ protected:
 
     void open (int width = 620, int height = 900)
     {
-        panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), *settings,
+        panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), *settings, session->workers(),
                                                   std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
