@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 
 #include <map>
@@ -41,6 +42,14 @@ public:
     // A file's own chords, by full path; a path not here answers `chordData`.
     std::map<juce::String, std::shared_ptr<const MidiAlgorithms::ChordFitData>> chordDataByPath;
     std::vector<GeneratedVariation> generatedVariations;
+    // The last variations asked: written on the panel's worker, read once its answer is back.
+    struct VariationsAsked
+    {
+        juce::String sourcePath;
+        juce::StringArray algorithmIds;
+        int count = 0;
+    };
+    std::optional<VariationsAsked> variationsAsked;
     std::function<void (const CollectionCountPass::Input&, const CollectionCountPass::Sink&)> countAnswer;
     bool scanning = false;
     std::int64_t lastScanMs = 0;
@@ -79,6 +88,9 @@ public:
     std::function<void (ui::GenreTestRun::Totals)> genreTestDone;
     std::function<void()> genreTestFailed;
     std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
+    // The latest cell job's queries and the flag that stops it.
+    std::vector<ui::CellSuggestionQuery> cellSuggestionQueries;
+    ui::WindowWorkers::Flag cellSuggestionsStopped;
     std::optional<ui::GalaxyScopePass::Job> galaxyScopeJob;
     std::function<void (const ui::GalaxyLayoutRows&)> galaxyLayoutBuild;
     std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
@@ -181,10 +193,11 @@ public:
     void removeSmartCollection (const juce::String& collectionId) override;
     bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName) override;
     bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName) override;
-    std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String&, const juce::StringArray&, int, const juce::String&,
-                                                                    const juce::String&, double, const juce::var&, const juce::var&,
-                                                                    const std::function<bool()>&) override
+    std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath, const juce::StringArray& algorithmIds,
+                                                                    int count, const juce::String&, const juce::String&, double,
+                                                                    const juce::var&, const juce::var&, const std::function<bool()>&) override
     {
+        variationsAsked = VariationsAsked { sourcePath, algorithmIds, count };
         return generatedVariations;
     }
     // Counts: the test's answer runs on the counts' worker; without one the pass only ends.
@@ -223,5 +236,44 @@ public:
     void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
                            ui::WindowWorkers::Flag) override;
     void readLibraryStatistics (Flags, std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
+
+    // The sidebar's jobs: each read runs on the caller's lane and its answer is posted
+    // as the session's is. Unless a test sets the read, the counts answer
+    // `filesUnderPath` (as it stands when asked) and a build answers `accepts`.
+    std::function<ui::FolderFileCounts (const juce::StringArray& paths, const std::atomic<bool>& cancel)> folderCountsRead;
+    std::function<bool (std::int64_t ref, const FlexibleCollection&, const juce::String& token, const std::atomic<bool>& cancel)> membershipBuild;
+    void countFolderFiles (ui::WindowWorkers::Lane& lane, juce::StringArray paths, ui::WindowWorkers::Flag cancel, Flags flags,
+                           std::function<void (ui::FolderFileCounts)> answer) override
+    {
+        calls.add ("countFolderFiles " + paths.joinIntoString (" "));
+        auto read = folderCountsRead;
+        if (! read)
+            read = [known = filesUnderPath] (const juce::StringArray& asked, const std::atomic<bool>&)
+            {
+                ui::FolderFileCounts found;
+                for (const auto& p : asked)
+                    if (const auto it = known.find (p); it != known.end())
+                        found.counts[p] = it->second;
+                return found;
+            };
+        lane.addJob ([read, paths, cancel, flags, answer]
+                     {
+                         auto found = std::make_shared<ui::FolderFileCounts> (read (paths, *cancel));
+                         ui::WindowWorkers::postIfAlive (flags, [answer, found] { answer (std::move (*found)); });
+                     });
+    }
+    void buildCollectionMembership (ui::WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection, juce::String token,
+                                    ui::WindowWorkers::Flag cancel, Flags flags, std::function<void (bool)> answer) override
+    {
+        calls.add ("buildCollectionMembership " + juce::String (ref) + " " + collection.id);
+        auto build = membershipBuild;
+        if (! build)
+            build = [accepted = accepts] (std::int64_t, const FlexibleCollection&, const juce::String&, const std::atomic<bool>&) { return accepted; };
+        lane.addJob ([build, ref, collection, token, cancel, flags, answer]
+                     {
+                         const bool built = build (ref, collection, token, *cancel);
+                         ui::WindowWorkers::postIfAlive (flags, [answer, built] { answer (built); });
+                     });
+    }
 };
 } // namespace quillo::test

@@ -3,6 +3,10 @@
 #include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
 #include "library/db/LibraryConnectionSlot.h"
+#include "library/db/LibraryStatistics.h"
+#include "library/db/QuilloDatabase.h"
+
+#include <optional>
 
 namespace quillo::ui
 {
@@ -14,9 +18,9 @@ SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64
     if (! db.open (databaseFile))
         return result;
     db.setCancelFlag (&cancel);
-    result.duplicates = db.findContentDuplicates (fileId, 20, (QuilloDatabase::DuplicateStrictness) strictness);
+    result.duplicates = db.findContentDuplicates (fileId, 20, (LibraryBrowse::DuplicateStrictness) strictness);
     if (! cancel.load())
-        result.similar = db.findSimilarWithFingerprints (fileId, 10, (QuilloDatabase::SimilarityMode) mode);
+        result.similar = db.findSimilarWithFingerprints (fileId, 10, (LibraryBrowse::SimilarityMode) mode);
     db.setCancelFlag (nullptr);
     return result;
 }
@@ -42,13 +46,13 @@ SmartCollectionMatchCounts countSmartCollectionMatches (const juce::File& databa
     return counts;
 }
 
-std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
+std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>
     findCellSuggestions (const juce::File& databaseFile, const std::vector<CellSuggestionQuery>& queries, const std::atomic<bool>& stop)
 {
     QuilloDatabase db;
     if (! db.open (databaseFile))
         return std::nullopt;
-    std::vector<std::vector<QuilloDatabase::SuggestionRecord>> lists;
+    std::vector<std::vector<LibraryBrowse::SuggestionRecord>> lists;
     lists.reserve (queries.size());
     for (const auto& query : queries)
     {
@@ -63,7 +67,7 @@ std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
 }
 
 std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::int64_t layoutVersion,
-                                           std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                                           std::vector<LibraryBrowse::EarthCoord> coords, int gridSize,
                                            std::shared_ptr<std::atomic<bool>> closing)
 {
     return [file = databaseFile, layoutVersion, coords = std::move (coords), gridSize, closing]
@@ -130,5 +134,39 @@ std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File
     if (! db.open (databaseFile))
         return std::nullopt;
     return LibraryStatistics::read (db);
+}
+
+FolderFileCounts countFilesUnderPaths (const juce::File& databaseFile, const juce::StringArray& paths, const std::atomic<bool>& cancel)
+{
+    FolderFileCounts result;
+    const auto startMs = juce::Time::getMillisecondCounterHiRes();
+    {
+        std::optional<LibraryConnectionSlot> slot;
+        if (databaseFile.existsAsFile())
+            slot.emplace (databaseFile);
+        if (slot.has_value())
+        {
+            const LibraryConnectionSlot::Use db (*slot, &cancel);
+            for (const auto& p : paths)
+            {
+                if (! db.isOpen() || cancel.load())
+                    break;
+                if (const auto n = db->countFilesUnderPath (p))
+                    result.counts[p] = *n;
+            }
+        }
+    }
+    result.elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
+    return result;
+}
+
+bool buildCollectionMembership (const juce::File& databaseFile, std::int64_t ref, const FlexibleCollection& collection,
+                                const juce::String& token, const std::atomic<bool>& cancel)
+{
+    if (! databaseFile.existsAsFile())
+        return false;
+    LibraryConnectionSlot slot (databaseFile);
+    const LibraryConnectionSlot::Use db (slot, &cancel);
+    return db.isOpen() && db->rebuildCollectionMembership (ref, collection, token);
 }
 } // namespace quillo::ui

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "library/db/LibraryStatistics.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/GalaxyLayoutPoint.h"
+#include "library/records/LibraryStatisticsCounts.h"
+#include "library/records/SuggestionRecord.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,7 +22,7 @@ namespace quillo::ui
 {
 struct SimilarSearchResult
 {
-    std::vector<QuilloDatabase::SuggestionRecord> duplicates, similar;
+    std::vector<LibraryBrowse::SuggestionRecord> duplicates, similar;
 };
 
 // Duplicates of the file, then (unless cancelled by then) the fingerprint search.
@@ -48,18 +50,18 @@ struct CellSuggestionQuery
     std::vector<std::int64_t> excluded;
     bool fillFromMetadata = false;
     // Reorders the candidates on the worker (the grid's random rotation); may be empty.
-    std::function<void (std::vector<QuilloDatabase::SuggestionRecord>&)> arrange;
+    std::function<void (std::vector<LibraryBrowse::SuggestionRecord>&)> arrange;
 };
 
 // Each query's first 50 candidates, in the queries' order; none when the library did
 // not open or the flag was raised between two queries.
-std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
+std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>
     findCellSuggestions (const juce::File& databaseFile, const std::vector<CellSuggestionQuery>& queries, const std::atomic<bool>& stop);
 
 // The job that stores a galaxy layout's earth grid positions, skipped when closing is
 // raised before it starts.
 std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::int64_t layoutVersion,
-                                           std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                                           std::vector<LibraryBrowse::EarthCoord> coords, int gridSize,
                                            std::shared_ptr<std::atomic<bool>> closing);
 
 // The newest galaxy layout as the library holds it: every row with its metadata, the
@@ -69,7 +71,7 @@ struct GalaxyLayoutRows
     bool opened = false;
     // False when a row failed to read: part of a layout is no layout.
     bool complete = false;
-    std::vector<QuilloDatabase::GalaxyLayoutPoint> rows;
+    std::vector<LibraryBrowse::GalaxyLayoutPoint> rows;
     std::int64_t layoutVersion = 0;
     int gridSize = 0;
     // The drum folders' paths, each ending in one "/".
@@ -83,4 +85,20 @@ GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile);
 // The library's statistics; none when the file is missing (a connection would create
 // it) or does not open.
 std::optional<LibraryStatistics::Counts> readLibraryStatistics (const juce::File& databaseFile);
+
+// The library files below each folder, for the paths the count reached before the
+// library failed or the cancel; a missing file counts nothing (a connection would
+// create it). The connection is registered, so a library swap closes it.
+struct FolderFileCounts
+{
+    std::map<juce::String, int> counts;
+    // How long the count took, in milliseconds.
+    double elapsedMs = 0.0;
+};
+FolderFileCounts countFilesUnderPaths (const juce::File& databaseFile, const juce::StringArray& paths, const std::atomic<bool>& cancel);
+
+// Rebuilds the collection's stored membership under the token; false when the file is
+// missing, does not open, or the build failed or was cancelled. Registered as above.
+bool buildCollectionMembership (const juce::File& databaseFile, std::int64_t ref, const FlexibleCollection& collection,
+                                const juce::String& token, const std::atomic<bool>& cancel);
 } // namespace quillo::ui

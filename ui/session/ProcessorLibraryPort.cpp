@@ -47,12 +47,12 @@ std::vector<juce::String> ProcessorLibraryPort::getDistinctTimeSignatures() cons
     return QuilloDatabase::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
 }
 
-std::vector<QuilloDatabase::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
-                                                                             QuilloDatabase::SimilarityMode mode) const
+std::vector<LibraryBrowse::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
+                                                                             LibraryBrowse::SimilarityMode mode) const
 {
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
-    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<QuilloDatabase::SuggestionRecord> {};
+    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<LibraryBrowse::SuggestionRecord> {};
 }
 
 int ProcessorLibraryPort::countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const
@@ -76,7 +76,7 @@ std::vector<int64_t> ProcessorLibraryPort::getRandomDrumIds (int count, const st
     return db != nullptr ? db->getRandomDrumIds (count, excludedIds) : std::vector<int64_t> {};
 }
 
-QuilloDatabase::FileRecord ProcessorLibraryPort::getLibraryFileById (int64_t id) const
+LibraryBrowse::FileRecord ProcessorLibraryPort::getLibraryFileById (int64_t id) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getLibraryFileById (id);
@@ -94,7 +94,7 @@ std::vector<std::pair<juce::String, int>> ProcessorLibraryPort::getGenreCounts()
     return processor.getLibraryOperations().getGenreCounts();
 }
 
-std::vector<QuilloDatabase::WatchedFolder> ProcessorLibraryPort::getWatchedFolders() const
+std::vector<LibraryBrowse::WatchedFolder> ProcessorLibraryPort::getWatchedFolders() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getWatchedFolders();
@@ -198,7 +198,7 @@ void ProcessorLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::St
                                                                       std::move (callback));
 }
 
-void ProcessorLibraryPort::relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+void ProcessorLibraryPort::relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
                                                  std::function<void (quillo::master::RelocateFoldersResult)> callback)
 {
     messageThread.assertCurrentThread();
@@ -285,7 +285,7 @@ bool ProcessorLibraryPort::hasFilesUnderPath (const juce::String& folderPath) co
     return processor.getLibraryOperations().hasFilesUnderPath (folderPath);
 }
 
-std::vector<QuilloDatabase::FolderFileItem> ProcessorLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
+std::vector<LibraryBrowse::FolderFileItem> ProcessorLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getFileItemsUnderPath (folderPath);
@@ -423,7 +423,7 @@ std::vector<quillo::master::ScoredId> ProcessorLibraryPort::findSimilarByKeyAndC
     return processor.findSimilarByKeyAndClassification (seedId, key, classification, limit, excludeIds);
 }
 
-std::vector<QuilloDatabase::BrowseRow> ProcessorLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
+std::vector<LibraryBrowse::BrowseRow> ProcessorLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getBrowseRowsByIds (ids);
@@ -735,14 +735,14 @@ void ProcessorLibraryPort::countGenreTest (GenreTestRun::Input input, Flags flag
 }
 
 void ProcessorLibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
-                                                std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
+                                                std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer)
 {
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), queries = std::move (queries), stopped, answer = std::move (answer)]
                  {
                      if (stopped->load())
                          return;
-                     auto lists = std::make_shared<std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>> (
+                     auto lists = std::make_shared<std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>> (
                          quillo::ui::findCellSuggestions (file, queries, *stopped));
                      WindowWorkers::postIfAlive ({ stopped }, [answer, lists] { answer (std::move (*lists)); });
                  });
@@ -761,7 +761,7 @@ void ProcessorLibraryPort::readGalaxyScope (WindowWorkers::Lane& lane, GalaxySco
     lane.addJob ([job = std::move (job)] { GalaxyScopePass::run (job); });
 }
 
-void ProcessorLibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+void ProcessorLibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords,
                                              int gridSize, WindowWorkers::Flag closing)
 {
     messageThread.assertCurrentThread();
@@ -774,5 +774,31 @@ void ProcessorLibraryPort::readLibraryStatistics (Flags flags,
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), then = std::move (then)]
                  { WindowWorkers::postIfAlive (flags, then (quillo::ui::readLibraryStatistics (file))); });
+}
+
+//==== The sidebar's jobs =============================================================
+void ProcessorLibraryPort::countFolderFiles (WindowWorkers::Lane& lane, juce::StringArray paths, WindowWorkers::Flag cancel, Flags flags,
+                                             std::function<void (FolderFileCounts)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([file = getDatabaseFile(), paths = std::move (paths), cancel = std::move (cancel), flags = std::move (flags),
+                  answer = std::move (answer)]
+                 {
+                     auto counts = std::make_shared<FolderFileCounts> (countFilesUnderPaths (file, paths, *cancel));
+                     WindowWorkers::postIfAlive (flags, [answer, counts] { answer (std::move (*counts)); });
+                 });
+}
+
+void ProcessorLibraryPort::buildCollectionMembership (WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection,
+                                                      juce::String token, WindowWorkers::Flag cancel, Flags flags,
+                                                      std::function<void (bool built)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([file = getDatabaseFile(), ref, collection = std::move (collection), token = std::move (token), cancel = std::move (cancel),
+                  flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     const bool built = quillo::ui::buildCollectionMembership (file, ref, collection, token, *cancel);
+                     WindowWorkers::postIfAlive (flags, [answer, built] { answer (built); });
+                 });
 }
 } // namespace quillo::ui

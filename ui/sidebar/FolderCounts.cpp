@@ -1,14 +1,12 @@
 #include "ui/sidebar/FolderCounts.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/db/LibraryConnectionSlot.h"
-#include "library/db/QuilloDatabase.h"
-
-#include <optional>
+#include "ui/session/LibraryPort.h"
 
 namespace quillo::ui
 {
-FolderCounts::FolderCounts (FolderTreeContext& c, WindowWorkers& workers, Hooks h) : folderCountPool (workers, 1), context (c), hooks (std::move (h))
+FolderCounts::FolderCounts (FolderTreeContext& c, LibraryPort& l, WindowWorkers& workers, Hooks h)
+    : folderCountPool (workers, 1), context (c), library (l), hooks (std::move (h))
 {
 }
 
@@ -38,31 +36,13 @@ void FolderCounts::enqueueFolderCounts (const juce::StringArray& paths, int gene
         context.pendingFolderCounts[p] = ++folderCountTicket;
         request.tickets.add (folderCountTicket);
     }
-    const auto file = hooks.databaseFile ? hooks.databaseFile() : juce::File();
-    folderCountPool.addJob ([this, request, cancel, file, gone = context.editorGoneFlag, destroyed = destroyed]() mutable
-    {
-        const auto startMs = juce::Time::getMillisecondCounterHiRes();
-        {
-            // A missing library is not created here: the request just counts nothing.
-            // Registered, so a library swap closes it should the job outlive its cancel.
-            std::optional<LibraryConnectionSlot> slot;
-            if (file.existsAsFile())
-                slot.emplace (file);
-            if (slot.has_value())
-            {
-                const LibraryConnectionSlot::Use db (*slot, cancel.get());
-                for (const auto& p : request.paths)
-                {
-                    if (! db.isOpen() || cancel->load())
-                        break;
-                    if (const auto n = db->countFilesUnderPath (p))
-                        request.counts[p] = *n;
-                }
-            }
-        }
-        request.elapsedMs = juce::Time::getMillisecondCounterHiRes() - startMs;
-        WindowWorkers::postIfAlive ({ gone, destroyed }, [this, request] { applyAnswer (request); });
-    });
+    library.countFolderFiles (folderCountPool, paths, std::move (cancel), { context.editorGoneFlag, destroyed },
+                              [this, request] (FolderFileCounts found) mutable
+                              {
+                                  request.counts = std::move (found.counts);
+                                  request.elapsedMs = found.elapsedMs;
+                                  applyAnswer (request);
+                              });
 }
 
 void FolderCounts::applyAnswer (const Answer& answer)

@@ -12,22 +12,23 @@
 
 namespace quillo::ui
 {
-// Counts the library files below folder-tree subfolders on a one-thread pool, each
-// request with a connection of its own, and applies the answers on the message
-// thread. Per-path tickets and a reset generation drop stale answers; a failed or
+class LibraryPort;
+
+// Counts the library files below folder-tree subfolders through the library port on a
+// one-thread pool, each request with a connection of its own, and applies the answers
+// on the message thread. Per-path tickets and a reset generation drop stale answers; a failed or
 // interrupted count is never stored. Message thread except the pool's job.
 class FolderCounts
 {
 public:
     struct Hooks
     {
-        std::function<juce::File()> databaseFile;
         std::function<bool()> legacyImportRunning;
         std::function<FolderTreeNode*()> rootNode;
         std::function<void()> repaintTree;
     };
 
-    FolderCounts (FolderTreeContext& context, WindowWorkers& workers, Hooks hooks);
+    FolderCounts (FolderTreeContext& context, LibraryPort& library, WindowWorkers& workers, Hooks hooks);
     ~FolderCounts();
 
     void enqueueFolderCounts (const juce::StringArray& paths, int generation, std::shared_ptr<std::atomic<bool>> cancel, const juce::String& label);
@@ -55,6 +56,7 @@ public:
 
 private:
     FolderTreeContext& context;
+    LibraryPort& library;
     Hooks hooks;
     WindowWorkers::Flag destroyed = std::make_shared<std::atomic<bool>> (false);
 };

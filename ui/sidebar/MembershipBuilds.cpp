@@ -1,9 +1,8 @@
 #include "ui/sidebar/MembershipBuilds.h"
 
 #include "app/log/QuilloLog.h"
+#include "ui/session/LibraryPort.h"
 #include "library/browse/CollectionMembershipTokens.h"
-#include "library/db/LibraryConnectionSlot.h"
-#include "library/db/QuilloDatabase.h"
 
 #include <algorithm>
 
@@ -14,8 +13,8 @@ bool isBuiltInSmartCollectionId (const juce::String& id)
     return juce::StringArray { "bass", "chord", "drums", "pad", "melody", "plucks", "arpeggios" }.contains (id.toLowerCase());
 }
 
-MembershipBuilds::MembershipBuilds (WindowWorkers& workers, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
-    : membershipPool (workers, 1), hooks (std::move (h)), gone (std::move (editorGoneFlag))
+MembershipBuilds::MembershipBuilds (LibraryPort& l, WindowWorkers& workers, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
+    : membershipPool (workers, 1), library (l), hooks (std::move (h)), gone (std::move (editorGoneFlag))
 {
 }
 
@@ -76,23 +75,10 @@ void MembershipBuilds::maybeStartMembershipBuild()
         runningMembershipToken = entry.token;
         membershipCancelFlag->store (false);
         membershipBuildRunning.store (true);
-        const auto file = hooks.databaseFile ? hooks.databaseFile() : juce::File();
         QuilloLog::write ("membership build: start (ref " + juce::String (entry.ref) + ")");
-        membershipPool.addJob ([this, entry, file, cancel = membershipCancelFlag, goneFlag = gone, destroyed = destroyed]
-        {
-            bool ok = false;
-            {
-                // Registered, so a library swap closes it should the build outlive its cancel.
-                if (file.existsAsFile())
-                {
-                    LibraryConnectionSlot slot (file);
-                    const LibraryConnectionSlot::Use db (slot, cancel.get());
-                    ok = db.isOpen() && db->rebuildCollectionMembership (entry.ref, entry.collection, entry.token);
-                }
-            }
-            WindowWorkers::postIfAlive ({ goneFlag, destroyed },
-                                        [this, ok, ref = entry.ref, built = entry.token, id = entry.collection.id] { finished (ok, ref, built, id); });
-        });
+        library.buildCollectionMembership (membershipPool, entry.ref, entry.collection, entry.token, membershipCancelFlag, { gone, destroyed },
+                                           [this, ref = entry.ref, built = entry.token, id = entry.collection.id] (bool ok)
+                                           { finished (ok, ref, built, id); });
         return;
     }
 }

@@ -15,18 +15,19 @@
 
 namespace quillo::ui
 {
+class LibraryPort;
+
 // The seven smart collections made by default, ignoring case.
 bool isBuiltInSmartCollectionId (const juce::String& id);
 
-// Queue of stored-membership builds: one at a time on a one-thread pool with a
-// connection of its own, never while the library scans or the file list in view is
-// busy, stale requests dropped. Message thread except the pool's job.
+// Queue of stored-membership builds: one at a time through the library port on a
+// one-thread pool with a connection of its own, never while the library scans or the
+// file list in view is busy, stale requests dropped. Message thread except the pool's job.
 class MembershipBuilds
 {
 public:
     struct Hooks
     {
-        std::function<juce::File()> databaseFile;
         std::function<bool()> legacyImportRunning;
         BackgroundActivity activity;
         std::function<std::int64_t()> libraryContentSeq;
@@ -35,7 +36,7 @@ public:
         std::function<void (const juce::String& collectionId, const juce::String& token)> built;
     };
 
-    MembershipBuilds (WindowWorkers& workers, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
+    MembershipBuilds (LibraryPort& library, WindowWorkers& workers, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
     ~MembershipBuilds();
 
     void scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token, bool front);
@@ -56,6 +57,7 @@ public:
 private:
     void finished (bool ok, std::int64_t ref, const juce::String& token, const juce::String& collectionId);
 
+    LibraryPort& library;
     Hooks hooks;
     std::shared_ptr<std::atomic<bool>> gone;
     WindowWorkers::Flag destroyed = std::make_shared<std::atomic<bool>> (false);

@@ -3,10 +3,12 @@
 #include "app/log/QuilloLog.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/WindowContextRig.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/session/LibraryPort.h"
+#include "ui/session/LibraryReads.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/CountAnimation.h"
 #include "ui/sidebar/SectionHeader.h"
@@ -41,12 +43,14 @@ struct CountsFixture
         context.folders.isNetworkPath = [] (const juce::String&) { return false; };
         context.library = &rig.session->library();
         root.addSubItem (row.release());
+        // The port's read is the session's own, over this library file.
+        port.folderCountsRead = [this] (const juce::StringArray& paths, const std::atomic<bool>& cancel)
+        { return quillo::ui::countFilesUnderPaths (dbFile, paths, cancel); };
         FolderCounts::Hooks hooks;
-        hooks.databaseFile = [this] { return dbFile; };
         hooks.legacyImportRunning = [this] { return importing; };
         hooks.rootNode = [this] { return &root; };
         hooks.repaintTree = [this] { ++repaints; };
-        counts = std::make_unique<FolderCounts> (context, rig.session->workers(), std::move (hooks));
+        counts = std::make_unique<FolderCounts> (context, port, rig.session->workers(), std::move (hooks));
         context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { counts->enqueueCurrent (paths); };
     }
 
@@ -69,6 +73,7 @@ struct CountsFixture
     int repaints = 0;
     quillo::ui::FolderTreeContext context { suppress };
     FolderTreeNode root { context };
+    quillo::test::FakeLibraryPort port;
     std::unique_ptr<FolderCounts> counts;
 };
 } // namespace

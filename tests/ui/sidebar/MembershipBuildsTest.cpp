@@ -3,7 +3,9 @@
 #include "app/log/QuilloLog.h"
 #include "library/browse/CollectionMembershipTokens.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MessagePump.h"
+#include "ui/session/LibraryReads.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +26,11 @@ struct BuildsFixture
         EXPECT_TRUE (library.build (name));
         kicks.searchTermsUseAnd = true; // not a plain full-text form
         collections.push_back (kicks);
+        // The port's build is the session's own, over this library file.
+        port.membershipBuild = [file = library.db.getDatabaseFile()] (std::int64_t ref, const FlexibleCollection& collection,
+                                                                      const juce::String& token, const std::atomic<bool>& cancel)
+        { return quillo::ui::buildCollectionMembership (file, ref, collection, token, cancel); };
         MembershipBuilds::Hooks hooks;
-        hooks.databaseFile = [this] { return library.db.getDatabaseFile(); };
         hooks.activity.isLibraryScanning = [this] { return scanning; };
         hooks.activity.lastScanActivityMs = [this] { return lastScanMs; };
         hooks.activity.lastForegroundListActivityMs = [this] { return lastListMs; };
@@ -40,7 +45,7 @@ struct BuildsFixture
         hooks.built = [this] (const juce::String& id, const juce::String&) { builtIds.add (id); };
         hooks.activity.nowMs = [this] { return now; };
         hooks.activity.nowHiResMs = [this] { return (double) now; };
-        builds = std::make_unique<MembershipBuilds> (workers, std::move (hooks), gone);
+        builds = std::make_unique<MembershipBuilds> (port, workers, std::move (hooks), gone);
     }
 
     juce::String token() const { return computeMembershipToken (seq, collections.front()); }
@@ -54,6 +59,7 @@ struct BuildsFixture
     bool scanning = false;
     std::int64_t now = 100000, lastScanMs = 0, lastListMs = 0, seq = 1;
     juce::StringArray builtIds;
+    quillo::test::FakeLibraryPort port;
     std::unique_ptr<MembershipBuilds> builds;
 };
 } // namespace

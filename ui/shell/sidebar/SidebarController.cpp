@@ -436,7 +436,6 @@ void SidebarController::wireCollectionEditing()
 void SidebarController::wireMembershipBuilds()
 {
     MembershipBuilds::Hooks hooks;
-    hooks.databaseFile = [this] { return library.getDatabaseFile(); };
     hooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
     hooks.activity = activity;
     hooks.libraryContentSeq = [this] { return library.getCachedContentSeq(); };
@@ -449,7 +448,7 @@ void SidebarController::wireMembershipBuilds()
             && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
             commands.perform (command::RefreshFiles {});
     };
-    membershipBuilds = std::make_unique<MembershipBuilds> (context.workers, std::move (hooks), context.lifetime);
+    membershipBuilds = std::make_unique<MembershipBuilds> (library, context.workers, std::move (hooks), context.lifetime);
 }
 
 void SidebarController::wireCollectionCounts()
@@ -658,11 +657,10 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     };
 
     FolderCounts::Hooks countHooks;
-    countHooks.databaseFile = [this] { return library.getDatabaseFile(); };
     countHooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
     countHooks.rootNode = [this] { return folderRefresh->rootNode(); };
     countHooks.repaintTree = [this] { folderTree->repaint(); };
-    folderCounts = std::make_unique<FolderCounts> (context, this->context.workers, std::move (countHooks));
+    folderCounts = std::make_unique<FolderCounts> (context, library, this->context.workers, std::move (countHooks));
     context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
     wireRootPresence();
     folderQuestions = makeWindowFolderQuestions (this->context.editor);
@@ -1244,7 +1242,7 @@ FolderRelocator& SidebarController::getFolderRelocator()
         hooks.watchedFolders = [this] { return library.getWatchedFolders(); };
         hooks.probe = [this] (juce::int64 id, juce::String root, int samples, std::function<void (quillo::master::RelocateProbeOutcome)> done)
         { library.probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
-        hooks.relocate = [this] (std::vector<QuilloDatabase::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
+        hooks.relocate = [this] (std::vector<LibraryBrowse::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
         { library.relocateFoldersAsync (std::move (items), std::move (done)); };
         hooks.showReceipt = [this] (const juce::String& text) { showReceipt (text); };
         hooks.updateLeftButtons = [this] { updateSectionButtons(); };
