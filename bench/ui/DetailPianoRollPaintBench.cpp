@@ -23,7 +23,8 @@ NotePattern denseFile()
 
 void paintRepeatedly (benchmark::State& state, NotePattern pattern)
 {
-    DetailPianoRollOverlay overlay (std::move (pattern), {}, "Dense", std::make_shared<std::atomic<bool>> (false));
+    quillo::ui::WindowWorkers workers;
+    DetailPianoRollOverlay overlay (std::move (pattern), {}, "Dense", workers, std::make_shared<std::atomic<bool>> (false));
     overlay.setSize (1200, 800);
     overlay.setLoopRegion (0.25, 0.5, true);
     overlay.setPlayhead (0.3f, 256.0);

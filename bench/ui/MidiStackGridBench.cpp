@@ -69,8 +69,8 @@ struct FullGrid
     juce::File folder = quillo::bench::scratchFolder ("quillo-grid-bench");
     QuilloMasterProcessor processor;
     quillo::ui::WindowSession session { processor };
-    NotePatternCache cache;
-    MidiStackGridComponent grid { session.grid(), session.toolSettings(), session.library(), session.output(), session.controllerInput(), cache,
+    NotePatternCache cache { session.workers() };
+    MidiStackGridComponent grid { session.grid(), session.toolSettings(), session.library(), session.output(), session.controllerInput(), cache, session.workers(),
                                   std::make_shared<std::atomic<bool>> (false) };
 };
 

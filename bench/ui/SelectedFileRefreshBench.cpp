@@ -69,7 +69,9 @@ void BM_SelectedFileRefresh (benchmark::State& state)
         }
         db.execute ("UPDATE midi_files SET note_count = 5000, time_signature = '4/4'");
 
-        InspectorPanel inspector { std::make_shared<std::atomic<bool>> (false) };
+        quillo::ui::WindowWorkers workers;
+
+        InspectorPanel inspector { workers, std::make_shared<std::atomic<bool>> (false) };
         inspector.setSize (400, 186);
         inspector.transformProvider = [] { return TransformChain {}; };
         int revision = 0;

@@ -21,7 +21,7 @@ void SplitMixRestartEightParts (benchmark::State& state)
     processor.prepareToPlay (48000.0, 512);
     QuilloSettings settings (home.getChildFile ("settings"));
     quillo::ui::WindowSession session { processor };
-    SplitPanel panel (session.audition(), session.grid(), session.toolSettings(), session.output(), settings, std::make_shared<std::atomic<bool>> (false));
+    SplitPanel panel (session.audition(), session.grid(), session.toolSettings(), session.output(), settings, session.workers(), std::make_shared<std::atomic<bool>> (false));
     LibraryBrowse::FileRecord record;
     record.found = true;
     record.id = 1;

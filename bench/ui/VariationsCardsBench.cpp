@@ -38,7 +38,7 @@ void VariationsSetCards82 (benchmark::State& state)
     QuilloMasterProcessor processor;
     QuilloSettings settings (home.getChildFile ("settings"));
     quillo::ui::WindowSession session { processor };
-    VariationsPanel panel (session.audition(), session.grid(), session.library(), settings, std::make_shared<std::atomic<bool>> (false));
+    VariationsPanel panel (session.audition(), session.grid(), session.library(), settings, session.workers(), std::make_shared<std::atomic<bool>> (false));
     panel.setSize (640, 900);
     if (state.range (0) == 0)
         panel.setViewMode (VariationsPanel::ViewMode::Cards);

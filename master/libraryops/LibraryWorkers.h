@@ -17,12 +17,19 @@ namespace quillo::master
 //   whose workers start when work arrives and end once it is empty, or, for the
 //   library's own one-off jobs, on a worker of their own. Each worker is counted while
 //   its function lives, and the last Doruvu's ModuleUse waits (bounded) for them all.
-// - The window starts no thread. Each of its owners holds a ui::WindowWorkers::Lane
-//   made on these lanes. A lane that goes waits for its running job, so the job may use
-//   its owner; a lane whose jobs carry copies of everything they use may leave them, so
-//   closing never waits on a slow disk (the unload still waits for them). Answers reach
-//   the message thread only through ui::WindowWorkers::postIfAlive, dropped once the
-//   window's lifetime token, the owner's own flag or the job's cancel is raised.
+// - The window starts no thread. Its session holds one ui::WindowWorkers, a room of four
+//   places over these lanes, and each owner in the window makes its
+//   ui::WindowWorkers::Lane from it: whatever the lanes' widths, at most four of the
+//   window's jobs run at once, the rest waiting in the order they asked. A lane that
+//   goes waits for its running job, so the job may use its owner; a lane whose jobs
+//   carry copies of everything they use may leave them, so closing never waits on a
+//   slow disk (the unload still waits for them, and they keep their places until they
+//   end). Answers reach the message thread only through ui::WindowWorkers::postIfAlive,
+//   dropped once the window's lifetime token, the owner's own flag or the job's cancel
+//   is raised.
+// - A job that splits its own work in parts runs them on a lane of its own here and
+//   joins them before it ends (the genre test's count over each page of paths): they are
+//   the job's parts, not jobs of the window, which would wait for the room the job holds.
 // - A few owners keep threads of their own because they live as long as the owner and
 //   the owner joins them when it goes: the scanner, its readers and the galaxy
 //   recompute's pool, the browse query service's two pools (a query pool of two with
@@ -59,16 +66,37 @@ public:
     // True when no worker is live, waiting at most the given time.
     static bool waitForAll (int timeoutMs);
 
+    class Lane;
+
+    // Room shared by several lanes: at most `jobsAtOnce` of their works run at a time.
+    // A lane that finds the room full waits its turn, in the order the lanes asked; a
+    // worker that ends a work hands its place to the next lane waiting, so one long queue
+    // does not hold the room from the others. Any thread.
+    class Room
+    {
+    public:
+        explicit Room (int jobsAtOnce);
+        int jobsAtOnce() const noexcept;
+
+    private:
+        friend class Lane;
+        struct State;
+        std::shared_ptr<State> state;
+    };
+
     // A queue whose work runs at most `width` at a time, in the order it was added, on
     // workers started for the lane (at the given priority) that end once it is empty:
     // an idle lane holds no thread, so nothing of it is left running when the module
-    // unloads. Any thread.
+    // unloads. A lane made in a room also waits for a place in it; one made without has
+    // a room of its own. Work a lane holds when it goes still runs. Any thread.
     class Lane
     {
     public:
         explicit Lane (int width, juce::Thread::Priority priority = juce::Thread::Priority::normal);
+        Lane (const Room& room, int width, juce::Thread::Priority priority = juce::Thread::Priority::normal);
         // False when the lane has no worker and none could start: the work waits for
-        // the next addition, which tries again.
+        // the next addition or the next work of the room to end, which try again. A full
+        // room is no failure: the work waits for a place.
         bool addJob (std::function<void()> work);
         // Work waiting or running.
         int getNumJobs() const;
@@ -78,6 +106,7 @@ public:
         bool waitUntilIdle (int timeoutMs) const;
 
     private:
+        friend class Room;
         struct State;
         std::shared_ptr<State> state;
     };

@@ -5,8 +5,9 @@ callbacks (its nested groups counted with it), no lambda of the editor reaches i
 of the window's areas, no ui class shows more than a handful of data members to all, no
 ui class lets helpers in as friends, no session port hands out a collaborator of the
 processor or a database, every answer reaches the message thread through the session's
-one helper, every area of the window is built alone on fake ports in some test, and no
-ui file outside the session includes a header of library/db/.
+one helper, every area of the window is built alone on fake ports in some test, no ui
+file outside the session includes a header of library/db/, and every lane of the window
+is made from the session's one WindowWorkers.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -327,9 +328,52 @@ def ui_includes_no_database_header(root):
             yield f"{rel}:{line}: includes {m.group(1)} outside the session: name records from library/records/, ask a port for the rest"
 
 
+WORKERS_HEADER = "ui/session/WindowWorkers.h"
+# A lane declared or made with its arguments: the first is the workers it is made from.
+LANE_MADE = re.compile(r"\bWindowWorkers::Lane(?:\s*>\s*\(|\s+(\w+)\s*[({])\s*([^,(){}]*)")
+STATIC_LANE = re.compile(r"\bstatic\b[^;(){}]*\bWindowWorkers::Lane\b")
+
+
+def class_body(text, name):
+    m = re.search(rf"\bclass\s+{name}\s*(?:final\s*)?(?::[^{{;()]*)?\{{", text)
+    return block_after(text, m.end() - 1) if m else None
+
+
+def lanes_come_from_the_sessions_workers(root):
+    """Every lane of the window names the workers it is made from, none is static, the
+    lane has no constructor without them, and the workers keep nothing static but the
+    one helper for answers: how many of the window's jobs run at once is the session's."""
+    for rel, text in source_texts(root, "ui"):
+        for m in LANE_MADE.finditer(text):
+            if "workers" not in m.group(2).lower():
+                line = text.count("\n", 0, m.start()) + 1
+                yield f"{rel}:{line}: a lane made without the session's workers ({m.group(1) or 'made'})"
+        for m in STATIC_LANE.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            yield f"{rel}:{line}: a static lane"
+    path = os.path.join(root, WORKERS_HEADER)
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as f:
+        text = without_comments(f.read())
+    workers = class_body(text, "WindowWorkers")
+    if workers is None:
+        return
+    for statement in statements(workers):
+        for part in re.split(r"\b(?:public|private|protected)\s*:", statement):
+            m = re.search(r"\bstatic\b.*?(~?\w+)\s*(?:\(|=|\{|$)", part, re.S)
+            if m and m.group(1) != "postIfAlive":
+                yield f"{WORKERS_HEADER}: WindowWorkers has a static member {m.group(1)}"
+    lane = class_body(workers, "Lane") or ""
+    for m in re.finditer(r"(?<![~\w])Lane\s*\(([^()]*)\)", lane):
+        parameters = " ".join(m.group(1).split())
+        if parameters and not re.match(r"(const\s+)?Lane\s*&", parameters) and not re.match(r"WindowWorkers\s*&", parameters):
+            yield f"{WORKERS_HEADER}: Lane ({parameters}) makes a lane without the session's workers"
+
+
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
          ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
-         ui_includes_no_database_header)
+         ui_includes_no_database_header, lanes_come_from_the_sessions_workers)
 
 
 def faults(root):
@@ -346,7 +390,7 @@ def main(argv):
         return 1
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
-          " no database header outside the session")
+          " no database header outside the session, every lane made from the session's workers")
     return 0
 
 

@@ -49,7 +49,17 @@ class WindowShape(unittest.TestCase):
     def test_a_tree_within_the_rules_passes(self):
         root = tree({window_shape.EDITOR: SHORT_EDITOR, "ui/shell/Area.h": SMALL_STRUCT,
                      # the editor owns the window's token under that name
-                     "ui/editor/BrowseEditor.h": "class Editor\n{\n    Flag closedFlag;\n};\n"})
+                     "ui/editor/BrowseEditor.h": "class Editor\n{\n    Flag closedFlag;\n};\n",
+                     # lanes made from the workers, by any way of reaching them
+                     "ui/notes/Panel.h": "class Panel\n{\n    WindowWorkers::Lane pool { context.workers, 1 };\n"
+                     "    WindowWorkers::Lane jobs;\n};\n",
+                     "ui/notes/Panel.cpp": "Panel::Panel (WindowWorkers& workers) : jobs (workers, 2)\n{\n"
+                     "    auto lane = std::make_unique<quillo::ui::WindowWorkers::Lane> (session->workers(), 1);\n}\n",
+                     window_shape.WORKERS_HEADER: "class WindowWorkers\n{\npublic:\n    WindowWorkers();\n    int jobsAtOnce() const noexcept;\n"
+                     "    class Lane\n    {\n    public:\n        Lane (WindowWorkers& workers, int width, Priority priority = {});\n"
+                     "        ~Lane();\n        Lane (const Lane&) = delete;\n        Lane& operator= (const Lane&) = delete;\n    private:\n"
+                     "        static int count;\n    };\n"
+                     "    static bool postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer);\nprivate:\n    Room room;\n};\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_each_rule_names_its_fault(self):
@@ -114,6 +124,29 @@ class WindowShape(unittest.TestCase):
             ("the window's token under a name of its own", {window_shape.EDITOR: SHORT_EDITOR,
                                                             "ui/shell/Area.h": "class Area\n{\n    Flag closedFlag;\n};\n"},
              "ui/shell/Area.h:3: closedFlag outside"),
+            ("a lane declared with only a width", {window_shape.EDITOR: SHORT_EDITOR,
+                                                   "ui/notes/Panel.h": "class Panel\n{\n    quillo::ui::WindowWorkers::Lane pool { 1 };\n"
+                                                   "    WindowWorkers::Lane counts { context.workers, 1 };\n};\n"},
+             "ui/notes/Panel.h:3: a lane made without the session's workers (pool)"),
+            ("a lane made with only a width", {window_shape.EDITOR: SHORT_EDITOR,
+                                               "ui/split/Panel.cpp": "void Panel::build()\n{\n"
+                                               "    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1, juce::Thread::Priority::low);\n"
+                                               "    other = std::make_unique<WindowWorkers::Lane> (workers, 1);\n}\n"},
+             "ui/split/Panel.cpp:3: a lane made without the session's workers (made)"),
+            ("a function-static lane", {window_shape.EDITOR: SHORT_EDITOR,
+                                        "ui/report/Report.cpp": "void run()\n{\n    static WindowWorkers::Lane lane { sharedWorkers(), 1 };\n}\n"},
+             "ui/report/Report.cpp:3: a static lane"),
+            ("a lane without the workers to take", {window_shape.EDITOR: SHORT_EDITOR,
+                                                    window_shape.WORKERS_HEADER: "class WindowWorkers\n{\npublic:\n    class Lane\n    {\n"
+                                                    "    public:\n        Lane (WindowWorkers& workers, int width);\n"
+                                                    "        explicit Lane (int width = 1);\n        Lane (const Lane&) = delete;\n        ~Lane();\n    };\n"
+                                                    "    static bool postIfAlive (Flags flags, Answer answer);\n};\n"},
+             "Lane (int width = 1) makes a lane without the session's workers"),
+            ("the window's room kept static", {window_shape.EDITOR: SHORT_EDITOR,
+                                               window_shape.WORKERS_HEADER: "class WindowWorkers\n{\npublic:\n"
+                                               "    static bool postIfAlive (Flags flags, Answer answer);\nprivate:\n"
+                                               "    static inline Room room { 4 };\n};\n"},
+             "WindowWorkers has a static member room"),
             ("an area built only beside a processor", {window_shape.EDITOR: SHORT_EDITOR, window_shape.AREAS_HEADER: AREAS,
                                                        "tests/ui/HeaderAloneTest.cpp": f'#include "{window_shape.FAKE_RIG}"\n'
                                                        + "TEST (Header, Alone) { FakeWindowRig rig; HeaderController header (rig.content, rig.context, {}); }\n",

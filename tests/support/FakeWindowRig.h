@@ -12,6 +12,7 @@
 #include "ui/session/WindowContext.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/session/WindowModel.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloLookAndFeel.h"
 
 #include <atomic>
@@ -26,13 +27,14 @@ struct FakeWindowRig
 {
     explicit FakeWindowRig (QuilloSettings& settings)
         : overlays (std::make_unique<ui::OverlayHost> (editor, lifetime)),
-          context { editor, lookAndFeel, settings, audition, library, grid, tools, output, controllerInput, *overlays, events, model, commands, lifetime,
+          context { editor, lookAndFeel, settings, audition, library, grid, tools, output, controllerInput, *overlays, events, model, commands, workers, lifetime,
                    patterns, [] { return juce::Time::getMillisecondCounterHiRes(); } }
     {
     }
 
     ~FakeWindowRig() { lifetime->store (true); }
 
+    ui::WindowWorkers workers;
     FakeAuditionPort audition;
     FakeLibraryPort library;
     FakeGridPort grid;
@@ -46,7 +48,7 @@ struct FakeWindowRig
     std::unique_ptr<ui::OverlayHost> overlays;
     ui::WindowEvents events;
     ui::WindowCommands commands;
-    NotePatternCache patterns;
+    NotePatternCache patterns { workers };
     ui::WindowContext context;
 };
 } // namespace quillo::test

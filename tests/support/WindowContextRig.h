@@ -24,7 +24,7 @@ struct WindowContextRig
           session (std::make_unique<ui::WindowSession> (*processor)),
           overlays (std::make_unique<ui::OverlayHost> (editor, lifetime)),
           context { editor, lookAndFeel, settings, session->audition(), session->library(), session->grid(), session->toolSettings(),
-                   session->output(), session->controllerInput(), *overlays, events, session->model(), commands, lifetime, patterns,
+                   session->output(), session->controllerInput(), *overlays, events, session->model(), commands, session->workers(), lifetime, patterns,
                    [] { return juce::Time::getMillisecondCounterHiRes(); } }
     {
     }
@@ -37,7 +37,7 @@ struct WindowContextRig
     std::unique_ptr<ui::OverlayHost> overlays;
     ui::WindowEvents events;
     ui::WindowCommands commands;
-    NotePatternCache patterns;
+    NotePatternCache patterns { session->workers() };
     ui::WindowContext context;
 };
 } // namespace quillo::test

@@ -37,8 +37,9 @@ const char* const tabNames[] = { "Overview", "Groove", "Similar files" };
 } // namespace
 
 QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, QuilloSettings& s, ::NotePatternCache& cache,
-                                          WindowWorkers::Flag lifetime)
-    : audition (a), library (l), settings (s), patternCache (cache), windowLifetime (std::move (lifetime))
+                                          WindowWorkers& workers, WindowWorkers::Flag lifetime)
+    : audition (a), library (l), settings (s), patternCache (cache), windowLifetime (std::move (lifetime)), analysisPool (workers, 1),
+      similarPool (workers, 1)
 {
     setName ("Analysis");
     thumbnail.getModel().setLooks ({ .showKeyboard = true, .showBars = true, .showVelocityLane = true, .velocityLaneHeight = 36 });

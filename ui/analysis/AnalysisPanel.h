@@ -50,7 +50,7 @@ public:
 
     // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
     QuilloAnalysisPanel (AuditionPort& audition, LibraryPort& library, QuilloSettings& settings, ::NotePatternCache& patternCache,
-                         WindowWorkers::Flag windowLifetime);
+                         WindowWorkers& workers, WindowWorkers::Flag windowLifetime);
     ~QuilloAnalysisPanel() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -137,11 +137,11 @@ private:
     juce::Rectangle<int> titleArea, tabStripArea, contentArea, grooveStripArea;
     std::array<juce::Rectangle<int>, 3> tabAreas;
     int hoveredTab = -1;
-    quillo::ui::WindowWorkers::Lane analysisPool { 1 };
+    quillo::ui::WindowWorkers::Lane analysisPool;
     PanelJobGuard guard;
 
     // Similar files.
-    quillo::ui::WindowWorkers::Lane similarPool { 1 };
+    quillo::ui::WindowWorkers::Lane similarPool;
     std::shared_ptr<std::atomic<bool>> similarCancelFlag;
     std::vector<std::unique_ptr<SimilarFileRow>> similarRows;
     SimilarFileRow* playingSimilarRow = nullptr;

@@ -62,10 +62,10 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     overlays = std::make_unique<quillo::ui::OverlayHost> (*this, closedFlag);
     windowEvents = std::make_unique<quillo::ui::WindowEvents>();
     commands = std::make_unique<quillo::ui::WindowCommands>();
-    patternCache = std::make_unique<NotePatternCache>();
+    patternCache = std::make_unique<NotePatternCache> (session->workers());
     context.reset (new quillo::ui::WindowContext { *this, lookAndFeel, settings, session->audition(), session->library(), session->grid(),
                                                    session->toolSettings(), session->output(), session->controllerInput(), *overlays, *windowEvents, session->model(),
-                                                   *commands, closedFlag, *patternCache, [this] { return pollClock(); } });
+                                                   *commands, session->workers(), closedFlag, *patternCache, [this] { return pollClock(); } });
     // Before any area: a verb asked while the window is built reaches an area already built.
     handleWindowCommands();
     fileEditCards = std::make_unique<quillo::ui::FileEditCards> (*context);

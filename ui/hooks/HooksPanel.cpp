@@ -31,8 +31,8 @@ struct KnobSpec
 juce::String bool01 (bool b) { return b ? "1" : "0"; }
 } // namespace
 
-QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s, WindowWorkers::Flag lifetime)
-    : audition (a), settings (s), windowLifetime (std::move (lifetime))
+QuilloHooksPanel::QuilloHooksPanel (AuditionPort& a, QuilloSettings& s, WindowWorkers& workers, WindowWorkers::Flag lifetime)
+    : audition (a), settings (s), windowLifetime (std::move (lifetime)), pool (workers, 1)
 {
     setName ("Hooks");
     wireHelpCard (*this, helpButton, helpCard, ToolHelpText::Tool::Hooks, focusBeforeHelp);

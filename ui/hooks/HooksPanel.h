@@ -44,7 +44,7 @@ public:
     static constexpr juce::uint32 kLoopColour = 0xff4caf50;
 
     // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
-    QuilloHooksPanel (AuditionPort& audition, QuilloSettings& settings, WindowWorkers::Flag windowLifetime);
+    QuilloHooksPanel (AuditionPort& audition, QuilloSettings& settings, WindowWorkers& workers, WindowWorkers::Flag windowLifetime);
     ~QuilloHooksPanel() override;
 
     void setFile (const LibraryBrowse::FileRecord& record);
@@ -102,7 +102,7 @@ private:
     AnimatedChevron chevron { this, AnimatedChevron::Down };
     juce::Rectangle<int> chevronBounds, loopStripBounds;
     PanelJobGuard guard;
-    quillo::ui::WindowWorkers::Lane pool { 1 };
+    quillo::ui::WindowWorkers::Lane pool;
 
     StyledButton helpButton { "?", StyledButton::Quiet };
     HelpCardOverlay helpCard;

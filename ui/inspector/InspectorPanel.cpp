@@ -44,7 +44,7 @@ void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int
 }
 } // namespace
 
-InspectorPanel::InspectorPanel (WindowWorkers::Flag lifetime) : windowLifetime (std::move (lifetime))
+InspectorPanel::InspectorPanel (WindowWorkers& workers, WindowWorkers::Flag lifetime) : rangePool (workers, 1), windowLifetime (std::move (lifetime))
 {
     thumbnail.setGutterWidth (60);
     thumbnail.getModel().setLooks ({ .showKeyboard = true });

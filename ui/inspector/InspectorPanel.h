@@ -41,7 +41,7 @@ public:
     static constexpr int minThumbnailWidth = 330;
 
     // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
-    explicit InspectorPanel (WindowWorkers::Flag windowLifetime);
+    InspectorPanel (WindowWorkers& workers, WindowWorkers::Flag windowLifetime);
     ~InspectorPanel() override;
 
     void resized() override;
@@ -157,7 +157,7 @@ private:
     ::NotePatternCache* patternCache = nullptr;
     NoteThumbnailComponent thumbnail;
     bool collapsedPlayHover = false, collapsedPlayPressed = false;
-    quillo::ui::WindowWorkers::Lane rangePool { 1 };
+    quillo::ui::WindowWorkers::Lane rangePool;
     const WindowWorkers::Flag windowLifetime;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     PillToggle autoPlayToggle { "Autoplay", PillToggle::Chip };

@@ -7,6 +7,7 @@
 #include "ui/session/LibraryPort.h"
 #include "ui/session/OutputPort.h"
 #include "ui/session/ToolSettingsPort.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,7 +18,7 @@
 class NotePatternCache;
 
 // What the grid's helpers work with besides the view and its model: the ports, the
-// pattern cache, the controller, the clock, the window's lifetime token and the view's
+// pattern cache, the window's workers, the controller, the clock, the window's lifetime token and the view's
 // own flag that background jobs hold a share of, the variation engines and the icons. Message thread only.
 struct GridParts
 {
@@ -26,6 +27,7 @@ struct GridParts
     quillo::ui::LibraryPort& library;
     quillo::ui::OutputPort& output;
     NotePatternCache& patternCache;
+    quillo::ui::WindowWorkers& workers;
     GridControllerLink* controller = nullptr;
     // The clock of every animation, in high-resolution milliseconds.
     std::function<double()> clock;

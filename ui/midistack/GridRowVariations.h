@@ -29,8 +29,8 @@ private:
     MidiStackGridComponent& view;
     MidiStackGridModel& model;
     const GridParts& parts;
-    // Every row's job at once; the jobs carry all they use, so the grid's going never
-    // waits for a generation (the raised flags drop its answers).
-    quillo::ui::WindowWorkers::Lane jobs { MidiStackModel::numRows, juce::Thread::Priority::normal,
+    // Every row's job at once, as far as the window's workers have room; the jobs carry all
+    // they use, so the grid's going never waits for a generation (the raised flags drop its answers).
+    quillo::ui::WindowWorkers::Lane jobs { parts.workers, MidiStackModel::numRows, juce::Thread::Priority::normal,
                                            quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
 };

@@ -24,5 +24,5 @@ private:
     const GridParts& parts;
     // One run at a time: a new one cancels the last. The run carries copies of all it
     // uses, so the grid's going never waits for it.
-    quillo::ui::WindowWorkers::Lane jobs { 1, juce::Thread::Priority::normal, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
+    quillo::ui::WindowWorkers::Lane jobs { parts.workers, 1, juce::Thread::Priority::normal, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
 };

@@ -54,7 +54,7 @@ std::unique_ptr<GridControllerLink> inputLinkUnlessHanded (GridControllerLink* h
 MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
                                                 quillo::ui::LibraryPort& l, quillo::ui::OutputPort& o,
                                                 quillo::ui::ControllerInputPort& controllerInput, NotePatternCache& cache,
-                                                std::shared_ptr<std::atomic<bool>> windowLifetime, GridControllerLink* controllerLink,
+                                                quillo::ui::WindowWorkers& workers, std::shared_ptr<std::atomic<bool>> windowLifetime, GridControllerLink* controllerLink,
                                                 Clock clockToUse)
     : ownedController (inputLinkUnlessHanded (controllerLink, controllerInput)),
       parts { g,
@@ -62,6 +62,7 @@ MidiStackGridComponent::MidiStackGridComponent (quillo::ui::GridPort& g, quillo:
               l,
               o,
               cache,
+              workers,
               controllerLink != nullptr ? controllerLink : ownedController.get(),
               clockToUse ? std::move (clockToUse) : Clock ([] { return juce::Time::getMillisecondCounterHiRes(); }),
               std::move (windowLifetime),

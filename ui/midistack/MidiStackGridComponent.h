@@ -74,7 +74,7 @@ public:
     MidiStackGridComponent (quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
                             quillo::ui::LibraryPort& library, quillo::ui::OutputPort& output,
                             quillo::ui::ControllerInputPort& controllerInput, NotePatternCache& cache,
-                            std::shared_ptr<std::atomic<bool>> windowLifetime, GridControllerLink* controller = nullptr,
+                            quillo::ui::WindowWorkers& workers, std::shared_ptr<std::atomic<bool>> windowLifetime, GridControllerLink* controller = nullptr,
                             Clock clock = {});
     ~MidiStackGridComponent() override;
 

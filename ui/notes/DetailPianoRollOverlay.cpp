@@ -40,8 +40,8 @@ bool DetailPianoRollOverlay::DragFileSignature::sameAs (const DragFileSignature&
 
 //==== Construction =================================================================
 DetailPianoRollOverlay::DetailPianoRollOverlay (NotePattern patternIn, juce::File fileIn, juce::String nameIn,
-                                                quillo::ui::WindowWorkers::Flag lifetime)
-    : state (std::move (patternIn), std::move (fileIn), std::move (nameIn)), windowLifetime (std::move (lifetime))
+                                                quillo::ui::WindowWorkers& workers, quillo::ui::WindowWorkers::Flag lifetime)
+    : state (std::move (patternIn), std::move (fileIn), std::move (nameIn)), dragPool (workers, 1), windowLifetime (std::move (lifetime))
 {
     setLookAndFeel (&lookAndFeel);
     setOpaque (false);

@@ -178,7 +178,8 @@ public:
     };
 
     // Answers are dropped once the window starts closing (its lifetime token) or the overlay goes.
-    DetailPianoRollOverlay (NotePattern pattern, juce::File file, juce::String displayName, quillo::ui::WindowWorkers::Flag windowLifetime);
+    DetailPianoRollOverlay (NotePattern pattern, juce::File file, juce::String displayName, quillo::ui::WindowWorkers& workers,
+                            quillo::ui::WindowWorkers::Flag windowLifetime);
     ~DetailPianoRollOverlay() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -328,7 +329,7 @@ private:
     std::unique_ptr<DragButton> dragButton;
     std::unique_ptr<KeyShiftButton> keyShiftButton;
     std::unique_ptr<IconButton> helpButton, closeButton;
-    quillo::ui::WindowWorkers::Lane dragPool { 1 };
+    quillo::ui::WindowWorkers::Lane dragPool;
     const quillo::ui::WindowWorkers::Flag windowLifetime;
     std::shared_ptr<std::atomic<bool>> asyncCancelled = std::make_shared<std::atomic<bool>> (false);
     juce::File cachedDragFile;

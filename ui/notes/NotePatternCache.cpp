@@ -4,10 +4,10 @@
 #include "ui/notes/PatternWorker.h"
 #include "ui/session/WindowWorkers.h"
 
-NotePatternCache::NotePatternCache (Extractor extractorToUse)
+NotePatternCache::NotePatternCache (quillo::ui::WindowWorkers& workers, Extractor extractorToUse)
     : extractor (extractorToUse ? std::move (extractorToUse) : Extractor ([] (const juce::File& file)
                                                                            { return NotePatternExtractor::extract (file); })),
-      pool (std::make_unique<PatternWorker>()),
+      pool (std::make_unique<PatternWorker> (workers)),
       destroyed (std::make_shared<std::atomic<bool>> (false))
 {
 }

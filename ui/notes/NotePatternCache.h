@@ -14,6 +14,11 @@
 
 class PatternWorker;
 
+namespace quillo::ui
+{
+class WindowWorkers;
+}
+
 // The note patterns of library files for every view that draws file pictures,
 // extracted in the background so that no MIDI file is read on the message
 // thread. Keyed by library id, valid for one stamp (the file's modification
@@ -21,9 +26,9 @@ class PatternWorker;
 //
 // Threads: request, getReady, clear, the completions and the destructor run on
 // the message thread. Extraction jobs run one at a time on the cache's own
-// low-priority worker; they carry copies of what they need and reach the cache
-// only through a completion posted to the message thread, which checks the
-// shared `destroyed` flag and the generation first.
+// low-priority lane of the window's workers; they carry copies of what they need
+// and reach the cache only through a completion posted to the message thread,
+// which checks the shared `destroyed` flag and the generation first.
 class NotePatternCache
 {
 public:
@@ -36,8 +41,8 @@ public:
         std::shared_ptr<const NotePattern> pattern; // only in state 2
     };
 
-    // The extractor runs on the worker; by default NotePatternExtractor::extract.
-    explicit NotePatternCache (Extractor extractor = {});
+    // The extractor runs on a lane of the window's workers; by default NotePatternExtractor::extract.
+    explicit NotePatternCache (quillo::ui::WindowWorkers& workers, Extractor extractor = {});
     // Waits at most stallTimeoutMs for a running extraction, then leaves it to
     // finish on its own thread; its completion is dropped.
     ~NotePatternCache();

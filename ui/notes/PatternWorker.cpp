@@ -26,7 +26,11 @@ void PatternWorker::Shared::runNext()
     finished.notify_all();
 }
 
-PatternWorker::PatternWorker() : shared (std::make_shared<Shared>()) {}
+PatternWorker::PatternWorker (quillo::ui::WindowWorkers& workers)
+    : shared (std::make_shared<Shared>()),
+      lane (workers, 1, juce::Thread::Priority::low, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs)
+{
+}
 
 PatternWorker::~PatternWorker()
 {

@@ -20,7 +20,7 @@
 class PatternWorker
 {
 public:
-    PatternWorker();
+    explicit PatternWorker (quillo::ui::WindowWorkers& workers);
     // Shuts down with no time limit unless shutDown ran first.
     ~PatternWorker();
 
@@ -49,6 +49,6 @@ private:
     };
 
     std::shared_ptr<Shared> shared;
-    quillo::ui::WindowWorkers::Lane lane { 1, juce::Thread::Priority::low, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
+    quillo::ui::WindowWorkers::Lane lane;
     bool shut = false;
 };

@@ -34,7 +34,7 @@ bool isPlainFile (const juce::File& file)
 //==== Construction =================================================================
 QuilloRhythmTransformPanel::QuilloRhythmTransformPanel (quillo::ui::AuditionPort& a, quillo::ui::OutputPort& o,
                                                         quillo::ui::GridPort& g, quillo::ui::LibraryPort& l,
-                                                        quillo::ui::WindowWorkers::Flag lifetime)
+                                                        quillo::ui::WindowWorkers& workers, quillo::ui::WindowWorkers::Flag lifetime)
     : audition (a), output (o), grid (g), library (l), windowLifetime (std::move (lifetime))
 {
     helpButton.setTooltip (TRANS ("Help"));
@@ -81,7 +81,7 @@ QuilloRhythmTransformPanel::QuilloRhythmTransformPanel (quillo::ui::AuditionPort
     addAndMakeVisible (statusLine);
 
     sessionDir = RhythmSessionFolders::rhythmRoot().getChildFile (juce::Uuid().toDashedString());
-    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1);
+    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (workers, 1);
 
     chipIds.add ({});
     chips.push_back (std::make_unique<quillo::ui::PillToggle> (TRANS ("All"), quillo::ui::PillToggle::Chip));

@@ -52,7 +52,8 @@ public:
 
     // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
     QuilloRhythmTransformPanel (quillo::ui::AuditionPort& audition, quillo::ui::OutputPort& output, quillo::ui::GridPort& grid,
-                                quillo::ui::LibraryPort& library, quillo::ui::WindowWorkers::Flag windowLifetime);
+                                quillo::ui::LibraryPort& library, quillo::ui::WindowWorkers& workers,
+                                quillo::ui::WindowWorkers::Flag windowLifetime);
     ~QuilloRhythmTransformPanel() override;
 
     void visibilityChanged() override;

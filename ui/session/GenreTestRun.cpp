@@ -3,7 +3,7 @@
 #include "app/text/CaseMapping.h"
 #include "library/db/FilePathPages.h"
 #include "library/db/QuilloDatabase.h"
-#include "ui/session/WindowWorkers.h"
+#include "master/libraryops/LibraryWorkers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -44,7 +44,10 @@ std::optional<GenreTestRun::Totals> GenreTestRun::count (const Input& input, boo
         return std::nullopt;
 
     const int threads = juce::jmax (1, juce::SystemStats::getNumCpus());
-    quillo::ui::WindowWorkers::Lane pool (threads);
+    // The count's own parts, joined before each page is summed: parts of the one job the
+    // window's workers run, not jobs of the window (they would wait for its room, held by
+    // this job).
+    quillo::master::LibraryWorkers::Lane pool (threads);
     Totals totals;
     std::int64_t lastId = 0;
     std::vector<std::pair<std::int64_t, juce::String>> page;

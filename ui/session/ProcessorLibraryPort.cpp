@@ -14,7 +14,10 @@
 
 namespace quillo::ui
 {
-ProcessorLibraryPort::ProcessorLibraryPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role) : processor (p), messageThread (role) {}
+ProcessorLibraryPort::ProcessorLibraryPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role, WindowWorkers& workers)
+    : processor (p), messageThread (role), jobs (workers, 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs)
+{
+}
 
 juce::File ProcessorLibraryPort::getDatabaseFile() const
 {

@@ -17,7 +17,7 @@ namespace quillo::ui
 class ProcessorLibraryPort final : public LibraryPort
 {
 public:
-    ProcessorLibraryPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread);
+    ProcessorLibraryPort (QuilloMasterProcessor&, const quillo::ThreadRole& messageThread, WindowWorkers& workers);
 
     // The registry's library change counter, for the port and the session's poll; 0 while
     // the session registry is not mapped.
@@ -168,6 +168,6 @@ private:
     // The counts' connection, kept from pass to pass while the window lives.
     CollectionCountPass countPass;
     // The jobs that bring no lane of their own; each carries all it uses.
-    WindowWorkers::Lane jobs { 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
+    WindowWorkers::Lane jobs;
 };
 } // namespace quillo::ui

@@ -24,12 +24,13 @@ class OverlayHost;
 class ToolSettingsPort;
 class WindowCommands;
 class WindowModel;
+class WindowWorkers;
 struct WindowEvents;
 
 // What every area of the window takes instead of a bag of callbacks: the ports to the
-// processor, the settings, the cards, the events and model it subscribes to, the verbs
-// other areas do, and the window's lifetime token. The editor builds it before any area
-// and it outlives them all. Message thread only.
+// processor, the settings, the workers its jobs run on, the cards, the events and model
+// it subscribes to, the verbs other areas do, and the window's lifetime token. The
+// editor builds it before any area and it outlives them all. Message thread only.
 struct WindowContext
 {
     // Questions and cards are shown over the editor; submenus take its look.
@@ -48,6 +49,8 @@ struct WindowContext
     WindowEvents& events;
     WindowModel& model;
     WindowCommands& commands;
+    // The session's workers: every lane an area or panel makes comes from them.
+    WindowWorkers& workers;
 
     // Raised as the window starts closing: an answer that finds it set is dropped.
     std::shared_ptr<std::atomic<bool>> lifetime;

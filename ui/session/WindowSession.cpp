@@ -8,13 +8,15 @@
 #include "ui/session/ProcessorOutputPort.h"
 #include "ui/session/ProcessorToolSettingsPort.h"
 #include "ui/session/WindowModel.h"
+#include "ui/session/WindowWorkers.h"
 
 namespace quillo::ui
 {
 WindowSession::WindowSession (QuilloMasterProcessor& p)
     : processor (p),
+      windowWorkers (std::make_unique<WindowWorkers>()),
       auditionPort (std::make_unique<ProcessorAuditionPort> (processor, messageThread)),
-      libraryPort (std::make_unique<ProcessorLibraryPort> (processor, messageThread)),
+      libraryPort (std::make_unique<ProcessorLibraryPort> (processor, messageThread, *windowWorkers)),
       gridPort (std::make_unique<ProcessorGridPort> (processor, messageThread)),
       toolSettingsPort (std::make_unique<ProcessorToolSettingsPort> (processor, messageThread)),
       outputPort (std::make_unique<ProcessorOutputPort> (processor, messageThread)),

@@ -25,6 +25,7 @@ class LibraryPort;
 class OutputPort;
 class ToolSettingsPort;
 class WindowModel;
+class WindowWorkers;
 
 // The window's one hold on the Doruvu's processor: every other part of the window
 // reaches the processor through the narrow ports handed out here.
@@ -36,9 +37,10 @@ class WindowModel;
 // - Settings the processor keeps under its lock (key shift, groove, chord fit, drum
 //   map) are copied under that lock inside ToolSettingsPort, and GridPort takes it for
 //   every change of the stack model; no caller takes the lock.
-// - Background work runs on WindowWorkers; a job carries copies of its inputs and
-//   posts its answer back to the message thread with WindowWorkers::postIfAlive,
-//   where it may call a port again.
+// - Background work runs on the session's one WindowWorkers, at most its jobsAtOnce()
+//   jobs at a time over every lane the window's parts make from it; a job carries
+//   copies of its inputs and posts its answer back to the message thread with
+//   WindowWorkers::postIfAlive, where it may call a port again.
 // - The module's unload waits for every job on the window's workers, so no job
 //   outlives the code; the session itself goes with the editor, before the processor.
 class WindowSession final : public UpdateCheckPort
@@ -55,6 +57,8 @@ public:
     ToolSettingsPort& toolSettings() noexcept { return *toolSettingsPort; }
     OutputPort& output() noexcept { return *outputPort; }
     ControllerInputPort& controllerInput() noexcept { return *controllerInputPort; }
+    // Where the window's background jobs run; every lane of the window is made from it.
+    WindowWorkers& workers() noexcept { return *windowWorkers; }
     // The state the window's areas share and observe.
     WindowModel& model() noexcept { return *windowModel; }
 
@@ -73,6 +77,8 @@ public:
 private:
     QuilloMasterProcessor& processor;
     quillo::ThreadRole messageThread { "window session message thread" };
+    // Before the ports, whose lanes it holds room for, and gone after them.
+    std::unique_ptr<WindowWorkers> windowWorkers;
     std::unique_ptr<AuditionPort> auditionPort;
     std::unique_ptr<LibraryPort> libraryPort;
     std::unique_ptr<GridPort> gridPort;

@@ -6,7 +6,25 @@
 
 namespace quillo::ui
 {
-WindowWorkers::Lane::Lane (int width, juce::Thread::Priority priority, Going goingWith) : lane (width, priority), going (goingWith) {}
+namespace
+{
+// The widest lane the window has (the library port's reads) runs at full width, and a
+// window leaves the other cores to the audio thread, the scanner and the browse query
+// service's own pools; a lane whose job stalls on a slow disk holds one place of four.
+constexpr int windowJobsAtOnce = 4;
+} // namespace
+
+WindowWorkers::WindowWorkers() : room (windowJobsAtOnce) {}
+
+int WindowWorkers::jobsAtOnce() const noexcept
+{
+    return room.jobsAtOnce();
+}
+
+WindowWorkers::Lane::Lane (WindowWorkers& workers, int width, juce::Thread::Priority priority, Going goingWith)
+    : lane (workers.room, width, priority), going (goingWith)
+{
+}
 
 WindowWorkers::Lane::~Lane()
 {

@@ -11,22 +11,32 @@
 
 namespace quillo::ui
 {
-// Where every background job of the window runs. The window starts no thread of its
-// own: a job runs on one of the module's workers (master::LibraryWorkers), which the
-// module's last Doruvu waits for before the host may unload the code, so a job that
-// outlives its window still never runs in unloaded code. A job carries copies of its
-// inputs and opens its own database connection; its answer goes back to the message
-// thread through postIfAlive. Any thread.
+// Where every background job of the window runs. The session holds one; every owner of
+// jobs makes its lane from it, so how many of the window's jobs run at once is the
+// window's to say: jobsAtOnce() of them, the rest wait their turn. The window starts no
+// thread of its own: a job runs on one of the module's workers (master::LibraryWorkers),
+// which the module's last Doruvu waits for before the host may unload the code, so a
+// job that outlives its window still never runs in unloaded code. A job carries copies
+// of its inputs and opens its own database connection; its answer goes back to the
+// message thread through postIfAlive. Any thread.
 class WindowWorkers
 {
 public:
     using Flag = std::shared_ptr<std::atomic<bool>>;
 
+    WindowWorkers();
+    WindowWorkers (const WindowWorkers&) = delete;
+    WindowWorkers& operator= (const WindowWorkers&) = delete;
+
+    // How many of the window's jobs run at a time, over all its lanes.
+    int jobsAtOnce() const noexcept;
+
     // An owner's queue of jobs: at most a given number at a time, in the order they
-    // were added. By default, going drops the jobs not yet started and waits for the
-    // running ones, so a job may use its owner while the owner's lane lives; a lane
-    // whose jobs carry all they use may leave them to end by themselves (the module's
-    // unload still waits for them). Any thread.
+    // were added, each also waiting for room among the window's workers. By default,
+    // going drops the jobs not yet started and waits for the running ones, so a job may
+    // use its owner while the owner's lane lives; a lane whose jobs carry all they use
+    // may leave them to end by themselves (the module's unload still waits for them).
+    // Any thread.
     class Lane
     {
     public:
@@ -36,8 +46,8 @@ public:
             leavesItsJobs
         };
 
-        explicit Lane (int width = 1, juce::Thread::Priority priority = juce::Thread::Priority::normal,
-                       Going going = Going::waitsForItsJobs);
+        Lane (WindowWorkers& workers, int width, juce::Thread::Priority priority = juce::Thread::Priority::normal,
+              Going going = Going::waitsForItsJobs);
         ~Lane();
         Lane (const Lane&) = delete;
         Lane& operator= (const Lane&) = delete;
@@ -63,5 +73,8 @@ public:
     // flags (the receiver gone, the job cancelled or superseded) is raised; false when
     // the message thread takes no more messages.
     static bool postIfAlive (std::vector<Flag> dropWhenRaised, std::function<void()> answer);
+
+private:
+    quillo::master::LibraryWorkers::Room room;
 };
 } // namespace quillo::ui

@@ -69,7 +69,7 @@ SettingsOverlay::Body::Body (WindowSession& session, std::function<void()> close
         else if (i == kMaintenanceTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsMaintenanceTab> (session.library(), onClose, onLegacyImport);
         else if (i == kSupportTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsSupportTab> (session.output());
+            pages[(size_t) i] = std::make_unique<SettingsSupportTab> (session.output(), session.workers());
         else if (i == kPlaybackTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (session.audition(), session.grid());
         else if (i == kLibraryTabIndex)

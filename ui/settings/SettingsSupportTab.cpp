@@ -30,7 +30,10 @@ namespace
     const Section kSections[3] = { { "Open File / Folder", logRow, 3 }, { "Privacy", usageRow, 2 }, { "Contact", emailRow, 3 } };
 } // namespace
 
-SettingsSupportTab::SettingsSupportTab (OutputPort& o) : dataFolder (PathProvider::defaultDataFolder()), output (o)
+SettingsSupportTab::SettingsSupportTab (OutputPort& o, WindowWorkers& workers)
+    : dataFolder (PathProvider::defaultDataFolder()),
+      output (o),
+      reportLane (workers, 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs)
 {
     const char* texts[buttonCount] = { "Open", "Open", "Reveal", "Generate", "Open", "Copy", "Open", "Write" };
     for (int i = 0; i < buttonCount; ++i)

@@ -22,7 +22,7 @@ public:
     static constexpr const char* supportEmail = "support@quillo.app";
     static constexpr const char* contactPage = "https://quillo.app/#contact";
 
-    explicit SettingsSupportTab (OutputPort& output);
+    SettingsSupportTab (OutputPort& output, WindowWorkers& workers);
     ~SettingsSupportTab() override;
 
     void paint (juce::Graphics&) override;
@@ -55,6 +55,6 @@ private:
     std::array<juce::Rectangle<int>, 3> headers;
     bool loading = false;
     // The diagnostic report's archive carries all it uses: closing the settings never waits for it.
-    WindowWorkers::Lane reportLane { 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
+    WindowWorkers::Lane reportLane;
 };
 } // namespace quillo::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/browse/CollectionCountPass.h"
+#include "ui/session/WindowContext.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/sidebar/BackgroundActivity.h"
 #include "ui/sidebar/SidebarState.h"
@@ -147,6 +148,6 @@ private:
     bool collectionsRepaintPending = false;
     double flexibleExpandClickMs = 0.0;
     std::shared_ptr<std::atomic<bool>> countCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    quillo::ui::WindowWorkers::Lane countPool { 1 };
+    quillo::ui::WindowWorkers::Lane countPool { context.workers, 1 };
 };
 } // namespace quillo::ui

@@ -5,7 +5,8 @@
 
 namespace quillo::ui
 {
-FolderCounts::FolderCounts (FolderTreeContext& c, LibraryPort& l, Hooks h) : context (c), library (l), hooks (std::move (h))
+FolderCounts::FolderCounts (FolderTreeContext& c, LibraryPort& l, WindowWorkers& workers, Hooks h)
+    : folderCountPool (workers, 1), context (c), library (l), hooks (std::move (h))
 {
 }
 

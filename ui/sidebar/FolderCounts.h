@@ -28,7 +28,7 @@ public:
         std::function<void()> repaintTree;
     };
 
-    FolderCounts (FolderTreeContext& context, LibraryPort& library, Hooks hooks);
+    FolderCounts (FolderTreeContext& context, LibraryPort& library, WindowWorkers& workers, Hooks hooks);
     ~FolderCounts();
 
     void enqueueFolderCounts (const juce::StringArray& paths, int generation, std::shared_ptr<std::atomic<bool>> cancel, const juce::String& label);
@@ -41,7 +41,7 @@ public:
     int folderCountTicket = 0;
     std::atomic<int> folderCountGeneration { 0 };
     std::shared_ptr<std::atomic<bool>> folderCountCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    quillo::ui::WindowWorkers::Lane folderCountPool { 1 };
+    quillo::ui::WindowWorkers::Lane folderCountPool;
 
     struct Answer
     {

@@ -13,8 +13,8 @@ bool isBuiltInSmartCollectionId (const juce::String& id)
     return juce::StringArray { "bass", "chord", "drums", "pad", "melody", "plucks", "arpeggios" }.contains (id.toLowerCase());
 }
 
-MembershipBuilds::MembershipBuilds (LibraryPort& l, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
-    : library (l), hooks (std::move (h)), gone (std::move (editorGoneFlag))
+MembershipBuilds::MembershipBuilds (LibraryPort& l, WindowWorkers& workers, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
+    : membershipPool (workers, 1), library (l), hooks (std::move (h)), gone (std::move (editorGoneFlag))
 {
 }
 

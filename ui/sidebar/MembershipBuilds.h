@@ -36,7 +36,7 @@ public:
         std::function<void (const juce::String& collectionId, const juce::String& token)> built;
     };
 
-    MembershipBuilds (LibraryPort& library, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
+    MembershipBuilds (LibraryPort& library, WindowWorkers& workers, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
     ~MembershipBuilds();
 
     void scheduleMembershipBuild (std::int64_t ref, FlexibleCollection collection, juce::String token, bool front);
@@ -52,7 +52,7 @@ public:
     std::int64_t runningMembershipRef = 0;
     juce::String runningMembershipToken;
     std::shared_ptr<std::atomic<bool>> membershipCancelFlag = std::make_shared<std::atomic<bool>> (false);
-    quillo::ui::WindowWorkers::Lane membershipPool { 1 };
+    quillo::ui::WindowWorkers::Lane membershipPool;
 
 private:
     void finished (bool ok, std::int64_t ref, const juce::String& token, const juce::String& collectionId);

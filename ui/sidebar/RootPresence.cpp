@@ -46,8 +46,11 @@ bool canList (const juce::String& path)
 }
 } // namespace
 
-RootPresence::RootPresence (WindowCommands& c, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
-    : commands (c), hooks (std::move (h)), gone (std::move (editorGoneFlag))
+RootPresence::RootPresence (WindowCommands& c, WindowWorkers& workers, Hooks h, std::shared_ptr<std::atomic<bool>> editorGoneFlag)
+    : commands (c),
+      hooks (std::move (h)),
+      gone (std::move (editorGoneFlag)),
+      probes (workers, 2, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs)
 {
 }
 

@@ -47,7 +47,7 @@ public:
     static constexpr std::int64_t periodMs = 10000;
 
     // A root back online drops the window's note patterns through the commands.
-    RootPresence (WindowCommands& commands, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
+    RootPresence (WindowCommands& commands, WindowWorkers& workers, Hooks hooks, std::shared_ptr<std::atomic<bool>> editorGoneFlag);
     ~RootPresence();
 
     // The window's lane for disk checks that may hang (presence checks, network probes,
@@ -95,6 +95,6 @@ private:
     Hooks hooks;
     std::shared_ptr<std::atomic<bool>> gone;
     WindowWorkers::Flag destroyed = std::make_shared<std::atomic<bool>> (false);
-    WindowWorkers::Lane probes { 2, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
+    WindowWorkers::Lane probes;
 };
 } // namespace quillo::ui

@@ -43,8 +43,8 @@ namespace
 } // namespace
 
 //==============================================================================
-SmartCollectionEditorModal::SmartCollectionEditorModal (LibraryPort& owner)
-    : library (owner), state (owner.smartCollections().getAllCollections())
+SmartCollectionEditorModal::SmartCollectionEditorModal (LibraryPort& owner, WindowWorkers& workers)
+    : library (owner), state (owner.smartCollections().getAllCollections()), testPool (workers, 1)
 {
     library.definitionEditorOpened();
     if (QuilloSettings().getTooltipsEnabled())

@@ -33,7 +33,7 @@ class SmartCollectionEditorModal : public juce::Component,
 public:
     using ColorSwatch = CollectionColorSwatch;
 
-    explicit SmartCollectionEditorModal (LibraryPort& library);
+    SmartCollectionEditorModal (LibraryPort& library, WindowWorkers& workers);
     ~SmartCollectionEditorModal() override;
 
     //==== juce::Component, the list model, the timer and the term field ========
@@ -107,7 +107,7 @@ private:
 
     LibraryPort& library;
     SmartCollectionEditorModel state;
-    quillo::ui::WindowWorkers::Lane testPool { 1 };
+    quillo::ui::WindowWorkers::Lane testPool;
     const std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>> (false);
     bool selectingRow = false; // the list's own selection callbacks are ours while set
 

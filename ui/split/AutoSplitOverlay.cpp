@@ -173,8 +173,8 @@ void AutoSplitOverlay::PartRow::updatePalette()
 AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::GridPort& grid,
                                     const LibraryBrowse::FileRecord& record,
                                     const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel,
-                                    quillo::ui::WindowWorkers::Flag lifetime)
-    : audition (a), windowLifetime (std::move (lifetime)), parts (proposal.parts), rows (proposal.rowForPart)
+                                    quillo::ui::WindowWorkers& workers, quillo::ui::WindowWorkers::Flag lifetime)
+    : audition (a), windowLifetime (std::move (lifetime)), parts (proposal.parts), rows (proposal.rowForPart), pool (workers, 1)
 {
     rows.resize (parts.size(), -1);
     rowLabels = grid.getMidiStackRowLabels();

@@ -58,7 +58,7 @@ public:
 
     // Thumbnails are dropped once the window starts closing (its lifetime token) or the card goes.
     AutoSplitOverlay (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, const LibraryBrowse::FileRecord& record,
-                      const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel,
+                      const quillo::master::AutoSplitProposal& proposal, bool fromSplitPanel, quillo::ui::WindowWorkers& workers,
                       quillo::ui::WindowWorkers::Flag windowLifetime);
     ~AutoSplitOverlay() override;
 
@@ -107,7 +107,7 @@ private:
     int playingIndex = -1;
     bool seenPlaying = false;
     int waitTicks = 0;
-    quillo::ui::WindowWorkers::Lane pool { 1 };
+    quillo::ui::WindowWorkers::Lane pool;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
 
     juce::Rectangle<int> cardBounds() const;

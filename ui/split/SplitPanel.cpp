@@ -43,12 +43,13 @@ const juce::Identifier splitTool ("split");
 
 //==============================================================================
 SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, quillo::ui::ToolSettingsPort& t,
-                        quillo::ui::OutputPort& o, QuilloSettings& s, quillo::ui::WindowWorkers::Flag lifetime)
+                        quillo::ui::OutputPort& o, QuilloSettings& s, quillo::ui::WindowWorkers& workers,
+                        quillo::ui::WindowWorkers::Flag lifetime)
     : audition (a), grid (g), toolSettings (t), output (o), settings (s), windowLifetime (std::move (lifetime)),
       model (s.getBrowseSplitInstruments(), s.getBrowseSplitVoiceCount(), s.getBrowseSplitVoiceDirection())
 {
     buildModeTabs();
-    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (1);
+    pool = std::make_unique<quillo::ui::WindowWorkers::Lane> (workers, 1);
     buildOriginalPreview();
     buildModeLabels();
     buildStatusAndPill();

@@ -75,7 +75,8 @@ public:
 
     // Renders are dropped once the window starts closing (its lifetime token) or the panel goes.
     SplitPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::ToolSettingsPort& toolSettings,
-                quillo::ui::OutputPort& output, QuilloSettings& settings, quillo::ui::WindowWorkers::Flag windowLifetime);
+                quillo::ui::OutputPort& output, QuilloSettings& settings, quillo::ui::WindowWorkers& workers,
+                quillo::ui::WindowWorkers::Flag windowLifetime);
     ~SplitPanel() override;
 
     void visibilityChanged() override;

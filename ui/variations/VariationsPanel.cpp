@@ -68,8 +68,8 @@ double patternAxis (const NotePattern& p)
 
 //==============================================================================
 VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, quillo::ui::LibraryPort& l,
-                                  QuilloSettings& s, quillo::ui::WindowWorkers::Flag lifetime)
-    : audition (a), grid (g), library (l), settings (s), windowLifetime (std::move (lifetime))
+                                  QuilloSettings& s, quillo::ui::WindowWorkers& workers, quillo::ui::WindowWorkers::Flag lifetime)
+    : audition (a), grid (g), library (l), settings (s), windowLifetime (std::move (lifetime)), pool (workers, 1, juce::Thread::Priority::low)
 {
     // Source section.
     addAndMakeVisible (sourceHeader);

@@ -66,7 +66,7 @@ public:
 
     // Answers are dropped once the window starts closing (its lifetime token) or the panel goes.
     VariationsPanel (quillo::ui::AuditionPort& audition, quillo::ui::GridPort& grid, quillo::ui::LibraryPort& library,
-                     QuilloSettings& settings, quillo::ui::WindowWorkers::Flag windowLifetime);
+                     QuilloSettings& settings, quillo::ui::WindowWorkers& workers, quillo::ui::WindowWorkers::Flag windowLifetime);
     ~VariationsPanel() override;
 
     void visibilityChanged() override;
@@ -180,7 +180,7 @@ private:
     bool sourcePlaying = false;
     quillo::ui::LoopRegionStore* loopRegionStore = nullptr;
     bool methodsBodyVisible = false;
-    quillo::ui::WindowWorkers::Lane pool { 1, juce::Thread::Priority::low };
+    quillo::ui::WindowWorkers::Lane pool;
     std::shared_ptr<std::atomic<bool>> destroyedFlag = std::make_shared<std::atomic<bool>> (false);
     quillo::ui::WindowEventSubscription pollTick;
     LocalHeader sourceHeader { true };

@@ -118,7 +118,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, windowLifetime);
+        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, workers, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
         quillo::platform::setDesktopOpenerForTesting ([this] (const juce::String& target)
         {
@@ -148,7 +148,8 @@ protected:
     }
 
     QuilloSettings settings;
-    NotePatternCache cache;
+    quillo::ui::WindowWorkers workers;
+    NotePatternCache cache { workers };
     quillo::test::FakeAuditionPort audition;
     quillo::test::FakeLibraryPort library;
     quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);

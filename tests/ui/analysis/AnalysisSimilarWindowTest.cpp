@@ -84,7 +84,7 @@ protected:
         settings.writeObject (juce::var (new juce::DynamicObject()));
         midi = quillo::test::MidiFileBuilder().ticksPerQuarter (480).notes (0, { { 60, 0, 400, 90 }, { 62, 480, 400, 90 } })
                    .writeTo (quillo::test::TestHome::folder().getChildFile ("similar").getChildFile ("source.mid"));
-        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, windowLifetime);
+        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, workers, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
     }
 
@@ -145,7 +145,8 @@ protected:
     }
 
     QuilloSettings settings;
-    NotePatternCache cache;
+    quillo::ui::WindowWorkers workers;
+    NotePatternCache cache { workers };
     quillo::test::FakeAuditionPort audition;
     quillo::test::FakeLibraryPort library;
     quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);
@@ -202,7 +203,7 @@ TEST_F (AnalysisSimilarWindow, AStoredSubTabOrModeNoIntHoldsIsTheFirst)
         panel.reset();
         settings.setValue ("analysisSubtab", stored);
         settings.setValue ("analysisSimilarityMode", stored);
-        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, windowLifetime);
+        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, workers, windowLifetime);
         EXPECT_EQ (panel->getModel().getSubtab(), 0) << stored.toString();
         EXPECT_EQ (panel->getModel().getSimilarityMode(), 0) << stored.toString();
     }

@@ -93,7 +93,8 @@ protected:
     quillo::test::FakeAuditionPort audition;
     quillo::test::FakeLibraryPort library;
     std::unique_ptr<QuilloSettings> settings;
-    NotePatternCache cache;
+    quillo::ui::WindowWorkers workers;
+    NotePatternCache cache { workers };
     std::unique_ptr<ChordFitPanel> panel;
     std::unique_ptr<TestWindow> window;
 };

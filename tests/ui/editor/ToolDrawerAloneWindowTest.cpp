@@ -49,7 +49,7 @@ protected:
         overlays = std::make_unique<quillo::ui::OverlayHost> (editor, lifetime);
         context = std::make_unique<quillo::ui::WindowContext> (quillo::ui::WindowContext {
             editor, lookAndFeel, settings, session->audition(), session->library(), session->grid(), session->toolSettings(),
-            session->output(), session->controllerInput(), *overlays, events, session->model(), commands, lifetime, patternCache, [] { return 0.0; } });
+            session->output(), session->controllerInput(), *overlays, events, session->model(), commands, workers, lifetime, patternCache, [] { return 0.0; } });
         // The other areas' answers, as they run.
         const auto record = [this] (std::string what) { return [this, what] (const auto&) { asked.push_back (what); }; };
         handlers.push_back (commands.handle<command::ReAuditionAfterToolChange> (record ("restart")));
@@ -88,7 +88,8 @@ protected:
     quillo::ui::WindowEvents events;
     quillo::ui::WindowCommands commands;
     std::unique_ptr<quillo::ui::WindowContext> context;
-    NotePatternCache patternCache;
+    quillo::ui::WindowWorkers workers;
+    NotePatternCache patternCache { workers };
     std::vector<std::string> asked;
     std::vector<quillo::ui::WindowEventSubscription> handlers;
     std::unique_ptr<quillo::ui::ToolDrawer> drawer;

@@ -24,7 +24,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        panel = std::make_unique<QuilloHooksPanel> (audition, settings, std::make_shared<std::atomic<bool>> (false));
+        panel = std::make_unique<QuilloHooksPanel> (audition, settings, workers, std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 800, 900);
         fileA = writeRiff ("a.mid");
         fileB = writeRiff ("b.mid", 4);
@@ -45,6 +45,7 @@ protected:
 
     QuilloSettings settings;
     quillo::test::FakeAuditionPort audition;
+    quillo::ui::WindowWorkers workers;
     std::unique_ptr<QuilloHooksPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::WaitableEvent release { true };
@@ -57,7 +58,7 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
     panel.reset();
     settings.setValue ("hooksMinLen", 9);
     settings.setValue ("hooksTolerance", -4);
-    panel = std::make_unique<QuilloHooksPanel> (audition, settings, std::make_shared<std::atomic<bool>> (false));
+    panel = std::make_unique<QuilloHooksPanel> (audition, settings, workers, std::make_shared<std::atomic<bool>> (false));
     window = std::make_unique<TestWindow> (*panel, 800, 900);
     EXPECT_EQ (panel->getModel().getKnobs().minLen, 6);
     EXPECT_EQ (panel->getModel().getKnobs().tolerance, 0);
@@ -85,7 +86,7 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
     settings.setValue ("hooksMaxLen", 1.0e300);
     settings.setValue ("hooksTolerance", 1.0e300);
     settings.setValue ("hooksMinFrequency", (juce::int64) 4294967299);
-    panel = std::make_unique<QuilloHooksPanel> (audition, settings, std::make_shared<std::atomic<bool>> (false));
+    panel = std::make_unique<QuilloHooksPanel> (audition, settings, workers, std::make_shared<std::atomic<bool>> (false));
     EXPECT_EQ (panel->getModel().getKnobs().minLen, 3);
     EXPECT_EQ (panel->getModel().getKnobs().maxLen, 12);
     EXPECT_EQ (panel->getModel().getKnobs().tolerance, 2);

@@ -51,7 +51,8 @@ protected:
     }
 
     juce::File folder = juce::File::createTempFile ("inspector");
-    InspectorPanel panel { std::make_shared<std::atomic<bool>> (false) };
+    quillo::ui::WindowWorkers workers;
+    InspectorPanel panel { workers, std::make_shared<std::atomic<bool>> (false) };
     std::vector<std::pair<juce::int64, juce::String>> saved;
     TransformChain chain;
     int revision = 0;

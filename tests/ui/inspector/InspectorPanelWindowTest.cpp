@@ -33,7 +33,9 @@ protected:
 
     juce::Point<int> chipCentre() const { return panel.getSpeedChip().getBounds().getCentre(); }
 
-    InspectorPanel panel { std::make_shared<std::atomic<bool>> (false) };
+    quillo::ui::WindowWorkers workers;
+
+    InspectorPanel panel { workers, std::make_shared<std::atomic<bool>> (false) };
     std::unique_ptr<quillo::test::TestWindow> window;
     std::vector<double> speeds;
 };

@@ -82,7 +82,8 @@ protected:
     WindowModel windowModel;
     juce::File midi;
     std::vector<std::int64_t> ids;
-    InspectorPanel inspector { std::make_shared<std::atomic<bool>> (false) };
+    quillo::ui::WindowWorkers workers;
+    InspectorPanel inspector { workers, std::make_shared<std::atomic<bool>> (false) };
     FileTableModel table;
     std::map<juce::int64, juce::String> pending;
     std::unique_ptr<LoopRegionStore> store;

@@ -265,7 +265,7 @@ protected:
 TEST_F (MidiStackGridBodyDragWindow, ABodyDragCarriesTheCellInsideTheWindow)
 {
     container = std::make_unique<DragContainer>();
-    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache,
+    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, session->workers(),
                                                      std::make_shared<std::atomic<bool>> (false));
     grid->setBounds (0, 0, 800, 400);
     container->addAndMakeVisible (*grid);

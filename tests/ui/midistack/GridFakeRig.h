@@ -43,10 +43,11 @@ struct GridFakeRig
     FakeLibraryPort library;
     FakeOutputPort output;
     FakeControllerInputPort controllerInput;
+    ui::WindowWorkers workers;
     std::unique_ptr<NotePatternCache> cache =
-        std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
+        std::make_unique<NotePatternCache> (workers, [] (const juce::File& file) { return NotePatternExtractor::extract (file); });
     std::shared_ptr<std::atomic<bool>> windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<MidiStackGridComponent> component =
-        std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, windowLifetime);
+        std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, workers, windowLifetime);
 };
 } // namespace quillo::test

@@ -29,8 +29,9 @@ struct GridOnFakeGrid
     quillo::test::FakeLibraryPort library;
     quillo::test::FakeOutputPort output;
     quillo::test::FakeControllerInputPort controllerInput;
-    NotePatternCache cache;
-    MidiStackGridComponent grid { fake, tools, library, output, controllerInput, cache, std::make_shared<std::atomic<bool>> (false) };
+    quillo::ui::WindowWorkers workers;
+    NotePatternCache cache { workers };
+    MidiStackGridComponent grid { fake, tools, library, output, controllerInput, cache, workers, std::make_shared<std::atomic<bool>> (false) };
 };
 
 TEST (GridRowChoices, AChannelChoiceAsksTheGridAndTheRowShowsItsAnswer)

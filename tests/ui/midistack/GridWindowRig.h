@@ -36,7 +36,7 @@ protected:
         processor = std::make_unique<QuilloMasterProcessor>();
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
         processor->prepareToPlay (48000.0, 512);
-        cache = std::make_unique<NotePatternCache> ([] (const juce::File& file) { return NotePatternExtractor::extract (file); });
+        cache = std::make_unique<NotePatternCache> (session->workers(), [] (const juce::File& file) { return NotePatternExtractor::extract (file); });
         if (opensAtSetUp())
             open();
     }
@@ -60,7 +60,7 @@ protected:
     {
         window.reset();
         grid.reset();
-        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache,
+        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, session->workers(),
                                                           std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*grid, w, h);
         return *grid;

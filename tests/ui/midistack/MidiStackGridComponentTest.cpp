@@ -54,7 +54,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         grid.setName = "Untitled Set";
-        cache = std::make_unique<NotePatternCache> ([this] (const juce::File& file)
+        cache = std::make_unique<NotePatternCache> (workers, [this] (const juce::File& file)
         {
             ++extractions;
             // "bare" files show no notes, so their cells can be probed anywhere.
@@ -74,7 +74,7 @@ protected:
 
     MidiStackGridComponent& open (int w, int h)
     {
-        component = std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, std::make_shared<std::atomic<bool>> (false), nullptr, [this] { return clockMs; });
+        component = std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, workers, std::make_shared<std::atomic<bool>> (false), nullptr, [this] { return clockMs; });
         window = std::make_unique<TestWindow> (*component, w, h);
         return *component;
     }
@@ -108,6 +108,7 @@ protected:
     quillo::test::FakeLibraryPort library;
     quillo::test::FakeOutputPort output;
     quillo::test::FakeControllerInputPort controllerInput;
+    quillo::ui::WindowWorkers workers;
     std::unique_ptr<NotePatternCache> cache;
     std::unique_ptr<MidiStackGridComponent> component;
     std::unique_ptr<TestWindow> window;
@@ -321,7 +322,7 @@ TEST_F (MidiStackGridWindow, TimerLightsThePadsOnceAndLearnModeSwapsTheSetMenu)
         window.reset();
         component.reset();
     } };
-    component = std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, std::make_shared<std::atomic<bool>> (false), &controller, [this] { return clockMs; });
+    component = std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, workers, std::make_shared<std::atomic<bool>> (false), &controller, [this] { return clockMs; });
     // The test drives the timer itself.
     component->stopTimer();
     window = std::make_unique<TestWindow> (*component, 800, 400);

@@ -32,9 +32,11 @@ NotePattern patternSpanning (int low, int high, double endBeats = 16.0)
 class DetailPianoRollOverlayTest : public ::testing::Test
 {
 protected:
+    quillo::ui::WindowWorkers workers;
+
     void make (NotePattern p, juce::File f = {})
     {
-        overlay = std::make_unique<DetailPianoRollOverlay> (std::move (p), f, "Riff", std::make_shared<std::atomic<bool>> (false));
+        overlay = std::make_unique<DetailPianoRollOverlay> (std::move (p), f, "Riff", workers, std::make_shared<std::atomic<bool>> (false));
         overlay->setSize (1200, 800);
         overlay->onSeek = [this] (double n) { seeks.push_back (n); };
         overlay->onLoopChanged = [this] (double s, double e) { loops.emplace_back (s, e); };
@@ -432,7 +434,7 @@ TEST_F (DetailPianoRollOverlayTest, NotesRepaintAsTheNotesAndTheViewChange)
         EXPECT_FALSE (same (after, before)) << change.what;
 
         // A canvas that never painted the earlier state draws the same pixels.
-        DetailPianoRollOverlay fresh (pattern, {}, "Riff", std::make_shared<std::atomic<bool>> (false));
+        DetailPianoRollOverlay fresh (pattern, {}, "Riff", workers, std::make_shared<std::atomic<bool>> (false));
         fresh.setSize (1200, 800);
         auto& other = fresh.getCanvas();
         other.setSize (canvas.getWidth(), canvas.getHeight());

@@ -62,12 +62,13 @@ struct CountingExtractor
 class NotePatternCacheTest : public ::testing::Test
 {
 protected:
+    quillo::ui::WindowWorkers workers;
     CountingExtractor extractor;
     int readyCalls = 0;
 
     std::unique_ptr<NotePatternCache> makeCache()
     {
-        auto cache = std::make_unique<NotePatternCache> (extractor.function());
+        auto cache = std::make_unique<NotePatternCache> (workers, extractor.function());
         cache->onPatternReady = [this] { ++readyCalls; };
         return cache;
     }
@@ -125,7 +126,7 @@ TEST_F (NotePatternCacheTest, NonMidiFileEndsEmptyAndIsNotAskedAgain)
     ASSERT_TRUE (text.replaceWithText ("not a MIDI file at all"));
     const auto midi = quillo::test::MidiFileBuilder().notes (0, { { 64, 0, 480, 90 } }).writeTo (folder.getChildFile ("real.mid"));
 
-    NotePatternCache cache;
+    NotePatternCache cache { workers };
     int ready = 0;
     cache.onPatternReady = [&] { ++ready; };
     cache.request (1, text.getFullPathName(), 10);

@@ -45,7 +45,7 @@ protected:
         audition.stateFollowsRequests = true;
         grid.rowLabels = { "Drums", "Bass", "Chords", "Melody" };
         grid.placement = { 0, 0, quillo::ui::GridPort::StackCellPlacement::Status::Placed };
-        panel = std::make_unique<QuilloRhythmTransformPanel> (audition, output, grid, library,
+        panel = std::make_unique<QuilloRhythmTransformPanel> (audition, output, grid, library, workers,
                                                              std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 640, 720);
     }
@@ -106,6 +106,7 @@ protected:
     quillo::test::FakeOutputPort output;
     quillo::test::FakeGridPort grid;
     quillo::test::FakeLibraryPort library;
+    quillo::ui::WindowWorkers workers;
     std::unique_ptr<QuilloRhythmTransformPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
@@ -167,7 +168,7 @@ TEST_F (RhythmTransformPanelWindow, AWaltzDisablesTheStyleChipsAndTheFilterFalls
 {
     QuilloSettings().setRhythmFilterFamily ("cuban_pop");
     window.reset();
-    panel = std::make_unique<QuilloRhythmTransformPanel> (audition, output, grid, library,
+    panel = std::make_unique<QuilloRhythmTransformPanel> (audition, output, grid, library, workers,
                                                              std::make_shared<std::atomic<bool>> (false));
     window = std::make_unique<TestWindow> (*panel, 640, 720);
     ASSERT_EQ (panel->getModel().filterFamily(), "cuban_pop");

@@ -67,9 +67,10 @@ TEST (FakeLibraryPort, AFolderRowShowsTheSubfoldersTheLibraryKeepsForThatFolder)
 TEST (FakeLibraryPort, TheSmartCollectionEditorHandsItsListBackToTheLibraryAndSavesIt)
 {
     quillo::test::FakeLibraryPort library;
+    quillo::ui::WindowWorkers workers;
     library.collections.setCollections ({ FlexibleCollection ("pads_user_defined", "Pads", "P", { "pad" }) });
     {
-        quillo::ui::SmartCollectionEditorModal editor (library);
+        quillo::ui::SmartCollectionEditorModal editor (library, workers);
         EXPECT_EQ (library.openDefinitionEditors, 1);
         EXPECT_EQ (editor.model().rowOf ("pads_user_defined"), 0) << "the editor starts from the library's collections";
 

@@ -136,7 +136,7 @@ TEST (ProcessorLibraryPort, TheSidebarsJobsRunOnTheCallersLaneOverTheProcessorsL
         quillo::test::addFile (db, folderId, base.getChildFile (file).getFullPathName());
     const auto a = base.getChildFile ("a").getFullPathName(), b = base.getChildFile ("b").getFullPathName();
 
-    quillo::ui::WindowWorkers::Lane lane;
+    quillo::ui::WindowWorkers::Lane lane { rig.session.workers(), 1 };
     auto cancel = std::make_shared<std::atomic<bool>> (false);
     auto gone = std::make_shared<std::atomic<bool>> (false);
     std::optional<quillo::ui::FolderFileCounts> counted;
@@ -173,7 +173,7 @@ TEST (ProcessorLibraryPort, TheSimilarSearchFindsTheFilesCopiesInTheLibraryFile)
             copies.push_back (quillo::test::addFileRow (db, { .path = name, .key = "C major", .duration = 2.0, .tempo = 120,
                                                               .noteCount = 2, .fileSize = 99 }));
     }
-    quillo::ui::WindowWorkers::Lane lane;
+    quillo::ui::WindowWorkers::Lane lane { rig.session.workers(), 1 };
     const auto alive = std::make_shared<std::atomic<bool>> (false);
     std::optional<quillo::ui::SimilarSearchResult> answer;
     rig.session.library().findSimilar (lane, source, 0, 0, std::make_shared<std::atomic<bool>> (false), { alive },

@@ -28,7 +28,7 @@ protected:
             openedExisting.add (juce::File::isAbsolutePath (target) && juce::File (target).existsAsFile() ? "1" : "0");
             return true;
         });
-        page = std::make_unique<SettingsSupportTab> (session().output());
+        page = std::make_unique<SettingsSupportTab> (session().output(), session().workers());
         editor->addAndMakeVisible (*page);
         page->setBounds (0, 0, 700, page->getContentHeight());
     }

@@ -50,7 +50,7 @@ struct CountsFixture
         hooks.legacyImportRunning = [this] { return importing; };
         hooks.rootNode = [this] { return &root; };
         hooks.repaintTree = [this] { ++repaints; };
-        counts = std::make_unique<FolderCounts> (context, port, std::move (hooks));
+        counts = std::make_unique<FolderCounts> (context, port, rig.session->workers(), std::move (hooks));
         context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { counts->enqueueCurrent (paths); };
     }
 

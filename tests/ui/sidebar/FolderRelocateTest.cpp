@@ -148,7 +148,8 @@ protected:
     RecordedQuestions questions;
     juce::File mounts;
     juce::StringArray probeSamples, receipts;
-    quillo::ui::WindowWorkers::Lane probes { 2, juce::Thread::Priority::normal, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
+    quillo::ui::WindowWorkers workers;
+    quillo::ui::WindowWorkers::Lane probes { workers, 2, juce::Thread::Priority::normal, quillo::ui::WindowWorkers::Lane::Going::leavesItsJobs };
     std::unique_ptr<quillo::ui::FolderRelocator> relocator;
 };
 } // namespace

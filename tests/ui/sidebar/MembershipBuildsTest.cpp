@@ -45,7 +45,7 @@ struct BuildsFixture
         hooks.built = [this] (const juce::String& id, const juce::String&) { builtIds.add (id); };
         hooks.activity.nowMs = [this] { return now; };
         hooks.activity.nowHiResMs = [this] { return (double) now; };
-        builds = std::make_unique<MembershipBuilds> (port, std::move (hooks), gone);
+        builds = std::make_unique<MembershipBuilds> (port, workers, std::move (hooks), gone);
     }
 
     juce::String token() const { return computeMembershipToken (seq, collections.front()); }
@@ -55,6 +55,7 @@ struct BuildsFixture
     FlexibleCollection kicks = terms ("kicks", { "kick" });
     std::vector<FlexibleCollection> collections;
     std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>> (false);
+    quillo::ui::WindowWorkers workers;
     bool scanning = false;
     std::int64_t now = 100000, lastScanMs = 0, lastListMs = 0, seq = 1;
     juce::StringArray builtIds;

@@ -49,7 +49,7 @@ struct PresenceRig
         hooks.timing.callAfterDelay = [this] (int ms, std::function<void()> f) { delayed.push_back ({ ms, std::move (f) }); };
         hooks.timing.nowMs = [this] { return now; };
         cacheClear = commands.handle<quillo::ui::command::ClearNotePatternCache> ([this] (const auto&) { ++cacheClears; });
-        presence = std::make_unique<RootPresence> (commands, std::move (hooks), gone);
+        presence = std::make_unique<RootPresence> (commands, workers, std::move (hooks), gone);
         quillo::platform::AutomountLauncher::setLauncherForTesting ([this] (const juce::StringArray& argv)
         {
             const std::lock_guard<std::mutex> guard (launchLock);
@@ -97,6 +97,7 @@ struct PresenceRig
     std::mutex launchLock;
     juce::StringArray launches;
     quillo::ui::WindowCommands commands;
+    quillo::ui::WindowWorkers workers;
     quillo::ui::WindowEventSubscription cacheClear;
     std::unique_ptr<RootPresence> presence;
 };

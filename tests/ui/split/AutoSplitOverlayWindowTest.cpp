@@ -85,7 +85,7 @@ protected:
         }
         LibraryBrowse::FileRecord record;
         record.fileName = "song.mid";
-        overlay = std::make_unique<AutoSplitOverlay> (audition, grid, record, proposal, fromPanel,
+        overlay = std::make_unique<AutoSplitOverlay> (audition, grid, record, proposal, fromPanel, workers,
                                                      std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*overlay, width, height);
         TestWindow::pump();
@@ -108,6 +108,7 @@ protected:
     juce::File folder;
     quillo::test::FakeAuditionPort audition;
     quillo::test::FakeGridPort grid;
+    quillo::ui::WindowWorkers workers;
     std::unique_ptr<AutoSplitOverlay> overlay;
     std::unique_ptr<TestWindow> window;
 };

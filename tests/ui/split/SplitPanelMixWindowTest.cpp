@@ -61,7 +61,7 @@ protected:
 
     std::unique_ptr<SplitPanel> makePanel() override
     {
-        return std::make_unique<SplitPanel> (audition, grid, tools, output, *settings, std::make_shared<std::atomic<bool>> (false));
+        return std::make_unique<SplitPanel> (audition, grid, tools, output, *settings, workers, std::make_shared<std::atomic<bool>> (false));
     }
 
     // The source file, with the channels and the parts the grid port answers for it.
@@ -114,6 +114,7 @@ protected:
     quillo::test::FakeGridPort grid;
     quillo::test::FakeToolSettingsPort tools;
     quillo::test::FakeOutputPort output;
+    quillo::ui::WindowWorkers workers;
 };
 
 TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)

@@ -32,7 +32,7 @@ protected:
 
     std::unique_ptr<SplitPanel> makePanel() override
     {
-        return std::make_unique<SplitPanel> (session->audition(), session->grid(), session->toolSettings(), session->output(), *settings,
+        return std::make_unique<SplitPanel> (session->audition(), session->grid(), session->toolSettings(), session->output(), *settings, session->workers(),
                                              std::make_shared<std::atomic<bool>> (false));
     }
 

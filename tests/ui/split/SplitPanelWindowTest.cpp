@@ -400,7 +400,7 @@ protected:
     QuilloMasterProcessor processor;
     quillo::ui::WindowSession session { processor };
     QuilloSettings settings { quillo::test::TestHome::folder().getChildFile ("split-layout-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())) };
-    SplitPanel panel { session.audition(), session.grid(), session.toolSettings(), session.output(), settings, std::make_shared<std::atomic<bool>> (false) };
+    SplitPanel panel { session.audition(), session.grid(), session.toolSettings(), session.output(), settings, session.workers(), std::make_shared<std::atomic<bool>> (false) };
 };
 
 TEST_F (SplitPanelLayout, DensityTopRegionAndResults)

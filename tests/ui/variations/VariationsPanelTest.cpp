@@ -41,7 +41,7 @@ protected:
 
     void open()
     {
-        panel = std::make_unique<VariationsPanel> (audition, grid, library, *settings,
+        panel = std::make_unique<VariationsPanel> (audition, grid, library, *settings, workers,
                                                   std::make_shared<std::atomic<bool>> (false));
         panel->setSize (620, 900);
     }
@@ -96,6 +96,7 @@ protected:
     quillo::test::FakeAuditionPort audition;
     quillo::test::FakeGridPort grid;
     quillo::test::FakeLibraryPort library;
+    quillo::ui::WindowWorkers workers;
     std::unique_ptr<QuilloSettings> settings;
     std::unique_ptr<VariationsPanel> panel;
 };

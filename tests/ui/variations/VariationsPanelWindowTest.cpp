@@ -52,7 +52,7 @@ protected:
 
     void open (int width = 620, int height = 900)
     {
-        panel = std::make_unique<VariationsPanel> (audition, grid, library, *settings,
+        panel = std::make_unique<VariationsPanel> (audition, grid, library, *settings, workers,
                                                   std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
@@ -93,6 +93,7 @@ protected:
     quillo::test::FakeAuditionPort audition;
     quillo::test::FakeGridPort grid;
     quillo::test::FakeLibraryPort library;
+    quillo::ui::WindowWorkers workers;
     std::unique_ptr<QuilloSettings> settings;
     std::unique_ptr<VariationsPanel> panel;
     std::unique_ptr<TestWindow> window;

@@ -74,7 +74,7 @@ void AutoSplitActions::showOverlay (const LibraryBrowse::FileRecord& record, qui
     const auto deleteLater = [] (std::unique_ptr<juce::Component> gone)
     { WindowWorkers::postIfAlive ({}, [card = gone.release()] { delete card; }); };
     auto* overlay = &context.overlays.showOverlay (OverlayTag::autoSplit,
-                                           std::make_unique<AutoSplitOverlay> (context.audition, context.grid, record, proposal, fromSplitTool, context.lifetime),
+                                           std::make_unique<AutoSplitOverlay> (context.audition, context.grid, record, proposal, fromSplitTool, context.workers, context.lifetime),
                                            { .takesFocus = false }, deleteLater);
 
     const auto closed = context.lifetime;

@@ -14,7 +14,7 @@ namespace quillo::ui
 GridController::GridController (WindowContext& c, FileSelection& selected, NotePatternCache& patternCache)
     : context (c),
       selection (selected),
-      view (std::make_unique<MidiStackGridComponent> (c.grid, c.tools, c.library, c.output, c.controllerInput, patternCache, c.lifetime))
+      view (std::make_unique<MidiStackGridComponent> (c.grid, c.tools, c.library, c.output, c.controllerInput, patternCache, c.workers, c.lifetime))
 {
     actions = std::make_unique<MidiStackEditorActions> (
         MidiStackEditorActions::Owner { c.grid, c.library, c.editor, [this] { return view.get(); }, c.lifetime });

@@ -206,7 +206,7 @@ void ToolDrawer::buildPanel (int tool)
     {
         case Tool::Split:
         {
-            auto panel = std::make_unique<SplitPanel> (context.audition, context.grid, context.tools, context.output, settings, context.lifetime);
+            auto panel = std::make_unique<SplitPanel> (context.audition, context.grid, context.tools, context.output, settings, context.workers, context.lifetime);
             splitPanel = panel.get();
             panel->followPoll (events);
             auto header = std::make_unique<SectionHeader>();
@@ -222,7 +222,7 @@ void ToolDrawer::buildPanel (int tool)
         }
         case Tool::Variations:
         {
-            auto panel = std::make_unique<VariationsPanel> (context.audition, context.grid, context.library, settings, context.lifetime);
+            auto panel = std::make_unique<VariationsPanel> (context.audition, context.grid, context.library, settings, context.workers, context.lifetime);
             variationsPanel = panel.get();
             panel->followPoll (events);
             slot = std::move (panel);
@@ -265,7 +265,7 @@ void ToolDrawer::buildPanel (int tool)
         case Tool::RhythmTransform:
         {
             auto panel = std::make_unique<QuilloRhythmTransformPanel> (context.audition, context.output, context.grid, context.library,
-                                                                        context.lifetime);
+                                                                        context.workers, context.lifetime);
             rhythmPanel = panel.get();
             panel->setPianoRollOpener ([this] (const NotePattern& pattern, const juce::File& file, const juce::String& title)
             { openDetail (pattern, file, title, false, {}, false, std::nullopt); });
@@ -284,14 +284,14 @@ void ToolDrawer::buildPanel (int tool)
         }
         case Tool::Analysis:
         {
-            auto panel = std::make_unique<QuilloAnalysisPanel> (context.audition, context.library, settings, patternCache, context.lifetime);
+            auto panel = std::make_unique<QuilloAnalysisPanel> (context.audition, context.library, settings, patternCache, context.workers, context.lifetime);
             analysisPanel = panel.get();
             slot = std::move (panel);
             return;
         }
         case Tool::Hooks:
         {
-            auto panel = std::make_unique<QuilloHooksPanel> (context.audition, settings, context.lifetime);
+            auto panel = std::make_unique<QuilloHooksPanel> (context.audition, settings, context.workers, context.lifetime);
             hooksPanel = panel.get();
             slot = std::move (panel);
             return;

@@ -75,7 +75,7 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
     folderCopy = std::make_unique<FolderCopy> (context, std::move (window.copy));
 
     window.drag.parent = &context.editor;
-    folderDrag = std::make_unique<FolderDragOut> (library, tools, context.output, std::move (window.drag));
+    folderDrag = std::make_unique<FolderDragOut> (library, tools, context.output, context.workers, std::move (window.drag));
     folderDrag->followPoll (context.events);
 
     window.exportWindow.copyExportRunning = [this] { return folderCopy->bulkExportJob != nullptr; };

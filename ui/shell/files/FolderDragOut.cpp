@@ -33,8 +33,9 @@ bool isTrimmed (float start, float end)
 }
 } // namespace
 
-FolderDragOut::FolderDragOut (LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, Window windowToUse)
-    : library (libraryToUse), tools (toolsToUse), output (outputToUse), window (std::move (windowToUse))
+FolderDragOut::FolderDragOut (LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, WindowWorkers& workersToUse,
+                              Window windowToUse)
+    : library (libraryToUse), tools (toolsToUse), output (outputToUse), workers (workersToUse), window (std::move (windowToUse))
 {
 }
 
@@ -158,7 +159,7 @@ void FolderDragOut::advanceFolderDragPreparation()
     if (folderDragPreparer == nullptr || folderDragPreparer->key != key)
     {
         folderDragPreparer.reset();
-        folderDragPreparer = std::make_unique<FolderDragPreparer> (juce::File (snap.folderPath), std::move (snap.items), std::move (key));
+        folderDragPreparer = std::make_unique<FolderDragPreparer> (workers, juce::File (snap.folderPath), std::move (snap.items), std::move (key));
     }
     folderDragSnapshot.reset();
 }

@@ -19,13 +19,14 @@ class LibraryPort;
 class LoopRegionStore;
 class OutputPort;
 class ToolSettingsPort;
+class WindowWorkers;
 struct FolderDragSnapshot;
 
 // A folder dragged out of the window: the snapshot of its files resolved in 8 ms
 // slices, the changed copy a FolderDragPreparer renders from it, what the drag hands
 // the DAW and the notice that says why.
 //
-// Threads: message thread. The preparer renders on its own worker and is read here
+// Threads: message thread. The preparer renders on a lane of the window's workers and is read here
 // only through its atomics; destroying it cancels and waits for that job.
 class FolderDragOut
 {
@@ -42,7 +43,7 @@ public:
         std::function<const LoopRegionStore*()> loopRegions;
     };
 
-    FolderDragOut (LibraryPort& library, ToolSettingsPort& tools, OutputPort& output, Window window);
+    FolderDragOut (LibraryPort& library, ToolSettingsPort& tools, OutputPort& output, WindowWorkers& workers, Window window);
     ~FolderDragOut();
 
     // Resets and restarts the preparation for the folder.
@@ -74,6 +75,7 @@ private:
     LibraryPort& library;
     ToolSettingsPort& tools;
     OutputPort& output;
+    WindowWorkers& workers;
     Window window;
 
     std::unique_ptr<FolderDragSnapshot> folderDragSnapshot;

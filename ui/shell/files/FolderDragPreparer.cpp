@@ -150,13 +150,15 @@ void FolderDragPreparer::appendSnapshotKey (std::string& key, const Item& item)
         add (key, fixed (*item.loopAxisBeats, 17));
 }
 
-FolderDragPreparer::FolderDragPreparer (const juce::File& source, std::vector<Item> itemsIn, std::string keyIn)
+FolderDragPreparer::FolderDragPreparer (quillo::ui::WindowWorkers& workers, const juce::File& source, std::vector<Item> itemsIn,
+                                        std::string keyIn)
     : sourceFolder (source),
       tempRoot (tempRootFor()),
       outputFolder (tempRoot == juce::File() ? juce::File() : tempRoot.getChildFile (source.getFileName())),
       items (std::move (itemsIn)),
       key (std::move (keyIn)),
-      startMs (juce::Time::getMillisecondCounterHiRes())
+      startMs (juce::Time::getMillisecondCounterHiRes()),
+      worker (workers, 1)
 {
     QuilloLog::write ("Folder drag prep: start files=" + juce::String ((int) items.size()));
     if (! worker.addJob ([this] { run(); }))

@@ -28,7 +28,7 @@ public:
         juce::int64 modifiedMs = 0;                         // 0 when unreadable
     };
 
-    FolderDragPreparer (const juce::File& sourceFolder, std::vector<Item> items, std::string key);
+    FolderDragPreparer (quillo::ui::WindowWorkers& workers, const juce::File& sourceFolder, std::vector<Item> items, std::string key);
     ~FolderDragPreparer();
 
     // Appends the values of one item that its rendered copy depends on.
@@ -50,5 +50,5 @@ private:
     void run();
     bool prepareOne (size_t index, const Item& item);
 
-    quillo::ui::WindowWorkers::Lane worker { 1 };
+    quillo::ui::WindowWorkers::Lane worker;
 };

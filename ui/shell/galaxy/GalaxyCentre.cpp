@@ -7,9 +7,10 @@
 #include "ui/galaxy/GalaxyStackChooser.h"
 #include "ui/toolkit/CountText.h"
 
-GalaxyCentre::GalaxyCentre (GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool, LayoutReader reader,
-                            std::shared_ptr<std::atomic<bool>> closing)
+GalaxyCentre::GalaxyCentre (quillo::ui::WindowWorkers& workers, GalaxyRenderer& rendererToUse, quillo::ui::WindowWorkers::Lane& pool,
+                            LayoutReader reader, std::shared_ptr<std::atomic<bool>> closing)
     : post ([closing] (std::function<void()> completion) { quillo::ui::WindowWorkers::postIfAlive ({ closing }, std::move (completion)); }),
+      earthStorePool (workers, 1),
       renderer (&rendererToUse),
       loadPool (pool),
       readLayout (std::move (reader)),

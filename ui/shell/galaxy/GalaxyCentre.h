@@ -24,8 +24,8 @@ public:
     // Reads the newest layout on the lane and hands it to build there (the library port's read).
     using LayoutReader = std::function<void (quillo::ui::WindowWorkers::Lane&, std::function<void (const quillo::ui::GalaxyLayoutRows&)> build)>;
 
-    GalaxyCentre (GalaxyRenderer& renderer, quillo::ui::WindowWorkers::Lane& loadPool, LayoutReader readLayout,
-                  std::shared_ptr<std::atomic<bool>> editorClosing);
+    GalaxyCentre (quillo::ui::WindowWorkers& workers, GalaxyRenderer& renderer, quillo::ui::WindowWorkers::Lane& loadPool,
+                  LayoutReader readLayout, std::shared_ptr<std::atomic<bool>> editorClosing);
     ~GalaxyCentre();
 
     void loadGalaxyLayout();
@@ -64,7 +64,7 @@ public:
     std::unique_ptr<GalaxyStackChooser> stackChooser;
     // Where the built grid positions are written, one store at a time; the destructor
     // waits for a running store, so none outlives the window.
-    quillo::ui::WindowWorkers::Lane earthStorePool { 1 };
+    quillo::ui::WindowWorkers::Lane earthStorePool;
 
 private:
     void installLoaded (GalaxyLayoutLoad::Result& result);

@@ -31,7 +31,7 @@ GalaxyController::GalaxyController (WindowContext& contextToUse, juce::Component
     galaxyView->setName ("Galaxy");
     galaxyView->setPatternCache (&contextToUse.patterns);
     content.addChildComponent (*galaxyView);
-    galaxyCentre = std::make_unique<GalaxyCentre> (*galaxyView, galaxyLoadPool,
+    galaxyCentre = std::make_unique<GalaxyCentre> (context.workers, *galaxyView, galaxyLoadPool,
                                                    [this] (auto& lane, auto build) { library.readGalaxyLayout (lane, std::move (build)); },
                                                    context.lifetime);
     galaxyCentre->pushGenreColorsToGalaxy (library.getEnabledGenres());

@@ -2,9 +2,10 @@
 
 #include "core/galaxy/GalaxySimilaritySearch.h"
 #include "ui/session/FileContextItem.h"
+#include "ui/session/WindowContext.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/shell/galaxy/GalaxyScope.h"
-#include "ui/session/WindowEvents.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -113,8 +114,8 @@ private:
     GalaxySimilarityIndex galaxySimilarityIndex; // null until first use and after a library change
 
     // One job at a time each; declared before what posts to them.
-    WindowWorkers::Lane galaxyLoadPool { 1 };
-    WindowWorkers::Lane galaxyScopePool { 1 };
+    WindowWorkers::Lane galaxyLoadPool { context.workers, 1 };
+    WindowWorkers::Lane galaxyScopePool { context.workers, 1 };
     std::unique_ptr<GalaxyRenderer> galaxyView;
     std::unique_ptr<GalaxyCentre> galaxyCentre; // after the view it wires
     std::shared_ptr<std::atomic<bool>> galaxyScopeCancel = std::make_shared<std::atomic<bool>> (false);

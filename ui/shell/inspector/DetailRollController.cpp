@@ -141,7 +141,7 @@ void DetailRollController::openDetailPianoRollOverlay (const NotePattern& patter
     detailOverlayStackCell = stackCell;
     dispatchDetailRollEvent ("detailroll.open", "Opened detail piano roll", file.getFileName());
 
-    detailOverlay = std::make_unique<DetailPianoRollOverlay> (pattern, file, name, context.lifetime);
+    detailOverlay = std::make_unique<DetailPianoRollOverlay> (pattern, file, name, context.workers, context.lifetime);
     auto& overlay = *detailOverlay;
     juce::Component::SafePointer<DetailPianoRollOverlay> safe (&overlay);
     const double openAxis = AuditionEngine::displayAxisBeats (pattern.lastEventBeats, pattern.lastNoteEndBeats, pattern.beatsPerBar);

@@ -5,6 +5,7 @@
 #include "ui/notes/MidiDragExport.h"
 #include "ui/session/StackCellContext.h"
 #include "ui/session/ThumbLoopAccessor.h"
+#include "ui/session/WindowContext.h"
 #include "ui/session/WindowEvents.h"
 #include "ui/session/WindowWorkers.h"
 
@@ -106,7 +107,7 @@ private:
     ChangedCopies copies;
 
     // The renders, one job at a time; declared before the roll they render for.
-    WindowWorkers::Lane detailPool { 1 };
+    WindowWorkers::Lane detailPool { context.workers, 1 };
     std::unique_ptr<DetailPianoRollOverlay> detailOverlay;
     std::optional<TransformChain> detailOverlayChain;
     std::optional<StackCellContext> detailOverlayStackCell;

@@ -30,7 +30,7 @@ void InspectorArea::build (WindowContext& c, juce::Component& content, bool star
     collapsed = startCollapsed;
     toggle.collapsed = collapsed;
     toggle.chevron.setFlipped (collapsed, false);
-    inspector = std::make_unique<InspectorPanel> (c.lifetime);
+    inspector = std::make_unique<InspectorPanel> (c.workers, c.lifetime);
     inspector->setName ("Inspector");
     inspector->setPatternCache (&patternCache);
     inspector->onOpenDetail = [this] (const NotePattern& pattern, const juce::File& file, const juce::String& name, ThumbLoopAccessor loop)

@@ -261,7 +261,7 @@ void CollectionEditing::showSmartCollectionEditor (const juce::String& collectio
     const auto exists = [this] (const juce::String& id) { return library.smartCollectionExists (id); };
     const auto initialId = SmartCollectionSources::initialEditorId (collectionId, activeCollections, exists);
     const bool createMode = initialId.isEmpty();
-    auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (library));
+    auto& editor = overlays.showOverlay (OverlayTag::smartCollectionEditor, std::make_unique<SmartCollectionEditorModal> (library, context.workers));
     if (createMode)
         editor.handleAddClicked();
     else if (const int row = editor.model().rowOf (initialId); row >= 0)

@@ -448,7 +448,7 @@ void SidebarController::wireMembershipBuilds()
             && computeMembershipToken (library.getCachedContentSeq(), *current) == token)
             commands.perform (command::RefreshFiles {});
     };
-    membershipBuilds = std::make_unique<MembershipBuilds> (library, std::move (hooks), context.lifetime);
+    membershipBuilds = std::make_unique<MembershipBuilds> (library, context.workers, std::move (hooks), context.lifetime);
 }
 
 void SidebarController::wireCollectionCounts()
@@ -660,7 +660,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     countHooks.legacyImportRunning = [this] { return state.legacyImportRunning; };
     countHooks.rootNode = [this] { return folderRefresh->rootNode(); };
     countHooks.repaintTree = [this] { folderTree->repaint(); };
-    folderCounts = std::make_unique<FolderCounts> (context, library, std::move (countHooks));
+    folderCounts = std::make_unique<FolderCounts> (context, library, this->context.workers, std::move (countHooks));
     context.enqueueFolderCounts = [this] (const juce::StringArray& paths) { folderCounts->enqueueCurrent (paths); };
     wireRootPresence();
     folderQuestions = makeWindowFolderQuestions (this->context.editor);
@@ -676,7 +676,7 @@ void SidebarController::wireRootPresence()
     hooks.repaintTree = [this] { folderTree->repaint(); };
     hooks.hasFilesUnderPath = [this] (const juce::String& p) { return library.hasFilesUnderPath (p); };
     hooks.isExternalOrNetwork = [this] (const juce::String& p) { return folderRefresh->context.folders.isNetworkPath (p); };
-    rootPresence = std::make_unique<RootPresence> (commands, std::move (hooks), context.lifetime);
+    rootPresence = std::make_unique<RootPresence> (commands, context.workers, std::move (hooks), context.lifetime);
 }
 
 void SidebarController::wireFolderReveal()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/session/WindowContext.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,7 +43,7 @@ public:
 
 private:
     WindowContext& context;
-    WindowWorkers::Lane pool { 1 };
+    WindowWorkers::Lane pool { context.workers, 1 };
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<juce::Component> overlay;
     std::unique_ptr<LegacyImportFlow> importFlow;

@@ -13,7 +13,8 @@ namespace
 struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
 {
     GalaxyRenderer renderer;
-    quillo::ui::WindowWorkers::Lane pool { 1 };
+    quillo::ui::WindowWorkers workers;
+    quillo::ui::WindowWorkers::Lane pool { workers, 1 };
     std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>> (false);
     std::mutex queueLock;
     std::vector<std::function<void()>> queue;
@@ -26,7 +27,7 @@ struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
         // The layout read as the library port runs it, on this library's file.
         const auto readLayout = [this] (auto& lane, auto build)
         { lane.addJob ([file = db.getDatabaseFile(), build = std::move (build)] { build (quillo::ui::readGalaxyLayout (file)); }); };
-        centre = std::make_unique<GalaxyCentre> (renderer, pool, readLayout, closing);
+        centre = std::make_unique<GalaxyCentre> (workers, renderer, pool, readLayout, closing);
         // The store job as the library port runs it, on this library's file.
         centre->storeEarthCoordsOn = [this] (auto& lane, juce::int64 layoutVersion, auto coords, int gridSize, auto closed)
         { lane.addJob (quillo::ui::earthCoordsStoreJob (db.getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closed))); };

@@ -98,7 +98,8 @@ struct GalaxyScopeTest : ::testing::Test
     QuilloDatabase db;
     std::int64_t folderA = 0, folderB = 0, kickA = 0, snareA = 0, kickB = 0, bassB = 0;
     GalaxyRenderer renderer;
-    quillo::ui::WindowWorkers::Lane pool { 1 };
+    quillo::ui::WindowWorkers workers;
+    quillo::ui::WindowWorkers::Lane pool { workers, 1 };
     std::shared_ptr<std::atomic<bool>> cancelSlot = std::make_shared<std::atomic<bool>> (false);
     std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>> (false);
     std::shared_ptr<std::atomic<bool>> importRunning = std::make_shared<std::atomic<bool>> (false);
