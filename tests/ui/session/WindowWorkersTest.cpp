@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -164,14 +166,24 @@ TEST (WindowWorkers, ClosingTheSessionWaitsForOrLeavesJobsAsEachLaneSays)
     HeldJobs jobs (2);
     bool waitedEnded = false; // read after its lane is gone: no atomic, so a missed wait is a race
     std::atomic<bool> waitedQueuedRan { false }, leftQueuedRan { false };
+    // The queued job's own copy of this goes with it when the lane drops it.
+    juce::WaitableEvent queueDropped (true);
+    std::shared_ptr<void> dropWitness (nullptr, [&queueDropped] (void*) { queueDropped.signal(); });
     waits->addJob ([&] { jobs.job (0)(); waitedEnded = true; });
-    waits->addJob ([&] { waitedQueuedRan = true; });
+    waits->addJob ([&waitedQueuedRan, witness = dropWitness] { waitedQueuedRan = true; });
     leaves->addJob (jobs.job (1));
     leaves->addJob ([&] { leftQueuedRan = true; });
     ASSERT_EQ (jobs.startsOnce (2).size(), 2u);
 
-    jobs.gates[0]->signal();
+    // The running job ends only once the closing lane has dropped its queue: ended before,
+    // its worker could take the queued job first.
+    std::thread release ([&] {
+        queueDropped.wait (30000);
+        jobs.gates[0]->signal();
+    });
+    dropWitness.reset();
     waits.reset();
+    release.join();
     EXPECT_TRUE (waitedEnded) << "the lane waited for its running job";
     leaves.reset(); // its job is still held: it returned without waiting
     session.reset();
