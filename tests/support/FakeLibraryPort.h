@@ -94,7 +94,6 @@ public:
     bool isLibraryOpen() const override { return libraryOpen; }
     std::vector<juce::String> getDistinctTimeSignatures() const override { return timeSignatures; }
     std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t, int, QuilloDatabase::SimilarityMode) const override;
-    int countFilesAtTransposeLimit (const std::vector<int64_t>&, bool, bool) const override { return filesAtTransposeLimit; }
     juce::String getRandomKeyWeighted() const override { return randomKey; }
     std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
     QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const override;
@@ -261,6 +260,12 @@ public:
                          const bool built = build (ref, collection, token, *cancel);
                          ui::WindowWorkers::postIfAlive (flags, [answer, built] { answer (built); });
                      });
+    }
+    // Answers `filesAtTransposeLimit` as it stands when asked, posted.
+    void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags, std::function<void (int)> answer) override
+    {
+        calls.add ("countFilesAtTransposeLimit " + juce::String ((int) fileIds.size()) + (octave ? " octave" : " semitone") + (up ? " up" : " down"));
+        ui::WindowWorkers::postIfAlive (flags, [answer, atLimit = filesAtTransposeLimit] { answer (atLimit); });
     }
 };
 } // namespace quillo::test

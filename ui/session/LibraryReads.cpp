@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
 #include "library/db/LibraryConnectionSlot.h"
+#include "library/db/TransposeLimitCount.h"
 
 #include <optional>
 
@@ -166,5 +167,13 @@ bool buildCollectionMembership (const juce::File& databaseFile, std::int64_t ref
     LibraryConnectionSlot slot (databaseFile);
     const LibraryConnectionSlot::Use db (slot, &cancel);
     return db.isOpen() && db->rebuildCollectionMembership (ref, collection, token);
+}
+
+int readFilesAtTransposeLimit (const juce::File& databaseFile, const std::vector<std::int64_t>& ids, bool octave, bool up)
+{
+    if (! databaseFile.existsAsFile())
+        return 0;
+    QuilloDatabase db;
+    return db.open (databaseFile) ? TransposeLimitCount::count (db, ids, octave, up) : 0;
 }
 } // namespace quillo::ui

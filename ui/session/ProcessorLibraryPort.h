@@ -28,7 +28,6 @@ public:
     std::vector<juce::String> getDistinctTimeSignatures() const override;
     std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
                                                                     QuilloDatabase::SimilarityMode mode) const override;
-    int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const override;
     juce::String getRandomKeyWeighted() const override;
     std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
     QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const override;
@@ -161,6 +160,8 @@ public:
                            std::function<void (FolderFileCounts)> answer) override;
     void buildCollectionMembership (WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection, juce::String token,
                                     WindowWorkers::Flag cancel, Flags flags, std::function<void (bool built)> answer) override;
+    void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags,
+                                     std::function<void (int atLimit)> answer) override;
 
 private:
     QuilloMasterProcessor& processor;
