@@ -114,7 +114,6 @@ public:
     void setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum) override;
     void addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
     void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
-    std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const override;
     void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                              std::function<void (quillo::master::RelocateProbeOutcome)> callback) override;
     void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
@@ -266,6 +265,14 @@ public:
     {
         calls.add ("countFilesAtTransposeLimit " + juce::String ((int) fileIds.size()) + (octave ? " octave" : " semitone") + (up ? " up" : " down"));
         ui::WindowWorkers::postIfAlive (flags, [answer, atLimit = filesAtTransposeLimit] { answer (atLimit); });
+    }
+    // Answers `fileIdsUnderPath` as it stands when asked, posted.
+    void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) override
+    {
+        calls.add ("getFileIdsUnderPath " + folderPath);
+        const auto found = fileIdsUnderPath.find (folderPath);
+        auto ids = found != fileIdsUnderPath.end() ? found->second : std::vector<int64_t> {};
+        ui::WindowWorkers::postIfAlive (flags, [answer, ids] { answer (ids); });
     }
 };
 } // namespace quillo::test

@@ -77,8 +77,6 @@ public:
     virtual void setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum) = 0;
     virtual void addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) = 0;
     virtual void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) = 0;
-    // The library files under the folder (not its namesake siblings).
-    virtual std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const = 0;
     // A watched folder pointed at where it moved: the probe of a candidate root and the
     // move itself, each on a library worker; the callback runs on the message thread.
     virtual void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
@@ -288,5 +286,8 @@ public:
     // lower) limit, on the port's workers; 0 when the library does not open.
     virtual void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags,
                                              std::function<void (int atLimit)> answer) = 0;
+    // On the port's workers: the library files under the folder (not its namesake
+    // siblings); none when the library does not open.
+    virtual void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) = 0;
 };
 } // namespace quillo::ui

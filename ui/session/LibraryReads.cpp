@@ -176,4 +176,15 @@ int readFilesAtTransposeLimit (const juce::File& databaseFile, const std::vector
     QuilloDatabase db;
     return db.open (databaseFile) ? TransposeLimitCount::count (db, ids, octave, up) : 0;
 }
+
+std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, const juce::String& folderPath)
+{
+    std::vector<std::int64_t> ids;
+    QuilloDatabase db;
+    if (folderPath.isEmpty() || ! databaseFile.existsAsFile() || ! db.open (databaseFile))
+        return ids;
+    for (const auto& item : db.getFileItemsUnderPath (folderPath))
+        ids.push_back (item.id);
+    return ids;
+}
 } // namespace quillo::ui

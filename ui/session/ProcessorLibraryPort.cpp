@@ -173,12 +173,6 @@ void ProcessorLibraryPort::removeDrumSubfolderPath (int64_t watchedFolderId, con
     processor.getLibraryOperations().drumFolders().removeDrumSubfolderPath (watchedFolderId, subfolderPath);
 }
 
-std::vector<int64_t> ProcessorLibraryPort::getFileIdsUnderPath (const juce::String& folderPath) const
-{
-    messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().drumFolders().getFileIdsUnderPath (folderPath);
-}
-
 void ProcessorLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                                                std::function<void (quillo::master::RelocateProbeOutcome)> callback)
 {
@@ -799,6 +793,16 @@ void ProcessorLibraryPort::countFilesAtTransposeLimit (std::vector<int64_t> file
                  {
                      const int atLimit = readFilesAtTransposeLimit (file, fileIds, octave, up);
                      WindowWorkers::postIfAlive (flags, [answer, atLimit] { answer (atLimit); });
+                 });
+}
+
+void ProcessorLibraryPort::getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer)
+{
+    messageThread.assertCurrentThread();
+    jobs.addJob ([file = getDatabaseFile(), folderPath = std::move (folderPath), flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto ids = std::make_shared<std::vector<int64_t>> (readFileIdsUnderPath (file, folderPath));
+                     WindowWorkers::postIfAlive (flags, [answer, ids] { answer (std::move (*ids)); });
                  });
 }
 } // namespace quillo::ui

@@ -48,7 +48,6 @@ public:
     void setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum) override;
     void addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
     void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
-    std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const override;
     void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                              std::function<void (quillo::master::RelocateProbeOutcome)> callback) override;
     void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
@@ -162,6 +161,7 @@ public:
                                     WindowWorkers::Flag cancel, Flags flags, std::function<void (bool built)> answer) override;
     void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags,
                                      std::function<void (int atLimit)> answer) override;
+    void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) override;
 
 private:
     QuilloMasterProcessor& processor;
