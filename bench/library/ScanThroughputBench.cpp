@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -276,14 +277,23 @@ double residentMiB (const char* field)
     return line.trim().getLargeIntValue() / 1024.0; // kB
 }
 
+// The bytes the process's allocations hold (every arena's chunks in use and the chunks
+// mapped on their own). Not resident anonymous memory: a scan reuses what earlier work
+// freed but kept mapped, which hides its own growth there.
+double heapInUseMiB()
+{
+    const auto info = ::mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / 1048576.0;
+}
+
 void resetPeakResident()
 {
     juce::File ("/proc/self/clear_refs").replaceWithText ("5");
 }
 
-// The highest heap (anonymous) and file-backed resident memory seen while it lives,
-// sampled every 20 ms: the peak above also counts the library file's pages read through
-// the memory map.
+// The highest heap in use and file-backed resident memory seen while it lives, sampled
+// every 20 ms: the peak above also counts the library file's pages read through the
+// memory map.
 class ResidentPeakSampler
 {
 public:
@@ -298,7 +308,7 @@ public:
                        std::unique_lock<std::mutex> lock (mutex);
                        do
                        {
-                           peaks.heapMiB = juce::jmax (peaks.heapMiB, residentMiB ("RssAnon"));
+                           peaks.heapMiB = juce::jmax (peaks.heapMiB, heapInUseMiB());
                            peaks.fileMiB = juce::jmax (peaks.fileMiB, residentMiB ("RssFile"));
                        }
                        while (! stopped.wait_for (lock, std::chrono::milliseconds (20), [this] { return done; }));
@@ -350,7 +360,7 @@ struct MeasuredScan
 // One folder scan of the tree by a scanner of its own, measured from the memory held before it.
 MeasuredScan measuredScan (const GeneratedMidiTree& tree, const BenchLibrary& library)
 {
-    const double residentBefore = residentMiB ("VmRSS"), heapBefore = residentMiB ("RssAnon"),
+    const double residentBefore = residentMiB ("VmRSS"), heapBefore = heapInUseMiB(),
                  fileBefore = residentMiB ("RssFile");
     resetPeakResident();
     MeasuredScan measured;

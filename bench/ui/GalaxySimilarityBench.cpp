@@ -11,7 +11,7 @@
 #include "bench/library/SyntheticLibrary.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/SimilarityMode.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
@@ -96,7 +96,7 @@ void BM_FindSimilarInList (benchmark::State& state)
         for (auto _ : state)
         {
             source = source % SyntheticLibrary::files + 997;
-            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
+            editor.getBrowse().findSimilarInList (source, (int) LibraryBrowse::SimilarityMode::Combined);
             state.PauseTiming();
             pump (20); // the table's repaint, as between two clicks
             state.ResumeTiming();
@@ -117,11 +117,11 @@ void BM_FindSimilarInList_Again (benchmark::State& state)
         for (auto _ : state)
         {
             state.PauseTiming();
-            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
+            editor.getBrowse().findSimilarInList (source, (int) LibraryBrowse::SimilarityMode::Combined);
             pump (20);
             source = source % SyntheticLibrary::files + 997;
             state.ResumeTiming();
-            editor.getBrowse().findSimilarInList (source, (int) QuilloDatabase::SimilarityMode::Combined);
+            editor.getBrowse().findSimilarInList (source, (int) LibraryBrowse::SimilarityMode::Combined);
             state.PauseTiming();
             pump (20);
             state.ResumeTiming();

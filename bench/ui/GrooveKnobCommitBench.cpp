@@ -3,6 +3,7 @@
 // panel's lanes refresh only while it shows), so the preview refresh is the
 // ordinary one the window's audition update makes.
 #include "bench/BenchRuns.h"
+#include "library/records/FileRecord.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 #include "ui/groove/GroovePanel.h"
@@ -45,7 +46,7 @@ void grooveKnobCommitWithPreview (benchmark::State& state)
         return chain;
     };
     panel.getModel().setEnabled (true);
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.found = true;
     record.filePath = file.getFullPathName();
     panel.setFile (record);

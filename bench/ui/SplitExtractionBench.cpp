@@ -5,13 +5,14 @@
 #include "bench/master/BenchDoruvuFiles.h"
 #include "bench/ui/SplitBenchFiles.h"
 #include "core/split/SplitModeDetect.h"
+#include "library/records/FileRecord.h"
 #include "master/processor/MasterProcessor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-void analyseAndExtract (QuilloMasterProcessor& processor, const QuilloDatabase::FileRecord& record)
+void analyseAndExtract (QuilloMasterProcessor& processor, const LibraryBrowse::FileRecord& record)
 {
     juce::MidiFile file;
     juce::MidiMessageSequence merged;
@@ -30,7 +31,7 @@ void SplitAnalyseAndExtract50kNotes (benchmark::State& state)
 {
     const auto home = quillo::bench::makeBenchDataHome();
     QuilloMasterProcessor processor;
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.found = true;
     record.filePath = quillo::bench::writeChannelTracks (home.getChildFile ("sixteen.mid"), 1, 16, 50000 / 16 + 1).getFullPathName();
     const auto transforms = PathProvider::forUser().getTransformsDirectory();

@@ -6,6 +6,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "bench/master/BenchDoruvuFiles.h"
 #include "bench/ui/SplitBenchFiles.h"
+#include "library/records/FileRecord.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/split/SplitPanel.h"
 
@@ -21,7 +22,7 @@ void SplitMixRestartEightParts (benchmark::State& state)
     QuilloSettings settings (home.getChildFile ("settings"));
     quillo::ui::WindowSession session { processor };
     SplitPanel panel (session.audition(), session.grid(), session.toolSettings(), session.output(), settings, std::make_shared<std::atomic<bool>> (false));
-    QuilloDatabase::FileRecord record;
+    LibraryBrowse::FileRecord record;
     record.found = true;
     record.id = 1;
     record.filePath = home.getChildFile ("source.mid").getFullPathName();

@@ -4,7 +4,7 @@
 #include "bench/library/SyntheticLibrary.h"
 
 #include "library/db/QuilloDatabase.h"
-#include "ui/fileops/StoredTranspose.h"
+#include "library/db/TransposeLimitCount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ void BM_TransposeLimitCount10k (benchmark::State& state)
         ids.push_back (id);
     int count = 0;
     for (auto _ : state)
-        count += quillo::ui::countFilesAtTransposeLimit (db, ids, quillo::ui::TransposeAction::OctaveDown);
+        count += TransposeLimitCount::count (db, ids, true, false);
     benchmark::DoNotOptimize (count);
 }
 BENCHMARK (BM_TransposeLimitCount10k)

@@ -654,6 +654,13 @@ RankedMatchCache& rankedMatchesOf (std::shared_ptr<RankedMatchCache>& cache, boo
                               : std::make_shared<RankedMatchCache>();
     return *cache;
 }
+
+FullTextRank::RankRoom& roomOf (std::shared_ptr<FullTextRank::RankRoom>& room)
+{
+    if (room == nullptr)
+        room = std::make_shared<FullTextRank::RankRoom>();
+    return *room;
+}
 } // namespace
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::keptRankedMatchIds (const juce::String& match) const
@@ -665,7 +672,7 @@ bool QuilloDatabase::warmSearchReads() const
 {
     if (db == nullptr || isCancelled())
         return false;
-    return SearchWarmUp::warm (db, rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode), cancelFlag);
+    return SearchWarmUp::warm (db, rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode), roomOf (rankRoom), cancelFlag);
 }
 
 std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
@@ -690,7 +697,7 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     {
         std::vector<std::int64_t> ids;
         auto kept = cache.findLibraryReads (stamp);
-        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &kept, bare ? leading : nullptr))
+        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &kept, bare ? leading : nullptr, &roomOf (rankRoom)))
         {
             cache.storeLibraryReads (stamp, std::move (kept));
             whole = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));

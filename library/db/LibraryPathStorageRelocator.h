@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/PathPrefixRelocator.h"
+#include "library/records/PathPrefixRelocator.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,11 +4,20 @@
 #include "library/records/BrowseQuery.h"
 #include "library/records/BrowseRow.h"
 #include "library/records/CollectionCounts.h"
+#include "library/records/DbImportResult.h"
+#include "library/records/ExistingFile.h"
 #include "library/records/FileRecord.h"
 #include "library/records/FolderFileItem.h"
+#include "library/records/GalaxyFingerprint.h"
+#include "library/records/GalaxyLayoutPoint.h"
 #include "library/records/LeadingIds.h"
+#include "library/records/OptimizeStatus.h"
+#include "library/records/PathUpdate.h"
+#include "library/records/RelocateItem.h"
+#include "library/records/SimilarityMode.h"
 #include "library/records/StaticKeyGenreCounts.h"
 #include "library/records/SuggestionRecord.h"
+#include "library/records/WatchedFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -42,6 +51,11 @@ struct TypeFilterState;
 namespace LibrarySchema
 {
 enum class ColumnStep;
+}
+
+namespace FullTextRank
+{
+struct RankRoom;
 }
 
 // A truncating write-ahead-log checkpoint of every attached database; logs one line when
@@ -134,101 +148,6 @@ public:
         std::uint64_t inode = 0;
     };
 
-    struct WatchedFolder
-    {
-        std::int64_t id = 0;
-        juce::String folderPath;
-        juce::String displayName;
-        bool enabled = true;
-        bool isDrum = false;
-        bool isOnline = true;
-        int fileCount = 0; // live count of the folder's midi_files rows
-    };
-
-    struct GalaxyFingerprint
-    {
-        std::int64_t fileId = 0;
-        int version = 1;
-        std::vector<std::int8_t> melodyIntervals;
-        std::vector<float> rhythmOnsets;
-        std::vector<std::uint8_t> chordDegrees;
-        std::uint8_t chordCount = 0;
-        std::uint8_t articulationScore = 128;
-    };
-
-    // quality: 1 computed from the MIDI file, 0 from stored data alone, -1 unreadable file.
-    struct GalaxyVectorRecord
-    {
-        std::int64_t fileId = 0;
-        int version = 0;
-        std::vector<float> vector;
-        float snippetOffset = 0.0f;
-        int quality = 0;
-    };
-
-    struct GalaxyLayoutPoint
-    {
-        std::int64_t fileId = 0;
-        float x = 0.0f;
-        float y = 0.0f;
-        float earthX = 0.0f;
-        float earthY = 0.0f;
-        std::int64_t layoutVersion = 1;
-        juce::String classification;
-        int trackCount = 0;
-        juce::String filePath;
-        juce::String key;
-        int tempo = 0;
-        int rating = 0;
-        juce::String genre;
-        double duration = 0.0;
-    };
-
-    struct GalaxyLayoutMeta
-    {
-        std::int64_t layoutVersion = 0;
-        juce::String createdAt;
-        juce::String updatedAt;
-        int vectorCount = 0;
-        juce::String method;
-        int interpolatedCount = 0;
-        int durationMs = 0;
-        juce::String triggerReason;
-    };
-
-    struct GalaxyAnchor
-    {
-        std::int64_t fileId = 0;
-        std::vector<float> vector;
-        float x = 0.0f;
-        float y = 0.0f;
-    };
-
-    enum class OptimizeStep
-    {
-        IntegrityCheck = 0,
-        Analyze = 1,
-        RemoveDuplicates = 2,
-        FolderStatus = 3,
-        Reindex = 4,
-        Compact = 5
-    };
-
-    // code: 1 damage (or leaked pages not allowed), 2 integrity check gave no result,
-    // 3 library lock not obtained; written only on those outcomes.
-    struct OptimizeStatus
-    {
-        int code = 0;
-        juce::String detail;
-    };
-
-    struct PathUpdate
-    {
-        std::int64_t id = 0;
-        juce::String newPath;
-        juce::String newName;
-    };
-
     // The browse read side's records (defined in library/browse/).
     using BrowseQuery = LibraryBrowse::BrowseQuery;
     using BrowseRow = LibraryBrowse::BrowseRow;
@@ -238,62 +157,26 @@ public:
     using CollectionCounts = LibraryBrowse::CollectionCounts;
     using StaticKeyGenreCounts = LibraryBrowse::StaticKeyGenreCounts;
 
-    // Which fingerprint lists the similarity ranking weighs; any other value ranks by
-    // melody 0.6 and rhythm 0.4.
-    enum class SimilarityMode
-    {
-        Combined = 0,
-        Melody = 1,
-        Rhythm = 2,
-        Chords = 3,
-        Arpeggios = 4
-    };
-
-    enum class DuplicateStrictness
-    {
-        SameSize = 0,
-        SizeWithin2Percent = 1,
-        SameSizeAndKey = 2
-    };
-
-    // A watched folder moved on disk: where it is stored now and where it is.
-    struct RelocateItem
-    {
-        std::int64_t folderId = 0;
-        juce::String oldPath;
-        juce::String newPath;
-    };
-
-    // reason: a problem code ("stack-overlap", "file-path-collision", ...), empty when ok.
-    struct RelocateCheckResult
-    {
-        bool ok = false;
-        juce::String reason;
-        juce::String detail;
-    };
-
-    // All 0 when the probe could not run.
-    struct RelocateProbeResult
-    {
-        int sampled = 0;
-        int found = 0;
-        int total = 0;
-    };
-
-    // phase: 0 copying, 1 verifying, 2 optimizing, 3 compacting.
-    struct DbImportProgress
-    {
-        std::int64_t done = 0;
-        std::int64_t total = 0;
-        int phase = 0;
-    };
-
-    // status: 0 imported, 1 cancelled, 2 failed, 3 not enough disk space.
-    struct DbImportResult
-    {
-        int status = 0;
-        juce::String message;
-    };
+    // The records of the library's other reads and writes (defined in library/records/).
+    using WatchedFolder = LibraryBrowse::WatchedFolder;
+    using GalaxyFingerprint = LibraryBrowse::GalaxyFingerprint;
+    using GalaxyVectorRecord = LibraryBrowse::GalaxyVectorRecord;
+    using GalaxyLayoutPoint = LibraryBrowse::GalaxyLayoutPoint;
+    using GalaxyLayoutMeta = LibraryBrowse::GalaxyLayoutMeta;
+    using GalaxyAnchor = LibraryBrowse::GalaxyAnchor;
+    using EarthCoord = LibraryBrowse::EarthCoord;
+    using OptimizeStep = LibraryBrowse::OptimizeStep;
+    using OptimizeStatus = LibraryBrowse::OptimizeStatus;
+    using PathUpdate = LibraryBrowse::PathUpdate;
+    using SimilarityMode = LibraryBrowse::SimilarityMode;
+    using DuplicateStrictness = LibraryBrowse::DuplicateStrictness;
+    using RelocateItem = LibraryBrowse::RelocateItem;
+    using RelocateCheckResult = LibraryBrowse::RelocateCheckResult;
+    using RelocateProbeResult = LibraryBrowse::RelocateProbeResult;
+    using DbImportProgress = LibraryBrowse::DbImportProgress;
+    using DbImportResult = LibraryBrowse::DbImportResult;
+    using ExistingFile = LibraryBrowse::ExistingFile;
+    using ExistingFileRow = LibraryBrowse::ExistingFileRow;
 
     using CancelQuery = std::function<bool()>;
     using ProgressCallback = std::function<void (int done, int total)>;
@@ -467,13 +350,6 @@ public:
     bool hasFilesUnderPath (const juce::String& folderPath) const;
     int getFileCountForFolder (std::int64_t folderId) const;
 
-    struct ExistingFile
-    {
-        std::int64_t id = 0;
-        juce::String path;
-        std::int64_t lastModified = 0;
-        std::int64_t fileSize = 0;
-    };
     // The folder's stored rows, unordered. The cancel test runs before every row; when it
     // answers true the list is empty and cancelled is set.
     std::vector<ExistingFile> getFilesForFolder (std::int64_t folderId, CancelQuery cancel, bool* cancelled) const;
@@ -481,15 +357,6 @@ public:
     // with its name), skipping rows of other watched folders.
     std::vector<ExistingFile> getFilesUnderPath (std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
                                                  bool* cancelled) const;
-    // One stored row as it is read: its path the UTF-8 bytes of the text the list would
-    // hold, valid during the call only.
-    struct ExistingFileRow
-    {
-        std::int64_t id = 0;
-        std::string_view path;
-        std::int64_t lastModified = 0;
-        std::int64_t fileSize = 0;
-    };
     // Answers false to stop the read as a cancel would.
     using ExistingFileVisitor = std::function<bool (const ExistingFileRow&)>;
     // The same rows handed over one by one, so no list of them all need be held; false
@@ -568,12 +435,6 @@ public:
     // Grid-view positions (file id, x, y) of a layout version and its grid size, in one
     // transaction: all or nothing, so false (rolled back) unless the version's one meta row
     // took the grid size. Ids absent from the version change nothing.
-    struct EarthCoord
-    {
-        std::int64_t fileId = 0;
-        float x = 0.0f;
-        float y = 0.0f;
-    };
     bool storeEarthCoordsBatch (std::int64_t layoutVersion, const std::vector<EarthCoord>& coords, int gridSize);
     std::int64_t reserveGalaxyLayoutVersion(); // 0 on failure
     std::vector<std::int64_t> getGalaxyLayoutFileIds (std::int64_t layoutVersion) const; // negative: newest
@@ -814,6 +675,8 @@ private:
     mutable std::unique_ptr<ConditionIdsCache> conditionIdsCache;
     // Shared so that this folder need not see the type: its deleter comes with it.
     mutable std::shared_ptr<RankedMatchCache> rankedMatchCache;
+    // Ranked reads are const yet keep their lists' room here, from one to the next.
+    mutable std::shared_ptr<FullTextRank::RankRoom> rankRoom;
     // Similar-file reads are const yet keep the columns the metadata distance reads here.
     mutable std::unique_ptr<MetadataNearness> metadataNearness;
 };

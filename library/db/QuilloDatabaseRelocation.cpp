@@ -3,7 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/FolderPath.h"
 #include "library/db/LibrarySchema.h"
-#include "library/db/PathPrefixRelocator.h"
+#include "library/records/PathPrefixRelocator.h"
 #include "library/db/RelocatePlan.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "library/db/RelocatePlan.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/db/PathPrefixRelocator.h"
+#include "library/records/PathPrefixRelocator.h"
 
 #include <map>
 #include <optional>

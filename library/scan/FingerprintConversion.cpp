@@ -2,7 +2,7 @@
 
 namespace LibraryScan
 {
-GalaxyFingerprintData toFeatureFingerprint (const QuilloDatabase::GalaxyFingerprint& stored)
+GalaxyFingerprintData toFeatureFingerprint (const LibraryBrowse::GalaxyFingerprint& stored)
 {
     GalaxyFingerprintData data;
     data.melodyIntervals = stored.melodyIntervals;
@@ -13,9 +13,9 @@ GalaxyFingerprintData toFeatureFingerprint (const QuilloDatabase::GalaxyFingerpr
     return data;
 }
 
-QuilloDatabase::GalaxyFingerprint toFingerprintRow (const GalaxyFingerprintData& data, int version)
+LibraryBrowse::GalaxyFingerprint toFingerprintRow (const GalaxyFingerprintData& data, int version)
 {
-    QuilloDatabase::GalaxyFingerprint row;
+    LibraryBrowse::GalaxyFingerprint row;
     row.version = version;
     row.melodyIntervals = data.melodyIntervals;
     row.rhythmOnsets = data.rhythmOnsets;

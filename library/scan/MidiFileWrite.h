@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/GalaxyFingerprint.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,10 +32,10 @@ struct MidiFileWrite
     bool keyUnsure = false;
     juce::String keySource = "auto";
     juce::String classificationSource = "auto";
-    QuilloDatabase::GalaxyFingerprint fingerprint;
+    LibraryBrowse::GalaxyFingerprint fingerprint;
     // fingerprint.rhythmOnsets in its stored zlib form, compressed on the analysis thread
     // so the one writer only binds it; none: the writer compresses.
     std::optional<juce::MemoryBlock> storedRhythmOnsets;
-    QuilloDatabase::GalaxyVectorRecord galaxyVector { 0, 1, {}, 0.0f, 0 };
+    LibraryBrowse::GalaxyVectorRecord galaxyVector { 0, 1, {}, 0.0f, 0 };
     bool hasGalaxyVector = false;
 };

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <queue>
 #include <utility>
 
 namespace
@@ -112,21 +111,8 @@ bool lookUpNameOrder (sqlite3* db, const std::vector<Hit>& hits, std::vector<int
     return true;
 }
 
-// Up to `most` of the hits, their files in name order (without case, then id), as the
-// list's ORDER BY puts them; a file without a place is left out.
 void firstInNameOrder (const std::vector<Hit>& hits, const IdPositions& places, std::size_t most, std::vector<Hit>& first)
 {
-    // The `most` first places met so far, the last of them on top.
-    std::priority_queue<std::pair<int, std::size_t>> best; // (place, hit)
-    for (std::size_t i = 0; i < hits.size() && most > 0; ++i)
-        if (const int place = places.find (hits[i].id); place >= 0 && (best.size() < most || place < best.top().first))
-        {
-            if (best.size() == most)
-                best.pop();
-            best.emplace (place, i);
-        }
-    first.resize (best.size());
-    for (auto at = first.size(); at-- > 0; best.pop())
-        first[at] = hits[best.top().second];
+    firstInNameOrder (hits, places, most, first, [] (const Hit&) { return true; });
 }
 } // namespace FullTextNameOrder

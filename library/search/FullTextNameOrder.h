@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <queue>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -36,6 +38,26 @@ FullTextRank::NameOrder readNameOrder (sqlite3* db, std::int64_t rowCount);
 void placeHits (const IdPositions& places, const std::vector<Hit>& hits, std::vector<int>& ordered);
 // The same for a few hits, each file looked up; false when the lookup failed.
 bool lookUpNameOrder (sqlite3* db, const std::vector<Hit>& hits, std::vector<int>& ordered);
-// Up to `most` of the hits, their files in name order; a file without a place is left out.
+// Up to `most` of the hits that `keep` keeps, their files in name order (without case, then
+// id), as the list's ORDER BY puts them; a file without a place is left out.
+template <typename Keep>
+void firstInNameOrder (const std::vector<Hit>& hits, const IdPositions& places, std::size_t most, std::vector<Hit>& first, Keep&& keep)
+{
+    // The `most` first places met so far, the last of them on top.
+    std::priority_queue<std::pair<int, std::size_t>> best; // (place, hit)
+    for (std::size_t i = 0; i < hits.size() && most > 0; ++i)
+        if (keep (hits[i]))
+            if (const int place = places.find (hits[i].id); place >= 0 && (best.size() < most || place < best.top().first))
+            {
+                if (best.size() == most)
+                    best.pop();
+                best.emplace (place, i);
+            }
+    first.resize (best.size());
+    for (auto at = first.size(); at-- > 0; best.pop())
+        first[at] = hits[best.top().second];
+}
+
+// The same of all the hits.
 void firstInNameOrder (const std::vector<Hit>& hits, const IdPositions& places, std::size_t most, std::vector<Hit>& first);
 } // namespace FullTextNameOrder

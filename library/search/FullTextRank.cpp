@@ -55,6 +55,23 @@ FullTextRank::NameOrder wholeNameOrder (sqlite3* db, sqlite3_int64 rowCount, Ful
 
 namespace FullTextRank
 {
+void RankRoom::makeFor (std::size_t rows)
+{
+    // Written through once: reserved memory is only mapped when first touched.
+    if (hits.capacity() < rows)
+    {
+        hits.clear();
+        hits.resize (rows);
+    }
+    if (order.capacity() < rows)
+    {
+        order.clear();
+        order.resize (rows);
+    }
+    hits.clear();
+    order.clear();
+}
+
 bool install (sqlite3* connection)
 {
     return FullTextRankFunction::install (connection) && FullTextTokenCounts::install (connection);
@@ -114,31 +131,32 @@ std::optional<std::string> prefixOf (std::string_view match)
 
 // Adds one word's hits (in id order, each with its count) to `into`: a row's count of a
 // prefix is the sum of its counts of the prefix's words, each place holding one word.
-void addHits (std::vector<Hit>& into, std::vector<Hit> more)
+// Merged from the back inside `into`, which keeps its room: grown to the rows of both
+// first, every place written lies at or after the place of the next row of `into` read.
+void addHits (std::vector<Hit>& into, const std::vector<Hit>& more)
 {
-    if (into.empty())
+    std::size_t both = 0;
+    for (std::size_t a = 0, b = 0; a < into.size() && b < more.size();)
     {
-        into = std::move (more);
-        return;
+        const auto left = into[a].id, right = more[b].id;
+        both += left == right ? 1 : 0;
+        a += left <= right ? 1 : 0;
+        b += right <= left ? 1 : 0;
     }
-    std::vector<Hit> merged;
-    merged.reserve (into.size() + more.size());
-    auto a = into.cbegin();
-    auto b = more.cbegin();
-    while (a != into.cend() || b != more.cend())
+    auto a = into.size(), b = more.size();
+    into.resize (a + b - both);
+    for (auto to = into.size(); b > 0;)
     {
-        if (b == more.cend() || (a != into.cend() && a->id < b->id))
-            merged.push_back (*a++);
-        else if (a == into.cend() || b->id < a->id)
-            merged.push_back (*b++);
-        else
+        if (a > 0 && into[a - 1].id > more[b - 1].id)
+            into[--to] = into[--a];
+        else if (a > 0 && into[a - 1].id == more[b - 1].id)
         {
-            merged.push_back ({ a->id, a->value + b->value });
-            ++a;
-            ++b;
+            --a;
+            into[--to] = { into[a].id, into[a].value + more[--b].value };
         }
+        else
+            into[--to] = more[--b];
     }
-    into = std::move (merged);
 }
 
 // The counted hits of a prefix that few words begin with, read as those words, which costs
@@ -158,36 +176,41 @@ bool readPrefixAsWords (sqlite3* connection, const char* match, ReadState& state
     if (! words || words->empty())
         return false;
     hits.clear();
+    std::vector<Hit> wordHits;
     for (const auto& word : *words)
     {
-        // Read into the list that is then ranked.
-        if (std::vector<Hit> wordHits; index.read (word, wordHits))
+        // The first word is read into the list that is then ranked.
+        auto& into = hits.empty() ? hits : wordHits;
+        if (index.read (word, into))
         {
             const auto& totals = index.totals();
             state.rowCount = totals.rows;
             state.averageLength = (double) totals.tokens / (double) totals.rows;
             state.columns = totals.columns;
-            addHits (hits, std::move (wordHits));
+            if (&into != &hits)
+                addHits (hits, wordHits);
             continue;
         }
+        // What the read left is not the word's.
+        into.clear();
         ReadState read;
         read.db = connection;
         read.counts = state.counts;
         read.mayCountOnly = true;
-        std::vector<Hit> wordHits;
         if (! readHits (connection, ("\"" + word + "\"").c_str(), read, wordHits) || ! read.countsOnly)
             return false;
         state.rowCount = read.rowCount;
         state.averageLength = read.averageLength;
         state.columns = read.columns;
-        addHits (hits, std::move (wordHits));
+        addHits (hits, wordHits);
     }
     state.started = state.countsOnly = true;
     return true;
 }
 } // namespace
 
-bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept, const LeadingIds* leading)
+bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept, const LeadingIds* leading,
+                RankRoom* room)
 {
     ids.clear();
     if (! ranksByDefault (connection))
@@ -203,7 +226,9 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     if (! countsKept || ! namesKept)
         aside = std::make_unique<LibraryReadsAside> (connection, ! countsKept, ! namesKept);
 
-    std::vector<Hit> hits;
+    RankRoom ownRoom;
+    auto& hits = room != nullptr ? room->hits : ownRoom.hits;
+    hits.clear();
     ReadState counted, ranked;
     counted.db = ranked.db = connection;
     if (kept != nullptr)
@@ -213,9 +238,12 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
     if (! readPrefixAsWords (connection, match, counted, hits) && ! readHits (connection, match, counted, hits))
         return false;
     auto* state = &counted;
-    if (counted.countsOnly && ! rankCounted (counted, hits))
+    // Only a ranking of the first page's hits tallies their ranks.
+    FullTextRankTally tally;
+    if (counted.countsOnly && ! rankCounted (counted, hits, leading != nullptr ? &tally : nullptr))
     {
         state = &ranked;
+        tally.clear();
         if (! readHits (connection, match, ranked, hits))
             return false;
     }
@@ -223,17 +251,18 @@ bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t
         kept->tokenCounts = std::move (state->readWhole);
     if (hits.empty())
         return true;
-    std::vector<int> ordered;
+    auto& ordered = room != nullptr ? room->order : ownRoom.order;
+    ordered.clear();
     if ((sqlite3_int64) hits.size() * 10 >= state->rowCount)
     {
         // The name order read meanwhile hands its lists over before its places are worked out.
         const auto* lists = leading != nullptr && ! namesKept ? aside->nameLists() : nullptr;
-        const bool offered = lists != nullptr && offerFirstIdsInLists (hits, *lists, *leading);
+        const bool offered = lists != nullptr && offerFirstIdsInLists (hits, *lists, *leading, tally);
         const auto order = wholeNameOrder (connection, state->rowCount, kept, aside.get());
         if (order == nullptr)
             return false;
         if (leading != nullptr && ! offered)
-            offerFirstIds (hits, *order, *leading);
+            offerFirstIds (hits, *order, *leading, tally);
         placeHits (*order, hits, ordered);
     }
     else if (! lookUpNameOrder (connection, hits, ordered))

@@ -2,6 +2,7 @@
 
 #include "library/db/IdPositions.h"
 #include "library/records/LeadingIds.h"
+#include "library/search/FullTextHit.h"
 
 #include <atomic>
 #include <cstddef>
@@ -49,6 +50,19 @@ struct LibraryReads
     std::shared_ptr<const TokenCountParts> tokenCounts;   // every row's
 };
 
+// Room a connection keeps for its ranked reads: a common match's hits and their order,
+// megabytes at a million files. Kept from read to read and made ahead by the warm-up, so a
+// search writes its lists into memory that is already there instead of faulting in fresh
+// pages one at a time while its first page waits.
+struct RankRoom
+{
+    std::vector<FullTextHit> hits;
+    std::vector<int> order;
+
+    // Room for a match of every one of `rows` rows, in memory now.
+    void makeFor (std::size_t rows);
+};
+
 // Installs the rank function and the token counts' read on a connection; false when the
 // connection has no FTS5.
 bool install (sqlite3* connection);
@@ -72,6 +86,8 @@ bool readLibraryReads (sqlite3* connection, LibraryReads& reads, const std::atom
 //
 // `leading`, when given, gets the list's first ids once the hits are ranked, before the
 // whole list is put in order, where the list holds as many as it asks for.
+//
+// `room`, when given, holds the hits and their order while they are worked out.
 bool rankedIds (sqlite3* connection, const char* match, std::vector<std::int64_t>& ids, LibraryReads* kept = nullptr,
-                const LeadingIds* leading = nullptr);
+                const LeadingIds* leading = nullptr, RankRoom* room = nullptr);
 } // namespace FullTextRank

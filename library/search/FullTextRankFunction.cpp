@@ -374,7 +374,7 @@ bool readHits (sqlite3* connection, const char* match, ReadState& state, std::ve
 // The ranks of a read that counted only, each as the function works it out, the hits
 // being its rows; false when a token count cannot be read directly or a rank is not a
 // number (the read with ranks then answers).
-bool rankCounted (ReadState& state, std::vector<Hit>& hits)
+bool rankCounted (ReadState& state, std::vector<Hit>& hits, FullTextRankTally* tally)
 {
     const auto rows = state.rowCount;
     const auto found = (sqlite3_int64) hits.size();
@@ -386,6 +386,16 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
     constexpr int keptCounts = 8, keptLengths = 512;
     std::vector<double> keptRanks (keptCounts * keptLengths);
     std::vector<std::uint8_t> rankKept (keptCounts * keptLengths, 0);
+    // The hits of each pair, while every hit's pair is a small one.
+    std::vector<std::size_t> hitsOfPair (tally != nullptr ? keptCounts * keptLengths : 0, 0);
+    bool tallied = tally != nullptr;
+    if (tally != nullptr)
+        tally->clear();
+    const auto tallyRanks = [&] {
+        for (std::size_t at = 0; tallied && at < hitsOfPair.size(); ++at)
+            if (hitsOfPair[at] > 0)
+                tally->emplace_back (keptRanks[at], hitsOfPair[at]);
+    };
     auto rankOf = [&] (double count, int tokens) {
         double score = 0.0;
         score += phraseScore (idf, count, (double) tokens, state.averageLength);
@@ -402,9 +412,14 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
                 rankKept[at] = 1;
             }
             hit.value = keptRanks[at];
+            if (tallied)
+                ++hitsOfPair[at];
         }
         else
+        {
             hit.value = rankOf (hit.value, tokens);
+            tallied = false;
+        }
         return ! std::isnan (hit.value);
     };
 
@@ -426,6 +441,7 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
         if (ranked)
         {
             readWholeTokenCounts (state, state.columns, rows);
+            tallyRanks();
             return true;
         }
         // A hit ranked already cannot be ranked again: the read with ranks answers. With none
@@ -442,6 +458,7 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits)
             return false;
     }
     state.endSizes();
+    tallyRanks();
     return true;
 }
 } // namespace FullTextRankFunction

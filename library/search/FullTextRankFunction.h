@@ -66,6 +66,7 @@ bool readHits (sqlite3* connection, const char* match, ReadState& state, std::ve
 
 // The ranks of a read that counted only, each as the function works it out, the hits
 // being its rows; false when a token count cannot be read directly or a rank is not a
-// number (the read with ranks then answers).
-bool rankCounted (ReadState& state, std::vector<Hit>& hits);
+// number (the read with ranks then answers). `tally`, when given, gets how many hits took
+// each rank, where they took few.
+bool rankCounted (ReadState& state, std::vector<Hit>& hits, FullTextRankTally* tally = nullptr);
 } // namespace FullTextRankFunction

@@ -65,10 +65,20 @@ private:
     std::array<bool, tableSize> used {};
 };
 
-// The count-th best rank of the hits (count at most their number): counted by value where
-// they take few, else selected among a copy of them.
-double rankAt (const std::vector<Hit>& hits, size_t count)
+// The count-th best rank of the hits (count at most their number): from the ranking's
+// tally where it kept one, else counted by value where they take few, else selected among a
+// copy of them.
+double rankAt (const std::vector<Hit>& hits, size_t count, const FullTextRankTally& tally)
 {
+    if (! tally.empty())
+    {
+        auto values = tally;
+        std::sort (values.begin(), values.end());
+        size_t counted = 0;
+        for (const auto& [value, hitsOfValue] : values)
+            if ((counted += hitsOfValue) >= count)
+                return value;
+    }
     RankValues table;
     std::vector<size_t> hitsOf (RankValues::mostValues, 0);
     bool few = true;
@@ -98,22 +108,21 @@ double rankAt (const std::vector<Hit>& hits, size_t count)
     return ranks[count - 1];
 }
 
-// The hits that the ranked list's first `count` ids come from (count at most their number):
-// those ranked before the count-th best rank, and those that share it.
+// What the ranked list's first `count` ids come from (count at most the hits' number): the
+// hits ranked before the count-th best rank (fewer than count), and that rank, which the
+// rest of them share with the hits after them.
 struct FirstHits
 {
-    std::vector<Hit> before, sharing;
+    std::vector<Hit> before;
+    double sharedRank;
 };
 
-FirstHits firstHitsOf (const std::vector<Hit>& hits, size_t count)
+FirstHits firstHitsOf (const std::vector<Hit>& hits, size_t count, const FullTextRankTally& tally)
 {
-    const double last = rankAt (hits, count);
-    FirstHits first;
+    FirstHits first { {}, rankAt (hits, count, tally) };
     for (const auto& hit : hits)
-        if (hit.value < last)
+        if (hit.value < first.sharedRank)
             first.before.push_back (hit);
-        else if (hit.value == last)
-            first.sharing.push_back (hit);
     return first;
 }
 
@@ -176,16 +185,16 @@ void idsByRank (const std::vector<Hit>& hits, const std::vector<int>& order, std
 // The first ids of the ranked list, worked out from the ranked hits before the whole list
 // is put in order: the hits ranked before the count-th best rank, and the first in name
 // order of those that share it. Handed over only when the list holds that many.
-void offerFirstIds (const std::vector<Hit>& hits, const IdPositions& places, const LeadingIds& leading)
+void offerFirstIds (const std::vector<Hit>& hits, const IdPositions& places, const LeadingIds& leading, const FullTextRankTally& tally)
 {
     const auto count = leading.count;
     if (count == 0 || hits.size() < count)
         return;
-    const auto [before, sharing] = firstHitsOf (hits, count);
+    const auto [before, shared] = firstHitsOf (hits, count, tally);
     std::vector<Hit> ordered, tied;
     firstInNameOrder (before, places, before.size(), ordered);
     auto first = idsByRankOf (std::move (ordered));
-    firstInNameOrder (sharing, places, count - first.size(), tied);
+    firstInNameOrder (hits, places, count - first.size(), tied, [shared = shared] (const Hit& hit) { return hit.value == shared; });
     for (const auto& hit : tied)
         first.push_back (hit.id);
     leading.offer (first);
@@ -195,7 +204,8 @@ void offerFirstIds (const std::vector<Hit>& hits, const IdPositions& places, con
 // worked out from it: one walk of the lists in turn, until every hit ranked before the
 // count-th best rank and enough of those that share it were met. False when the hits' ids
 // lie too far apart for a flag of each id of their span (the places then answer).
-bool offerFirstIdsInLists (const std::vector<Hit>& hits, const std::vector<std::vector<std::int64_t>>& lists, const LeadingIds& leading)
+bool offerFirstIdsInLists (const std::vector<Hit>& hits, const std::vector<std::vector<std::int64_t>>& lists, const LeadingIds& leading,
+                           const FullTextRankTally& tally)
 {
     const auto count = leading.count;
     if (count == 0 || hits.size() < count)
@@ -205,13 +215,14 @@ bool offerFirstIdsInLists (const std::vector<Hit>& hits, const std::vector<std::
     const auto span = (std::uint64_t) (hits.back().id - lowest) + 1;
     if (span > hits.size() * 16 + 65536)
         return false;
-    const auto [before, sharing] = firstHitsOf (hits, count);
+    const auto [before, shared] = firstHitsOf (hits, count, tally);
     enum : std::uint8_t { other, ranksBefore, sharesRank };
     std::vector<std::uint8_t> kind ((size_t) span, other);
     for (const auto& hit : before)
         kind[(size_t) (hit.id - lowest)] = ranksBefore;
-    for (const auto& hit : sharing)
-        kind[(size_t) (hit.id - lowest)] = sharesRank;
+    for (const auto& hit : hits)
+        if (hit.value == shared)
+            kind[(size_t) (hit.id - lowest)] = sharesRank;
 
     std::vector<Hit> ordered;
     std::vector<std::int64_t> tied;

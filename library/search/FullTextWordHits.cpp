@@ -143,6 +143,51 @@ bool countPositions (const unsigned char* bytes, std::size_t size, int& count, b
     }
     return true;
 }
+// Where one segment's entries lie among a read's.
+struct Slice
+{
+    std::size_t begin, end;
+};
+
+// The read's entries of segments that hold rows of one another, in row order into `hits`.
+void mergeSlices (const std::vector<Hit>& entries, std::vector<Slice> slices, std::vector<Hit>& hits)
+{
+    hits.clear();
+    const auto addHits = [&] (const Slice& slice) {
+        for (auto i = slice.begin; i < slice.end; ++i)
+            if (entries[i].value > 0) // an entry without positions leaves the row out
+                hits.push_back (entries[i]);
+    };
+    // Segments mostly hold rows of their own (files are added in id order): their entries
+    // then go one segment after another. Where segments hold the same row, the first in
+    // FTS5's order stands.
+    auto inRowOrder = slices;
+    std::sort (inRowOrder.begin(), inRowOrder.end(), [&] (const Slice& a, const Slice& b) { return entries[a.begin].id < entries[b.begin].id; });
+    bool apart = true;
+    for (std::size_t i = 1; i < inRowOrder.size(); ++i)
+        apart = apart && entries[inRowOrder[i - 1].end - 1].id < entries[inRowOrder[i].begin].id;
+    if (apart)
+    {
+        for (const auto& slice : inRowOrder)
+            addHits (slice);
+        return;
+    }
+    for (;;)
+    {
+        const Hit* standing = nullptr;
+        for (const auto& slice : slices)
+            if (slice.begin < slice.end && (standing == nullptr || entries[slice.begin].id < standing->id))
+                standing = &entries[slice.begin];
+        if (standing == nullptr)
+            return;
+        const auto entry = *standing;
+        if (entry.value > 0)
+            hits.push_back (entry);
+        for (auto& slice : slices)
+            if (slice.begin < slice.end && entries[slice.begin].id == entry.id)
+                ++slice.begin;
+    }
+}
 } // namespace
 
 struct Reader::State
@@ -466,21 +511,21 @@ bool Reader::read (std::string_view word, std::vector<Hit>& hits)
     if (! state->usable)
         return false;
     const std::string key = mainIndexByte + std::string (word);
-    // Every segment's entries one after another, in FTS5's order of the segments. Room for
-    // a row each: growing the list as the entries come costs more than reading them, and
-    // the room no entry reaches is never touched.
-    std::vector<Hit> entries;
+    // Every segment's entries one after another, in FTS5's order of the segments, in the
+    // list itself, which keeps the room it has. Room for a row each: growing the list as
+    // the entries come costs more than reading them, and the room no entry reaches is
+    // never touched.
+    auto& entries = hits;
     entries.reserve ((std::size_t) state->totals.rows);
-    struct Slice
-    {
-        std::size_t begin, end;
-    };
     std::vector<Slice> slices;
     for (const auto& segment : state->segments)
     {
         const auto begin = entries.size();
         if (! state->walkSegment (segment, key, entries))
+        {
+            hits.clear();
             return false;
+        }
         if (entries.size() > begin)
             slices.push_back ({ begin, entries.size() });
     }
@@ -502,43 +547,10 @@ bool Reader::read (std::string_view word, std::vector<Hit>& hits)
         }
         // An entry without positions leaves the row out.
         entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const Hit& entry) { return entry.value <= 0; }), entries.end());
-        hits.swap (entries);
         return true;
     }
-    hits.reserve (entries.size());
-    const auto addHits = [&] (const Slice& slice) {
-        for (auto i = slice.begin; i < slice.end; ++i)
-            if (entries[i].value > 0) // an entry without positions leaves the row out
-                hits.push_back (entries[i]);
-    };
-    // Segments mostly hold rows of their own (files are added in id order): their entries
-    // then go one segment after another. Where segments hold the same row, the first in
-    // FTS5's order stands.
-    auto inRowOrder = slices;
-    std::sort (inRowOrder.begin(), inRowOrder.end(), [&] (const Slice& a, const Slice& b) { return entries[a.begin].id < entries[b.begin].id; });
-    bool apart = true;
-    for (std::size_t i = 1; i < inRowOrder.size(); ++i)
-        apart = apart && entries[inRowOrder[i - 1].end - 1].id < entries[inRowOrder[i].begin].id;
-    if (apart)
-    {
-        for (const auto& slice : inRowOrder)
-            addHits (slice);
-        return true;
-    }
-    for (;;)
-    {
-        const Hit* standing = nullptr;
-        for (const auto& slice : slices)
-            if (slice.begin < slice.end && (standing == nullptr || entries[slice.begin].id < standing->id))
-                standing = &entries[slice.begin];
-        if (standing == nullptr)
-            return true;
-        const auto entry = *standing;
-        if (entry.value > 0)
-            hits.push_back (entry);
-        for (auto& slice : slices)
-            if (slice.begin < slice.end && entries[slice.begin].id == entry.id)
-                ++slice.begin;
-    }
+    // Put together from a copy of the entries, into the list's own room.
+    mergeSlices (std::vector<Hit> (entries.begin(), entries.end()), std::move (slices), hits);
+    return true;
 }
 } // namespace FullTextWordHits

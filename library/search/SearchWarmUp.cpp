@@ -43,7 +43,7 @@ bool readFileRowsThrough (sqlite3* db)
 
 namespace SearchWarmUp
 {
-bool warm (sqlite3* db, RankedMatchCache& cache, const std::atomic<bool>* cancel)
+bool warm (sqlite3* db, RankedMatchCache& cache, FullTextRank::RankRoom& room, const std::atomic<bool>* cancel)
 {
     const QuilloDatabase::SharedRead shared (db);
     const auto sign = RankingSign::of (db);
@@ -51,12 +51,14 @@ bool warm (sqlite3* db, RankedMatchCache& cache, const std::atomic<bool>* cancel
     if (! shared.ok() || ! sign.isKnown())
         return false;
     const bool read = FullTextRank::readLibraryReads (db, reads, cancel);
+    const auto rows = reads.tokenCounts != nullptr ? reads.tokenCounts->size() : 0;
     // What was read whole before a query stopped the warm-up is kept too: the query's
     // ranking then reads only the rest.
     if (reads.tokenCounts != nullptr || reads.nameOrder != nullptr)
         cache.storeLibraryReads (sign, std::move (reads));
     if (isCancelled (cancel))
         return false;
+    room.makeFor (rows);
     // Then this connection's own, also where a search read the whole library itself
     // meanwhile: the pages of the index the match reads and of the rows its page shows.
     const bool warmed = readIndexThrough (db) && readFileRowsThrough (db) && ! isCancelled (cancel);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/RelocateItem.h"
 
 #include <juce_core/juce_core.h>
 
@@ -39,7 +39,7 @@ public:
 
     void probeRelocateAsync (std::int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                              std::function<void (RelocateProbeOutcome)> callback);
-    void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves, std::function<void (RelocateFoldersResult)> callback);
+    void relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves, std::function<void (RelocateFoldersResult)> callback);
 
 private:
     LibraryJobContext& context;

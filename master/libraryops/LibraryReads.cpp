@@ -1,6 +1,7 @@
 #include "master/libraryops/LibraryReads.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryJobContext.h"
 
 #include <juce_events/juce_events.h>

@@ -1,12 +1,17 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/BrowseRow.h"
+#include "library/records/FileRecord.h"
+#include "library/records/FolderFileItem.h"
+#include "library/records/WatchedFolder.h"
 
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+class QuilloDatabase;
 
 namespace quillo::master
 {
@@ -20,11 +25,11 @@ class LibraryReads
 public:
     explicit LibraryReads (const LibraryJobContext& context) : context (context) {}
 
-    QuilloDatabase::FileRecord getLibraryFileById (std::int64_t id) const;
+    LibraryBrowse::FileRecord getLibraryFileById (std::int64_t id) const;
     std::vector<std::pair<std::int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const;
-    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const;
-    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const;
-    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
+    std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const;
+    std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const;
+    std::vector<LibraryBrowse::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const;
     juce::StringArray getDrumSubfolderPathsForFolder (std::int64_t watchedFolderId) const;
     bool hasFilesUnderPath (const juce::String& folderPath) const;
     // The genre editor's counts, its folder preview and its pins.

@@ -6,6 +6,7 @@
 #include "core/stack/MidiStackTiming.h"
 #include "core/stack/QuilloInstrumentDetect.h"
 #include "core/stack/StackFolderCopy.h"
+#include "library/db/QuilloDatabase.h"
 #include "master/playback/CellSnapshotBuilder.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/PendingLaunches.h"
@@ -307,7 +308,7 @@ void GridCellLoads::loadDroppedFileIntoCell (int row, int column, const juce::Fi
     dispatchCellLoad ("Loaded file into stack cell", details);
 }
 
-void GridCellLoads::setStackSuggestionCell (int row, int column, const QuilloDatabase::SuggestionRecord& record)
+void GridCellLoads::setStackSuggestionCell (int row, int column, const LibraryBrowse::SuggestionRecord& record)
 {
     if (! inGrid (row) || ! inGrid (column))
         return;

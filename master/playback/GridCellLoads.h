@@ -2,7 +2,7 @@
 
 #include "core/chords/ChordFitData.h"
 #include "core/stack/MidiStackCell.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/SuggestionRecord.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QuilloDatabase;
 
 namespace quillo::master
 {
@@ -71,7 +73,7 @@ public:
     void loadCellFromLibrary (int row, int64_t dbId);
     void loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
                                   double loopLenBeats);
-    void setStackSuggestionCell (int row, int column, const QuilloDatabase::SuggestionRecord& record);
+    void setStackSuggestionCell (int row, int column, const LibraryBrowse::SuggestionRecord& record);
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
 
     // Not empty, present and not a folder.

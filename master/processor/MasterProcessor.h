@@ -2,6 +2,8 @@
 
 #include "app/threads/ThreadRole.h"
 #include "core/audition/AuditionClip.h"
+#include "library/records/FileRecord.h"
+#include "library/records/SuggestionRecord.h"
 #include "master/audition/AuditionController.h"
 #include "master/audition/AuditionStateReport.h"
 #include "master/libraryops/GenreDefinitionChanges.h"
@@ -291,7 +293,7 @@ public:
     void loadCellFromLibrary (int row, int64_t dbId);
     void loadDroppedFileIntoCell (int row, int column, const juce::File& file, int64_t dbId, double loopStartBeats,
                                   double loopLenBeats);
-    void setStackSuggestionCell (int row, int column, const QuilloDatabase::SuggestionRecord& record);
+    void setStackSuggestionCell (int row, int column, const LibraryBrowse::SuggestionRecord& record);
     std::shared_ptr<const MidiAlgorithms::ChordFitData> buildChordDataForFile (const juce::File& file) const;
     void saveSet();
     void saveSetAs (const juce::String& newName);
@@ -314,13 +316,13 @@ public:
     std::vector<ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
                                                              const juce::String& classification, int limit,
                                                              const std::vector<int64_t>& excludeIds) const;
-    bool loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
+    bool loadChannelParts (const LibraryBrowse::FileRecord& record, juce::MidiFile& fileOut,
                            juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
                            std::vector<ChannelInfo>& channelsOut);
-    std::vector<SplitPartDto> extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
+    std::vector<SplitPartDto> extractSplitPartsFromRecord (const LibraryBrowse::FileRecord& record,
                                                            const SplitPartOptions& options, bool* writeFailed,
                                                            NotePattern* patternOut);
-    AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
+    AutoSplitProposal prepareAutoSplitFromRecord (const LibraryBrowse::FileRecord& record);
     using SplitColumnSendResult = quillo::master::SplitColumnSendResult;
     // The parts into the first column free in all their rows, as one undo step.
     SplitColumnSendResult sendSplitPartsToStackColumn (const std::vector<std::pair<juce::File, int>>& parts, int tempo,

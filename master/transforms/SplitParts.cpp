@@ -67,7 +67,7 @@ juce::int64 SplitParts::pathIdentityId (const juce::String& path)
     return (juce::int64) (~h | 0xC000000000000001ull);
 }
 
-bool SplitParts::loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
+bool SplitParts::loadChannelParts (const LibraryBrowse::FileRecord& record, juce::MidiFile& fileOut,
                                    juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
                                    std::vector<ChannelInfo>& channelsOut)
 {
@@ -99,7 +99,7 @@ bool SplitParts::loadChannelParts (const QuilloDatabase::FileRecord& record, juc
     return true;
 }
 
-std::vector<SplitPartDto> SplitParts::extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
+std::vector<SplitPartDto> SplitParts::extractSplitPartsFromRecord (const LibraryBrowse::FileRecord& record,
                                                                    const SplitPartOptions& options, bool* writeFailed,
                                                                    NotePattern* patternOut)
 {
@@ -176,7 +176,7 @@ std::vector<SplitPartDto> SplitParts::extractSplitPartsFromRecord (const QuilloD
     return result;
 }
 
-AutoSplitProposal SplitParts::prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record)
+AutoSplitProposal SplitParts::prepareAutoSplitFromRecord (const LibraryBrowse::FileRecord& record)
 {
     AutoSplitProposal proposal;
     if (! juce::MessageManager::existsAndIsCurrentThread() || ! record.found)

@@ -3,7 +3,7 @@
 #include "core/midi/NotePattern.h"
 #include "core/split/ChannelInfo.h"
 #include "core/split/SplitPartOptions.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -42,13 +42,13 @@ struct AutoSplitProposal
 // Message thread (the split tool calls it synchronously); holds no state.
 struct SplitParts
 {
-    static bool loadChannelParts (const QuilloDatabase::FileRecord& record, juce::MidiFile& fileOut,
+    static bool loadChannelParts (const LibraryBrowse::FileRecord& record, juce::MidiFile& fileOut,
                                   juce::MidiMessageSequence& mergedOut, int& ticksPerQuarterOut,
                                   std::vector<ChannelInfo>& channelsOut);
-    static std::vector<SplitPartDto> extractSplitPartsFromRecord (const QuilloDatabase::FileRecord& record,
+    static std::vector<SplitPartDto> extractSplitPartsFromRecord (const LibraryBrowse::FileRecord& record,
                                                                   const SplitPartOptions& options, bool* writeFailed,
                                                                   NotePattern* patternOut);
-    static AutoSplitProposal prepareAutoSplitFromRecord (const QuilloDatabase::FileRecord& record);
+    static AutoSplitProposal prepareAutoSplitFromRecord (const LibraryBrowse::FileRecord& record);
     static double computeSplitCommonLengthBeats (const juce::File& file);
 
     // "part>channel;..." read into part index -> channel 1-16; bad tokens are skipped.

@@ -6,6 +6,7 @@
 #include "core/genres/GenreManager.h"
 #include "core/genres/GenreUtils.h"
 #include "library/db/LibraryTagStates.h"
+#include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/PendingRenames.h"
 #include "library/scan/DrumPathPrefixes.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
-
 #include <juce_core/juce_core.h>
 
 #include <vector>

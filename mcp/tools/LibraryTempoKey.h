@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 
 // The library's record of a file a tool sends to a Doruvu, for its stored tempo and
 // key. Request thread only.
@@ -8,5 +8,5 @@ namespace quillo::mcp
 {
 // Opened read-only and resolved as every library tool resolves a path; a record whose
 // found flag is false when the file is not in the library or the library does not open.
-QuilloDatabase::FileRecord lookupLibraryTempoKey (const juce::String& path);
+LibraryBrowse::FileRecord lookupLibraryTempoKey (const juce::String& path);
 } // namespace quillo::mcp

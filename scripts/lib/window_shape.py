@@ -5,7 +5,8 @@ callbacks (its nested groups counted with it), no lambda of the editor reaches i
 of the window's areas, no ui class shows more than a handful of data members to all, no
 ui class lets helpers in as friends, no session port hands out a collaborator of the
 processor or a database, every answer reaches the message thread through the session's
-one helper, and every area of the window is built alone on fake ports in some test.
+one helper, every area of the window is built alone on fake ports in some test, and no
+ui file outside the session includes a header of library/db/.
 
     python3 scripts/lib/window_shape.py <repository>
 
@@ -280,11 +281,9 @@ def areas_are_built_alone(root):
 
 
 # A connection of the window's own: a QuilloDatabase object, held or made (a reference or
-# pointer is not one), or the connection header with no record type or slot to need it.
+# pointer is not one).
 DATABASE_OBJECT = re.compile(r"\bQuilloDatabase\s+(?:const\s+)?(\w+)\s*[;({=,)\[]|<\s*QuilloDatabase\s*>")
-DATABASE_HEADER = re.compile(r'#include\s+"library/db/QuilloDatabase\.h"')
-# A connection slot of the window's own: the slot's header, or a slot held or made.
-SLOT_HEADER = re.compile(r'#include\s+"library/db/LibraryConnectionSlot\.h"')
+# A connection slot of the window's own: a slot held or made.
 SLOT_OBJECT = re.compile(r"\bLibraryConnectionSlot\s+(?:const\s+)?(\w+)\s*[;({=,)\[]|<\s*LibraryConnectionSlot\s*>")
 
 
@@ -293,26 +292,44 @@ def ui_opens_no_database(root):
         if rel.startswith("ui/session/"):
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
-            raw = f.read()
-        text = without_comments(raw)  # blanks the strings, so the include is read in raw
+            text = without_comments(f.read())
         for m in DATABASE_OBJECT.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
             yield f"{rel}:{line}: a QuilloDatabase of its own ({m.group(1) or 'held'}): ask the library port"
-        m = DATABASE_HEADER.search(raw)
-        if m and not re.search(r"\bQuilloDatabase::|\bLibraryConnectionSlot\b", text):
-            line = raw.count("\n", 0, m.start()) + 1
-            yield f"{rel}:{line}: includes library/db/QuilloDatabase.h for no record type"
         for m in SLOT_OBJECT.finditer(text):
             line = text.count("\n", 0, m.start()) + 1
             yield f"{rel}:{line}: a LibraryConnectionSlot of its own ({m.group(1) or 'held'}): ask the library port"
-        m = SLOT_HEADER.search(raw)
-        if m:
+
+
+# The window names the library's records by their own headers (library/records/) and
+# reaches the rest through its ports: outside the session no ui file includes a header of
+# library/db/. The files that still do, each with what keeps it there; a file that keeps
+# the rule comes off the list.
+DATABASE_HEADER = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"(library/db/[^"]+)"', re.M)
+NOT_MET_YET = {
+    "ui/setup/LegacyImportFlow.cpp": "calls QuilloDatabase::importLegacyDatabaseSafe, which the library port does not offer yet",
+}
+
+
+def ui_includes_no_database_header(root):
+    for rel, path in source_files(root, "ui"):
+        if rel.startswith("ui/session/"):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            raw = re.sub(r"/\*.*?\*/", "", f.read(), flags=re.S)
+        found = list(DATABASE_HEADER.finditer(raw))
+        if rel in NOT_MET_YET:
+            if not found:
+                yield f"{rel}: includes no library/db/ header now: take it off NOT_MET_YET"
+            continue
+        for m in found:
             line = raw.count("\n", 0, m.start()) + 1
-            yield f"{rel}:{line}: includes library/db/LibraryConnectionSlot.h: ask the library port"
+            yield f"{rel}:{line}: includes {m.group(1)} outside the session: name records from library/records/, ask a port for the rest"
 
 
 RULES = (editor_is_short, callback_structs_are_small, editor_lambdas_keep_to_one_area, classes_keep_their_data, no_friend_helpers,
-         ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database)
+         ports_hand_out_no_collaborators, answers_take_one_path, areas_are_built_alone, ui_opens_no_database,
+         ui_includes_no_database_header)
 
 
 def faults(root):
@@ -328,7 +345,8 @@ def main(argv):
     if found:
         return 1
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
-          " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session")
+          " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
+          " no database header outside the session")
     return 0
 
 

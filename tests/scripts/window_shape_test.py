@@ -76,16 +76,26 @@ class WindowShape(unittest.TestCase):
                                                  "ui/session/LibraryPort.h": "class LibraryPort\n{\npublic:\n    QuilloDatabase* getConnection() const;\n};\n"},
              "ui/session/LibraryPort.h:4: getConnection returns QuilloDatabase*"),
             ("a panel's own connection", {window_shape.EDITOR: SHORT_EDITOR,
-                                          "ui/genres/Scan.cpp": '#include "library/db/QuilloDatabase.h"\n'
-                                          "QuilloDatabase::FileRecord first (const juce::File& file)\n{\n    QuilloDatabase db;\n"
-                                          "    return db.open (file) ? db.getMidiFileById (1) : QuilloDatabase::FileRecord {};\n}\n"},
+                                          "ui/genres/Scan.cpp": '#include "library/records/FileRecord.h"\n'
+                                          "LibraryBrowse::FileRecord first (const juce::File& file)\n{\n    QuilloDatabase db;\n"
+                                          "    return db.open (file) ? db.getMidiFileById (1) : LibraryBrowse::FileRecord {};\n}\n"},
              "ui/genres/Scan.cpp:4: a QuilloDatabase of its own (db)"),
             ("a connection held", {window_shape.EDITOR: SHORT_EDITOR,
                                    "ui/galaxy/Store.h": "class Store\n{\n    std::unique_ptr<QuilloDatabase> connection;\n};\n"},
              "ui/galaxy/Store.h:3: a QuilloDatabase of its own (held)"),
             ("the connection header for nothing", {window_shape.EDITOR: SHORT_EDITOR,
                                                    "ui/report/Report.cpp": '#include "library/db/QuilloDatabase.h"\nint pages = 0;\n'},
-             "ui/report/Report.cpp:1: includes library/db/QuilloDatabase.h for no record type"),
+             "ui/report/Report.cpp:1: includes library/db/QuilloDatabase.h outside the session"),
+            ("a record named through the connection header", {window_shape.EDITOR: SHORT_EDITOR,
+                                                              "ui/sidebar/Titles.h": '#pragma once\n\n#include "library/db/QuilloDatabase.h"\n'
+                                                              "juce::String title (const QuilloDatabase::WatchedFolder& folder);\n"},
+             "ui/sidebar/Titles.h:3: includes library/db/QuilloDatabase.h outside the session"),
+            ("another header of the database", {window_shape.EDITOR: SHORT_EDITOR,
+                                                "ui/fileops/Transpose.cpp": '#include "ui/fileops/Transpose.h"\n  #  include "library/db/TransposeLimitCount.h"\n'},
+             "ui/fileops/Transpose.cpp:2: includes library/db/TransposeLimitCount.h outside the session"),
+            ("a file not met yet that keeps the rule now", {window_shape.EDITOR: SHORT_EDITOR,
+                                                            sorted(window_shape.NOT_MET_YET)[0]: '#include "library/records/FileRecord.h"\n'},
+             sorted(window_shape.NOT_MET_YET)[0] + ": includes no library/db/ header now: take it off NOT_MET_YET"),
             ("a sidebar part's own connection slot", {window_shape.EDITOR: SHORT_EDITOR,
                                                       "ui/sidebar/Counts.cpp": "int count (const juce::File& file)\n{\n"
                                                       "    LibraryConnectionSlot slot (file);\n    return 0;\n}\n"},
@@ -180,12 +190,23 @@ class WindowShape(unittest.TestCase):
     def test_the_session_opens_connections_and_the_rest_names_records_and_references(self):
         root = tree({window_shape.EDITOR: SHORT_EDITOR,
                      "ui/session/LibraryReads.cpp": '#include "library/db/QuilloDatabase.h"\nvoid read() { QuilloDatabase db; }\n',
-                     "ui/analysis/Panel.h": '#include "library/db/QuilloDatabase.h"\nclass Panel\n{\n'
+                     "ui/analysis/Panel.h": '#include "library/records/SuggestionRecord.h"\nclass QuilloDatabase;\nclass Panel\n{\n'
                      "    void show (const QuilloDatabase& db, QuilloDatabase* other);\n"
-                     "    std::vector<QuilloDatabase::SuggestionRecord> similar;\n};\n",
+                     "    std::vector<LibraryBrowse::SuggestionRecord> similar;\n};\n",
+                     "ui/analysis/Panel.cpp": '// #include "library/db/QuilloDatabase.h" stays out\n/*\n#include "library/db/LibraryStatistics.h"\n*/\n',
+                     "ui/sidebar/Counts.cpp": "void count (LibraryConnectionSlot& slot) { LibraryConnectionSlot::Use db (slot, nullptr); }\n",
                      "ui/session/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n#include "library/db/QuilloDatabase.h"\n'
                      "void count (const juce::File& file) { LibraryConnectionSlot slot (file); LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
+
+    def test_a_file_not_met_yet_may_still_include_the_database(self):
+        listed = {rel: '#include "library/db/QuilloDatabase.h"\n' for rel in window_shape.NOT_MET_YET}
+        self.assertEqual(list(window_shape.faults(tree({window_shape.EDITOR: SHORT_EDITOR, **listed}))), [])
+
+    def test_every_file_not_met_yet_is_in_the_repository(self):
+        for rel in window_shape.NOT_MET_YET:
+            with self.subTest(rel):
+                self.assertTrue(os.path.exists(os.path.join(REPOSITORY, rel)))
 
     def test_parameters_and_methods_are_not_members(self):
         # A method taking callbacks and a class's own callbacks are not a callback struct.

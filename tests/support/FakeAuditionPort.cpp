@@ -26,6 +26,12 @@ void FakeAuditionPort::auditionFile (const juce::File& file, const TransformChai
     if (autoInstrumentType != nullptr)
         played.autoInstrumentType = *autoInstrumentType;
     playedFiles.push_back (std::move (played));
+    if (stateFollowsRequests)
+    {
+        state = {};
+        state.active = true;
+        state.filePath = file.getFullPathName();
+    }
 }
 
 void FakeAuditionPort::publishLibraryAudition (int64_t dbId, const TransformChain&, double startNorm, bool matchDisplayAxis,
@@ -35,7 +41,12 @@ void FakeAuditionPort::publishLibraryAudition (int64_t dbId, const TransformChai
     publishedAuditions.push_back ({ dbId, startNorm, matchDisplayAxis, launchMode, countAsPlay, recordPlayback, resumeInPlace });
 }
 
-void FakeAuditionPort::stopAudition() { ++stops; }
+void FakeAuditionPort::stopAudition()
+{
+    ++stops;
+    if (stateFollowsRequests)
+        state = {};
+}
 void FakeAuditionPort::seekToNorm (double position) { seeks.push_back (position); }
 
 void FakeAuditionPort::setBrowserLoopRegion (bool active, double start, double end)

@@ -85,6 +85,10 @@ public:
     juce::String followLogPrefix;
     bool shuttingDown = false;
 
+    // When set, the state follows what is asked, as an engine that plays at once: a file
+    // asked is active with its path, a stop ends it.
+    bool stateFollowsRequests = false;
+
     // The window's handlers, for a test to fire.
     std::function<bool()> hostTransportStartHandler;
     std::function<bool()> commitArmedHandler;

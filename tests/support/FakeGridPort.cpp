@@ -115,14 +115,23 @@ FakeGridPort::StackCellPlacement FakeGridPort::sendVariationToStack (const juce:
                                                                  const juce::String& key, juce::File targetFolder, bool keepToRow)
 {
     record (callLine ("sendVariationToStack", file, preferredRow, tempo, key, targetFolder, keepToRow));
-    return placement;
+    return nextPlacement();
 }
 
 FakeGridPort::StackCellPlacement FakeGridPort::loadMidiFileToFirstAvailableCell (int preferredRow, const juce::File& file, int64_t dbId,
                                                                              int tempo, const juce::String& key)
 {
     record (callLine ("loadMidiFileToFirstAvailableCell", preferredRow, file, dbId, tempo, key));
-    return placement;
+    return nextPlacement();
+}
+
+FakeGridPort::StackCellPlacement FakeGridPort::nextPlacement()
+{
+    if (placements.empty())
+        return placement;
+    const auto next = placements.front();
+    placements.erase (placements.begin());
+    return next;
 }
 
 void FakeGridPort::setRowLabel (int row, const juce::String& label)
@@ -246,16 +255,19 @@ void FakeGridPort::setRowSystemSynthInstrument (int row, int program)
 }
 
 bool FakeGridPort::loadChannelParts (const FileRecord& fileRecord, juce::MidiFile&, juce::MidiMessageSequence&, int&,
-                                     std::vector<ChannelInfo>&)
+                                     std::vector<ChannelInfo>& channelsOut)
 {
     record (callLine ("loadChannelParts", fileRecord.id));
+    if (channelPartsLoad)
+        channelsOut = channelInfos;
     return channelPartsLoad;
 }
 
-std::vector<FakeGridPort::SplitPartDto> FakeGridPort::extractSplitPartsFromRecord (const FileRecord& fileRecord, const SplitPartOptions&,
+std::vector<FakeGridPort::SplitPartDto> FakeGridPort::extractSplitPartsFromRecord (const FileRecord& fileRecord, const SplitPartOptions& options,
                                                                                bool* writeFailed, NotePattern*)
 {
     record (callLine ("extractSplitPartsFromRecord", fileRecord.id));
+    splitOptionsAsked.push_back (options);
     if (writeFailed != nullptr)
         *writeFailed = false;
     return splitParts;

@@ -48,6 +48,8 @@ public:
     bool transportArmedRows = false;
     CellLoadResult loadResult = CellLoadResult::Loaded;
     StackCellPlacement placement;
+    // Answered in turn by the placing verbs before `placement`, each taken once.
+    std::vector<StackCellPlacement> placements;
     std::vector<RandomSetPlacement> randomSet;
     std::optional<MidiStackModel::Snapshot> undoSnapshot;
     bool chordFitEnabled = false;
@@ -61,6 +63,10 @@ public:
     std::array<bool, 4> rowGmTargets {};
     std::array<juce::String, 4> rememberedRowTargets;
     bool channelPartsLoad = false;
+    // The source's channels loadChannelParts gives while channelPartsLoad is set, and the
+    // options each extraction was asked with, in order.
+    std::vector<ChannelInfo> channelInfos;
+    std::vector<SplitPartOptions> splitOptionsAsked;
     std::vector<SplitPartDto> splitParts;
     double splitCommonLengthBeats = 0.0;
     master::AutoSplitProposal autoSplit;
@@ -181,5 +187,6 @@ public:
 
 private:
     void record (const juce::String& call) { calls.add (call); }
+    StackCellPlacement nextPlacement();
 };
 } // namespace quillo::test

@@ -413,10 +413,12 @@ void FakeLibraryPort::countGenreTest (ui::GenreTestRun::Input input, Flags, std:
     genreTestFailed = std::move (failed);
 }
 
-void FakeLibraryPort::findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
+void FakeLibraryPort::findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag stopped,
                                            std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
 {
     calls.add ("findCellSuggestions " + juce::String ((int) queries.size()));
+    cellSuggestionQueries = std::move (queries);
+    cellSuggestionsStopped = std::move (stopped);
     cellSuggestionsAnswer = std::move (answer);
 }
 

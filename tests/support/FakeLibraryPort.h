@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 
 #include <map>
@@ -41,6 +42,14 @@ public:
     // A file's own chords, by full path; a path not here answers `chordData`.
     std::map<juce::String, std::shared_ptr<const MidiAlgorithms::ChordFitData>> chordDataByPath;
     std::vector<GeneratedVariation> generatedVariations;
+    // The last variations asked: written on the panel's worker, read once its answer is back.
+    struct VariationsAsked
+    {
+        juce::String sourcePath;
+        juce::StringArray algorithmIds;
+        int count = 0;
+    };
+    std::optional<VariationsAsked> variationsAsked;
     std::function<void (const CollectionCountPass::Input&, const CollectionCountPass::Sink&)> countAnswer;
     bool scanning = false;
     std::int64_t lastScanMs = 0;
@@ -79,6 +88,9 @@ public:
     std::function<void (ui::GenreTestRun::Totals)> genreTestDone;
     std::function<void()> genreTestFailed;
     std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
+    // The latest cell job's queries and the flag that stops it.
+    std::vector<ui::CellSuggestionQuery> cellSuggestionQueries;
+    ui::WindowWorkers::Flag cellSuggestionsStopped;
     std::optional<ui::GalaxyScopePass::Job> galaxyScopeJob;
     std::function<void (const ui::GalaxyLayoutRows&)> galaxyLayoutBuild;
     std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
@@ -179,10 +191,11 @@ public:
     void removeSmartCollection (const juce::String& collectionId) override;
     bool renameSmartCollection (const juce::String& collectionId, const juce::String& newName) override;
     bool saveVariationToLibrary (const juce::File& source, const juce::String& suggestedName) override;
-    std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String&, const juce::StringArray&, int, const juce::String&,
-                                                                    const juce::String&, double, const juce::var&, const juce::var&,
-                                                                    const std::function<bool()>&) override
+    std::vector<GeneratedVariation> generateVariationsToTransforms (const juce::String& sourcePath, const juce::StringArray& algorithmIds,
+                                                                    int count, const juce::String&, const juce::String&, double,
+                                                                    const juce::var&, const juce::var&, const std::function<bool()>&) override
     {
+        variationsAsked = VariationsAsked { sourcePath, algorithmIds, count };
         return generatedVariations;
     }
     // Counts: the test's answer runs on the counts' worker; without one the pass only ends.

@@ -23,7 +23,10 @@ bool FakeOutputPort::getAuditionDrumsOnChannel10() const { return drumsOnChannel
 bool FakeOutputPort::queuePreviewMessage (uint8_t status, uint8_t data1, uint8_t data2)
 {
     if (previewRingSize >= 0 && (int) previewMessages.size() >= previewRingSize)
+    {
+        refusedPreviewMessages.push_back ({ status, data1, data2 });
         return false;
+    }
     previewMessages.push_back ({ status, data1, data2 });
     return true;
 }

@@ -36,6 +36,8 @@ public:
     // queuePreviewMessage answers false (a full ring) once this many are queued; -1 never.
     int previewRingSize = -1;
     std::vector<PreviewMessage> previewMessages;
+    // The messages queuePreviewMessage refused, in order (the processor counts them as overflows).
+    std::vector<PreviewMessage> refusedPreviewMessages;
     bool midiOutputDeviceOpen = false;
     int synthPreparations = 0;
 

@@ -19,7 +19,7 @@ enum : int
     copyPath = 2,
     revealInList = 3,
     findSimilarInGalaxy = 4,
-    similarCombined = 10, // + QuilloDatabase::SimilarityMode (0..4)
+    similarCombined = 10, // + LibraryBrowse::SimilarityMode (0..4)
     similarLast = 14,
     chordFitReference = 20,
     createRandomSet = 30,

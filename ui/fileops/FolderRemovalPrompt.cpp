@@ -2,7 +2,7 @@
 
 namespace quillo::ui
 {
-juce::String watchedFolderName (const QuilloDatabase::WatchedFolder& folder)
+juce::String watchedFolderName (const LibraryBrowse::WatchedFolder& folder)
 {
     return folder.displayName.isNotEmpty() ? folder.displayName : juce::File (folder.folderPath).getFileName();
 }
@@ -12,7 +12,7 @@ bool liesUnderRoot (const juce::String& path, const juce::String& rootPath)
     return path.startsWith (juce::File (rootPath).getFullPathName() + "/");
 }
 
-FolderRemovalPrompt buildFolderRemovalPrompt (const std::vector<QuilloDatabase::WatchedFolder>& watched,
+FolderRemovalPrompt buildFolderRemovalPrompt (const std::vector<LibraryBrowse::WatchedFolder>& watched,
                                               const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths)
 {
     FolderRemovalPrompt prompt;

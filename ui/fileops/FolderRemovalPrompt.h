@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/WatchedFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,18 +12,18 @@ namespace quillo::ui
 // them, with the confirmation's texts. Empty (total 0) when nothing is left.
 struct FolderRemovalPrompt
 {
-    std::vector<QuilloDatabase::WatchedFolder> roots;
+    std::vector<LibraryBrowse::WatchedFolder> roots;
     std::vector<juce::String> subfolders;
     int total = 0;
     juce::String title, message;
 };
 
 // A root's display name, else the last part of its path.
-juce::String watchedFolderName (const QuilloDatabase::WatchedFolder& folder);
+juce::String watchedFolderName (const LibraryBrowse::WatchedFolder& folder);
 // True when path lies strictly under root's full path (case-sensitive).
 bool liesUnderRoot (const juce::String& path, const juce::String& rootPath);
 
-FolderRemovalPrompt buildFolderRemovalPrompt (const std::vector<QuilloDatabase::WatchedFolder>& watched,
+FolderRemovalPrompt buildFolderRemovalPrompt (const std::vector<LibraryBrowse::WatchedFolder>& watched,
                                               const std::vector<juce::int64>& ids, const std::vector<juce::String>& paths);
 
 // The receipt after the removal: done of total, the one name when one was done.

@@ -1,7 +1,5 @@
 #include "ui/fileops/StoredTranspose.h"
 
-#include "library/db/TransposeLimitCount.h"
-
 #include <algorithm>
 
 namespace quillo::ui
@@ -34,13 +32,6 @@ std::vector<std::int64_t> validFileIds (std::vector<std::int64_t> ids)
 {
     ids.erase (std::remove_if (ids.begin(), ids.end(), [] (std::int64_t id) { return id < 1; }), ids.end());
     return ids;
-}
-
-int countFilesAtTransposeLimit (QuilloDatabase& db, const std::vector<std::int64_t>& ids, TransposeAction action)
-{
-    if (! isTransposeStep (action))
-        return 0;
-    return TransposeLimitCount::count (db, ids, isOctaveAction (action), isUpwardStep (action));
 }
 
 BulkTransposeQuestion describeBulkTranspose (int count, TransposeAction action, const juce::String& folderName, int atLimit)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/TransposeLimitCount.h"
+#include "library/records/TransposeLimits.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,8 +10,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QuilloDatabase;
 
 namespace quillo::ui
 {
@@ -43,10 +41,6 @@ inline bool isUpwardStep (TransposeAction action) { return transposeOctaveDelta 
 
 // The ids above 0, in their order.
 std::vector<std::int64_t> validFileIds (std::vector<std::int64_t> ids);
-
-// How many of the files already sit at the limit in the step's direction; 0 for resets.
-// Cut into statements of at most 500 ids; a chunk that does not prepare counts nothing.
-int countFilesAtTransposeLimit (QuilloDatabase& db, const std::vector<std::int64_t>& ids, TransposeAction action);
 
 // The question asked before a change of 100 files or more.
 struct BulkTransposeQuestion

@@ -60,7 +60,7 @@ bool GenreEditorRules::matchesSavedScan (const GenreDefinition& working, const s
 }
 
 GenreEditorRules::PinCheck GenreEditorRules::checkPinnedFolder (const juce::String& folderText,
-                                                                const std::vector<QuilloDatabase::WatchedFolder>& libraryFolders,
+                                                                const std::vector<LibraryBrowse::WatchedFolder>& libraryFolders,
                                                                 const juce::StringArray& pinnedFolders)
 {
     PinCheck check;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/genres/GenreDefinition.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/WatchedFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -46,7 +46,7 @@ struct GenreEditorRules
         juce::String title;
         juce::String message;
     };
-    static PinCheck checkPinnedFolder (const juce::String& folderText, const std::vector<QuilloDatabase::WatchedFolder>& libraryFolders,
+    static PinCheck checkPinnedFolder (const juce::String& folderText, const std::vector<LibraryBrowse::WatchedFolder>& libraryFolders,
                                        const juce::StringArray& pinnedFolders);
 };
 } // namespace quillo::ui

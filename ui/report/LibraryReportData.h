@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/LibraryStatistics.h"
+#include "library/records/LibraryStatisticsCounts.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,7 +4,7 @@
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileSystem.h"
 #include "core/genres/GenreUtils.h"
-#include "library/db/LibraryStatistics.h"
+#include "library/records/LibraryStatisticsCounts.h"
 #include "ui/report/LibraryReportPage.h"
 #include "ui/session/LibraryPort.h"
 

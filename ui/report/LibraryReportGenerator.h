@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/LibraryStatistics.h"
+#include "library/records/LibraryStatisticsCounts.h"
 #include "ui/report/LibraryReportData.h"
 
 #include <functional>

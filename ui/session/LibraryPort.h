@@ -5,7 +5,14 @@
 #include "core/genres/FolderClusterEngine.h"
 #include "core/genres/GenreDefinition.h"
 #include "library/browse/CollectionCountPass.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/BrowseRow.h"
+#include "library/records/FileRecord.h"
+#include "library/records/FolderFileItem.h"
+#include "library/records/GalaxyLayoutPoint.h"
+#include "library/records/RelocateItem.h"
+#include "library/records/SimilarityMode.h"
+#include "library/records/SuggestionRecord.h"
+#include "library/records/WatchedFolder.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameInputs.h"
 #include "master/libraryops/FolderRelocation.h"
@@ -49,15 +56,15 @@ public:
     // The time signatures the list's filter offers.
     virtual std::vector<juce::String> getDistinctTimeSignatures() const = 0;
     // The files nearest to one by fingerprint, best first.
-    virtual std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
-                                                                            QuilloDatabase::SimilarityMode mode) const = 0;
+    virtual std::vector<LibraryBrowse::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
+                                                                            LibraryBrowse::SimilarityMode mode) const = 0;
     // A random set's draws: a key weighted by how common it is, and drum files not yet taken.
     virtual juce::String getRandomKeyWeighted() const = 0;
     virtual std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const = 0;
-    virtual QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const = 0;
+    virtual LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const = 0;
     virtual int getLibraryFileRating (int64_t id) const = 0;
     virtual std::vector<std::pair<juce::String, int>> getGenreCounts() const = 0;
-    virtual std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const = 0;
+    virtual std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const = 0;
     virtual int countFilesUnderPath (const juce::String& folderPath) const = 0;
     virtual std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const = 0;
     // The watched folders: added, restored subfolders, order, presence, and the scans asked of them.
@@ -81,7 +88,7 @@ public:
     // move itself, each on a library worker; the callback runs on the message thread.
     virtual void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                                      std::function<void (quillo::master::RelocateProbeOutcome)> callback) = 0;
-    virtual void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+    virtual void relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
                                        std::function<void (quillo::master::RelocateFoldersResult)> callback) = 0;
     // Watched folders removed with their files' library data (true when removed), and
     // subfolders excluded (how many of the paths were written); files on disk stay.
@@ -111,7 +118,7 @@ public:
     // A user action in the library holds back its background passes for a while.
     virtual void stampActivity() = 0;
     virtual bool hasFilesUnderPath (const juce::String& folderPath) const = 0;
-    virtual std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const = 0;
+    virtual std::vector<LibraryBrowse::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const = 0;
     virtual juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const = 0;
     // The subfolders excluded from the watched folder; empty for an unknown one.
     virtual std::set<juce::String> getExcludedSubfolders (int64_t watchedFolderId) const = 0;
@@ -135,7 +142,7 @@ public:
                                                                                      const juce::String& classification, int limit,
                                                                                      const std::vector<int64_t>& excludeIds) const = 0;
     // The rows of those files as the browse list shows them.
-    virtual std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const = 0;
+    virtual std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const = 0;
     // The stored pitch offsets of many files at once; done gets the rows changed, or -1.
     virtual void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
                                       std::function<void (int)> done) = 0;
@@ -260,13 +267,13 @@ public:
     // Each grid cell query's candidates in order; none when the library did not open.
     // Raising stopped ends the job between two queries.
     virtual void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
-                                      std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) = 0;
+                                      std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer) = 0;
     // Reads the newest galaxy layout on the lane and hands it to build there.
     virtual void readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build) = 0;
     // A pass of the galaxy's scope; its answers go through the job's own post.
     virtual void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job) = 0;
     // Stores a galaxy layout's earth grid positions unless closing is raised first.
-    virtual void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+    virtual void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords,
                                    int gridSize, WindowWorkers::Flag closing) = 0;
     // The library's statistics (none when it does not open), handed on the worker to
     // then, whose returned answer is posted.

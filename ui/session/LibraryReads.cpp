@@ -3,6 +3,8 @@
 #include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
 #include "library/db/LibraryConnectionSlot.h"
+#include "library/db/LibraryStatistics.h"
+#include "library/db/QuilloDatabase.h"
 #include "library/db/TransposeLimitCount.h"
 
 #include <optional>
@@ -17,9 +19,9 @@ SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64
     if (! db.open (databaseFile))
         return result;
     db.setCancelFlag (&cancel);
-    result.duplicates = db.findContentDuplicates (fileId, 20, (QuilloDatabase::DuplicateStrictness) strictness);
+    result.duplicates = db.findContentDuplicates (fileId, 20, (LibraryBrowse::DuplicateStrictness) strictness);
     if (! cancel.load())
-        result.similar = db.findSimilarWithFingerprints (fileId, 10, (QuilloDatabase::SimilarityMode) mode);
+        result.similar = db.findSimilarWithFingerprints (fileId, 10, (LibraryBrowse::SimilarityMode) mode);
     db.setCancelFlag (nullptr);
     return result;
 }
@@ -45,13 +47,13 @@ SmartCollectionMatchCounts countSmartCollectionMatches (const juce::File& databa
     return counts;
 }
 
-std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
+std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>
     findCellSuggestions (const juce::File& databaseFile, const std::vector<CellSuggestionQuery>& queries, const std::atomic<bool>& stop)
 {
     QuilloDatabase db;
     if (! db.open (databaseFile))
         return std::nullopt;
-    std::vector<std::vector<QuilloDatabase::SuggestionRecord>> lists;
+    std::vector<std::vector<LibraryBrowse::SuggestionRecord>> lists;
     lists.reserve (queries.size());
     for (const auto& query : queries)
     {
@@ -66,7 +68,7 @@ std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
 }
 
 std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::int64_t layoutVersion,
-                                           std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                                           std::vector<LibraryBrowse::EarthCoord> coords, int gridSize,
                                            std::shared_ptr<std::atomic<bool>> closing)
 {
     return [file = databaseFile, layoutVersion, coords = std::move (coords), gridSize, closing]

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "library/db/LibraryStatistics.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/GalaxyLayoutPoint.h"
+#include "library/records/LibraryStatisticsCounts.h"
+#include "library/records/SuggestionRecord.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,7 +22,7 @@ namespace quillo::ui
 {
 struct SimilarSearchResult
 {
-    std::vector<QuilloDatabase::SuggestionRecord> duplicates, similar;
+    std::vector<LibraryBrowse::SuggestionRecord> duplicates, similar;
 };
 
 // Duplicates of the file, then (unless cancelled by then) the fingerprint search.
@@ -49,18 +50,18 @@ struct CellSuggestionQuery
     std::vector<std::int64_t> excluded;
     bool fillFromMetadata = false;
     // Reorders the candidates on the worker (the grid's random rotation); may be empty.
-    std::function<void (std::vector<QuilloDatabase::SuggestionRecord>&)> arrange;
+    std::function<void (std::vector<LibraryBrowse::SuggestionRecord>&)> arrange;
 };
 
 // Each query's first 50 candidates, in the queries' order; none when the library did
 // not open or the flag was raised between two queries.
-std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>
+std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>
     findCellSuggestions (const juce::File& databaseFile, const std::vector<CellSuggestionQuery>& queries, const std::atomic<bool>& stop);
 
 // The job that stores a galaxy layout's earth grid positions, skipped when closing is
 // raised before it starts.
 std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::int64_t layoutVersion,
-                                           std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
+                                           std::vector<LibraryBrowse::EarthCoord> coords, int gridSize,
                                            std::shared_ptr<std::atomic<bool>> closing);
 
 // The newest galaxy layout as the library holds it: every row with its metadata, the
@@ -70,7 +71,7 @@ struct GalaxyLayoutRows
     bool opened = false;
     // False when a row failed to read: part of a layout is no layout.
     bool complete = false;
-    std::vector<QuilloDatabase::GalaxyLayoutPoint> rows;
+    std::vector<LibraryBrowse::GalaxyLayoutPoint> rows;
     std::int64_t layoutVersion = 0;
     int gridSize = 0;
     // The drum folders' paths, each ending in one "/".

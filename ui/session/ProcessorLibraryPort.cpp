@@ -43,12 +43,12 @@ std::vector<juce::String> ProcessorLibraryPort::getDistinctTimeSignatures() cons
     return QuilloDatabase::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
 }
 
-std::vector<QuilloDatabase::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
-                                                                             QuilloDatabase::SimilarityMode mode) const
+std::vector<LibraryBrowse::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
+                                                                             LibraryBrowse::SimilarityMode mode) const
 {
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
-    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<QuilloDatabase::SuggestionRecord> {};
+    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<LibraryBrowse::SuggestionRecord> {};
 }
 
 juce::String ProcessorLibraryPort::getRandomKeyWeighted() const
@@ -65,7 +65,7 @@ std::vector<int64_t> ProcessorLibraryPort::getRandomDrumIds (int count, const st
     return db != nullptr ? db->getRandomDrumIds (count, excludedIds) : std::vector<int64_t> {};
 }
 
-QuilloDatabase::FileRecord ProcessorLibraryPort::getLibraryFileById (int64_t id) const
+LibraryBrowse::FileRecord ProcessorLibraryPort::getLibraryFileById (int64_t id) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getLibraryFileById (id);
@@ -83,7 +83,7 @@ std::vector<std::pair<juce::String, int>> ProcessorLibraryPort::getGenreCounts()
     return processor.getLibraryOperations().getGenreCounts();
 }
 
-std::vector<QuilloDatabase::WatchedFolder> ProcessorLibraryPort::getWatchedFolders() const
+std::vector<LibraryBrowse::WatchedFolder> ProcessorLibraryPort::getWatchedFolders() const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getWatchedFolders();
@@ -181,7 +181,7 @@ void ProcessorLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::St
                                                                       std::move (callback));
 }
 
-void ProcessorLibraryPort::relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+void ProcessorLibraryPort::relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
                                                  std::function<void (quillo::master::RelocateFoldersResult)> callback)
 {
     messageThread.assertCurrentThread();
@@ -268,7 +268,7 @@ bool ProcessorLibraryPort::hasFilesUnderPath (const juce::String& folderPath) co
     return processor.getLibraryOperations().hasFilesUnderPath (folderPath);
 }
 
-std::vector<QuilloDatabase::FolderFileItem> ProcessorLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
+std::vector<LibraryBrowse::FolderFileItem> ProcessorLibraryPort::getFileItemsUnderPath (const juce::String& folderPath) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getFileItemsUnderPath (folderPath);
@@ -406,7 +406,7 @@ std::vector<quillo::master::ScoredId> ProcessorLibraryPort::findSimilarByKeyAndC
     return processor.findSimilarByKeyAndClassification (seedId, key, classification, limit, excludeIds);
 }
 
-std::vector<QuilloDatabase::BrowseRow> ProcessorLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
+std::vector<LibraryBrowse::BrowseRow> ProcessorLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
 {
     messageThread.assertCurrentThread();
     return processor.getLibraryOperations().getBrowseRowsByIds (ids);
@@ -718,14 +718,14 @@ void ProcessorLibraryPort::countGenreTest (GenreTestRun::Input input, Flags flag
 }
 
 void ProcessorLibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
-                                                std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
+                                                std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer)
 {
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), queries = std::move (queries), stopped, answer = std::move (answer)]
                  {
                      if (stopped->load())
                          return;
-                     auto lists = std::make_shared<std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>> (
+                     auto lists = std::make_shared<std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>> (
                          quillo::ui::findCellSuggestions (file, queries, *stopped));
                      WindowWorkers::postIfAlive ({ stopped }, [answer, lists] { answer (std::move (*lists)); });
                  });
@@ -744,7 +744,7 @@ void ProcessorLibraryPort::readGalaxyScope (WindowWorkers::Lane& lane, GalaxySco
     lane.addJob ([job = std::move (job)] { GalaxyScopePass::run (job); });
 }
 
-void ProcessorLibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+void ProcessorLibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords,
                                              int gridSize, WindowWorkers::Flag closing)
 {
     messageThread.assertCurrentThread();

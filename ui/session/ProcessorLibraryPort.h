@@ -26,14 +26,14 @@ public:
     juce::File getDatabaseFile() const override;
     bool isLibraryOpen() const override;
     std::vector<juce::String> getDistinctTimeSignatures() const override;
-    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
-                                                                    QuilloDatabase::SimilarityMode mode) const override;
+    std::vector<LibraryBrowse::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
+                                                                    LibraryBrowse::SimilarityMode mode) const override;
     juce::String getRandomKeyWeighted() const override;
     std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
-    QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const override;
+    LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const override;
     int getLibraryFileRating (int64_t id) const override;
     std::vector<std::pair<juce::String, int>> getGenreCounts() const override;
-    std::vector<QuilloDatabase::WatchedFolder> getWatchedFolders() const override;
+    std::vector<LibraryBrowse::WatchedFolder> getWatchedFolders() const override;
     int countFilesUnderPath (const juce::String& folderPath) const override;
     std::vector<std::pair<juce::String, int>> getGenreFolderBreakdown (const juce::String& genre, int maxCount) const override;
     quillo::master::AddFolderResult addWatchedFolder (const juce::File& folder) override;
@@ -50,7 +50,7 @@ public:
     void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
     void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                              std::function<void (quillo::master::RelocateProbeOutcome)> callback) override;
-    void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
+    void relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
                                std::function<void (quillo::master::RelocateFoldersResult)> callback) override;
     bool removeWatchedFolder (int64_t watchedFolderId) override;
     int excludeSubfolders (const std::vector<juce::String>& paths) override;
@@ -63,7 +63,7 @@ public:
     WorkProgress getWorkProgress() const override;
     void stampActivity() override;
     bool hasFilesUnderPath (const juce::String& folderPath) const override;
-    std::vector<QuilloDatabase::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const override;
+    std::vector<LibraryBrowse::FolderFileItem> getFileItemsUnderPath (const juce::String& folderPath) const override;
     juce::StringArray getDrumSubfolderPathsForFolder (int64_t watchedFolderId) const override;
     std::set<juce::String> getExcludedSubfolders (int64_t watchedFolderId) const override;
     void pinFolderToGenre (const juce::File& folder, const juce::String& genreName, bool applyNow) override;
@@ -80,7 +80,7 @@ public:
     std::vector<quillo::master::ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
                                                                              const juce::String& classification, int limit,
                                                                              const std::vector<int64_t>& excludeIds) const override;
-    std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
+    std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
     void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
                               std::function<void (int)> done) override;
     void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done) override;
@@ -148,10 +148,10 @@ public:
     void countGenreTest (GenreTestRun::Input input, Flags flags, std::function<void (GenreTestRun::Totals)> done,
                          std::function<void()> failed) override;
     void findCellSuggestions (std::vector<CellSuggestionQuery> queries, WindowWorkers::Flag stopped,
-                              std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
+                              std::function<void (std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>)> answer) override;
     void readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build) override;
     void readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job) override;
-    void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords,
+    void storeEarthCoords (WindowWorkers::Lane& lane, std::int64_t layoutVersion, std::vector<LibraryBrowse::EarthCoord> coords,
                            int gridSize, WindowWorkers::Flag closing) override;
     void readLibraryStatistics (Flags flags,
                                 std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;

@@ -4,6 +4,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
+#include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/setup/LegacyImportProgressOverlay.h"
@@ -184,7 +185,7 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
         }
         else if (plan.db)
         {
-            const auto progress = [closing, safe, self] (QuilloDatabase::DbImportProgress p) {
+            const auto progress = [closing, safe, self] (LibraryBrowse::DbImportProgress p) {
                 WindowWorkers::postIfAlive ({ closing }, [safe, self, p] {
                     if (safe != nullptr)
                         self->showProgress (p);
@@ -205,7 +206,7 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
     pool.addJob (std::move (work));
 }
 
-void LegacyImportFlow::showProgress (const QuilloDatabase::DbImportProgress& progress)
+void LegacyImportFlow::showProgress (const LibraryBrowse::DbImportProgress& progress)
 {
     if (auto* overlay = getOverlay())
         overlay->setProgress (progress.done, progress.total, progress.phase);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/legacy/LegacyMigration.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/DbImportResult.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,7 +78,7 @@ public:
     static void logAndReport (const Outcome& outcome);
 
 private:
-    void showProgress (const QuilloDatabase::DbImportProgress& progress);
+    void showProgress (const LibraryBrowse::DbImportProgress& progress);
     void complete (Outcome outcome, std::function<void()> onDone);
 
     Hooks hooks;

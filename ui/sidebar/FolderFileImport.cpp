@@ -22,7 +22,7 @@ juce::String FolderFileImport::Outcome::statusText() const
     return text;
 }
 
-juce::int64 FolderFileImport::watchedFolderIdForFolder (const std::vector<QuilloDatabase::WatchedFolder>& folders, const juce::File& folder)
+juce::int64 FolderFileImport::watchedFolderIdForFolder (const std::vector<LibraryBrowse::WatchedFolder>& folders, const juce::File& folder)
 {
     const auto path = folder.getFullPathName();
     juce::int64 best = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/WatchedFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,7 +30,7 @@ struct FolderFileImport
     using ChangedCopy = std::function<juce::File (juce::int64 id, juce::String& outName)>;
 
     // The enabled watched folder with the longest path that is the folder or holds it; 0 for none.
-    static juce::int64 watchedFolderIdForFolder (const std::vector<QuilloDatabase::WatchedFolder>& folders, const juce::File& folder);
+    static juce::int64 watchedFolderIdForFolder (const std::vector<LibraryBrowse::WatchedFolder>& folders, const juce::File& folder);
     // ids may be shorter than paths; an id below 1 is no library file.
     static Outcome importInto (const juce::StringArray& paths, const juce::Array<juce::int64>& ids, const juce::File& folder, bool move,
                                const ChangedCopy& changedCopy);

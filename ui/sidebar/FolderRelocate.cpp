@@ -92,7 +92,7 @@ PathPrefixRelocation sharedPathChange (const juce::String& oldPath, const juce::
 }
 
 BulkRelocatePlan planFor (juce::int64 folderId, const PathPrefixRelocation& change,
-                          const std::vector<QuilloDatabase::WatchedFolder>& watchedFolders)
+                          const std::vector<LibraryBrowse::WatchedFolder>& watchedFolders)
 {
     BulkRelocatePlan plan;
     if (change.oldPrefix.isEmpty() || change.newPrefix.isEmpty())
@@ -295,7 +295,7 @@ void FolderRelocator::proposeFolderRelocate (juce::int64 folderId, const juce::F
 
         const auto change = RelocateTexts::sharedPathChange (oldFolder.getFullPathName(), newFolder.getFullPathName());
         auto plan = RelocateTexts::planFor (folderId, change, hooks.watchedFolders ? hooks.watchedFolders()
-                                                                                    : std::vector<QuilloDatabase::WatchedFolder>());
+                                                                                    : std::vector<LibraryBrowse::WatchedFolder>());
         const auto fits = (int) std::count_if (plan.folders.begin(), plan.folders.end(), [] (const auto& f) { return f.fitsPathChange; });
         if (fits == 0)
             return confirmFolderRelocate (folderId, oldFolder, newFolder, result, {}, foundOnAnotherDrive);
@@ -377,7 +377,7 @@ void FolderRelocator::confirmFolderRelocate (juce::int64 folderId, const juce::F
                 runFolderRelocate (folderId, oldFolder, newFolder, {});
         });
 
-    std::vector<QuilloDatabase::RelocateItem> all { { folderId, oldFolder.getFullPathName(), newFolder.getFullPathName() } };
+    std::vector<LibraryBrowse::RelocateItem> all { { folderId, oldFolder.getFullPathName(), newFolder.getFullPathName() } };
     for (const auto& f : fits)
         all.push_back ({ f.folderId, f.oldPath, f.newPath });
     questions.askWithCheckbox (title, body, RelocateTexts::relocateRunButtonText (k + 1, true), cancel,
@@ -387,12 +387,12 @@ void FolderRelocator::confirmFolderRelocate (juce::int64 folderId, const juce::F
     {
         if (! here() || ! ok)
             return;
-        runFolderRelocate (folderId, oldFolder, newFolder, ticked ? all : std::vector<QuilloDatabase::RelocateItem>());
+        runFolderRelocate (folderId, oldFolder, newFolder, ticked ? all : std::vector<LibraryBrowse::RelocateItem>());
     });
 }
 
 void FolderRelocator::runFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, const juce::File& newFolder,
-                                         std::vector<QuilloDatabase::RelocateItem> items)
+                                         std::vector<LibraryBrowse::RelocateItem> items)
 {
     if (items.empty())
         items.push_back ({ folderId, oldFolder.getFullPathName(), newFolder.getFullPathName() });

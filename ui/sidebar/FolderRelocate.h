@@ -1,7 +1,8 @@
 #pragma once
 
-#include "library/db/PathPrefixRelocator.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/PathPrefixRelocator.h"
+#include "library/records/RelocateItem.h"
+#include "library/records/WatchedFolder.h"
 #include "master/libraryops/FolderRelocation.h"
 #include "ui/session/WindowWorkers.h"
 
@@ -54,7 +55,7 @@ juce::String relocateRunButtonText (int folderCount, bool alsoMoveOthers);
 PathPrefixRelocation sharedPathChange (const juce::String& oldPath, const juce::String& newPath);
 // The other enabled, offline folders with the change applied where it applies.
 BulkRelocatePlan planFor (juce::int64 folderId, const PathPrefixRelocation& change,
-                          const std::vector<QuilloDatabase::WatchedFolder>& watchedFolders);
+                          const std::vector<LibraryBrowse::WatchedFolder>& watchedFolders);
 bool looksForeign (const master::RelocateProbeOutcome& probe);
 juce::String confirmationTitle (const juce::File& oldFolder);
 juce::String confirmationBody (const juce::File& oldFolder, const juce::File& newFolder, const master::RelocateProbeOutcome& probe,
@@ -77,9 +78,9 @@ class FolderRelocator
 public:
     struct Hooks
     {
-        std::function<std::vector<QuilloDatabase::WatchedFolder>()> watchedFolders;
+        std::function<std::vector<LibraryBrowse::WatchedFolder>()> watchedFolders;
         std::function<void (juce::int64 id, juce::String newRoot, int samples, std::function<void (master::RelocateProbeOutcome)>)> probe;
-        std::function<void (std::vector<QuilloDatabase::RelocateItem>, std::function<void (master::RelocateFoldersResult)>)> relocate;
+        std::function<void (std::vector<LibraryBrowse::RelocateItem>, std::function<void (master::RelocateFoldersResult)>)> relocate;
         std::function<void (const juce::String&)> showReceipt;
         std::function<void()> updateLeftButtons;
         std::function<juce::File()> musicFolder;
@@ -99,7 +100,7 @@ public:
     void confirmFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, const juce::File& newFolder,
                                 const master::RelocateProbeOutcome& probe, const BulkRelocatePlan& plan, bool foundOnAnotherDrive);
     void runFolderRelocate (juce::int64 folderId, const juce::File& oldFolder, const juce::File& newFolder,
-                            std::vector<QuilloDatabase::RelocateItem> items);
+                            std::vector<LibraryBrowse::RelocateItem> items);
 
     bool isChooserOpen() const noexcept { return chooserOpen; }
     bool isVolumeLookupPending() const noexcept { return volumeLookupPending; }

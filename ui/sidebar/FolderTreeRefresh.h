@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/WatchedFolder.h"
 #include "ui/sidebar/FolderTreeNode.h"
 #include "ui/sidebar/SidebarState.h"
 
@@ -25,7 +25,7 @@ struct WindowContext;
 class FolderTreeRefresh
 {
 public:
-    using WatchedFolders = std::vector<QuilloDatabase::WatchedFolder>;
+    using WatchedFolders = std::vector<LibraryBrowse::WatchedFolder>;
 
     // What the tree asks of the sidebar's other parts; the library, the browse list and
     // the sidebar's own verbs it reaches through the window's context.

@@ -103,7 +103,7 @@ bool removeKey (std::vector<Item>& items, const juce::String& key)
     return items.size() != before;
 }
 
-const QuilloDatabase::WatchedFolder* findRoot (const std::vector<QuilloDatabase::WatchedFolder>& folders, const Item& item)
+const LibraryBrowse::WatchedFolder* findRoot (const std::vector<LibraryBrowse::WatchedFolder>& folders, const Item& item)
 {
     const auto id = leadingInteger (item.id);
     for (const auto& f : folders)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/settings/QuilloSettings.h"
-#include "library/db/QuilloDatabase.h"
-#include "ui/session/ActiveCollection.h"
+#include "library/records/WatchedFolder.h"
 #include "ui/browse/PinnedBrowseChipsBar.h"
+#include "ui/session/ActiveCollection.h"
 
 #include <functional>
 #include <optional>
@@ -34,14 +34,14 @@ bool removeKey (std::vector<Item>& items, const juce::String& key);
 
 struct Sources
 {
-    std::vector<QuilloDatabase::WatchedFolder> watchedFolders; // enabled ones
+    std::vector<LibraryBrowse::WatchedFolder> watchedFolders; // enabled ones
     const FlexibleCollectionManager* smartCollections = nullptr;
     std::function<juce::String (const ActiveCollection&)> displayName;
     std::function<bool (const juce::File&)> isDirectory; // empty: the file system
 };
 
 // The first enabled watched folder a folderRoot item names: by id above 0, else by path.
-const QuilloDatabase::WatchedFolder* findRoot (const std::vector<QuilloDatabase::WatchedFolder>& folders, const Item& item);
+const LibraryBrowse::WatchedFolder* findRoot (const std::vector<LibraryBrowse::WatchedFolder>& folders, const Item& item);
 
 std::vector<Chip> fixedChips (const juce::String& activeKey);
 std::vector<Chip> pinnedChips (const std::vector<Item>& items, const Sources& sources, const juce::String& activeKey);

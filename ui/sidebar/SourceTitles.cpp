@@ -46,7 +46,7 @@ juce::String displayNameForActiveCollection (const ActiveCollection& c, const Fl
 
 namespace
 {
-const QuilloDatabase::WatchedFolder* findFolder (const WatchedFolders& folders, juce::int64 id)
+const LibraryBrowse::WatchedFolder* findFolder (const WatchedFolders& folders, juce::int64 id)
 {
     for (const auto& f : folders)
         if (f.id == id)

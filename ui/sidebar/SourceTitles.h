@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/FolderSelection.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/WatchedFolder.h"
 #include "ui/session/ActiveCollection.h"
 
 #include <juce_core/juce_core.h>
@@ -16,7 +16,7 @@ class FlexibleCollectionManager;
 // at most once per call. Message thread (the watched-folder read is).
 namespace quillo::ui::SourceTitles
 {
-using WatchedFolders = std::vector<QuilloDatabase::WatchedFolder>;
+using WatchedFolders = std::vector<LibraryBrowse::WatchedFolder>;
 using WatchedFolderRead = std::function<WatchedFolders()>;
 
 // "static:favorites", "key:C", "genre:<lower-case name>", ...; "static:all" for kind 0 and unknown kinds.

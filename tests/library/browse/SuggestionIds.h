@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
+#include "library/records/SuggestionRecord.h"
 
 #include <cstdint>
 #include <vector>
@@ -8,7 +8,7 @@
 namespace quillo::test
 {
 // The ids of a list of suggestion records, in list order.
-inline std::vector<std::int64_t> idsOf (const std::vector<QuilloDatabase::SuggestionRecord>& records)
+inline std::vector<std::int64_t> idsOf (const std::vector<LibraryBrowse::SuggestionRecord>& records)
 {
     std::vector<std::int64_t> ids;
     for (const auto& record : records)

@@ -519,7 +519,7 @@ TEST (ScanAnalysis, StoredFingerprintConversionRoundTrips)
     EXPECT_EQ (back.chordCount, 3);
     EXPECT_EQ (back.articulationScore, 200);
 
-    const auto empty = LibraryScan::toFeatureFingerprint (QuilloDatabase::GalaxyFingerprint { 5, 2, {}, {}, {}, 9, 17 });
+    const auto empty = LibraryScan::toFeatureFingerprint (LibraryBrowse::GalaxyFingerprint { 5, 2, {}, {}, {}, 9, 17 });
     EXPECT_TRUE (empty.melodyIntervals.empty());
     EXPECT_EQ (empty.chordCount, 9);
     EXPECT_EQ (empty.articulationScore, 17);

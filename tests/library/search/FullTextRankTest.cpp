@@ -81,15 +81,18 @@ struct FullTextRankTest : ::testing::Test
 TEST_F (FullTextRankTest, RanksEveryMatchInTheOrderOfTheSql)
 {
     FullTextRank::LibraryReads kept;
+    // A connection's room, kept from match to match, holds what the one before left.
+    FullTextRank::RankRoom room;
     for (auto* reads : { (FullTextRank::LibraryReads*) nullptr, &kept })
-        for (const char* match : { "\"kick\"*", "\"kick\"", "\"bass\"* OR \"lead\"*", "\"deep house\"*", "file_name : \"kick\"*",
-                                   "\"kick\"* \"loop\"*", "\"warm\"*", "\"zither\"*", "description : \"house\"", "\"nothing\"*" })
-        {
-            const auto expected = sqlOrder (db.connection(), match);
-            std::vector<std::int64_t> ids { 7 };
-            ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, reads)) << match;
-            EXPECT_EQ (ids, expected) << match << (reads != nullptr ? " (kept)" : "");
-        }
+        for (auto* held : { (FullTextRank::RankRoom*) nullptr, &room })
+            for (const char* match : { "\"kick\"*", "\"kick\"", "\"bass\"* OR \"lead\"*", "\"deep house\"*", "file_name : \"kick\"*",
+                                       "\"kick\"* \"loop\"*", "\"warm\"*", "\"zither\"*", "description : \"house\"", "\"nothing\"*" })
+            {
+                const auto expected = sqlOrder (db.connection(), match);
+                std::vector<std::int64_t> ids { 7 };
+                ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, reads, nullptr, held)) << match;
+                EXPECT_EQ (ids, expected) << match << (reads != nullptr ? " (kept)" : "") << (held != nullptr ? " (room)" : "");
+            }
     ASSERT_NE (kept.nameOrder, nullptr);
     ASSERT_NE (kept.tokenCounts, nullptr);
     EXPECT_EQ (kept.tokenCounts->size(), 601u);
@@ -170,13 +173,39 @@ TEST_F (FullTextRankTest, RanksAPrefixReadAsTheIndexsWordsAsTheSql)
         {
             ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
         }
-        for (const char* match : { "\"kick\"*", "\"KICK\"*", "\"kicks\"*", "\"kickdrum\"*", "\"k\"*", "\"1\"*", "\"zither\"*", "\"nothing\"*" })
-        {
-            const auto expected = sqlOrder (db.connection(), match);
-            std::vector<std::int64_t> ids { 7 };
-            ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, keep ? &kept : nullptr)) << match;
-            EXPECT_EQ (ids, expected) << match << (keep ? " (kept)" : "");
-        }
+        FullTextRank::RankRoom room;
+        for (auto* held : { (FullTextRank::RankRoom*) nullptr, &room })
+            for (const char* match : { "\"kick\"*", "\"KICK\"*", "\"kicks\"*", "\"kickdrum\"*", "\"k\"*", "\"1\"*", "\"zither\"*", "\"nothing\"*" })
+            {
+                const auto expected = sqlOrder (db.connection(), match);
+                std::vector<std::int64_t> ids { 7 };
+                ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, keep ? &kept : nullptr, nullptr, held)) << match;
+                EXPECT_EQ (ids, expected) << match << (keep ? " (kept)" : "") << (held != nullptr ? " (room)" : "");
+            }
+    }
+}
+
+// The room made ahead for every file is where a common match, a prefix of many words and a
+// rare match put their hits and order: nothing is moved to fresh memory while the first
+// page waits, and the list is the SQL's.
+TEST_F (FullTextRankTest, PutsAMatchsListsInTheRoomMadeAhead)
+{
+    ASSERT_TRUE (addKicks());
+    FullTextRank::LibraryReads kept;
+    ASSERT_TRUE (FullTextRank::readLibraryReads (db.connection(), kept));
+    FullTextRank::RankRoom room;
+    room.makeFor (kept.tokenCounts->size());
+    const auto* hits = room.hits.data();
+    const auto* order = room.order.data();
+    ASSERT_NE (hits, nullptr);
+    ASSERT_NE (order, nullptr);
+    for (const char* match : { "\"kick\"*", "\"k\"*", "\"kick\"", "\"zither\"*" })
+    {
+        std::vector<std::int64_t> ids;
+        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept, nullptr, &room)) << match;
+        EXPECT_EQ (ids, sqlOrder (db.connection(), match)) << match;
+        EXPECT_EQ (room.hits.data(), hits) << match;
+        EXPECT_EQ (room.order.data(), order) << match;
     }
 }
 

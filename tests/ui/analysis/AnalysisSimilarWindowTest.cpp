@@ -1,10 +1,10 @@
 #include "ui/analysis/AnalysisSimilar.h"
 #include "ui/session/LibraryReads.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "master/processor/MasterProcessor.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/MessagePump.h"
@@ -73,6 +73,8 @@ TEST (AnalysisSimilarSearch, ACancelRaisedFirstFindsNothingAndAMissingLibraryIsE
     EXPECT_TRUE (missing.duplicates.empty() && missing.similar.empty());
 }
 
+// The panel on fake ports: the similar search is asked of the library port, and the test
+// answers it (the session's port is shown to run the search on the library file in its own test).
 class AnalysisSimilarWindow : public ::testing::Test
 {
 protected:
@@ -80,22 +82,9 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        const auto dbFile = processor->getDatabaseFile();
-        dbFile.getParentDirectory().createDirectory();
-        {
-            QuilloDatabase db;
-            ASSERT_TRUE (db.open (dbFile));
-            midi = quillo::test::MidiFileBuilder().ticksPerQuarter (480).notes (0, { { 60, 0, 400, 90 }, { 62, 480, 400, 90 } })
-                       .writeTo (quillo::test::TestHome::folder().getChildFile ("similar").getChildFile ("source.mid"));
-            source = quillo::test::addFileRow (db, { .path = midi.getFullPathName(), .key = "C major", .duration = 2.0, .tempo = 120,
-                                                     .noteCount = 2, .fileSize = 99 });
-            for (const char* name : { "/lib/copy 1.mid", "/lib/copy 2.mid" })
-                copies.push_back (quillo::test::addFileRow (db, { .path = name, .key = "C major", .duration = 2.0, .tempo = 120,
-                                                                  .noteCount = 2, .fileSize = 99 }));
-        }
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
+        midi = quillo::test::MidiFileBuilder().ticksPerQuarter (480).notes (0, { { 60, 0, 400, 90 }, { 62, 480, 400, 90 } })
+                   .writeTo (quillo::test::TestHome::folder().getChildFile ("similar").getChildFile ("source.mid"));
+        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, windowLifetime);
         window = std::make_unique<TestWindow> (*panel, 900, 760);
     }
 
@@ -103,14 +92,46 @@ protected:
     {
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
     }
 
-    bool waitForSimilar()
+    // The library's answer: two copies of the source, then one file near it.
+    static SimilarSearchResult found()
     {
-        quillo::test::pumpMessagesUntil ([&] { return panel->getModel().isSimilarLoaded(); }, std::chrono::seconds (60));
+        SimilarSearchResult result;
+        for (const auto& [id, name] : { std::pair<std::int64_t, const char*> { 11, "/lib/copy 1.mid" }, { 12, "/lib/copy 2.mid" } })
+        {
+            Record r;
+            r.id = id;
+            r.filePath = name;
+            r.fileName = juce::File (name).getFileName();
+            r.key = "C major";
+            result.duplicates.push_back (r);
+        }
+        Record near;
+        near.id = 13;
+        near.filePath = "/lib/near.mid";
+        near.fileName = "near.mid";
+        near.melodySimilarity = 0.8f;
+        result.similar.push_back (near);
+        return result;
+    }
+
+    // The search the panel asked last is answered.
+    bool answerSimilar()
+    {
+        if (! library.similarAnswer)
+            return false;
+        library.similarAnswer (found());
+        TestWindow::pump();
         return panel->getModel().isSimilarLoaded();
+    }
+
+    int similarSearches() const
+    {
+        int n = 0;
+        for (const auto& call : library.calls)
+            n += call.startsWith ("findSimilar ") ? 1 : 0;
+        return n;
     }
 
     LibraryBrowse::FileRecord record() const
@@ -125,14 +146,13 @@ protected:
 
     QuilloSettings settings;
     NotePatternCache cache;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeLibraryPort library;
     quillo::ui::WindowWorkers::Flag windowLifetime = std::make_shared<std::atomic<bool>> (false);
     std::unique_ptr<QuilloAnalysisPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::File midi;
-    std::int64_t source = 0;
-    std::vector<std::int64_t> copies;
+    std::int64_t source = 7;
 };
 
 TEST_F (AnalysisSimilarWindow, TheSubTabSearchesOnceAndKeepsItsRows)
@@ -143,9 +163,10 @@ TEST_F (AnalysisSimilarWindow, TheSubTabSearchesOnceAndKeepsItsRows)
     window->click (panel->getTabAreas()[2].getCentre());
     EXPECT_EQ (panel->getModel().getSubtab(), 2);
     EXPECT_EQ ((int) settings.getValue ("analysisSubtab", 0), 2);
-    ASSERT_TRUE (waitForSimilar());
+    ASSERT_EQ (library.calls, juce::StringArray ({ "findSimilar 7 0 0" })) << "the file, the stored mode and strictness";
+    ASSERT_TRUE (answerSimilar());
     ASSERT_EQ (panel->getModel().getDuplicates().size(), 2u);
-    EXPECT_EQ (panel->getModel().getDuplicates()[0].id, copies[0]);
+    EXPECT_EQ (panel->getModel().getDuplicates()[0].id, 11);
     ASSERT_EQ (panel->getSimilarRows().size(), panel->getModel().getDuplicates().size() + panel->getModel().getSimilar().size());
     EXPECT_TRUE (panel->getSimilarRows()[0]->isDuplicate);
     EXPECT_TRUE (panel->getSimilarRows()[0]->finderButton.isVisible());
@@ -160,6 +181,7 @@ TEST_F (AnalysisSimilarWindow, TheSubTabSearchesOnceAndKeepsItsRows)
     window->click (panel->getTabAreas()[2].getCentre());
     EXPECT_EQ (panel->getModel().getSimilarGeneration(), generation);
     EXPECT_EQ (panel->getSimilarRows()[0].get(), firstRow);
+    EXPECT_EQ (similarSearches(), 1);
 
     // Another mode chip searches again and is kept in the settings.
     const auto chip = panel->getSimilarChipBounds()[1];
@@ -168,7 +190,8 @@ TEST_F (AnalysisSimilarWindow, TheSubTabSearchesOnceAndKeepsItsRows)
     EXPECT_EQ (panel->getModel().getSimilarityMode(), 1);
     EXPECT_EQ ((int) settings.getValue ("analysisSimilarityMode", 0), 1);
     EXPECT_GT (panel->getModel().getSimilarGeneration(), generation);
-    ASSERT_TRUE (waitForSimilar());
+    EXPECT_EQ (library.calls[library.calls.size() - 1], "findSimilar 7 1 0");
+    ASSERT_TRUE (answerSimilar());
 }
 
 TEST_F (AnalysisSimilarWindow, AStoredSubTabOrModeNoIntHoldsIsTheFirst)
@@ -179,7 +202,7 @@ TEST_F (AnalysisSimilarWindow, AStoredSubTabOrModeNoIntHoldsIsTheFirst)
         panel.reset();
         settings.setValue ("analysisSubtab", stored);
         settings.setValue ("analysisSimilarityMode", stored);
-        panel = std::make_unique<QuilloAnalysisPanel> (session->audition(), session->library(), settings, cache, windowLifetime);
+        panel = std::make_unique<QuilloAnalysisPanel> (audition, library, settings, cache, windowLifetime);
         EXPECT_EQ (panel->getModel().getSubtab(), 0) << stored.toString();
         EXPECT_EQ (panel->getModel().getSimilarityMode(), 0) << stored.toString();
     }
@@ -211,16 +234,14 @@ TEST_F (AnalysisSimilarWindow, AResultAfterAFileChangeIsDropped)
 {
     panel->setActiveTab (true);
     panel->setFile (record());
-    // The lane is held until the file has changed, so the search's result comes after it.
-    juce::WaitableEvent release;
-    panel->getSimilarLane().addJob ([&release] { release.wait (20000); });
     window->click (panel->getTabAreas()[2].getCentre());
     EXPECT_TRUE (panel->getModel().isSimilarLoading());
+    ASSERT_TRUE (library.similarAnswer);
+    const auto late = library.similarAnswer;
     panel->setFile ({});
     EXPECT_FALSE (panel->getModel().isSimilarLoading());
-    release.signal();
-    // The search's result, posted when its job ends, is handled before the checks.
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return panel->getSimilarLane().getNumJobs() == 0; }, std::chrono::seconds (20)));
+    // The search's result comes after the file has changed.
+    late (found());
     TestWindow::pump();
     EXPECT_FALSE (panel->getModel().isSimilarLoaded());
     EXPECT_TRUE (panel->getSimilarRows().empty());

@@ -1,7 +1,7 @@
 #include "ui/chordfit/ChordFitPanel.h"
 
 #include "app/paths/PathProvider.h"
-#include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/FakeAuditionPort.h"
 #include "tests/support/FakeLibraryPort.h"

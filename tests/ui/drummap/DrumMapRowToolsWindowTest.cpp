@@ -1,13 +1,13 @@
 #include "ui/drummap/DrumMapPanel.h"
-#include "ui/session/WindowSession.h"
 #include "ui/drummap/PianoKeyboardSelectorPanel.h"
 
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/drummaps/DrumMapFileOps.h"
-#include "master/playback/PreviewPath.h"
-#include "master/processor/MasterProcessor.h"
 #include "tests/core/LogLines.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 
 namespace
 {
@@ -66,9 +67,8 @@ protected:
         ASSERT_TRUE (temp.createDirectory());
         DrumMapFiles::mappingFolder().deleteRecursively();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<DrumMapPanel> (session->toolSettings(), session->output(), session->audition(), settings,
+        output.previewRingSize = 63; // as the processor's ring
+        panel = std::make_unique<DrumMapPanel> (tools, output, audition, settings,
                                                 std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 1400, 560);
         TestWindow::pump();
@@ -78,15 +78,14 @@ protected:
     {
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
         temp.deleteRecursively();
     }
 
     juce::File temp = juce::File::createTempFile ("drummap-rowtools");
     QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeOutputPort output;
+    quillo::test::FakeAuditionPort audition;
     std::unique_ptr<DrumMapPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
@@ -102,55 +101,58 @@ TEST_F (DrumMapRowToolsWindow, OneShotsLogFillTheRingAndEndAtTeardown)
                juce::StringArray ("[DrumMapPreview] one-shot note=36 midiDeviceReady=0 builtInSynthAvailable=1"));
     EXPECT_EQ (panel->model().getSoundingNotes().count (36), 1u);
 
-    // No audio runs: the ring fills (63 messages fit), and the rest is counted.
+    // No audio runs: the ring fills (63 messages fit), and the rest is refused.
     for (int i = 0; i < 61; ++i)
-        ASSERT_TRUE (processor->queuePreviewMessage (0x99, 40, 100));
-    EXPECT_EQ (processor->previewOverflowCount(), 0);
+        ASSERT_TRUE (output.queuePreviewMessage (0x99, 40, 100));
+    EXPECT_TRUE (output.refusedPreviewMessages.empty());
     panel->playOneShot (38); // the 63rd message
-    EXPECT_EQ (processor->previewOverflowCount(), 0);
+    EXPECT_TRUE (output.refusedPreviewMessages.empty());
     panel->playOneShot (42);
-    EXPECT_EQ (processor->previewOverflowCount(), 1);
+    EXPECT_EQ (output.refusedPreviewMessages.size(), 1u);
     EXPECT_EQ (panel->model().getSoundingNotes().count (42), 0u);
 
-    // Teardown before the delayed note-offs: they are queued at once (and counted here).
+    // Teardown before the delayed note-offs: they are queued at once (and refused here).
     window.reset();
     panel.reset();
-    EXPECT_EQ (processor->previewOverflowCount(), 3);
+    ASSERT_EQ (output.refusedPreviewMessages.size(), 3u);
+    std::set<int> endedNotes;
+    for (size_t i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ (output.refusedPreviewMessages[i].status, 0x89);
+        endedNotes.insert (output.refusedPreviewMessages[i].data1);
+    }
+    EXPECT_EQ (endedNotes, (std::set<int> { 36, 38 }));
     // The note-offs' own timers (500 ms) fire within this time.
     quillo::test::expectNothingHappensFor (std::chrono::milliseconds (700));
-    EXPECT_EQ (processor->previewOverflowCount(), 3); // the late callbacks do nothing
+    EXPECT_EQ (output.refusedPreviewMessages.size(), 3u); // the late callbacks do nothing
+    EXPECT_EQ (output.previewMessages.size(), 63u);
 }
 
-// What the audio thread takes from the one-shot ring for the next block.
-std::vector<std::array<int, 3>> takeFromRing (QuilloMasterProcessor& processor)
+// The preview messages queued since the last call (the session's port is shown to hand
+// them to the audio thread in its own test).
+std::vector<std::array<int, 3>> takeFromRing (quillo::test::FakeOutputPort& output)
 {
-    auto& path = processor.getPreviewPath();
-    quillo::master::PreviewPath::Block block;
-    block.numSamples = 512;
-    block.sampleRate = 44100.0;
-    path.takePreviewNotes (block);
-    juce::MidiBuffer taken;
-    path.appendPreviewToAudition (taken, 512);
     std::vector<std::array<int, 3>> messages;
-    for (const auto m : taken)
-        messages.push_back ({ m.data[0], m.data[1], m.data[2] });
+    for (const auto& m : output.previewMessages)
+        messages.push_back ({ m.status, m.data1, m.data2 });
+    output.previewMessages.clear();
     return messages;
 }
 
 TEST_F (DrumMapRowToolsWindow, AOneShotQueuesItsNoteOnNowAndItsNoteOffHalfASecondLater)
 {
-    takeFromRing (*processor);
+    takeFromRing (output);
     panel->playOneShot (-1);
     panel->playOneShot (128);
     const auto start = juce::Time::getMillisecondCounter();
     panel->playOneShot (38);
-    EXPECT_EQ (takeFromRing (*processor), (std::vector<std::array<int, 3>> { { 0x99, 38, 100 } }));
+    EXPECT_EQ (takeFromRing (output), (std::vector<std::array<int, 3>> { { 0x99, 38, 100 } }));
     std::vector<std::array<int, 3>> later;
     juce::uint32 at = 0;
     ASSERT_TRUE (quillo::test::pumpMessagesUntil (
         [&]
         {
-            later = takeFromRing (*processor);
+            later = takeFromRing (output);
             at = juce::Time::getMillisecondCounter();
             return ! later.empty();
         },
@@ -159,7 +161,7 @@ TEST_F (DrumMapRowToolsWindow, AOneShotQueuesItsNoteOnNowAndItsNoteOffHalfASecon
     EXPECT_GE (at - start, 480u);
     EXPECT_TRUE (panel->model().getSoundingNotes().empty());
     quillo::test::drainQueuedMessages();
-    EXPECT_TRUE (takeFromRing (*processor).empty()) << "notes outside 0-127 queue nothing, then or later";
+    EXPECT_TRUE (takeFromRing (output).empty()) << "notes outside 0-127 queue nothing, then or later";
 }
 
 juce::MidiFile readMidi (const juce::File& file)

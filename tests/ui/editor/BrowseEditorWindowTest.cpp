@@ -7,6 +7,12 @@
 #include "master/controller/MidiInputAdapter.h"
 #include "master/processor/EditorFactory.h"
 #include "master/processor/MasterProcessor.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/net/TestEndpoints.h"
+#include "tests/support/LocalHttpServer.h"
+#include "ui/about/UpdateNotice.h"
+#include "ui/about/UpdateNotificationDialog.h"
+#include "ui/shell/window/StartupSetup.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/controller/MidiControllerPopup.h"
@@ -452,4 +458,33 @@ TEST_F (BrowseEditorWindow, OnScreenTheScaleMenuListsTheStepsThatFitAndRemembers
     EXPECT_TRUE (listed.contains ("100%"));
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_FALSE (e.scaleStepFits (20.0f)) << "a step far above any screen";
+}
+
+// The whole window on the processor's start-up update check, over a local server: the
+// version served is shown as the card, centred again when the window is resized, and Not
+// now dismisses it and makes the processor forget it.
+TEST_F (BrowseEditorWindow, AVersionServedLocallyShowsTheUpdateNoticeOnceTheCheckAnswers)
+{
+    const quillo::test::LogSince log;
+    quillo::test::LocalHttpServer server ([] (const auto&) {
+        return quillo::test::LocalHttpServer::Reply { 200, R"({"version": "2.4.0"})" };
+    });
+    set ("browseWindowW", 880);
+    set ("browseWindowH", 620);
+    quillo::test::pointEndpointsAt (server.url (""));
+    processor = std::make_unique<QuilloMasterProcessor>();
+    open();
+    auto window = show();
+    ASSERT_EQ (editor->getBounds().getWidth(), 880);
+    const auto card = [this] { return editor->getStartupSetup().getUpdateNotice().getCard(); };
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return card() != nullptr; }, std::chrono::milliseconds (15000)));
+    EXPECT_EQ (processor->getAvailableUpdateVersion(), "2.4.0");
+    EXPECT_TRUE (log.text().contains ("Update notice shown: bounds=220 220 440 180")) << log.text();
+    editor->setSize (editor->getWidth() + 100, editor->getHeight() + 60);
+    EXPECT_EQ (card()->getPosition(), juce::Point<int> ((editor->getWidth() - 440) / 2, (editor->getHeight() - 180) / 2));
+
+    card()->getNotNowButton().triggerClick();
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return card() == nullptr; }, quillo::test::failureDeadline));
+    EXPECT_EQ (QuilloSettings().getDismissedUpdateVersion(), "2.4.0");
+    EXPECT_TRUE (processor->getAvailableUpdateVersion().isEmpty());
 }

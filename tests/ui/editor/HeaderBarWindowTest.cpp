@@ -18,6 +18,9 @@
 #include "ui/shell/header/IconPlateButton.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/help/HelpOverlay.h"
+#include "ui/shell/sidebar/SidebarController.h"
+#include "ui/shell/window/VResizer.h"
+#include "ui/sidebar/SectionHeader.h"
 #include "ui/toolkit/HeaderButtons.h"
 #include "ui/overlays/OverlayHost.h"
 
@@ -230,4 +233,69 @@ TEST_F (HeaderBarWindow, TheAboutButtonOpensTheAboutBoxOverTheWindow)
     EXPECT_TRUE (box->isCurrentlyModal());
     box->exitModalState (0);
     drainQueuedMessages();
+}
+
+namespace
+{
+// The help layer over a whole window of 1200 x 700: it maps the areas the window laid out.
+class HeaderHelpWindow : public EditorWindowTest
+{
+protected:
+    QuilloBrowseEditor& open (int w, int h)
+    {
+        settings.setValue ("browseWindowW", w);
+        settings.setValue ("browseWindowH", h);
+        return openWindow();
+    }
+};
+} // namespace
+
+TEST_F (HeaderHelpWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
+{
+    auto& e = open (1200, 700);
+    e.getHeader().getHelpButton().triggerClick();
+    quillo::test::drainQueuedMessages();
+    auto* overlay = e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
+    ASSERT_NE (overlay, nullptr);
+    e.getHeader().showHelp();
+    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), overlay);
+    EXPECT_EQ (overlay->getBounds(), e.getContent().getLocalBounds());
+    EXPECT_EQ (overlay->headerArea, juce::Rectangle<int> (0, 0, e.getContent().getWidth(), 50));
+    EXPECT_EQ (overlay->libraryArea.getRight(), overlay->browseArea.getX());
+    EXPECT_EQ (overlay->toolsArea.getRight(), e.getContent().getWidth());
+
+    EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    quillo::test::pumpMessagesUntil ([&e] { return e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, quillo::test::failureDeadline);
+    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
+
+    // "Open DAW setup" closes the overlay first, then opens the callout on a later message.
+    e.getHeader().showHelp();
+    ASSERT_NE (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
+    e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help)->dawSetupButton.triggerClick();
+    quillo::test::pumpMessagesUntil ([&e] { return e.getHeader().getDawSetupPanel() != nullptr; }, quillo::test::failureDeadline);
+    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
+    EXPECT_NE (e.getHeader().getDawSetupPanel(), nullptr);
+}
+
+// The help layer marks the divider between the folders and the collections while it shows.
+TEST_F (HeaderHelpWindow, TheHelpLayerMarksTheSectionDividerOnlyWhileItShows)
+{
+    auto& e = open (1200, 700);
+    e.getHeader().showHelp();
+    auto* overlay = e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
+    ASSERT_NE (overlay, nullptr);
+    const auto& divider = e.getSidebar().getSectionResizer();
+    ASSERT_TRUE (divider.isVisible());
+    EXPECT_EQ (overlay->collectionsDividerY, divider.getBounds().getCentreY());
+
+    // The folders section folds (as its header's click does, under the help layer): no divider.
+    auto& foldersHeader = e.getSidebar().getFoldersHeader();
+    ASSERT_TRUE (foldersHeader.onClick != nullptr);
+    foldersHeader.onClick();
+    ASSERT_FALSE (divider.isVisible());
+    EXPECT_EQ (overlay->collectionsDividerY, -1);
+    foldersHeader.onClick();
+    ASSERT_TRUE (divider.isVisible());
+    EXPECT_EQ (overlay->collectionsDividerY, divider.getBounds().getCentreY());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/paths/PathProvider.h"
+#include "tests/support/CloseColour.h"
 #include "tests/support/TestHome.h"
 #include "tests/ui/editor/EditorWindowTest.h"
 
@@ -43,11 +44,4 @@ protected:
     juce::String savedDataHome;
     bool dataHomeChanged = false;
 };
-
-// Colours equal within a small tolerance per channel (blending rounds).
-inline bool closeColour (juce::Colour a, juce::Colour b, int tolerance = 2)
-{
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
-}
 } // namespace quillo::test

@@ -1,15 +1,16 @@
 #include "ui/groove/GroovePanel.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/paths/PathProvider.h"
 #include "core/drummaps/DrumMapProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/CloseColour.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/MouseEvents.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/groove/GrooveDropZone.h"
 #include "ui/groove/GrooveLaneList.h"
 #include "ui/groove/GrooveLibraryList.h"
@@ -51,7 +52,7 @@ protected:
 
     void open (int width = 420, int height = 960)
     {
-        panel = std::make_unique<QuilloGroovePanel> (session.toolSettings(), session.audition(), session.library());
+        panel = std::make_unique<QuilloGroovePanel> (tools, audition, library);
         window = std::make_unique<TestWindow> (*panel, width, height);
         TestWindow::pump();
     }
@@ -87,8 +88,12 @@ protected:
         return out;
     }
 
-    QuilloMasterProcessor processor;
-    quillo::ui::WindowSession session { processor };
+    // The groove set elsewhere (a remote command, another window): stored without the panel.
+    void setElsewhere (const quillo::ui::ToolSettingsPort::GrooveConfig& config) { tools.groove = config; }
+
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeLibraryPort library;
     std::unique_ptr<QuilloGroovePanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::File folder;
@@ -100,7 +105,7 @@ TEST_F (GroovePanelWindow, KnobDragsAndBaseClicksCommitAndReportAsTheUserActs)
     ActivityCapture events;
     // A click on a segment while off turns the groove on and selects that grid, value by display order.
     window->click (panel->getBaseSegmentAreas()[0].getCentre());
-    EXPECT_TRUE (processor.getGrooveConfig().enabled);
+    EXPECT_TRUE (tools.groove.enabled);
     EXPECT_TRUE (panel->getRerollButton().isEnabled());
     ASSERT_EQ (named (events, "transform.groove.enable").size(), 1u);
     EXPECT_EQ (named (events, "transform.groove.enable")[0].details["enabled"], "1");
@@ -108,23 +113,23 @@ TEST_F (GroovePanelWindow, KnobDragsAndBaseClicksCommitAndReportAsTheUserActs)
     for (size_t i = 0; i < 5; ++i)
     {
         window->click (panel->getBaseSegmentAreas()[i].getCentre());
-        EXPECT_EQ (processor.getGrooveConfig().base, expectedBase[i]) << i;
+        EXPECT_EQ (tools.groove.base, expectedBase[i]) << i;
     }
     const auto afterSegments = named (events, "transform.groove.adjust").size();
     window->click (panel->getBaseSegmentAreas()[4].getCentre());
     EXPECT_EQ (named (events, "transform.groove.adjust").size(), afterSegments) << "the current grid again does nothing";
 
     // The template set elsewhere survives every commit.
-    auto config = processor.getGrooveConfig();
+    auto config = tools.groove;
     config.grooveTemplate.lengthSteps = 2;
     config.grooveTemplate.steps = { { 10.0, 1.2f }, { -5.0, 0.8f } };
-    processor.setGrooveConfig (config);
+    setElsewhere (config);
 
     const auto knob = centreOf (panel->getSwingKnob());
     const auto before = named (events, "transform.groove.adjust").size();
     window->mouseDown (knob);
     window->mouseDrag (knob.translated (0, -30));
-    EXPECT_EQ (processor.getGrooveConfig().swing, 20) << "each step of the drag commits";
+    EXPECT_EQ (tools.groove.swing, 20) << "each step of the drag commits";
     window->mouseDrag (knob.translated (0, -60));
     EXPECT_EQ (named (events, "transform.groove.adjust").size(), before) << "nothing is reported before the release";
     window->mouseUp (knob.translated (0, -60));
@@ -133,8 +138,8 @@ TEST_F (GroovePanelWindow, KnobDragsAndBaseClicksCommitAndReportAsTheUserActs)
     const auto& last = adjusts.back();
     EXPECT_EQ (last.details.getAllKeys().joinIntoString (","), "swing,timing,velocity,random,quantize,base,control");
     EXPECT_EQ (last.details.getAllValues().joinIntoString (","), "40,100,0,0,0,1/16T,knob");
-    EXPECT_EQ (processor.getGrooveConfig().swing, 40);
-    EXPECT_EQ (processor.getGrooveConfig().grooveTemplate.lengthSteps, 2) << "a commit keeps the processor's template";
+    EXPECT_EQ (tools.groove.swing, 40);
+    EXPECT_EQ (tools.groove.grooveTemplate.lengthSteps, 2) << "a commit keeps the stored template";
 
     window->click (knob);
     EXPECT_EQ (named (events, "transform.groove.adjust").size(), before + 1) << "a still click reports nothing";
@@ -150,10 +155,9 @@ TEST_F (GroovePanelWindow, AFactoryPresetAppliesCleanAndAnEditMarksItModified)
     ASSERT_TRUE (panel->getLocalBounds().contains (chip));
     window->click (chip);
     EXPECT_EQ (panel->getModel().selectedPresetId(), "f:Swing 1/16 Light");
-    EXPECT_TRUE (processor.getGrooveConfig().enabled);
-    auto& tools = processor.getToolConfigurations();
-    EXPECT_EQ (tools.getGroovePresetName(), "Swing 1/16 Light");
-    EXPECT_FALSE (tools.isGroovePresetDirty());
+    EXPECT_TRUE (tools.groove.enabled);
+    EXPECT_EQ (tools.groovePreset.name, "Swing 1/16 Light");
+    EXPECT_FALSE (tools.groovePreset.dirty);
     const auto loads = named (events, "transform.groove.preset.load");
     ASSERT_EQ (loads.size(), 1u);
     EXPECT_EQ (loads[0].details["kind"], "factory");
@@ -162,13 +166,13 @@ TEST_F (GroovePanelWindow, AFactoryPresetAppliesCleanAndAnEditMarksItModified)
     EXPECT_TRUE (panel->getTimingKnob().interactive) << "a template makes Timing active";
 
     window->click (panel->getResetButton().getBounds().getCentre());
-    EXPECT_TRUE (tools.isGroovePresetDirty()) << "reset is an edit";
-    EXPECT_EQ (tools.getGroovePresetName(), "Swing 1/16 Light");
+    EXPECT_TRUE (tools.groovePreset.dirty) << "reset is an edit";
+    EXPECT_EQ (tools.groovePreset.name, "Swing 1/16 Light");
 
     window->click (centreOf (panel->getDropZone().clearButton));
     EXPECT_FALSE (panel->getTimingKnob().interactive);
     EXPECT_TRUE (panel->getDropZone().donorName.isEmpty());
-    EXPECT_FALSE (processor.getGrooveConfig().grooveTemplate.isUsable());
+    EXPECT_FALSE (tools.groove.grooveTemplate.isUsable());
     EXPECT_EQ (named (events, "transform.groove.donor.clear").size(), 1u);
 }
 
@@ -193,12 +197,12 @@ TEST_F (GroovePanelWindow, DonorsBecomeUserPresetsReadOnTheCurrentGrid)
 
     // A donor without notes, another extension's missing file and a folder change nothing.
     const auto silent = MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).writeTo (folder.getChildFile ("silent.mid"));
-    const auto configBefore = processor.getGrooveConfig();
+    const auto configBefore = tools.groove;
     for (const auto& path : { silent.getFullPathName(), folder.getChildFile ("missing.mid").getFullPathName(), folder.getFullPathName() })
         panel->importGroove (path, -1, QuilloGroovePanel::Dropped);
     EXPECT_EQ (panel->getGrooveLibrary().getUserEntries().size(), 1u);
     EXPECT_EQ (named (events, "transform.groove.donor.import").size(), 1u);
-    EXPECT_EQ (processor.getGrooveConfig().grooveTemplate.lengthSteps, configBefore.grooveTemplate.lengthSteps);
+    EXPECT_EQ (tools.groove.grooveTemplate.lengthSteps, configBefore.grooveTemplate.lengthSteps);
 
     // The chooser answers through the window's service.
     panel->chooseDonorFile = [donor] (std::function<void (const juce::File&)> answer) { answer (donor); };
@@ -222,7 +226,7 @@ TEST_F (GroovePanelWindow, AnUnwritableGroovesFolderShowsTheErrorAndAppliesNothi
     EXPECT_TRUE (log.anyContains ("[Groove] importGroove addUserGroove write failed name=Kit"));
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the Error dialog is up";
     EXPECT_TRUE (named (events, "transform.groove.donor.import").empty());
-    EXPECT_FALSE (processor.getGrooveConfig().enabled);
+    EXPECT_FALSE (tools.groove.enabled);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     TestWindow::pump();
     PathProvider::forUser().getGroovesDirectory().deleteFile();
@@ -302,10 +306,10 @@ TEST_F (GroovePanelWindow, LanesFollowTheFileWithNamesOnlyForDrums)
     row.sourceNote = 38;
     row.sourceInst = "Fat Snare";
     row.targetNote = 38;
-    auto drumMap = processor.getDrumMapConfig();
+    auto drumMap = tools.drumMap;
     drumMap.activeFile = "Mine.csv";
     drumMap.data = DrumMapProcessor::Parser::buildData ({ row });
-    processor.setDrumMapConfig (drumMap);
+    tools.drumMap = drumMap;
     showFile (drumFile ("kit2.mid", { 36, 38 }));
     ASSERT_EQ (lanes.size(), 2u);
     EXPECT_EQ (lanes[1].name, "Fat Snare");
@@ -330,7 +334,7 @@ TEST_F (GroovePanelWindow, DoubleClicksCycleOwnValueFullAndNone)
     }
     EXPECT_EQ (seen, (std::vector<int> { 100, 0, 57, 100 }));
     EXPECT_EQ (commits, 4);
-    EXPECT_EQ (processor.getGrooveConfig().laneStrength[36], 100);
+    EXPECT_EQ (tools.groove.laneStrength[36], 100);
 
     // A drag that starts on a bar edits that lane, wherever it goes.
     const auto bar = canvas.columnsFor (1).bar;
@@ -342,8 +346,8 @@ TEST_F (GroovePanelWindow, DoubleClicksCycleOwnValueFullAndNone)
     EXPECT_EQ (panel->getModel().laneStrength (36), 100);
 
     window->click (inPanel (panel->getLaneList(), panel->getLaneList().noneBounds.getCentre()));
-    EXPECT_EQ (processor.getGrooveConfig().laneStrength[36], 0);
-    EXPECT_EQ (processor.getGrooveConfig().laneStrength[38], 0);
+    EXPECT_EQ (tools.groove.laneStrength[36], 0);
+    EXPECT_EQ (tools.groove.laneStrength[38], 0);
 }
 
 TEST_F (GroovePanelWindow, ThePreviewRendersOncePerRevisionAndNotWhileCollapsed)
@@ -354,7 +358,7 @@ TEST_F (GroovePanelWindow, ThePreviewRendersOncePerRevisionAndNotWhileCollapsed)
     panel->getTransformChain = [this]
     {
         TransformChain chain;
-        chain.groove = processor.makeGrooveParams();
+        chain.groove = tools.makeGrooveParams();
         return chain;
     };
     const auto six = MidiFileBuilder().ticksPerQuarter (480).timeSignature (6, 8).notes (0, { { 60, 0, 240, 90 } })
@@ -427,12 +431,12 @@ TEST_F (GroovePanelWindow, TheDragHandsOverTheGroovedFileCutToTheLoop)
 TEST_F (GroovePanelWindow, TheDonorOverlayColoursStepsByTheirScaledOffset)
 {
     open();
-    auto config = processor.getGrooveConfig();
+    auto config = tools.groove;
     config.timing = 130;
     config.grooveTemplate.base = GrooveBase::Sixteenth;
     config.grooveTemplate.lengthSteps = 2;
     config.grooveTemplate.steps = { { 10.0, 1.0f }, { 3.0, 1.0f } };
-    processor.setGrooveConfig (config);
+    setElsewhere (config);
     panel->pullFromProcessor();
     EXPECT_EQ (panel->getDropZone().donorName, "(unsaved)");
     panel->getModel().setDonorShown (true);
@@ -508,10 +512,10 @@ TEST_F (GroovePanelWindow, PixelsShowTheVeilTheGridTheZoneAndTheStrip)
     ASSERT_TRUE (panel->getLocalBounds().contains (zonePoint));
     EXPECT_EQ (window->colourAt (zonePoint).getARGB(), 0xff141414u) << "empty zone";
 
-    auto config = processor.getGrooveConfig();
+    auto config = tools.groove;
     config.grooveTemplate.lengthSteps = 4;
     config.grooveTemplate.steps = { { 0.0, 1.0f }, { 60.0, 1.0f }, { 0.0, 1.0f }, { -60.0, 1.0f } };
-    processor.setGrooveConfig (config);
+    setElsewhere (config);
     panel->pullFromProcessor();
     TestWindow::pump();
     EXPECT_EQ (window->colourAt (inPanel (zone, { 6, 30 })).getARGB(), 0xff202023u) << "loaded zone";
@@ -559,20 +563,20 @@ TEST_F (GroovePanelWindow, TheDeleteQuestionIsTranslatedWholeWithTheNameAfterwar
     juce::LocalisedStrings::setCurrentMappings (nullptr);
     EXPECT_TRUE (dialogTexts().contains ("Efface << Kit >> ?")) << dialogTexts().joinIntoString ("|");
 
-    // Confirming deletes the applied preset and its identity; the processor keeps the template.
+    // Confirming deletes the applied preset and its identity; the stored template stays.
     window->press (juce::KeyPress (juce::KeyPress::returnKey));
     TestWindow::pump();
     EXPECT_FALSE (entry.file.existsAsFile());
-    EXPECT_TRUE (processor.getToolConfigurations().getGroovePresetName().isEmpty());
+    EXPECT_TRUE (tools.groovePreset.name.isEmpty());
     EXPECT_TRUE (panel->getDropZone().donorName.isEmpty());
-    EXPECT_TRUE (processor.getGrooveConfig().grooveTemplate.isUsable());
+    EXPECT_TRUE (tools.groove.grooveTemplate.isUsable());
 }
 
 TEST_F (GroovePanelWindow, ARenameAnsweredAfterThePanelIsGoneChangesNothing)
 {
     // The panel inside a holder, so that it can go while the window and its dialog stay.
     juce::Component holder;
-    panel = std::make_unique<QuilloGroovePanel> (session.toolSettings(), session.audition(), session.library());
+    panel = std::make_unique<QuilloGroovePanel> (tools, audition, library);
     holder.addAndMakeVisible (*panel);
     panel->setBounds (0, 0, 420, 960);
     window = std::make_unique<TestWindow> (holder, 420, 960);
@@ -612,7 +616,7 @@ TEST_F (GroovePanelWindow, TheCurrentPresetRenamedKeepsItsModifiedMark)
     panel->getDropZone().filesDropped ({ donor.getFullPathName() }, 5, 5);
     const auto entry = panel->getGrooveLibrary().getUserEntries()[0];
     window->click (panel->getResetButton().getBounds().getCentre());
-    ASSERT_TRUE (processor.getToolConfigurations().isGroovePresetDirty());
+    ASSERT_TRUE (tools.groovePreset.dirty);
     panel->promptRename (entry);
     TestWindow::pump();
     auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
@@ -620,11 +624,10 @@ TEST_F (GroovePanelWindow, TheCurrentPresetRenamedKeepsItsModifiedMark)
     editor->setText ("  Renamed  ");
     window->press (juce::KeyPress (juce::KeyPress::returnKey));
     TestWindow::pump();
-    auto& tools = processor.getToolConfigurations();
-    EXPECT_EQ (tools.getGroovePresetName(), "Renamed");
-    EXPECT_TRUE (tools.getGroovePresetPath().endsWith ("Renamed.json"));
-    EXPECT_TRUE (tools.isGroovePresetDirty());
-    EXPECT_EQ (panel->getModel().selectedPresetId(), "u:" + tools.getGroovePresetPath());
+    EXPECT_EQ (tools.groovePreset.name, "Renamed");
+    EXPECT_TRUE (tools.groovePreset.path.endsWith ("Renamed.json"));
+    EXPECT_TRUE (tools.groovePreset.dirty);
+    EXPECT_EQ (panel->getModel().selectedPresetId(), "u:" + tools.groovePreset.path);
     EXPECT_EQ (panel->getDropZone().donorName, "Renamed");
 }
 

@@ -1,80 +1,114 @@
-// The header's output controls and the DAW setup callout in a real window.
-#include "ui/editor/BrowseEditor.h"
-#include "ui/shell/header/HeaderController.h"
-#include "ui/shell/sidebar/SidebarController.h"
-#include "ui/shell/window/VResizer.h"
-#include "ui/sidebar/SectionHeader.h"
+// The header's output controls and the DAW setup callout, the header built alone on fake
+// ports in a real window. (The help layer over the whole window's areas is the editor's
+// own test; what the processor makes of the output choices, the session's output port's.)
+#include "tests/support/FakeWindowRig.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "master/processor/MasterProcessor.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/header/HeaderOutputBar.h"
-#include "ui/help/HelpOverlay.h"
-#include "ui/overlays/OverlayHost.h"
-#include "master/audition/AuditionController.h"
-#include "master/playback/GridRows.h"
+#include "ui/shell/header/HeaderController.h"
 
 #include <gtest/gtest.h>
 
-using quillo::ui::OverlayTag;
+#include <memory>
+#include <vector>
+
 using quillo::test::TestWindow;
+using Mode = quillo::ui::OutputPort::Mode;
 
 namespace
 {
-class HeaderOutputWindow : public quillo::test::EditorWindowTest
+class HeaderOutputWindow : public ::testing::Test
 {
 protected:
-    QuilloBrowseEditor& open (int w, int h)
+    void SetUp() override
     {
-        settings.setValue ("browseWindowW", w);
-        settings.setValue ("browseWindowH", h);
-        return openWindow();
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+    }
+
+    void TearDown() override { close(); }
+
+    quillo::ui::HeaderController& open (int w, int h)
+    {
+        close();
+        rig = std::make_unique<quillo::test::FakeWindowRig> (settings);
+        rig->editor.setSize (w, h);
+        rig->editor.addAndMakeVisible (content);
+        content.setBounds (rig->editor.getLocalBounds());
+        header = std::make_unique<quillo::ui::HeaderController> (content, rig->context,
+                                                                 quillo::ui::HeaderController::Window { [this] (float s) { scales.push_back (s); } });
+        header->refreshOutputChoices();
+        header->layout (w, 50);
+        window = std::make_unique<TestWindow> (rig->editor, w, h);
+        TestWindow::pump();
+        return *header;
+    }
+
+    void close()
+    {
+        if (header != nullptr)
+            header->dismissDawSetupCallout();
+        window.reset();
+        header.reset();
+        rig.reset();
+        quillo::test::drainQueuedMessages();
     }
 
     quillo::ui::DawSetupPanel* openCallout()
     {
-        editor->getHeader().showDawSetupCallout();
-        editor->getHeader().showDawSetupCallout();
+        header->showDawSetupCallout();
+        header->showDawSetupCallout();
         quillo::test::drainQueuedMessages();
-        return editor->getHeader().getDawSetupPanel();
+        return header->getDawSetupPanel();
     }
 
     int openBoxes() const
     {
         int n = 0;
-        for (int i = 0; i < editor->getNumChildComponents(); ++i)
-            if (dynamic_cast<juce::CallOutBox*> (editor->getChildComponent (i)) != nullptr)
+        for (int i = 0; i < rig->editor.getNumChildComponents(); ++i)
+            if (dynamic_cast<juce::CallOutBox*> (rig->editor.getChildComponent (i)) != nullptr)
                 ++n;
         return n;
     }
 
+    QuilloSettings settings;
+    std::unique_ptr<quillo::test::FakeWindowRig> rig;
+    juce::Component content;
+    std::vector<float> scales;
+    std::unique_ptr<quillo::ui::HeaderController> header;
+    std::unique_ptr<TestWindow> window;
 };
 } // namespace
 
 TEST_F (HeaderOutputWindow, TheHeaderShowsThePreviewTargetAndStatus)
 {
-    auto& e = open (1200, 700);
-    auto& bar = e.getHeader().getOutputBar();
-    EXPECT_TRUE (bar.picker.isVisible());
-    const int mode = (int) processor->getUnifiedOutputMode();
-    EXPECT_EQ (bar.picker.selectedIndex, mode == 2 ? 1 : 0);
-    EXPECT_EQ (bar.previewLabel.getText(), quillo::ui::HeaderOutputChoices::previewLabel (bar.picker.targets, bar.picker.selectedIndex));
-    EXPECT_TRUE (bar.statusLabel.getText().contains ("No sync") || bar.statusLabel.getText().contains ("DAW sync"));
-    EXPECT_FALSE (bar.picker.getBounds().isEmpty());
-    EXPECT_FALSE (bar.dawSetupButton.getBounds().isEmpty());
-    EXPECT_FALSE (bar.picker.getBounds().intersects (e.getHeader().getScaleBox().getBounds()));
+    for (const auto mode : { Mode::systemSynth, Mode::direct })
+    {
+        SCOPED_TRACE ((int) mode);
+        auto& h = open (1200, 700);
+        rig->output.mode = mode;
+        h.refreshOutputChoices();
+        auto& bar = h.getOutputBar();
+        EXPECT_TRUE (bar.picker.isVisible());
+        EXPECT_EQ (bar.picker.selectedIndex, mode == Mode::direct ? 1 : 0);
+        EXPECT_EQ (bar.previewLabel.getText(), quillo::ui::HeaderOutputChoices::previewLabel (bar.picker.targets, bar.picker.selectedIndex));
+        EXPECT_TRUE (bar.statusLabel.getText().contains ("No sync") || bar.statusLabel.getText().contains ("DAW sync"));
+        EXPECT_FALSE (bar.picker.getBounds().isEmpty());
+        EXPECT_FALSE (bar.dawSetupButton.getBounds().isEmpty());
+        EXPECT_FALSE (bar.picker.getBounds().intersects (h.getScaleBox().getBounds()));
+    }
 }
 
 TEST_F (HeaderOutputWindow, OneCalloutAtATimeAndItsHeightLimit)
 {
     for (const int height : { 480, 800 })
     {
-        auto& e = open (1200, height);
-        // The window may be kept inside the screen: the limit follows the editor's height.
-        const int limit = e.getHeight() < 507 ? 450 : e.getHeight() - 56;
+        open (1200, height);
+        // The window may be kept inside the screen: the limit follows the window's height.
+        const int limit = rig->editor.getHeight() < 507 ? 450 : rig->editor.getHeight() - 56;
         if (height == 480)
         {
             EXPECT_EQ (limit, 450);
@@ -85,33 +119,32 @@ TEST_F (HeaderOutputWindow, OneCalloutAtATimeAndItsHeightLimit)
         EXPECT_EQ (panel->getMaxHeight(), limit) << height;
         EXPECT_LE (panel->getHeight(), limit) << height;
         EXPECT_EQ (panel->getWidth(), 700) << height;
-        window.reset();
-        editor.reset();
-        quillo::test::drainQueuedMessages();
+        close();
     }
 }
 
 TEST_F (HeaderOutputWindow, PreviewTargetsFromTheCallout)
 {
     using Kind = quillo::ui::DawSetupPanel::PreviewKind;
-    using Mode = QuilloMasterProcessor::UnifiedOutputMode;
-    auto& e = open (1200, 700);
+    auto& h = open (1200, 700);
     auto* panel = openCallout();
     ASSERT_NE (panel, nullptr);
 
     panel->onPreviewTargetChosen (Kind::thisTrack, {});
-    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::direct);
-    EXPECT_EQ (e.getHeader().getOutputBar().picker.selectedIndex, 1);
-    EXPECT_EQ (e.getHeader().getOutputBar().previewLabel.getText(), "FILE PREVIEW: This track (Quillo Doruvu)");
+    EXPECT_EQ (rig->output.mode, Mode::direct);
+    EXPECT_EQ (h.getOutputBar().picker.selectedIndex, 1);
+    EXPECT_EQ (h.getOutputBar().previewLabel.getText(), "FILE PREVIEW: This track (Quillo Doruvu)");
     EXPECT_EQ (panel->getState().previewKind, Kind::thisTrack);
 
     // A Receiver chip without a uuid changes nothing.
+    const int choices = rig->output.modeChoices;
     panel->onPreviewTargetChosen (Kind::receiver, {});
-    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::direct);
+    EXPECT_EQ (rig->output.mode, Mode::direct);
+    EXPECT_EQ (rig->output.modeChoices, choices);
 
     panel->onPreviewTargetChosen (Kind::internalSynth, {});
-    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::systemSynth);
-    EXPECT_EQ (e.getHeader().getOutputBar().picker.selectedIndex, 0);
+    EXPECT_EQ (rig->output.mode, Mode::systemSynth);
+    EXPECT_EQ (h.getOutputBar().picker.selectedIndex, 0);
 }
 
 TEST_F (HeaderOutputWindow, CloseDismissesAndCallbacksAfterTheWindowDoNothing)
@@ -120,110 +153,72 @@ TEST_F (HeaderOutputWindow, CloseDismissesAndCallbacksAfterTheWindowDoNothing)
     auto* panel = openCallout();
     ASSERT_NE (panel, nullptr);
     panel->onClose();
-    quillo::test::pumpMessagesUntil ([this] { return editor->getHeader().getDawSetupPanel() == nullptr; }, quillo::test::failureDeadline);
-    EXPECT_EQ (editor->getHeader().getDawSetupPanel(), nullptr);
+    quillo::test::pumpMessagesUntil ([this] { return header->getDawSetupPanel() == nullptr; }, quillo::test::failureDeadline);
+    EXPECT_EQ (header->getDawSetupPanel(), nullptr);
 
     panel = openCallout();
     ASSERT_NE (panel, nullptr);
     auto follow = panel->onDawSyncChanged;
-    const bool before = processor->isDawSyncEnabled();
+    const bool before = rig->grid.dawSyncEnabled;
+    auto* grid = &rig->grid;
+    grid->calls.clear();
+    // The window goes (its lifetime flag first), the ports stay.
+    rig->lifetime->store (true);
     window.reset();
-    editor.reset();
+    header.reset();
     follow (! before);
-    EXPECT_EQ (processor->isDawSyncEnabled(), before);
+    EXPECT_EQ (grid->dawSyncEnabled, before);
+    EXPECT_TRUE (grid->calls.isEmpty());
     quillo::test::drainQueuedMessages();
-}
-
-TEST_F (HeaderOutputWindow, HelpOpensOnceClosesOnEscapeAndFollowsTheLayout)
-{
-    auto& e = open (1200, 700);
-    e.getHeader().getHelpButton().triggerClick();
-    quillo::test::drainQueuedMessages();
-    auto* overlay = e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
-    ASSERT_NE (overlay, nullptr);
-    e.getHeader().showHelp();
-    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), overlay);
-    EXPECT_EQ (overlay->getBounds(), e.getContent().getLocalBounds());
-    EXPECT_EQ (overlay->headerArea, juce::Rectangle<int> (0, 0, e.getContent().getWidth(), 50));
-    EXPECT_EQ (overlay->libraryArea.getRight(), overlay->browseArea.getX());
-    EXPECT_EQ (overlay->toolsArea.getRight(), e.getContent().getWidth());
-
-    EXPECT_FALSE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_TRUE (overlay->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    quillo::test::pumpMessagesUntil ([&e] { return e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help) == nullptr; }, quillo::test::failureDeadline);
-    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
-
-    // "Open DAW setup" closes the overlay first, then opens the callout on a later message.
-    e.getHeader().showHelp();
-    ASSERT_NE (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
-    e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help)->dawSetupButton.triggerClick();
-    quillo::test::pumpMessagesUntil ([&e] { return e.getHeader().getDawSetupPanel() != nullptr; }, quillo::test::failureDeadline);
-    EXPECT_EQ (e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help), nullptr);
-    EXPECT_NE (e.getHeader().getDawSetupPanel(), nullptr);
-}
-
-// The help layer marks the divider between the folders and the collections while it shows.
-TEST_F (HeaderOutputWindow, TheHelpLayerMarksTheSectionDividerOnlyWhileItShows)
-{
-    auto& e = open (1200, 700);
-    e.getHeader().showHelp();
-    auto* overlay = e.getOverlays().getOverlayIfOpen<quillo::ui::HelpOverlay> (OverlayTag::help);
-    ASSERT_NE (overlay, nullptr);
-    const auto& divider = e.getSidebar().getSectionResizer();
-    ASSERT_TRUE (divider.isVisible());
-    EXPECT_EQ (overlay->collectionsDividerY, divider.getBounds().getCentreY());
-
-    // The folders section folds (as its header's click does, under the help layer): no divider.
-    auto& foldersHeader = e.getSidebar().getFoldersHeader();
-    ASSERT_TRUE (foldersHeader.onClick != nullptr);
-    foldersHeader.onClick();
-    ASSERT_FALSE (divider.isVisible());
-    EXPECT_EQ (overlay->collectionsDividerY, -1);
-    foldersHeader.onClick();
-    ASSERT_TRUE (divider.isVisible());
-    EXPECT_EQ (overlay->collectionsDividerY, divider.getBounds().getCentreY());
 }
 
 TEST_F (HeaderOutputWindow, ScaleIdsAndStopAll)
 {
-    auto& e = open (1200, 700);
-    e.getHeader().chooseScaleId (0);
-    e.getHeader().chooseScaleId (7);
+    auto& h = open (1200, 700);
+    h.chooseScaleId (0);
+    h.chooseScaleId (7);
     EXPECT_EQ (settings.getValue ("uiScaleFactor", "absent").toString(), "absent");
-    e.getHeader().chooseScaleId (1);
-    EXPECT_FLOAT_EQ (e.getUiScale(), 0.75f);
+    EXPECT_TRUE (scales.empty());
+    h.chooseScaleId (1);
+    EXPECT_EQ (scales, (std::vector<float> { 0.75f }));
     EXPECT_DOUBLE_EQ ((double) settings.getValue ("uiScaleFactor", 0.0), 0.75);
 
-    EXPECT_FALSE (processor->getGridRows().hostPanicRequested.load());
-    e.getHeader().stopAll();
-    EXPECT_TRUE (processor->getGridRows().hostPanicRequested.load());
-    EXPECT_TRUE (processor->synthPanicRequested.load());
+    // Stop All asks every port to stop (the panics the processor raises are the editor's test).
+    h.stopAll();
+    EXPECT_EQ (rig->audition.stops, 1);
+    EXPECT_EQ (rig->grid.calls, juce::StringArray ("stopStack"));
+    EXPECT_EQ (rig->output.silences, 1);
 }
 
 TEST_F (HeaderOutputWindow, PickerCallbacksSetTheOutput)
 {
-    using Mode = QuilloMasterProcessor::UnifiedOutputMode;
     using Target = quillo::ui::OutputPreviewPicker::Target;
-    auto& e = open (1200, 700);
-    auto& picker = e.getHeader().getOutputBar().picker;
+    using Choice = quillo::test::FakeOutputPort::InstrumentChoice;
+    auto& h = open (1200, 700);
+    auto& picker = h.getOutputBar().picker;
     Target track;
     track.kind = Target::Kind::thisTrack;
     picker.onTargetChosen (track);
-    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::direct);
+    EXPECT_EQ (rig->output.mode, Mode::direct);
 
     picker.onInstrumentChosen (40, false);
-    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::systemSynth);
-    EXPECT_EQ (processor->getAuditionController().auditionGmInstrument, 40);
-    // Drums keeps the forced program; Auto stores -1.
+    EXPECT_EQ (rig->output.mode, Mode::systemSynth);
+    // Drums keeps the forced program; Auto asks for -1 (the session's port is shown to clamp and keep them).
     picker.onInstrumentChosen (-1, true);
-    EXPECT_EQ (processor->getAuditionController().auditionGmInstrument, 40);
-    EXPECT_TRUE (processor->getAuditionController().auditionGmDrums.load());
     EXPECT_EQ (picker.instrumentLabel, "Drums");
     picker.onInstrumentChosen (-1, false);
-    EXPECT_EQ (processor->getAuditionController().auditionGmInstrument, -1);
     picker.onInstrumentChosen (500, false);
-    EXPECT_EQ (processor->getAuditionController().auditionGmInstrument, 127);
+    const auto& asked = rig->output.instrumentChoices;
+    ASSERT_EQ (asked.size(), 4u);
+    const Choice expected[] = { { 40, false }, { -1, true }, { -1, false }, { 500, false } };
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (asked[i].program, expected[i].program) << i;
+        EXPECT_EQ (asked[i].drums, expected[i].drums) << i;
+    }
 
+    rig->output.mode = Mode::receiver;
     picker.onRemove();
-    EXPECT_EQ (processor->getUnifiedOutputMode(), Mode::direct);
+    EXPECT_EQ (rig->output.mode, Mode::direct);
+    EXPECT_TRUE (rig->output.auditionReceiverUuid.isEmpty());
 }

@@ -1,8 +1,7 @@
 #include "ui/hooks/HooksPanel.h"
-#include "ui/session/WindowSession.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "master/processor/MasterProcessor.h"
+#include "tests/support/FakeAuditionPort.h"
 #include "tests/ui/hooks/HooksTestFiles.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/MessagePump.h"
@@ -25,9 +24,7 @@ protected:
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         settings.writeObject (juce::var (new juce::DynamicObject()));
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, std::make_shared<std::atomic<bool>> (false));
+        panel = std::make_unique<QuilloHooksPanel> (audition, settings, std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 800, 900);
         fileA = writeRiff ("a.mid");
         fileB = writeRiff ("b.mid", 4);
@@ -38,8 +35,6 @@ protected:
         release.signal();
         window.reset();
         panel.reset();
-        session.reset();
-        processor.reset();
     }
 
     bool waitForResult()
@@ -49,8 +44,7 @@ protected:
     }
 
     QuilloSettings settings;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
     std::unique_ptr<QuilloHooksPanel> panel;
     std::unique_ptr<TestWindow> window;
     juce::WaitableEvent release { true };
@@ -63,7 +57,7 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
     panel.reset();
     settings.setValue ("hooksMinLen", 9);
     settings.setValue ("hooksTolerance", -4);
-    panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, std::make_shared<std::atomic<bool>> (false));
+    panel = std::make_unique<QuilloHooksPanel> (audition, settings, std::make_shared<std::atomic<bool>> (false));
     window = std::make_unique<TestWindow> (*panel, 800, 900);
     EXPECT_EQ (panel->getModel().getKnobs().minLen, 6);
     EXPECT_EQ (panel->getModel().getKnobs().tolerance, 0);
@@ -91,7 +85,7 @@ TEST_F (HooksPanelWindow, SettingsAreClampedAndKnobBurstsGiveOneRequestAndOneWri
     settings.setValue ("hooksMaxLen", 1.0e300);
     settings.setValue ("hooksTolerance", 1.0e300);
     settings.setValue ("hooksMinFrequency", (juce::int64) 4294967299);
-    panel = std::make_unique<QuilloHooksPanel> (session->audition(), settings, std::make_shared<std::atomic<bool>> (false));
+    panel = std::make_unique<QuilloHooksPanel> (audition, settings, std::make_shared<std::atomic<bool>> (false));
     EXPECT_EQ (panel->getModel().getKnobs().minLen, 3);
     EXPECT_EQ (panel->getModel().getKnobs().maxLen, 12);
     EXPECT_EQ (panel->getModel().getKnobs().tolerance, 2);
@@ -131,12 +125,21 @@ TEST_F (HooksPanelWindow, ARefreshOfTheSameFileKeepsTheCardAudition)
     panel->setActiveTool (true);
     panel->setFile (recordFor (fileA));
     ASSERT_TRUE (waitForResult());
+    audition.toolPanelMode = AuditionLaunchMode::NextBar;
     panel->toggleHookRowPlayback (0);
     EXPECT_EQ (panel->getModel().getAuditionOwner(), 3);
     EXPECT_EQ (panel->getModel().getAuditionCardIndex(), 0);
     EXPECT_TRUE (panel->getModel().isAuditionPending());
     ASSERT_TRUE (juce::File (panel->getModel().hookFilePath (0)).existsAsFile());
-    EXPECT_EQ (processor->getAuditionController().fileAuditionPath, panel->getModel().hookFilePath (0));
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+    const auto& played = audition.playedFiles.front();
+    EXPECT_EQ (played.file.getFullPathName(), panel->getModel().hookFilePath (0));
+    ASSERT_TRUE (played.loopRegion.has_value());
+    EXPECT_TRUE (played.loopRegion->enabled);
+    EXPECT_EQ (played.loopRegion->start, 0.0);
+    EXPECT_EQ (played.loopRegion->end, 1.0) << "a card without a loop plays whole";
+    EXPECT_TRUE (played.matchDisplayAxis);
+    EXPECT_EQ (played.launchMode, audition.toolPanelMode);
 
     panel->setFile (recordFor (fileA));
     EXPECT_EQ (panel->getModel().getAuditionOwner(), 3);
@@ -145,7 +148,6 @@ TEST_F (HooksPanelWindow, ARefreshOfTheSameFileKeepsTheCardAudition)
     panel->setFile (recordFor (fileB));
     EXPECT_EQ (panel->getModel().getAuditionOwner(), 0);
     EXPECT_EQ (panel->getModel().getAuditionCardIndex(), -1);
-    processor->stopAudition();
 }
 
 TEST_F (HooksPanelWindow, ResultsForAnEarlierFileAreDropped)

@@ -1,22 +1,20 @@
-// The grid's library jobs: column suggestions and similar-file browsing, with a
-// real library file under the test's home and the workers on their own threads.
+// The grid's library jobs: column suggestions and similar-file browsing, on fake ports:
+// the grid asks the library port's cell queries and the test answers them (the session's
+// port is shown to find the candidates in a real library in its own tests).
 #include "ui/midistack/GridLibraryJobs.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "core/midi/NotePatternExtractor.h"
-#include "master/libraryops/LibraryWorkers.h"
 #include "tests/library/LibraryTestSupport.h"
-#include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
-#include "tests/ui/midistack/GridTestRig.h"
+#include "tests/ui/midistack/GridFakeRig.h"
 #include "ui/notes/NotePatternCache.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 namespace
 {
@@ -111,54 +109,82 @@ TEST (GridColumnFillPlan, FirstUnusedNameAndRotation)
     EXPECT_EQ (one.front().fileName, "only");
 }
 
-//==== The jobs on a real library ==============================================
+//==== The jobs on fake ports ==================================================
 class GridLibraryJobs : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        grid->suggestionRotationPick = [] (int) { return 0; };
-    }
+    void SetUp() override { component->suggestionRotationPick = [] (int) { return 0; }; }
 
+    using Lists = std::optional<std::vector<std::vector<jobs::Record>>>;
 
-    // A real file in the library, with a fingerprint so similarity finds it.
-    int64_t libraryFile (const juce::String& name, const char* type, int tempo = 120, const char* key = "C major")
+    // A library file on disk, as the library's answers name it.
+    jobs::Record libraryFile (const juce::String& name, const char* type, int tempo = 120)
     {
         const auto file = quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0)
             .notes (0, { { 60, 0, 240, 100 }, { 64, 480, 240, 100 } })
             .writeTo (quillo::test::TestHome::folder().getChildFile ("jobs").getChildFile (name));
-        static std::int64_t size = 100;
-        const auto id = quillo::test::addFileRow (db, { .path = file.getFullPathName(), .key = key, .duration = 4, .tempo = tempo,
-                                                        .classification = type, .noteCount = 2, .fileSize = ++size });
-        EXPECT_GT (id, 0);
-        EXPECT_TRUE (db.storeFingerprint ({ id, 2, { 2, 2, -4, 1 }, { 1, 2, 1, 2 }, {}, 0, 128 }));
-        paths[id] = file.getFullPathName();
-        return id;
+        jobs::Record record;
+        record.id = ++lastId;
+        record.filePath = file.getFullPathName();
+        record.fileName = file.getFileName();
+        record.midiClassification = type;
+        record.tempo = tempo;
+        record.key = "C major";
+        return record;
     }
 
-    void loadById (int row, int column, int64_t id)
+    // A library file in the cell, as the grid answers it once loaded.
+    void loadById (int row, int column, const jobs::Record& record, int tempo = 120, const char* key = "C major")
     {
-        processor->loadFileIntoGridCell (row, column, juce::File (paths[id]), id, 120, "C major", 0.0, 0.0);
-        grid->refresh();
+        rig.fill (row, column, juce::File (record.filePath));
+        auto& cell = grid.snapshot.cells[(size_t) row][(size_t) column];
+        cell.dbId = record.id;
+        cell.tempo = tempo;
+        cell.key = key;
+        grid.modelCells[(size_t) row][(size_t) column] = cell;
+        component->refresh();
     }
 
-    const Cell& cell (int row, int column) { return grid->getSnapshot().cells[(size_t) row][(size_t) column]; }
-
-    bool fillDone (int column)
+    // The cell shows a suggestion of the record, as the grid answers once asked.
+    void showSuggestion (int row, int column, const jobs::Record& record)
     {
-        return quillo::test::pumpMessagesUntil ([&] { return ! grid->getModel().columnFillBusy (column); }, 10s);
-    }
-    bool similarDone (int row, int column)
-    {
-        return quillo::test::pumpMessagesUntil ([&] { return ! grid->getModel().similarEntry (row, column).busy; }, 10s);
+        auto& cell = grid.snapshot.cells[(size_t) row][(size_t) column];
+        cell = {};
+        cell.state = Cell::Suggestion;
+        cell.dbId = record.id;
+        cell.filePath = record.filePath;
+        cell.tempo = 120;
+        cell.key = "C major";
+        component->refresh();
     }
 
-    QuilloDatabase db;
-    std::map<int64_t, juce::String> paths;
-    quillo::test::GridComponentRig rig;
-    std::unique_ptr<QuilloMasterProcessor>& processor = rig.processor;
-    std::unique_ptr<MidiStackGridComponent>& grid = rig.grid;
+    // The newest cell query is answered now.
+    void answer (const Lists& lists)
+    {
+        ASSERT_TRUE (library.cellSuggestionsAnswer);
+        library.cellSuggestionsAnswer (lists);
+        quillo::test::drainQueuedMessages();
+    }
+
+    juce::StringArray gridCalls (const juce::String& verb) const
+    {
+        juce::StringArray out;
+        for (const auto& call : grid.calls)
+            if (call.startsWith (verb + " "))
+                out.add (call);
+        return out;
+    }
+
+    static juce::String suggested (int row, int column, const jobs::Record& record)
+    {
+        return "setStackSuggestionCell " + juce::String (row) + " " + juce::String (column) + " " + juce::String (record.id);
+    }
+
+    quillo::test::GridFakeRig rig;
+    quillo::test::FakeGridPort& grid = rig.grid;
+    quillo::test::FakeLibraryPort& library = rig.library;
+    std::unique_ptr<MidiStackGridComponent>& component = rig.component;
+    std::int64_t lastId = 0;
 };
 
 TEST_F (GridLibraryJobs, ColumnFillSuggestsAcceptsCyclesAndRejects)
@@ -169,124 +195,150 @@ TEST_F (GridLibraryJobs, ColumnFillSuggestsAcceptsCyclesAndRejects)
     const auto m1 = libraryFile ("m1.mid", "melody");
     const auto hand = libraryFile ("hand.mid", "melody");
 
-    grid->autoFillColumn (0);
-    EXPECT_TRUE (grid->getModel().columnFillBusy (0));
+    component->autoFillColumn (0);
+    EXPECT_TRUE (component->getModel().columnFillBusy (0));
+    ASSERT_EQ (library.cellSuggestionQueries.size(), 4u) << "a query per empty row";
+    const char* types[] = { "drums", "bass", "chord", "melody" };
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ (library.cellSuggestionQueries[(size_t) r].classification, types[r]) << r;
     loadById (3, 0, hand); // filled by hand while the fill runs
-    ASSERT_TRUE (fillDone (0));
-    grid->refresh();
-    EXPECT_EQ (cell (0, 0).state, Cell::Suggestion);
-    EXPECT_EQ (cell (1, 0).state, Cell::Suggestion);
-    EXPECT_EQ (cell (1, 0).dbId, b1);
-    EXPECT_EQ (cell (2, 0).state, Cell::Empty) << "no chord candidates";
-    EXPECT_FALSE (grid->getModel().suggestion (2, 0).active);
-    EXPECT_EQ (cell (3, 0).dbId, hand) << "the hand-filled cell stays";
-    EXPECT_FALSE (grid->getModel().suggestion (3, 0).active);
-    (void) m1;
+    answer (std::vector<std::vector<jobs::Record>> { { d1, d2 }, { b1 }, {}, { m1 } });
+    EXPECT_FALSE (component->getModel().columnFillBusy (0));
+    EXPECT_EQ (gridCalls ("setStackSuggestionCell"), juce::StringArray (suggested (0, 0, d1), suggested (1, 0, b1)))
+        << "no chord candidates, and the hand-filled cell stays";
+    EXPECT_TRUE (component->getModel().suggestion (0, 0).active);
+    EXPECT_FALSE (component->getModel().suggestion (2, 0).active);
+    EXPECT_FALSE (component->getModel().suggestion (3, 0).active);
+    showSuggestion (0, 0, d1);
+    showSuggestion (1, 0, b1);
 
-    const auto first = cell (0, 0).dbId;
-    grid->cycleSuggestion (0, 0);
-    EXPECT_EQ (cell (0, 0).dbId, first == d1 ? d2 : d1);
-    grid->cycleSuggestion (0, 0);
-    EXPECT_EQ (cell (0, 0).dbId, first) << "cycling wraps";
+    grid.calls.clear();
+    component->cycleSuggestion (0, 0);
+    component->cycleSuggestion (0, 0);
+    EXPECT_EQ (grid.calls, juce::StringArray (suggested (0, 0, d2), suggested (0, 0, d1))) << "cycling wraps";
 
-    grid->acceptSuggestion (1, 0);
-    EXPECT_EQ (cell (1, 0).state, Cell::Filled);
-    EXPECT_EQ (cell (1, 0).dbId, b1);
-    EXPECT_FALSE (grid->getModel().suggestion (1, 0).active);
+    grid.calls.clear();
+    component->acceptSuggestion (1, 0);
+    ASSERT_EQ (gridCalls ("loadFileIntoGridCell").size(), 1);
+    EXPECT_TRUE (gridCalls ("loadFileIntoGridCell")[0].startsWith ("loadFileIntoGridCell 1 0 " + b1.filePath.quoted() + " " + juce::String (b1.id)));
+    EXPECT_FALSE (component->getModel().suggestion (1, 0).active);
+    loadById (1, 0, b1);
 
-    grid->rejectSuggestion (0, 0);
-    EXPECT_EQ (cell (0, 0).state, Cell::Empty);
-    EXPECT_FALSE (grid->getModel().suggestion (0, 0).active);
+    grid.calls.clear();
+    component->rejectSuggestion (0, 0);
+    EXPECT_EQ (gridCalls ("clearStackCell"), juce::StringArray ("clearStackCell 0 0"));
+    EXPECT_FALSE (component->getModel().suggestion (0, 0).active);
+    grid.snapshot.cells[0][0] = {};
+    component->refresh();
 
     // A second fill, then clearing the column's suggestions drops them.
-    grid->autoFillColumn (0);
-    ASSERT_TRUE (fillDone (0));
-    grid->refresh();
-    EXPECT_EQ (cell (0, 0).state, Cell::Suggestion);
-    grid->clearColumnSuggestions (0);
-    EXPECT_EQ (cell (0, 0).state, Cell::Empty);
-    EXPECT_EQ (cell (1, 0).dbId, b1) << "accepted cells stay";
+    grid.calls.clear();
+    component->autoFillColumn (0);
+    ASSERT_EQ (library.cellSuggestionQueries.size(), 2u) << "the empty rows 0 and 2";
+    answer (std::vector<std::vector<jobs::Record>> { { d1, d2 }, {} });
+    EXPECT_EQ (gridCalls ("setStackSuggestionCell"), juce::StringArray (suggested (0, 0, d1)));
+    component->clearColumnSuggestions (0);
+    EXPECT_EQ (gridCalls ("clearStackCell"), juce::StringArray ("clearStackCell 0 0")) << "accepted cells stay";
 }
 
 TEST_F (GridLibraryJobs, OnlyTheNewestFillAppliesAndClearsEndTheBusyLook)
 {
-    libraryFile ("d1.mid", "drums");
-    libraryFile ("d2.mid", "drums");
-    libraryFile ("d3.mid", "drums");
+    const std::vector<jobs::Record> drums { libraryFile ("d1.mid", "drums"), libraryFile ("d2.mid", "drums"), libraryFile ("d3.mid", "drums") };
 
-    grid->autoFillColumn (1);
-    ASSERT_TRUE (fillDone (1));
-    const auto base = grid->getModel().suggestion (0, 1).suggestions;
-    ASSERT_EQ (base.size(), 3u);
-    grid->clearColumnSuggestions (1);
-
-    grid->suggestionRotationPick = [] (int) { return 1; };
-    grid->autoFillColumn (1);
-    grid->suggestionRotationPick = [] (int) { return 2; };
-    grid->autoFillColumn (1);
-    ASSERT_TRUE (fillDone (1));
+    // Each fill hands the library its own rotation of an unseeded row.
+    const auto rotatedBy = [&] (size_t query)
+    {
+        auto list = drums;
+        const auto& arrange = library.cellSuggestionQueries[query].arrange;
+        EXPECT_TRUE ((bool) arrange);
+        if (arrange)
+            arrange (list);
+        return list;
+    };
+    component->suggestionRotationPick = [] (int) { return 1; };
+    component->autoFillColumn (1);
+    const auto older = library.cellSuggestionsAnswer;
+    const auto olderList = rotatedBy (0);
+    component->suggestionRotationPick = [] (int) { return 2; };
+    component->autoFillColumn (1);
+    const auto newestList = rotatedBy (0);
+    EXPECT_EQ (newestList.front().id, drums[2].id) << "the second fill's rotation";
+    answer (std::vector<std::vector<jobs::Record>> { newestList, {}, {}, {} });
+    EXPECT_FALSE (component->getModel().columnFillBusy (1));
+    older (std::vector<std::vector<jobs::Record>> { olderList, {}, {}, {} });
     quillo::test::drainQueuedMessages();
-    const auto& entry = grid->getModel().suggestion (0, 1);
+    const auto& entry = component->getModel().suggestion (0, 1);
     ASSERT_EQ (entry.suggestions.size(), 3u);
-    EXPECT_EQ (entry.suggestions.front().id, base[2].id) << "the second fill's rotation";
+    EXPECT_EQ (entry.suggestions.front().id, drums[2].id) << "the older fill's late answer changes nothing";
+    EXPECT_EQ (gridCalls ("setStackSuggestionCell"), juce::StringArray (suggested (0, 1, drums[2])));
 
     // A clear that bumps the generation ends the busy look; the late answer changes nothing.
-    grid->clearColumnSuggestions (1);
-    grid->autoFillColumn (1);
-    grid->clearTransientState();
-    EXPECT_FALSE (grid->getModel().columnFillBusy (1));
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
-    quillo::test::drainQueuedMessages();
-    grid->refresh();
-    EXPECT_EQ (cell (0, 1).state, Cell::Empty);
+    component->clearColumnSuggestions (1);
+    grid.calls.clear();
+    component->autoFillColumn (1);
+    component->clearTransientState();
+    EXPECT_FALSE (component->getModel().columnFillBusy (1));
+    answer (std::vector<std::vector<jobs::Record>> { drums, {}, {}, {} });
+    EXPECT_TRUE (gridCalls ("setStackSuggestionCell").isEmpty());
 }
 
-TEST_F (GridLibraryJobs, ADatabaseThatFailsToOpenEndsTheFill)
+TEST_F (GridLibraryJobs, ALibraryThatFailsToOpenEndsTheFill)
 {
-    db.close();
-    const auto file = processor->getDatabaseFile();
-    ASSERT_TRUE (file.deleteFile());
-    ASSERT_TRUE (file.createDirectory());
-    grid->autoFillColumn (2);
-    ASSERT_TRUE (fillDone (2));
-    grid->refresh();
-    for (int r = 0; r < 4; ++r)
-        EXPECT_EQ (cell (r, 2).state, Cell::Empty);
+    component->autoFillColumn (2);
+    answer (std::nullopt);
+    EXPECT_FALSE (component->getModel().columnFillBusy (2));
+    EXPECT_TRUE (gridCalls ("setStackSuggestionCell").isEmpty());
 }
 
 TEST_F (GridLibraryJobs, SimilarStepsSkipTheSourceFilesInUseAndMissingFiles)
 {
     const auto source = libraryFile ("source.mid", "bass");
-    std::vector<int64_t> others;
+    std::vector<jobs::Record> others;
     for (const auto* name : { "s1.mid", "s2.mid", "s3.mid", "s4.mid" })
         others.push_back (libraryFile (name, "bass"));
     loadById (1, 0, source);
     loadById (1, 3, others[3]); // in the grid: never a candidate
 
     quillo::test::ScopedLogCapture log;
-    grid->advanceSimilarCell (1, 0);
-    grid->advanceSimilarCell (1, 0); // a press while the query runs does nothing
-    EXPECT_EQ (grid->getModel().similarEntry (1, 0).generation, 1);
-    ASSERT_TRUE (similarDone (1, 0));
-    const auto& entry = grid->getModel().similarEntry (1, 0);
+    component->advanceSimilarCell (1, 0);
+    component->advanceSimilarCell (1, 0); // a press while the query runs does nothing
+    EXPECT_EQ (component->getModel().similarEntry (1, 0).generation, 1);
+    ASSERT_EQ (library.cellSuggestionQueries.size(), 1u);
+    const auto& query = library.cellSuggestionQueries[0];
+    EXPECT_EQ (query.classification, "bass");
+    EXPECT_EQ (query.seed, source.id);
+    EXPECT_EQ (query.tempo, 120);
+    EXPECT_EQ (query.key, "C major");
+    EXPECT_EQ (std::set<int64_t> (query.excluded.begin(), query.excluded.end()), (std::set<int64_t> { source.id, others[3].id }))
+        << "the files in the grid are asked to be left out";
+    answer (std::vector<std::vector<jobs::Record>> { { others[0], others[1], others[2] } });
+    const auto& entry = component->getModel().similarEntry (1, 0);
     ASSERT_EQ (entry.candidates.size(), 3u);
-    for (const auto& candidate : entry.candidates)
-        EXPECT_NE (candidate.id, others[3]);
 
+    const auto loadedLast = [this]
+    {
+        const auto loads = gridCalls ("loadDroppedFileIntoCell");
+        return loads.isEmpty() ? juce::String() : loads[loads.size() - 1];
+    };
+    const auto loadOf = [&] (int index)
+    {
+        const auto& candidate = entry.candidates[(size_t) index];
+        return "loadDroppedFileIntoCell 1 0 " + candidate.filePath.quoted() + " " + juce::String (candidate.id) + " 0 0";
+    };
     std::vector<int> loaded { entry.index };
-    EXPECT_EQ (cell (1, 0).dbId, entry.candidates[1].id);
+    EXPECT_EQ (loadedLast(), loadOf (1));
     for (int press = 0; press < 3; ++press)
     {
-        grid->advanceSimilarCell (1, 0);
+        component->advanceSimilarCell (1, 0);
         loaded.push_back (entry.index);
-        EXPECT_EQ (cell (1, 0).dbId, entry.candidates[(size_t) entry.index].id);
+        EXPECT_EQ (loadedLast(), loadOf (entry.index));
     }
     EXPECT_EQ (loaded, (std::vector<int> { 1, 2, 0, 1 }));
 
     // A file loaded elsewhere and a file gone from disk are skipped.
-    loadById (2, 2, entry.candidates[2].id);
+    loadById (2, 2, entry.candidates[2]);
     ASSERT_TRUE (juce::File (entry.candidates[0].filePath).deleteFile());
-    grid->advanceSimilarCell (1, 0);
+    component->advanceSimilarCell (1, 0);
     EXPECT_EQ (entry.index, 1) << "only the current candidate is usable";
     EXPECT_TRUE (log.contains ("Grid similar: candidates row=1 col=0 count=3"));
 }
@@ -295,102 +347,74 @@ TEST_F (GridLibraryJobs, SimilarAnswersForAChangedCellOrAResetEntryAreDropped)
 {
     const auto source = libraryFile ("source.mid", "bass");
     const auto other = libraryFile ("other.mid", "bass");
-    libraryFile ("third.mid", "bass");
+    const auto third = libraryFile ("third.mid", "bass");
     loadById (1, 0, source);
 
     // A reset never restarts the generation, so the old answer cannot pass.
     {
         quillo::test::ScopedLogCapture log;
-        grid->advanceSimilarCell (1, 0);
-        grid->clearTransientState();
-        grid->advanceSimilarCell (1, 0);
-        EXPECT_EQ (grid->getModel().similarEntry (1, 0).generation, 3);
-        ASSERT_TRUE (similarDone (1, 0));
-        quillo::test::drainQueuedMessages();
+        component->advanceSimilarCell (1, 0);
+        const auto old = library.cellSuggestionsAnswer;
+        component->clearTransientState();
+        component->advanceSimilarCell (1, 0);
+        EXPECT_EQ (component->getModel().similarEntry (1, 0).generation, 3);
+        old (std::vector<std::vector<jobs::Record>> { { other, third } });
+        answer (std::vector<std::vector<jobs::Record>> { { other, third } });
         int answers = 0;
         for (const auto& line : log.lines())
             answers += line.startsWith ("Grid similar: candidates") ? 1 : 0;
         EXPECT_EQ (answers, 1);
     }
 
-    grid->clearTransientState();
+    component->clearTransientState();
     loadById (1, 0, source);
-    grid->advanceSimilarCell (1, 0);
+    grid.calls.clear();
+    component->advanceSimilarCell (1, 0);
     loadById (1, 0, other); // changed while the query runs
-    ASSERT_TRUE (similarDone (1, 0));
-    EXPECT_EQ (cell (1, 0).dbId, other);
-    EXPECT_FALSE (grid->getModel().similarEntry (1, 0).ready);
+    answer (std::vector<std::vector<jobs::Record>> { { third } });
+    EXPECT_TRUE (gridCalls ("loadDroppedFileIntoCell").isEmpty());
+    EXPECT_FALSE (component->getModel().similarEntry (1, 0).ready);
 }
 
 TEST_F (GridLibraryJobs, ACellWithOnlyATempoGetsCandidates)
 {
-    libraryFile ("near.mid", "chord", 118);
-    libraryFile ("far.mid", "chord", 90);
+    const auto near = libraryFile ("near.mid", "chord", 118);
+    const auto far = libraryFile ("far.mid", "chord", 90);
     const auto loose = quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, { { 60, 0, 240, 100 } })
         .writeTo (quillo::test::TestHome::folder().getChildFile ("jobs").getChildFile ("loose.mid"));
-    processor->loadFileIntoGridCell (2, 1, loose, -1, 120, "C major", 0.0, 0.0);
-    grid->refresh();
-    grid->advanceSimilarCell (2, 1);
-    ASSERT_TRUE (similarDone (2, 1));
-    EXPECT_EQ (grid->getModel().similarEntry (2, 1).candidates.size(), 2u);
-    EXPECT_EQ (cell (2, 1).state, Cell::Filled);
-    EXPECT_GT (cell (2, 1).dbId, 0);
+    rig.fill (2, 1, loose);
+    grid.snapshot.cells[2][1].tempo = 120;
+    component->refresh();
+    component->advanceSimilarCell (2, 1);
+    ASSERT_EQ (library.cellSuggestionQueries.size(), 1u);
+    EXPECT_EQ (library.cellSuggestionQueries[0].seed, -1);
+    EXPECT_EQ (library.cellSuggestionQueries[0].tempo, 120);
+    answer (std::vector<std::vector<jobs::Record>> { { near, far } });
+    EXPECT_EQ (component->getModel().similarEntry (2, 1).candidates.size(), 2u);
+    const auto loads = gridCalls ("loadDroppedFileIntoCell");
+    ASSERT_EQ (loads.size(), 1);
+    EXPECT_TRUE (loads[0].startsWith ("loadDroppedFileIntoCell 2 1 ")) << loads[0];
 
-    processor->loadFileIntoGridCell (2, 2, loose, -1, 0, "", 0.0, 0.0);
-    grid->refresh();
-    grid->advanceSimilarCell (2, 2);
-    EXPECT_FALSE (grid->getModel().similarEntry (2, 2).busy) << "neither an id nor a tempo";
+    rig.fill (2, 2, loose);
+    component->refresh();
+    component->advanceSimilarCell (2, 2);
+    EXPECT_FALSE (component->getModel().similarEntry (2, 2).busy) << "neither an id nor a tempo";
+    EXPECT_EQ (library.cellSuggestionQueries.size(), 1u);
 }
 
-TEST_F (GridLibraryJobs, DestroyingTheGridMidJobDeliversNothing)
+// The grid hands each job the flag that its destruction raises: the library port drops
+// an answer behind it (shown on the session's port).
+TEST_F (GridLibraryJobs, DestroyingTheGridMidJobRaisesTheJobsStopFlag)
 {
     const auto source = libraryFile ("source.mid", "bass");
-    libraryFile ("b2.mid", "bass");
-    libraryFile ("d1.mid", "drums");
     loadById (1, 0, source);
-    grid->autoFillColumn (1);
-    grid->advanceSimilarCell (1, 0);
-    grid.reset();
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
-    quillo::test::drainQueuedMessages();
-    const auto after = processor->getMidiStackGridSnapshot();
-    EXPECT_EQ (after.cells[0][1].state, Cell::Empty);
-    EXPECT_EQ (after.cells[1][0].dbId, source);
-}
-
-// A host that closes the plug-in while a fill runs unloads the code only after the
-// Doruvu's teardown, which waits for the window's jobs too.
-TEST_F (GridLibraryJobs, ClosingThePlugInWaitsForAFillThatOutlivesTheGrid)
-{
-    libraryFile ("d1.mid", "drums");
-    libraryFile ("d2.mid", "drums");
-    auto picking = std::make_shared<std::atomic<bool>> (false);
-    auto release = std::make_shared<juce::WaitableEvent> (true);
-    auto sentinel = std::make_shared<int> (0);
-    const std::weak_ptr<int> job = sentinel; // alive while the job's copy of the pick lives
-    grid->suggestionRotationPick = [picking, release, sentinel] (int)
-    {
-        *picking = true;
-        release->wait (30000);
-        return 0;
-    };
-    sentinel.reset();
-    grid->autoFillColumn (0);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return picking->load(); }, quillo::test::failureDeadline));
-    grid.reset();
-
-    juce::WaitableEvent unloaded;
-    bool unloadedWhileHeld = false;
-    // Holds the job longer than an unwaited teardown takes, well inside the unload wait's bound.
-    std::thread releaser ([&]
-    {
-        unloadedWhileHeld = unloaded.wait (1500);
-        release->signal();
-    });
-    processor.reset();
-    const bool jobEnded = job.expired();
-    unloaded.signal();
-    releaser.join();
-    EXPECT_FALSE (unloadedWhileHeld);
-    EXPECT_TRUE (jobEnded) << "the teardown returned while the fill still ran";
+    component->autoFillColumn (1);
+    const auto fillStopped = library.cellSuggestionsStopped;
+    component->advanceSimilarCell (1, 0);
+    const auto similarStopped = library.cellSuggestionsStopped;
+    ASSERT_TRUE (fillStopped != nullptr && similarStopped != nullptr);
+    EXPECT_FALSE (fillStopped->load());
+    component.reset();
+    EXPECT_TRUE (fillStopped->load());
+    EXPECT_TRUE (similarStopped->load());
 }

@@ -1,9 +1,12 @@
 #include "ui/midistack/MidiStackGridComponent.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/session/WindowSession.h"
 
 #include "core/midi/NotePattern.h"
 #include "core/midi/NotePatternExtractor.h"
+#include "tests/support/FakeControllerInputPort.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -43,14 +46,14 @@ TEST (CellPatternKey, LibraryIdsPathHashesAndEmptyPaths)
     EXPECT_NE (cellPatternKey (cell), -std::llabs ((int64_t) h));
 }
 
+// The grid in a window on fake ports: the cells are what the fake grid answers.
 class MidiStackGridWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        grid.setName = "Untitled Set";
         cache = std::make_unique<NotePatternCache> ([this] (const juce::File& file)
         {
             ++extractions;
@@ -64,18 +67,16 @@ protected:
     void TearDown() override
     {
         window.reset();
-        grid.reset();
+        component.reset();
         cache.reset();
-        session.reset();
-        processor.reset();
         quillo::test::drainQueuedMessages();
     }
 
     MidiStackGridComponent& open (int w, int h)
     {
-        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, std::make_shared<std::atomic<bool>> (false), nullptr, [this] { return clockMs; });
-        window = std::make_unique<TestWindow> (*grid, w, h);
-        return *grid;
+        component = std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, std::make_shared<std::atomic<bool>> (false), nullptr, [this] { return clockMs; });
+        window = std::make_unique<TestWindow> (*component, w, h);
+        return *component;
     }
 
     bool waitReady (const MidiStack::Cell& cell)
@@ -83,12 +84,32 @@ protected:
         return quillo::test::pumpMessagesUntil ([&] { return cache->getReady (cellPatternKey (cell)) != nullptr; }, 5000ms);
     }
 
+    // The file in the cell as the grid holds it once loaded, with its loop (0 length: whole).
+    MidiStack::Cell& load (int row, int column, const juce::File& file, double loopStartBeats = 0.0, double loopLenBeats = 0.0)
+    {
+        auto& cell = grid.snapshot.cells[(size_t) row][(size_t) column];
+        cell = {};
+        cell.state = MidiStack::Cell::Filled;
+        cell.filePath = file.getFullPathName();
+        cell.tempo = 120;
+        cell.key = "C";
+        cell.loopStartBeats = loopStartBeats;
+        cell.loopLenBeats = loopLenBeats;
+        grid.modelCells[(size_t) row][(size_t) column] = cell;
+        grid.loadedCells = true;
+        grid.setModified = true;
+        return cell;
+    }
+
     double clockMs = 1000.0;
     std::atomic<int> extractions { 0 };
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeLibraryPort library;
+    quillo::test::FakeOutputPort output;
+    quillo::test::FakeControllerInputPort controllerInput;
     std::unique_ptr<NotePatternCache> cache;
-    std::unique_ptr<MidiStackGridComponent> grid;
+    std::unique_ptr<MidiStackGridComponent> component;
     std::unique_ptr<TestWindow> window;
 };
 
@@ -96,7 +117,7 @@ TEST_F (MidiStackGridWindow, UnchangedRefreshesRequestNothingAndACacheClearReque
 {
     auto& g = open (800, 400);
     const auto file = writeSixteenBeats ("a.mid");
-    processor->loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0);
+    load (0, 0, file);
     g.refresh();
     ASSERT_TRUE (waitReady (g.getSnapshot().cells[0][0]));
     EXPECT_EQ (extractions.load(), 1);
@@ -116,8 +137,8 @@ TEST_F (MidiStackGridWindow, DisplayPatternFollowsTheLoopRegion)
 {
     auto& g = open (800, 400);
     const auto file = writeSixteenBeats ("b.mid");
-    processor->loadFileIntoGridCell (1, 0, file, -1, 120, "C", 0.0, 0.0);
-    processor->loadFileIntoGridCell (1, 1, file, -1, 120, "C", 8.0, 4.0);
+    load (1, 0, file);
+    load (1, 1, file, 8.0, 4.0);
     g.refresh();
     ASSERT_TRUE (waitReady (g.getSnapshot().cells[1][0]));
 
@@ -139,7 +160,7 @@ TEST_F (MidiStackGridWindow, DisplayPatternFollowsTheLoopRegion)
 TEST_F (MidiStackGridWindow, BackgroundAndTheLaunchFlashAtPixels)
 {
     auto& g = open (800, 400);
-    processor->loadFileIntoGridCell (0, 0, writeSixteenBeats ("c.mid"), -1, 120, "C", 0.0, 0.0);
+    load (0, 0, writeSixteenBeats ("c.mid"));
     g.refresh();
     TestWindow::pump();
     EXPECT_EQ (window->colourAt ({ 797, 397 }), juce::Colour (0xff1e1e1e));
@@ -172,11 +193,11 @@ TEST_F (MidiStackGridWindow, KeyShiftLabelTable)
     };
     for (const auto& c : cases)
     {
-        auto config = processor->getKeyShiftConfig();
+        auto config = tools.keyShift;
         config.enabled = c.enabled;
         config.targetRoot = c.root;
         config.scaleType = c.scale;
-        processor->setKeyShiftConfig (config);
+        tools.setKeyShiftConfig (config);
         EXPECT_EQ (g.keyShiftButtonLabel(), juce::String (c.label));
         g.refresh();
         EXPECT_EQ (g.getKeyShiftLaf()->active, c.enabled);
@@ -185,11 +206,11 @@ TEST_F (MidiStackGridWindow, KeyShiftLabelTable)
 
 TEST_F (MidiStackGridWindow, ToolbarGivesWayFromTheChordFitButtonFirst)
 {
-    auto config = processor->getKeyShiftConfig();
+    auto config = tools.keyShift;
     config.enabled = true;
     config.targetRoot = 9;
     config.scaleType = "minor";
-    processor->setKeyShiftConfig (config);
+    tools.setKeyShiftConfig (config);
 
     auto& g = open (800, 400);
     g.refresh();
@@ -220,19 +241,19 @@ TEST_F (MidiStackGridWindow, UndoPointStoresASuggestionAsAnEmptyCell)
 {
     auto& g = open (800, 400);
     const auto file = writeSixteenBeats ("d.mid");
-    processor->loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0);
-    LibraryBrowse::SuggestionRecord suggestion;
-    suggestion.filePath = file.getFullPathName();
-    suggestion.id = 7;
-    suggestion.duration = 4.0;
-    processor->setStackSuggestionCell (0, 1, suggestion);
+    load (0, 0, file);
+    auto& suggested = load (0, 1, file);
+    suggested.state = MidiStack::Cell::Suggestion;
+    suggested.dbId = 7;
     g.refresh();
     ASSERT_EQ (g.getSnapshot().cells[0][1].state, 3);
 
+    // The grid asks for the undo step (the session's grid port is shown to store the
+    // suggestion as an empty cell in it).
+    grid.calls.clear();
     g.pushStackUndoWithOverlays();
-    ASSERT_TRUE (g.getStackUndoSnapshot().has_value());
-    EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][0].state, 1);
-    EXPECT_EQ (g.getStackUndoSnapshot()->cells[0][1].state, 0);
+    EXPECT_EQ (grid.calls, juce::StringArray ("pushUndoSnapshot"));
+    EXPECT_TRUE (g.getStackUndoSnapshot().has_value());
 }
 // Pixels of the title's unsaved-changes colour (ffe0a040) between the set menu and the buttons.
 int titleOrangePixels (const juce::Image& shot, MidiStackGridComponent& g)
@@ -257,16 +278,17 @@ TEST_F (MidiStackGridWindow, AModifiedSetMarksItsTitle)
     EXPECT_TRUE (g.computeSignature().startsWith ("set=Untitled Set|"));
     EXPECT_EQ (titleOrangePixels (window->snapshot(), g), 0) << "an unchanged set in the secondary text colour";
 
-    processor->loadFileIntoGridCell (0, 0, writeSixteenBeats ("bare-title.mid"), -1, 120, "C", 0.0, 0.0);
-    EXPECT_TRUE (processor->isMidiStackSetModified());
+    load (0, 0, writeSixteenBeats ("bare-title.mid"));
+    ASSERT_TRUE (grid.isMidiStackSetModified());
     const auto before = g.computeSignature();
     EXPECT_TRUE (before.startsWith ("set=Untitled Set*|")) << before;
     g.refresh();
     TestWindow::pump();
     EXPECT_GT (titleOrangePixels (window->snapshot(), g), 10) << "\"Untitled Set *\" in ffe0a040";
 
-    processor->saveSetAs ("Groove One");
-    EXPECT_FALSE (processor->isMidiStackSetModified());
+    // Saved elsewhere under a name.
+    grid.setName = "Groove One";
+    grid.setModified = false;
     EXPECT_TRUE (g.computeSignature().startsWith ("set=Groove One|"));
     g.refresh();
     TestWindow::pump();
@@ -297,30 +319,30 @@ TEST_F (MidiStackGridWindow, TimerLightsThePadsOnceAndLearnModeSwapsTheSetMenu)
     // The grid holds the controller: it goes first, however the test ends.
     const juce::ScopeGuard release { [this] {
         window.reset();
-        grid.reset();
+        component.reset();
     } };
-    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, std::make_shared<std::atomic<bool>> (false), &controller, [this] { return clockMs; });
+    component = std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, std::make_shared<std::atomic<bool>> (false), &controller, [this] { return clockMs; });
     // The test drives the timer itself.
-    grid->stopTimer();
-    window = std::make_unique<TestWindow> (*grid, 800, 400);
-    processor->loadFileIntoGridCell (0, 0, writeSixteenBeats ("bare-pads.mid"), -1, 120, "C", 0.0, 0.0);
+    component->stopTimer();
+    window = std::make_unique<TestWindow> (*component, 800, 400);
+    load (0, 0, writeSixteenBeats ("bare-pads.mid"));
 
-    grid->timerCallback();
+    component->timerCallback();
     ASSERT_EQ (controller.sent.size(), 128u);
     EXPECT_EQ (controller.sent[0], (std::array<uint8_t, 3> { 0x96, 0, 5 }));
     EXPECT_EQ (controller.sent[1], (std::array<uint8_t, 3> { 0x96, 1, 0 }));
     controller.sent.clear();
-    grid->timerCallback();
+    component->timerCallback();
     EXPECT_TRUE (controller.sent.empty());
 
-    EXPECT_TRUE (grid->getExitLearnPillBounds().isEmpty());
+    EXPECT_TRUE (component->getExitLearnPillBounds().isEmpty());
     controller.learnMode = true;
-    grid->layoutToolbar();
-    EXPECT_FALSE (grid->getSetMenuButton().isVisible());
-    EXPECT_EQ (grid->getExitLearnPillBounds().getX(), grid->getSetMenuButtonBounds().getX());
+    component->layoutToolbar();
+    EXPECT_FALSE (component->getSetMenuButton().isVisible());
+    EXPECT_EQ (component->getExitLearnPillBounds().getX(), component->getSetMenuButtonBounds().getX());
     controller.learnMode = false;
-    grid->layoutToolbar();
-    EXPECT_TRUE (grid->getSetMenuButton().isVisible());
+    component->layoutToolbar();
+    EXPECT_TRUE (component->getSetMenuButton().isVisible());
 }
 
 int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
@@ -337,13 +359,13 @@ TEST_F (MidiStackGridWindow, CellStatesAtPixels)
     const auto empty = g.geometry().cell (1, 2);
     EXPECT_EQ (window->colourAt ({ empty.getX() + 20, empty.getY() + 10 }), juce::Colour (0xff1e1e1e));
 
-    processor->loadFileIntoGridCell (0, 0, file, -1, 120, "C", 0.0, 0.0); // the row's active column
-    processor->loadFileIntoGridCell (0, 1, file, -1, 120, "C", 0.0, 0.0); // idle
-    processor->loadFileIntoGridCell (0, 2, file, -1, 120, "C", 0.0, 0.0);
-    processor->loadFileIntoGridCell (0, 3, file, -1, 120, "C", 0.0, 0.0);
-    processor->getStackModel().markFileMissing (0, 2);
-    processor->getStackModel().setCellTotalNotes (0, 3, 4097);
-    processor->getStackModel().setCellTotalNotes (0, 1, 4096);
+    load (0, 0, file); // the row's active column
+    load (0, 1, file); // idle
+    load (0, 2, file);
+    load (0, 3, file);
+    grid.snapshot.cells[0][2].fileMissing = true;
+    grid.snapshot.cells[0][3].totalNotes = 4097;
+    grid.snapshot.cells[0][1].totalNotes = 4096;
     g.refresh();
     TestWindow::pump();
 

@@ -1,8 +1,10 @@
 #include "ui/rhythm/RhythmTransformPanel.h"
-#include "ui/session/WindowSession.h"
 
-#include "master/processor/MasterProcessor.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/FakeOutputPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -29,7 +31,8 @@ std::vector<TestNote> kickSnareBars (int bars)
     return notes;
 }
 
-// The panel in a real window over a real processor; results go to the test home's data folder.
+// The panel in a real window on fake ports; results go to the test home's data folder. The
+// fake audition plays what it is asked at once, as an engine would after a block.
 class RhythmTransformPanelWindow : public ::testing::Test
 {
 protected:
@@ -39,9 +42,10 @@ protected:
         folder = quillo::test::TestHome::folder().getChildFile ("rhythm-panel-" + juce::Uuid().toString());
         ASSERT_TRUE (folder.createDirectory());
         QuilloSettings().writeObject (juce::var (new juce::DynamicObject()));
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library(),
+        audition.stateFollowsRequests = true;
+        grid.rowLabels = { "Drums", "Bass", "Chords", "Melody" };
+        grid.placement = { 0, 0, quillo::ui::GridPort::StackCellPlacement::Status::Placed };
+        panel = std::make_unique<QuilloRhythmTransformPanel> (audition, output, grid, library,
                                                              std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, 640, 720);
     }
@@ -51,8 +55,6 @@ protected:
         window.reset();
         panel.reset();
         TestWindow::pump();
-        session.reset();
-        processor.reset();
         folder.deleteRecursively();
     }
 
@@ -97,23 +99,13 @@ protected:
         return nullptr;
     }
 
-    void renderBlocks (int count = 4)
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (2, processor->getTotalNumOutputChannels()), 512);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < count; ++block)
-        {
-            buffer.clear();
-            midi.clear();
-            processor->processBlock (buffer, midi);
-        }
-    }
-
     juce::Point<int> centreOf (juce::Component& c) const { return panel->getLocalPoint (&c, c.getLocalBounds().getCentre()); }
 
     juce::File folder;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeOutputPort output;
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeLibraryPort library;
     std::unique_ptr<QuilloRhythmTransformPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
@@ -175,7 +167,7 @@ TEST_F (RhythmTransformPanelWindow, AWaltzDisablesTheStyleChipsAndTheFilterFalls
 {
     QuilloSettings().setRhythmFilterFamily ("cuban_pop");
     window.reset();
-    panel = std::make_unique<QuilloRhythmTransformPanel> (session->audition(), session->output(), session->grid(), session->library(),
+    panel = std::make_unique<QuilloRhythmTransformPanel> (audition, output, grid, library,
                                                              std::make_shared<std::atomic<bool>> (false));
     window = std::make_unique<TestWindow> (*panel, 640, 720);
     ASSERT_EQ (panel->getModel().filterFamily(), "cuban_pop");
@@ -220,8 +212,6 @@ TEST_F (RhythmTransformPanelWindow, AnUnreadableFileOrNoFileShowsAMessage)
 TEST_F (RhythmTransformPanelWindow, APlayClickPlaysAndASecondStopsAndSaveMarksTheRow)
 {
     quillo::test::ActivityCapture events;
-    processor->prepareToPlay (48000.0, 512);
-    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     panel->setActive (true);
     panel->setFile (record (drumLoop ("play.mid")));
     ASSERT_TRUE (waitForResults());
@@ -231,22 +221,19 @@ TEST_F (RhythmTransformPanelWindow, APlayClickPlaysAndASecondStopsAndSaveMarksTh
     TestWindow::pump();
 
     window->click (centreOf (row->getPlayButton()));
-    renderBlocks();
     EXPECT_EQ (panel->getModel().selectedRowKey(), row->rowKey()) << "play selects the row";
     EXPECT_EQ (panel->getModel().playingRowKey(), row->rowKey());
-    EXPECT_EQ (processor->getAuditionState().filePath, row->getData().resultFile.getFullPathName());
+    EXPECT_EQ (audition.getAuditionState().filePath, row->getData().resultFile.getFullPathName());
     panel->updatePlayStates();
     EXPECT_TRUE (row->getPlayButton().playing);
     EXPECT_EQ (row->getPlayButton().getTooltip(), "Stop playback");
 
     window->click (centreOf (row->getPlayButton()));
-    renderBlocks();
     EXPECT_TRUE (panel->getModel().playingRowKey().isEmpty());
-    EXPECT_FALSE (processor->getAuditionState().active);
+    EXPECT_FALSE (audition.getAuditionState().active);
 
     // Filtering the playing row away stops it.
     window->click (centreOf (row->getPlayButton()));
-    renderBlocks();
     ASSERT_EQ (panel->getModel().playingRowKey(), row->rowKey());
     panel->setFilter ("rework");
     EXPECT_TRUE (panel->getModel().playingRowKey().isEmpty());
@@ -254,6 +241,9 @@ TEST_F (RhythmTransformPanelWindow, APlayClickPlaysAndASecondStopsAndSaveMarksTh
     TestWindow::pump();
 
     panel->saveRow (row->rowKey());
+    EXPECT_TRUE (library.calls.contains ("saveVariationToLibrary " + row->getData().resultFile.getFullPathName() + " play "
+                                         + row->getDisplayName()))
+        << library.calls.joinIntoString ("\n");
     EXPECT_EQ (panel->getStatusLine().getText(), "Saved to library");
     EXPECT_EQ (row->getSaveButton().getButtonText(), "Saved");
     EXPECT_FALSE (row->getSaveButton().isEnabled());
@@ -319,11 +309,14 @@ TEST_F (RhythmTransformPanelWindow, SendingARowPlacesItOnTheFirstGridRow)
     ASSERT_TRUE (waitForResults());
     auto* row = firstOkRow();
     ASSERT_NE (row, nullptr);
-    const auto label = processor->getMidiStackRowLabels()[0];
     panel->sendRowToStack (row->rowKey());
-    EXPECT_EQ (panel->getStatusLine().getText(), "Sent to " + label + " 1");
-    for (int i = 0; i < 8; ++i)
-        panel->sendRowToStack (row->rowKey());
+    EXPECT_EQ (panel->getStatusLine().getText(), "Sent to Drums 1");
+    ASSERT_EQ (grid.calls.size(), 1);
+    EXPECT_EQ (grid.calls[0], "sendVariationToStack " + row->getData().resultFile.getFullPathName().quoted() + " 0 120 \"C\" \"\" true")
+        << "the first row and no other, at the file's tempo and key";
+    // The row full (the session's grid port is shown to answer so in its own test).
+    grid.placement.status = quillo::ui::GridPort::StackCellPlacement::Status::RowFull;
+    panel->sendRowToStack (row->rowKey());
     EXPECT_EQ (panel->getStatusLine().getText(), "That MidiStack row is full");
 }
 
@@ -376,13 +369,15 @@ TEST_F (RhythmTransformPanelWindow, ACompanionPartGoesToItsRowsAndReportsWhatDid
     const auto& companions = QuilloRhythmTransformPanel::familyById (part->getData().group)->companions;
 
     // The second companion's grid row is full.
-    const auto filler = drumLoop ("filler.mid");
-    while (processor->sendVariationToStack (filler, companions[1].stackRow, 120, "C", {}, true).status
-           == QuilloMasterProcessor::StackCellPlacement::Status::Placed)
-    {
-    }
+    using Status = quillo::ui::GridPort::StackCellPlacement::Status;
+    grid.placements = { { companions[0].stackRow, 0, Status::Placed }, { -1, -1, Status::RowFull } };
     panel->sendRowToStack (part->rowKey());
-    const auto labels = processor->getMidiStackRowLabels();
+    ASSERT_EQ (grid.calls.size(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE (grid.calls[i].contains (" " + juce::String (companions[(size_t) i].stackRow) + " 120 \"C\" \"\" true")) << grid.calls[i];
+    }
+    const auto& labels = grid.rowLabels;
     EXPECT_EQ (panel->getStatusLine().getText(), "Sent to " + labels[companions[0].stackRow] + " 1 - the rest did not fit");
     EXPECT_TRUE (panel->getSessionFolder().getChildFile (part->getData().resultFile.getFileNameWithoutExtension() + " " + companions[0].id + ".mid")
                      .existsAsFile());
@@ -390,8 +385,6 @@ TEST_F (RhythmTransformPanelWindow, ACompanionPartGoesToItsRowsAndReportsWhatDid
 
 TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSelectionStopsIt)
 {
-    processor->prepareToPlay (48000.0, 512);
-    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     panel->setActive (true);
     const auto loop = drumLoop ("original.mid");
     panel->setFile (record (loop));
@@ -401,18 +394,15 @@ TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSel
     ASSERT_TRUE (row != nullptr && other != nullptr);
 
     row->callbacks().onPlay (row->rowKey());
-    renderBlocks();
     EXPECT_TRUE (row->getOriginalChip().isEnabled()) << "the source has notes";
     row->getOriginalChip().onChange (true);
-    renderBlocks();
     EXPECT_TRUE (panel->getModel().isPlayingOriginal());
-    EXPECT_EQ (processor->getAuditionState().filePath, loop.getFullPathName());
+    EXPECT_EQ (audition.getAuditionState().filePath, loop.getFullPathName());
     EXPECT_TRUE (row->showsOriginal());
 
     other->callbacks().onSelect (other->rowKey());
-    renderBlocks();
     EXPECT_TRUE (panel->getModel().playingRowKey().isEmpty()) << "a new selection stops the original";
-    EXPECT_FALSE (processor->getAuditionState().active);
+    EXPECT_FALSE (audition.getAuditionState().active);
     EXPECT_FALSE (row->showsOriginal()) << "the row that lost the selection shows its result again";
 
     // With the source gone, Original falls back to the result.
@@ -421,9 +411,8 @@ TEST_F (RhythmTransformPanelWindow, TheOriginalSwitchPlaysTheSourceAndAnotherSel
     loop.deleteFile();
     other->callbacks().onPlay (other->rowKey()); // stops
     other->callbacks().onPlay (other->rowKey());
-    renderBlocks();
     EXPECT_FALSE (panel->getModel().isPlayingOriginal());
-    EXPECT_EQ (processor->getAuditionState().filePath, other->getData().resultFile.getFullPathName());
+    EXPECT_EQ (audition.getAuditionState().filePath, other->getData().resultFile.getFullPathName());
 }
 } // namespace
 
@@ -431,8 +420,6 @@ namespace
 {
 TEST_F (RhythmTransformPanelWindow, ChannelChoicesAndCollapsedGroupsPersistAndStopWhatTheyHide)
 {
-    processor->prepareToPlay (48000.0, 512);
-    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     panel->setActive (true);
     panel->setFile (record (drumLoop ("options.mid")));
     ASSERT_TRUE (waitForResults());
@@ -451,7 +438,6 @@ TEST_F (RhythmTransformPanelWindow, ChannelChoicesAndCollapsedGroupsPersistAndSt
     auto* row = firstOkRow (true);
     ASSERT_NE (row, nullptr);
     row->callbacks().onPlay (row->rowKey());
-    renderBlocks();
     ASSERT_EQ (panel->getModel().playingRowKey(), row->rowKey());
     panel->toggleGroupCollapsed ("rework");
     EXPECT_TRUE (panel->getModel().playingRowKey().isEmpty()) << "collapsing the playing row's group stops it";
@@ -467,32 +453,29 @@ TEST_F (RhythmTransformPanelWindow, ChannelChoicesAndCollapsedGroupsPersistAndSt
 
 TEST_F (RhythmTransformPanelWindow, AFinalRecomputeOfThePlayingRowSwitchesTheAuditionAndAPreviewNever)
 {
-    processor->prepareToPlay (48000.0, 512);
-    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     panel->setActive (true);
     panel->setFile (record (drumLoop ("switch.mid")));
     ASSERT_TRUE (waitForResults());
     auto* row = panel->findRow ("rework|simplify");
     ASSERT_NE (row, nullptr);
     row->callbacks().onPlay (row->rowKey());
-    renderBlocks();
-    const auto first = processor->getAuditionState().filePath;
+    const auto first = audition.getAuditionState().filePath;
     ASSERT_EQ (first, row->getData().resultFile.getFullPathName());
 
     const auto settle = [this]
     {
         return quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().hasPendingRecomputes() && panel->pendingJobs() == 0; }, 10000ms)
-               && (TestWindow::pump(), renderBlocks(), true);
+               && (TestWindow::pump(), true);
     };
     row->setAmount (30);
     panel->queueRecompute (row->rowKey(), true);
     ASSERT_TRUE (settle());
-    EXPECT_EQ (processor->getAuditionState().filePath, first) << "a preview never restarts the audition";
+    EXPECT_EQ (audition.getAuditionState().filePath, first) << "a preview never restarts the audition";
 
     row->setAmount (20);
     panel->commitAmount (row->rowKey());
     ASSERT_TRUE (settle());
-    EXPECT_EQ (processor->getAuditionState().filePath, row->getData().resultFile.getFullPathName());
+    EXPECT_EQ (audition.getAuditionState().filePath, row->getData().resultFile.getFullPathName());
     EXPECT_EQ (panel->getModel().playingPath(), row->getData().resultFile.getFullPathName());
     EXPECT_NE (panel->getModel().playingPath(), first);
 }

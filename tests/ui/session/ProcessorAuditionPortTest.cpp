@@ -1,11 +1,19 @@
 #include "ui/session/ProcessorAuditionPort.h"
 
+#include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionEngine.h"
+#include "core/audition/TransformChain.h"
 #include "master/audition/AuditionController.h"
 #include "master/playback/BlockClock.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/session/WindowSession.h"
+
+#include "master/synth/SystemSynthEngine.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ProcessorBlocks.h"
+#include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +91,77 @@ TEST (ProcessorAuditionPort, TheSelectedFileTempoIsTheOneTheAuditionPlaysBy)
         EXPECT_EQ (processor.getAuditionController().selectedFileTempo, bpm);
         EXPECT_EQ (session.audition().getSelectedFileTempo(), bpm);
     }
+}
+
+// The looping choice reaches the stored choice and the running engine at once; the
+// file-tempo choice is written to its key and read back as the processor plays by it.
+TEST (ProcessorAuditionPort, TheLoopAndFileTempoChoicesReachTheProcessorAndTheirKey)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    for (const bool on : { false, true })
+    {
+        session.audition().setAuditionLooping (on);
+        EXPECT_EQ (processor.getAuditionEngine().isLooping(), on);
+        EXPECT_EQ (processor.getAuditionController().auditionLoop, on);
+
+        session.audition().setAuditionUsesFileTempo (on);
+        EXPECT_EQ (QuilloSettings().loadObject().getProperty ("auditionUsesFileTempo", juce::var()), juce::var (on));
+        EXPECT_EQ (processor.isAuditionUsingFileTempo(), on);
+    }
+}
+
+// A tool panel's file audition is the file the processor's audition holds and plays, over
+// its loop, and a stop ends it.
+TEST (ProcessorAuditionPort, AFileAuditionIsTheFileTheProcessorPlaysUntilStopped)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    processor.prepareToPlay (48000.0, 512);
+    processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("audition-port-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int i = 0; i < 8; ++i)
+        notes.push_back ({ 60 + i % 3, i * 480, 480, 90 });
+    const auto file = quillo::test::MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile ("part.mid"));
+    const quillo::ui::AuditionPort::LoopRegion region { 0.25, 0.75, true };
+    session.audition().auditionFile (file, TransformChain {}, 0.0, nullptr, &region, true, AuditionLaunchMode::Immediate, -1.0, false, 0,
+                                     nullptr);
+    EXPECT_EQ (processor.getAuditionController().fileAuditionPath, file.getFullPathName());
+    EXPECT_NE (processor.getAuditionEngine().getLoopRegionWord(), 0u) << "the clip loops";
+    quillo::test::runProcessorBlocks (processor);
+    const auto playing = session.audition().getAuditionState();
+    EXPECT_TRUE (playing.active);
+    EXPECT_EQ (playing.filePath, file.getFullPathName());
+
+    session.audition().stopAudition();
+    quillo::test::runProcessorBlocks (processor);
+    EXPECT_FALSE (session.audition().getAuditionState().active);
+    folder.deleteRecursively();
+}
+
+// A file audition on the built-in synthesiser is heard once its SoundFont is ready.
+TEST (ProcessorAuditionPort, AFileAuditionIsHeardThroughTheGmSynth)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    processor.prepareToPlay (48000.0, 512);
+    processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("audition-synth-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+        for (int step : { 0, 4, 7 })
+            notes.push_back ({ 55 + step, bar * 1920, 1800, 90 });
+    const auto file = quillo::test::MidiFileBuilder().tempo (120).notes (0, notes).writeTo (folder.getChildFile ("card.mid"));
+    session.audition().auditionFile (file, TransformChain {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0, false, 0,
+                                     nullptr);
+    quillo::test::runProcessorBlocks (processor, 3);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return processor.getSystemSynth().isReady(); }, quillo::test::failureDeadline));
+    EXPECT_GT (quillo::test::runProcessorBlocks (processor, 40), 0.01f);
+    session.audition().stopAudition();
+    quillo::test::runProcessorBlocks (processor);
+    EXPECT_FALSE (session.audition().getAuditionState().playing);
+    folder.deleteRecursively();
 }

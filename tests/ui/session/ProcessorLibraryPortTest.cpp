@@ -5,14 +5,22 @@
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
+#include "core/midi/NotePatternExtractor.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
+#include "master/libraryops/LibraryWorkers.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <optional>
+#include <set>
+#include <thread>
 
 // The window's library handlers as the port hands them to the processor's library jobs.
 namespace
@@ -145,4 +153,210 @@ TEST (ProcessorLibraryPort, TheSidebarsJobsRunOnTheCallersLaneOverTheProcessorsL
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return built.has_value(); }, quillo::test::failureDeadline));
     EXPECT_TRUE (*built);
     EXPECT_EQ (db.getCollectionMembershipToken (ref), "t1");
+}
+
+// The similar search runs on the caller's lane over the processor's library file and
+// answers on the message thread: the file's copies first, then its nearest by fingerprint.
+TEST (ProcessorLibraryPort, TheSimilarSearchFindsTheFilesCopiesInTheLibraryFile)
+{
+    HandlerRig rig;
+    const auto dbFile = rig.processor.getDatabaseFile();
+    dbFile.getParentDirectory().createDirectory();
+    std::int64_t source = 0;
+    std::vector<std::int64_t> copies;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (dbFile));
+        source = quillo::test::addFileRow (db, { .path = "/lib/source.mid", .key = "C major", .duration = 2.0, .tempo = 120,
+                                                 .noteCount = 2, .fileSize = 99 });
+        for (const char* name : { "/lib/copy 1.mid", "/lib/copy 2.mid" })
+            copies.push_back (quillo::test::addFileRow (db, { .path = name, .key = "C major", .duration = 2.0, .tempo = 120,
+                                                              .noteCount = 2, .fileSize = 99 }));
+    }
+    quillo::ui::WindowWorkers::Lane lane;
+    const auto alive = std::make_shared<std::atomic<bool>> (false);
+    std::optional<quillo::ui::SimilarSearchResult> answer;
+    rig.session.library().findSimilar (lane, source, 0, 0, std::make_shared<std::atomic<bool>> (false), { alive },
+                                       [&] (quillo::ui::SimilarSearchResult found) { answer = std::move (found); });
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return answer.has_value(); }, quillo::test::failureDeadline));
+    ASSERT_EQ (answer->duplicates.size(), 2u);
+    EXPECT_EQ (answer->duplicates[0].id, copies[0]);
+    EXPECT_EQ (answer->duplicates[1].id, copies[1]);
+}
+
+// The variations a panel asks are made from the source by the library's algorithms, as
+// files with notes; a method whose model is not installed makes none.
+TEST (ProcessorLibraryPort, VariationsAreMadeFromTheSourceAndAMethodWithoutItsModelMakesNone)
+{
+    HandlerRig rig;
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("variations-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+        for (int step : { 0, 4, 7 })
+            notes.push_back ({ 60 + step + (bar % 2) * 5, bar * 1920, 1800, 90 });
+    const auto source = quillo::test::MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile ("Pads.mid"));
+
+    const auto made = rig.session.library().generateVariationsToTransforms (source.getFullPathName(), { "bassfromchord" }, 2, "", "", 1.0,
+                                                                            {}, {}, [] { return false; });
+    ASSERT_EQ (made.size(), 2u);
+    for (const auto& variation : made)
+    {
+        EXPECT_EQ (variation.algorithmId, "bassfromchord");
+        ASSERT_TRUE (variation.file.existsAsFile());
+        EXPECT_FALSE (NotePatternExtractor::extract (variation.file).notes.empty());
+    }
+    EXPECT_TRUE (rig.session.library().generateVariationsToTransforms (source.getFullPathName(), { "drums_ai" }, 2, "", "", 1.0, {}, {},
+                                                                       [] { return false; })
+                     .empty());
+    folder.deleteRecursively();
+}
+
+namespace
+{
+// A processor over a library of real files, each with a fingerprint so similarity finds
+// it, for the grid's cell queries.
+struct CellQueryRig
+{
+    CellQueryRig() { EXPECT_TRUE (db.open (processor->getDatabaseFile())); }
+
+    std::int64_t libraryFile (const juce::String& name, const char* type, int tempo = 120, const char* key = "C major")
+    {
+        const auto file = quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0)
+            .notes (0, { { 60, 0, 240, 100 }, { 64, 480, 240, 100 } })
+            .writeTo (quillo::test::TestHome::folder().getChildFile ("cell-queries").getChildFile (name));
+        static std::int64_t size = 100;
+        const auto id = quillo::test::addFileRow (db, { .path = file.getFullPathName(), .key = key, .duration = 4, .tempo = tempo,
+                                                        .classification = type, .noteCount = 2, .fileSize = ++size });
+        EXPECT_GT (id, 0);
+        EXPECT_TRUE (db.storeFingerprint ({ id, 2, { 2, 2, -4, 1 }, { 1, 2, 1, 2 }, {}, 0, 128 }));
+        return id;
+    }
+
+    using Lists = std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>;
+
+    // The port's answer to the queries, once it is back on the message thread.
+    std::optional<Lists> ask (std::vector<quillo::ui::CellSuggestionQuery> queries,
+                              quillo::ui::WindowWorkers::Flag stopped = std::make_shared<std::atomic<bool>> (false))
+    {
+        std::optional<Lists> answer;
+        session->library().findCellSuggestions (std::move (queries), stopped, [&] (Lists lists) { answer = std::move (lists); });
+        EXPECT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the job has posted what it answers
+        quillo::test::drainQueuedMessages();
+        return answer;
+    }
+
+    static std::set<std::int64_t> idsOf (const std::vector<QuilloDatabase::SuggestionRecord>& list)
+    {
+        std::set<std::int64_t> ids;
+        for (const auto& r : list)
+            ids.insert (r.id);
+        return ids;
+    }
+
+    std::unique_ptr<QuilloMasterProcessor> processor = std::make_unique<QuilloMasterProcessor>();
+    std::unique_ptr<quillo::ui::WindowSession> session = std::make_unique<quillo::ui::WindowSession> (*processor);
+    QuilloDatabase db;
+};
+} // namespace
+
+// A column fill's queries: each row's class in the library, without the files the grid
+// holds; the similar step's query without the source and the files in the grid; a cell
+// with only a tempo finds the class by tempo.
+TEST (ProcessorLibraryPort, CellQueriesFindTheRowsClassWithoutTheFilesInTheGrid)
+{
+    CellQueryRig rig;
+    const auto d1 = rig.libraryFile ("d1.mid", "drums");
+    const auto d2 = rig.libraryFile ("d2.mid", "drums");
+    const auto b1 = rig.libraryFile ("b1.mid", "bass");
+    const auto m1 = rig.libraryFile ("m1.mid", "melody");
+    const auto hand = rig.libraryFile ("hand.mid", "melody");
+    const auto fill = rig.ask ({ { "drums", 120, "C major", -1, { hand }, true, nullptr },
+                                 { "bass", 120, "C major", -1, { hand }, true, nullptr },
+                                 { "chord", 120, "C major", -1, { hand }, true, nullptr },
+                                 { "melody", 120, "C major", -1, { hand }, true, nullptr } });
+    ASSERT_TRUE (fill.has_value() && fill->has_value());
+    const auto& lists = **fill;
+    ASSERT_EQ (lists.size(), 4u);
+    EXPECT_EQ (CellQueryRig::idsOf (lists[0]), (std::set<std::int64_t> { d1, d2 }));
+    EXPECT_EQ (CellQueryRig::idsOf (lists[1]), (std::set<std::int64_t> { b1 }));
+    EXPECT_TRUE (lists[2].empty()) << "no chord candidates";
+    EXPECT_EQ (CellQueryRig::idsOf (lists[3]), (std::set<std::int64_t> { m1 })) << "the file in the grid is left out";
+
+    const auto source = rig.libraryFile ("source.mid", "bass");
+    std::vector<std::int64_t> others;
+    for (const auto* name : { "s1.mid", "s2.mid", "s3.mid", "s4.mid" })
+        others.push_back (rig.libraryFile (name, "bass"));
+    const auto similar = rig.ask ({ { "bass", 120, "C major", source, { source, others[3] }, false, nullptr } });
+    ASSERT_TRUE (similar.has_value() && similar->has_value());
+    const auto found = CellQueryRig::idsOf ((**similar)[0]);
+    EXPECT_EQ (found.count (source), 0u);
+    EXPECT_EQ (found.count (others[3]), 0u) << "a file in the grid is never a candidate";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (found.count (others[(size_t) i]), 1u) << i;
+
+    rig.libraryFile ("near.mid", "chord", 118);
+    rig.libraryFile ("far.mid", "chord", 90);
+    const auto byTempo = rig.ask ({ { "chord", 120, "C major", -1, {}, false, nullptr } });
+    ASSERT_TRUE (byTempo.has_value() && byTempo->has_value());
+    EXPECT_EQ ((**byTempo)[0].size(), 2u);
+}
+
+// A library file that does not open answers none; a stop raised before the answer keeps it.
+TEST (ProcessorLibraryPort, CellQueriesAnswerNoneWithoutALibraryAndNothingOnceStopped)
+{
+    CellQueryRig rig;
+    rig.libraryFile ("d1.mid", "drums");
+    const auto stopped = std::make_shared<std::atomic<bool>> (true);
+    EXPECT_FALSE (rig.ask ({ { "drums", 120, "C major", -1, {}, true, nullptr } }, stopped).has_value()) << "a stopped query answers nothing";
+
+    rig.db.close();
+    const auto file = rig.processor->getDatabaseFile();
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.createDirectory());
+    const auto none = rig.ask ({ { "drums", 120, "C major", -1, {}, true, nullptr } });
+    ASSERT_TRUE (none.has_value()) << "the query ends";
+    EXPECT_FALSE (none->has_value());
+}
+
+// A host that closes the plug-in while a grid fill runs unloads the code only after the
+// Doruvu's teardown, which waits for the window's library jobs too.
+TEST (ProcessorLibraryPort, ClosingThePlugInWaitsForACellQueryThatOutlivesTheWindow)
+{
+    CellQueryRig rig;
+    rig.libraryFile ("d1.mid", "drums");
+    rig.libraryFile ("d2.mid", "drums");
+    auto picking = std::make_shared<std::atomic<bool>> (false);
+    auto release = std::make_shared<juce::WaitableEvent> (true);
+    auto sentinel = std::make_shared<int> (0);
+    const std::weak_ptr<int> job = sentinel; // alive while the job's copy of the arrangement lives
+    quillo::ui::CellSuggestionQuery query { "drums", 120, "C major", -1, {}, true, nullptr };
+    query.arrange = [picking, release, sentinel] (std::vector<QuilloDatabase::SuggestionRecord>&)
+    {
+        *picking = true;
+        release->wait (30000);
+    };
+    sentinel.reset();
+    // The window is gone: its flag is raised, so no answer is posted.
+    const auto windowGone = std::make_shared<std::atomic<bool>> (false);
+    rig.session->library().findCellSuggestions ({ std::move (query) }, windowGone, [] (auto) { ADD_FAILURE() << "answered a window that is gone"; });
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return picking->load(); }, quillo::test::failureDeadline));
+    windowGone->store (true);
+
+    juce::WaitableEvent unloaded;
+    bool unloadedWhileHeld = false;
+    // Holds the job longer than an unwaited teardown takes, well inside the unload wait's bound.
+    std::thread releaser ([&]
+    {
+        unloadedWhileHeld = unloaded.wait (1500);
+        release->signal();
+    });
+    rig.session.reset();
+    rig.db.close();
+    rig.processor.reset();
+    const bool jobEnded = job.expired();
+    unloaded.signal();
+    releaser.join();
+    EXPECT_FALSE (unloadedWhileHeld);
+    EXPECT_TRUE (jobEnded) << "the teardown returned while the query still ran";
 }

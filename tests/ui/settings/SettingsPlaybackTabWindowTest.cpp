@@ -1,11 +1,10 @@
 #include "ui/settings/SettingsPlaybackTab.h"
-#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "core/audition/AuditionEngine.h"
-#include "master/audition/AuditionController.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/TestWindow.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/SettingRow.h"
@@ -15,13 +14,20 @@
 
 using quillo::ui::SettingsPlaybackTab;
 using Row = SettingsPlaybackTab::Row;
+using Quantization = quillo::ui::GridPort::LaunchQuantization;
 
 namespace
 {
-class SettingsPlaybackTabWindow : public quillo::test::EditorWindowFixture
+// The page on fake ports: the keys it writes itself are read from the settings file, the
+// ones the processor writes are the port calls it makes (the session's ports are shown to
+// write them in their own tests).
+class SettingsPlaybackTabWindow : public ::testing::Test
 {
 protected:
     juce::var stored (const char* key) const { return QuilloSettings().loadObject().getProperty (key, juce::var()); }
+
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeGridPort grid;
 };
 
 TEST_F (SettingsPlaybackTabWindow, LoadShowsTheFileAndWritesNothing)
@@ -33,9 +39,12 @@ TEST_F (SettingsPlaybackTabWindow, LoadShowsTheFileAndWritesNothing)
     settings.setAutoFollowDAWTransport (true);
     const auto before = quillo::test::readBytes (settings.getSettingsFile());
 
-    SettingsPlaybackTab page (session().audition(), session().grid());
+    SettingsPlaybackTab page (audition, grid);
+    grid.calls.clear();
     page.load();
     EXPECT_EQ (quillo::test::readBytes (settings.getSettingsFile()), before);
+    EXPECT_EQ (grid.calls, juce::StringArray ({ "syncLaunchQuantizationFromSettings", "refreshDawSyncMirrorsFromSettings" }))
+        << "the launch settings are read again, nothing is set";
     EXPECT_FALSE (page.getSwitch (Row::loop).getToggleState());
     EXPECT_EQ (page.getChips().selectedIndex, 1);
     EXPECT_TRUE (page.getChips().buttons[1]->selected);
@@ -46,34 +55,37 @@ TEST_F (SettingsPlaybackTabWindow, LoadShowsTheFileAndWritesNothing)
     EXPECT_TRUE (page.getRow (Row::dawControls).indented);
 }
 
-TEST_F (SettingsPlaybackTabWindow, EachControlReachesItsKeyOrTheProcessor)
+TEST_F (SettingsPlaybackTabWindow, EachControlReachesItsKeyOrThePort)
 {
-    SettingsPlaybackTab page (session().audition(), session().grid());
+    SettingsPlaybackTab page (audition, grid);
     page.setSize (600, 540);
+    grid.calls.clear();
 
+    audition.auditionLooping = true;
     page.getSwitch (Row::loop).triggerClick();
-    window->pump();
+    quillo::test::TestWindow::pump();
     EXPECT_EQ (stored ("loopPlaybackEnabled"), juce::var (false));
-    EXPECT_FALSE (processor->getAuditionEngine().isLooping());
-    EXPECT_FALSE (processor->getAuditionController().auditionLoop);
+    EXPECT_FALSE (audition.auditionLooping) << "the stored choice and the running audition follow";
+    EXPECT_FALSE (audition.engineLooping);
 
     page.getSwitch (Row::autoPlay).triggerClick();
     page.getSwitch (Row::stopOnDrag).triggerClick();
-    window->pump();
+    quillo::test::TestWindow::pump();
     EXPECT_EQ (stored ("autoPlayEnabled"), juce::var (true));
     EXPECT_EQ (stored ("stopPlaybackOnDrag"), juce::var (false));
 
     page.getChips().choose (2);
-    EXPECT_EQ (stored ("playbackQuantization").toString(), "song");
-    EXPECT_EQ (processor->getLaunchQuantization(), QuilloMasterProcessor::LaunchQuantization::song);
+    EXPECT_EQ (grid.launchQuantization, Quantization::song);
 
     page.getSwitch (Row::dawSync).triggerClick();
-    window->pump();
-    EXPECT_EQ (stored ("dawSyncEnabled"), juce::var (true));
+    quillo::test::TestWindow::pump();
+    EXPECT_TRUE (grid.dawSyncEnabled);
     EXPECT_TRUE (page.getRow (Row::dawControls).enabled);
     page.getSwitch (Row::dawControls).triggerClick();
-    window->pump();
-    EXPECT_EQ (stored ("autoFollowDAWTransport"), juce::var (true));
+    quillo::test::TestWindow::pump();
+    EXPECT_TRUE (grid.autoFollowDawTransport);
+    EXPECT_EQ (grid.calls, juce::StringArray ({ "setLaunchQuantization 2", "setDawSyncEnabled true", "setAutoFollowDAWTransport true" }))
+        << "each control asks once";
 }
 
 TEST_F (SettingsPlaybackTabWindow, ResetWritesEveryDefault)
@@ -81,23 +93,28 @@ TEST_F (SettingsPlaybackTabWindow, ResetWritesEveryDefault)
     QuilloSettings settings;
     settings.setLoopPlaybackEnabled (false);
     settings.setAutoPlayEnabled (true);
-    settings.setValue ("playbackQuantization", "bar");
-    settings.setValue ("auditionUsesFileTempo", false);
     settings.setStopPlaybackOnFocusLost (true);
     settings.setStopPlaybackOnDrag (false);
-    settings.setDawSyncEnabled (true);
-    settings.setAutoFollowDAWTransport (true);
+    grid.launchQuantization = Quantization::bar;
+    grid.dawSyncEnabled = true;
+    grid.autoFollowDawTransport = true;
 
-    SettingsPlaybackTab page (session().audition(), session().grid());
+    SettingsPlaybackTab page (audition, grid);
     page.resetToDefaults();
     const std::pair<const char*, juce::var> defaults[] = {
-        { "loopPlaybackEnabled", true },   { "autoPlayEnabled", false },       { "playbackQuantization", "beat" },
-        { "auditionUsesFileTempo", true }, { "stopPlaybackOnFocusLost", false }, { "stopPlaybackOnDrag", true },
-        { "dawSyncEnabled", false },       { "autoFollowDAWTransport", false },
+        { "loopPlaybackEnabled", true },
+        { "autoPlayEnabled", false },
+        { "stopPlaybackOnFocusLost", false },
+        { "stopPlaybackOnDrag", true },
     };
     for (const auto& [key, value] : defaults)
         EXPECT_EQ (stored (key), value) << key;
-    EXPECT_TRUE (processor->getAuditionEngine().isLooping());
+    EXPECT_EQ (grid.launchQuantization, Quantization::beat);
+    EXPECT_TRUE (audition.usesFileTempo);
+    EXPECT_FALSE (grid.dawSyncEnabled);
+    EXPECT_FALSE (grid.autoFollowDawTransport);
+    EXPECT_TRUE (audition.auditionLooping);
+    EXPECT_TRUE (audition.engineLooping);
     EXPECT_EQ (page.getChips().selectedIndex, 1);
     EXPECT_FALSE (page.getRow (Row::dawControls).enabled);
     EXPECT_EQ (page.getContentHeight(), 540);

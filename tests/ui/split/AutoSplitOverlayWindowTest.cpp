@@ -1,11 +1,10 @@
 #include "ui/split/AutoSplitOverlay.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/session/WindowSession.h"
 
 #include "core/audition/TransformChain.h"
 
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeGridPort.h"
 #include "tests/support/MidiFileBuilder.h"
-#include "tests/support/ProcessorBlocks.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 
@@ -37,7 +36,9 @@ TEST (AutoSplitOverlayRows, AChipClickLeavesOutOrMovesTheRow)
         EXPECT_EQ (AutoSplitOverlay::chooseRow (c.rows, c.index, c.row), c.expected);
 }
 
-// The overlay in a real window over a real processor; part files written by the test.
+// The overlay in a real window on fake ports; part files written by the test. What the
+// fake audition answers stands for what the engine plays (the session's port is shown to
+// play a file audition until stopped in its own test).
 class AutoSplitOverlayWindow : public ::testing::Test
 {
 protected:
@@ -46,10 +47,6 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         folder = quillo::test::TestHome::folder().getChildFile ("overlay-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        processor->prepareToPlay (48000.0, 512);
-        processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     }
 
     void TearDown() override
@@ -57,8 +54,6 @@ protected:
         window.reset();
         overlay.reset();
         TestWindow::pump();
-        session.reset();
-        processor.reset();
         folder.deleteRecursively();
     }
 
@@ -77,10 +72,10 @@ protected:
     void open (bool fromPanel, int width = 900, int height = 600, int count = 3)
     {
         close();
-        QuilloMasterProcessor::AutoSplitProposal proposal;
+        quillo::master::AutoSplitProposal proposal;
         for (int i = 0; i < count; ++i)
         {
-            QuilloMasterProcessor::SplitPartDto dto;
+            quillo::master::SplitPartDto dto;
             dto.name = "Part " + juce::String (i + 1);
             dto.channel = i + 1;
             dto.noteCount = 8;
@@ -90,7 +85,7 @@ protected:
         }
         LibraryBrowse::FileRecord record;
         record.fileName = "song.mid";
-        overlay = std::make_unique<AutoSplitOverlay> (session->audition(), session->grid(), record, proposal, fromPanel,
+        overlay = std::make_unique<AutoSplitOverlay> (audition, grid, record, proposal, fromPanel,
                                                      std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*overlay, width, height);
         TestWindow::pump();
@@ -102,11 +97,17 @@ protected:
         overlay.reset();
     }
 
-    void play() { quillo::test::runProcessorBlocks (*processor); }
+    // The engine plays the file: what the audition state says once a block has run.
+    void sounds (const juce::File& file)
+    {
+        audition.state = {};
+        audition.state.active = true;
+        audition.state.filePath = file.getFullPathName();
+    }
 
     juce::File folder;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeGridPort grid;
     std::unique_ptr<AutoSplitOverlay> overlay;
     std::unique_ptr<TestWindow> window;
 };
@@ -179,34 +180,33 @@ TEST_F (AutoSplitOverlayWindow, ClosingStopsOnlyItsOwnAudition)
     overlay->onBeforePlay = [&] { ++beforePlay; };
     overlay->partRow (0).playButton.triggerClick();
     TestWindow::pump();
-    play();
     EXPECT_EQ (beforePlay, 1);
     EXPECT_EQ (overlay->getPlayingIndex(), 0);
-    ASSERT_TRUE (processor->getAuditionState().active);
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+    EXPECT_EQ (audition.playedFiles[0].file, folder.getChildFile ("part0.mid"));
+    EXPECT_EQ (audition.playedFiles[0].launchMode, AuditionLaunchMode::Immediate);
+    sounds (folder.getChildFile ("part0.mid"));
 
     // A part without its file plays nothing and keeps the running audition known.
     overlay->startPart (2, 0.0);
     EXPECT_EQ (overlay->getPlayingIndex(), 0);
     EXPECT_TRUE (overlay->partRow (0).playing);
+    EXPECT_EQ (audition.playedFiles.size(), 1u);
     close();
-    play();
-    EXPECT_FALSE (processor->getAuditionState().active);
+    EXPECT_EQ (audition.stops, 1) << "its own audition is stopped";
 
     // An audition started elsewhere keeps playing.
     open (false);
-    processor->auditionFile (folder.getChildFile ("part1.mid"), {}, 0.0, nullptr, nullptr, false,
-                             AuditionLaunchMode::Immediate, -1, false, 0, nullptr);
-    play();
+    sounds (folder.getChildFile ("part1.mid"));
     close();
-    play();
-    EXPECT_TRUE (processor->getAuditionState().active);
+    EXPECT_EQ (audition.stops, 1);
 }
 
 TEST_F (AutoSplitOverlayWindow, ThePollGivesUpAfterTwentyFivePollsWithoutPlaying)
 {
     open (false);
     overlay->startPart (0, 0.0);
-    QuilloMasterProcessor::AuditionState stopped;
+    quillo::ui::AuditionPort::State stopped;
     for (int i = 0; i < 25; ++i)
         overlay->followAudition (stopped);
     EXPECT_EQ (overlay->getPlayingIndex(), 0);

@@ -1,15 +1,18 @@
 #include "ui/split/SplitPanel.h"
 
 #include "app/paths/PathProvider.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/ProcessorBlocks.h"
-#include "tests/ui/split/SplitPanelWindowRig.h"
+#include "tests/ui/split/SplitPanelFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using quillo::test::SplitPanelWindow;
+using quillo::test::SplitPanelFiles;
 using quillo::test::TestWindow;
 using namespace std::chrono_literals;
 
@@ -43,23 +46,56 @@ TEST (SplitMixPreviewName, TheLibraryIdOrSixteenHexDigitsOfThePath)
     EXPECT_NE (SplitPanelModel::mixPreviewFileName (record), name);
 }
 
-// Mixes need the audio callback to run: the audition starts and ends there.
-class SplitMixWindow : public SplitPanelWindow
+// The panel on fake ports: the grid port answers a part file per track of the source (the
+// session's port cutting them is what SplitPanelWindow checks), and the fake audition plays
+// what it is asked at once, as the engine would after a block.
+class SplitMixWindow : public SplitPanelFiles
 {
 protected:
     void SetUp() override
     {
-        SplitPanelWindow::SetUp();
-        if (IsSkipped())
-            return;
-        processor->prepareToPlay (48000.0, 512);
-        processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+        SplitPanelFiles::SetUp();
+        audition.stateFollowsRequests = true;
+        grid.rowLabels = { "Drums", "Bass", "Chords", "Melody" };
     }
 
-    void extract (const juce::File& source, juce::int64 id = 7)
+    std::unique_ptr<SplitPanel> makePanel() override
+    {
+        return std::make_unique<SplitPanel> (audition, grid, tools, output, *settings, std::make_shared<std::atomic<bool>> (false));
+    }
+
+    // The source file, with the channels and the parts the grid port answers for it.
+    juce::File source (const juce::String& name, const std::vector<quillo::test::TestTrack>& tracks, int division = 480)
+    {
+        const auto file = write (name, tracks, division);
+        grid.channelPartsLoad = true;
+        grid.channelInfos.clear();
+        grid.splitParts.clear();
+        for (size_t i = 0; i < tracks.size(); ++i)
+        {
+            const auto& t = tracks[i];
+            ChannelInfo channel;
+            channel.channel = t.channel + 1;
+            channel.name = t.name;
+            channel.trackName = t.name;
+            channel.noteCount = (int) t.notes.size();
+            grid.channelInfos.push_back (channel);
+            quillo::master::SplitPartDto part;
+            part.name = t.name;
+            part.channel = part.sourceChannel = t.channel + 1;
+            part.noteCount = (int) t.notes.size();
+            part.trackIndex = (int) i;
+            part.suggestedRow = (int) i % 4;
+            part.file = write (juce::File (name).getFileNameWithoutExtension() + "_part" + juce::String ((int) i + 1) + ".mid", { t }, division);
+            grid.splitParts.push_back (part);
+        }
+        return file;
+    }
+
+    void extract (const juce::String& name, const std::vector<quillo::test::TestTrack>& tracks, juce::int64 id = 7)
     {
         open();
-        panel->setFile (record (source, id));
+        panel->setFile (record (source (name, tracks), id));
         ASSERT_TRUE (waitForExtraction());
         ASSERT_TRUE (waitForThumbnails());
     }
@@ -72,12 +108,17 @@ protected:
         return states;
     }
 
-    void play() { quillo::test::runProcessorBlocks (*processor); }
+    bool sounding() const { return audition.getAuditionState().active; }
+
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeOutputPort output;
 };
 
 TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)
 {
-    extract (channels (4));
+    extract ("channels4.mid", channelTracks (4));
     ASSERT_EQ (panel->getCards().size(), 4u);
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (4)");
 
@@ -108,13 +149,12 @@ TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)
     TestWindow::pump();
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Play all (0)");
     EXPECT_FALSE (panel->getPlayAllButton().isEnabled());
-    play();
-    EXPECT_FALSE (processor->getAuditionState().active);
+    EXPECT_TRUE (audition.playedFiles.empty());
 }
 
 TEST_F (SplitMixWindow, TheMixPlaysAndACardsPlayTakesItsPartOutUntilTheLast)
 {
-    extract (channels (3));
+    extract ("channels3.mid", channelTracks (3));
     ASSERT_EQ (panel->getCards().size(), 3u);
     panel->getPlayAllButton().triggerClick();
     TestWindow::pump();
@@ -123,7 +163,8 @@ TEST_F (SplitMixWindow, TheMixPlaysAndACardsPlayTakesItsPartOutUntilTheLast)
     EXPECT_TRUE (mix.existsAsFile());
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Stop all (3)");
     EXPECT_EQ (playingCards(), (std::vector<bool> { true, true, true }));
-    play();
+    ASSERT_FALSE (audition.playedFiles.empty());
+    EXPECT_EQ (audition.playedFiles.back().file, mix);
     panel->followAudition();
     EXPECT_TRUE (panel->hasSeenAuditionPlaying());
 
@@ -143,10 +184,8 @@ TEST_F (SplitMixWindow, TheMixPlaysAndACardsPlayTakesItsPartOutUntilTheLast)
     // A mix replaced from elsewhere ends the panel's play state once seen playing.
     panel->getPlayAllButton().triggerClick();
     TestWindow::pump();
-    play();
     panel->followAudition();
-    processor->stopAudition();
-    play();
+    audition.stopAudition(); // elsewhere
     panel->followAudition();
     EXPECT_FALSE (panel->getModel().isMixPlaying());
     EXPECT_EQ (playingCards(), (std::vector<bool> { false, false, false }));
@@ -154,24 +193,21 @@ TEST_F (SplitMixWindow, TheMixPlaysAndACardsPlayTakesItsPartOutUntilTheLast)
 
 TEST_F (SplitMixWindow, MuteDuringAMixRestartsAtTheSameMusicalPositionAndSilenceKeepsTheMix)
 {
-    extract (channels (2));
+    extract ("channels2.mid", channelTracks (2));
     panel->getPlayAllButton().triggerClick();
     TestWindow::pump();
-    play();
     // All parts muted: the sound stops but the button still reads "Stop all".
     panel->getCards()[0]->getMuteTile().triggerClick();
     panel->getCards()[1]->getMuteTile().triggerClick();
     TestWindow::pump();
-    play();
-    EXPECT_FALSE (processor->getAuditionState().active);
+    EXPECT_FALSE (sounding());
     EXPECT_TRUE (panel->getModel().isMixPlaying());
     EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Stop all (0)");
     EXPECT_TRUE (panel->getPlayAllButton().isEnabled());
     // Un-muting one restarts the mix at once.
     panel->getCards()[1]->getMuteTile().triggerClick();
     TestWindow::pump();
-    play();
-    EXPECT_TRUE (processor->getAuditionState().active);
+    EXPECT_TRUE (sounding());
     panel->getPlayAllButton().triggerClick();
     TestWindow::pump();
     EXPECT_FALSE (panel->getModel().isMixPlaying());
@@ -183,7 +219,7 @@ TEST_F (SplitMixWindow, PartsOfDifferentTimeFormatsCannotBeMixed)
     panel->setFile (record (write ("source.mid", { track ("A", 0, run (60, 4)) })));
     const auto fine = write ("fine.mid", { track ("A", 0, run (60, 4)) }, 480);
     const auto coarse = write ("coarse.mid", { track ("B", 1, run (64, 4, 96)) }, 96);
-    std::vector<QuilloMasterProcessor::SplitPartDto> parts (2);
+    std::vector<quillo::master::SplitPartDto> parts (2);
     parts[0].file = fine;
     parts[0].channel = parts[0].sourceChannel = 1;
     parts[1].file = coarse;
@@ -197,7 +233,7 @@ TEST_F (SplitMixWindow, PartsOfDifferentTimeFormatsCannotBeMixed)
 TEST_F (SplitMixWindow, ACardShowsTheMixPlayheadOnlyWithinItsLength)
 {
     // Part 1 spans one bar, part 2 two bars.
-    extract (write ("lengths.mid", { track ("Short", 0, run (60, 4)), track ("Long", 1, run (64, 8)) }));
+    extract ("lengths.mid", { track ("Short", 0, run (60, 4)), track ("Long", 1, run (64, 8)) });
     ASSERT_EQ (panel->getCards().size(), 2u);
     ASSERT_DOUBLE_EQ (panel->getCards()[0]->loopAxisBeats(), 4.0);
     panel->updateMixPlayheads (2.0);
@@ -210,7 +246,7 @@ TEST_F (SplitMixWindow, ACardShowsTheMixPlayheadOnlyWithinItsLength)
 
 TEST_F (SplitMixWindow, InstrumentChoicesAreStoredAndARemapReExtracts)
 {
-    extract (channels (2));
+    extract ("channels2.mid", channelTracks (2));
     panel->applyInstrumentChoice (2, 39);
     const auto stored = settings->getValue ("browseSplitInstruments", {});
     ASSERT_TRUE (stored.isArray());
@@ -224,21 +260,27 @@ TEST_F (SplitMixWindow, InstrumentChoicesAreStoredAndARemapReExtracts)
 
     // A remap colours the channel button and re-extracts with the new channel.
     const int own = panel->getCards()[0]->getPart().sourceChannel;
+    const auto asked = grid.splitOptionsAsked.size();
+    grid.splitParts[0].channel = 5; // what the extraction gives with the remap
     panel->applyRemapChoice (0, own, 5);
     EXPECT_EQ (panel->getCards()[0]->getChannelButton().findColour (juce::TextButton::textColourOffId), juce::Colour (0xffe0902a));
     ASSERT_TRUE (waitForExtraction());
+    ASSERT_EQ (grid.splitOptionsAsked.size(), asked + 1) << "the remap extracts again";
+    EXPECT_TRUE (grid.splitOptionsAsked.back().remap.contains (">5")) << grid.splitOptionsAsked.back().remap;
     ASSERT_EQ (panel->getCards().size(), 2u);
     EXPECT_EQ (panel->getCards()[0]->getChannelButton().getButtonText(), "Ch 5");
     // Back to its own channel: no remap, grey again.
+    grid.splitParts[0].channel = own;
     panel->applyRemapChoice (0, own, own);
     EXPECT_EQ (panel->getModel().channelRemap()[0], 0);
     ASSERT_TRUE (waitForExtraction());
+    EXPECT_TRUE (grid.splitOptionsAsked.back().remap.isEmpty());
     EXPECT_EQ (panel->getCards()[0]->getChannelButton().findColour (juce::TextButton::textColourOffId), juce::Colour (0xff8a8a8a));
 }
 
 TEST_F (SplitMixWindow, AutoAssignUsesTheFileNameOfALonePartAndTheLastOfAChannel)
 {
-    extract (write ("Funky Bass 01.mid", { track ("Untitled", 1, run (40, 4)) }));
+    extract ("Funky Bass 01.mid", { track ("Untitled", 1, run (40, 4)) });
     ASSERT_EQ (panel->getModel().sourceParts().size(), 1u);
     ASSERT_EQ (panel->getModel().sourceParts()[0].channel, 2) << panel->getModel().sourceParts()[0].name;
     panel->autoAssign();
@@ -254,16 +296,22 @@ TEST_F (SplitMixWindow, AutoAssignUsesTheFileNameOfALonePartAndTheLastOfAChannel
 
 TEST_F (SplitMixWindow, APartSentToTheStackSaysWhere)
 {
-    extract (channels (1));
+    extract ("channels1.mid", channelTracks (1));
+    using Status = quillo::ui::GridPort::StackCellPlacement::Status;
+    // A gone file is refused by the grid (the session's grid port is shown to in its own test).
+    grid.placements = { { 0, 1, Status::Placed }, { -1, -1, Status::Failed } };
     panel->getCards()[0]->pressSend();
-    EXPECT_TRUE (panel->getStatusLabel().getText().startsWith ("Sent to ")) << panel->getStatusLabel().getText();
-    EXPECT_TRUE (panel->getCards()[0]->getSendButton().getTooltip().startsWith ("-> "));
+    EXPECT_EQ (panel->getStatusLabel().getText(), "Sent to Drums 2");
+    EXPECT_EQ (panel->getCards()[0]->getSendButton().getTooltip(), "-> Drums 2");
+    ASSERT_EQ (grid.calls[grid.calls.size() - 1],
+               "loadMidiFileToFirstAvailableCell 0 " + panel->getCards()[0]->getPart().file.getFullPathName().quoted() + " -1 0 \"\"")
+        << "its suggested row and file, outside the library";
     panel->getCards()[0]->setPartFile (folder.getChildFile ("gone.mid"));
     panel->getCards()[0]->pressSend();
     EXPECT_EQ (panel->getStatusLabel().getText(), "Split send failed");
 }
 
-TEST_F (SplitMixWindow, ThePillFollowsTheProcessorAndSaysWhenKeyShiftCannotAct)
+TEST_F (SplitMixWindow, ThePillFollowsTheKeyShiftAndSaysWhenItCannotAct)
 {
     open (1400, 640);
     panel->setFile (record (write ("nokey.mid", { track ("A", 0, run (60, 4)) }), 9, ""));
@@ -272,7 +320,7 @@ TEST_F (SplitMixWindow, ThePillFollowsTheProcessorAndSaysWhenKeyShiftCannotAct)
     config.algorithm = "quantize";
     config.foreignNotesMode = "keep";
     config.targetRoot = 2;
-    processor->setKeyShiftConfig (config);
+    tools.keyShift = config; // stored elsewhere
     panel->refreshTransformPill();
     auto& pill = panel->getTransformPill();
     EXPECT_TRUE (pill.on[0]);

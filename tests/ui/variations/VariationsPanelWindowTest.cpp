@@ -1,21 +1,19 @@
-// The Variations panel on a real window: generation on its worker with real
-// algorithms, stale results dropped, the source pattern loaded only while showing,
-// the footer's drag, the help card and a playing card heard through the GM synth.
+// The Variations panel on a real window over fake ports: generation on its worker with
+// the variations the library port answers, stale results dropped, the source pattern
+// loaded only while showing, the footer's drag, the help card and a playing card. What
+// the algorithms make and what the audition plays are shown on the session's ports.
 #include "ui/variations/VariationsPanel.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/session/WindowSession.h"
 
 #include "master/libraryops/LibraryWorkers.h"
-#include "master/audition/AuditionController.h"
-#include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
-#include "master/synth/SystemSynthEngine.h"
 #include "ui/notes/LoopRegionStore.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/FakeAuditionPort.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/ProcessorBlocks.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
@@ -39,8 +37,7 @@ protected:
         QUILLO_SKIP_WITHOUT_DISPLAY();
         folder = quillo::test::TestHome::folder().getChildFile ("variations-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
         ASSERT_TRUE (folder.createDirectory());
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        audition.stateFollowsRequests = true;
         settings = std::make_unique<QuilloSettings> (folder.getChildFile ("data"));
     }
 
@@ -50,14 +47,12 @@ protected:
         window.reset();
         panel.reset();
         TestWindow::pump();
-        session.reset();
-        processor.reset();
         folder.deleteRecursively();
     }
 
     void open (int width = 620, int height = 900)
     {
-        panel = std::make_unique<VariationsPanel> (session->audition(), session->grid(), session->library(), *settings,
+        panel = std::make_unique<VariationsPanel> (audition, grid, library, *settings,
                                                   std::make_shared<std::atomic<bool>> (false));
         window = std::make_unique<TestWindow> (*panel, width, height);
     }
@@ -95,8 +90,9 @@ protected:
     bool poolIdle() { return panel->pendingJobs() == 0; }
 
     juce::File folder;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeLibraryPort library;
     std::unique_ptr<QuilloSettings> settings;
     std::unique_ptr<VariationsPanel> panel;
     std::unique_ptr<TestWindow> window;
@@ -107,6 +103,8 @@ TEST_F (VariationsPanelWindow, GeneratesOnItsWorkerAndShowsTheCards)
     open();
     panel->setFile (record (chords ("Pads.mid"), 3), "pad");
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return panel->getSourceThumbnail().getModel().hasPattern(); }, quillo::test::failureDeadline));
+    for (const char* label : { "1", "2" })
+        library.generatedVariations.push_back ({ chords (juce::String ("bass_") + label + ".mid", 36), "bassfromchord", label });
     chooseBass (2);
     panel->generate();
     EXPECT_EQ (panel->getGenerateButton().getButtonText(), "Generating...");
@@ -121,13 +119,17 @@ TEST_F (VariationsPanelWindow, GeneratesOnItsWorkerAndShowsTheCards)
         EXPECT_FALSE (card->getPattern().notes.empty());
         EXPECT_TRUE (card->getExportName().startsWith ("Pads_BassFromChord")) << card->getExportName();
     }
+    ASSERT_TRUE (library.variationsAsked.has_value());
+    EXPECT_EQ (library.variationsAsked->sourcePath, folder.getChildFile ("Pads.mid").getFullPathName());
+    EXPECT_EQ (library.variationsAsked->algorithmIds, juce::StringArray ("bassfromchord"));
+    EXPECT_EQ (library.variationsAsked->count, 2);
 }
 
 TEST_F (VariationsPanelWindow, AnUnknownMethodStillResetsTheButton)
 {
     open();
     panel->setFile (record (chords ("Pads.mid"), 3), {});
-    panel->getChip (VariationRequest::drumPattern).setOn (true, false); // no model installed in the test home
+    panel->getChip (VariationRequest::drumPattern).setOn (true, false); // the library makes none (no model installed)
     panel->updateControlState();
     panel->generate();
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return ! panel->getModel().isGenerating(); }, 20000ms));
@@ -140,6 +142,7 @@ TEST_F (VariationsPanelWindow, ANewSourceDuringARunDropsTheOldCards)
 {
     open();
     panel->setFile (record (chords ("A.mid"), 1), {});
+    library.generatedVariations.push_back ({ chords ("a_bass.mid", 36), "bassfromchord", "1" });
     chooseBass (2);
     panel->generate();
     panel->setFile (record (chords ("B.mid", 48), 2), {});
@@ -194,6 +197,7 @@ TEST_F (VariationsPanelWindow, ClosingDuringARunTouchesNothing)
     panel->getChip (VariationRequest::chordGenerator).setOn (true, false);
     panel->getChip (VariationRequest::melodyMarkov).setOn (true, false);
     panel->updateControlState();
+    library.generatedVariations.push_back ({ chords ("made.mid", 36), "bassfromchord", "1" });
     panel->generate();
     window.reset();
     panel.reset();
@@ -240,11 +244,10 @@ TEST_F (VariationsPanelWindow, HidingThePanelClosesItsHelpCard)
     EXPECT_FALSE (panel->getHelpOverlay().isVisible());
 }
 
-TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
+// (That the card's audition is heard through the GM synth is shown on the session's audition port.)
+TEST_F (VariationsPanelWindow, APlayingCardPlaysItsFileAndASecondPlayStopsIt)
 {
     open();
-    processor->prepareToPlay (48000.0, 512);
-    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::systemSynth, false);
     panel->setFile (record (chords ("Pads.mid"), 3), {});
     std::vector<VariationsPanel::GeneratedCardData> records { { chords ("c1.mid", 55), "chordgen", "", {} },
                                                               { chords ("c2.mid", 57), "chordgen", "", {} } };
@@ -258,14 +261,14 @@ TEST_F (VariationsPanelWindow, APlayingCardIsHeardThroughTheGmSynth)
     EXPECT_EQ (panel->getPlayingCard(), &second);
     EXPECT_FALSE (first.isPlaying());
     EXPECT_EQ (first.getPlayButton().getTooltip(), "Play");
+    ASSERT_EQ (audition.playedFiles.size(), 2u);
+    EXPECT_EQ (audition.playedFiles[0].file, folder.getChildFile ("c1.mid"));
+    EXPECT_EQ (audition.playedFiles[1].file, folder.getChildFile ("c2.mid"));
 
-    const auto render = [this] (int blocks) { return quillo::test::runProcessorBlocks (*processor, blocks); };
-    render (3);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([this] { return processor->getSystemSynth().isReady(); }, quillo::test::failureDeadline));
-    EXPECT_GT (render (40), 0.01f);
     second.pressPlay();
     EXPECT_EQ (panel->getPlayingCard(), nullptr);
-    EXPECT_FALSE (processor->getAuditionState().playing);
+    EXPECT_GE (audition.stops, 1);
+    EXPECT_FALSE (audition.getAuditionState().active);
 }
 } // namespace
 
@@ -284,13 +287,16 @@ TEST_F (VariationsPanelWindow, TheSourcePlaysWithItsStoredLoopAndStops)
     EXPECT_DOUBLE_EQ (panel->getSourceThumbnail().getModel().getLoopEnd(), 0.75);
     EXPECT_TRUE (panel->getSourceHeader().playButton.isEnabled());
 
-    processor->prepareToPlay (48000.0, 512);
-    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     panel->toggleSourcePlay();
     EXPECT_TRUE (panel->isSourcePlaying());
     EXPECT_TRUE (panel->getSourceHeader().playButton.playing);
     EXPECT_EQ (panel->getSourceHeader().playButton.getTooltip(), "Stop");
-    EXPECT_NE (processor->getAuditionEngine().getLoopRegionWord(), 0u) << "the clip loops";
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+    EXPECT_EQ (audition.playedFiles[0].file, source);
+    ASSERT_TRUE (audition.playedFiles[0].loopRegion.has_value()) << "the clip loops";
+    EXPECT_TRUE (audition.playedFiles[0].loopRegion->enabled);
+    EXPECT_DOUBLE_EQ (audition.playedFiles[0].loopRegion->start, 0.25);
+    EXPECT_DOUBLE_EQ (audition.playedFiles[0].loopRegion->end, 0.75);
 
     panel->toggleSourcePlay();
     EXPECT_FALSE (panel->isSourcePlaying());

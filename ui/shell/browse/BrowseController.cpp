@@ -789,7 +789,7 @@ void BrowseController::buildColumnFilters (juce::Component& content, QuilloSetti
 //==== The tab's local lists =======================================================
 void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMode)
 {
-    const auto mode = (QuilloDatabase::SimilarityMode) similarityMode;
+    const auto mode = (LibraryBrowse::SimilarityMode) similarityMode;
     const auto source = library.getLibraryFileById (fileId);
     if (! source.found)
     {

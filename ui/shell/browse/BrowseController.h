@@ -217,7 +217,7 @@ public:
 
     //==== The tab's local lists ===================================================
     // The tab's list becomes the source and up to 199 similar files, sorted by Sim%.
-    void findSimilarInList (std::int64_t fileId, int similarityMode); // a QuilloDatabase::SimilarityMode
+    void findSimilarInList (std::int64_t fileId, int similarityMode); // a LibraryBrowse::SimilarityMode
     void sortSimilarityRowsLocal();
     // Leaves the local list for the query list; the caller refreshes.
     void clearSimilarity();

@@ -1,8 +1,8 @@
 #include "ui/shell/galaxy/GalaxyCentre.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/db/QuilloDatabase.h"
 #include "core/genres/GenreDefinition.h"
+#include "library/records/GalaxyLayoutPoint.h"
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
 #include "ui/toolkit/CountText.h"
@@ -205,7 +205,7 @@ void GalaxyCentre::storeEarthCoords (juce::int64 layoutVersion, const std::vecto
 {
     if (! storeEarthCoordsOn)
         return;
-    std::vector<QuilloDatabase::EarthCoord> coords;
+    std::vector<LibraryBrowse::EarthCoord> coords;
     const auto count = std::min (ids.size(), snapped.positions.size());
     coords.reserve (count);
     for (size_t i = 0; i < count; ++i)

@@ -50,7 +50,7 @@ public:
     std::function<void()> syncScope;
     // Hands the built grid positions to the library to store on the lane (unless closing is
     // raised first).
-    std::function<void (quillo::ui::WindowWorkers::Lane&, juce::int64 layoutVersion, std::vector<QuilloDatabase::EarthCoord>,
+    std::function<void (quillo::ui::WindowWorkers::Lane&, juce::int64 layoutVersion, std::vector<LibraryBrowse::EarthCoord>,
                         int gridSize, std::shared_ptr<std::atomic<bool>> closing)>
         storeEarthCoordsOn;
     // A file the loaded layout does not hold: name, detail and path from its library record.

@@ -73,7 +73,7 @@ juce::String GalaxyLayoutLoad::drumKindWord (const juce::String& fileName)
     return "drums:loop";
 }
 
-juce::String GalaxyLayoutLoad::classificationWord (const QuilloDatabase::GalaxyLayoutPoint& row, const juce::StringArray& drumPrefixes)
+juce::String GalaxyLayoutLoad::classificationWord (const LibraryBrowse::GalaxyLayoutPoint& row, const juce::StringArray& drumPrefixes)
 {
     bool inDrumFolder = false;
     for (const auto& prefix : drumPrefixes)
@@ -92,7 +92,7 @@ juce::String GalaxyLayoutLoad::classificationWord (const QuilloDatabase::GalaxyL
     return "other";
 }
 
-GalaxyPointData GalaxyLayoutLoad::pointFor (const QuilloDatabase::GalaxyLayoutPoint& row, const juce::String& word)
+GalaxyPointData GalaxyLayoutLoad::pointFor (const LibraryBrowse::GalaxyLayoutPoint& row, const juce::String& word)
 {
     GalaxyPointData p;
     p.fileId = row.fileId;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
-#include "ui/session/LibraryReads.h"
+#include "library/records/GalaxyLayoutPoint.h"
 #include "ui/galaxy/GalaxyPointSet.h"
 #include "ui/galaxy/GalaxyTypes.h"
+#include "ui/session/LibraryReads.h"
 
 #include <atomic>
 #include <functional>
@@ -62,8 +62,8 @@ void build (const Job& job, const quillo::ui::GalaxyLayoutRows& read);
 // "drums:kick" .. "drums:loop" from the tokens of the file name.
 juce::String drumKindWord (const juce::String& fileName);
 // The row's classification word ("song", a drum-kind word, "bass" .. "other").
-juce::String classificationWord (const QuilloDatabase::GalaxyLayoutPoint& row, const juce::StringArray& drumPrefixes);
-GalaxyPointData pointFor (const QuilloDatabase::GalaxyLayoutPoint& row, const juce::String& word);
+juce::String classificationWord (const LibraryBrowse::GalaxyLayoutPoint& row, const juce::StringArray& drumPrefixes);
+GalaxyPointData pointFor (const LibraryBrowse::GalaxyLayoutPoint& row, const juce::String& word);
 // The empty view's text while the points are prepared.
 juce::String progressText (int percent, int done, int count);
 GalaxyStackMemberMeta metaFor (const juce::String& path, const juce::String& key, int tempo, const juce::String& genre, int rating);

@@ -1248,7 +1248,7 @@ FolderRelocator& SidebarController::getFolderRelocator()
         hooks.watchedFolders = [this] { return library.getWatchedFolders(); };
         hooks.probe = [this] (juce::int64 id, juce::String root, int samples, std::function<void (quillo::master::RelocateProbeOutcome)> done)
         { library.probeRelocateAsync (id, std::move (root), samples, std::move (done)); };
-        hooks.relocate = [this] (std::vector<QuilloDatabase::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
+        hooks.relocate = [this] (std::vector<LibraryBrowse::RelocateItem> items, std::function<void (quillo::master::RelocateFoldersResult)> done)
         { library.relocateFoldersAsync (std::move (items), std::move (done)); };
         hooks.showReceipt = [this] (const juce::String& text) { showReceipt (text); };
         hooks.updateLeftButtons = [this] { updateSectionButtons(); };

@@ -99,7 +99,7 @@ protected:
         read.startMs = juce::Time::getMillisecondCounterHiRes();
         for (const auto& p : placed)
         {
-            QuilloDatabase::GalaxyLayoutPoint row;
+            LibraryBrowse::GalaxyLayoutPoint row;
             row.fileId = p.id;
             row.x = p.x;
             row.y = p.y;

@@ -1,4 +1,4 @@
-#include "library/db/PathPrefixRelocator.h"
+#include "library/records/PathPrefixRelocator.h"
 
 #include "tests/library/LibraryTestSupport.h"
 

@@ -1,0 +1,76 @@
+#include "ui/session/ProcessorOutputPort.h"
+
+#include "master/audition/AuditionController.h"
+#include "master/playback/PreviewPath.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/WindowSession.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace
+{
+// What the audio thread takes from the processor's one-shot ring for its next block.
+std::vector<std::array<int, 3>> takeFromRing (QuilloMasterProcessor& processor)
+{
+    auto& path = processor.getPreviewPath();
+    quillo::master::PreviewPath::Block block;
+    block.numSamples = 512;
+    block.sampleRate = 44100.0;
+    path.takePreviewNotes (block);
+    juce::MidiBuffer taken;
+    path.appendPreviewToAudition (taken, 512);
+    std::vector<std::array<int, 3>> messages;
+    for (const auto m : taken)
+        messages.push_back ({ m.data[0], m.data[1], m.data[2] });
+    return messages;
+}
+} // namespace
+
+// A preview message the window queues reaches the audio thread's next block; with no
+// audio running the ring fills at 63 messages, and the processor counts what it refuses.
+TEST (ProcessorOutputPort, PreviewMessagesReachTheAudioThreadAndAFullRingIsCounted)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& output = session.output();
+    takeFromRing (processor);
+    ASSERT_TRUE (output.queuePreviewMessage (0x99, 38, 100));
+    ASSERT_TRUE (output.queuePreviewMessage (0x89, 38, 0));
+    EXPECT_EQ (takeFromRing (processor), (std::vector<std::array<int, 3>> { { 0x99, 38, 100 }, { 0x89, 38, 0 } }));
+    EXPECT_TRUE (takeFromRing (processor).empty());
+
+    for (int i = 0; i < 63; ++i)
+        ASSERT_TRUE (output.queuePreviewMessage (0x99, 40, 100)) << i;
+    EXPECT_EQ (processor.previewOverflowCount(), 0);
+    EXPECT_FALSE (output.queuePreviewMessage (0x89, 40, 0));
+    EXPECT_EQ (processor.previewOverflowCount(), 1);
+}
+
+// The output the header chooses is the processor's; an instrument choice clamps the
+// program, drums keep the forced one, and Auto stores -1.
+TEST (ProcessorOutputPort, TheChosenOutputIsTheProcessorsAndAnInstrumentChoiceClamps)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& output = session.output();
+    using Mode = quillo::ui::OutputPort::Mode;
+    for (const auto mode : { Mode::direct, Mode::systemSynth, Mode::direct })
+    {
+        output.chooseOutputMode (mode);
+        EXPECT_EQ ((int) processor.getUnifiedOutputMode(), (int) mode);
+        EXPECT_EQ (output.getOutputMode(), mode);
+    }
+    auto& audition = processor.getAuditionController();
+    output.chooseAuditionInstrument (40, false);
+    EXPECT_EQ (audition.auditionGmInstrument, 40);
+    output.chooseAuditionInstrument (-1, true);
+    EXPECT_EQ (audition.auditionGmInstrument, 40);
+    EXPECT_TRUE (audition.auditionGmDrums.load());
+    output.chooseAuditionInstrument (-1, false);
+    EXPECT_EQ (audition.auditionGmInstrument, -1);
+    output.chooseAuditionInstrument (500, false);
+    EXPECT_EQ (audition.auditionGmInstrument, 127);
+}
