@@ -112,7 +112,6 @@ void FakeLibraryPort::removeDrumSubfolderPath (int64_t watchedFolderId, const ju
     drumSubfolderPaths[watchedFolderId].removeString (subfolderPath);
 }
 
-std::vector<int64_t> FakeLibraryPort::getFileIdsUnderPath (const juce::String& folderPath) const { return valueOr (fileIdsUnderPath, folderPath); }
 
 void FakeLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                                           std::function<void (quillo::master::RelocateProbeOutcome)> callback)

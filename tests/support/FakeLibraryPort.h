@@ -106,7 +106,6 @@ public:
     bool isLibraryOpen() const override { return libraryOpen; }
     std::vector<juce::String> getDistinctTimeSignatures() const override { return timeSignatures; }
     std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t, int, QuilloDatabase::SimilarityMode) const override;
-    int countFilesAtTransposeLimit (const std::vector<int64_t>&, bool, bool) const override { return filesAtTransposeLimit; }
     juce::String getRandomKeyWeighted() const override { return randomKey; }
     std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
     QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const override;
@@ -127,7 +126,6 @@ public:
     void setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum) override;
     void addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
     void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
-    std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const override;
     void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                              std::function<void (quillo::master::RelocateProbeOutcome)> callback) override;
     void relocateFoldersAsync (std::vector<QuilloDatabase::RelocateItem> moves,
@@ -274,6 +272,20 @@ public:
                          const bool built = build (ref, collection, token, *cancel);
                          ui::WindowWorkers::postIfAlive (flags, [answer, built] { answer (built); });
                      });
+    }
+    // Answers `filesAtTransposeLimit` as it stands when asked, posted.
+    void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags, std::function<void (int)> answer) override
+    {
+        calls.add ("countFilesAtTransposeLimit " + juce::String ((int) fileIds.size()) + (octave ? " octave" : " semitone") + (up ? " up" : " down"));
+        ui::WindowWorkers::postIfAlive (flags, [answer, atLimit = filesAtTransposeLimit] { answer (atLimit); });
+    }
+    // Answers `fileIdsUnderPath` as it stands when asked, posted.
+    void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) override
+    {
+        calls.add ("getFileIdsUnderPath " + folderPath);
+        const auto found = fileIdsUnderPath.find (folderPath);
+        auto ids = found != fileIdsUnderPath.end() ? found->second : std::vector<int64_t> {};
+        ui::WindowWorkers::postIfAlive (flags, [answer, ids] { answer (ids); });
     }
 };
 } // namespace quillo::test

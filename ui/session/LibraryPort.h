@@ -58,8 +58,6 @@ public:
     // The files nearest to one by fingerprint, best first.
     virtual std::vector<LibraryBrowse::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
                                                                             LibraryBrowse::SimilarityMode mode) const = 0;
-    // How many of the files hold the octave (else the semitone) offset at the upper (else lower) limit.
-    virtual int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const = 0;
     // A random set's draws: a key weighted by how common it is, and drum files not yet taken.
     virtual juce::String getRandomKeyWeighted() const = 0;
     virtual std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const = 0;
@@ -86,8 +84,6 @@ public:
     virtual void setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum) = 0;
     virtual void addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) = 0;
     virtual void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) = 0;
-    // The library files under the folder (not its namesake siblings).
-    virtual std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const = 0;
     // A watched folder pointed at where it moved: the probe of a candidate root and the
     // move itself, each on a library worker; the callback runs on the message thread.
     virtual void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
@@ -284,13 +280,21 @@ public:
     virtual void readLibraryStatistics (Flags flags,
                                         std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) = 0;
 
-    // The sidebar's jobs, on the caller's lane, each with a connection of its own.
-    // The library files below each folder; cancel stops the count between two folders.
+    // The sidebar's and the transpose question's jobs, each with a connection of its own.
+    // On the caller's lane: the library files below each folder; cancel stops the count
+    // between two folders.
     virtual void countFolderFiles (WindowWorkers::Lane& lane, juce::StringArray paths, WindowWorkers::Flag cancel, Flags flags,
                                    std::function<void (FolderFileCounts)> answer) = 0;
-    // Stores the collection's members under the token; built is false when the build
-    // failed or was cancelled.
+    // On the caller's lane: stores the collection's members under the token; built is
+    // false when the build failed or was cancelled.
     virtual void buildCollectionMembership (WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection, juce::String token,
                                             WindowWorkers::Flag cancel, Flags flags, std::function<void (bool built)> answer) = 0;
+    // How many of the files hold the octave (else the semitone) offset at the upper (else
+    // lower) limit, on the port's workers; 0 when the library does not open.
+    virtual void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags,
+                                             std::function<void (int atLimit)> answer) = 0;
+    // On the port's workers: the library files under the folder (not its namesake
+    // siblings); none when the library does not open.
+    virtual void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) = 0;
 };
 } // namespace quillo::ui

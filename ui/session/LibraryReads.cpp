@@ -5,6 +5,7 @@
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/LibraryStatistics.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/TransposeLimitCount.h"
 
 #include <optional>
 
@@ -168,5 +169,24 @@ bool buildCollectionMembership (const juce::File& databaseFile, std::int64_t ref
     LibraryConnectionSlot slot (databaseFile);
     const LibraryConnectionSlot::Use db (slot, &cancel);
     return db.isOpen() && db->rebuildCollectionMembership (ref, collection, token);
+}
+
+int readFilesAtTransposeLimit (const juce::File& databaseFile, const std::vector<std::int64_t>& ids, bool octave, bool up)
+{
+    if (! databaseFile.existsAsFile())
+        return 0;
+    QuilloDatabase db;
+    return db.open (databaseFile) ? TransposeLimitCount::count (db, ids, octave, up) : 0;
+}
+
+std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, const juce::String& folderPath)
+{
+    std::vector<std::int64_t> ids;
+    QuilloDatabase db;
+    if (folderPath.isEmpty() || ! databaseFile.existsAsFile() || ! db.open (databaseFile))
+        return ids;
+    for (const auto& item : db.getFileItemsUnderPath (folderPath))
+        ids.push_back (item.id);
+    return ids;
 }
 } // namespace quillo::ui

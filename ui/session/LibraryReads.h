@@ -101,4 +101,12 @@ FolderFileCounts countFilesUnderPaths (const juce::File& databaseFile, const juc
 // missing, does not open, or the build failed or was cancelled. Registered as above.
 bool buildCollectionMembership (const juce::File& databaseFile, std::int64_t ref, const FlexibleCollection& collection,
                                 const juce::String& token, const std::atomic<bool>& cancel);
+
+// How many of the files hold the octave (else the semitone) offset at the upper (else
+// lower) limit; 0 when the file is missing or does not open.
+int readFilesAtTransposeLimit (const juce::File& databaseFile, const std::vector<std::int64_t>& ids, bool octave, bool up);
+
+// The library files under the folder (not its namesake siblings); none for an empty
+// path, or when the file is missing or does not open.
+std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, const juce::String& folderPath);
 } // namespace quillo::ui

@@ -2,7 +2,6 @@
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
-#include "library/db/TransposeLimitCount.h"
 #include "library/rename/BatchRenameService.h"
 #include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/FolderRemoval.h"
@@ -53,13 +52,6 @@ std::vector<LibraryBrowse::SuggestionRecord> ProcessorLibraryPort::findSimilarFi
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
     return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<LibraryBrowse::SuggestionRecord> {};
-}
-
-int ProcessorLibraryPort::countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const
-{
-    messageThread.assertCurrentThread();
-    const auto* db = openConnection (processor);
-    return db != nullptr ? TransposeLimitCount::count (*db, fileIds, octave, up) : 0;
 }
 
 juce::String ProcessorLibraryPort::getRandomKeyWeighted() const
@@ -182,12 +174,6 @@ void ProcessorLibraryPort::removeDrumSubfolderPath (int64_t watchedFolderId, con
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().drumFolders().removeDrumSubfolderPath (watchedFolderId, subfolderPath);
-}
-
-std::vector<int64_t> ProcessorLibraryPort::getFileIdsUnderPath (const juce::String& folderPath) const
-{
-    messageThread.assertCurrentThread();
-    return processor.getLibraryOperations().drumFolders().getFileIdsUnderPath (folderPath);
 }
 
 void ProcessorLibraryPort::probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
@@ -776,7 +762,7 @@ void ProcessorLibraryPort::readLibraryStatistics (Flags flags,
                  { WindowWorkers::postIfAlive (flags, then (quillo::ui::readLibraryStatistics (file))); });
 }
 
-//==== The sidebar's jobs =============================================================
+//==== The sidebar's and the transpose question's jobs ================================
 void ProcessorLibraryPort::countFolderFiles (WindowWorkers::Lane& lane, juce::StringArray paths, WindowWorkers::Flag cancel, Flags flags,
                                              std::function<void (FolderFileCounts)> answer)
 {
@@ -799,6 +785,27 @@ void ProcessorLibraryPort::buildCollectionMembership (WindowWorkers::Lane& lane,
                  {
                      const bool built = quillo::ui::buildCollectionMembership (file, ref, collection, token, *cancel);
                      WindowWorkers::postIfAlive (flags, [answer, built] { answer (built); });
+                 });
+}
+
+void ProcessorLibraryPort::countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags,
+                                                       std::function<void (int atLimit)> answer)
+{
+    messageThread.assertCurrentThread();
+    jobs.addJob ([file = getDatabaseFile(), fileIds = std::move (fileIds), octave, up, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     const int atLimit = readFilesAtTransposeLimit (file, fileIds, octave, up);
+                     WindowWorkers::postIfAlive (flags, [answer, atLimit] { answer (atLimit); });
+                 });
+}
+
+void ProcessorLibraryPort::getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer)
+{
+    messageThread.assertCurrentThread();
+    jobs.addJob ([file = getDatabaseFile(), folderPath = std::move (folderPath), flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto ids = std::make_shared<std::vector<int64_t>> (readFileIdsUnderPath (file, folderPath));
+                     WindowWorkers::postIfAlive (flags, [answer, ids] { answer (std::move (*ids)); });
                  });
 }
 } // namespace quillo::ui

@@ -28,7 +28,6 @@ public:
     std::vector<juce::String> getDistinctTimeSignatures() const override;
     std::vector<LibraryBrowse::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
                                                                     LibraryBrowse::SimilarityMode mode) const override;
-    int countFilesAtTransposeLimit (const std::vector<int64_t>& fileIds, bool octave, bool up) const override;
     juce::String getRandomKeyWeighted() const override;
     std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
     LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const override;
@@ -49,7 +48,6 @@ public:
     void setWatchedFolderIsDrum (int64_t watchedFolderId, bool isDrum) override;
     void addDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
     void removeDrumSubfolderPath (int64_t watchedFolderId, const juce::String& subfolderPath) override;
-    std::vector<int64_t> getFileIdsUnderPath (const juce::String& folderPath) const override;
     void probeRelocateAsync (int64_t watchedFolderId, juce::String newRoot, int sampleLimit,
                              std::function<void (quillo::master::RelocateProbeOutcome)> callback) override;
     void relocateFoldersAsync (std::vector<LibraryBrowse::RelocateItem> moves,
@@ -161,6 +159,9 @@ public:
                            std::function<void (FolderFileCounts)> answer) override;
     void buildCollectionMembership (WindowWorkers::Lane& lane, std::int64_t ref, FlexibleCollection collection, juce::String token,
                                     WindowWorkers::Flag cancel, Flags flags, std::function<void (bool built)> answer) override;
+    void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags,
+                                     std::function<void (int atLimit)> answer) override;
+    void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) override;
 
 private:
     QuilloMasterProcessor& processor;

@@ -105,6 +105,8 @@ TEST_F (BulkTransposeWindow, TheQuestionNamesTheFilesAtTheLimitAndTheWriteSpares
     for (int i = 0; i < 40; ++i)
         setOctave (ids[(size_t) i * 7], -4);
     editor->getBrowse().requestBulkTranspose (ids, TransposeAction::OctaveDown, "Beats");
+    EXPECT_EQ (quillo::test::newestDialog (*editor), nullptr) << "the files at the limit are counted off the message thread first";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return quillo::test::newestDialog (*editor) != nullptr; }, quillo::test::failureDeadline));
     const auto text = quillo::test::newestDialogText (*editor);
     EXPECT_TRUE (text.startsWith ("Octave Down for 300 files?|The folder \"Beats\" and its subfolders contain 300 files.")) << text;
     EXPECT_TRUE (text.contains ("\n\nFiles already at the limit stay as they are: 40\n\n")) << text;

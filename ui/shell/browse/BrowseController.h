@@ -293,6 +293,8 @@ public:
     TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
 
 private:
+    // The question of 100 files or more, naming those already at the limit.
+    void askBulkTranspose (std::vector<std::int64_t> ids, TransposeAction action, const juce::String& folderName, int atLimit);
     // The live model and the table go into the browse source for the other areas.
     void publishShownList();
     // The watched folders, which name the folder tabs.

@@ -100,9 +100,21 @@ void BrowseController::requestBulkTranspose (std::vector<std::int64_t> fileIds, 
         return;
     }
 
-    int atLimit = 0;
+    // A step's question names the files already at the limit: counted on a worker (a
+    // whole library takes a while), the question shows once the count is there.
     if (isTransposeStep (action))
-        atLimit = library.countFilesAtTransposeLimit (ids, isOctaveAction (action), isUpwardStep (action));
+        library.countFilesAtTransposeLimit (ids, isOctaveAction (action), isUpwardStep (action), { context.lifetime },
+                                            [self = juce::WeakReference<BrowseController> (this), ids, action, folderName] (int atLimit)
+                                            {
+                                                if (self != nullptr)
+                                                    self->askBulkTranspose (ids, action, folderName, atLimit);
+                                            });
+    else
+        askBulkTranspose (std::move (ids), action, folderName, 0);
+}
+
+void BrowseController::askBulkTranspose (std::vector<std::int64_t> ids, TransposeAction action, const juce::String& folderName, int atLimit)
+{
     const auto question = describeBulkTranspose ((int) ids.size(), action, folderName, atLimit);
     QuilloMessageDialog::showOkCancel (
         &editor, question.title, question.message, question.okText, TRANS ("Cancel"),

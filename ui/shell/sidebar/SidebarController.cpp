@@ -1036,7 +1036,13 @@ void SidebarController::exportFolderWithChanges (const juce::File& folder) { com
 
 void SidebarController::transposeFilesInFolder (const juce::String& path, int action, const juce::String& folderName)
 {
-    commands.perform (command::RequestBulkTranspose { library.getFileIdsUnderPath (path), action, folderName });
+    // A whole library's folder takes a while to list: the ids come back from a worker.
+    library.getFileIdsUnderPath (path, { context.lifetime },
+                                 [self = juce::WeakReference<SidebarController> (this), action, folderName] (std::vector<std::int64_t> ids)
+                                 {
+                                     if (self != nullptr)
+                                         self->commands.perform (command::RequestBulkTranspose { std::move (ids), action, folderName });
+                                 });
 }
 
 void SidebarController::restoreExcludedSubfolders (juce::int64 folderId, const juce::StringArray& paths)

@@ -4,8 +4,10 @@
 #include "tests/support/FakeWindowRig.h"
 
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "ui/fileops/StoredTranspose.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/shell/sidebar/SidebarController.h"
 #include "ui/shell/window/VResizer.h"
@@ -359,3 +361,21 @@ TEST_F (SidebarAloneWindow, RemovingAFolderAsksFirstAndRemovesOnlyWhenConfirmed)
     }
 }
 } // namespace
+
+TEST_F (SidebarAloneWindow, AFoldersTransposeListsItsFilesOffTheMessageThreadThenAsks)
+{
+    std::vector<command::RequestBulkTranspose> requested;
+    handlers.push_back (rig.commands.handle<command::RequestBulkTranspose> ([&] (const auto& v) { requested.push_back (v); }));
+    rig.library.fileIdsUnderPath[path ("Keys")] = { 4, 5, 6 };
+    open();
+    const auto snapshot = sidebar->folderMenuSnapshotFor (*sidebar->getFolderRefresh().rootNode()->childNode (1));
+    const auto action = (int) quillo::ui::TransposeAction::OctaveDown;
+    sidebar->folderMenuChosen (quillo::ui::FolderMenuId::transposeFirst + action, snapshot);
+    EXPECT_TRUE (rig.library.calls.contains ("getFileIdsUnderPath " + path ("Keys"))) << rig.library.calls.joinIntoString ("; ");
+    EXPECT_TRUE (requested.empty()) << "the ids come back from a worker";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! requested.empty(); }, quillo::test::failureDeadline));
+    ASSERT_EQ (requested.size(), 1u);
+    EXPECT_EQ (requested[0].fileIds, (std::vector<std::int64_t> { 4, 5, 6 }));
+    EXPECT_EQ (requested[0].action, action);
+    EXPECT_EQ (requested[0].folderName, snapshot.name);
+}
