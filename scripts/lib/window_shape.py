@@ -304,12 +304,8 @@ def ui_opens_no_database(root):
 
 # The window names the library's records by their own headers (library/records/) and
 # reaches the rest through its ports: outside the session no ui file includes a header of
-# library/db/. The files that still do, each with what keeps it there; a file that keeps
-# the rule comes off the list.
+# library/db/.
 DATABASE_HEADER = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"(library/db/[^"]+)"', re.M)
-NOT_MET_YET = {
-    "ui/setup/LegacyImportFlow.cpp": "calls QuilloDatabase::importLegacyDatabaseSafe, which the library port does not offer yet",
-}
 
 
 def ui_includes_no_database_header(root):
@@ -318,12 +314,7 @@ def ui_includes_no_database_header(root):
             continue
         with open(path, encoding="utf-8", errors="replace") as f:
             raw = re.sub(r"/\*.*?\*/", "", f.read(), flags=re.S)
-        found = list(DATABASE_HEADER.finditer(raw))
-        if rel in NOT_MET_YET:
-            if not found:
-                yield f"{rel}: includes no library/db/ header now: take it off NOT_MET_YET"
-            continue
-        for m in found:
+        for m in DATABASE_HEADER.finditer(raw):
             line = raw.count("\n", 0, m.start()) + 1
             yield f"{rel}:{line}: includes {m.group(1)} outside the session: name records from library/records/, ask a port for the rest"
 

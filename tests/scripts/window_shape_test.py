@@ -103,9 +103,6 @@ class WindowShape(unittest.TestCase):
             ("another header of the database", {window_shape.EDITOR: SHORT_EDITOR,
                                                 "ui/fileops/Transpose.cpp": '#include "ui/fileops/Transpose.h"\n  #  include "library/db/TransposeLimitCount.h"\n'},
              "ui/fileops/Transpose.cpp:2: includes library/db/TransposeLimitCount.h outside the session"),
-            ("a file not met yet that keeps the rule now", {window_shape.EDITOR: SHORT_EDITOR,
-                                                            sorted(window_shape.NOT_MET_YET)[0]: '#include "library/records/FileRecord.h"\n'},
-             sorted(window_shape.NOT_MET_YET)[0] + ": includes no library/db/ header now: take it off NOT_MET_YET"),
             ("a sidebar part's own connection slot", {window_shape.EDITOR: SHORT_EDITOR,
                                                       "ui/sidebar/Counts.cpp": "int count (const juce::File& file)\n{\n"
                                                       "    LibraryConnectionSlot slot (file);\n    return 0;\n}\n"},
@@ -231,15 +228,6 @@ class WindowShape(unittest.TestCase):
                      "ui/session/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n#include "library/db/QuilloDatabase.h"\n'
                      "void count (const juce::File& file) { LibraryConnectionSlot slot (file); LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
-
-    def test_a_file_not_met_yet_may_still_include_the_database(self):
-        listed = {rel: '#include "library/db/QuilloDatabase.h"\n' for rel in window_shape.NOT_MET_YET}
-        self.assertEqual(list(window_shape.faults(tree({window_shape.EDITOR: SHORT_EDITOR, **listed}))), [])
-
-    def test_every_file_not_met_yet_is_in_the_repository(self):
-        for rel in window_shape.NOT_MET_YET:
-            with self.subTest(rel):
-                self.assertTrue(os.path.exists(os.path.join(REPOSITORY, rel)))
 
     def test_parameters_and_methods_are_not_members(self):
         # A method taking callbacks and a class's own callbacks are not a callback struct.

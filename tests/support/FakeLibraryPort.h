@@ -287,5 +287,13 @@ public:
         auto ids = found != fileIdsUnderPath.end() ? found->second : std::vector<int64_t> {};
         ui::WindowWorkers::postIfAlive (flags, [answer, ids] { answer (ids); });
     }
+    // The real import, between the files the flow names: a window test's import writes a
+    // library file as the session's port does.
+    LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,
+                                                       const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
+                                                       std::atomic<bool>& cancel) override
+    {
+        return QuilloDatabase::importLegacyDatabaseSafe (source, target, progress, cancel);
+    }
 };
 } // namespace quillo::test

@@ -6,6 +6,7 @@
 #include "core/genres/GenreDefinition.h"
 #include "library/browse/CollectionCountPass.h"
 #include "library/records/BrowseRow.h"
+#include "library/records/DbImportResult.h"
 #include "library/records/FileRecord.h"
 #include "library/records/FolderFileItem.h"
 #include "library/records/GalaxyLayoutPoint.h"
@@ -27,6 +28,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -296,5 +298,12 @@ public:
     // On the port's workers: the library files under the folder (not its namesake
     // siblings); none when the library does not open.
     virtual void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) = 0;
+
+    // The legacy import's job: replaces the target library file with a checked and
+    // upgraded copy of the source, on the calling worker, which it blocks; progress as it
+    // goes, cancel stops it.
+    virtual LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,
+                                                               const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
+                                                               std::atomic<bool>& cancel) = 0;
 };
 } // namespace quillo::ui

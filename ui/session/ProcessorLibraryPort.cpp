@@ -808,4 +808,11 @@ void ProcessorLibraryPort::getFileIdsUnderPath (juce::String folderPath, Flags f
                      WindowWorkers::postIfAlive (flags, [answer, ids] { answer (std::move (*ids)); });
                  });
 }
+
+LibraryBrowse::DbImportResult ProcessorLibraryPort::importLegacyLibrary (const juce::File& source, const juce::File& target,
+                                                                         const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
+                                                                         std::atomic<bool>& cancel)
+{
+    return QuilloDatabase::importLegacyDatabaseSafe (source, target, progress, cancel);
+}
 } // namespace quillo::ui

@@ -162,6 +162,9 @@ public:
     void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags,
                                      std::function<void (int atLimit)> answer) override;
     void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) override;
+    LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,
+                                                       const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
+                                                       std::atomic<bool>& cancel) override;
 
 private:
     QuilloMasterProcessor& processor;

@@ -4,7 +4,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
-#include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/WindowWorkers.h"
 #include "ui/setup/LegacyImportProgressOverlay.h"
@@ -156,7 +155,7 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
 
     auto work = [closing = hooks.closing, flag = cancel, legacyRoot, legacyDatabase, targetDatabase,
                  safe = Window (hooks.window), self = this, overwrite, backfillQuiesce = library.makeBackfillQuiesce(),
-                 genreQuiesce = library.makeGenreRedetectQuiesce(), onDone = std::move (onDone)]() mutable {
+                 genreQuiesce = library.makeGenreRedetectQuiesce(), port = &library, onDone = std::move (onDone)]() mutable {
         if (backfillQuiesce && ! backfillQuiesce())
             QuilloLog::write ("legacy import: backfill did not quiesce in time -- proceeding (rhythm reclaim deferred to next launch)");
         if (genreQuiesce && ! genreQuiesce())
@@ -191,7 +190,8 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
                         self->showProgress (p);
                 });
             };
-            const auto result = QuilloDatabase::importLegacyDatabaseSafe (legacyDatabase, targetDatabase, progress, *flag);
+            // The window's closing waits for this job: the port outlives it.
+            const auto result = port->importLegacyLibrary (legacyDatabase, targetDatabase, progress, *flag);
             outcome.status = result.status;
             outcome.error = result.message;
         }
