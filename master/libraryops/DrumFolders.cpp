@@ -53,14 +53,4 @@ void DrumFolders::start (const char* member, const juce::String& words, std::int
         });
     });
 }
-
-std::vector<std::int64_t> DrumFolders::getFileIdsUnderPath (const juce::String& folderPath) const
-{
-    std::vector<std::int64_t> ids;
-    if (! context.connectionReady() || folderPath.isEmpty())
-        return ids;
-    for (const auto& item : context.connection->getFileItemsUnderPath (folderPath))
-        ids.push_back (item.id);
-    return ids;
-}
 } // namespace quillo::master

@@ -24,8 +24,6 @@ public:
     void setWatchedFolderIsDrum (std::int64_t watchedFolderId, bool isDrum);
     void addDrumSubfolderPath (std::int64_t watchedFolderId, const juce::String& subfolderPath);
     void removeDrumSubfolderPath (std::int64_t watchedFolderId, const juce::String& subfolderPath);
-    // The library files under the folder (not its namesake siblings); message thread.
-    std::vector<std::int64_t> getFileIdsUnderPath (const juce::String& folderPath) const;
 
 private:
     // The write runs on the worker's connection; true when it counts as a change.

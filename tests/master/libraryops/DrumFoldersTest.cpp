@@ -75,16 +75,4 @@ TEST_F (DrumFoldersTest, QuickChangesRunInOrderAndLeaveTheLastCallsRows)
         EXPECT_EQ (rows(), 0) << "round " << round;
     }
 }
-
-TEST_F (DrumFoldersTest, FilesUnderAPathLeaveOutItsNamesakes)
-{
-    const auto inside = addLibraryFile ("Beats/a.mid", false);
-    const auto deeper = addLibraryFile ("Beats/Sub/b.mid", false);
-    addLibraryFile ("Beats2/c.mid", false);
-    addLibraryFile ("Beats-old/d.mid", false);
-    auto ids = drums().getFileIdsUnderPath (root.getChildFile ("Beats").getFullPathName());
-    std::sort (ids.begin(), ids.end());
-    EXPECT_EQ (ids, (std::vector<std::int64_t> { inside, deeper }));
-    EXPECT_TRUE (drums().getFileIdsUnderPath ({}).empty());
-}
 } // namespace

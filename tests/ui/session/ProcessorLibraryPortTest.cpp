@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <optional>
@@ -153,6 +154,34 @@ TEST (ProcessorLibraryPort, TheSidebarsJobsRunOnTheCallersLaneOverTheProcessorsL
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return built.has_value(); }, quillo::test::failureDeadline));
     EXPECT_TRUE (*built);
     EXPECT_EQ (db.getCollectionMembershipToken (ref), "t1");
+}
+
+// A folder's Transpose asks for the library files under the folder: those below it, not
+// its namesake siblings; an empty path has none.
+TEST (ProcessorLibraryPort, FilesUnderAPathLeaveOutItsNamesakes)
+{
+    HandlerRig rig;
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+    const auto root = quillo::test::TestHome::folder().getChildFile ("files-under-" + juce::Uuid().toString());
+    const auto folderId = quillo::test::addFolder (db, root.getFullPathName());
+    const auto add = [&] (const char* file) { return quillo::test::addFile (db, folderId, root.getChildFile (file).getFullPathName()); };
+    const auto inside = add ("Beats/a.mid");
+    const auto deeper = add ("Beats/Sub/b.mid");
+    add ("Beats2/c.mid");
+    add ("Beats-old/d.mid");
+
+    const auto idsUnder = [&] (const juce::String& path)
+    {
+        std::optional<std::vector<int64_t>> found;
+        rig.session.library().getFileIdsUnderPath (path, {}, [&] (std::vector<int64_t> ids) { found = std::move (ids); });
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return found.has_value(); }, quillo::test::failureDeadline));
+        auto ids = found.value_or (std::vector<int64_t> { -1 });
+        std::sort (ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ (idsUnder (root.getChildFile ("Beats").getFullPathName()), (std::vector<std::int64_t> { inside, deeper }));
+    EXPECT_TRUE (idsUnder ({}).empty());
 }
 
 // The similar search runs on the caller's lane over the processor's library file and
