@@ -2,6 +2,7 @@
 
 #include "bench/library/SyntheticLibrary.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include <random>
 
@@ -43,7 +44,7 @@ juce::File analysedDataFolder()
                 onset = 240.0f * (float) (1 + degree (random) % 4);
             for (auto& d : print.chordDegrees)
                 d = (std::uint8_t) degree (random);
-            if (! db.storeGalaxyVector (record) || ! db.storeFingerprint (print))
+            if (! GalaxyRows::storeGalaxyVector (db, record) || ! GalaxyRows::storeFingerprint (db, print))
                 return juce::File();
         }
         return db.execute ("COMMIT") ? dataFolder : juce::File();

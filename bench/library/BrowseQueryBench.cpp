@@ -8,6 +8,7 @@
 #include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
+#include "library/browse/BrowseReads.h"
 #include "library/browse/BrowseRunContext.h"
 #include "library/records/ColumnFilterState.h"
 #include "library/db/QuilloDatabase.h"
@@ -192,12 +193,12 @@ void runKept (benchmark::State& state, bool afterWrite,
 
 std::int64_t firstPageOf (const QuilloDatabase& db, const BrowseQuery& query)
 {
-    return (std::int64_t) db.browseMidiFiles (query).size();
+    return (std::int64_t) BrowseReads::browseMidiFiles (db, query).size();
 }
 
 std::int64_t countOf (const QuilloDatabase& db, const BrowseQuery& query)
 {
-    return db.getBrowseCount (query);
+    return BrowseReads::getBrowseCount (db, query);
 }
 
 void BM_BrowseFirstPageKept (benchmark::State& state)
@@ -244,13 +245,13 @@ BENCHMARK (BM_BrowseNewTermKept)->Iterations (1)->Repetitions (quillo::bench::sm
 // One page of 500 rows for each case.
 void BM_BrowseFirstPage (benchmark::State& state)
 {
-    runOn (state, [] (const QuilloDatabase& db, const BrowseQuery& query) { return (std::int64_t) db.browseMidiFiles (query).size(); });
+    runOn (state, [] (const QuilloDatabase& db, const BrowseQuery& query) { return (std::int64_t) BrowseReads::browseMidiFiles (db, query).size(); });
 }
 BENCHMARK (BM_BrowseFirstPage)->Apply (singleRuns);
 
 void BM_BrowseCount (benchmark::State& state)
 {
-    runOn (state, [] (const QuilloDatabase& db, const BrowseQuery& query) { return db.getBrowseCount (query); });
+    runOn (state, [] (const QuilloDatabase& db, const BrowseQuery& query) { return BrowseReads::getBrowseCount (db, query); });
 }
 BENCHMARK (BM_BrowseCount)->Apply (singleRuns);
 } // namespace

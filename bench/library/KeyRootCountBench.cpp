@@ -4,6 +4,7 @@
 #include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 #include "mcp/cores/LibraryFoldersTool.h"
 
@@ -22,7 +23,7 @@ void BM_KeyRootCountsExcludingDrums (benchmark::State& state)
         return state.SkipWithError ("could not open the library");
     bool ok = false;
     for (auto _ : state)
-        benchmark::DoNotOptimize (db.getKeyRootModeCounts (true, &ok));
+        benchmark::DoNotOptimize (LibraryCounts::getKeyRootModeCounts (db, true, &ok));
     if (! ok)
         state.SkipWithError ("drum exclusion failed");
 }

@@ -1,6 +1,9 @@
 // Batch writes and the open of a 100,000-file synthetic library.
 #include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +26,7 @@ struct BenchLibrary
         QuilloDatabase db;
         if (! db.open (file))
             return;
-        const auto folderId = db.upsertWatchedFolder ("/bench/Library", "Library", false);
+        const auto folderId = WatchedFolderRows::upsertWatchedFolder (db, "/bench/Library", "Library", false);
         db.execute ("BEGIN IMMEDIATE");
         QuilloDatabase::Statement insert (db.connection(),
                                           "INSERT INTO midi_files (file_name, file_path, watched_folder_id, relative_path, key, tempo,"
@@ -101,7 +104,7 @@ void BM_UpdateIdsChunked (benchmark::State& state)
     const auto ids = allIds();
     int value = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize (db.updateIdsChunked ("UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2", ids, value++ % 4));
+        benchmark::DoNotOptimize (RowWrites::updateIdsChunked (db, "UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2", ids, value++ % 4));
     state.SetItemsProcessed ((std::int64_t) state.iterations() * libraryFiles);
 }
 BENCHMARK (BM_UpdateIdsChunked)->Unit (benchmark::kMillisecond);
@@ -126,7 +129,7 @@ void BM_UpdateFilePathsBatch (benchmark::State& state)
         }
         ++round;
         state.ResumeTiming();
-        benchmark::DoNotOptimize (db.updateFilePathsBatch (updates));
+        benchmark::DoNotOptimize (RowWrites::updateFilePathsBatch (db, updates));
     }
     state.SetItemsProcessed ((std::int64_t) state.iterations() * rows);
 }
@@ -147,12 +150,12 @@ void BM_StoreGalaxyLayoutBatch (benchmark::State& state)
     }
     for (auto _ : state)
     {
-        const auto version = db.reserveGalaxyLayoutVersion();
+        const auto version = GalaxyRows::reserveGalaxyLayoutVersion (db);
         for (auto& point : points)
             point.layoutVersion = version;
-        benchmark::DoNotOptimize (db.storeGalaxyLayoutBatch (points));
+        benchmark::DoNotOptimize (GalaxyRows::storeGalaxyLayoutBatch (db, points));
         state.PauseTiming();
-        db.clearGalaxyLayout (version);
+        GalaxyRows::clearGalaxyLayout (db, version);
         state.ResumeTiming();
     }
     state.SetItemsProcessed ((std::int64_t) state.iterations() * libraryFiles);
@@ -169,7 +172,7 @@ void BM_RewriteGenreTag (benchmark::State& state)
     static bool forward = true;
     for (auto _ : state)
     {
-        if (! (forward ? db.rewriteGenreTag ("House", "Techno", {}) : db.rewriteGenreTag ("Techno", "House", {})))
+        if (! (forward ? RowWrites::rewriteGenreTag (db, "House", "Techno", {}) : RowWrites::rewriteGenreTag (db, "Techno", "House", {})))
             return state.SkipWithError ("the rewrite failed");
         forward = ! forward;
     }

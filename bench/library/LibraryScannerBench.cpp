@@ -3,6 +3,7 @@
 // that ends a full scan is left out (it has a bench of its own).
 #include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/LibraryScanner.h"
 
 #include <benchmark/benchmark.h>
@@ -50,7 +51,7 @@ struct ScanBenchLibrary
         databaseFile = folder.getChildFile ("db").getChildFile ("Quillo_Library.db");
         QuilloDatabase db;
         if (db.open (databaseFile))
-            db.upsertWatchedFolder (root.getFullPathName(), "Library", false);
+            WatchedFolderRows::upsertWatchedFolder (db, root.getFullPathName(), "Library", false);
     }
     ~ScanBenchLibrary() { folder.deleteRecursively(); }
 

@@ -10,6 +10,7 @@
 #include "app/log/QuilloLog.h"
 #include "bench/library/GeneratedMidiTree.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/LibraryScanner.h"
 #include "library/scan/ScanAnalysis.h"
 #include "library/scan/StreamedFolderWrite.h"
@@ -71,7 +72,7 @@ struct BenchLibrary
         databaseFile = home.getChildFile ("db").getChildFile ("Quillo_Library.db");
         QuilloDatabase db;
         if (db.open (databaseFile))
-            folderId = db.upsertWatchedFolder (tree.root.getFullPathName(), "Library", false);
+            folderId = WatchedFolderRows::upsertWatchedFolder (db, tree.root.getFullPathName(), "Library", false);
     }
 
     int rowCount() const

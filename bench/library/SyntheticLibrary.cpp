@@ -4,6 +4,7 @@
 
 #include "app/paths/PathProvider.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include <cstdlib>
 
@@ -63,7 +64,7 @@ SyntheticLibrary::SyntheticLibrary()
     if (! root.createDirectory() || ! db.open (file))
         return;
     QuilloDatabase::Statement fill (db.connection(), fillSql);
-    watchedFolderId = db.upsertWatchedFolder (root.getFullPathName(), "Library", false);
+    watchedFolderId = WatchedFolderRows::upsertWatchedFolder (db, root.getFullPathName(), "Library", false);
     fill.bind (1, watchedFolderId);
     fill.bind (2, files - 1);
     fill.bind (3, root.getFullPathName());

@@ -4,6 +4,7 @@
 #include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "master/libraryops/FolderRemoval.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "registry/SessionRegistry.h"
@@ -44,7 +45,7 @@ void BM_RemoveWatchedFolder100k (benchmark::State& state)
             state.SkipWithError ("the library copy did not open");
             break;
         }
-        const auto folders = library.getConnection()->getWatchedFolders (false);
+        const auto folders = WatchedFolderRows::getWatchedFolders (*library.getConnection(), false);
         if (folders.empty())
         {
             state.SkipWithError ("no watched folder");

@@ -5,6 +5,8 @@
 #include "bench/BenchRuns.h"
 #include "bench/library/SyntheticLibrary.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
+#include "library/db/WatchedFolderRows.h"
 #include "master/libraryops/DatabaseOpenBackfill.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "registry/SessionRegistry.h"
@@ -95,7 +97,7 @@ void BM_Backfill_RhythmStage (benchmark::State& state)
     // 32 onsets per file, stored the old way; the rows go again after the run.
     db.execute ("INSERT OR REPLACE INTO midi_fingerprints (file_id, rhythm_onsets, rhythm_codec) SELECT id, randomblob(128), 0 FROM midi_files");
     runStage (state, db, "UPDATE midi_fingerprints SET rhythm_onsets = randomblob(128), rhythm_codec = 0",
-              [&] { return db.backfillRhythmCodec ({}, {}); });
+              [&] { return RowWrites::backfillRhythmCodec (db, {}, {}); });
     db.execute ("DELETE FROM midi_fingerprints");
 }
 BENCHMARK (BM_Backfill_RhythmStage)->Iterations (quillo::bench::smokeRuns (3))->Unit (benchmark::kMillisecond);
@@ -116,7 +118,7 @@ void BM_Backfill_TimeSignatureStage (benchmark::State& state)
         state.SkipWithError ("no library");
         return;
     }
-    const auto folderId = db.upsertWatchedFolder (folder.getFullPathName(), "Files", false);
+    const auto folderId = WatchedFolderRows::upsertWatchedFolder (db, folder.getFullPathName(), "Files", false);
     db.execute ("BEGIN");
     for (int i = 0; i < fileCount; ++i)
     {
@@ -145,7 +147,7 @@ void BM_Backfill_TimeSignatureStage (benchmark::State& state)
         insert.stepDone();
     }
     db.execute ("COMMIT");
-    runStage (state, db, "UPDATE midi_files SET time_signature = NULL", [&] { return db.backfillTimeSignatures ({}, {}); });
+    runStage (state, db, "UPDATE midi_files SET time_signature = NULL", [&] { return RowWrites::backfillTimeSignatures (db, {}, {}); });
 }
 BENCHMARK (BM_Backfill_TimeSignatureStage)->Iterations (quillo::bench::smokeRuns (3))->Unit (benchmark::kMillisecond);
 } // namespace

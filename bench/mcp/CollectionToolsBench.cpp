@@ -6,7 +6,9 @@
 #include "bench/BenchRuns.h"
 #include "app/settings/QuilloSettings.h"
 #include "bench/library/SyntheticLibrary.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/DefinitionReadTools.h"
 #include "mcp/tools/LibraryQueryTools.h"
@@ -119,17 +121,17 @@ private:
         QuilloDatabase db;
         if (! db.open (file))
             return false;
-        const auto packs = db.upsertWatchedFolder ("/bench/Packs", "Packs", false);
-        const auto kits = db.upsertWatchedFolder ("/bench/Drum Kits", "Drum Kits", true);
+        const auto packs = WatchedFolderRows::upsertWatchedFolder (db, "/bench/Packs", "Packs", false);
+        const auto kits = WatchedFolderRows::upsertWatchedFolder (db, "/bench/Drum Kits", "Drum Kits", true);
         QuilloDatabase::Statement insert (db.connection(), fillSql);
         insert.bind (1, packs);
         insert.bind (2, kits);
-        if (! insert.stepDone() || db.getMidiFileCount() != libraryFiles)
+        if (! insert.stepDone() || LibraryCounts::getMidiFileCount (db) != libraryFiles)
             return false;
         for (const auto* pack : { "Pack 1", "Pack 20", "Pack 33", "Pack 61" })
-            if (! db.addDrumSubfolderPath (packs, "/bench/Packs/" + juce::String (pack) + "/Drums"))
+            if (! WatchedFolderRows::addDrumSubfolderPath (db, packs, "/bench/Packs/" + juce::String (pack) + "/Drums"))
                 return false;
-        return db.bumpLibraryContentSeq() && db.execute ("ANALYZE");
+        return LibraryCounts::bumpLibraryContentSeq (db) && db.execute ("ANALYZE");
     }
 
     // What a window's count pass and membership builds leave behind.

@@ -6,6 +6,7 @@
 #include "bench/library/GeneratedMidiTree.h"
 
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/LibraryScanner.h"
 #include "mcp/tools/LibraryEditTools.h"
 
@@ -69,7 +70,7 @@ double scannerScanSeconds()
     {
         QuilloDatabase db;
         if (db.open (database))
-            folderId = db.upsertWatchedFolder (tree().root.getFullPathName(), "Library", false);
+            folderId = WatchedFolderRows::upsertWatchedFolder (db, tree().root.getFullPathName(), "Library", false);
     }
     const auto start = Clock::now();
     {

@@ -6,6 +6,7 @@
 #include "bench/library/AnalysedLibrary.h"
 #include "bench/library/SyntheticLibrary.h"
 
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryReads.h"
 
@@ -25,7 +26,7 @@ void BM_AnalysisDuplicates (benchmark::State& state)
     if (! library.ready || ! db.openReadOnly (library.file))
         return state.SkipWithError ("could not open the library");
     for (auto _ : state)
-        benchmark::DoNotOptimize (db.findContentDuplicates (SyntheticLibrary::files / 2, 20,
+        benchmark::DoNotOptimize (SimilarFileReads::findContentDuplicates (db, SyntheticLibrary::files / 2, 20,
                                                             QuilloDatabase::DuplicateStrictness::SizeWithin2Percent));
 }
 BENCHMARK (BM_AnalysisDuplicates)

@@ -5,6 +5,7 @@
 #include "bench/library/SyntheticLibrary.h"
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/BrowseQueryService.h"
+#include "library/browse/BrowseReads.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/browse/FileTableBox.h"
@@ -142,7 +143,7 @@ std::vector<LibraryBrowse::BrowseRow> readPage (QuilloDatabase& db, int page)
     LibraryBrowse::BrowseQuery query;
     query.limit = FileTableRows::pageSize;
     query.offset = page * FileTableRows::pageSize;
-    return db.browseMidiFiles (query);
+    return BrowseReads::browseMidiFiles (db, query);
 }
 
 void BM_FileTablePaint30Rows (benchmark::State& state)

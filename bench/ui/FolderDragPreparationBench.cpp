@@ -6,6 +6,7 @@
 #include "bench/BenchRuns.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/editor/BrowseEditor.h"
@@ -88,7 +89,7 @@ void BM_FolderDragPreparation (benchmark::State& state)
             state.SkipWithError ("the library did not open");
             return;
         }
-        const auto folderId = db.upsertWatchedFolder (folder.getFullPathName(), "Pack", false);
+        const auto folderId = WatchedFolderRows::upsertWatchedFolder (db, folder.getFullPathName(), "Pack", false);
         db.execute ("BEGIN");
         for (int i = 0; i < dragFileCount; ++i)
         {

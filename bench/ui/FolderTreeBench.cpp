@@ -5,6 +5,7 @@
 #include "bench/master/BenchDoruvuFiles.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "tests/support/WindowContextRig.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 
@@ -47,7 +48,7 @@ void BM_FolderTreeInPlaceRefresh (benchmark::State& state)
         const auto root = temp.folder.getChildFile ("Root " + juce::String (r));
         root.createDirectory();
         makeFolders (root, 10);
-        db.upsertWatchedFolder (root.getFullPathName(), "Root " + juce::String (r), false);
+        WatchedFolderRows::upsertWatchedFolder (db, root.getFullPathName(), "Root " + juce::String (r), false);
     }
     juce::TreeView tree;
     std::vector<ActiveCollection> collections;

@@ -2,6 +2,7 @@
 // the row's counts and the matching-folders preview run on the message thread and
 // should stay under 200 ms. The library lives in a private data folder of its own.
 #include "bench/BenchRuns.h"
+#include "library/db/WatchedFolderRows.h"
 #include "ui/session/WindowSession.h"
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
@@ -57,7 +58,7 @@ void BM_GenreEditor_SelectGenreTaggingEveryFile (benchmark::State& state)
             return;
         }
         QuilloDatabase::Statement fill (db.connection(), fillSql);
-        fill.bind (1, db.upsertWatchedFolder ("/bench/Genres", "Genres", false));
+        fill.bind (1, WatchedFolderRows::upsertWatchedFolder (db, "/bench/Genres", "Genres", false));
         if (! fill.stepDone())
         {
             state.SkipWithError ("the rows were not written");

@@ -3,6 +3,7 @@
 // second), and the wizard's folder scan (under 3 s).
 #include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "ui/session/GenreFolderScan.h"
 #include "ui/session/GenreTestRun.h"
 
@@ -26,7 +27,7 @@ juce::File makeMillionFileLibrary (const juce::File& folder)
         " SELECT 'Loop ' || i || '.mid', '/bench/Lib/' || (CASE i % 6 WHEN 0 THEN 'Deep House' WHEN 1 THEN 'Techno Tools'"
         " WHEN 2 THEN 'Disco Edits' WHEN 3 THEN 'Hip Hop' WHEN 4 THEN 'Ambient' ELSE 'Misc' END) || '/Pack ' || (i % 997)"
         " || '/Loop ' || i || '.mid', ?1, 'Loop ' || i || '.mid', 1 FROM n");
-    fill.bind (1, db.upsertWatchedFolder ("/bench/Lib", "Lib", false));
+    fill.bind (1, WatchedFolderRows::upsertWatchedFolder (db, "/bench/Lib", "Lib", false));
     fill.bind (2, libraryFiles - 1);
     return fill.stepDone() ? file : juce::File();
 }

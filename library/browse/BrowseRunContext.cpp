@@ -1,6 +1,7 @@
 #include "library/browse/BrowseRunContext.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/BrowseReads.h"
 #include "library/browse/BrowseSqlConditions.h"
 #include "library/records/ColumnFilterState.h"
 
@@ -12,21 +13,21 @@ FilterLists filterListsFor (const QuilloDatabase& db, const QuilloDatabase::Brow
 {
     FilterLists lists;
     if (query.keyRoot.isNotEmpty())
-        lists.keyRootKeys = db.keyStringsMatchingRoot (query.keyRoot, (int) query.keyRootMode);
+        lists.keyRootKeys = BrowseReads::keyStringsMatchingRoot (db, query.keyRoot, (int) query.keyRootMode);
     if (query.genre.isNotEmpty() && ! keyListsOnly)
-        lists.genreListValues = db.columnGenreStringsMatching ({ query.genre });
+        lists.genreListValues = BrowseReads::columnGenreStringsMatching (db, { query.genre });
     const auto* filters = query.columnFilters;
     if (filters == nullptr)
         return lists;
     if (! filters->key.roots.empty())
-        lists.keyValues = db.columnKeyStringsMatching (filters->key);
+        lists.keyValues = BrowseReads::columnKeyStringsMatching (db, filters->key);
     if (keyListsOnly)
         return lists;
     if (! filters->genre.genres.empty())
-        lists.genreValues = db.columnGenreStringsMatching (filters->genre.genres);
+        lists.genreValues = BrowseReads::columnGenreStringsMatching (db, filters->genre.genres);
     // With "song" selected the builder states the whole type filter in SQL.
     if (! filters->type.types.empty() && filters->type.types.count ("song") == 0)
-        lists.typeValues = db.columnTypeStringsMatching (filters->type);
+        lists.typeValues = BrowseReads::columnTypeStringsMatching (db, filters->type);
     return lists;
 }
 

@@ -2,6 +2,7 @@
 
 #include "library/browse/BrowseSqlBuilder.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/records/LeadingIds.h"
 
 #include <juce_core/juce_core.h>
 

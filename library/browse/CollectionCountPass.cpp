@@ -1,7 +1,9 @@
 #include "library/browse/CollectionCountPass.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/CollectionMembership.h"
 #include "library/browse/CollectionMembershipTokens.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/LibraryConnectionSlot.h"
 
 void appendSignatureArray (juce::String& text, const juce::StringArray& values)
@@ -74,7 +76,7 @@ void CollectionCountPass::run (const Input& input, const Sink& sink)
     if (needs.needStatic)
     {
         const auto from = juce::Time::getMillisecondCounterHiRes();
-        result.counts = db.getCollectionCounts (input.recentCutoffMs, &result.staticCountsOk);
+        result.counts = LibraryCounts::getCollectionCounts (db, input.recentCutoffMs, &result.staticCountsOk);
         QuilloLog::write ("collection counts: static " + ms (from) + " ms");
         if (cancelled())
             return done();
@@ -84,10 +86,10 @@ void CollectionCountPass::run (const Input& input, const Sink& sink)
     {
         const auto from = juce::Time::getMillisecondCounterHiRes();
         bool keysOk = false, genresOk = false;
-        result.keyRootCounts = db.getKeyRootModeCounts (true, &keysOk);
+        result.keyRootCounts = LibraryCounts::getKeyRootModeCounts (db, true, &keysOk);
         if (cancelled())
             return done();
-        result.genreTagCounts = db.getGenreCounts (&genresOk);
+        result.genreTagCounts = LibraryCounts::getGenreCounts (db, &genresOk);
         result.keyCountsOk = keysOk && genresOk;
         QuilloLog::write ("collection counts: key+genre " + ms (from) + " ms");
         if (cancelled())
@@ -110,7 +112,7 @@ void CollectionCountPass::run (const Input& input, const Sink& sink)
         smart.libraryCounter = needs.libraryCounter;
         smart.librarySeq = needs.librarySeq;
         smart.flexibleSignature = needs.flexibleSignature;
-        smart.counts = db.computeFlexibleCounts (input.collections, tokens, &stale, [&] (const juce::String& id, int count)
+        smart.counts = LibraryCounts::computeFlexibleCounts (db, input.collections, tokens, &stale, [&] (const juce::String& id, int count)
         {
             if (sink.smartCount)
                 sink.smartCount ({ input.generation, id, count, needs.libraryCounter, needs.librarySeq, needs.flexibleSignature });
@@ -131,7 +133,7 @@ void CollectionCountPass::run (const Input& input, const Sink& sink)
             const auto token = tokens.find (id);
             if (collection == input.collections.end() || token == tokens.end())
                 continue;
-            const auto ref = db.internCollectionKey (id);
+            const auto ref = CollectionMembership::internCollectionKey (db, id);
             if (ref >= 1)
                 builds.builds.push_back ({ ref, *collection, token->second });
         }

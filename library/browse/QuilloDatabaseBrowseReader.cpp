@@ -1,6 +1,8 @@
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 
+#include "library/browse/BrowseReads.h"
 #include "library/browse/BrowseSqlSupport.h"
+#include "library/browse/CollectionMembership.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <sqlite3.h>
@@ -8,30 +10,30 @@
 BrowseReader::Rows QuilloDatabaseBrowseReader::browseMidiFiles (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
                                                              const LeadingIds* leading) const
 {
-    return db.browseMidiFiles (query, leading);
+    return BrowseReads::browseMidiFiles (db, query, leading);
 }
 
 std::vector<std::int64_t> QuilloDatabaseBrowseReader::browseMidiFileIds (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
                                                                      const LeadingIds* leading) const
 {
-    return db.browseMidiFileIds (query, nullptr, leading);
+    return BrowseReads::browseMidiFileIds (db, query, nullptr, leading);
 }
 
 std::int64_t QuilloDatabaseBrowseReader::getBrowseCount (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
 {
-    return db.getBrowseCount (query);
+    return BrowseReads::getBrowseCount (db, query);
 }
 
 std::int64_t QuilloDatabaseBrowseReader::getBrowseRank (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query,
                                                         std::int64_t fileId) const
 {
-    return db.getBrowseRank (query, fileId);
+    return BrowseReads::getBrowseRank (db, query, fileId);
 }
 
 std::optional<BrowseReader::Rows> QuilloDatabaseBrowseReader::getBrowseRowsByIds (QuilloDatabase& db,
                                                                                   const std::vector<std::int64_t>& ids) const
 {
-    auto rows = db.getBrowseRowsByIds (ids);
+    auto rows = BrowseReads::getBrowseRowsByIds (db, ids);
     // The database answers a failed read with no rows; tell that apart from ids that
     // were all deleted by the connection's last result code.
     if (rows.empty() && ! ids.empty() && db.connection() != nullptr)
@@ -45,17 +47,17 @@ std::optional<BrowseReader::Rows> QuilloDatabaseBrowseReader::getBrowseRowsByIds
 
 std::int64_t QuilloDatabaseBrowseReader::probeKeyFilterDensity (QuilloDatabase& db, const LibraryBrowse::BrowseQuery& query) const
 {
-    return db.probeKeyFilterDensity (query);
+    return BrowseReads::probeKeyFilterDensity (db, query);
 }
 
 std::int64_t QuilloDatabaseBrowseReader::internCollectionKey (QuilloDatabase& db, const juce::String& collectionId) const
 {
-    return db.internCollectionKey (collectionId);
+    return CollectionMembership::internCollectionKey (db, collectionId);
 }
 
 juce::String QuilloDatabaseBrowseReader::getCollectionMembershipToken (QuilloDatabase& db, std::int64_t collectionRef) const
 {
-    return db.getCollectionMembershipToken (collectionRef);
+    return CollectionMembership::getCollectionMembershipToken (db, collectionRef);
 }
 
 juce::String QuilloDatabaseBrowseReader::flexibleCollectionFtsTermString (const FlexibleCollection& collection) const

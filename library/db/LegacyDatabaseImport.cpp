@@ -2,7 +2,10 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
+#include "library/db/LibraryMaintenance.h"
+#include "library/db/RowWrites.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/records/DbImportResult.h"
 
 #include <sqlite3.h>
 
@@ -168,7 +171,7 @@ std::optional<LegacyDatabaseImport::Result> LegacyDatabaseImport::upgradeCopy()
 
     report (2, 0, 0);
     const auto isCancelled = [this] { return cancel.load(); };
-    database.backfillRhythmCodec (isCancelled, [this] (int done, int total) { report (2, done, total); });
+    RowWrites::backfillRhythmCodec (database, isCancelled, [this] (int done, int total) { report (2, done, total); });
     {
         QuilloDatabase::Statement remaining (database.connection(), "SELECT COUNT(*) FROM midi_fingerprints WHERE rhythm_codec = 0");
         if (remaining && remaining.stepRow())
@@ -180,7 +183,7 @@ std::optional<LegacyDatabaseImport::Result> LegacyDatabaseImport::upgradeCopy()
     report (3, 0, 0);
     if (enoughFreeSpaceForVacuum (copy, files))
     {
-        if (! database.optimize ({}, isCancelled, false, nullptr))
+        if (! LibraryMaintenance::optimize (database, {}, isCancelled, false, nullptr))
             QuilloLog::write ("DB safe import: optimize() failed/interrupted on temp -- final gate decides");
     }
     else

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/LibraryConnectionRegistry.h"
+#include "library/records/DbImportResult.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,9 @@
 #include "library/db/RelocatePlan.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/records/PathPrefixRelocator.h"
+#include "library/records/RelocateItem.h"
 
 #include <map>
 #include <optional>
@@ -60,7 +62,7 @@ namespace
 
         for (const auto& item : items)
         {
-            const auto holder = database.findWatchedFolder (item.newPath);
+            const auto holder = WatchedFolderRows::findWatchedFolder (database, item.newPath);
             if (holder > 0 && requested.count (holder) == 0)
                 return problem ("target-exists", item.newPath);
         }

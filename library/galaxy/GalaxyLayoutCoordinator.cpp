@@ -2,6 +2,7 @@
 
 #include "library/db/QuilloDatabase.h"
 #include "library/galaxy/GalaxyLayoutStore.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include <algorithm>
 #include <iterator>
@@ -81,14 +82,14 @@ Result LayoutRun::run (bool forceFull)
     if (cancelled())
         return finish (Status::Cancelled);
 
-    currentVersion = database.getGalaxyLayoutVersion();
+    currentVersion = GalaxyRows::getGalaxyLayoutVersion (database);
     result.layoutVersion = currentVersion;
 
     if (currentVersion > 0 && ! forceFull)
     {
         if (cancelled())
             return finish (Status::Cancelled);
-        const auto method = database.getLatestGalaxyLayoutMethod();
+        const auto method = GalaxyRows::getLatestGalaxyLayoutMethod (database);
         if (method != GalaxyLayoutStore::fullMethod && method != GalaxyLayoutStore::interpolationMethod)
         {
             say ("[Galaxy] Layout method '" + method + "' does not match current algorithm version ("
@@ -99,7 +100,7 @@ Result LayoutRun::run (bool forceFull)
 
     if (cancelled())
         return finish (Status::Cancelled);
-    const auto vectorIds = sortedUnique (database.getGalaxyVectorFileIds (0));
+    const auto vectorIds = sortedUnique (GalaxyRows::getGalaxyVectorFileIds (database, 0));
     if ((int) vectorIds.size() < GalaxyLayoutCoordinator::minimumVectors)
     {
         say ("[Galaxy] Not enough vectors (" + juce::String ((int) vectorIds.size()) + ") for layout computation, need at least "
@@ -112,7 +113,7 @@ Result LayoutRun::run (bool forceFull)
     {
         if (cancelled())
             return finish (Status::Cancelled);
-        layoutIds = sortedUnique (database.getGalaxyLayoutFileIds (currentVersion));
+        layoutIds = sortedUnique (GalaxyRows::getGalaxyLayoutFileIds (database, currentVersion));
     }
     if (! compareIds (vectorIds, layoutIds))
         return finish (Status::Cancelled);
@@ -138,7 +139,7 @@ bool LayoutRun::compareIds (const Ids& vectorIds, const Ids& layoutIds)
 
     if (! missing.empty())
     {
-        const auto parentless = sortedUnique (database.deleteParentlessGalaxyVectors (missing));
+        const auto parentless = sortedUnique (GalaxyRows::deleteParentlessGalaxyVectors (database, missing));
         if (! parentless.empty())
         {
             present = without (present, parentless);
@@ -159,7 +160,7 @@ bool LayoutRun::compareIds (const Ids& vectorIds, const Ids& layoutIds)
         if (cancelled())
             return false;
         // Only a deletion that happened is reported as one.
-        if (database.deleteGalaxyLayoutPoints (currentVersion, stale))
+        if (GalaxyRows::deleteGalaxyLayoutPoints (database, currentVersion, stale))
             say ("[Galaxy] Removed " + juce::String ((int) stale.size()) + " stale layout points");
     }
     return true;
@@ -171,14 +172,14 @@ Result LayoutRun::fullLayout()
     if (cancelled())
         return finish (Status::Cancelled);
 
-    const auto vectors = database.getAllGalaxyVectors (0);
+    const auto vectors = GalaxyRows::getAllGalaxyVectors (database, 0);
     if ((int) vectors.size() < GalaxyLayoutCoordinator::minimumVectors)
     {
         say ("[Galaxy] Not enough vectors for layout computation");
         return finish (Status::NotEnoughVectors);
     }
 
-    const auto newVersion = database.reserveGalaxyLayoutVersion();
+    const auto newVersion = GalaxyRows::reserveGalaxyLayoutVersion (database);
     if (newVersion < 1)
     {
         say ("[Galaxy] Failed to reserve layout version - aborting full recompute");
@@ -210,12 +211,12 @@ Result LayoutRun::interpolate()
         return finish (Status::Cancelled);
 
     // Vectors read from the MIDI file first; those from stored data only when too few.
-    auto stored = database.getAnchorVectorsWithPositions (currentVersion, 1);
+    auto stored = GalaxyRows::getAnchorVectorsWithPositions (database, currentVersion, 1);
     if ((int) stored.size() < layoutIdCount / 2)
     {
         if (cancelled())
             return finish (Status::Cancelled);
-        stored = database.getAnchorVectorsWithPositions (currentVersion, 0);
+        stored = GalaxyRows::getAnchorVectorsWithPositions (database, currentVersion, 0);
     }
     if ((int) stored.size() < GalaxyLayoutCoordinator::minimumVectors)
     {
@@ -226,7 +227,7 @@ Result LayoutRun::interpolate()
     if (cancelled())
         return finish (Status::Cancelled);
     GalaxyLayoutEngine::VectorList newPoints;
-    for (auto& entry : database.getAllGalaxyVectors (0))
+    for (auto& entry : GalaxyRows::getAllGalaxyVectors (database, 0))
         if (std::binary_search (missing.begin(), missing.end(), entry.first))
             newPoints.push_back (std::move (entry));
     if (newPoints.empty())

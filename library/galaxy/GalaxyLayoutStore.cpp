@@ -1,6 +1,7 @@
 #include "library/galaxy/GalaxyLayoutStore.h"
 
 #include "library/db/QuilloDatabase.h"
+#include "library/galaxy/GalaxyRows.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ bool storePoints (QuilloDatabase& database, const std::vector<GalaxyLayoutEngine
         row.layoutVersion = layoutVersion;
         rows.push_back (std::move (row));
     }
-    return database.storeGalaxyLayoutBatch (rows);
+    return GalaxyRows::storeGalaxyLayoutBatch (database, rows);
 }
 
 QuilloDatabase::GalaxyLayoutMeta metaRow (std::int64_t layoutVersion, int vectorCount, const char* method,
@@ -42,17 +43,17 @@ bool GalaxyLayoutStore::storeFullLayout (QuilloDatabase& database, const std::ve
         return false;
 
     const auto* reason = layoutVersion == 1 ? "migration" : "threshold";
-    if (! database.storeGalaxyLayoutMeta (metaRow (layoutVersion, vectorCount, fullMethod, 0, durationMs, reason)))
+    if (! GalaxyRows::storeGalaxyLayoutMeta (database, metaRow (layoutVersion, vectorCount, fullMethod, 0, durationMs, reason)))
     {
         // Without its meta row the new version would be taken for a foreign algorithm's.
-        database.clearGalaxyLayout (layoutVersion);
+        GalaxyRows::clearGalaxyLayout (database, layoutVersion);
         return false;
     }
 
     // The layout this one replaces: normally version - 1, but a cancelled or failed run
     // leaves its reserved number unused, and the layout before it must not linger.
-    if (const auto previous = database.getGalaxyLayoutVersionBelow (layoutVersion); previous > 0)
-        database.clearGalaxyLayout (previous);
+    if (const auto previous = GalaxyRows::getGalaxyLayoutVersionBelow (database, layoutVersion); previous > 0)
+        GalaxyRows::clearGalaxyLayout (database, previous);
     return true;
 }
 
@@ -63,7 +64,7 @@ bool GalaxyLayoutStore::storeInterpolatedPoints (QuilloDatabase& database,
     if (! storePoints (database, points, layoutVersion))
         return false;
 
-    database.storeGalaxyLayoutMeta (
+    GalaxyRows::storeGalaxyLayoutMeta (database, 
         metaRow (layoutVersion, (int) points.size(), interpolationMethod, newFileCount, durationMs, "threshold"));
     return true;
 }

@@ -6,7 +6,9 @@
 #include "app/paths/TemporaryFiles.h"
 #include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/RenameJournal.h"
 
@@ -231,7 +233,7 @@ juce::String runBlock (const std::vector<BatchRenameRunner::Item>& items, const 
         updates.push_back ({ items[state.index].id, state.target.getFullPathName(), items[state.index].newName });
     if (! stepAllowed (BatchRenameRunner::Step::commit))
         return "database batch update failed";
-    if (! db.updateFilePathsBatch (updates))
+    if (! RowWrites::updateFilePathsBatch (db, updates))
         return withCause ("database batch update failed", db.lastWriteError());
     return {};
 }
@@ -326,7 +328,7 @@ bool BatchRenameRunner::repairFromJournal (QuilloDatabase& db, const juce::File&
     std::vector<RenameJournal::Entry> candidates;
     for (auto& entry : pendingEntries (journalFolder))
     {
-        const auto record = db.getMidiFileById (entry.id);
+        const auto record = FileRecordReads::getMidiFileById (db, entry.id);
         if (record.found && record.filePath == entry.oldPath)
             candidates.push_back (std::move (entry));
     }
@@ -349,7 +351,7 @@ bool BatchRenameRunner::repairFromJournal (QuilloDatabase& db, const juce::File&
         std::vector<QuilloDatabase::PathUpdate> updates;
         for (const auto* entry : forward)
             updates.push_back ({ entry->id, entry->newPath, juce::File (entry->newPath).getFileName() });
-        if (stepAllowed (Step::commit) && db.updateFilePathsBatch (updates))
+        if (stepAllowed (Step::commit) && RowWrites::updateFilePathsBatch (db, updates))
             repaired = forward.size();
         else
             for (const auto* entry : forward)

@@ -1,5 +1,6 @@
 #include "library/rename/RenameFolderItems.h"
 
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <algorithm>
@@ -7,7 +8,7 @@
 std::vector<RenameInputItem> renameItemsUnderFolder (const QuilloDatabase& db, const juce::String& folderPath)
 {
     std::vector<RenameInputItem> items;
-    for (const auto& file : db.getFileItemsUnderPath (folderPath))
+    for (const auto& file : FileRecordReads::getFileItemsUnderPath (db, folderPath))
         items.push_back ({ file.id, file.filePath });
     std::stable_sort (items.begin(), items.end(), [] (const RenameInputItem& a, const RenameInputItem& b) {
         return a.path.compareNatural (b.path, false) < 0;

@@ -2,6 +2,7 @@
 
 #include "app/platform/DirectoryReader.h"
 #include "core/analysis/MidiMetadata.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/browse/SongClassification.h"
 #include "library/db/QuilloDatabase.h"
 
@@ -21,7 +22,7 @@ juce::StringArray namesInFolder (const juce::File& folder)
 
 QuilloRename::PreviewInput inputFor (const QuilloDatabase& db, const RenameInputItem& item)
 {
-    const auto record = db.getMidiFileById (item.id);
+    const auto record = FileRecordReads::getMidiFileById (db, item.id);
     const juce::File file = juce::File::isAbsolutePath (item.path) ? juce::File (item.path) : juce::File();
     const auto fileName = file.getFileName();
 

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileTimes.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/FolderWalk.h"
 #include "library/scan/ScanRecordUpsert.h"
 
@@ -38,7 +39,7 @@ ApplyResult runDeferredWriteRetry (QuilloDatabase& db, const std::vector<FailedW
         auto found = excludedByFolder.find (record.watchedFolderId);
         if (found == excludedByFolder.end())
             found = excludedByFolder.emplace (record.watchedFolderId,
-                                              db.getExcludedSubfoldersForFolder (record.watchedFolderId)).first;
+                                              WatchedFolderRows::getExcludedSubfoldersForFolder (db, record.watchedFolderId)).first;
         if (isUnderExcludedFolder (record.filePath, found->second))
             continue;
         if (! recordIsCurrent (record))

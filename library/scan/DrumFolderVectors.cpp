@@ -1,5 +1,8 @@
 #include "library/scan/DrumFolderVectors.h"
 
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/SimilarFileReads.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "library/scan/GalaxyFileInfo.h"
 #include "library/db/GalaxyBlobCodec.h"
 #include "library/galaxy/GalaxyLayoutCoordinator.h"
@@ -45,16 +48,16 @@ bool correctFile (QuilloDatabase& db, const QuilloDatabase::FileRecord& file, co
         if ((stored->vector[(size_t) drumFlagSlot] > 0.5f) == expected)
             return false;
         stored->vector[(size_t) drumFlagSlot] = expected ? 1.0f : 0.0f;
-        db.storeGalaxyVector (*stored);
+        GalaxyRows::storeGalaxyVector (db, *stored);
         return true;
     }
 
-    const auto fingerprint = db.getFingerprint (file.id);
+    const auto fingerprint = SimilarFileReads::getFingerprint (db, file.id);
     if (fingerprint == nullptr)
         return false;
     const auto result = GalaxyFeatureExtractor::computeFromDbOnly (toFeatureFingerprint (*fingerprint),
                                                                    galaxyFileInfo (file, inDrumPath));
-    db.storeGalaxyVector ({ file.id, currentGalaxyVersion,
+    GalaxyRows::storeGalaxyVector (db, { file.id, currentGalaxyVersion,
                             std::vector<float> (result.features.begin(), result.features.end()), result.snippetOffset, 0 });
     return true;
 }
@@ -65,7 +68,7 @@ void reextractDrumFolderVectors (QuilloDatabase& db, const std::function<bool()>
 {
     const auto prefixes = buildDrumPathPrefixes (db);
     int changed = 0;
-    for (const auto& file : db.getAllFiles())
+    for (const auto& file : FileRecordReads::getAllFiles (db))
     {
         if (cancel && cancel())
             break;

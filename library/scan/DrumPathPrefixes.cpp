@@ -1,4 +1,5 @@
 #include "library/scan/DrumPathPrefixes.h"
+#include "library/db/WatchedFolderRows.h"
 
 namespace LibraryScan
 {
@@ -22,10 +23,10 @@ juce::StringArray buildDrumPathPrefixes (const QuilloDatabase& db)
         if (prefix.isNotEmpty())
             prefixes.add (prefix);
     };
-    for (const auto& folder : db.getWatchedFolders (true))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (db, true))
         if (folder.isDrum)
             append (folder.folderPath);
-    for (const auto& path : db.getAllDrumSubfolderPaths())
+    for (const auto& path : WatchedFolderRows::getAllDrumSubfolderPaths (db))
         append (path);
     return prefixes;
 }

@@ -1,6 +1,7 @@
 #include "library/scan/ExcludedFolderPurge.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/WatchedFolderRows.h"
 
 namespace LibraryScan
 {
@@ -22,7 +23,7 @@ int purgeEntry (QuilloDatabase& db, std::int64_t folderId, const juce::String& p
         if ((shouldStop && shouldStop()) || ! db.isOpen())
             return -1;
         const auto before = cursor;
-        const int block = db.purgeExcludedBlock (folderId, path, cursor);
+        const int block = WatchedFolderRows::purgeExcludedBlock (db, folderId, path, cursor);
         if (block < 0)
             return -1;
         removed += block;
@@ -38,7 +39,7 @@ int purgeExcludedFolders (QuilloDatabase& db, const std::function<bool()>& shoul
 {
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     int result = 0;
-    for (const auto& [folderId, path] : db.getAllExcludedSubfolders())
+    for (const auto& [folderId, path] : WatchedFolderRows::getAllExcludedSubfolders (db))
     {
         if (isMalformed (folderId, path))
         {
@@ -52,7 +53,7 @@ int purgeExcludedFolders (QuilloDatabase& db, const std::function<bool()>& shoul
         if (removed < 0)
             return -1;
         if (removed > 0 && db.isOpen())
-            db.refreshWatchedFolderFileCount (folderId);
+            WatchedFolderRows::refreshWatchedFolderFileCount (db, folderId);
         result += removed;
     }
 

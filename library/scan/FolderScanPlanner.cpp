@@ -1,8 +1,10 @@
 #include "library/scan/FolderScanPlanner.h"
 
 #include "app/platform/FileTimes.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/LibraryChangeStamp.h"
 #include "library/db/PageCacheBound.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/FolderWalk.h"
 
 #include <atomic>
@@ -189,7 +191,7 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
         return plan;
     }
     plan.libraryDataVersion = LibraryChangeStamp::of (db.connection()).dataVersion;
-    const auto excluded = db.getExcludedSubfoldersForFolder (folderId);
+    const auto excluded = WatchedFolderRows::getExcludedSubfoldersForFolder (db, folderId);
 
     // The rows are read in one pass: a full-size cache would only keep a large folder's pages.
     const PageCacheBound onePass (db.connection());
@@ -207,8 +209,8 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
             rows.add (row.path, row.lastModified, row.fileSize);
         return true;
     };
-    const bool loaded = wholeWatchedFolder ? db.visitFilesForFolder (folderId, shouldStop, keep)
-                                           : db.visitFilesUnderPath (folderId, path, shouldStop, keep);
+    const bool loaded = wholeWatchedFolder ? FileRecordReads::visitFilesForFolder (db, folderId, shouldStop, keep)
+                                           : FileRecordReads::visitFilesUnderPath (db, folderId, path, shouldStop, keep);
     if (! loaded || loadStopped)
     {
         plan.cancelled = true;

@@ -1,6 +1,7 @@
 #include "library/scan/LibraryScanCore.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/ScanPipeline.h"
 
 namespace LibraryScan
@@ -122,7 +123,7 @@ private:
 // back (or its relocation) brings its rows up to date.
 SyncScanResult vanishedResult (QuilloDatabase& db, SyncScanResult result, const juce::File& folder, std::int64_t folderId)
 {
-    db.setWatchedFolderOnline (folderId, false);
+    WatchedFolderRows::setWatchedFolderOnline (db, folderId, false);
     QuilloLog::write ("scan: folder vanished during the scan, marked offline: " + folder.getFullPathName());
     result.folderOffline = true;
     return result;
@@ -146,7 +147,7 @@ SyncScanResult scanFolderSync (QuilloDatabase& db, const juce::File& folder, std
         return {};
     if (plan.folderMissing)
     {
-        db.setWatchedFolderOnline (folderId, false);
+        WatchedFolderRows::setWatchedFolderOnline (db, folderId, false);
         QuilloLog::write ("scan: folder offline, skipped: " + folder.getFullPathName());
         SyncScanResult offline;
         offline.folderOffline = true;

@@ -1,6 +1,7 @@
 #include "library/scan/LibraryScanner.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/CorruptedFilesReport.h"
 #include "library/scan/DeferredWriteRetry.h"
 #include "library/scan/DrumPathPrefixes.h"
@@ -123,7 +124,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     const auto stop = stopTest();
     const double start = juce::Time::getMillisecondCounterHiRes();
     auto root = request.folder;
-    for (const auto& folder : scannerDb.getWatchedFolders (true))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (scannerDb, true))
         if (folder.id == request.folderId)
             root = juce::File (folder.folderPath);
     const double rootMs = juce::Time::getMillisecondCounterHiRes() - start;
@@ -135,7 +136,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
         return withOutcome (Outcome::Cancelled);
     if (plan.folderMissing)
     {
-        scannerDb.setWatchedFolderOnline (request.folderId, false);
+        WatchedFolderRows::setWatchedFolderOnline (scannerDb, request.folderId, false);
         QuilloLog::write ("scan: subtree offline, skipped: " + request.folder.getFullPathName());
         auto result = withOutcome (Outcome::Done);
         result.folderOffline = true;
@@ -227,7 +228,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
     std::vector<Planned> planned;
     int total = 0;
     std::int64_t adds = 0, updates = 0, deletes = 0;
-    for (const auto& folder : scannerDb.getWatchedFolders (true))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (scannerDb, true))
     {
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
@@ -252,7 +253,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
             return withOutcome (Outcome::Cancelled);
         if (plan.folderMissing)
         {
-            scannerDb.setWatchedFolderOnline (folder.id, false);
+            WatchedFolderRows::setWatchedFolderOnline (scannerDb, folder.id, false);
             QuilloLog::write ("scan: folder offline, skipped: " + folder.folderPath);
             result.folderOffline = true;
             continue;

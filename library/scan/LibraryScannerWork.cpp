@@ -1,7 +1,9 @@
 #include "library/scan/LibraryScanner.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/LibraryMaintenance.h"
 #include "library/db/PageCacheBound.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "library/scan/DiskPreflight.h"
 #include "library/scan/ExcludedFolderPurge.h"
 #include "library/galaxy/GalaxyLayoutCoordinator.h"
@@ -152,7 +154,7 @@ std::optional<LibraryScanner::ScanResult> LibraryScanner::checkDiskEstimate (std
     {
         // The count reads the whole vector table once.
         const PageCacheBound onePass (scannerDb.connection());
-        galaxyCountCache = scannerDb.getGalaxyVectorCount (0);
+        galaxyCountCache = GalaxyRows::getGalaxyVectorCount (scannerDb, 0);
         galaxyCountCachedAt = now;
     }
     if (const auto refused =
@@ -213,7 +215,7 @@ void LibraryScanner::runVacuum (Completion& completion)
     else if (! maintenanceQuiesce || maintenanceQuiesce())
     {
         QuilloDatabase::OptimizeStatus optimizeStatus;
-        ok = scannerDb.optimize ([this] (QuilloDatabase::OptimizeStep step)
+        ok = LibraryMaintenance::optimize (scannerDb, [this] (QuilloDatabase::OptimizeStep step)
                                  { postProgress ((int) step, 6, ScanPhase::Optimizing, true); },
                                  stopTest(), true, &optimizeStatus);
         after = databaseBytes (databaseFile);

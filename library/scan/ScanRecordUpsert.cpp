@@ -1,7 +1,10 @@
 #include "library/scan/ScanRecordUpsert.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/PageCacheBound.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include <sqlite3.h>
 
@@ -156,7 +159,7 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record,
     fingerprint.fileId = fileId;
     if (manual)
         fingerprint.version = 0;
-    if (! db.storeFingerprint (fingerprint, record.storedRhythmOnsets ? &*record.storedRhythmOnsets : nullptr,
+    if (! GalaxyRows::storeFingerprint (db, fingerprint, record.storedRhythmOnsets ? &*record.storedRhythmOnsets : nullptr,
                                inserted == Inserted::yes))
         return false;
 
@@ -166,13 +169,13 @@ bool upsertAndStoreFingerprint (QuilloDatabase& db, const MidiFileWrite& record,
     vector.fileId = fileId;
     if (manual)
         vector.version = 0;
-    return db.storeGalaxyVector (vector, inserted == Inserted::yes);
+    return GalaxyRows::storeGalaxyVector (db, vector, inserted == Inserted::yes);
 }
 
 bool storeFolderFileCount (QuilloDatabase& db, std::int64_t folderId)
 {
     // The count reads the folder's index entries once.
     const PageCacheBound onePass (db.connection());
-    return db.updateWatchedFolderAfterScan (folderId, db.getFileCountForFolder (folderId));
+    return WatchedFolderRows::updateWatchedFolderAfterScan (db, folderId, FileRecordReads::getFileCountForFolder (db, folderId));
 }
 } // namespace LibraryScan

@@ -1,6 +1,8 @@
 #include "library/scan/ScanResultWriter.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/db/RowWrites.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/FolderWalk.h"
 #include "library/scan/DeleteGuard.h"
 #include "library/scan/ScanRecordUpsert.h"
@@ -111,7 +113,7 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     else if (! stopped (call.shouldCancel))
     {
         deletesRan = true;
-        const auto deletion = retryWriteStep ([&] { return attemptOf (call.db, call.db.deleteMidiFilesByPath (call.deletes.removedPaths)); },
+        const auto deletion = retryWriteStep ([&] { return attemptOf (call.db, RowWrites::deleteMidiFilesByPath (call.db, call.deletes.removedPaths)); },
                                               call.shouldCancel, false);
         deletesDone = deletion == WriteAttempt::written;
         result.libraryFull = deletion == WriteAttempt::noRoom;
@@ -145,7 +147,7 @@ WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const Sc
     juce::StringArray toRemove;
     if (deletesAllowed && deleteCandidatesStillMissing (deletes.folder, deletes.removedPaths, policy, DeleteStage::beforeDelete))
         toRemove = deletes.removedPaths;
-    if (! db.deleteMidiFilesByPath (toRemove) || ! storeFolderFileCount (db, watchedFolderId))
+    if (! RowWrites::deleteMidiFilesByPath (db, toRemove) || ! storeFolderFileCount (db, watchedFolderId))
         return rollBackFailedWrite (db);
     if (! db.execute ("COMMIT"))
         return rollBackFailedWrite (db);
@@ -173,7 +175,7 @@ ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, cons
 {
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     ApplyCall call { db, newWrites, changedWrites, deletes, watchedFolderId, shouldCancel, policy, {}, false };
-    call.excluded = db.getExcludedSubfoldersForFolder (watchedFolderId);
+    call.excluded = WatchedFolderRows::getExcludedSubfoldersForFolder (db, watchedFolderId);
     call.deletesAllowed = deletesAllowed (deletes, policy, call.excluded);
 
     ApplyResult result;

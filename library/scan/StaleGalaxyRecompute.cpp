@@ -2,6 +2,9 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileTimes.h"
+#include "library/browse/FileRecordReads.h"
+#include "library/db/LibraryMaintenance.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "library/scan/GalaxyFileInfo.h"
 #include "core/galaxy/GalaxyFeatureExtractor.h"
 #include "core/galaxy/GalaxyFingerprintExtractor.h"
@@ -83,7 +86,7 @@ bool storeBatch (QuilloDatabase& db, const std::vector<PendingRecord>& pending)
     }
     bool ok = true;
     for (const auto& record : pending)
-        ok = ok && db.storeFingerprint (record.fingerprint) && db.storeGalaxyVector (record.vector);
+        ok = ok && GalaxyRows::storeFingerprint (db, record.fingerprint) && GalaxyRows::storeGalaxyVector (db, record.vector);
     if (ok && db.execute ("COMMIT"))
     {
         if (db.isOpen())
@@ -131,7 +134,7 @@ int recomputeStaleGalaxy (QuilloDatabase& db, const std::function<bool()>& cance
                           const std::function<void (const juce::String&)>& log, bool force)
 {
     auto stopped = [&cancel] { return cancel && cancel(); };
-    if (! db.deleteOrphanGalaxyRows (nullptr, cancel))
+    if (! LibraryMaintenance::deleteOrphanGalaxyRows (db, nullptr, cancel))
     {
         if (stopped())
             return 0;
@@ -161,7 +164,7 @@ int recomputeStaleGalaxy (QuilloDatabase& db, const std::function<bool()>& cance
                 cancelNoted = true;
                 break;
             }
-            auto record = db.getMidiFileById (id);
+            auto record = FileRecordReads::getMidiFileById (db, id);
             if (record.id > 0)
                 batch.push_back (std::move (record));
         }

@@ -1,5 +1,6 @@
 #include "library/scan/StreamedFolderWrite.h"
 
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/DeleteGuard.h"
 #include "library/scan/FolderWalk.h"
 #include "library/scan/ScanRecordUpsert.h"
@@ -27,7 +28,7 @@ StreamedFolderWrite::StreamedFolderWrite (QuilloDatabase& database, const ScanPl
     failed = ! streamed;
     if (! streamed)
         return;
-    excluded = db.getExcludedSubfoldersForFolder (folderId);
+    excluded = WatchedFolderRows::getExcludedSubfoldersForFolder (db, folderId);
     deletesAllowed = LibraryScan::deletesAllowed (plan, policy, excluded);
 }
 

@@ -4,6 +4,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/usage/UsageMetrics.h"
 #include "core/audition/AuditionEngine.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/playback/AuditionStream.h"
 #include "master/playback/BlockClock.h"
@@ -226,7 +227,7 @@ void AuditionController::publishLibraryAudition (int64_t dbId, const TransformCh
         QuilloLog::write ("Audition skipped: database not ready");
         return;
     }
-    const auto record = db->getMidiFileById (dbId);
+    const auto record = FileRecordReads::getMidiFileById (*db, dbId);
     if (! record.found)
     {
         QuilloLog::write ("Audition skipped: db id not found " + juce::String (dbId));

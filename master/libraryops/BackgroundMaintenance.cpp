@@ -5,6 +5,8 @@
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "library/scan/FingerprintConversion.h"
 #include "master/libraryops/GenreRedetectWorker.h"
 #include "master/libraryops/LibraryJobContext.h"
@@ -82,7 +84,7 @@ void BackgroundMaintenance::stepCycle (std::int64_t now)
     }
     if (now - lastBackgroundStepMs < stepSpacingMs)
         return;
-    const auto watched = context.connection->getWatchedFolders (true);
+    const auto watched = WatchedFolderRows::getWatchedFolders (*context.connection, true);
     if (watched.empty())
         return;
 
@@ -146,7 +148,7 @@ void BackgroundMaintenance::completeCycle (std::int64_t now)
     auto& db = *context.connection;
     auto& scanner = *open.getScanner();
     const bool changed = registryChangeCounter() != cycleStartChangeCounter;
-    if (db.hasStaleGalaxyRows (LibraryScan::currentGalaxyVersion))
+    if (GalaxyRows::hasStaleGalaxyRows (db, LibraryScan::currentGalaxyVersion))
     {
         open.backgroundRequestId = scanner.requestRecomputeStale (changed);
         QuilloLog::write ("background scan: cycle complete, stale galaxy rows -> recompute queued");
@@ -156,7 +158,7 @@ void BackgroundMaintenance::completeCycle (std::int64_t now)
         open.backgroundRequestId = scanner.requestGalaxyBuild (false);
         QuilloLog::write ("background scan: cycle complete, galaxy rebuild queued");
     }
-    else if (! isCurrentLayoutMethod (db.getLatestGalaxyLayoutMethod()))
+    else if (! isCurrentLayoutMethod (GalaxyRows::getLatestGalaxyLayoutMethod (db)))
     {
         open.backgroundRequestId = scanner.requestGalaxyBuild (false);
         QuilloLog::write ("background scan: cycle complete, galaxy layout method stale -> rebuild queued");
@@ -191,7 +193,7 @@ void BackgroundMaintenance::stepGenerations (std::int64_t now)
     const auto generations = PathProvider::getMusicFolder().getChildFile ("Quillo-Generations");
     const auto comparison = WatchedFolders::comparisonPath (generations);
     std::int64_t folderId = 0;
-    for (const auto& folder : context.connection->getWatchedFolders (true))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (*context.connection, true))
         if (folder.isOnline && quillo::FolderPath::normalised (folder.folderPath) == comparison)
             folderId = folder.id;
     if (folderId == 0)

@@ -2,8 +2,10 @@
 
 #include "core/analysis/KeyEvidence.h"
 #include "core/midi/MidiFileLoader.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/ClassificationWrites.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 
 namespace quillo::master
 {
@@ -39,7 +41,7 @@ struct DetectedKey
 // Empty when the file is gone, unreadable, without tracks, or says nothing of its key.
 DetectedKey detectKey (const QuilloDatabase& db, std::int64_t fileId)
 {
-    const auto path = db.getMidiFileById (fileId).filePath;
+    const auto path = FileRecordReads::getMidiFileById (db, fileId).filePath;
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return {};
     const juce::File file (path);
@@ -131,11 +133,11 @@ void ClassificationEdits::setFilesGenre (const std::vector<std::int64_t>& fileId
             if (db == nullptr)
                 return LibraryJob::EditOutcome { false, openFailedMessage };
             if (fileIds.size() > 1)
-                return genreOutcome (*db, db->setFileGenreBatchAdd (fileIds, genre) > 0);
+                return genreOutcome (*db, RowWrites::setFileGenreBatchAdd (*db, fileIds, genre) > 0);
             // An id below 1 is none: nothing is written and nothing fails.
             if (fileIds.front() <= 0)
                 return LibraryJob::EditOutcome {};
-            return genreOutcome (*db, db->setFileGenreManual (fileIds.front(), genre));
+            return genreOutcome (*db, RowWrites::setFileGenreManual (*db, fileIds.front(), genre));
         },
         std::move (done));
 }
@@ -156,7 +158,7 @@ void ClassificationEdits::clearFilesGenre (const std::vector<std::int64_t>& file
             {
                 if (id <= 0)
                     continue;
-                if (db->clearFileGenreManual (id))
+                if (RowWrites::clearFileGenreManual (*db, id))
                 {
                     outcome.changed = true;
                     continue;

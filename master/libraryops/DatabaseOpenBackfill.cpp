@@ -4,6 +4,7 @@
 #include "library/db/AutoGenreRows.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryWorkers.h"
 
@@ -73,13 +74,13 @@ int run (const Flag& flag, const juce::File& databaseFile, BackfillProgress& pro
             if (! stopped())
             {
                 const double t = nowMs();
-                db.backfillRhythmCodec (stopped, report);
+                RowWrites::backfillRhythmCodec (db, stopped, report);
                 rhythmMs = nowMs() - t;
             }
             if (! stopped())
             {
                 const double t = nowMs();
-                signatures = juce::jmax (0, db.backfillTimeSignatures (stopped, report));
+                signatures = juce::jmax (0, RowWrites::backfillTimeSignatures (db, stopped, report));
                 signatureMs = nowMs() - t;
             }
             changed += signatures;

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/DrumFolderVectors.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryOpen.h"
@@ -12,7 +13,7 @@ void DrumFolders::setWatchedFolderIsDrum (std::int64_t watchedFolderId, bool isD
 {
     context.stampActivity();
     start ("setWatchedFolderIsDrum", "set watched folder drum", watchedFolderId,
-           [watchedFolderId, isDrum] (QuilloDatabase& db) { return db.setWatchedFolderIsDrum (watchedFolderId, isDrum); });
+           [watchedFolderId, isDrum] (QuilloDatabase& db) { return WatchedFolderRows::setWatchedFolderIsDrum (db, watchedFolderId, isDrum); });
 }
 
 void DrumFolders::addDrumSubfolderPath (std::int64_t watchedFolderId, const juce::String& subfolderPath)
@@ -21,7 +22,7 @@ void DrumFolders::addDrumSubfolderPath (std::int64_t watchedFolderId, const juce
     // Counts as a change also when the path was there already.
     if (subfolderPath.isNotEmpty())
         start ("addDrumSubfolderPath", "add drum subfolder", watchedFolderId,
-               [watchedFolderId, subfolderPath] (QuilloDatabase& db) { return db.addDrumSubfolderPath (watchedFolderId, subfolderPath); });
+               [watchedFolderId, subfolderPath] (QuilloDatabase& db) { return WatchedFolderRows::addDrumSubfolderPath (db, watchedFolderId, subfolderPath); });
 }
 
 void DrumFolders::removeDrumSubfolderPath (std::int64_t watchedFolderId, const juce::String& subfolderPath)
@@ -29,7 +30,7 @@ void DrumFolders::removeDrumSubfolderPath (std::int64_t watchedFolderId, const j
     context.stampActivity();
     if (subfolderPath.isNotEmpty())
         start ("removeDrumSubfolderPath", "remove drum subfolder", watchedFolderId,
-               [watchedFolderId, subfolderPath] (QuilloDatabase& db) { return db.removeDrumSubfolderPath (watchedFolderId, subfolderPath); });
+               [watchedFolderId, subfolderPath] (QuilloDatabase& db) { return WatchedFolderRows::removeDrumSubfolderPath (db, watchedFolderId, subfolderPath); });
 }
 
 void DrumFolders::start (const char* member, const juce::String& words, std::int64_t id, Write write)

@@ -4,7 +4,9 @@
 #include "app/platform/FileIdentity.h"
 #include "app/platform/FileSystem.h"
 #include "app/text/TypedName.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 #include "master/libraryops/LibraryJobContext.h"
 
 #include <algorithm>
@@ -23,7 +25,7 @@ const char* const openFailedMessage = "Could not open the Quillo database.";
 
 bool rowMatches (const QuilloDatabase& db, std::int64_t id, const juce::String& path)
 {
-    const auto row = db.getMidiFileById (id);
+    const auto row = FileRecordReads::getMidiFileById (db, id);
     return row.found && row.filePath == path;
 }
 
@@ -63,7 +65,7 @@ EditOutcome deleteOnDisk (QuilloDatabase& db, const std::vector<std::int64_t>& i
         QuilloLog::write ("Delete: permission denied for: " + path);
     }
 
-    if (! removals.empty() && ! db.deleteMidiFilesByIds (removals))
+    if (! removals.empty() && ! RowWrites::deleteMidiFilesByIds (db, removals))
         outcome.message = "Deleted file(s) from disk, but could not remove them from the Quillo library.";
     if (outcome.message.isEmpty() && ! failedNames.isEmpty())
         outcome.message = failedNamesMessage (failedNames);
@@ -105,7 +107,7 @@ EditOutcome renameOnDisk (QuilloDatabase& db, std::int64_t id, const juce::Strin
 
     if (! disk.moveWithoutReplacing (oldFile, target))
         return { false, "Could not rename the file. Check permissions." };
-    if (! db.updateFilePathName (id, target.getFullPathName(), newFileName))
+    if (! RowWrites::updateFilePathName (db, id, target.getFullPathName(), newFileName))
     {
         disk.moveWithoutReplacing (target, oldFile);
         return { false, "Database update failed. File has been restored." };

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 #include "master/libraryops/LibraryJobContext.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ bool FileMetadataWrites::setFileRating (std::int64_t fileId, int rating)
     auto& callbacks = context.callbacks;
     runFileWrite (
         "setFileRating", "set file rating", fileId,
-        inOrder (order, ratingField, fileId, [fileId, rating] (QuilloDatabase& db) { return db.setFileRating (fileId, rating); }),
+        inOrder (order, ratingField, fileId, [fileId, rating] (QuilloDatabase& db) { return RowWrites::setFileRating (db, fileId, rating); }),
         [&callbacks, fileId, rating] { callIfSet (callbacks.onFileRatingSaved, fileId, rating); },
         [&callbacks, fileId, rating] { callIfSet (callbacks.onFileRatingWriteFailed, fileId, rating); });
     return true;
@@ -100,7 +101,7 @@ bool FileMetadataWrites::setFilesRating (const std::vector<std::int64_t>& fileId
             for (size_t i = 0; i < fileIds.size(); ++i)
                 if (order->latest[{ ratingField, fileIds[i] }] == numbers[i])
                     current.push_back (fileIds[i]);
-            return current.empty() || db->setFilesRating (current, rating);
+            return current.empty() || RowWrites::setFilesRating (*db, current, rating);
         },
         [&callbacks, fileIds, rating] (const bool& saved) {
             if (! saved)
@@ -120,7 +121,7 @@ void FileMetadataWrites::updateFileDescription (std::int64_t fileId, const juce:
     auto& callbacks = context.callbacks;
     runFileWrite (
         "updateFileDescription", "update file description", fileId,
-        inOrder (order, descriptionField, fileId, [fileId, stored] (QuilloDatabase& db) { return db.updateDescription (fileId, stored); }),
+        inOrder (order, descriptionField, fileId, [fileId, stored] (QuilloDatabase& db) { return RowWrites::updateDescription (db, fileId, stored); }),
         [&callbacks, fileId, stored] { callIfSet (callbacks.onFileDescriptionSaved, fileId, stored); },
         [&callbacks, fileId, stored] { callIfSet (callbacks.onFileDescriptionWriteFailed, fileId, stored); });
 }
@@ -147,7 +148,7 @@ void FileMetadataWrites::updateFileOffset (bool octave, std::int64_t fileId, int
         member, octave ? "update file octave" : "update file semitone", fileId,
         inOrder (order, octave ? octaveField : semitoneField, fileId,
                  [octave, fileId, stored] (QuilloDatabase& db) {
-                     return octave ? db.updateOctaveOffset (fileId, stored) : db.updateSemitoneOffset (fileId, stored);
+                     return octave ? RowWrites::updateOctaveOffset (db, fileId, stored) : RowWrites::updateSemitoneOffset (db, fileId, stored);
                  }),
         [&callbacks, octave, fileId] { callIfSet (octave ? callbacks.onFileOctaveSaved : callbacks.onFileSemitoneSaved, fileId); },
         [&callbacks, octave, fileId] {
@@ -174,7 +175,7 @@ void FileMetadataWrites::trackPlayback (std::vector<std::int64_t> fileIds)
             bool recorded = false;
             if (db != nullptr)
                 for (const auto id : fileIds)
-                    recorded = db->updatePlaybackTracking (id) || recorded;
+                    recorded = RowWrites::updatePlaybackTracking (*db, id) || recorded;
             return recorded;
         },
         [&callbacks] (const bool& recorded) {

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "library/db/FolderRelocationRows.h"
 #include "library/db/LibraryPathStorageRelocator.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryOpen.h"
@@ -31,7 +32,7 @@ void FolderRelocation::probeRelocateAsync (std::int64_t id, juce::String newRoot
                 outcome.ok = true;
                 if (id > 0 && sampleLimit > 0 && newRoot.isNotEmpty())
                 {
-                    const auto probe = db.probeRelocate (id, newRoot, sampleLimit);
+                    const auto probe = FolderRelocationRows::probeRelocate (db, id, newRoot, sampleLimit);
                     outcome.sampled = probe.sampled;
                     outcome.found = probe.found;
                     outcome.total = probe.total;
@@ -74,11 +75,11 @@ void FolderRelocation::relocateFoldersAsync (std::vector<QuilloDatabase::Relocat
                 result = { false, "db-open-failed", file.getFullPathName(), 0 };
                 QuilloLog::write ("Relocate worker DB open failed: " + file.getFullPathName());
             }
-            else if (const auto check = db.checkRelocate (moves); ! check.ok)
+            else if (const auto check = FolderRelocationRows::checkRelocate (db, moves); ! check.ok)
             {
                 result = { false, check.reason, check.detail, 0 };
             }
-            else if (int moved = 0; ! db.relocateFolders (moves, &moved))
+            else if (int moved = 0; ! FolderRelocationRows::relocateFolders (db, moves, &moved))
             {
                 result = { false, "relocate-failed", db.lastError(), 0 };
             }

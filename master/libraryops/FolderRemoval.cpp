@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/rename/PendingRenames.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/LibraryJobContext.h"
@@ -30,7 +31,7 @@ bool FolderRemoval::removeWatchedFolder (std::int64_t id)
     if (! ready ("removeWatchedFolder") || id < 1)
         return false;
     juce::String path;
-    for (const auto& folder : context.connection->getWatchedFolders (false))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (*context.connection, false))
         if (folder.id == id)
         {
             path = folder.folderPath;
@@ -43,7 +44,7 @@ bool FolderRemoval::removeWatchedFolder (std::int64_t id)
         QuilloLog::write ("folder remove put off: an unfinished batch rename could not be repaired yet");
         return false;
     }
-    if (! context.connection->removeWatchedFolder (id))
+    if (! WatchedFolderRows::removeWatchedFolder (*context.connection, id))
         return false;
 
     QuilloLog::write ("folder remove: " + path);
@@ -58,7 +59,7 @@ int FolderRemoval::excludeSubfolders (const std::vector<juce::String>& paths)
     if (! ready ("excludeSubfolders") || open.getScanner() == nullptr)
         return 0;
     auto& db = *context.connection;
-    const auto folders = db.getWatchedFolders (false);
+    const auto folders = WatchedFolderRows::getWatchedFolders (db, false);
     int count = 0;
     for (const auto& path : paths)
     {
@@ -72,7 +73,7 @@ int FolderRemoval::excludeSubfolders (const std::vector<juce::String>& paths)
                 root += "/";
             if (! full.startsWith (root))
                 continue;
-            if (folder.id >= 1 && db.isOpen() && full.isNotEmpty() && db.addExcludedSubfolder (folder.id, full))
+            if (folder.id >= 1 && db.isOpen() && full.isNotEmpty() && WatchedFolderRows::addExcludedSubfolder (db, folder.id, full))
             {
                 open.rememberExcludedSubfolder (folder.id, full);
                 ++count;

@@ -5,6 +5,7 @@
 #include "library/db/AutoGenreRows.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,7 +211,7 @@ int GenreRedetectJob::run (const juce::File& databaseFile, const GenreRedetectJo
         if (! current->steps.empty())
         {
             const auto& step = current->steps.front();
-            if (! db.rewriteGenreTag (step.from, step.to, hooks.shouldStop))
+            if (! RowWrites::rewriteGenreTag (db, step.from, step.to, hooks.shouldStop))
                 return interruptedOutcome (hooks);
             if (! dropFirstStep (journal))
                 return failed;

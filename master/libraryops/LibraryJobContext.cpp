@@ -4,6 +4,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileSystem.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "registry/SessionRegistry.h"
@@ -27,7 +28,7 @@ void LibraryJobContext::announceLibraryChange()
     bool bumped = true;
     if (connection != nullptr)
     {
-        bumped = connection->bumpLibraryContentSeq();
+        bumped = LibraryCounts::bumpLibraryContentSeq (*connection);
         if (bumped)
             rereadContentSeq();
     }
@@ -40,7 +41,7 @@ void LibraryJobContext::announceLibraryChange()
 void LibraryJobContext::rereadContentSeq()
 {
     if (connection != nullptr)
-        cachedContentSeq = connection->getLibraryContentSeq();
+        cachedContentSeq = LibraryCounts::getLibraryContentSeq (*connection);
 }
 
 void LibraryJobContext::signalLibraryChange (bool bumpContentSeq)

@@ -3,7 +3,10 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/usage/UsageMetrics.h"
+#include "library/browse/LibraryCounts.h"
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/PendingRenames.h"
 #include "library/scan/LibraryScanner.h"
@@ -42,7 +45,7 @@ void launchLibraryCount (const LibraryJob::Flag& flag, const juce::File& file)
         if (! db.open (file))
             QuilloLog::write ("library count worker DB open failed: " + file.getFullPathName());
         else
-            QuilloLog::write ("library: " + juce::String (db.getMidiFileCount()) + " files");
+            QuilloLog::write ("library: " + juce::String (LibraryCounts::getMidiFileCount (db)) + " files");
     });
 }
 } // namespace
@@ -115,7 +118,7 @@ void LibraryOpen::openDatabaseOnMessageThread()
         releaseMaintenance();
 
     context.rereadContentSeq();
-    UsageMetrics::reportLibrarySize (context.connection->getMidiFileCount());
+    UsageMetrics::reportLibrarySize (LibraryCounts::getMidiFileCount (*context.connection));
     refreshFlexibleCollectionDrumFolderPaths();
     refreshExcludedSubfolderCache();
 
@@ -161,7 +164,7 @@ void LibraryOpen::openDatabaseOnMessageThread()
 // was written meanwhile.
 void LibraryOpen::readSimilarColumnsAhead()
 {
-    const auto mark = context.connection->markForMetadataReadAhead();
+    const auto mark = SimilarFileReads::markForMetadataReadAhead (*context.connection);
     if (! mark.isKnown())
         return;
     const auto round = ++similarColumnsRound;
@@ -170,12 +173,12 @@ void LibraryOpen::readSimilarColumnsAhead()
         if (flag->load())
             return;
         QuilloDatabase db;
-        auto readAhead = db.openReadOnly (file) ? db.readMetadataAhead() : nullptr;
+        auto readAhead = db.openReadOnly (file) ? SimilarFileReads::readMetadataAhead (db) : nullptr;
         db.close();
         if (readAhead != nullptr)
             LibraryJob::post (flag, [this, readAhead, mark, round] {
                 if (round == similarColumnsRound && context.connection != nullptr)
-                    context.connection->adoptMetadataReadAhead (*readAhead, mark);
+                    SimilarFileReads::adoptMetadataReadAhead (*context.connection, *readAhead, mark);
             });
     });
 }
@@ -279,10 +282,10 @@ void LibraryOpen::refreshFlexibleCollectionDrumFolderPaths()
     std::vector<juce::String> paths;
     if (context.connectionReady())
     {
-        for (const auto& folder : context.connection->getWatchedFolders (false))
+        for (const auto& folder : WatchedFolderRows::getWatchedFolders (*context.connection, false))
             if (folder.isDrum)
                 paths.push_back (absoluteWithoutTrailingSlash (folder.folderPath));
-        for (const auto& path : context.connection->getAllDrumSubfolderPaths())
+        for (const auto& path : WatchedFolderRows::getAllDrumSubfolderPaths (*context.connection))
             paths.push_back (absoluteWithoutTrailingSlash (path));
     }
     if (owner.setDrumFolderPaths)
@@ -295,7 +298,7 @@ void LibraryOpen::refreshExcludedSubfolderCache()
     excludedSubfolders.clear();
     if (! context.connectionReady())
         return;
-    for (const auto& [id, path] : context.connection->getAllExcludedSubfolders())
+    for (const auto& [id, path] : WatchedFolderRows::getAllExcludedSubfolders (*context.connection))
         excludedSubfolders[id].insert (path);
 }
 

@@ -1,7 +1,13 @@
 #include "master/libraryops/LibraryReads.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/BrowseReads.h"
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryJobContext.h"
 
 #include <juce_events/juce_events.h>
@@ -31,19 +37,19 @@ const QuilloDatabase* LibraryReads::ready (const char* member) const
 QuilloDatabase::FileRecord LibraryReads::getLibraryFileById (std::int64_t id) const
 {
     const auto* db = ready ("getLibraryFileById");
-    return db != nullptr ? db->getMidiFileById (id) : QuilloDatabase::FileRecord {};
+    return db != nullptr ? FileRecordReads::getMidiFileById (*db, id) : QuilloDatabase::FileRecord {};
 }
 
 std::vector<std::pair<std::int64_t, std::vector<float>>> LibraryReads::getAllGalaxyVectors (int minQuality) const
 {
     const auto* db = ready ("getAllGalaxyVectors");
-    return db != nullptr ? db->getAllGalaxyVectors (minQuality) : std::vector<std::pair<std::int64_t, std::vector<float>>> {};
+    return db != nullptr ? GalaxyRows::getAllGalaxyVectors (*db, minQuality) : std::vector<std::pair<std::int64_t, std::vector<float>>> {};
 }
 
 std::vector<QuilloDatabase::WatchedFolder> LibraryReads::getWatchedFolders() const
 {
     const auto* db = ready ("getWatchedFolders");
-    return db != nullptr ? db->getWatchedFolders (true) : std::vector<QuilloDatabase::WatchedFolder> {};
+    return db != nullptr ? WatchedFolderRows::getWatchedFolders (*db, true) : std::vector<QuilloDatabase::WatchedFolder> {};
 }
 
 std::vector<QuilloDatabase::BrowseRow> LibraryReads::getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
@@ -52,7 +58,7 @@ std::vector<QuilloDatabase::BrowseRow> LibraryReads::getBrowseRowsByIds (const s
     if (db == nullptr)
         return {};
     const double started = juce::Time::getMillisecondCounterHiRes();
-    auto rows = db->getBrowseRowsByIds (ids);
+    auto rows = BrowseReads::getBrowseRowsByIds (*db, ids);
     QuilloLog::write ("getBrowseRowsByIds requested=" + juce::String ((int) ids.size()) + " returned=" + juce::String ((int) rows.size())
                       + " elapsedMs=" + elapsedSince (started));
     return rows;
@@ -64,7 +70,7 @@ std::vector<QuilloDatabase::FolderFileItem> LibraryReads::getFileItemsUnderPath 
     if (db == nullptr)
         return {};
     const double started = juce::Time::getMillisecondCounterHiRes();
-    auto items = db->getFileItemsUnderPath (folderPath);
+    auto items = FileRecordReads::getFileItemsUnderPath (*db, folderPath);
     QuilloLog::write ("getFileItemsUnderPath requested path=" + folderPath + " returned=" + juce::String ((int) items.size())
                       + " elapsedMs=" + elapsedSince (started));
     return items;
@@ -73,37 +79,37 @@ std::vector<QuilloDatabase::FolderFileItem> LibraryReads::getFileItemsUnderPath 
 juce::StringArray LibraryReads::getDrumSubfolderPathsForFolder (std::int64_t watchedFolderId) const
 {
     const auto* db = ready ("getDrumSubfolderPathsForFolder");
-    return db != nullptr ? db->getDrumSubfolderPathsForFolder (watchedFolderId) : juce::StringArray {};
+    return db != nullptr ? WatchedFolderRows::getDrumSubfolderPathsForFolder (*db, watchedFolderId) : juce::StringArray {};
 }
 
 bool LibraryReads::hasFilesUnderPath (const juce::String& folderPath) const
 {
     const auto* db = ready ("hasFilesUnderPath");
-    return db != nullptr && db->hasFilesUnderPath (folderPath);
+    return db != nullptr && FileRecordReads::hasFilesUnderPath (*db, folderPath);
 }
 
 std::vector<std::pair<juce::String, int>> LibraryReads::getGenreCounts() const
 {
     const auto* db = ready ("getGenreCounts");
-    return db != nullptr ? db->getGenreCounts() : std::vector<std::pair<juce::String, int>> {};
+    return db != nullptr ? LibraryCounts::getGenreCounts (*db) : std::vector<std::pair<juce::String, int>> {};
 }
 
 int LibraryReads::countFilesUnderPath (const juce::String& folderPath) const
 {
     const auto* db = ready ("countFilesUnderPath");
-    return db != nullptr ? db->countFilesUnderPath (folderPath).value_or (0) : 0;
+    return db != nullptr ? FileRecordReads::countFilesUnderPath (*db, folderPath).value_or (0) : 0;
 }
 
 std::vector<std::pair<juce::String, int>> LibraryReads::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
 {
     const auto* db = ready ("getGenreFolderBreakdown");
-    return db != nullptr ? db->getGenreFolderBreakdown (genre, maxCount) : std::vector<std::pair<juce::String, int>> {};
+    return db != nullptr ? WatchedFolderRows::getGenreFolderBreakdown (*db, genre, maxCount) : std::vector<std::pair<juce::String, int>> {};
 }
 
 int LibraryReads::getLibraryFileRating (std::int64_t id) const
 {
     if (! juce::MessageManager::existsAndIsCurrentThread() || ! context.connectionReady())
         return -1;
-    return context.connection->getFileRating (id);
+    return RowWrites::getFileRating (*context.connection, id);
 }
 } // namespace quillo::master

@@ -2,8 +2,10 @@
 
 #include "app/platform/FileIdentity.h"
 #include "core/midi/MidiFileTempoWriter.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/FileRowCheck.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 #include "master/libraryops/LibraryJobContext.h"
 
 namespace quillo::master
@@ -39,7 +41,7 @@ juce::String rewriteOne (QuilloDatabase& db, std::int64_t id, int bpm, const Qui
     if (! MidiFileTempoWriter::writeTempo (target, (double) bpm, error))
         return error;
     report.rewrittenFolders.addIfNotAlreadyThere (libraryFile.getParentDirectory().getFullPathName());
-    if (! db.updateTempo (id, bpm))
+    if (! RowWrites::updateTempo (db, id, bpm))
         return "Could not update the database tempo";
     return {};
 }
@@ -72,7 +74,7 @@ void TempoEdits::updateFileTempoBatch (const std::vector<std::int64_t>& fileIds,
             else
                 for (const auto id : fileIds)
                 {
-                    if (db->updateTempo (id, bpm))
+                    if (RowWrites::updateTempo (*db, id, bpm))
                     {
                         outcome.changed = true;
                         continue;
@@ -108,7 +110,7 @@ void TempoEdits::updateFileTempoInFiles (const std::vector<std::int64_t>& fileId
             }
             for (const auto id : fileIds)
             {
-                const auto row = db->getMidiFileById (id);
+                const auto row = FileRecordReads::getMidiFileById (*db, id);
                 const auto error = rewriteOne (*db, id, bpm, row, report);
                 if (error.isEmpty())
                     continue;

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryWorkers.h"
 
@@ -51,7 +52,7 @@ void TransposeWrites::shiftFilesTranspose (const std::vector<std::int64_t>& file
     if (fileIds.empty())
         return;
     runTransposeWrite (
-        fileIds, [fileIds, octaveDelta, semitoneDelta] (QuilloDatabase& db) { return db.shiftFilesTranspose (fileIds, octaveDelta, semitoneDelta); },
+        fileIds, [fileIds, octaveDelta, semitoneDelta] (QuilloDatabase& db) { return RowWrites::shiftFilesTranspose (db, fileIds, octaveDelta, semitoneDelta); },
         "shift octave " + juce::String (octaveDelta) + " semitone " + juce::String (semitoneDelta), std::move (done));
 }
 
@@ -60,7 +61,7 @@ void TransposeWrites::resetFilesTranspose (const std::vector<std::int64_t>& file
     if (fileIds.empty())
         return;
     runTransposeWrite (
-        fileIds, [fileIds, octave] (QuilloDatabase& db) { return db.resetFilesTranspose (fileIds, octave); },
+        fileIds, [fileIds, octave] (QuilloDatabase& db) { return RowWrites::resetFilesTranspose (db, fileIds, octave); },
         octave ? "reset octave" : "reset semitone", std::move (done));
 }
 } // namespace quillo::master

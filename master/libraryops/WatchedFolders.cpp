@@ -4,6 +4,7 @@
 #include "app/paths/FolderPath.h"
 #include "app/platform/VolumeClassifier.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryOpen.h"
@@ -49,7 +50,7 @@ AddFolderResult WatchedFolders::addWatchedFolder (const juce::File& folder)
         return resultOf (AddFolderStatus::NotAdded, 0, "The selected item is not a folder.");
 
     const auto path = comparisonPath (folder);
-    for (const auto& watched : context.connection->getWatchedFolders (false))
+    for (const auto& watched : WatchedFolderRows::getWatchedFolders (*context.connection, false))
     {
         const auto existing = comparisonPath (juce::File::getCurrentWorkingDirectory().getChildFile (watched.folderPath));
         if (path == existing)
@@ -60,7 +61,7 @@ AddFolderResult WatchedFolders::addWatchedFolder (const juce::File& folder)
             return resultOf (AddFolderStatus::ContainsWatchedFolder, 0, "This folder contains an existing watched folder.");
     }
 
-    const auto id = context.connection->upsertWatchedFolder (path, {}, false);
+    const auto id = WatchedFolderRows::upsertWatchedFolder (*context.connection, path, {}, false);
     if (id <= 0)
         return resultOf (AddFolderStatus::NotAdded, 0, "The folder could not be added.");
 
@@ -98,7 +99,7 @@ bool WatchedFolders::includeSubfolders (std::int64_t watchedFolderId, const juce
         if (watchedFolderId <= 0 || path.isEmpty() || ! context.connection->areExcludedSubfoldersAvailable())
             continue;
         const auto subfolder = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-        if (! context.connection->removeExcludedSubfolder (watchedFolderId, subfolder.getFullPathName()))
+        if (! WatchedFolderRows::removeExcludedSubfolder (*context.connection, watchedFolderId, subfolder.getFullPathName()))
             continue;
         open.forgetExcludedSubfolder (watchedFolderId, path);
         // An external volume may stall or be asleep: its scan finds out itself.
@@ -118,7 +119,7 @@ void WatchedFolders::reorderWatchedFolders (const std::vector<std::int64_t>& fol
     context.stampActivity();
     if (! LibraryJob::guard ("reorderWatchedFolders") || ! context.connectionReady() || folderIds.empty())
         return;
-    if (context.connection->reorderWatchedFolders (folderIds))
+    if (WatchedFolderRows::reorderWatchedFolders (*context.connection, folderIds))
         QuilloLog::write ("folder reorder: " + juce::String ((int) folderIds.size()) + " folders");
 }
 
@@ -131,7 +132,7 @@ bool WatchedFolders::setWatchedFolderOnline (std::int64_t folderId, bool online)
         QuilloLog::write ("setWatchedFolderOnline skipped: database not ready");
         return false;
     }
-    if (! context.connection->setWatchedFolderOnline (folderId, online))
+    if (! WatchedFolderRows::setWatchedFolderOnline (*context.connection, folderId, online))
         return false;
     LibraryJob::dispatchEvent ("folder.online.set", online ? "Marked folder online" : "Marked folder offline",
                                { { "id", juce::String (folderId) }, { "online", online ? "1" : "0" } });

@@ -6,6 +6,7 @@
 #include "core/stack/MidiStackTiming.h"
 #include "core/stack/QuilloInstrumentDetect.h"
 #include "core/stack/StackFolderCopy.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/playback/CellSnapshotBuilder.h"
 #include "master/playback/GridContext.h"
@@ -249,7 +250,7 @@ void GridCellLoads::loadCellFromLibrary (int row, int64_t dbId)
         QuilloLog::write ("Library load skipped: database not ready");
         return;
     }
-    const auto record = db->getMidiFileById (dbId);
+    const auto record = FileRecordReads::getMidiFileById (*db, dbId);
     if (! record.found)
     {
         QuilloLog::write ("Library load skipped: db id not found " + juce::String (dbId));
@@ -284,9 +285,9 @@ void GridCellLoads::loadDroppedFileIntoCell (int row, int column, const juce::Fi
     if (auto* db = owner.connection(); db != nullptr && db->isOpen())
     {
         if (dbId >= 1)
-            record = db->getMidiFileById (dbId);
+            record = FileRecordReads::getMidiFileById (*db, dbId);
         if (! record.found && isUsableFile (file))
-            record = db->getMidiFileByPath (file.getFullPathName());
+            record = FileRecordReads::getMidiFileByPath (*db, file.getFullPathName());
     }
     const auto toLoad = isUsableFile (file) ? file : juce::File (record.found ? record.filePath : juce::String());
     if (! isUsableFile (toLoad))

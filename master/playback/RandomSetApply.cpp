@@ -5,6 +5,7 @@
 #include "core/stack/MidiStackModel.h"
 #include "core/stack/MidiStackTiming.h"
 #include "core/stack/QuilloInstrumentDetect.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/PendingLaunches.h"
@@ -40,7 +41,7 @@ int applyRandomSetToGrid (GridContext& context, PendingLaunches& pending, Quillo
         {
             if (pick.row < 0 || pick.row >= 4 || pick.column < 0 || pick.column >= 4)
                 continue;
-            const auto record = db->getMidiFileById (pick.dbId);
+            const auto record = FileRecordReads::getMidiFileById (*db, pick.dbId);
             const juce::File file (record.filePath);
             if (! record.found || record.filePath.isEmpty() || ! file.existsAsFile())
                 continue;

@@ -3,7 +3,9 @@
 #include "app/log/QuilloLog.h"
 #include "core/galaxy/FingerprintSimilarity.h"
 #include "core/stack/MidiStackModel.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/browse/RandomSetQueries.h"
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/playback/GridContext.h"
 
@@ -78,13 +80,13 @@ std::vector<ScoredId> RandomSets::findSimilarByKeyAndClassification (int64_t see
         return result;
     const size_t count = (size_t) std::clamp (limit, 0, (int) candidates.size());
 
-    const auto seed = db->getFingerprint (seedId);
+    const auto seed = SimilarFileReads::getFingerprint (*db, seedId);
     if (seed != nullptr && (! seed->melodyIntervals.empty() || ! seed->rhythmOnsets.empty()))
     {
         for (const auto id : candidates)
         {
             float score = 0.0f;
-            if (const auto print = db->getFingerprint (id); print != nullptr)
+            if (const auto print = SimilarFileReads::getFingerprint (*db, id); print != nullptr)
                 score = 0.6f * FingerprintSimilarity::compareMelodyIntervals (seed->melodyIntervals, print->melodyIntervals)
                         + 0.4f * FingerprintSimilarity::compareRhythmOnsets (seed->rhythmOnsets, print->rhythmOnsets);
             result.push_back ({ id, score });
@@ -142,8 +144,8 @@ std::vector<RandomSetPlacement> RandomSets::buildRandomSetForGrid (bool fillEmpt
         QuilloLog::write ("Random Set to Grid: library has no files");
         return {};
     }
-    const auto seedRecord = db->getMidiFileById (seedId);
-    auto key = seedRecord.found && seedRecord.key.isNotEmpty() ? seedRecord.key : db->getRandomKeyWeighted();
+    const auto seedRecord = FileRecordReads::getMidiFileById (*db, seedId);
+    auto key = seedRecord.found && seedRecord.key.isNotEmpty() ? seedRecord.key : SimilarFileReads::getRandomKeyWeighted (*db);
     if (key.contains ("("))
         key = key.upToFirstOccurrenceOf ("(", false, false).trim();
 
@@ -157,7 +159,7 @@ std::vector<RandomSetPlacement> RandomSets::buildRandomSetForGrid (bool fillEmpt
         const juce::String rowClass (rowClasses[row]);
         std::vector<int64_t> candidates;
         if (row == 0)
-            candidates = db->getRandomDrumIds (rowNeed + 2, used);
+            candidates = SimilarFileReads::getRandomDrumIds (*db, rowNeed + 2, used);
         else
             for (const auto& scored : findSimilarByKeyAndClassification (seedId, key, rowClass, rowNeed + 2, used))
                 candidates.push_back (scored.id);

@@ -9,6 +9,7 @@
 #include "core/stack/MidiStackModel.h"
 #include "core/stack/MidiStackSetFiles.h"
 #include "core/stack/MidiStackTiming.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridPlayback.h"
@@ -165,7 +166,7 @@ void StackSets::loadSet (const juce::File& setFile)
                     if (const auto key = KeyDetector::getKeyFromFilename (file.getFileNameWithoutExtension()); key.isNotEmpty())
                         cell.key = key;
                 if (libraryOpen)
-                    if (const auto record = db->getMidiFileByPath (cell.filePath); record.found)
+                    if (const auto record = FileRecordReads::getMidiFileByPath (*db, cell.filePath); record.found)
                     {
                         if (record.duration > 0.0)
                             cell.bars = roundedBars (record.duration);

@@ -5,6 +5,7 @@
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
+#include "library/browse/FileRecordReads.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 
@@ -45,7 +46,7 @@ RemoteAuditionResult play (QuilloMasterProcessor& processor, const juce::File& f
     const auto route = routeOf (processor.getUnifiedOutputMode());
     QuilloDatabase::FileRecord record;
     if (auto* db = processor.getLibraryOperations().getConnection())
-        record = db->getMidiFileByPath (path);
+        record = FileRecordReads::getMidiFileByPath (*db, path);
     const bool known = record.id > 0;
     const juce::String hint = record.midiClassification;
     // Remote plays ignore the panels' transforms and start at once.

@@ -3,6 +3,7 @@
 #include "app/platform/FileTimes.h"
 #include "core/rename/RenamePlanId.h"
 #include "core/rename/RenamePreview.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/rename/RenameInputs.h"
 
@@ -53,7 +54,7 @@ McpRenameCheck checkMcpRenamePlan (const QuilloDatabase& db, const std::vector<M
             return failure ("name not allowed: empty name");
         if (! seen.insert (row.path).second)
             return failure ("duplicate path: " + row.path);
-        const auto record = db.getMidiFileByPath (row.path);
+        const auto record = FileRecordReads::getMidiFileByPath (db, row.path);
         if (! record.found)
             return failure ("not in library: " + row.path);
         kept.push_back ({ record.id, record.filePath });

@@ -2,6 +2,8 @@
 
 #include "core/collections/CollectionChangeSet.h"
 #include "core/collections/DefinitionPlanId.h"
+#include "library/browse/BrowseReads.h"
+#include "library/browse/CollectionMembership.h"
 #include "library/db/QuilloDatabase.h"
 #include "mcp/cores/DefinitionJson.h"
 #include "mcp/cores/DefinitionLoad.h"
@@ -25,11 +27,11 @@ juce::var previewEntry (const QuilloDatabase& db, const FlexibleCollection& coll
     query.limit = 5;
     query.offset = 0;
     juce::Array<juce::var> examples;
-    for (const auto& row : db.browseMidiFiles (query))
+    for (const auto& row : BrowseReads::browseMidiFiles (db, query))
         examples.add (row.fileName);
 
     auto entry = collectionToMcp (collection);
-    put (entry, "file_count", db.getFlexibleCollectionMatchCount (prepared));
+    put (entry, "file_count", CollectionMembership::getFlexibleCollectionMatchCount (db, prepared));
     put (entry, "example_files", examples);
     return entry;
 }

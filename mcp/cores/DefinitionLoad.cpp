@@ -5,6 +5,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 namespace quillo::mcp
 {
@@ -49,7 +50,7 @@ FlexibleCollection preparedForMatching (const FlexibleCollection& collection, co
 {
     auto prepared = collection;
     prepared.enabled = true;
-    const auto drumFolders = db.getDrumFolderPaths();
+    const auto drumFolders = WatchedFolderRows::getDrumFolderPaths (db);
     prepared.drumFolderPaths.assign (drumFolders.begin(), drumFolders.end());
     return prepared;
 }

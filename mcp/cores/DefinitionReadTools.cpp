@@ -4,7 +4,9 @@
 #include "app/text/CaseMapping.h"
 #include "core/genres/FolderClusterEngine.h"
 #include "library/browse/CollectionMembershipTokens.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "mcp/cores/DefinitionJson.h"
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/GenreReassignStatus.h"
@@ -56,7 +58,7 @@ juce::var toolGenreList (const juce::File& databaseFile)
         return cannotOpen (db, databaseFile);
 
     std::map<juce::String, int> countByLowerName;
-    for (const auto& [name, count] : db.getGenreCounts())
+    for (const auto& [name, count] : LibraryCounts::getGenreCounts (db))
         countByLowerName[text::toLowerCase (name)] += count;
     db.close();
 
@@ -88,7 +90,7 @@ juce::var toolGenreSuggest (const juce::File& databaseFile, const juce::var& arg
     const bool includeCovered = (bool) argValue (arguments, "include_covered");
 
     std::map<juce::String, int> filesPerFolderName;
-    db.streamParentFolderNames ([&filesPerFolderName] (const juce::String& name) { ++filesPerFolderName[name]; });
+    WatchedFolderRows::streamParentFolderNames (db, [&filesPerFolderName] (const juce::String& name) { ++filesPerFolderName[name]; });
 
     juce::Array<juce::var> suggestions;
     int passing = 0;
@@ -111,7 +113,7 @@ juce::var toolGenreSuggest (const juce::File& databaseFile, const juce::var& arg
     put (suggested, "ok", true);
     put (suggested, "suggestions", suggestions);
     put (suggested, "total_suggestions", passing);
-    put (suggested, "total_files", db.getMidiFileCount());
+    put (suggested, "total_files", LibraryCounts::getMidiFileCount (db));
     return suggested;
 }
 
@@ -131,7 +133,7 @@ juce::var toolCollectionList (const juce::File& databaseFile, const juce::var& a
             prepared.push_back (preparedForMatching (collection, db));
         // As the window counts: from the members it stored where their token is current,
         // every other collection through its rule, those that need every row in one pass.
-        counts = db.computeFlexibleCounts (prepared, expectedMembershipTokens (prepared, db.getLibraryContentSeq()), nullptr, {});
+        counts = LibraryCounts::computeFlexibleCounts (db, prepared, expectedMembershipTokens (prepared, LibraryCounts::getLibraryContentSeq (db)), nullptr, {});
     }
 
     juce::Array<juce::var> collections;

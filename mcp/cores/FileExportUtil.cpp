@@ -6,6 +6,7 @@
 #include "app/platform/RandomBytes.h"
 #include "app/platform/ResolvedPath.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "mcp/cores/MidiReadable.h"
 
 #include <cstring>
@@ -193,7 +194,7 @@ std::vector<juce::File> watchedFolderRoots (const juce::File& libraryDb)
     QuilloDatabase db;
     if (! db.openReadOnly (libraryDb))
         return roots;
-    for (const auto& folder : db.getWatchedFolders (false))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (db, false))
         if (const auto real = platform::resolvedPath (juce::File (folder.folderPath)); real != juce::File())
             roots.push_back (real);
     return roots;

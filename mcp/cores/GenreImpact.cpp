@@ -4,6 +4,7 @@
 #include "core/genres/GenreChangeSet.h"
 #include "core/genres/GenreManager.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 #include "mcp/cores/ToolResultObject.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ juce::var computeGenreImpact (const QuilloDatabase& db, const GenreChangeSet& ch
         batch.clear();
     };
 
-    db.streamGenreRows ([&] (const juce::String& path, const juce::String& genre, bool manual) {
+    RowWrites::streamGenreRows (db, [&] (const juce::String& path, const juce::String& genre, bool manual) {
         batch.push_back ({ path, genre, {}, manual });
         if (batch.size() >= batchRows)
             process();

@@ -4,8 +4,10 @@
 #include "app/text/TextContains.h"
 #include "app/text/TypedName.h"
 #include "app/text/UnicodeNormalization.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/browse/PathsUnderFolder.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "mcp/server/ToolArguments.h"
 
 #include <algorithm>
@@ -219,7 +221,7 @@ juce::var listing (const QuilloDatabase& db, const std::vector<QuilloDatabase::W
     object->setProperty ("ok", true);
     object->setProperty ("status", "listed");
     object->setProperty ("folders", list);
-    object->setProperty ("total_files", db.getMidiFileCount());
+    object->setProperty ("total_files", LibraryCounts::getMidiFileCount (db));
     object->setProperty ("elapsed_ms", elapsedSince (startMs));
     return juce::var (object);
 }
@@ -240,7 +242,7 @@ juce::var toolLibraryFolders (const juce::File& databaseFile, const juce::var& a
     QuilloDatabase db;
     if (! db.openReadOnly (databaseFile))
         return error ("cannot read library");
-    const auto folders = db.getWatchedFolders (false);
+    const auto folders = WatchedFolderRows::getWatchedFolders (db, false);
     if (query.isEmpty())
         return listing (db, folders, startMs);
 

@@ -1,24 +1,25 @@
 #include "mcp/cores/LibraryPathLookup.h"
 
 #include "app/text/UnicodeNormalization.h"
+#include "library/browse/FileRecordReads.h"
 
 namespace quillo::mcp
 {
 QuilloDatabase::FileRecord resolveLibraryPath (const QuilloDatabase& db, const juce::String& path)
 {
-    auto record = db.getMidiFileByPath (path);
+    auto record = FileRecordReads::getMidiFileByPath (db, path);
     if (record.found)
         return record;
     const auto normalised = juce::File (path).getFullPathName();
     if (normalised != path)
     {
-        record = db.getMidiFileByPath (normalised);
+        record = FileRecordReads::getMidiFileByPath (db, normalised);
         if (record.found)
             return record;
     }
     const auto composed = text::toPrecomposed (normalised);
     if (composed != normalised)
-        return db.getMidiFileByPath (composed);
+        return FileRecordReads::getMidiFileByPath (db, composed);
     return {};
 }
 } // namespace quillo::mcp

@@ -1,4 +1,5 @@
 #include "mcp/cores/LibraryQueryTotal.h"
+#include "library/browse/BrowseReads.h"
 
 namespace quillo::mcp
 {
@@ -13,7 +14,7 @@ juce::var withTotalMatches (const QuilloDatabase& db, const LibraryBrowse::Brows
     }
     else
     {
-        const auto counted = db.getBrowseCount (query);
+        const auto counted = BrowseReads::getBrowseCount (db, query);
         // The library may have changed between the page and the count.
         const bool agrees = counted >= 0 && counted >= offset + n && (n > 0 || counted >= 1);
         if (agrees)

@@ -8,6 +8,7 @@
 #include "core/rename/RenamePreview.h"
 #include "core/rename/RenameSettingsJson.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "library/rename/RenameFolderItems.h"
 #include "mcp/cores/LibraryPathLookup.h"
 #include "mcp/cores/ToolResultObject.h"

@@ -3,6 +3,7 @@
 #include "app/paths/FolderPath.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/rename/PendingRenames.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/LibraryScanCore.h"
@@ -60,7 +61,7 @@ juce::var scanInto (const juce::File& file, QuilloDatabase& db, const juce::Stri
 
         const juce::File given (outputFolder);
         const auto path = FolderPath::normalised (given.getFullPathName());
-        const auto folders = db.getWatchedFolders (false);
+        const auto folders = WatchedFolderRows::getWatchedFolders (db, false);
         scanFolder = path;
         const auto* holding = watchedFolderHolding (folders, path);
         if (holding == nullptr)

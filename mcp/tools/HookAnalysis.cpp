@@ -2,6 +2,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/analysis/FileAnalysis.h"
+#include "library/records/FileRecord.h"
 #include "mcp/cores/LibraryPathLookup.h"
 #include "mcp/cores/MidiReadable.h"
 #include "mcp/server/McpErrors.h"

@@ -6,6 +6,9 @@
 #include "app/text/CaseMapping.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/browse/BrowseSqlSupport.h"
+#include "library/browse/LibraryCounts.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/records/FileRecord.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/ToolArguments.h"
 #include "registry/RegistryFileCheck.h"
@@ -50,7 +53,7 @@ void checkLibraryFileIdentity (const QuilloDatabase& db, bool& identityUnverifie
 
 LibraryChangeSignal signalLibraryChange (QuilloDatabase& db)
 {
-    if (! db.bumpLibraryContentSeq())
+    if (! LibraryCounts::bumpLibraryContentSeq (db))
         return LibraryChangeSignal::sequenceFailed;
     using namespace quillo::registry;
     const auto file = toolRegistryFile();
@@ -132,7 +135,7 @@ FlexibleCollection requireCollection (const juce::String& name, const QuilloData
     }
     auto prepared = *found;
     prepared.drumFolderPaths.clear();
-    for (const auto& path : db.getDrumFolderPaths())
+    for (const auto& path : WatchedFolderRows::getDrumFolderPaths (db))
         prepared.drumFolderPaths.push_back (path.trimCharactersAtEnd ("/"));
     return prepared;
 }

@@ -7,7 +7,10 @@
 #include "core/genres/GenreUtils.h"
 #include "library/db/LibraryTagStates.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/records/FileRecord.h"
 #include "library/rename/PendingRenames.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/LibraryScanCore.h"
@@ -114,7 +117,7 @@ juce::var toolLibraryRate (const juce::var& arguments)
     for (const auto& state : states)
         if (state.rating != rating)
             changed.push_back (state.id);
-    if (! changed.empty() && ! db.setFilesRating (changed, rating))
+    if (! changed.empty() && ! RowWrites::setFilesRating (db, changed, rating))
         return writeFailedError (db, "cannot update library ratings");
     return finishEdit (db, successResult ((int) resolved.records.size(), (int) changed.size(), resolved.missing), unverified,
                        ! changed.empty());
@@ -185,12 +188,12 @@ juce::var toolLibraryGenre (const juce::var& arguments)
 
     bool applied = true;
     if (operation == "add" && ! changed.empty())
-        applied = db.setFileGenreBatchAdd (changed, genre) == (int) changed.size();
+        applied = RowWrites::setFileGenreBatchAdd (db, changed, genre) == (int) changed.size();
     for (const auto id : changed)
     {
         if (! applied || operation == "add")
             break;
-        applied = operation == "remove" ? db.setFileGenreManual (id, genre) : db.clearFileGenreManual (id);
+        applied = operation == "remove" ? RowWrites::setFileGenreManual (db, id, genre) : RowWrites::clearFileGenreManual (db, id);
     }
     if (transaction)
     {
@@ -246,7 +249,7 @@ juce::var toolLibraryScan (const juce::var& arguments)
         // The one form the folder is stored and compared in, whatever the caller wrote.
         path = quillo::FolderPath::normalised (folder.getFullPathName());
         const auto& bare = path;
-        for (const auto& existing : db.getWatchedFolders (false))
+        for (const auto& existing : WatchedFolderRows::getWatchedFolders (db, false))
         {
             const auto other = quillo::FolderPath::normalised (existing.folderPath);
             if (other == bare)
@@ -259,7 +262,7 @@ juce::var toolLibraryScan (const juce::var& arguments)
             if (other.startsWith (bare + "/"))
                 return makeLibraryEditError ("This folder contains an existing watched folder.");
         }
-        folderId = db.upsertWatchedFolder (path, folder.getFileName(), false);
+        folderId = WatchedFolderRows::upsertWatchedFolder (db, path, folder.getFileName(), false);
         if (folderId <= 0)
             return makeLibraryEditError ("cannot register watched folder: " + path);
     }

@@ -3,6 +3,7 @@
 #include "app/platform/McpWorkRoot.h"
 #include "core/drummaps/DrumMapProcessor.h"
 #include "core/theory/KeyShiftProcessor.h"
+#include "library/browse/CollectionMembership.h"
 #include "library/browse/LibraryExportRows.h"
 #include "library/db/QuilloDatabase.h"
 #include "mcp/cores/DrumMapPresetTools.h"
@@ -183,7 +184,7 @@ std::set<std::int64_t> collectionMembers (const juce::File& databaseFile, const 
     QuilloDatabase db;
     if (! db.openReadOnly (databaseFile))
         refuse ("cannot open library database (read-only): " + db.getOpenError());
-    const auto ids = db.collectionMemberIds (requireCollection (name, db));
+    const auto ids = CollectionMembership::collectionMemberIds (db, requireCollection (name, db));
     if (! ids.has_value())
         refuse ("cannot read the collection's members: " + db.lastError());
     return { ids->begin(), ids->end() };

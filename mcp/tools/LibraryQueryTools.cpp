@@ -1,6 +1,11 @@
 #include "mcp/tools/LibraryQueryTools.h"
 
+#include "library/browse/BrowseReads.h"
+#include "library/browse/CollectionMembership.h"
 #include "library/browse/CollectionMembershipTokens.h"
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/LibraryCounts.h"
+#include "library/browse/SimilarFileReads.h"
 #include "mcp/cores/LibraryQueryTotal.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/ToolArguments.h"
@@ -196,11 +201,11 @@ juce::var toolLibraryQuery (const juce::var& arguments)
     const QuilloDatabase::SharedRead snapshot (db.connection());
     // The members a window stored, as its own browse reads them, while their token is current.
     if (collection && isFlexibleCollectionMembershipEligible (*collection))
-        if (const auto ref = db.currentMembershipRef (collection->id, computeMembershipToken (db.getLibraryContentSeq(), *collection)))
+        if (const auto ref = CollectionMembership::currentMembershipRef (db, collection->id, computeMembershipToken (LibraryCounts::getLibraryContentSeq (db), *collection)))
             query.collectionRef = *ref;
 
     juce::Array<juce::var> rows;
-    for (const auto& row : db.browseMidiFiles (query))
+    for (const auto& row : BrowseReads::browseMidiFiles (db, query))
         rows.add (queryRow (row));
     if (! withTotal)
         return rows;
@@ -228,11 +233,11 @@ juce::var toolLibrarySimilar (const juce::var& arguments)
 
     QuilloDatabase db;
     openReadOnlyOrThrow (db);
-    const auto record = db.getMidiFileByPath (path);
+    const auto record = FileRecordReads::getMidiFileByPath (db, path);
     if (! record.found)
         throw ToolError ("source not in library (scan it first): " + path);
     juce::Array<juce::var> rows;
-    for (const auto& row : db.findSimilarWithFingerprints (record.id, limit, (QuilloDatabase::SimilarityMode) mode))
+    for (const auto& row : SimilarFileReads::findSimilarWithFingerprints (db, record.id, limit, (QuilloDatabase::SimilarityMode) mode))
         rows.add (similarRow (row));
     return rows;
 }
@@ -245,10 +250,10 @@ juce::var toolLibraryStats (const juce::var& arguments)
     QuilloDatabase db;
     openReadOnlyOrThrow (db);
     const auto cutoff = juce::Time::currentTimeMillis() - (juce::int64) days * 86400000;
-    const auto counts = db.getCollectionCounts (cutoff);
+    const auto counts = LibraryCounts::getCollectionCounts (db, cutoff);
 
     auto* byKey = new juce::DynamicObject();
-    for (const auto& [root, modeCounts] : db.getKeyRootModeCounts (false, nullptr))
+    for (const auto& [root, modeCounts] : LibraryCounts::getKeyRootModeCounts (db, false, nullptr))
     {
         auto* entry = new juce::DynamicObject();
         entry->setProperty ("both", modeCounts.both);
@@ -257,7 +262,7 @@ juce::var toolLibraryStats (const juce::var& arguments)
         byKey->setProperty (root, juce::var (entry));
     }
     juce::Array<juce::var> byGenre;
-    for (const auto& [genre, count] : db.getGenreCounts())
+    for (const auto& [genre, count] : LibraryCounts::getGenreCounts (db))
     {
         auto* entry = new juce::DynamicObject();
         entry->setProperty ("genre", genre);

@@ -3,6 +3,7 @@
 #include "app/platform/McpWorkRoot.h"
 #include "core/rhythm/RhythmStyleLibrary.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/records/FileRecord.h"
 #include "mcp/cores/FileExportUtil.h"
 #include "mcp/cores/MidiReadable.h"
 #include "mcp/cores/RhythmTransformTool.h"

@@ -2,6 +2,7 @@
 // small generated MIDI files and adds it as Folders "+" does, through the window's own
 // add-folder path, then waits for its scan. quillo_demo_library <folder> [timeout s].
 // Runs on the display named by DISPLAY, before the Standalone opens the same library.
+#include "library/browse/LibraryCounts.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/libraryops/LibraryOpen.h"
 #include "master/processor/MasterProcessor.h"
@@ -120,8 +121,8 @@ int main (int argc, char** argv)
             QuilloBrowseEditor editor (processor);
             editor.getSidebar().addFolderFromPath (folder);
             const bool scanned = pumpUntil (
-                [&] { return library.getConnection()->getMidiFileCount() >= expected && ! library.libraryOpen().isLibraryScanning(); }, timeout);
-            std::printf ("%s: %d of %d files in the library\n", folder.getFullPathName().toRawUTF8(), library.getConnection()->getMidiFileCount(),
+                [&] { return LibraryCounts::getMidiFileCount (*library.getConnection()) >= expected && ! library.libraryOpen().isLibraryScanning(); }, timeout);
+            std::printf ("%s: %d of %d files in the library\n", folder.getFullPathName().toRawUTF8(), LibraryCounts::getMidiFileCount (*library.getConnection()),
                          expected);
             status = scanned ? 0 : 1;
         }

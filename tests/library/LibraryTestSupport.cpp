@@ -2,6 +2,8 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/records/GalaxyLayoutPoint.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +146,7 @@ juce::StringArray queryColumn (QuilloDatabase& db, const juce::String& sql)
 
 std::int64_t addFolder (QuilloDatabase& db, const juce::String& path, const juce::String& name)
 {
-    return db.upsertWatchedFolder (path, name.isNotEmpty() ? name : path.fromLastOccurrenceOf ("/", false, false), false);
+    return WatchedFolderRows::upsertWatchedFolder (db, path, name.isNotEmpty() ? name : path.fromLastOccurrenceOf ("/", false, false), false);
 }
 
 std::int64_t addFile (QuilloDatabase& db, std::int64_t folderId, const juce::String& path, const juce::String& genre,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/db/LegacyLibraryImport.h"
 #include "library/db/QuilloDatabase.h"
 #include "ui/session/LibraryPort.h"
 
@@ -293,7 +294,7 @@ public:
                                                        const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
                                                        std::atomic<bool>& cancel) override
     {
-        return QuilloDatabase::importLegacyDatabaseSafe (source, target, progress, cancel);
+        return LegacyLibraryImport::importLegacyDatabaseSafe (source, target, progress, cancel);
     }
 };
 } // namespace quillo::test

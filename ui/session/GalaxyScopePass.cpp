@@ -1,6 +1,7 @@
 #include "ui/session/GalaxyScopePass.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/BrowseReads.h"
 #include "library/db/QuilloDatabase.h"
 
 namespace quillo::ui
@@ -49,7 +50,7 @@ void GalaxyScopePass::run (const Job& job)
     const auto read = [&] (const LibraryBrowse::BrowseQuery& query, std::set<juce::int64>& into, const juce::String& what)
     {
         bool complete = false;
-        const auto ids = database.browseMidiFileIds (query, &complete);
+        const auto ids = BrowseReads::browseMidiFileIds (database, query, &complete);
         if (complete)
         {
             into.insert (ids.begin(), ids.end());

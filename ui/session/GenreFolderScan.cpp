@@ -1,6 +1,8 @@
 #include "ui/session/GenreFolderScan.h"
 
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 namespace quillo::ui
 {
@@ -11,8 +13,8 @@ GenreFolderScan::Result GenreFolderScan::scan (const juce::File& databaseFile)
     result.opened = db.open (databaseFile);
     if (! result.opened)
         return result;
-    db.streamParentFolderNames ([&result] (const juce::String& name) { ++result.counts[name]; });
-    result.totalFiles = db.getMidiFileCount();
+    WatchedFolderRows::streamParentFolderNames (db, [&result] (const juce::String& name) { ++result.counts[name]; });
+    result.totalFiles = LibraryCounts::getMidiFileCount (db);
     return result;
 }
 } // namespace quillo::ui

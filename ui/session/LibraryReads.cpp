@@ -2,10 +2,16 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
+#include "library/browse/CollectionMembership.h"
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/LibraryCounts.h"
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/LibraryStatistics.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/TransposeLimitCount.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include <optional>
 
@@ -19,9 +25,9 @@ SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64
     if (! db.open (databaseFile))
         return result;
     db.setCancelFlag (&cancel);
-    result.duplicates = db.findContentDuplicates (fileId, 20, (LibraryBrowse::DuplicateStrictness) strictness);
+    result.duplicates = SimilarFileReads::findContentDuplicates (db, fileId, 20, (LibraryBrowse::DuplicateStrictness) strictness);
     if (! cancel.load())
-        result.similar = db.findSimilarWithFingerprints (fileId, 10, (LibraryBrowse::SimilarityMode) mode);
+        result.similar = SimilarFileReads::findSimilarWithFingerprints (db, fileId, 10, (LibraryBrowse::SimilarityMode) mode);
     db.setCancelFlag (nullptr);
     return result;
 }
@@ -36,13 +42,13 @@ SmartCollectionMatchCounts countSmartCollectionMatches (const juce::File& databa
     db.setCancelFlag (cancel);
     auto collection = tested;
     collection.drumFolderPaths.clear();
-    for (const auto& folder : db.getWatchedFolders (false))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (db, false))
         if (folder.isDrum)
             collection.drumFolderPaths.push_back (folder.folderPath.trimCharactersAtEnd ("/"));
-    const auto matched = db.computeFlexibleCounts ({ collection }, {}, nullptr, {});
+    const auto matched = LibraryCounts::computeFlexibleCounts (db, { collection }, {}, nullptr, {});
     if (const auto found = matched.find (collection.id); found != matched.end())
         counts.matches = found->second;
-    counts.total = db.getCollectionCounts (0).total;
+    counts.total = LibraryCounts::getCollectionCounts (db, 0).total;
     db.setCancelFlag (nullptr);
     return counts;
 }
@@ -59,7 +65,7 @@ std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>
     {
         if (stop.load())
             return std::nullopt;
-        lists.push_back (db.findSuggestionsForCell (query.classification, query.tempo, query.key, query.seed, 50, query.excluded,
+        lists.push_back (SimilarFileReads::findSuggestionsForCell (db, query.classification, query.tempo, query.key, query.seed, 50, query.excluded,
                                                     query.fillFromMetadata));
         if (query.arrange)
             query.arrange (lists.back());
@@ -77,7 +83,7 @@ std::function<void()> earthCoordsStoreJob (const juce::File& databaseFile, std::
             return;
         QuilloDatabase database;
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        if (database.open (file) && database.storeEarthCoordsBatch (layoutVersion, coords, gridSize))
+        if (database.open (file) && GalaxyRows::storeEarthCoordsBatch (database, layoutVersion, coords, gridSize))
             QuilloLog::write ("[Galaxy] Earth coords saved to DB: " + juce::String (juce::Time::getMillisecondCounterHiRes() - start) + "ms");
     };
 }
@@ -88,10 +94,10 @@ namespace
 juce::StringArray drumFolderPrefixes (const QuilloDatabase& database)
 {
     juce::StringArray paths;
-    for (const auto& folder : database.getWatchedFolders (true))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (database, true))
         if (folder.isDrum)
             paths.add (folder.folderPath);
-    paths.addArray (database.getAllDrumSubfolderPaths());
+    paths.addArray (WatchedFolderRows::getAllDrumSubfolderPaths (database));
 
     juce::StringArray prefixes;
     for (const auto& path : paths)
@@ -121,9 +127,9 @@ GalaxyLayoutRows readGalaxyLayout (const juce::File& databaseFile)
     auto& database = *use;
     read.opened = true;
     read.drumPrefixes = drumFolderPrefixes (database);
-    read.rows = database.getGalaxyLayoutWithMetadata (&read.complete);
-    read.layoutVersion = read.rows.empty() ? database.getGalaxyLayoutVersion() : read.rows.front().layoutVersion;
-    read.gridSize = database.getEarthGridSize (read.layoutVersion);
+    read.rows = GalaxyRows::getGalaxyLayoutWithMetadata (database, &read.complete);
+    read.layoutVersion = read.rows.empty() ? GalaxyRows::getGalaxyLayoutVersion (database) : read.rows.front().layoutVersion;
+    read.gridSize = GalaxyRows::getEarthGridSize (database, read.layoutVersion);
     return read;
 }
 
@@ -152,7 +158,7 @@ FolderFileCounts countFilesUnderPaths (const juce::File& databaseFile, const juc
             {
                 if (! db.isOpen() || cancel.load())
                     break;
-                if (const auto n = db->countFilesUnderPath (p))
+                if (const auto n = FileRecordReads::countFilesUnderPath (*db, p))
                     result.counts[p] = *n;
             }
         }
@@ -168,7 +174,7 @@ bool buildCollectionMembership (const juce::File& databaseFile, std::int64_t ref
         return false;
     LibraryConnectionSlot slot (databaseFile);
     const LibraryConnectionSlot::Use db (slot, &cancel);
-    return db.isOpen() && db->rebuildCollectionMembership (ref, collection, token);
+    return db.isOpen() && CollectionMembership::rebuildCollectionMembership (*db, ref, collection, token);
 }
 
 int readFilesAtTransposeLimit (const juce::File& databaseFile, const std::vector<std::int64_t>& ids, bool octave, bool up)
@@ -185,7 +191,7 @@ std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, 
     QuilloDatabase db;
     if (folderPath.isEmpty() || ! databaseFile.existsAsFile() || ! db.open (databaseFile))
         return ids;
-    for (const auto& item : db.getFileItemsUnderPath (folderPath))
+    for (const auto& item : FileRecordReads::getFileItemsUnderPath (db, folderPath))
         ids.push_back (item.id);
     return ids;
 }

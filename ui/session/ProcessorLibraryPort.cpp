@@ -2,6 +2,9 @@
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
+#include "library/browse/BrowseReads.h"
+#include "library/browse/SimilarFileReads.h"
+#include "library/db/LegacyLibraryImport.h"
 #include "library/rename/BatchRenameService.h"
 #include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/FolderRemoval.h"
@@ -43,7 +46,7 @@ bool ProcessorLibraryPort::isLibraryOpen() const
 std::vector<juce::String> ProcessorLibraryPort::getDistinctTimeSignatures() const
 {
     messageThread.assertCurrentThread();
-    return QuilloDatabase::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
+    return BrowseReads::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
 }
 
 std::vector<LibraryBrowse::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
@@ -51,21 +54,21 @@ std::vector<LibraryBrowse::SuggestionRecord> ProcessorLibraryPort::findSimilarFi
 {
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
-    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<LibraryBrowse::SuggestionRecord> {};
+    return db != nullptr ? SimilarFileReads::findSimilarWithFingerprints (*db, fileId, limit, mode) : std::vector<LibraryBrowse::SuggestionRecord> {};
 }
 
 juce::String ProcessorLibraryPort::getRandomKeyWeighted() const
 {
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
-    return db != nullptr ? db->getRandomKeyWeighted() : juce::String();
+    return db != nullptr ? SimilarFileReads::getRandomKeyWeighted (*db) : juce::String();
 }
 
 std::vector<int64_t> ProcessorLibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const
 {
     messageThread.assertCurrentThread();
     const auto* db = openConnection (processor);
-    return db != nullptr ? db->getRandomDrumIds (count, excludedIds) : std::vector<int64_t> {};
+    return db != nullptr ? SimilarFileReads::getRandomDrumIds (*db, count, excludedIds) : std::vector<int64_t> {};
 }
 
 LibraryBrowse::FileRecord ProcessorLibraryPort::getLibraryFileById (int64_t id) const
@@ -813,6 +816,6 @@ LibraryBrowse::DbImportResult ProcessorLibraryPort::importLegacyLibrary (const j
                                                                          const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
                                                                          std::atomic<bool>& cancel)
 {
-    return QuilloDatabase::importLegacyDatabaseSafe (source, target, progress, cancel);
+    return LegacyLibraryImport::importLegacyDatabaseSafe (source, target, progress, cancel);
 }
 } // namespace quillo::ui

@@ -1,3 +1,5 @@
+#include "library/browse/BrowseReads.h"
+#include "library/browse/CollectionMembership.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
@@ -116,8 +118,8 @@ BrowseLibrary* BrowseBulk::library = nullptr;
 
 TEST_F (BrowseBulk, LongValueListsAgreeWithTheInMemoryTest)
 {
-    std::vector<std::int64_t> ids = db.browseMidiFileIds ({});
-    const auto rows = db.getBrowseRowsByIds (ids);
+    std::vector<std::int64_t> ids = BrowseReads::browseMidiFileIds (db, {});
+    const auto rows = BrowseReads::getBrowseRowsByIds (db, ids);
     ASSERT_EQ (rows.size(), (size_t) bulkRows + library->ids.size());
 
     ColumnFilterState genre, key, type;
@@ -132,9 +134,9 @@ TEST_F (BrowseBulk, LongValueListsAgreeWithTheInMemoryTest)
         EXPECT_GT (expected, 900);
         BrowseQuery query;
         query.columnFilters = state;
-        EXPECT_EQ (db.getBrowseCount (query), expected) << state->toVar().toString();
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), expected) << state->toVar().toString();
         query.limit = 1000;
-        for (const auto& row : db.browseMidiFiles (query))
+        for (const auto& row : BrowseReads::browseMidiFiles (db, query))
             EXPECT_TRUE (ColumnFilterEngine::passesAllColumnFilters (row, *state)) << row.fileName;
     }
 
@@ -143,15 +145,15 @@ TEST_F (BrowseBulk, LongValueListsAgreeWithTheInMemoryTest)
     std::int64_t expected = 0;
     for (const auto& row : rows)
         expected += KeyRootMatch::matchesKeyRoot (row.key, "C", KeyRootMatch::Mode::Any) ? 1 : 0;
-    EXPECT_EQ (db.getBrowseCount (byRoot), expected);
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, byRoot), expected);
 }
 
 TEST_F (BrowseBulk, DensityProbeStopsAtTheCap)
 {
-    EXPECT_EQ (db.probeKeyFilterDensity ({}), 20000);
+    EXPECT_EQ (BrowseReads::probeKeyFilterDensity (db, {}), 20000);
     BrowseQuery query;
     query.keyRoot = "F#";
-    EXPECT_EQ (db.probeKeyFilterDensity (query), 2); // F# minor and Gb major
+    EXPECT_EQ (BrowseReads::probeKeyFilterDensity (db, query), 2); // F# minor and Gb major
 }
 
 TEST_F (BrowseBulk, CancelStopsALongCountFromAnotherThread)
@@ -167,21 +169,21 @@ TEST_F (BrowseBulk, CancelStopsALongCountFromAnotherThread)
 
         ScopedLogCapture log;
         std::int64_t count = -1;
-        RuleGate::cancelWhileRunning (db, [&] { count = db.getBrowseCount (query); });
+        RuleGate::cancelWhileRunning (db, [&] { count = BrowseReads::getBrowseCount (db, query); });
         EXPECT_EQ (count, 0);
         EXPECT_EQ (log.countStartingWith ("DB browse count step failed: interrupted"), withText ? 2 : 1);
         EXPECT_EQ (log.countStartingWith ("DB browse count FTS failed; using LIKE fallback"), withText ? 1 : 0);
     }
-    EXPECT_EQ (db.getBrowseCount ({}), bulkRows + (std::int64_t) library->ids.size());
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, {}), bulkRows + (std::int64_t) library->ids.size());
 }
 
 TEST_F (BrowseBulk, CancelledRebuildKeepsNoToken)
 {
     FlexibleCollection rule ("rule", "Rule", {}, { "mid" });
     rule.searchInFilePath = true;
-    const auto ref = db.internCollectionKey (rule.id);
-    ASSERT_TRUE (db.rebuildCollectionMembership (ref, rule, "first"));
-    ASSERT_EQ (db.getBrowseCount ([&] {
+    const auto ref = CollectionMembership::internCollectionKey (db, rule.id);
+    ASSERT_TRUE (CollectionMembership::rebuildCollectionMembership (db, ref, rule, "first"));
+    ASSERT_EQ (BrowseReads::getBrowseCount (db, [&] {
         BrowseQuery q;
         q.smartCollection = &rule;
         q.collectionRef = ref;
@@ -191,9 +193,9 @@ TEST_F (BrowseBulk, CancelledRebuildKeepsNoToken)
 
     ScopedLogCapture log;
     bool rebuilt = true;
-    RuleGate::cancelWhileRunning (db, [&] { rebuilt = db.rebuildCollectionMembership (ref, rule, "second"); });
+    RuleGate::cancelWhileRunning (db, [&] { rebuilt = CollectionMembership::rebuildCollectionMembership (db, ref, rule, "second"); });
 
     EXPECT_FALSE (rebuilt);
-    EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (db, ref), "");
     EXPECT_EQ (log.countStartingWith ("DB collection member ids step failed: interrupted"), 1);
 }

@@ -1,3 +1,5 @@
+#include "library/browse/BrowseReads.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
@@ -30,7 +32,7 @@ struct BrowseQueries : ::testing::Test
         query.limit = pageSize;
         for (query.offset = 0;; query.offset += pageSize)
         {
-            const auto rows = db.browseMidiFiles (query);
+            const auto rows = BrowseReads::browseMidiFiles (db, query);
             for (const auto& row : rows)
                 ids.push_back (row.id);
             if ((int) rows.size() < pageSize)
@@ -55,7 +57,7 @@ struct BrowseQueries : ::testing::Test
         return result;
     }
 
-    juce::StringArray namesOf (const std::vector<std::int64_t>& ids) { return names (db.getBrowseRowsByIds (ids)); }
+    juce::StringArray namesOf (const std::vector<std::int64_t>& ids) { return names (BrowseReads::getBrowseRowsByIds (db, ids)); }
 
     // A search for the text, its words joined by OR when it says so.
     static BrowseQuery searchFor (const char* text)
@@ -79,9 +81,9 @@ struct BrowseQueries : ::testing::Test
 
 TEST_F (BrowseQueries, DefaultQueryListsTheLibraryByName)
 {
-    const auto rows = db.browseMidiFiles ({});
+    const auto rows = BrowseReads::browseMidiFiles (db, {});
     ASSERT_EQ (rows.size(), library.ids.size());
-    EXPECT_EQ (db.getBrowseCount ({}), (std::int64_t) library.ids.size());
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, {}), (std::int64_t) library.ids.size());
     for (size_t i = 1; i < rows.size(); ++i)
         EXPECT_LE (rows[i - 1].fileName.compareIgnoreCase (rows[i].fileName), 0) << rows[i].fileName;
 
@@ -105,13 +107,13 @@ TEST_F (BrowseQueries, PageSizeAndOffsetAreClamped)
 {
     BrowseQuery query;
     query.limit = 0;
-    EXPECT_EQ (db.browseMidiFiles (query).size(), 1u);
+    EXPECT_EQ (BrowseReads::browseMidiFiles (db, query).size(), 1u);
     query.limit = 5000;
     query.offset = -3;
-    EXPECT_EQ (db.browseMidiFiles (query).size(), library.ids.size());
+    EXPECT_EQ (BrowseReads::browseMidiFiles (db, query).size(), library.ids.size());
     query.limit = 5;
     query.offset = 3;
-    EXPECT_EQ (db.browseMidiFiles (query).front().id, db.browseMidiFileIds ({})[3]);
+    EXPECT_EQ (BrowseReads::browseMidiFiles (db, query).front().id, BrowseReads::browseMidiFileIds (db, {})[3]);
 }
 
 TEST_F (BrowseQueries, RankIsThePositionInTheIdListAndThePages)
@@ -132,11 +134,11 @@ TEST_F (BrowseQueries, RankIsThePositionInTheIdListAndThePages)
                         query.columnFilters = &filters;
                     const auto label = "'" + text + "' sort " + juce::String (sort) + (fwd ? " up" : " down") + (filtered ? " filtered" : "");
 
-                    const auto ids = db.browseMidiFileIds (query);
-                    EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) ids.size()) << label;
+                    const auto ids = BrowseReads::browseMidiFileIds (db, query);
+                    EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) ids.size()) << label;
                     EXPECT_EQ (pagedIds (query, 4), ids) << label;
                     for (size_t i = 0; i < ids.size(); ++i)
-                        EXPECT_EQ (db.getBrowseRank (query, ids[i]), (std::int64_t) i) << label << " id " << ids[i];
+                        EXPECT_EQ (BrowseReads::getBrowseRank (db, query, ids[i]), (std::int64_t) i) << label << " id " << ids[i];
                     if (text == "kick" || filtered)
                     {
                         EXPECT_LT (ids.size(), library.ids.size()) << label;
@@ -151,7 +153,7 @@ TEST_F (BrowseQueries, EmptyValuesSortLastInBothDirections)
         BrowseQuery query;
         query.sort = 2;
         query.fwd = fwd;
-        const auto rows = db.browseMidiFiles (query);
+        const auto rows = BrowseReads::browseMidiFiles (db, query);
         bool emptySeen = false;
         for (const auto& row : rows)
         {
@@ -169,7 +171,7 @@ TEST_F (BrowseQueries, EmptyValuesSortLastInBothDirections)
         BrowseQuery query;
         query.sort = 1;
         query.fwd = fwd;
-        const auto all = names (db.browseMidiFiles (query));
+        const auto all = names (BrowseReads::browseMidiFiles (db, query));
         const auto nullKey = all.indexOf ("nulls.mid"), emptyKey = all.indexOf ("back\\slash.mid");
         EXPECT_EQ (nullKey < emptyKey, fwd);
         EXPECT_GT (juce::jmin (nullKey, emptyKey), all.indexOf ("Guitar.mid"));
@@ -181,18 +183,18 @@ TEST_F (BrowseQueries, RankOfFilesOutsideTheResult)
     ScopedLogCapture log;
     BrowseQuery query;
     query.text = "kick";
-    EXPECT_EQ (db.getBrowseRank (query, library.ids.back()), -1);
-    EXPECT_EQ (db.getBrowseRank (query, 0), -1);
-    EXPECT_EQ (db.getBrowseRank (query, 99999), -1);
+    EXPECT_EQ (BrowseReads::getBrowseRank (db, query, library.ids.back()), -1);
+    EXPECT_EQ (BrowseReads::getBrowseRank (db, query, 0), -1);
+    EXPECT_EQ (BrowseReads::getBrowseRank (db, query, 99999), -1);
     EXPECT_EQ (log.countStartingWith ("DB browse rank"), 0);
 }
 
 TEST_F (BrowseQueries, SqlFiltersAgreeWithTheInMemoryTest)
 {
     std::vector<std::int64_t> everyId;
-    for (const auto& row : db.getBrowseRowsByIds (library.ids))
+    for (const auto& row : BrowseReads::getBrowseRowsByIds (db, library.ids))
         everyId.push_back (row.id);
-    const auto allRows = db.getBrowseRowsByIds (everyId);
+    const auto allRows = BrowseReads::getBrowseRowsByIds (db, everyId);
     ASSERT_EQ (allRows.size(), library.ids.size());
 
     std::vector<std::pair<const char*, ColumnFilterState>> states;
@@ -243,11 +245,11 @@ TEST_F (BrowseQueries, SqlFiltersAgreeWithTheInMemoryTest)
 
         BrowseQuery query;
         query.columnFilters = &state;
-        const auto ids = db.browseMidiFileIds (query);
+        const auto ids = BrowseReads::browseMidiFileIds (db, query);
         EXPECT_EQ (sorted (ids), sorted (expected)) << label << ": " << namesOf (ids).joinIntoString (",") << " vs "
                                                     << namesOf (expected).joinIntoString (",");
-        EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << label;
-        EXPECT_EQ ((std::int64_t) names (db.browseMidiFiles (query)).size(), (std::int64_t) juce::jmin ((size_t) 200, expected.size()))
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) expected.size()) << label;
+        EXPECT_EQ ((std::int64_t) names (BrowseReads::browseMidiFiles (db, query)).size(), (std::int64_t) juce::jmin ((size_t) 200, expected.size()))
             << label;
     }
 }
@@ -259,9 +261,9 @@ TEST_F (BrowseQueries, FolderSelectionsAreByteRanges)
         query.folderIds = std::move (folderIds);
         query.pathPrefixes = std::move (prefixes);
         query.limit = 1000;
-        auto listed = names (db.browseMidiFiles (query));
-        EXPECT_EQ (db.getBrowseCount (query), listed.size());
-        EXPECT_EQ (db.browseMidiFileIds (query).size(), (size_t) listed.size());
+        auto listed = names (BrowseReads::browseMidiFiles (db, query));
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), listed.size());
+        EXPECT_EQ (BrowseReads::browseMidiFileIds (db, query).size(), (size_t) listed.size());
         listed.sort (false);
         return listed.joinIntoString (",");
     };
@@ -300,10 +302,10 @@ TEST_F (BrowseQueries, AThousandFolderPrefixesOrSearchAlternativesAnswer)
         auto listed = query;
         listed.limit = 1000;
         std::vector<std::int64_t> ids;
-        for (const auto& row : db.browseMidiFiles (listed))
+        for (const auto& row : BrowseReads::browseMidiFiles (db, listed))
             ids.push_back (row.id);
-        EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) ids.size());
-        EXPECT_EQ (sorted (db.browseMidiFileIds (query)), sorted (ids));
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) ids.size());
+        EXPECT_EQ (sorted (BrowseReads::browseMidiFileIds (db, query)), sorted (ids));
         return ids;
     };
 
@@ -345,12 +347,12 @@ TEST_F (BrowseQueries, AThousandFolderPrefixesOrSearchAlternativesAnswer)
 
 TEST_F (BrowseQueries, RowsByIdsFollowTheRequest)
 {
-    const auto rows = db.getBrowseRowsByIds ({ library.ids[4], library.ids[2], library.ids[4], 99999 });
+    const auto rows = BrowseReads::getBrowseRowsByIds (db, { library.ids[4], library.ids[2], library.ids[4], 99999 });
     ASSERT_EQ (rows.size(), 3u);
     EXPECT_EQ (rows[0].id, library.ids[4]);
     EXPECT_EQ (rows[1].id, library.ids[2]);
     EXPECT_EQ (rows[2].id, library.ids[4]);
-    EXPECT_TRUE (db.getBrowseRowsByIds ({}).empty());
+    EXPECT_TRUE (BrowseReads::getBrowseRowsByIds (db, {}).empty());
 }
 
 // The statement that reads rows by ids is kept by the connection between reads, the ranked
@@ -359,14 +361,14 @@ TEST_F (BrowseQueries, RowsByIdsFollowTheRequest)
 TEST_F (BrowseQueries, RowsByIdsHoldNoReadBetweenReads)
 {
     const auto id = library.ids[3];
-    const auto before = db.getBrowseRowsByIds ({ id });
+    const auto before = BrowseReads::getBrowseRowsByIds (db, { id });
     ASSERT_EQ (before.size(), 1u);
-    ASSERT_FALSE (db.browseMidiFiles (searchFor ("bass")).empty());
+    ASSERT_FALSE (BrowseReads::browseMidiFiles (db, searchFor ("bass")).empty());
     const int rating = before[0].rating % 5 + 1;
     quillo::test::RawSqlite other (db.getDatabaseFile());
     ASSERT_TRUE (other.exec ("UPDATE midi_files SET rating = " + juce::String (rating) + " WHERE id = " + juce::String (id)));
     EXPECT_EQ (other.queryInt ("PRAGMA wal_checkpoint(TRUNCATE)"), 0); // not busy: no reader left behind
-    const auto after = db.getBrowseRowsByIds ({ id });
+    const auto after = BrowseReads::getBrowseRowsByIds (db, { id });
     ASSERT_EQ (after.size(), 1u);
     EXPECT_EQ (after[0].rating, rating);
 }
@@ -376,7 +378,7 @@ TEST_F (BrowseQueries, RowsByIdsAnswerMoreIdsThanOneStatementBinds)
     const int previous = sqlite3_limit (db.connection(), SQLITE_LIMIT_VARIABLE_NUMBER, 5);
     auto requested = library.ids;
     std::reverse (requested.begin(), requested.end());
-    const auto rows = db.getBrowseRowsByIds (requested);
+    const auto rows = BrowseReads::getBrowseRowsByIds (db, requested);
     sqlite3_limit (db.connection(), SQLITE_LIMIT_VARIABLE_NUMBER, previous);
     ASSERT_EQ (rows.size(), requested.size());
     for (size_t i = 0; i < rows.size(); ++i)
@@ -392,9 +394,9 @@ TEST_F (BrowseQueries, BrokenFullTextIndexFallsBackToLike)
     auto find = [this] (const juce::String& text) {
         BrowseQuery query;
         query.text = text;
-        auto found = names (db.browseMidiFiles (query));
-        EXPECT_EQ (db.getBrowseCount (query), found.size()) << text;
-        EXPECT_EQ (db.browseMidiFileIds (query).size(), (size_t) found.size()) << text;
+        auto found = names (BrowseReads::browseMidiFiles (db, query));
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), found.size()) << text;
+        EXPECT_EQ (BrowseReads::browseMidiFileIds (db, query).size(), (size_t) found.size()) << text;
         return found.joinIntoString (",");
     };
     EXPECT_EQ (find ("100%"), "Chords 100% Pure.mid");
@@ -414,8 +416,8 @@ TEST_F (BrowseQueries, BrokenFullTextIndexFallsBackToLike)
     FlexibleCollection kicks ("kicks", "Kicks", {}, { "kick" });
     BrowseQuery query;
     query.smartCollection = &kicks;
-    EXPECT_TRUE (db.browseMidiFiles (query).empty());
-    EXPECT_EQ (db.getBrowseCount (query), 0);
+    EXPECT_TRUE (BrowseReads::browseMidiFiles (db, query).empty());
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 0);
     EXPECT_EQ (log.countStartingWith ("DB browse FTS failed"), 5);
     EXPECT_EQ (log.countStartingWith ("DB browse count prepare failed: "), 6);
 }
@@ -429,7 +431,7 @@ TEST_F (BrowseQueries, IdListsHandTheirFirstIdsOverBeforeTheRest)
     auto firstIdsOf = [this] (const BrowseQuery& query, std::size_t count, std::vector<std::int64_t>& ids) {
         std::vector<std::vector<std::int64_t>> taken;
         const LeadingIds leading { count, [&taken] (const std::vector<std::int64_t>& first) { taken.push_back (first); } };
-        ids = db.browseMidiFileIds (query, nullptr, &leading);
+        ids = BrowseReads::browseMidiFileIds (db, query, nullptr, &leading);
         return taken;
     };
     auto expectFirstIds = [&] (const BrowseQuery& query, bool handsOver, const char* what) {
@@ -470,7 +472,7 @@ TEST_F (BrowseQueries, AwkwardSearchTextsNeedNoFallback)
     auto count = [this] (const juce::String& text) {
         BrowseQuery query;
         query.text = text;
-        return db.getBrowseCount (query);
+        return BrowseReads::getBrowseCount (db, query);
     };
     EXPECT_EQ (count ("hip-hop"), 1);     // the description "hip-hop feel"
     EXPECT_EQ (count ("\"kick"), 3);      // an unbalanced quote ends the text
@@ -492,7 +494,7 @@ TEST_F (BrowseQueries, SearchAlternativesAndOtherConditions)
     fast.minimum = 170;
     query.searchAlt = { key, fast };
     query.text = "ignored";
-    auto found = names (db.browseMidiFiles (query));
+    auto found = names (BrowseReads::browseMidiFiles (db, query));
     found.sort (true);
     EXPECT_EQ (found.joinIntoString (","), "Arp Fast.mid,Break 01.mid,Break 02.mid,Kick Loop.mid,Lead_under score.mid,Reese.mid,"
                                            "Sibling.mid,Toms.mid");
@@ -500,41 +502,41 @@ TEST_F (BrowseQueries, SearchAlternativesAndOtherConditions)
     query = {};
     query.keyRoot = "Db";
     query.keyRootMode = BrowseQuery::minorOnly;
-    EXPECT_EQ (names (db.browseMidiFiles (query)).joinIntoString (","), "Bass Line.mid");
+    EXPECT_EQ (names (BrowseReads::browseMidiFiles (db, query)).joinIntoString (","), "Bass Line.mid");
     query.keyRoot = "C";
     query.keyRootMode = BrowseQuery::eitherMode;
     query.keyRootExcludeDrums = true;
-    EXPECT_EQ (names (db.browseMidiFiles (query)).joinIntoString (","), "Lead_under score.mid,Sibling.mid");
+    EXPECT_EQ (names (BrowseReads::browseMidiFiles (db, query)).joinIntoString (","), "Lead_under score.mid,Sibling.mid");
 
     query = {};
     query.minR = 0;
     query.maxR = 0;
-    EXPECT_EQ (db.getBrowseCount (query), 19);
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 19);
     query = {};
     query.recent = 6000;
-    EXPECT_EQ (names (db.browseMidiFiles (query)).joinIntoString (","), "Vocal Chop.mid");
+    EXPECT_EQ (names (BrowseReads::browseMidiFiles (db, query)).joinIntoString (","), "Vocal Chop.mid");
     query = {};
     query.genre = "HOUSE"; // whole members, trimmed (" house " counts)
-    EXPECT_EQ (db.getBrowseCount (query), 6);
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 6);
     query = {};
     query.tR = { { 0, 70 }, { 172, 0 } };
-    EXPECT_EQ (db.getBrowseCount (query), 6);
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 6);
 }
 
 // The genre list and the genre filter trim list items alike: each genre's count is the
 // number of files its filter lists, on every path the filter takes.
 TEST_F (BrowseQueries, GenreFilterAgreesWithTheGenreCounts)
 {
-    const auto counts = db.getGenreCounts();
+    const auto counts = LibraryCounts::getGenreCounts (db);
     ASSERT_GT (counts.size(), 5u);
     for (const auto& [genre, count] : counts)
     {
         BrowseQuery query;
         query.genre = genre;
-        EXPECT_EQ (db.getBrowseCount (query), count) << genre;
-        EXPECT_EQ ((int) db.browseMidiFileIds (query).size(), count) << genre;
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), count) << genre;
+        EXPECT_EQ ((int) BrowseReads::browseMidiFileIds (db, query).size(), count) << genre;
         query.genre = " " + genre.toLowerCase() + " ";
-        EXPECT_EQ (db.getBrowseCount (query), count) << genre;
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), count) << genre;
 
         // Without the stored lists the builder walks the items in SQL, trimmed as well.
         const auto parts = buildBrowseSql (query, "COUNT(*)", false, SearchMode::fullText, {}, std::nullopt, std::nullopt,
@@ -599,11 +601,11 @@ TEST_F (BrowseQueries, CurrentSlotsArePutBack)
     BrowseQuery query;
     query.smartCollection = &rule;
     query.columnFilters = &filters;
-    EXPECT_EQ (db.getBrowseCount (query), 3);
-    db.browseMidiFiles (query);
-    db.browseMidiFileIds (query);
-    db.probeKeyFilterDensity (query);
-    db.getBrowseRank (query, library.ids[0]);
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 3);
+    BrowseReads::browseMidiFiles (db, query);
+    BrowseReads::browseMidiFileIds (db, query);
+    BrowseReads::probeKeyFilterDensity (db, query);
+    BrowseReads::getBrowseRank (db, query, library.ids[0]);
     EXPECT_EQ (db.setActiveCollection (nullptr), &before);
     EXPECT_EQ (db.setActiveKeyFilter (nullptr), &keyBefore);
 }
@@ -611,14 +613,14 @@ TEST_F (BrowseQueries, CurrentSlotsArePutBack)
 TEST (BrowseQueriesClosed, AnswerDefaults)
 {
     const QuilloDatabase db;
-    EXPECT_TRUE (db.browseMidiFiles ({}).empty());
-    EXPECT_TRUE (db.browseMidiFileIds ({}).empty());
-    EXPECT_EQ (db.getBrowseCount ({}), 0);
-    EXPECT_EQ (db.probeKeyFilterDensity ({}), -1);
-    EXPECT_EQ (db.getBrowseRank ({}, 1), -1);
-    EXPECT_TRUE (db.getBrowseRowsByIds ({ 1 }).empty());
-    EXPECT_TRUE (db.keyStringsMatchingRoot ("C", 0).isEmpty());
-    EXPECT_EQ (db.columnGenreStringsMatching ({ "House" }), juce::StringArray());
+    EXPECT_TRUE (BrowseReads::browseMidiFiles (db, {}).empty());
+    EXPECT_TRUE (BrowseReads::browseMidiFileIds (db, {}).empty());
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, {}), 0);
+    EXPECT_EQ (BrowseReads::probeKeyFilterDensity (db, {}), -1);
+    EXPECT_EQ (BrowseReads::getBrowseRank (db, {}, 1), -1);
+    EXPECT_TRUE (BrowseReads::getBrowseRowsByIds (db, { 1 }).empty());
+    EXPECT_TRUE (BrowseReads::keyStringsMatchingRoot (db, "C", 0).isEmpty());
+    EXPECT_EQ (BrowseReads::columnGenreStringsMatching (db, { "House" }), juce::StringArray());
 }
 
 // The filtered pages cut over ids and sort keys, then read their rows: every page must
@@ -647,11 +649,11 @@ TEST_F (BrowseQueries, FilteredPagesFollowTheIdList)
                 if (state == nullptr)
                     query.genre = "house";
                 const auto label = juce::String (name) + " '" + text + "' sort " + juce::String (sort);
-                const auto ids = db.browseMidiFileIds (query);
+                const auto ids = BrowseReads::browseMidiFileIds (db, query);
                 EXPECT_FALSE (ids.empty()) << label;
                 EXPECT_EQ (pagedIds (query, 2), ids) << label;
                 EXPECT_EQ (pagedIds (query, 500), ids) << label;
-                EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) ids.size()) << label;
+                EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) ids.size()) << label;
             }
 }
 
@@ -667,7 +669,7 @@ TEST_F (BrowseQueries, StoredListsFollowChangesFromAnyConnection)
     sidebar.genre = "zydeco";
     BrowseQuery keyRoot;
     keyRoot.keyRoot = "G#";
-    auto counts = [&] { return std::vector<std::int64_t> { db.getBrowseCount (column), db.getBrowseCount (sidebar), db.getBrowseCount (keyRoot) }; };
+    auto counts = [&] { return std::vector<std::int64_t> { BrowseReads::getBrowseCount (db, column), BrowseReads::getBrowseCount (db, sidebar), BrowseReads::getBrowseCount (db, keyRoot) }; };
     const auto before = counts();
     EXPECT_EQ (before[0], 0);
     EXPECT_EQ (before[1], 0);
@@ -679,7 +681,7 @@ TEST_F (BrowseQueries, StoredListsFollowChangesFromAnyConnection)
     row.genre = "Cajun; Zydeco";
     const auto own = quillo::test::addFileRow (db, row);
     EXPECT_EQ (counts(), (std::vector<std::int64_t> { 1, 1, before[2] + 1 }));
-    EXPECT_EQ (db.browseMidiFileIds (column), std::vector<std::int64_t> { own });
+    EXPECT_EQ (BrowseReads::browseMidiFileIds (db, column), std::vector<std::int64_t> { own });
 
     QuilloDatabase other;
     ASSERT_TRUE (other.open (juce::File (sqlite3_db_filename (db.connection(), "main"))));
@@ -688,7 +690,7 @@ TEST_F (BrowseQueries, StoredListsFollowChangesFromAnyConnection)
     row.genre = "Zydeco;Blues";
     const auto theirs = quillo::test::addFileRow (other, row);
     EXPECT_EQ (counts(), (std::vector<std::int64_t> { 2, 2, before[2] + 2 }));
-    EXPECT_EQ (sorted (db.browseMidiFileIds (sidebar)), sorted ({ own, theirs }));
+    EXPECT_EQ (sorted (BrowseReads::browseMidiFileIds (db, sidebar)), sorted ({ own, theirs }));
 }
 
 namespace
@@ -732,16 +734,16 @@ TEST_F (BrowseQueries, RankedSearchesFollowTheFullTextRank)
         ASSERT_FALSE (expected.empty()) << c.text;
         for (int round = 0; round < 2; ++round)
         {
-            EXPECT_EQ (db.browseMidiFileIds (query), expected) << c.text;
+            EXPECT_EQ (BrowseReads::browseMidiFileIds (db, query), expected) << c.text;
             EXPECT_EQ (pagedIds (query, 3), expected) << c.text;
-            EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << c.text;
+            EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) expected.size()) << c.text;
             for (size_t i = 0; i < expected.size(); ++i)
-                EXPECT_EQ (db.getBrowseRank (query, expected[i]), (std::int64_t) i) << c.text;
-            EXPECT_EQ (db.getBrowseRank (query, 99999), -1) << c.text;
+                EXPECT_EQ (BrowseReads::getBrowseRank (db, query, expected[i]), (std::int64_t) i) << c.text;
+            EXPECT_EQ (BrowseReads::getBrowseRank (db, query, 99999), -1) << c.text;
         }
         query.limit = 1000;
-        const auto rows = db.browseMidiFiles (query);
-        const auto byId = db.getBrowseRowsByIds (expected);
+        const auto rows = BrowseReads::browseMidiFiles (db, query);
+        const auto byId = BrowseReads::getBrowseRowsByIds (db, expected);
         ASSERT_EQ (rows.size(), byId.size()) << c.text;
         for (size_t i = 0; i < rows.size(); ++i)
         {
@@ -780,10 +782,10 @@ TEST_F (BrowseQueries, RankedSearchesWithOtherConditionsKeepTheStatementsOrder)
                 default: query.columnFilters = &keyC; break;
             }
             const auto expected = sqlOrder (query);
-            ASSERT_FALSE (db.browseMidiFileIds (searchFor (text)).empty()) << text;
-            EXPECT_EQ (db.browseMidiFileIds (query), expected) << text << " " << narrowing;
+            ASSERT_FALSE (BrowseReads::browseMidiFileIds (db, searchFor (text)).empty()) << text;
+            EXPECT_EQ (BrowseReads::browseMidiFileIds (db, query), expected) << text << " " << narrowing;
             EXPECT_EQ (pagedIds (query, 2), expected) << text << " " << narrowing;
-            EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << text << " " << narrowing;
+            EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) expected.size()) << text << " " << narrowing;
         }
 }
 
@@ -806,7 +808,7 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
     fill.bind (2, library.subFolder);
     ASSERT_TRUE (fill.stepDone());
     auto sqlOrder = [this] (const BrowseQuery& query) { return statementOrder (query); };
-    ASSERT_EQ (db.browseMidiFileIds (searchFor ("groove")).size(), 2400u);
+    ASSERT_EQ (BrowseReads::browseMidiFileIds (db, searchFor ("groove")).size(), 2400u);
     for (int narrowing = 0; narrowing < 3; ++narrowing)
     {
         auto query = searchFor ("groove");
@@ -823,14 +825,14 @@ TEST_F (BrowseQueries, RankedPagesOfCommonConditionsAreTheStatementsPages)
             query.limit = 500;
             query.offset = offset;
             std::vector<std::int64_t> page;
-            for (const auto& row : db.browseMidiFiles (query))
+            for (const auto& row : BrowseReads::browseMidiFiles (db, query))
                 page.push_back (row.id);
             const auto from = juce::jmin ((size_t) offset, expected.size());
             const auto to = juce::jmin (from + 500, expected.size());
             EXPECT_EQ (page, std::vector<std::int64_t> (expected.begin() + (std::ptrdiff_t) from, expected.begin() + (std::ptrdiff_t) to))
                 << narrowing << " " << offset;
         }
-        EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << narrowing;
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) expected.size()) << narrowing;
     }
 }
 
@@ -861,12 +863,12 @@ TEST_F (BrowseQueries, AKeptMatchInSelectedFoldersIsTheStatementsAnswer)
     for (const char* text : { "groove", "mid" })
         for (size_t selection = 0; selection < selections.size(); ++selection)
         {
-            ASSERT_GE (db.browseMidiFileIds (searchFor (text)).size(), 2400u) << text;
+            ASSERT_GE (BrowseReads::browseMidiFileIds (db, searchFor (text)).size(), 2400u) << text;
             auto query = searchFor (text);
             query.folderIds = selections[selection];
             const auto expected = statementOrder (query);
-            EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) expected.size()) << text << " " << selection;
-            EXPECT_EQ (db.browseMidiFileIds (query), expected) << text << " " << selection;
+            EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) expected.size()) << text << " " << selection;
+            EXPECT_EQ (BrowseReads::browseMidiFileIds (db, query), expected) << text << " " << selection;
             EXPECT_EQ (pagedIds (query, 1000), expected) << text << " " << selection;
         }
 }
@@ -892,9 +894,9 @@ TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheSt
     ASSERT_TRUE (reader.openReadOnly (db.getDatabaseFile()));
     const std::atomic<bool> cancelled { true };
     reader.setCancelFlag (&cancelled);
-    EXPECT_FALSE (reader.warmSearchReads());
+    EXPECT_FALSE (BrowseReads::warmSearchReads (reader));
     reader.setCancelFlag (nullptr);
-    ASSERT_TRUE (reader.warmSearchReads());
+    ASSERT_TRUE (BrowseReads::warmSearchReads (reader));
 
     const char* const writes[] = {
         nullptr,
@@ -919,10 +921,10 @@ TEST_F (BrowseQueries, RankingReadsReadAheadOrKeptByAnotherConnectionRankAsTheSt
         const auto query = searchFor ("groove");
         const auto expected = statementOrder (query);
         ASSERT_GE (expected.size(), 299u);
-        EXPECT_EQ (reader.browseMidiFileIds (query), expected);
+        EXPECT_EQ (BrowseReads::browseMidiFileIds (reader, query), expected);
         QuilloDatabase later;
         ASSERT_TRUE (later.openReadOnly (db.getDatabaseFile()));
-        EXPECT_EQ (later.browseMidiFileIds (query), expected);
+        EXPECT_EQ (BrowseReads::browseMidiFileIds (later, query), expected);
     }
 }
 
@@ -971,7 +973,7 @@ TEST (BrowseRankedLists, TheWarmUpReadsTheWholeLibraryOutsideTheConnectionsPageC
     const auto pagesReadByWarmUp = [] (QuilloDatabase& reader) {
         // A page cache far smaller than the index.
         EXPECT_TRUE (reader.execute ("PRAGMA cache_size=50"));
-        return pagesReadInto (reader, [&reader] { EXPECT_TRUE (reader.warmSearchReads()); });
+        return pagesReadInto (reader, [&reader] { EXPECT_TRUE (BrowseReads::warmSearchReads (reader)); });
     };
     QuilloDatabase first, second;
     ASSERT_TRUE (first.openReadOnly (library.getDatabaseFile()));
@@ -996,12 +998,12 @@ TEST (BrowseRankedLists, AWarmUpDuringASearchsReadOfTheLibraryLeavesItToTheSearc
     int pages = 0;
     // Handed over while the search's read of the library goes on.
     const LeadingIds leading { 10, [&] (const std::vector<std::int64_t>&) {
-                                  pages = pagesReadInto (reader, [&] { warmed = reader.warmSearchReads(); });
+                                  pages = pagesReadInto (reader, [&] { warmed = BrowseReads::warmSearchReads (reader); });
                               } };
     BrowseQuery query;
     query.text = "groove";
     query.limit = 10;
-    EXPECT_EQ (library.browseMidiFiles (query, &leading).size(), 10u);
+    EXPECT_EQ (BrowseReads::browseMidiFiles (library, query, &leading).size(), 10u);
     ASSERT_TRUE (warmed.has_value());
     EXPECT_FALSE (*warmed);
     EXPECT_GE (pages, indexPages / 2);
@@ -1033,8 +1035,8 @@ TEST (BrowseRankedLists, LibrariesWithEqualIndexRecordsKeepTheirOwnLists)
             SCOPED_TRACE (juce::String (round) + " " + juce::String (i));
             QuilloDatabase reader;
             ASSERT_TRUE (reader.openReadOnly (libraries[i].getDatabaseFile()));
-            EXPECT_EQ (reader.browseMidiFileIds (query), expected[i]);
-            EXPECT_EQ (libraries[i].browseMidiFileIds (query), expected[i]);
+            EXPECT_EQ (BrowseReads::browseMidiFileIds (reader, query), expected[i]);
+            EXPECT_EQ (BrowseReads::browseMidiFileIds (libraries[i], query), expected[i]);
         }
 }
 
@@ -1052,22 +1054,22 @@ TEST (BrowseRankedLists, AListReadInsideAWriteIsNeverAnyoneElses)
     query.text = "groove";
     QuilloDatabase reader;
     ASSERT_TRUE (reader.openReadOnly (writer.getDatabaseFile()));
-    EXPECT_EQ (reader.browseMidiFileIds (query), std::vector<std::int64_t> { first });
+    EXPECT_EQ (BrowseReads::browseMidiFileIds (reader, query), std::vector<std::int64_t> { first });
 
     ASSERT_TRUE (writer.execute ("BEGIN"));
     const auto rolledBack = quillo::test::addFile (writer, folder, "/lib/0 groove.mid"); // sorts first
-    EXPECT_EQ (writer.browseMidiFileIds (query), (std::vector<std::int64_t> { rolledBack, first }));
-    EXPECT_EQ (reader.browseMidiFileIds (query), std::vector<std::int64_t> { first });
+    EXPECT_EQ (BrowseReads::browseMidiFileIds (writer, query), (std::vector<std::int64_t> { rolledBack, first }));
+    EXPECT_EQ (BrowseReads::browseMidiFileIds (reader, query), std::vector<std::int64_t> { first });
     ASSERT_TRUE (writer.execute ("ROLLBACK"));
 
     const auto second = quillo::test::addFile (writer, folder, "/lib/b groove.mid"); // the same id, sorts last
     ASSERT_EQ (second, rolledBack);
     const std::vector<std::int64_t> expected { first, second };
-    EXPECT_EQ (writer.browseMidiFileIds (query), expected);
+    EXPECT_EQ (BrowseReads::browseMidiFileIds (writer, query), expected);
     QuilloDatabase later;
     ASSERT_TRUE (later.openReadOnly (writer.getDatabaseFile()));
-    EXPECT_EQ (later.browseMidiFileIds (query), expected);
-    EXPECT_EQ (reader.browseMidiFileIds (query), expected);
+    EXPECT_EQ (BrowseReads::browseMidiFileIds (later, query), expected);
+    EXPECT_EQ (BrowseReads::browseMidiFileIds (reader, query), expected);
 }
 
 // Full-text reads on a connection without a ranked list of its match: the count and the
@@ -1113,13 +1115,13 @@ TEST_F (BrowseQueries, FullTextReadsWithoutAKeptListAreTheStatementsAnswers)
                 // A connection of its own, which has ranked nothing.
                 QuilloDatabase counter;
                 ASSERT_TRUE (counter.open (db.getDatabaseFile()));
-                EXPECT_EQ (counter.getBrowseCount (query), statementCount (query)) << text << " " << narrowing << " " << orphan;
+                EXPECT_EQ (BrowseReads::getBrowseCount (counter, query), statementCount (query)) << text << " " << narrowing << " " << orphan;
                 QuilloDatabase lister;
                 ASSERT_TRUE (lister.open (db.getDatabaseFile()));
                 const auto parts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query));
                 std::vector<std::int64_t> expected;
                 ASSERT_TRUE (BrowseRun::readIds (db, query, parts, "", "", expected));
-                EXPECT_EQ (lister.browseMidiFileIds (query), expected) << text << " " << narrowing << " " << orphan;
+                EXPECT_EQ (BrowseReads::browseMidiFileIds (lister, query), expected) << text << " " << narrowing << " " << orphan;
             }
     }
 }
@@ -1131,7 +1133,7 @@ TEST_F (BrowseQueries, NewMatchesRankByTheLibraryOfNow)
 {
     quillo::test::RawSqlite raw (db.getDatabaseFile());
     const auto first = searchFor ("mid");
-    auto before = db.browseMidiFileIds (first);
+    auto before = BrowseReads::browseMidiFileIds (db, first);
     ASSERT_EQ (before, rankedReference (raw, first));
     const char* const writes[] = { "UPDATE midi_files SET file_name = 'zfill.mid' WHERE file_name = 'Fill.mid'",
                                    "UPDATE midi_files SET description = 'one two three four five six' WHERE file_name = 'nulls.mid'" };
@@ -1140,7 +1142,7 @@ TEST_F (BrowseQueries, NewMatchesRankByTheLibraryOfNow)
     {
         ASSERT_TRUE (raw.exec (writes[i]));
         const auto query = searchFor (matches[i]);
-        const auto after = db.browseMidiFileIds (query);
+        const auto after = BrowseReads::browseMidiFileIds (db, query);
         EXPECT_EQ (after, rankedReference (raw, query)) << writes[i];
         EXPECT_NE (after, before) << writes[i];
         before = after;
@@ -1155,11 +1157,11 @@ TEST_F (BrowseQueries, RankedListsFollowChangesFromAnyConnection)
     BrowseQuery query;
     query.text = "kick";
     auto answers = [&] {
-        const auto ids = db.browseMidiFileIds (query);
+        const auto ids = BrowseReads::browseMidiFileIds (db, query);
         EXPECT_EQ (pagedIds (query, 2), ids);
-        EXPECT_EQ (db.getBrowseCount (query), (std::int64_t) ids.size());
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, query), (std::int64_t) ids.size());
         for (size_t i = 0; i < ids.size(); ++i)
-            EXPECT_EQ (db.getBrowseRank (query, ids[i]), (std::int64_t) i);
+            EXPECT_EQ (BrowseReads::getBrowseRank (db, query, ids[i]), (std::int64_t) i);
         EXPECT_EQ (ids, rankedReference (raw, query));
         return ids;
     };
@@ -1188,7 +1190,7 @@ TEST_F (BrowseQueries, RankedListsFollowChangesFromAnyConnection)
     EXPECT_EQ (answers().size(), before.size() + 1);
     ASSERT_TRUE (raw.exec ("DELETE FROM midi_files WHERE id = " + juce::String (theirs)));
     EXPECT_EQ (answers(), before);
-    EXPECT_EQ (db.getBrowseRank (query, theirs), -1);
+    EXPECT_EQ (BrowseReads::getBrowseRank (db, query, theirs), -1);
 }
 
 // The ids that meet a search's other conditions, kept on the connection for the count
@@ -1207,24 +1209,24 @@ TEST_F (BrowseQueries, KeptConditionIdsFollowChangesFromAnyConnection)
         return BrowseRun::build (query, "m.id", false, SearchMode::fullText, BrowseRun::filterListsFor (db, query), true, true);
     };
     const auto parts = statementOf (conditions);
-    const auto read = db.idsMeetingConditions (conditions, parts, true);
+    const auto read = BrowseReads::idsMeetingConditions (db, conditions, parts, true);
     ASSERT_NE (read, nullptr);
     std::vector<std::int64_t> expected;
     ASSERT_TRUE (BrowseRun::readIds (db, conditions, parts, "", "", expected));
     ASSERT_FALSE (expected.empty());
     EXPECT_EQ (*read, expected);
-    EXPECT_EQ (db.idsMeetingConditions (conditions, parts, false), read);
+    EXPECT_EQ (BrowseReads::idsMeetingConditions (db, conditions, parts, false), read);
     BrowseQuery otherKey;
     otherKey.columnFilters = &keyD;
-    EXPECT_EQ (db.idsMeetingConditions (otherKey, statementOf (otherKey), false), nullptr);
+    EXPECT_EQ (BrowseReads::idsMeetingConditions (db, otherKey, statementOf (otherKey), false), nullptr);
 
     auto search = searchFor ("loop");
     search.columnFilters = &keyC;
-    ASSERT_FALSE (db.browseMidiFileIds (searchFor ("loop")).empty());
+    ASSERT_FALSE (BrowseReads::browseMidiFileIds (db, searchFor ("loop")).empty());
     auto answers = [&] {
         const auto ids = statementOrder (search);
         EXPECT_EQ (pagedIds (search, 1), ids);
-        EXPECT_EQ (db.getBrowseCount (search), (std::int64_t) ids.size());
+        EXPECT_EQ (BrowseReads::getBrowseCount (db, search), (std::int64_t) ids.size());
         return ids;
     };
     const auto before = answers();
@@ -1233,11 +1235,11 @@ TEST_F (BrowseQueries, KeptConditionIdsFollowChangesFromAnyConnection)
     QuilloDatabase other;
     ASSERT_TRUE (other.open (db.getDatabaseFile()));
     ASSERT_TRUE (other.execute (("UPDATE midi_files SET key = 'D major' WHERE id = " + juce::String (before.front())).toRawUTF8()));
-    EXPECT_EQ (db.idsMeetingConditions (conditions, parts, false), nullptr);
+    EXPECT_EQ (BrowseReads::idsMeetingConditions (db, conditions, parts, false), nullptr);
     EXPECT_EQ (answers().size(), before.size() - 1);
-    ASSERT_NE (db.idsMeetingConditions (conditions, parts, true), nullptr);
+    ASSERT_NE (BrowseReads::idsMeetingConditions (db, conditions, parts, true), nullptr);
     ASSERT_TRUE (db.execute (("UPDATE midi_files SET key = 'C major' WHERE id = " + juce::String (before.front())).toRawUTF8()));
-    EXPECT_EQ (db.idsMeetingConditions (conditions, parts, false), nullptr);
+    EXPECT_EQ (BrowseReads::idsMeetingConditions (db, conditions, parts, false), nullptr);
     EXPECT_EQ (answers(), before);
 }
 
@@ -1248,7 +1250,7 @@ TEST_F (BrowseQueries, AGenreOfSeveralListsReadsItsIdsFromACoveringIndex)
 {
     BrowseQuery query;
     query.genre = "house";
-    const auto lists = db.columnGenreStringsMatching ({ query.genre });
+    const auto lists = BrowseReads::columnGenreStringsMatching (db, { query.genre });
     ASSERT_TRUE (lists.has_value());
     ASSERT_GE (lists->size(), 2);
     const auto parts = buildBrowseSql (query, "m.id", false, SearchMode::fullText, {}, std::nullopt, std::nullopt, std::nullopt, false,
@@ -1260,7 +1262,7 @@ TEST_F (BrowseQueries, AGenreOfSeveralListsReadsItsIdsFromACoveringIndex)
             lines.add (plan.columnText (3));
         return lines.joinIntoString ("\n");
     };
-    const auto ids = db.browseMidiFileIds (query);
+    const auto ids = BrowseReads::browseMidiFileIds (db, query);
     ASSERT_GE (ids.size(), 2u);
     EXPECT_TRUE (planOf().contains ("USING COVERING INDEX")) << planOf();
     EXPECT_FALSE (planOf().contains ("INTEGER PRIMARY KEY")) << planOf();
@@ -1272,5 +1274,5 @@ TEST_F (BrowseQueries, AGenreOfSeveralListsReadsItsIdsFromACoveringIndex)
     QuilloDatabase::Statement index (db.connection(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_midi_files_name_genre'");
     ASSERT_TRUE (index.stepRow());
     EXPECT_EQ (index.columnInt (0), 1);
-    EXPECT_EQ (db.browseMidiFileIds (query), ids);
+    EXPECT_EQ (BrowseReads::browseMidiFileIds (db, query), ids);
 }

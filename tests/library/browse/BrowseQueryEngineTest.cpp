@@ -1,6 +1,8 @@
 #include "library/browse/BrowseQueryEngine.h"
 #include "library/browse/QuilloDatabaseBrowseReader.h"
 
+#include "library/browse/BrowseReads.h"
+#include "library/db/LegacyLibraryImport.h"
 #include "tests/library/browse/BrowseEngineFixture.h"
 #include "tests/support/MessagePump.h"
 
@@ -186,7 +188,7 @@ TEST_F (BrowseQueryEngineTest, PassesFollowAnImportedLibrary)
     }
     db->close();
     std::atomic<bool> cancel { false };
-    const auto imported = QuilloDatabase::importLegacyDatabaseSafe (source, libraryFile, {}, cancel);
+    const auto imported = LegacyLibraryImport::importLegacyDatabaseSafe (source, libraryFile, {}, cancel);
     ASSERT_EQ (imported.status, 0) << imported.message;
     EXPECT_EQ (imported.message, "imported with backup") << "the query workers let go of the old file";
 
@@ -393,7 +395,7 @@ TEST_F (BrowseQueryEngineTest, PassesDuringTheWarmUpAreServedAtOnceAndAsWithoutI
         SCOPED_TRACE (query.text);
         ASSERT_TRUE (runToIdle (*tab, events, query, ++idle));
         EXPECT_EQ (warmUp->ended.load(), 1) << "cancelled, not waited for\n" << log.lines().joinIntoString ("\n");
-        const auto expected = idsOf (db->browseMidiFiles (query));
+        const auto expected = idsOf (BrowseReads::browseMidiFiles (*db, query));
         ASSERT_FALSE (expected.empty());
         EXPECT_EQ (events.results.back().total, (std::int64_t) expected.size());
         EXPECT_EQ (idsOf (events.results.back().rows), expected);

@@ -1,6 +1,8 @@
 #include "library/browse/BrowseQueryService.h"
 #include "library/browse/BrowseWorkerConnections.h"
 
+#include "library/db/LegacyLibraryImport.h"
+#include "library/db/WatchedFolderRows.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 
@@ -89,13 +91,13 @@ TEST (BrowseQueryServiceTest, PageConnectionFollowsAnImportedLibrary)
                            [&]
                            {
                                const auto use = service.getPageConnection (target);
-                               return use.isOpen() ? (int) use->getWatchedFolders (false).size() : -1;
+                               return use.isOpen() ? (int) WatchedFolderRows::getWatchedFolders (*use, false).size() : -1;
                            });
     };
     ASSERT_EQ (foldersSeen(), 1);
 
     std::atomic<bool> cancel { false };
-    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, target, {}, cancel);
+    const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, target, {}, cancel);
     ASSERT_EQ (result.status, 0) << result.message;
     EXPECT_EQ (result.message, "imported with backup") << "the page connection let go of the old file";
     EXPECT_EQ (foldersSeen(), 3);

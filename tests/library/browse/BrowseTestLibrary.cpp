@@ -1,5 +1,6 @@
 #include "tests/library/browse/BrowseTestLibrary.h"
 
+#include "library/db/WatchedFolderRows.h"
 #include "tests/library/LibraryTestSupport.h"
 
 #include <sqlite3.h>
@@ -52,8 +53,8 @@ bool BrowseLibrary::build (const juce::String& name)
     mainFolder = addFolder (db, "/lib/Main");
     subFolder = addFolder (db, "/lib/Main/Sub");
     main2Folder = addFolder (db, "/lib/Main2");
-    drumFolder = db.upsertWatchedFolder ("/lib/Drums", "Drums", true);
-    if (mainFolder < 1 || subFolder < 1 || main2Folder < 1 || drumFolder < 1 || ! db.addDrumSubfolderPath (mainFolder, "/lib/Main/Perc"))
+    drumFolder = WatchedFolderRows::upsertWatchedFolder (db, "/lib/Drums", "Drums", true);
+    if (mainFolder < 1 || subFolder < 1 || main2Folder < 1 || drumFolder < 1 || ! WatchedFolderRows::addDrumSubfolderPath (db, mainFolder, "/lib/Main/Perc"))
         return false;
 
     const auto m = mainFolder, s = subFolder, m2 = main2Folder, d = drumFolder;

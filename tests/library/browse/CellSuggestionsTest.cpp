@@ -1,4 +1,7 @@
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
@@ -18,7 +21,7 @@ struct CellSuggestions : ::testing::Test
     void SetUp() override
     {
         ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("cells")));
-        drumFolder = db.upsertWatchedFolder ("/lib/Drums", "Drums", true);
+        drumFolder = WatchedFolderRows::upsertWatchedFolder (db, "/lib/Drums", "Drums", true);
         ASSERT_GT (drumFolder, 0);
     }
 
@@ -33,7 +36,7 @@ struct CellSuggestions : ::testing::Test
 
     void melodyPrint (std::int64_t id)
     {
-        ASSERT_TRUE (db.storeFingerprint ({ id, 2, { 2, 2, -4, 1 }, { 1, 2, 1, 2 }, {}, 0, 128 }));
+        ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { id, 2, { 2, 2, -4, 1 }, { 1, 2, 1, 2 }, {}, 0, 128 }));
     }
 
     QuilloDatabase db;
@@ -53,11 +56,11 @@ TEST_F (CellSuggestions, RowTypesTakeTheirOwnClassifications)
     for (const auto id : { source, bassMelody, melodyBass, bassDrums, plainBass, drums, excluded })
         melodyPrint (id);
 
-    auto ids = idsOf (db.findSuggestionsForCell ("bass", 120, "C major", source, 50, { excluded }, false));
+    auto ids = idsOf (SimilarFileReads::findSuggestionsForCell (db, "bass", 120, "C major", source, 50, { excluded }, false));
     std::sort (ids.begin(), ids.end());
     EXPECT_EQ (ids, (std::vector<std::int64_t> { bassMelody, plainBass }));
-    EXPECT_EQ (idsOf (db.findSuggestionsForCell ("drums", 120, "C major", source, 50, {}, false)), (std::vector<std::int64_t> { drums }));
-    EXPECT_EQ (db.findSuggestionsForCell ("bass", 120, "C major", source, 1, {}, false).size(), 1u);
+    EXPECT_EQ (idsOf (SimilarFileReads::findSuggestionsForCell (db, "drums", 120, "C major", source, 50, {}, false)), (std::vector<std::int64_t> { drums }));
+    EXPECT_EQ (SimilarFileReads::findSuggestionsForCell (db, "bass", 120, "C major", source, 1, {}, false).size(), 1u);
 }
 
 TEST_F (CellSuggestions, MetadataFillByTempoAndKeyDistance)
@@ -70,17 +73,17 @@ TEST_F (CellSuggestions, MetadataFillByTempoAndKeyDistance)
     file ("/lib/lead.mid", "lead bass", 120, "A minor");
     const auto unknownTempo = addFileRow (db, { .path = "/lib/untimed.mid", .key = "A minor", .classification = "bass" });
 
-    const auto filled = db.findSuggestionsForCell ("bass", 120, "A minor", 0, 50, {}, true);
+    const auto filled = SimilarFileReads::findSuggestionsForCell (db, "bass", 120, "A minor", 0, 50, {}, true);
     EXPECT_EQ (idsOf (filled), (std::vector<std::int64_t> { exact, slower, otherKey, unknownTempo }))
         << "no drums, nothing from drum folders, and an unknown tempo last";
     EXPECT_EQ (filled[0].lastModified, 0) << "the fill reads ten columns";
 
-    EXPECT_EQ (idsOf (db.findSuggestionsForCell ("bass", 120, "A minor", 0, 2, { exact }, true)),
+    EXPECT_EQ (idsOf (SimilarFileReads::findSuggestionsForCell (db, "bass", 120, "A minor", 0, 2, { exact }, true)),
                (std::vector<std::int64_t> { slower, otherKey }));
 
     // A row type is a literal, never a pattern.
     file ("/lib/pct.mid", "b%;x", 120, "A minor");
-    EXPECT_EQ (db.findSuggestionsForCell ("b%", 120, "A minor", 0, 50, {}, true).size(), 1u);
+    EXPECT_EQ (SimilarFileReads::findSuggestionsForCell (db, "b%", 120, "A minor", 0, 50, {}, true).size(), 1u);
 }
 
 TEST_F (CellSuggestions, RankedFirstThenFilledWithoutRepeats)
@@ -94,53 +97,53 @@ TEST_F (CellSuggestions, RankedFirstThenFilledWithoutRepeats)
     std::vector<std::int64_t> manyExcluded;
     for (std::int64_t id = 1000; id < 2000; ++id)
         manyExcluded.push_back (id); // above 900 ids the list binds as one array
-    const auto cell = db.findSuggestionsForCell ("melody", 120, "C major", source, 3, manyExcluded, true);
+    const auto cell = SimilarFileReads::findSuggestionsForCell (db, "melody", 120, "C major", source, 3, manyExcluded, true);
     EXPECT_EQ (idsOf (cell), (std::vector<std::int64_t> { ranked, source, other }))
         << "the ranked file is not filled in again; the source itself may fill";
     EXPECT_GT (cell[0].melodySimilarity, 0.0f);
     EXPECT_EQ (cell[1].melodySimilarity, -1.0f);
 
     manyExcluded.push_back (other);
-    EXPECT_EQ (idsOf (db.findSuggestionsForCell ("melody", 120, "C major", source, 3, manyExcluded, true)),
+    EXPECT_EQ (idsOf (SimilarFileReads::findSuggestionsForCell (db, "melody", 120, "C major", source, 3, manyExcluded, true)),
                (std::vector<std::int64_t> { ranked, source }));
 }
 
 TEST_F (CellSuggestions, RandomDrumsAndKeys)
 {
-    EXPECT_EQ (db.getRandomKeyWeighted(), "");
+    EXPECT_EQ (SimilarFileReads::getRandomKeyWeighted (db), "");
     const auto loopA = file ("/lib/Drums/loop a.mid", "", 120, "", drumFolder);
     const auto loopB = file ("/lib/Drums/loop b.mid", "", 120, "", drumFolder);
     const auto kick = file ("/lib/kick one.mid", "drums", 120, "");
     const auto groove = file ("/lib/groove.mid", "drums", 120, "E minor");
     file ("/lib/melody.mid", "melody", 120, "");
 
-    EXPECT_EQ (db.getRandomKeyWeighted(), "E minor") << "files without a key are never picked";
+    EXPECT_EQ (SimilarFileReads::getRandomKeyWeighted (db), "E minor") << "files without a key are never picked";
 
-    const auto three = db.getRandomDrumIds (3, {});
+    const auto three = SimilarFileReads::getRandomDrumIds (db, 3, {});
     ASSERT_EQ (three.size(), 3u);
     std::vector<std::int64_t> firstTwo (three.begin(), three.begin() + 2);
     std::sort (firstTwo.begin(), firstTwo.end());
     EXPECT_EQ (firstTwo, (std::vector<std::int64_t> { loopA, loopB })) << "drum-folder files come first";
     EXPECT_EQ (three[2], groove) << "a single-hit name sorts after loops";
 
-    EXPECT_EQ (db.getRandomDrumIds (5, { loopA, groove }), (std::vector<std::int64_t> { loopB, kick }));
-    EXPECT_TRUE (db.getRandomDrumIds (0, {}).empty());
-    EXPECT_TRUE (db.getRandomDrumIds (-1, {}).empty()) << "a negative count is not SQLite's unlimited";
+    EXPECT_EQ (SimilarFileReads::getRandomDrumIds (db, 5, { loopA, groove }), (std::vector<std::int64_t> { loopB, kick }));
+    EXPECT_TRUE (SimilarFileReads::getRandomDrumIds (db, 0, {}).empty());
+    EXPECT_TRUE (SimilarFileReads::getRandomDrumIds (db, -1, {}).empty()) << "a negative count is not SQLite's unlimited";
 
     QuilloDatabase closed;
-    EXPECT_TRUE (closed.getRandomDrumIds (3, {}).empty());
-    EXPECT_EQ (closed.getRandomKeyWeighted(), "");
-    EXPECT_TRUE (closed.findSuggestionsForCell ("bass", 120, "", 0, 5, {}, true).empty());
-    EXPECT_TRUE (closed.findSimilarWithFingerprints (1, 5, QuilloDatabase::SimilarityMode::Combined).empty());
-    EXPECT_EQ (closed.getFingerprint (1), nullptr);
+    EXPECT_TRUE (SimilarFileReads::getRandomDrumIds (closed, 3, {}).empty());
+    EXPECT_EQ (SimilarFileReads::getRandomKeyWeighted (closed), "");
+    EXPECT_TRUE (SimilarFileReads::findSuggestionsForCell (closed, "bass", 120, "", 0, 5, {}, true).empty());
+    EXPECT_TRUE (SimilarFileReads::findSimilarWithFingerprints (closed, 1, 5, QuilloDatabase::SimilarityMode::Combined).empty());
+    EXPECT_EQ (SimilarFileReads::getFingerprint (closed, 1), nullptr);
 }
 
 TEST_F (CellSuggestions, DrumSubfoldersHoldTheirWholeFoldersAndHitNamesInAnyCaseComeLast)
 {
-    const auto mixed = db.upsertWatchedFolder ("/lib/Mixed", "Mixed", false);
-    ASSERT_TRUE (db.addDrumSubfolderPath (mixed, "/lib/Mixed/Kits"));
-    ASSERT_TRUE (db.addDrumSubfolderPath (mixed, "/lib/Mixed/B\xc3\xa4tter"));
-    ASSERT_TRUE (db.addDrumSubfolderPath (drumFolder, "/lib/Drums/Sub")); // inside a drum folder as well
+    const auto mixed = WatchedFolderRows::upsertWatchedFolder (db, "/lib/Mixed", "Mixed", false);
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, mixed, "/lib/Mixed/Kits"));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, mixed, "/lib/Mixed/B\xc3\xa4tter"));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, drumFolder, "/lib/Drums/Sub")); // inside a drum folder as well
     std::vector<std::int64_t> loops {
         file ("/lib/Mixed/Kits/loop.mid", "", 120, "", mixed),
         file ("/lib/Mixed/Kits/deep/fill.mid", "", 120, "", mixed),
@@ -156,7 +159,7 @@ TEST_F (CellSuggestions, DrumSubfoldersHoldTheirWholeFoldersAndHitNamesInAnyCase
 
     for (int round = 0; round < 20; ++round)
     {
-        auto picked = db.getRandomDrumIds (50, {});
+        auto picked = SimilarFileReads::getRandomDrumIds (db, 50, {});
         ASSERT_EQ (picked.size(), loops.size() + hits.size());
         std::vector<std::int64_t> first (picked.begin(), picked.begin() + (std::ptrdiff_t) loops.size());
         std::vector<std::int64_t> last (picked.begin() + (std::ptrdiff_t) loops.size(), picked.end());
@@ -165,5 +168,5 @@ TEST_F (CellSuggestions, DrumSubfoldersHoldTheirWholeFoldersAndHitNamesInAnyCase
         EXPECT_EQ (first, loops) << "each file of a drum folder or subfolder once, loops first";
         EXPECT_EQ (last, hits) << "single-hit names, in any case, after the loops";
     }
-    EXPECT_EQ (db.getRandomDrumIds (50, { loops[0], hits[1] }).size(), loops.size() + hits.size() - 2);
+    EXPECT_EQ (SimilarFileReads::getRandomDrumIds (db, 50, { loops[0], hits[1] }).size(), loops.size() + hits.size() - 2);
 }

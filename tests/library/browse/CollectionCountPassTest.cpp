@@ -1,5 +1,6 @@
 #include "library/browse/CollectionCountPass.h"
 
+#include "library/browse/LibraryCounts.h"
 #include "library/db/LibraryConnectionRegistry.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
@@ -51,7 +52,7 @@ struct CountPass : ::testing::Test
 // of the pass before taken off.
 TEST_F (CountPass, KeepsItsConnectionFromPassToPass)
 {
-    const auto total = library.db.getCollectionCounts (0).total;
+    const auto total = LibraryCounts::getCollectionCounts (library.db, 0).total;
     ASSERT_GT (total, 0);
     for (const bool cancelled : { false, true })
     {

@@ -1,3 +1,6 @@
+#include "library/browse/BrowseReads.h"
+#include "library/browse/CollectionMembership.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
@@ -35,21 +38,24 @@ struct Membership : ::testing::Test
 
 TEST_F (Membership, InterningGivesOneReferencePerKey)
 {
-    const auto first = db.internCollectionKey ("kicks");
+    const auto first = CollectionMembership::internCollectionKey (db, "kicks");
     EXPECT_GT (first, 0);
-    EXPECT_EQ (db.internCollectionKey ("kicks"), first);
-    EXPECT_NE (db.internCollectionKey ("other"), first);
+    EXPECT_EQ (CollectionMembership::internCollectionKey (db, "kicks"), first);
+    EXPECT_NE (CollectionMembership::internCollectionKey (db, "other"), first);
     EXPECT_EQ (quillo::test::RawSqlite (db.getDatabaseFile()).queryInt ("SELECT COUNT(*) FROM collection_keys"), 2);
-    EXPECT_EQ (QuilloDatabase().internCollectionKey ("kicks"), -1);
+    {
+        QuilloDatabase closed;
+        EXPECT_EQ (CollectionMembership::internCollectionKey (closed, "kicks"), -1);
+    }
 }
 
 TEST_F (Membership, RebuildStoresTheMembersAndTheToken)
 {
-    const auto ref = db.internCollectionKey (kicks.id);
-    EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
-    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "seq=1"));
-    EXPECT_EQ (db.getCollectionMembershipToken (ref), "seq=1");
-    const auto members = db.collectionMemberIds (kicks).value_or (std::vector<std::int64_t> {});
+    const auto ref = CollectionMembership::internCollectionKey (db, kicks.id);
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (db, ref), "");
+    ASSERT_TRUE (CollectionMembership::rebuildCollectionMembership (db, ref, kicks, "seq=1"));
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (db, ref), "seq=1");
+    const auto members = CollectionMembership::collectionMemberIds (db, kicks).value_or (std::vector<std::int64_t> {});
     EXPECT_EQ (members.size(), 3u);
     auto expected = members;
     std::sort (expected.begin(), expected.end());
@@ -60,52 +66,55 @@ TEST_F (Membership, RebuildStoresTheMembersAndTheToken)
     QuilloDatabase::BrowseQuery query;
     query.smartCollection = &kicks;
     query.collectionRef = ref;
-    EXPECT_EQ (db.browseMidiFiles (query).size(), 3u);
+    EXPECT_EQ (BrowseReads::browseMidiFiles (db, query).size(), 3u);
     quillo::test::RawSqlite raw (db.getDatabaseFile());
     ASSERT_TRUE (raw.exec ("INSERT INTO collection_membership (collection_ref, file_id) VALUES (" + juce::String (ref) + ", "
                            + juce::String (library.ids.back()) + ")"));
-    EXPECT_EQ (db.getBrowseCount (query), 4);
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 4);
     query.collectionRef = -1;
-    EXPECT_EQ (db.getBrowseCount (query), 3);
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, query), 3);
     // With no collection set the reference adds no condition.
     QuilloDatabase::BrowseQuery bare;
     bare.collectionRef = ref;
     bare.minR = 5;
-    EXPECT_EQ (db.getBrowseCount (bare), 3);
+    EXPECT_EQ (BrowseReads::getBrowseCount (db, bare), 3);
 
     // A rebuild that finds nothing clears the old rows and still stores its token.
     FlexibleCollection nothing ("kicks", "Kicks", {}, { "zzzz" });
-    ASSERT_TRUE (db.rebuildCollectionMembership (ref, nothing, "seq=2"));
+    ASSERT_TRUE (CollectionMembership::rebuildCollectionMembership (db, ref, nothing, "seq=2"));
     EXPECT_TRUE (storedMembers (ref).empty());
-    EXPECT_EQ (db.getCollectionMembershipToken (ref), "seq=2");
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (db, ref), "seq=2");
 
-    EXPECT_FALSE (db.rebuildCollectionMembership (0, kicks, "seq=3"));
-    EXPECT_FALSE (QuilloDatabase().rebuildCollectionMembership (ref, kicks, "seq=3"));
+    EXPECT_FALSE (CollectionMembership::rebuildCollectionMembership (db, 0, kicks, "seq=3"));
+    {
+        QuilloDatabase closed;
+        EXPECT_FALSE (CollectionMembership::rebuildCollectionMembership (closed, ref, kicks, "seq=3"));
+    }
 }
 
 TEST_F (Membership, CancelledRebuildLeavesNoToken)
 {
-    const auto ref = db.internCollectionKey (kicks.id);
-    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "old"));
+    const auto ref = CollectionMembership::internCollectionKey (db, kicks.id);
+    ASSERT_TRUE (CollectionMembership::rebuildCollectionMembership (db, ref, kicks, "old"));
     std::atomic<bool> cancel { true };
     db.setCancelFlag (&cancel);
-    EXPECT_FALSE (db.rebuildCollectionMembership (ref, kicks, "new"));
+    EXPECT_FALSE (CollectionMembership::rebuildCollectionMembership (db, ref, kicks, "new"));
     db.setCancelFlag (nullptr);
-    EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (db, ref), "");
 }
 
 TEST_F (Membership, IdsThatCannotBeReadLeaveNoToken)
 {
-    const auto ref = db.internCollectionKey (kicks.id);
-    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "old"));
+    const auto ref = CollectionMembership::internCollectionKey (db, kicks.id);
+    ASSERT_TRUE (CollectionMembership::rebuildCollectionMembership (db, ref, kicks, "old"));
     // The file table cannot be read; the token and membership tables still can.
     sqlite3_set_authorizer (db.connection(), [] (void*, int action, const char* table, const char*, const char*, const char*) {
         return action == SQLITE_READ && table != nullptr && juce::String (table).startsWith ("midi_files") ? SQLITE_DENY : SQLITE_OK;
     }, nullptr);
-    EXPECT_FALSE (db.collectionMemberIds (kicks).has_value());
-    EXPECT_FALSE (db.rebuildCollectionMembership (ref, kicks, "new"));
+    EXPECT_FALSE (CollectionMembership::collectionMemberIds (db, kicks).has_value());
+    EXPECT_FALSE (CollectionMembership::rebuildCollectionMembership (db, ref, kicks, "new"));
     sqlite3_set_authorizer (db.connection(), nullptr, nullptr);
-    EXPECT_EQ (db.getCollectionMembershipToken (ref), "");
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (db, ref), "");
 }
 
 TEST_F (Membership, CountsUseCurrentRowsAndReportStaleOnes)
@@ -119,8 +128,8 @@ TEST_F (Membership, CountsUseCurrentRowsAndReportStaleOnes)
     FlexibleCollection both ("both", "Both", {}, { "kick", "loop" });
     both.searchTermsUseAnd = true;
 
-    const auto ref = db.internCollectionKey (kicks.id);
-    ASSERT_TRUE (db.rebuildCollectionMembership (ref, kicks, "current"));
+    const auto ref = CollectionMembership::internCollectionKey (db, kicks.id);
+    ASSERT_TRUE (CollectionMembership::rebuildCollectionMembership (db, ref, kicks, "current"));
     quillo::test::RawSqlite raw (db.getDatabaseFile());
     ASSERT_TRUE (raw.exec ("DELETE FROM collection_membership WHERE collection_ref = " + juce::String (ref) + " AND file_id = (SELECT MIN(file_id)"
                            " FROM collection_membership)"));
@@ -128,7 +137,7 @@ TEST_F (Membership, CountsUseCurrentRowsAndReportStaleOnes)
     ScopedLogCapture log;
     std::vector<juce::String> stale;
     std::vector<std::pair<juce::String, int>> reported;
-    auto counts = db.computeFlexibleCounts ({ kicks, excluding, drums, typed, both }, { { "kicks", "current" }, { "chords", "old" } }, &stale,
+    auto counts = LibraryCounts::computeFlexibleCounts (db, { kicks, excluding, drums, typed, both }, { { "kicks", "current" }, { "chords", "old" } }, &stale,
                                             [&] (const juce::String& id, int count) { reported.emplace_back (id, count); });
     EXPECT_EQ (counts["kicks"], 2); // the stored rows, one of them removed
     EXPECT_EQ (counts["melodic"], 0); // every kick or loop file here is a drum file
@@ -143,7 +152,7 @@ TEST_F (Membership, CountsUseCurrentRowsAndReportStaleOnes)
     EXPECT_EQ (log.countStartingWith ("collection counts: flexible tier=2b full-scan [chords, both] "), 1);
 
     stale.clear();
-    counts = db.computeFlexibleCounts ({ kicks }, { { "kicks", "newer" } }, &stale, {});
+    counts = LibraryCounts::computeFlexibleCounts (db, { kicks }, { { "kicks", "newer" } }, &stale, {});
     EXPECT_EQ (counts["kicks"], 3);
     EXPECT_EQ (stale, (std::vector<juce::String> { "kicks" }));
     EXPECT_EQ (log.countStartingWith ("collection counts: flexible 'kicks' tier=1 = 3 in "), 1);
@@ -151,18 +160,21 @@ TEST_F (Membership, CountsUseCurrentRowsAndReportStaleOnes)
 
 TEST_F (Membership, ContentSequence)
 {
-    EXPECT_EQ (db.getLibraryContentSeq(), 0);
-    EXPECT_TRUE (db.bumpLibraryContentSeq());
-    EXPECT_EQ (db.getLibraryContentSeq(), 1);
-    EXPECT_TRUE (db.bumpLibraryContentSeq());
-    EXPECT_EQ (db.getLibraryContentSeq(), 2);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (db), 0);
+    EXPECT_TRUE (LibraryCounts::bumpLibraryContentSeq (db));
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (db), 1);
+    EXPECT_TRUE (LibraryCounts::bumpLibraryContentSeq (db));
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (db), 2);
     quillo::test::RawSqlite raw (db.getDatabaseFile());
     ASSERT_TRUE (raw.exec ("UPDATE app_config SET value = ' 41x' WHERE key = 'library_content_seq'"));
-    EXPECT_EQ (db.getLibraryContentSeq(), 41);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (db), 41);
     ASSERT_TRUE (raw.exec ("UPDATE app_config SET value = 'many' WHERE key = 'library_content_seq'"));
-    EXPECT_EQ (db.getLibraryContentSeq(), 0);
-    EXPECT_FALSE (QuilloDatabase().bumpLibraryContentSeq());
-    EXPECT_EQ (QuilloDatabase().getLibraryContentSeq(), 0);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (db), 0);
+    {
+        QuilloDatabase closed;
+        EXPECT_FALSE (LibraryCounts::bumpLibraryContentSeq (closed));
+    }
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (QuilloDatabase()), 0);
 }
 
 TEST (LibraryCounts, GenresMergeIgnoringCaseAndSortByName)
@@ -173,7 +185,7 @@ TEST (LibraryCounts, GenresMergeIgnoringCaseAndSortByName)
     for (const char* genre : { "House;Techno", " house ;;  ;ambient", "beta", "Alpha", "alpha2", "House;house" })
         ASSERT_GT (addFileRow (db, { .path = "/g/" + juce::String (n++) + ".mid", .genre = genre }), 0);
 
-    const auto counts = db.getGenreCounts();
+    const auto counts = LibraryCounts::getGenreCounts (db);
     juce::StringArray lines;
     for (const auto& [name, count] : counts)
         lines.add (name + "=" + juce::String (count));
@@ -195,7 +207,7 @@ TEST (LibraryCounts, FixedCollectionCounts)
     for (const auto& r : rows)
         ASSERT_GT (addFileRow (db, { .path = "/c/" + juce::String (n++) + ".mid", .tempo = r.tempo, .rating = r.rating, .lastPlayed = r.lastPlayed }), 0);
 
-    const auto counts = db.getCollectionCounts (200);
+    const auto counts = LibraryCounts::getCollectionCounts (db, 200);
     EXPECT_EQ (counts.total, 5);
     EXPECT_EQ (counts.rated, 3);
     EXPECT_EQ (counts.unrated, 2);
@@ -203,5 +215,5 @@ TEST (LibraryCounts, FixedCollectionCounts)
     EXPECT_EQ (counts.tempo60to100, 3);
     EXPECT_EQ (counts.tempo100to140, 2);
     EXPECT_EQ (counts.tempo140Up, 2);
-    EXPECT_EQ (QuilloDatabase().getCollectionCounts (0).total, 0);
+    EXPECT_EQ (LibraryCounts::getCollectionCounts (QuilloDatabase(), 0).total, 0);
 }

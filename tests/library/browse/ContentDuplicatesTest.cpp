@@ -1,3 +1,4 @@
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "tests/library/LibraryTestSupport.h"
@@ -52,8 +53,8 @@ TEST_F (ContentDuplicates, SizeNotesDurationAndKeyByStrictness)
         { (Strictness) 7, { exact, nearDuration, otherKey } },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (idsOf (db.findContentDuplicates (source, 20, c.strictness)), c.expected) << (int) c.strictness;
-    EXPECT_TRUE (db.findContentDuplicates (999, 20, Strictness::SameSize).empty()) << "not in the library";
+        EXPECT_EQ (idsOf (SimilarFileReads::findContentDuplicates (db, source, 20, c.strictness)), c.expected) << (int) c.strictness;
+    EXPECT_TRUE (SimilarFileReads::findContentDuplicates (db, 999, 20, Strictness::SameSize).empty()) << "not in the library";
 }
 
 TEST_F (ContentDuplicates, AnEmptyOrNullKeyMatchesOnlyEmptyOrNullKeys)
@@ -62,7 +63,7 @@ TEST_F (ContentDuplicates, AnEmptyOrNullKeyMatchesOnlyEmptyOrNullKeys)
     const auto empty = file ("empty.mid", 500, "");
     const auto none = file ("none.mid", 500, nullptr);
     file ("keyed.mid", 500, "D major");
-    EXPECT_EQ (idsOf (db.findContentDuplicates (source, 20, Strictness::SameSizeAndKey)), (std::vector<std::int64_t> { empty, none }));
+    EXPECT_EQ (idsOf (SimilarFileReads::findContentDuplicates (db, source, 20, Strictness::SameSizeAndKey)), (std::vector<std::int64_t> { empty, none }));
 }
 
 TEST_F (ContentDuplicates, TwentyOfTwentyFiveCopiesByName)
@@ -71,7 +72,7 @@ TEST_F (ContentDuplicates, TwentyOfTwentyFiveCopiesByName)
     std::vector<std::int64_t> copies;
     for (int i = 25; i >= 1; --i)
         copies.insert (copies.begin(), file ("copy " + juce::String (i).paddedLeft ('0', 2) + ".mid", 700));
-    const auto found = db.findContentDuplicates (source, 20, Strictness::SameSize);
+    const auto found = SimilarFileReads::findContentDuplicates (db, source, 20, Strictness::SameSize);
     EXPECT_EQ (idsOf (found), std::vector<std::int64_t> (copies.begin(), copies.begin() + 20));
     for (const auto& r : found)
         EXPECT_NE (r.id, source);

@@ -1,3 +1,5 @@
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "tests/library/browse/BrowseTestLibrary.h"
@@ -16,7 +18,7 @@ namespace
 // unknown distances last, equal ones in id order.
 std::vector<std::int64_t> byDistanceStatement (QuilloDatabase& db, std::int64_t origin, int limit)
 {
-    const auto source = db.getSuggestionRecordById (origin);
+    const auto source = FileRecordReads::getSuggestionRecordById (db, origin);
     QuilloDatabase::Statement whole (db.connection(), "SELECT id,"
                                                       " ABS(tempo - ?1) / 140.0 + ABS(note_count - ?2) / 5000.0 + ABS(duration - ?3) / 32.0 +"
                                                       " CASE WHEN key = ?4 THEN 0.0 ELSE 0.5 END AS distance"
@@ -78,7 +80,7 @@ struct NearestByMetadata : ::testing::Test
     {
         for (const auto origin : everyId())
             for (const int limit : { -1, 0, 1, 5, 1500 })
-                ASSERT_EQ (idsOf (db().findSimilarByMetadata (origin, limit)), byDistanceStatement (db(), origin, limit))
+                ASSERT_EQ (idsOf (SimilarFileReads::findSimilarByMetadata (db(), origin, limit)), byDistanceStatement (db(), origin, limit))
                     << when << ": origin " << origin << ", limit " << limit;
     }
 
@@ -90,13 +92,13 @@ TEST_F (NearestByMetadata, EveryOriginAndLimitGivesTheFilesAndOrderOfTheDistance
 {
     expectEveryOriginAsTheStatement ("first search");
     expectEveryOriginAsTheStatement ("searched again");
-    EXPECT_TRUE (db().findSimilarByMetadata (999999, 10).empty());
+    EXPECT_TRUE (SimilarFileReads::findSimilarByMetadata (db(), 999999, 10).empty());
 }
 
 // The nearest follow every write: this connection's own and another connection's.
 TEST_F (NearestByMetadata, WritesOfThisAndOtherConnectionsAreSeenAtTheNextSearch)
 {
-    const auto ties = db().findSimilarByMetadata (library.ids.front(), 3);
+    const auto ties = SimilarFileReads::findSimilarByMetadata (db(), library.ids.front(), 3);
     ASSERT_EQ (ties.size(), 3u);
 
     ASSERT_TRUE (run (db(), "UPDATE midi_files SET tempo = 121 WHERE file_name = 'tie0.mid'"));
@@ -150,16 +152,16 @@ TEST_F (NearestByMetadata, ColumnsReadAheadAreAdoptedOnlyWhenNothingWasWrittenSi
         {
             ASSERT_TRUE (db().execute ("BEGIN"));
         }
-        const auto mark = db().markForMetadataReadAhead();
+        const auto mark = SimilarFileReads::markForMetadataReadAhead (db());
         if (c.markInTransaction)
         {
             ASSERT_TRUE (db().execute ("COMMIT"));
         }
-        const auto readAhead = reader.readMetadataAhead();
+        const auto readAhead = SimilarFileReads::readMetadataAhead (reader);
         ASSERT_NE (readAhead, nullptr) << c.name;
         if (c.afterRead)
             c.afterRead();
-        EXPECT_EQ (db().adoptMetadataReadAhead (*readAhead, mark), c.adopted) << c.name;
+        EXPECT_EQ (SimilarFileReads::adoptMetadataReadAhead (db(), *readAhead, mark), c.adopted) << c.name;
         expectEveryOriginAsTheStatement (c.name);
     }
 }

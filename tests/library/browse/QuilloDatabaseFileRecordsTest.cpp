@@ -1,4 +1,7 @@
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include "library/browse/SuggestionRecordFromRow.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -17,7 +20,7 @@ struct FileRecords : ::testing::Test
     {
         ASSERT_TRUE (db.open (quillo::test::freshLibraryFile ("file-records")));
         folder = quillo::test::addFolder (db, "/A/B");
-        ASSERT_TRUE (db.addDrumSubfolderPath (folder, "/M/Drums"));
+        ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, folder, "/M/Drums"));
         for (const char* path : { "/A/B/one.mid", "/A/B/deep/two.mid", "/A/B2/three.mid", "/M/Drums/kick.mid", "/M/DrumsExtra/x.mid" })
             ids.push_back (addFileRow (db, { .path = path, .folderId = juce::String (path).startsWith ("/A/B/") ? folder : 0,
                                              .key = "C", .duration = 4.5, .tempo = 120, .trackCount = 2, .genre = "Pop",
@@ -37,7 +40,7 @@ struct FileRecords : ::testing::Test
 
 TEST_F (FileRecords, ById)
 {
-    const auto record = db.getMidiFileById (ids[0]);
+    const auto record = FileRecordReads::getMidiFileById (db, ids[0]);
     ASSERT_TRUE (record.found);
     EXPECT_EQ (record.filePath, "/A/B/one.mid");
     EXPECT_EQ (record.fileName, "one.mid");
@@ -54,18 +57,18 @@ TEST_F (FileRecords, ById)
     EXPECT_EQ (record.octaveOffset, 2);
     EXPECT_EQ (record.semitoneOffset, -3);
 
-    ASSERT_TRUE (db.setWatchedFolderOnline (folder, false));
-    EXPECT_FALSE (db.getMidiFileById (ids[0]).folderOnline);
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderOnline (db, folder, false));
+    EXPECT_FALSE (FileRecordReads::getMidiFileById (db, ids[0]).folderOnline);
 
     // No folder row: online, and drums only by the drum subfolder (which needs the "/").
-    EXPECT_TRUE (db.getMidiFileById (ids[3]).folderOnline);
-    EXPECT_TRUE (db.getMidiFileById (ids[3]).isDrum);
-    EXPECT_FALSE (db.getMidiFileById (ids[4]).isDrum);
+    EXPECT_TRUE (FileRecordReads::getMidiFileById (db, ids[3]).folderOnline);
+    EXPECT_TRUE (FileRecordReads::getMidiFileById (db, ids[3]).isDrum);
+    EXPECT_FALSE (FileRecordReads::getMidiFileById (db, ids[4]).isDrum);
 
     ScopedLogCapture log;
-    EXPECT_FALSE (db.getMidiFileById (4242).found);
+    EXPECT_FALSE (FileRecordReads::getMidiFileById (db, 4242).found);
     EXPECT_EQ (log.countStartingWith ("getMidiFileById miss: id=4242 rc=101 extRc="), 1);
-    EXPECT_FALSE (QuilloDatabase().getMidiFileById (ids[0]).found);
+    EXPECT_FALSE (FileRecordReads::getMidiFileById (QuilloDatabase(), ids[0]).found);
 }
 
 // Reads by id repeat on one kept statement: each read must see what other
@@ -75,20 +78,20 @@ TEST_F (FileRecords, ByIdSeesLaterWritesOfOtherConnections)
     quillo::test::RawSqlite raw (db.getDatabaseFile());
     for (const char* key : { "D", "E minor", "F" })
     {
-        EXPECT_NE (db.getMidiFileById (ids[0]).key, key);
+        EXPECT_NE (FileRecordReads::getMidiFileById (db, ids[0]).key, key);
         ASSERT_TRUE (raw.exec ("UPDATE midi_files SET key = '" + juce::String (key) + "' WHERE file_path = '/A/B/one.mid'"));
-        EXPECT_EQ (db.getMidiFileByPath ("/A/B/one.mid").key, key);
-        EXPECT_EQ (db.getMidiFileById (ids[0]).key, key);
-        EXPECT_EQ (db.getMidiFileById (ids[1]).key, "C");
+        EXPECT_EQ (FileRecordReads::getMidiFileByPath (db, "/A/B/one.mid").key, key);
+        EXPECT_EQ (FileRecordReads::getMidiFileById (db, ids[0]).key, key);
+        EXPECT_EQ (FileRecordReads::getMidiFileById (db, ids[1]).key, "C");
     }
-    EXPECT_FALSE (db.getMidiFileById (4242).found);
+    EXPECT_FALSE (FileRecordReads::getMidiFileById (db, 4242).found);
     ASSERT_TRUE (raw.exec ("UPDATE midi_files SET key = 'G' WHERE file_path = '/A/B/one.mid'"));
-    EXPECT_EQ (db.getMidiFileByPath ("/A/B/one.mid").key, "G");
+    EXPECT_EQ (FileRecordReads::getMidiFileByPath (db, "/A/B/one.mid").key, "G");
 }
 
 TEST_F (FileRecords, ByPathAndAll)
 {
-    const auto record = db.getMidiFileByPath ("/A/B/one.mid");
+    const auto record = FileRecordReads::getMidiFileByPath (db, "/A/B/one.mid");
     ASSERT_TRUE (record.found);
     EXPECT_EQ (record.id, ids[0]);
     EXPECT_EQ (record.genre, "Pop");
@@ -96,20 +99,20 @@ TEST_F (FileRecords, ByPathAndAll)
     EXPECT_EQ (record.lastModified, 0);
     EXPECT_TRUE (record.folderOnline);
     EXPECT_EQ (record.octaveOffset, 0);
-    EXPECT_FALSE (db.getMidiFileByPath ("/a/b/one.mid").found);
-    EXPECT_FALSE (db.getMidiFileByPath ("").found);
-    EXPECT_EQ (db.getAllFiles().size(), ids.size());
+    EXPECT_FALSE (FileRecordReads::getMidiFileByPath (db, "/a/b/one.mid").found);
+    EXPECT_FALSE (FileRecordReads::getMidiFileByPath (db, "").found);
+    EXPECT_EQ (FileRecordReads::getAllFiles (db).size(), ids.size());
 }
 
 TEST_F (FileRecords, SuggestionRecords)
 {
-    const auto record = db.getSuggestionRecordById (ids[1]);
+    const auto record = FileRecordReads::getSuggestionRecordById (db, ids[1]);
     EXPECT_EQ (record.id, ids[1]);
     EXPECT_EQ (record.fileSize, 777);
     EXPECT_EQ (record.lastModified, 55);
     EXPECT_EQ (record.midiClassification, "bass");
 
-    const auto missing = db.getSuggestionRecordById (4242);
+    const auto missing = FileRecordReads::getSuggestionRecordById (db, 4242);
     EXPECT_EQ (missing.id, 0);
     EXPECT_EQ (missing.score, 0.0f);
     EXPECT_EQ (missing.melodySimilarity, -1.0f);
@@ -127,20 +130,20 @@ TEST_F (FileRecords, FolderItemsAndCounts)
 {
     for (const char* folderPath : { "/A/B", "/A/B/" })
     {
-        const auto items = db.getFileItemsUnderPath (folderPath);
+        const auto items = FileRecordReads::getFileItemsUnderPath (db, folderPath);
         ASSERT_EQ (items.size(), 2u) << folderPath;
         EXPECT_EQ (items[0].genre, "Pop");
         EXPECT_EQ (items[0].semitoneOffset, -3);
-        EXPECT_EQ (db.countFilesUnderPath (folderPath), 2);
+        EXPECT_EQ (FileRecordReads::countFilesUnderPath (db, folderPath), 2);
     }
-    EXPECT_TRUE (db.getFileItemsUnderPath ("").empty());
-    EXPECT_EQ (db.countFilesUnderPath ("/A"), 3);
-    EXPECT_EQ (db.countFilesUnderPath (""), 0);
+    EXPECT_TRUE (FileRecordReads::getFileItemsUnderPath (db, "").empty());
+    EXPECT_EQ (FileRecordReads::countFilesUnderPath (db, "/A"), 3);
+    EXPECT_EQ (FileRecordReads::countFilesUnderPath (db, ""), 0);
     // A count that cannot be read is no count, never a 0.
-    EXPECT_FALSE (QuilloDatabase().countFilesUnderPath ("/A").has_value());
-    EXPECT_EQ (db.getFileCountForFolder (folder), 2);
-    EXPECT_EQ (db.getFileCountForFolder (12345), 0);
-    EXPECT_EQ (db.getMidiFileCount(), 5);
+    EXPECT_FALSE (FileRecordReads::countFilesUnderPath (QuilloDatabase(), "/A").has_value());
+    EXPECT_EQ (FileRecordReads::getFileCountForFolder (db, folder), 2);
+    EXPECT_EQ (FileRecordReads::getFileCountForFolder (db, 12345), 0);
+    EXPECT_EQ (LibraryCounts::getMidiFileCount (db), 5);
     EXPECT_EQ (db.getReadyTableCount(), 13);
-    EXPECT_EQ (QuilloDatabase().getMidiFileCount(), 0);
+    EXPECT_EQ (LibraryCounts::getMidiFileCount (QuilloDatabase()), 0);
 }

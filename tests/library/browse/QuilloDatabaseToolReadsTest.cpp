@@ -1,4 +1,8 @@
+#include "library/browse/CollectionMembership.h"
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include "core/collections/FlexibleCollection.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -62,8 +66,8 @@ TEST_F (ToolReads, KeyCountsExcludeEachKindOfDrumFileOnce)
 {
     const auto plain = addFolder (db, "/x");
     const auto drums = addFolder (db, "/d");
-    ASSERT_TRUE (db.setWatchedFolderIsDrum (drums, true));
-    ASSERT_TRUE (db.addDrumSubfolderPath (plain, "/x/Drums"));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, drums, true));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, plain, "/x/Drums"));
 
     keyedFile (db, plain, "/x/a.mid", "C major");
     keyedFile (db, plain, "/x/b.mid", "C minor", "drums");
@@ -74,19 +78,19 @@ TEST_F (ToolReads, KeyCountsExcludeEachKindOfDrumFileOnce)
     keyedFile (db, plain, "/x/g.mid", "not a key");
     keyedFile (db, plain, "/x/h.mid", "");
     const auto moreDrums = addFolder (db, "/d2");
-    ASSERT_TRUE (db.setWatchedFolderIsDrum (moreDrums, true));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, moreDrums, true));
     keyedFile (db, moreDrums, "/d2/m.mid", "C major");
     keyedFile (db, 0, "/loose/n.mid", "C major"); // in no folder
 
     bool ok = false;
-    const auto all = db.getKeyRootModeCounts (false, &ok);
+    const auto all = LibraryCounts::getKeyRootModeCounts (db, false, &ok);
     EXPECT_TRUE (ok);
     ASSERT_EQ (all.size(), 12u);
     EXPECT_EQ (countsOf (all, "C"), (std::vector<int> { 6, 4, 2 }));
     EXPECT_EQ (countsOf (all, "D"), (std::vector<int> { 2, 2, 0 }));
     EXPECT_EQ (countsOf (all, "C#"), (std::vector<int> { 0, 0, 0 }));
 
-    const auto excluded = db.getKeyRootModeCounts (true, &ok);
+    const auto excluded = LibraryCounts::getKeyRootModeCounts (db, true, &ok);
     EXPECT_TRUE (ok);
     ASSERT_EQ (excluded.size(), 12u);
     EXPECT_EQ (countsOf (excluded, "C"), (std::vector<int> { 2, 2, 0 }));
@@ -102,7 +106,7 @@ TEST_F (ToolReads, KeyCountsWithoutTheDrumsIndexAreZeroAndNotOk)
 
     ScopedLogCapture log;
     bool ok = true;
-    const auto counts = db.getKeyRootModeCounts (true, &ok);
+    const auto counts = LibraryCounts::getKeyRootModeCounts (db, true, &ok);
     EXPECT_FALSE (ok);
     EXPECT_EQ (counts.size(), 12u);
     for (const auto& [root, c] : counts)
@@ -110,7 +114,7 @@ TEST_F (ToolReads, KeyCountsWithoutTheDrumsIndexAreZeroAndNotOk)
     EXPECT_EQ (log.countStartingWith ("KeyDrums: excluded-count query failed: "), 1);
     EXPECT_EQ (log.lines().size(), 1);
 
-    EXPECT_EQ (countsOf (db.getKeyRootModeCounts (false, &ok), "A"), (std::vector<int> { 1, 0, 1 }));
+    EXPECT_EQ (countsOf (LibraryCounts::getKeyRootModeCounts (db, false, &ok), "A"), (std::vector<int> { 1, 0, 1 }));
     EXPECT_TRUE (ok);
 }
 
@@ -119,13 +123,13 @@ TEST (ToolReadsClosed, EveryReadAnswersItsEmptyResult)
     QuilloDatabase db;
     ScopedLogCapture log;
     bool ok = true;
-    const auto counts = db.getKeyRootModeCounts (true, &ok);
+    const auto counts = LibraryCounts::getKeyRootModeCounts (db, true, &ok);
     EXPECT_FALSE (ok); // no library is no count
     EXPECT_EQ (counts.size(), 12u);
-    EXPECT_EQ (db.getFlexibleCollectionMatchCount (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })), 0);
-    EXPECT_FALSE (db.collectionMemberIds (FlexibleCollection ("kicks", "Kicks", {}, { "kick" })).has_value());
+    EXPECT_EQ (CollectionMembership::getFlexibleCollectionMatchCount (db, FlexibleCollection ("kicks", "Kicks", {}, { "kick" })), 0);
+    EXPECT_FALSE (CollectionMembership::collectionMemberIds (db, FlexibleCollection ("kicks", "Kicks", {}, { "kick" })).has_value());
     bool cancelled = true;
-    EXPECT_TRUE (db.getFilesForFolder (1, {}, &cancelled).empty());
+    EXPECT_TRUE (FileRecordReads::getFilesForFolder (db, 1, {}, &cancelled).empty());
     EXPECT_FALSE (cancelled);
     int calls = 0;
     db.withReadConnection ([&] (sqlite3*) { ++calls; });
@@ -151,8 +155,8 @@ TEST_F (ToolReads, MatchCountOfOneCollection)
     addFile (db, folder, "/x/big kick.mid");
     addFile (db, folder, "/x/snare.mid");
     const FlexibleCollection kicks ("kicks", "Kicks", {}, { "kick" });
-    EXPECT_EQ (db.getFlexibleCollectionMatchCount (kicks), 2);
-    EXPECT_EQ (db.collectionMemberIds (kicks).value_or (std::vector<std::int64_t> {}).size(), 2u);
+    EXPECT_EQ (CollectionMembership::getFlexibleCollectionMatchCount (db, kicks), 2);
+    EXPECT_EQ (CollectionMembership::collectionMemberIds (db, kicks).value_or (std::vector<std::int64_t> {}).size(), 2u);
 }
 
 TEST_F (ToolReads, FilesUnderPathKeepToTheFolderAndItsOwnRows)
@@ -171,13 +175,13 @@ TEST_F (ToolReads, FilesUnderPathKeepToTheFolderAndItsOwnRows)
 
     const juce::StringArray expected { "/m/A", "/m/A/sub/y.mid", "/m/A/x.mid" };
     bool cancelled = true;
-    EXPECT_EQ (pathsOf (db.getFilesUnderPath (outer, "/m/A", {}, &cancelled)), expected);
+    EXPECT_EQ (pathsOf (FileRecordReads::getFilesUnderPath (db, outer, "/m/A", {}, &cancelled)), expected);
     EXPECT_FALSE (cancelled);
-    EXPECT_EQ (pathsOf (db.getFilesUnderPath (outer, "/m/A/", {}, nullptr)), expected);
-    EXPECT_EQ (pathsOf (db.getFilesUnderPath (outer, "/m/A/sub", {}, nullptr)), juce::StringArray { "/m/A/sub/y.mid" });
-    EXPECT_TRUE (db.getFilesUnderPath (outer, {}, {}, nullptr).empty());
+    EXPECT_EQ (pathsOf (FileRecordReads::getFilesUnderPath (db, outer, "/m/A/", {}, nullptr)), expected);
+    EXPECT_EQ (pathsOf (FileRecordReads::getFilesUnderPath (db, outer, "/m/A/sub", {}, nullptr)), juce::StringArray { "/m/A/sub/y.mid" });
+    EXPECT_TRUE (FileRecordReads::getFilesUnderPath (db, outer, {}, {}, nullptr).empty());
 
-    const auto all = db.getFilesForFolder (outer, {}, &cancelled);
+    const auto all = FileRecordReads::getFilesForFolder (db, outer, {}, &cancelled);
     EXPECT_EQ (all.size(), 4u);
     const auto stored = std::find_if (all.begin(), all.end(), [&] (const auto& f) { return f.id == x; });
     ASSERT_NE (stored, all.end());
@@ -209,8 +213,8 @@ TEST_F (ToolReads, CancelledListsAreEmpty)
             int calls = 0;
             auto cancel = [&] { return c.answerTrueFromCall > 0 && ++calls >= c.answerTrueFromCall; };
             bool cancelled = ! c.expectCancelled;
-            const auto rows = underPath ? db.getFilesUnderPath (folder, "/m", cancel, &cancelled)
-                                        : db.getFilesForFolder (folder, cancel, &cancelled);
+            const auto rows = underPath ? FileRecordReads::getFilesUnderPath (db, folder, "/m", cancel, &cancelled)
+                                        : FileRecordReads::getFilesForFolder (db, folder, cancel, &cancelled);
             EXPECT_EQ (cancelled, c.expectCancelled);
             EXPECT_EQ (rows.size(), c.expectedRows);
         }
@@ -230,9 +234,9 @@ TEST (ToolReadsFailed, AFailedCountReportsItself)
     };
     sqlite3_set_authorizer (db.connection(), deny, nullptr);
     bool keysOk = true, staticOk = true, genresOk = true;
-    const auto keys = db.getKeyRootModeCounts (false, &keysOk);
-    const auto counts = db.getCollectionCounts (0, &staticOk);
-    const auto genres = db.getGenreCounts (&genresOk);
+    const auto keys = LibraryCounts::getKeyRootModeCounts (db, false, &keysOk);
+    const auto counts = LibraryCounts::getCollectionCounts (db, 0, &staticOk);
+    const auto genres = LibraryCounts::getGenreCounts (db, &genresOk);
     sqlite3_set_authorizer (db.connection(), nullptr, nullptr);
     EXPECT_FALSE (keysOk);
     EXPECT_EQ (countsOf (keys, "A"), (std::vector<int> { 0, 0, 0 }));
@@ -241,7 +245,7 @@ TEST (ToolReadsFailed, AFailedCountReportsItself)
     EXPECT_FALSE (genresOk);
     EXPECT_TRUE (genres.empty());
 
-    EXPECT_EQ (db.getCollectionCounts (0, &staticOk).total, 1);
-    EXPECT_EQ (countsOf (db.getKeyRootModeCounts (false, &keysOk), "A"), (std::vector<int> { 1, 0, 1 }));
+    EXPECT_EQ (LibraryCounts::getCollectionCounts (db, 0, &staticOk).total, 1);
+    EXPECT_EQ (countsOf (LibraryCounts::getKeyRootModeCounts (db, false, &keysOk), "A"), (std::vector<int> { 1, 0, 1 }));
     EXPECT_TRUE (staticOk && keysOk);
 }

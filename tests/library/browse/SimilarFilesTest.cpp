@@ -1,4 +1,7 @@
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include "library/db/GalaxyBlobCodec.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -29,7 +32,7 @@ struct SimilarFiles : ::testing::Test
     void print (std::int64_t id, std::vector<std::int8_t> melody, std::vector<float> rhythm, std::vector<std::uint8_t> chords)
     {
         const auto count = (std::uint8_t) chords.size();
-        ASSERT_TRUE (db.storeFingerprint ({ id, 2, std::move (melody), std::move (rhythm), std::move (chords), count, 128 }));
+        ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { id, 2, std::move (melody), std::move (rhythm), std::move (chords), count, 128 }));
     }
 
     // A source with a full fingerprint and candidates that score 1.0, 0.6 and 0.3 in
@@ -63,15 +66,15 @@ TEST_F (SimilarFiles, MetadataNearnessWithUnknownValuesLast)
     const auto unknown = addFileRow (db, { .path = "/lib/unknown.mid", .key = "C major", .duration = 8, .noteCount = 100 });
     ASSERT_GT (unknown, 0);
 
-    const auto nearest = db.findSimilarByMetadata (origin, 10);
+    const auto nearest = SimilarFileReads::findSimilarByMetadata (db, origin, 10);
     EXPECT_EQ (idsOf (nearest), (std::vector<std::int64_t> { nearKey, otherKey, far, unknown }))
         << "the file itself is left out; a NULL tempo has no distance and comes last";
     EXPECT_EQ (nearest[0].score, 0.0f);
     EXPECT_EQ (nearest[0].melodySimilarity, -1.0f);
     EXPECT_EQ (nearest[0].chordSimilarity, -1.0f);
     EXPECT_EQ (nearest[0].tempo, 127);
-    EXPECT_EQ (db.findSimilarByMetadata (origin, 2).size(), 2u);
-    EXPECT_TRUE (db.findSimilarByMetadata (999, 10).empty());
+    EXPECT_EQ (SimilarFileReads::findSimilarByMetadata (db, origin, 2).size(), 2u);
+    EXPECT_TRUE (SimilarFileReads::findSimilarByMetadata (db, 999, 10).empty());
 }
 
 // The nearest files come in the order of the one statement that sorts whole rows by
@@ -97,7 +100,7 @@ TEST_F (SimilarFiles, MetadataNearnessKeepsTheOrderOfSortingWholeRows)
     for (const auto origin : origins)
         for (const int limit : { -1, 0, 1, 7, 40, 200 })
         {
-            const auto source = db.getSuggestionRecordById (origin);
+            const auto source = FileRecordReads::getSuggestionRecordById (db, origin);
             QuilloDatabase::Statement whole (db.connection(),
                                              "SELECT id, file_name, file_path, key, duration, tempo, note_count, track_count,"
                                              " file_size, midi_classification, last_modified,"
@@ -113,7 +116,7 @@ TEST_F (SimilarFiles, MetadataNearnessKeepsTheOrderOfSortingWholeRows)
             std::vector<std::int64_t> expected;
             while (whole.stepRow())
                 expected.push_back (whole.columnInt64 (0));
-            EXPECT_EQ (idsOf (db.findSimilarByMetadata (origin, limit)), expected) << "origin " << origin << ", limit " << limit;
+            EXPECT_EQ (idsOf (SimilarFileReads::findSimilarByMetadata (db, origin, limit)), expected) << "origin " << origin << ", limit " << limit;
         }
 }
 
@@ -121,7 +124,7 @@ TEST_F (SimilarFiles, CombinedRankingWeightsAndNearCopies)
 {
     buildRanking();
     ScopedLogCapture log;
-    const auto ranked = db.findSimilarWithFingerprints (source, 10, Mode::Combined);
+    const auto ranked = SimilarFileReads::findSimilarWithFingerprints (db, source, 10, Mode::Combined);
     ASSERT_EQ (idsOf (ranked), (std::vector<std::int64_t> { same, shorter, chordsOnly }))
         << "no fingerprint scores 0 and the near copy is never offered";
     EXPECT_FLOAT_EQ (ranked[0].score, 1.0f);
@@ -133,52 +136,52 @@ TEST_F (SimilarFiles, CombinedRankingWeightsAndNearCopies)
     EXPECT_FLOAT_EQ (ranked[2].chordSimilarity, 1.0f);
     EXPECT_TRUE (log.contains ("[Similarity] Combined | 3 results | #1 same.mid(1.00) #2 shorter.mid(0.60) #3 chords.mid(0.30)"));
 
-    EXPECT_EQ (db.findSimilarWithFingerprints (source, 1, Mode::Combined).size(), 1u);
+    EXPECT_EQ (SimilarFileReads::findSimilarWithFingerprints (db, source, 1, Mode::Combined).size(), 1u);
 }
 
 TEST_F (SimilarFiles, ModesWeighAndFilterTheirOwnPart)
 {
     buildRanking();
-    const auto melody = db.findSimilarWithFingerprints (source, 10, Mode::Melody);
+    const auto melody = SimilarFileReads::findSimilarWithFingerprints (db, source, 10, Mode::Melody);
     ASSERT_EQ (idsOf (melody), (std::vector<std::int64_t> { same, shorter }));
     EXPECT_EQ (melody[0].chordSimilarity, 0.0f) << "both have 4 chords but the mode does not weigh them";
     EXPECT_EQ (melody[1].chordSimilarity, -1.0f);
 
-    EXPECT_EQ (idsOf (db.findSimilarWithFingerprints (source, 10, Mode::Chords)), (std::vector<std::int64_t> { same, chordsOnly }))
+    EXPECT_EQ (idsOf (SimilarFileReads::findSimilarWithFingerprints (db, source, 10, Mode::Chords)), (std::vector<std::int64_t> { same, chordsOnly }))
         << "classifications with chord, or else pad";
-    EXPECT_EQ (idsOf (db.findSimilarWithFingerprints (source, 10, Mode::Arpeggios)), (std::vector<std::int64_t> { chordsOnly }));
-    EXPECT_EQ (idsOf (db.findSimilarWithFingerprints (source, 10, (Mode) 9)), (std::vector<std::int64_t> { same, shorter }))
+    EXPECT_EQ (idsOf (SimilarFileReads::findSimilarWithFingerprints (db, source, 10, Mode::Arpeggios)), (std::vector<std::int64_t> { chordsOnly }));
+    EXPECT_EQ (idsOf (SimilarFileReads::findSimilarWithFingerprints (db, source, 10, (Mode) 9)), (std::vector<std::int64_t> { same, shorter }))
         << "an unknown mode weighs melody and rhythm only";
 
     const auto fewChords = file ("/lib/few.mid", 100, 50, 4, 77);
     print (fewChords, { 1, 2, 3 }, { 1, 2, 3 }, { 0, 5, 7 });
-    EXPECT_TRUE (db.findSimilarWithFingerprints (fewChords, 10, Mode::Chords).empty());
+    EXPECT_TRUE (SimilarFileReads::findSimilarWithFingerprints (db, fewChords, 10, Mode::Chords).empty());
 }
 
 TEST_F (SimilarFiles, WithoutAFingerprintTheMetadataOrderIsUsed)
 {
     buildRanking();
     ScopedLogCapture log;
-    const auto fallback = db.findSimilarWithFingerprints (unprinted, 10, Mode::Rhythm);
+    const auto fallback = SimilarFileReads::findSimilarWithFingerprints (db, unprinted, 10, Mode::Rhythm);
     EXPECT_TRUE (log.contains ("[Similarity] Rhythm source has no fingerprint; metadata fallback"));
-    EXPECT_EQ (idsOf (fallback), idsOf (db.findSimilarByMetadata (unprinted, 10)));
+    EXPECT_EQ (idsOf (fallback), idsOf (SimilarFileReads::findSimilarByMetadata (db, unprinted, 10)));
     for (const auto& record : fallback)
         EXPECT_EQ (record.score, 0.0f);
 
-    EXPECT_EQ (idsOf (db.findSimilarWithFingerprints (nearCopy, 10, Mode::Combined)).front(), same)
+    EXPECT_EQ (idsOf (SimilarFileReads::findSimilarWithFingerprints (db, nearCopy, 10, Mode::Combined)).front(), same)
         << "the source itself (same size, notes and length) is not its own similar file";
     print (unprinted, {}, {}, { 0, 5, 7, 5 });
-    EXPECT_EQ (db.findSimilarWithFingerprints (unprinted, 10, Mode::Chords).size(), fallback.size())
+    EXPECT_EQ (SimilarFileReads::findSimilarWithFingerprints (db, unprinted, 10, Mode::Chords).size(), fallback.size())
         << "chords alone are not enough to rank: the fallback applies, without the mode's filter";
 }
 
 TEST_F (SimilarFiles, FingerprintRowsAndBrokenRhythmBlobs)
 {
     const auto id = file ("/lib/print.mid", 120, 10, 1, 1);
-    EXPECT_EQ (db.getFingerprint (id), nullptr);
+    EXPECT_EQ (SimilarFileReads::getFingerprint (db, id), nullptr);
 
     print (id, { -3, 120 }, { 0.5f, 960.0f }, { 7, 11 });
-    auto stored = db.getFingerprint (id);
+    auto stored = SimilarFileReads::getFingerprint (db, id);
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->melodyIntervals, (std::vector<std::int8_t> { -3, 120 }));
     EXPECT_EQ (stored->rhythmOnsets, (std::vector<float> { 0.5f, 960.0f }));
@@ -192,7 +195,7 @@ TEST_F (SimilarFiles, FingerprintRowsAndBrokenRhythmBlobs)
     update.bindBlob (1, plain.getData(), plain.getSize());
     update.bind (2, 0);
     ASSERT_TRUE (update.stepDone());
-    EXPECT_EQ (db.getFingerprint (id)->rhythmOnsets, (std::vector<float> { 1.5f }));
+    EXPECT_EQ (SimilarFileReads::getFingerprint (db, id)->rhythmOnsets, (std::vector<float> { 1.5f }));
 
     const char garbage[] = "not zlib at all";
     update.resetAndClear();
@@ -200,7 +203,7 @@ TEST_F (SimilarFiles, FingerprintRowsAndBrokenRhythmBlobs)
     update.bind (2, 1);
     ASSERT_TRUE (update.stepDone());
     ScopedLogCapture log;
-    stored = db.getFingerprint (id);
+    stored = SimilarFileReads::getFingerprint (db, id);
     ASSERT_NE (stored, nullptr);
     EXPECT_TRUE (stored->rhythmOnsets.empty());
     EXPECT_EQ (stored->melodyIntervals.size(), 2u) << "only the broken list is lost";

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "library/browse/CollectionMembership.h"
 #include "library/browse/CollectionMembershipTokens.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include <vector>
 
@@ -26,8 +29,8 @@ inline const char* const userCollectionsJson = R"({
 // under the token of the library's content sequence. The number built, -1 on a failure.
 inline int buildMembershipAsAWindow (QuilloDatabase& db, const std::vector<FlexibleCollection>& collections)
 {
-    const auto seq = db.getLibraryContentSeq();
-    const auto drums = db.getDrumFolderPaths();
+    const auto seq = LibraryCounts::getLibraryContentSeq (db);
+    const auto drums = WatchedFolderRows::getDrumFolderPaths (db);
     int built = 0;
     for (const auto& collection : collections)
     {
@@ -35,7 +38,7 @@ inline int buildMembershipAsAWindow (QuilloDatabase& db, const std::vector<Flexi
         shown.drumFolderPaths.assign (drums.begin(), drums.end());
         if (! isFlexibleCollectionMembershipEligible (shown))
             continue;
-        if (! db.rebuildCollectionMembership (db.internCollectionKey (shown.id), shown, computeMembershipToken (seq, shown)))
+        if (! CollectionMembership::rebuildCollectionMembership (db, CollectionMembership::internCollectionKey (db, shown.id), shown, computeMembershipToken (seq, shown)))
             return -1;
         ++built;
     }

@@ -1,4 +1,5 @@
 // Grid-view positions and their grid size are stored together or not at all.
+#include "library/galaxy/GalaxyRows.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/galaxy/GalaxyTestLibrary.h"
 
@@ -42,18 +43,18 @@ TEST_F (GalaxyEarthCoordsStore, WritesEveryRowAndTheGridSizeInOneTransaction)
 {
     auto withAbsentId = coords;
     withAbsentId.push_back ({ 99, 0.75f, 0.75f });
-    ASSERT_TRUE (db.storeEarthCoordsBatch (2, withAbsentId, 2)) << "an id outside the layout is no error";
+    ASSERT_TRUE (GalaxyRows::storeEarthCoordsBatch (db, 2, withAbsentId, 2)) << "an id outside the layout is no error";
     EXPECT_EQ (storedRows(), 3);
     EXPECT_EQ (text ("SELECT earth_x || ',' || earth_y FROM galaxy_layout WHERE file_id = 2"), "0.75,0.25");
-    EXPECT_EQ (db.getEarthGridSize (2), 2);
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, 2), 2);
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x IS NOT NULL AND layout_version = 2"), 3);
     EXPECT_TRUE (db.execute ("BEGIN")) << "no transaction left open";
     EXPECT_TRUE (db.execute ("ROLLBACK"));
 
-    EXPECT_TRUE (db.storeEarthCoordsBatch (2, {}, 5)) << "nothing to store";
-    EXPECT_EQ (db.getEarthGridSize (2), 2);
+    EXPECT_TRUE (GalaxyRows::storeEarthCoordsBatch (db, 2, {}, 5)) << "nothing to store";
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, 2), 2);
     QuilloDatabase closed;
-    EXPECT_FALSE (closed.storeEarthCoordsBatch (2, coords, 2));
+    EXPECT_FALSE (GalaxyRows::storeEarthCoordsBatch (closed, 2, coords, 2));
 }
 
 TEST_F (GalaxyEarthCoordsStore, AnyFailingStepRollsEverythingBack)
@@ -84,7 +85,7 @@ TEST_F (GalaxyEarthCoordsStore, AnyFailingStepRollsEverythingBack)
         reopenFresh ("earth-store-" + juce::String (++index));
         ASSERT_TRUE (db.execute (c.setUp));
         ScopedLogCapture log;
-        EXPECT_FALSE (db.storeEarthCoordsBatch (2, coords, 2));
+        EXPECT_FALSE (GalaxyRows::storeEarthCoordsBatch (db, 2, coords, 2));
         EXPECT_TRUE (log.contains (c.logLine)) << log.lines().joinIntoString ("\n");
         EXPECT_EQ (storedRows(), 0) << "no position kept without its grid size";
         EXPECT_LE (storedSize(), 0);

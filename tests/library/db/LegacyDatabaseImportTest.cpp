@@ -1,5 +1,6 @@
 #include "library/db/LegacyDatabaseImport.h"
 
+#include "library/db/LegacyLibraryImport.h"
 #include "library/db/LibraryConnectionRegistry.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -104,7 +105,7 @@ TEST (LegacyDatabaseImport, RefusesAMissingEmptyOrFolderSource)
     for (const auto* name : { "missing.db", "empty.db", "folder.db" })
     {
         std::atomic<bool> cancel { false };
-        const auto result = QuilloDatabase::importLegacyDatabaseSafe (folder.getChildFile (name), target, {}, cancel);
+        const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (folder.getChildFile (name), target, {}, cancel);
         EXPECT_EQ (result.status, 2) << name;
         EXPECT_EQ (result.message, "legacy source is missing or empty") << name;
     }
@@ -147,7 +148,7 @@ TEST (LegacyDatabaseImport, ReplacesAnExistingLibraryAndDropsTheBackup)
     const auto source = makeLegacySource ("import-replace");
     const auto target = makeCurrentTarget ("import-replace");
     std::atomic<bool> cancel { false };
-    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, target, {}, cancel);
+    const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, target, {}, cancel);
     EXPECT_EQ (result.status, 0);
     EXPECT_EQ (result.message, "imported with backup");
     EXPECT_EQ (folderPaths (target), "/Legacy/Loops");
@@ -163,7 +164,7 @@ TEST (LegacyDatabaseImport, CorruptSourceLeavesTheTargetUntouched)
     const auto before = readBytes (target);
 
     std::atomic<bool> cancel { false };
-    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, target, {}, cancel);
+    const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, target, {}, cancel);
     EXPECT_EQ (result.status, 2);
     EXPECT_EQ (result.message, "copied database failed integrity check");
     EXPECT_EQ (readBytes (target), before);
@@ -269,7 +270,7 @@ TEST (LegacyDatabaseImport, AnOpenWriterConnectionLosesNothing)
     ASSERT_GT (addFolder (writer, "/Before"), 0);
 
     std::atomic<bool> cancel { false };
-    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, target, {}, cancel);
+    const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, target, {}, cancel);
     EXPECT_EQ (result.status, 0);
     ASSERT_TRUE (result.message.startsWith ("imported with backup kept at ")) << result.message;
     const juce::File backup (result.message.fromFirstOccurrenceOf ("kept at ", false, false));
@@ -298,7 +299,7 @@ TEST (LegacyDatabaseImport, RegisteredConnectionsAreClosedBeforeTheSwap)
     });
 
     std::atomic<bool> cancel { false };
-    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, target, {}, cancel);
+    const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, target, {}, cancel);
     EXPECT_EQ (result.message, "imported with backup");
     EXPECT_EQ (closes, 1);
     EXPECT_FALSE (owned.isOpen());
@@ -315,7 +316,7 @@ TEST (LegacyDatabaseImport, AConnectionOfAnotherProcessKeepsTheBackup)
     ASSERT_TRUE (child.waitFor ("open", std::chrono::seconds (60)));
 
     std::atomic<bool> cancel { false };
-    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, target, {}, cancel);
+    const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, target, {}, cancel);
     EXPECT_EQ (result.status, 0);
     EXPECT_TRUE (result.message.startsWith ("imported with backup kept at ")) << result.message;
     ASSERT_TRUE (child.send ("check"));
@@ -329,7 +330,7 @@ TEST (LegacyDatabaseImport, ATargetFolderThatCannotBeMadeFails)
     const auto blocker = freshFolder ("import-no-folder").getChildFile ("db");
     writeBytes (blocker, "a file where the folder belongs");
     std::atomic<bool> cancel { false };
-    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, blocker.getChildFile ("Quillo_Library.db"), {}, cancel);
+    const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, blocker.getChildFile ("Quillo_Library.db"), {}, cancel);
     EXPECT_EQ (result.status, 2);
     EXPECT_EQ (result.message, "could not create target directory " + blocker.getFullPathName());
 }

@@ -1,5 +1,6 @@
 #include "library/db/LibrarySchema.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -58,11 +59,11 @@ TEST (LibraryChildProcess, WriteRows)
             << db.lastError();
         if (i % 3 == 0)
         {
-            ASSERT_TRUE (write ([&] { return db.updateDescription (id, "take " + juce::String (i)); })) << db.lastError();
+            ASSERT_TRUE (write ([&] { return RowWrites::updateDescription (db, id, "take " + juce::String (i)); })) << db.lastError();
         }
         if (i % 5 == 0)
         {
-            ASSERT_TRUE (write ([&] { return db.deleteMidiFilesByPath ({ "/w/" + juce::String (i / 2) + ".mid" }); }))
+            ASSERT_TRUE (write ([&] { return RowWrites::deleteMidiFilesByPath (db, { "/w/" + juce::String (i / 2) + ".mid" }); }))
                 << db.lastError();
         }
     }

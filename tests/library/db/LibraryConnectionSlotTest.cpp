@@ -1,6 +1,8 @@
 #include "library/db/LibraryConnectionSlot.h"
 
 #include "app/platform/FileSystem.h"
+#include "library/db/LegacyLibraryImport.h"
+#include "library/db/WatchedFolderRows.h"
 #include "tests/library/LibraryTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +28,7 @@ juce::File libraryWithFolders (const juce::String& name, int folders)
 int folderCount (LibraryConnectionSlot& slot)
 {
     const LibraryConnectionSlot::Use use (slot);
-    return use.isOpen() ? (int) use->getWatchedFolders (false).size() : -1;
+    return use.isOpen() ? (int) WatchedFolderRows::getWatchedFolders (*use, false).size() : -1;
 }
 } // namespace
 
@@ -50,7 +52,7 @@ TEST (LibraryConnectionSlot, FollowsAFileThatAnotherProcessPutUnderThePath)
 
     // Moved over the path the way an import of another process swaps it in.
     const auto replacement = libraryWithFolders ("slot-follow-new", 3);
-    ASSERT_TRUE (QuilloDatabase::deleteSidecars (replacement));
+    ASSERT_TRUE (LegacyLibraryImport::deleteSidecars (replacement));
     ASSERT_TRUE (quillo::platform::renameReplacing (replacement, file));
     EXPECT_EQ (folderCount (slot), 3);
     EXPECT_EQ (slot.database().stillSameFile(), 0);
@@ -67,7 +69,7 @@ TEST (LibraryConnectionSlot, TheSwapWaitsForARunningUse)
                            inUse = true;
                            while (! release.load())
                                std::this_thread::yield();
-                           openAtRelease = use.isOpen() && use->getWatchedFolders (false).size() == 1;
+                           openAtRelease = use.isOpen() && WatchedFolderRows::getWatchedFolders (*use, false).size() == 1;
                        });
     while (! inUse.load())
         std::this_thread::yield();

@@ -1,5 +1,7 @@
 #include "library/db/LibrarySchema.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include "tests/library/LibraryTestSupport.h"
 
@@ -114,11 +116,11 @@ TEST (LibrarySchema, DeletingAFolderRowCascadesToEveryDependentRow)
     ASSERT_TRUE (db.open (freshLibraryFile ("schema-cascade")));
     const auto folder = addFolder (db, "/lib/Drums");
     const auto file = addFile (db, folder, "/lib/Drums/k.mid");
-    ASSERT_TRUE (db.storeFingerprint ({ file, 2, { 1 }, { 0.5f }, { 3 }, 1, 100 }));
-    ASSERT_TRUE (db.storeGalaxyVector ({ file, 2, std::vector<float> (58, 0.1f), 0.0f, 1 }));
-    ASSERT_TRUE (db.storeGalaxyLayoutBatch ({ quillo::test::layoutPoint (file, 1.0f, 2.0f) }));
-    ASSERT_TRUE (db.addDrumSubfolderPath (folder, "/lib/Drums/Kicks"));
-    ASSERT_TRUE (db.addExcludedSubfolder (folder, "/lib/Drums/Old"));
+    ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { file, 2, { 1 }, { 0.5f }, { 3 }, 1, 100 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { file, 2, std::vector<float> (58, 0.1f), 0.0f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, { quillo::test::layoutPoint (file, 1.0f, 2.0f) }));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, folder, "/lib/Drums/Kicks"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, folder, "/lib/Drums/Old"));
     ASSERT_TRUE (db.execute ("INSERT INTO collection_keys (collection_key) VALUES ('bass');"
                              "INSERT INTO collection_membership (collection_ref, file_id) VALUES (1, 1)"));
 

@@ -1,5 +1,6 @@
 #include "library/db/GalaxyBlobCodec.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -68,14 +69,14 @@ TEST_F (BackfillLibrary, TimeSignaturesFromTheFilesThemselves)
 
     ScopedLogCapture log;
     std::vector<std::pair<int, int>> reports;
-    EXPECT_EQ (db.backfillTimeSignatures ({}, [&] (int d, int t) { reports.emplace_back (d, t); }), 2);
+    EXPECT_EQ (RowWrites::backfillTimeSignatures (db, {}, [&] (int d, int t) { reports.emplace_back (d, t); }), 2);
     EXPECT_EQ (column ("SELECT time_signature FROM midi_files ORDER BY id"), "6/8,4/4,<null>,<null>,3/4")
         << "missing and unreadable files stay for a later run";
     EXPECT_EQ (reports, (std::vector<std::pair<int, int>> { { 0, 4 }, { 4, 4 } }));
     EXPECT_TRUE (log.contains ("Time-signature backfill complete: 2 files updated"));
 
     ScopedLogCapture again;
-    EXPECT_EQ (db.backfillTimeSignatures ({}, {}), 0);
+    EXPECT_EQ (RowWrites::backfillTimeSignatures (db, {}, {}), 0);
     EXPECT_EQ (again.countStartingWith ("Time-signature backfill"), 0);
 }
 
@@ -94,7 +95,7 @@ TEST_F (BackfillLibrary, CancelledTimeSignatureRunStillWritesItsBatch)
 
     ScopedLogCapture log;
     int reports = 0;
-    EXPECT_EQ (db.backfillTimeSignatures ([] { return true; }, [&] (int, int) { ++reports; }), 1);
+    EXPECT_EQ (RowWrites::backfillTimeSignatures (db, [] { return true; }, [&] (int, int) { ++reports; }), 1);
     EXPECT_EQ (reports, 2) << "the start and the one batch";
     EXPECT_TRUE (log.contains ("Time-signature backfill cancelled: 1 files updated"));
 }
@@ -104,7 +105,7 @@ TEST_F (BackfillLibrary, RhythmCodecReportsEveryBatch)
     addPlainFingerprints (1200);
     ScopedLogCapture log;
     std::vector<int> done;
-    EXPECT_EQ (db.backfillRhythmCodec ({}, [&] (int d, int total) {
+    EXPECT_EQ (RowWrites::backfillRhythmCodec (db, {}, [&] (int d, int total) {
         EXPECT_EQ (total, 1200);
         done.push_back (d);
     }),
@@ -120,7 +121,7 @@ TEST_F (BackfillLibrary, RhythmCodecReportsEveryBatch)
     EXPECT_EQ (GalaxyBlobCodec::decodeF32LEZlib (row.columnBlob (0), (size_t) row.columnBytes (0)), (std::vector<float> { 7.0f, 0.5f }));
 
     ScopedLogCapture nothing;
-    EXPECT_EQ (db.backfillRhythmCodec ({}, {}), 0);
+    EXPECT_EQ (RowWrites::backfillRhythmCodec (db, {}, {}), 0);
     EXPECT_TRUE (nothing.lines().isEmpty());
 }
 
@@ -129,8 +130,8 @@ TEST_F (BackfillLibrary, RhythmCodecCancelStopsAfterTheCurrentBatch)
     addPlainFingerprints (700);
     ASSERT_TRUE (db.execute ("UPDATE midi_fingerprints SET rhythm_onsets = NULL WHERE file_id = 1"));
     ScopedLogCapture log;
-    EXPECT_EQ (db.backfillRhythmCodec ([] { return true; }, {}), 500);
+    EXPECT_EQ (RowWrites::backfillRhythmCodec (db, [] { return true; }, {}), 500);
     EXPECT_TRUE (log.contains ("Rhythm codec backfill cancelled: 500 files updated"));
     EXPECT_EQ (column ("SELECT rhythm_onsets IS NULL AND rhythm_codec = 1 FROM midi_fingerprints WHERE file_id = 1"), "1");
-    EXPECT_EQ (db.backfillRhythmCodec ({}, {}), 200) << "the next run resumes where this one stopped";
+    EXPECT_EQ (RowWrites::backfillRhythmCodec (db, {}, {}), 200) << "the next run resumes where this one stopped";
 }

@@ -1,4 +1,6 @@
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include "tests/library/LibraryTestSupport.h"
 
@@ -23,7 +25,7 @@ struct FolderLibrary : ::testing::Test
     juce::StringArray folderNames (bool enabledOnly = false)
     {
         juce::StringArray names;
-        for (const auto& folder : db.getWatchedFolders (enabledOnly))
+        for (const auto& folder : WatchedFolderRows::getWatchedFolders (db, enabledOnly))
             names.add (folder.displayName);
         return names;
     }
@@ -34,12 +36,12 @@ struct FolderLibrary : ::testing::Test
 
 TEST_F (FolderLibrary, UpsertKeepsAnExistingFolderAsItIs)
 {
-    const auto first = db.upsertWatchedFolder ("/M/One", "One", false);
+    const auto first = WatchedFolderRows::upsertWatchedFolder (db, "/M/One", "One", false);
     ASSERT_GT (first, 0);
-    EXPECT_EQ (db.upsertWatchedFolder ("/M/One", "Renamed", true), first);
-    EXPECT_EQ (db.upsertWatchedFolder ("", "Empty", false), 0);
+    EXPECT_EQ (WatchedFolderRows::upsertWatchedFolder (db, "/M/One", "Renamed", true), first);
+    EXPECT_EQ (WatchedFolderRows::upsertWatchedFolder (db, "", "Empty", false), 0);
 
-    const auto folders = db.getWatchedFolders (false);
+    const auto folders = WatchedFolderRows::getWatchedFolders (db, false);
     ASSERT_EQ (folders.size(), 1u);
     EXPECT_EQ (folders[0].displayName, "One");
     EXPECT_FALSE (folders[0].isDrum);
@@ -50,17 +52,17 @@ TEST_F (FolderLibrary, UpsertKeepsAnExistingFolderAsItIs)
 // trailing separator; a row an older release stored with one is found as well.
 TEST_F (FolderLibrary, EveryWayOfWritingAFolderIsOneFolder)
 {
-    const auto id = db.upsertWatchedFolder ("/x/y", "y", false);
+    const auto id = WatchedFolderRows::upsertWatchedFolder (db, "/x/y", "y", false);
     ASSERT_GT (id, 0);
     for (const auto* variant : { "/x/y/", "/x/y//", "/x//y", "//x/y", "/x/./y/", "/x/y/.", "/x/z/../y" })
-        EXPECT_EQ (db.upsertWatchedFolder (variant, "again", false), id) << variant;
-    EXPECT_EQ (db.upsertWatchedFolder ("x/y", "relative", false), 0) << "a relative path names no folder";
+        EXPECT_EQ (WatchedFolderRows::upsertWatchedFolder (db, variant, "again", false), id) << variant;
+    EXPECT_EQ (WatchedFolderRows::upsertWatchedFolder (db, "x/y", "relative", false), 0) << "a relative path names no folder";
 
-    const auto firstSlashed = db.upsertWatchedFolder ("/p/q/", "q", false);
-    EXPECT_EQ (db.upsertWatchedFolder ("/p/q", "q", false), firstSlashed);
+    const auto firstSlashed = WatchedFolderRows::upsertWatchedFolder (db, "/p/q/", "q", false);
+    EXPECT_EQ (WatchedFolderRows::upsertWatchedFolder (db, "/p/q", "q", false), firstSlashed);
     ASSERT_TRUE (db.execute ("INSERT INTO watched_folders (folder_path, display_name, date_added) VALUES ('/old/release/', 'release', 0)"));
     const auto legacy = count ("SELECT id FROM watched_folders WHERE folder_path = '/old/release/'");
-    EXPECT_EQ (db.upsertWatchedFolder ("/old/release", "release", false), legacy);
+    EXPECT_EQ (WatchedFolderRows::upsertWatchedFolder (db, "/old/release", "release", false), legacy);
 
     EXPECT_EQ (count ("SELECT COUNT(*) FROM watched_folders"), 3);
     EXPECT_EQ (count ("SELECT COUNT(*) FROM watched_folders WHERE folder_path IN ('/x/y', '/p/q')"), 2);
@@ -74,19 +76,19 @@ TEST_F (FolderLibrary, RemovingAFolderRemovesItsRowsEverywhereButNoOtherFolders)
     const auto keptFile = addFile (db, kept, "/M/Kept/b.mid");
     for (const auto file : { goneFile, keptFile })
     {
-        ASSERT_TRUE (db.storeFingerprint ({ file, 2, {}, { 1.0f }, {}, 0, 128 }));
-        ASSERT_TRUE (db.storeGalaxyVector ({ file, 2, { 1.0f, 2.0f }, 0.0f, 1 }));
-        ASSERT_TRUE (db.storeGalaxyLayoutBatch ({ quillo::test::layoutPoint (file, 0.0f, 0.0f) }));
+        ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { file, 2, {}, { 1.0f }, {}, 0, 128 }));
+        ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { file, 2, { 1.0f, 2.0f }, 0.0f, 1 }));
+        ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, { quillo::test::layoutPoint (file, 0.0f, 0.0f) }));
     }
     ASSERT_TRUE (db.execute ("INSERT INTO collection_keys (collection_key) VALUES ('c');"
                              "INSERT INTO collection_membership (collection_ref, file_id) VALUES (1, 1), (1, 2)"));
-    ASSERT_TRUE (db.addDrumSubfolderPath (gone, "/M/Gone/Kicks"));
-    ASSERT_TRUE (db.addExcludedSubfolder (gone, "/M/Gone/Old/"));
-    EXPECT_EQ (db.getExcludedSubfoldersForFolder (gone), juce::StringArray ("/M/Gone/Old"));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, gone, "/M/Gone/Kicks"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, gone, "/M/Gone/Old/"));
+    EXPECT_EQ (WatchedFolderRows::getExcludedSubfoldersForFolder (db, gone), juce::StringArray ("/M/Gone/Old"));
 
     // Without foreign keys the removal must still reach every table itself.
     ASSERT_TRUE (db.execute ("PRAGMA foreign_keys=OFF"));
-    EXPECT_TRUE (db.removeWatchedFolder (gone));
+    EXPECT_TRUE (WatchedFolderRows::removeWatchedFolder (db, gone));
     for (auto* table : { "midi_files", "midi_fingerprints", "galaxy_vectors", "galaxy_layout", "collection_membership" })
     {
         const auto sql = juce::String ("SELECT COUNT(*) FROM ") + table;
@@ -96,8 +98,8 @@ TEST_F (FolderLibrary, RemovingAFolderRemovesItsRowsEverywhereButNoOtherFolders)
     EXPECT_EQ (folderNames(), juce::StringArray ("Kept"));
     EXPECT_TRUE (db.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('integrity-check')"));
 
-    EXPECT_FALSE (db.removeWatchedFolder (gone)) << "an id that no longer exists commits and reports false";
-    EXPECT_FALSE (db.removeWatchedFolder (0));
+    EXPECT_FALSE (WatchedFolderRows::removeWatchedFolder (db, gone)) << "an id that no longer exists commits and reports false";
+    EXPECT_FALSE (WatchedFolderRows::removeWatchedFolder (db, 0));
 }
 
 namespace
@@ -168,7 +170,7 @@ TEST_F (RemovalLibrary, ALargeOrSmallFolderLeavesTheSameLibraryBehind)
         ASSERT_EQ (keptBefore.size(), c.kept);
         const int secureDeleteBefore = count ("PRAGMA secure_delete");
 
-        ASSERT_TRUE (db.removeWatchedFolder (gone));
+        ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (db, gone));
         EXPECT_EQ (keptPaths(), keptBefore);
         for (auto* table : { "midi_files", "midi_fingerprints", "galaxy_vectors", "galaxy_layout", "collection_membership" })
             EXPECT_EQ (count ((juce::String ("SELECT COUNT(*) FROM ") + table).toRawUTF8()), c.kept) << table;
@@ -196,7 +198,7 @@ TEST_F (RemovalLibrary, ATableOfItsOwnReferringToFilesStillLosesTheRemovedFilesR
     fill (300, 10);
     ASSERT_TRUE (db.execute ("CREATE TABLE file_notes (file_id INTEGER REFERENCES midi_files(id) ON DELETE CASCADE, note TEXT);"
                              "INSERT INTO file_notes SELECT id, 'n' FROM midi_files"));
-    ASSERT_TRUE (db.removeWatchedFolder (gone));
+    ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (db, gone));
     EXPECT_EQ (count ("SELECT COUNT(*) FROM file_notes"), 10);
     EXPECT_EQ (count ("SELECT COUNT(*) FROM file_notes n JOIN midi_files m ON m.id = n.file_id"), 10);
 }
@@ -208,7 +210,7 @@ TEST_F (RemovalLibrary, AFailingLargeRemovalLeavesEverythingAsItWas)
     const auto schemaBefore = schema();
     const auto statisticsBefore = statistics();
     const int secureDeleteBefore = count ("PRAGMA secure_delete");
-    EXPECT_FALSE (db.removeWatchedFolder (gone));
+    EXPECT_FALSE (WatchedFolderRows::removeWatchedFolder (db, gone));
     EXPECT_EQ (count ("PRAGMA secure_delete"), secureDeleteBefore);
     EXPECT_EQ (schema(), schemaBefore);
     EXPECT_EQ (statistics(), statisticsBefore);
@@ -226,21 +228,21 @@ TEST_F (FolderLibrary, ReorderAndListOrder)
     const auto c = addFolder (db, "/M/c", "c");
     EXPECT_EQ (folderNames(), juce::StringArray ({ "a", "b", "c" }));
 
-    EXPECT_TRUE (db.reorderWatchedFolders ({ c, a, b, 999 }));
+    EXPECT_TRUE (WatchedFolderRows::reorderWatchedFolders (db, { c, a, b, 999 }));
     EXPECT_EQ (folderNames(), juce::StringArray ({ "c", "a", "b" }));
-    EXPECT_FALSE (db.reorderWatchedFolders ({}));
+    EXPECT_FALSE (WatchedFolderRows::reorderWatchedFolders (db, {}));
 
     // Equal positions fall back to the display name, then the path.
     ASSERT_TRUE (db.execute ("UPDATE watched_folders SET display_order = 0, display_name = 'same';"
                              "UPDATE watched_folders SET display_name = 'first' WHERE folder_path = '/M/c'"));
     juce::StringArray paths;
-    for (const auto& folder : db.getWatchedFolders (false))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (db, false))
         paths.add (folder.folderPath);
     EXPECT_EQ (paths, juce::StringArray ({ "/M/c", "/M/a", "/M/b" }));
 
     ASSERT_TRUE (db.execute ("UPDATE watched_folders SET enabled = 0 WHERE folder_path = '/M/a';"
                              "UPDATE watched_folders SET is_online = NULL WHERE folder_path = '/M/b'"));
-    const auto enabled = db.getWatchedFolders (true);
+    const auto enabled = WatchedFolderRows::getWatchedFolders (db, true);
     ASSERT_EQ (enabled.size(), 2u);
     EXPECT_TRUE (enabled[1].isOnline) << "NULL reads as online";
 }
@@ -250,43 +252,43 @@ TEST_F (FolderLibrary, FolderFlagsAndCounts)
     const auto id = addFolder (db, "/M/Beats");
     addFile (db, id, "/M/Beats/1.mid");
     addFile (db, id, "/M/Beats/2.mid");
-    EXPECT_EQ (db.getWatchedFolders (false)[0].fileCount, 2);
+    EXPECT_EQ (WatchedFolderRows::getWatchedFolders (db, false)[0].fileCount, 2);
 
-    EXPECT_TRUE (db.updateWatchedFolderAfterScan (id, 7));
+    EXPECT_TRUE (WatchedFolderRows::updateWatchedFolderAfterScan (db, id, 7));
     EXPECT_EQ (count ("SELECT file_count FROM watched_folders"), 7);
-    EXPECT_TRUE (db.refreshWatchedFolderFileCount (id));
+    EXPECT_TRUE (WatchedFolderRows::refreshWatchedFolderFileCount (db, id));
     EXPECT_EQ (count ("SELECT file_count FROM watched_folders"), 2);
     EXPECT_EQ (count ("SELECT last_scan > 1000000000000 FROM watched_folders"), 1) << "milliseconds since 1970";
 
-    EXPECT_TRUE (db.setWatchedFolderOnline (id, false));
-    EXPECT_FALSE (db.getWatchedFolders (false)[0].isOnline);
-    EXPECT_TRUE (db.setWatchedFolderIsDrum (id, true));
-    EXPECT_FALSE (db.setWatchedFolderIsDrum (999, true));
-    EXPECT_FALSE (db.setWatchedFolderIsDrum (0, true));
-    EXPECT_TRUE (db.getWatchedFolders (false)[0].isDrum);
+    EXPECT_TRUE (WatchedFolderRows::setWatchedFolderOnline (db, id, false));
+    EXPECT_FALSE (WatchedFolderRows::getWatchedFolders (db, false)[0].isOnline);
+    EXPECT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, id, true));
+    EXPECT_FALSE (WatchedFolderRows::setWatchedFolderIsDrum (db, 999, true));
+    EXPECT_FALSE (WatchedFolderRows::setWatchedFolderIsDrum (db, 0, true));
+    EXPECT_TRUE (WatchedFolderRows::getWatchedFolders (db, false)[0].isDrum);
 }
 
 TEST_F (FolderLibrary, DrumAndExcludedSubfolderLists)
 {
     const auto id = addFolder (db, "/M/Drums/");
-    ASSERT_TRUE (db.setWatchedFolderIsDrum (id, true));
-    EXPECT_TRUE (db.addDrumSubfolderPath (id, "/N/Perc/"));
-    EXPECT_TRUE (db.addDrumSubfolderPath (id, "/N/Perc/")) << "adding twice is harmless";
-    EXPECT_FALSE (db.addDrumSubfolderPath (id, ""));
-    EXPECT_FALSE (db.addDrumSubfolderPath (0, "/x"));
-    EXPECT_EQ (db.getDrumSubfolderPathsForFolder (id), juce::StringArray ("/N/Perc/"));
-    EXPECT_EQ (db.getDrumFolderPaths(), juce::StringArray ({ "/M/Drums", "/N/Perc" }));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, id, true));
+    EXPECT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, id, "/N/Perc/"));
+    EXPECT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, id, "/N/Perc/")) << "adding twice is harmless";
+    EXPECT_FALSE (WatchedFolderRows::addDrumSubfolderPath (db, id, ""));
+    EXPECT_FALSE (WatchedFolderRows::addDrumSubfolderPath (db, 0, "/x"));
+    EXPECT_EQ (WatchedFolderRows::getDrumSubfolderPathsForFolder (db, id), juce::StringArray ("/N/Perc/"));
+    EXPECT_EQ (WatchedFolderRows::getDrumFolderPaths (db), juce::StringArray ({ "/M/Drums", "/N/Perc" }));
 
-    EXPECT_TRUE (db.addExcludedSubfolder (id, "/M/Drums/Old/"));
-    EXPECT_FALSE (db.addExcludedSubfolder (id, "relative/path"));
-    const auto all = db.getAllExcludedSubfolders();
+    EXPECT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, id, "/M/Drums/Old/"));
+    EXPECT_FALSE (WatchedFolderRows::addExcludedSubfolder (db, id, "relative/path"));
+    const auto all = WatchedFolderRows::getAllExcludedSubfolders (db);
     ASSERT_EQ (all.size(), 1u);
     EXPECT_EQ (all[0].first, id);
     EXPECT_EQ (all[0].second, "/M/Drums/Old");
-    EXPECT_TRUE (db.removeExcludedSubfolder (id, "/M/Drums/Old"));
-    EXPECT_FALSE (db.removeExcludedSubfolder (id, "/M/Drums/Old"));
-    EXPECT_TRUE (db.removeDrumSubfolderPath (id, "/N/Perc/"));
-    EXPECT_TRUE (db.getAllDrumSubfolderPaths().isEmpty());
+    EXPECT_TRUE (WatchedFolderRows::removeExcludedSubfolder (db, id, "/M/Drums/Old"));
+    EXPECT_FALSE (WatchedFolderRows::removeExcludedSubfolder (db, id, "/M/Drums/Old"));
+    EXPECT_TRUE (WatchedFolderRows::removeDrumSubfolderPath (db, id, "/N/Perc/"));
+    EXPECT_TRUE (WatchedFolderRows::getAllDrumSubfolderPaths (db).isEmpty());
 }
 
 TEST_F (FolderLibrary, PurgeRemovesOnlyTheFolderRowsUnderTheSubfolder)
@@ -301,7 +303,7 @@ TEST_F (FolderLibrary, PurgeRemovesOnlyTheFolderRowsUnderTheSubfolder)
     {
         SCOPED_TRACE (subfolder);
         juce::String cursor;
-        const int removed = db.purgeExcludedBlock (id, subfolder, cursor);
+        const int removed = WatchedFolderRows::purgeExcludedBlock (db, id, subfolder, cursor);
         if (juce::String (subfolder) == "/A/Sub")
         {
             EXPECT_EQ (removed, 2);
@@ -318,8 +320,8 @@ TEST_F (FolderLibrary, PurgeRemovesOnlyTheFolderRowsUnderTheSubfolder)
     EXPECT_EQ (paths.columnText (0), "/A/Sub.mid,/A/Sub/foreign.mid,/A/Sub0.mid,/A/Sub2/z.mid");
 
     juce::String cursor;
-    EXPECT_EQ (db.purgeExcludedBlock (0, "/A/Sub", cursor), -1);
-    EXPECT_EQ (db.purgeExcludedBlock (id, "", cursor), -1);
+    EXPECT_EQ (WatchedFolderRows::purgeExcludedBlock (db, 0, "/A/Sub", cursor), -1);
+    EXPECT_EQ (WatchedFolderRows::purgeExcludedBlock (db, id, "", cursor), -1);
 }
 
 TEST_F (FolderLibrary, PurgeMovesItsCursorPastABlockOfOtherFoldersFiles)
@@ -333,10 +335,10 @@ TEST_F (FolderLibrary, PurgeMovesItsCursorPastABlockOfOtherFoldersFiles)
     addFile (db, id, "/A/Sub/zz.mid");
 
     juce::String cursor;
-    EXPECT_EQ (db.purgeExcludedBlock (id, "/A/Sub", cursor), 0);
+    EXPECT_EQ (WatchedFolderRows::purgeExcludedBlock (db, id, "/A/Sub", cursor), 0);
     EXPECT_EQ (cursor, "/A/Sub/01999.mid");
-    EXPECT_EQ (db.purgeExcludedBlock (id, "/A/Sub", cursor), 1);
-    EXPECT_EQ (db.purgeExcludedBlock (id, "/A/Sub", cursor), 0);
+    EXPECT_EQ (WatchedFolderRows::purgeExcludedBlock (db, id, "/A/Sub", cursor), 1);
+    EXPECT_EQ (WatchedFolderRows::purgeExcludedBlock (db, id, "/A/Sub", cursor), 0);
 }
 
 TEST_F (FolderLibrary, ParentFolderNamesAndGenreBreakdown)
@@ -357,37 +359,37 @@ TEST_F (FolderLibrary, ParentFolderNamesAndGenreBreakdown)
 
     int names = 0;
     juce::StringArray seen;
-    db.streamParentFolderNames ([&] (const juce::String& name) { ++names; seen.addIfNotAlreadyThere (name); });
+    WatchedFolderRows::streamParentFolderNames (db, [&] (const juce::String& name) { ++names; seen.addIfNotAlreadyThere (name); });
     EXPECT_EQ (names, 24);
     seen.sort (false);
     EXPECT_EQ (seen.joinIntoString (","), "Deep,Five,Nine,One,Wild,Wild2");
 
-    const auto top = db.getGenreFolderBreakdown ("House", 2);
+    const auto top = WatchedFolderRows::getGenreFolderBreakdown (db, "House", 2);
     ASSERT_EQ (top.size(), 2u);
     EXPECT_EQ (top[0], std::make_pair (juce::String ("/L/Nine"), 9));
     EXPECT_EQ (top[1], std::make_pair (juce::String ("/L/Five"), 5));
-    EXPECT_EQ (db.getGenreFolderBreakdown ("House", 10).size(), 3u) << "Deep House is not House";
+    EXPECT_EQ (WatchedFolderRows::getGenreFolderBreakdown (db, "House", 10).size(), 3u) << "Deep House is not House";
 
     // Wildcard characters in a name are plain characters.
-    const auto wild = db.getGenreFolderBreakdown ("Hou_e", 10);
+    const auto wild = WatchedFolderRows::getGenreFolderBreakdown (db, "Hou_e", 10);
     ASSERT_EQ (wild.size(), 1u);
     EXPECT_EQ (wild[0].first, "/L/Wild");
-    EXPECT_EQ (db.getGenreFolderBreakdown ("H%", 10).size(), 1u);
-    EXPECT_TRUE (db.getGenreFolderBreakdown ("House", 0).empty());
-    EXPECT_TRUE (db.getGenreFolderBreakdown ("", 5).empty());
+    EXPECT_EQ (WatchedFolderRows::getGenreFolderBreakdown (db, "H%", 10).size(), 1u);
+    EXPECT_TRUE (WatchedFolderRows::getGenreFolderBreakdown (db, "House", 0).empty());
+    EXPECT_TRUE (WatchedFolderRows::getGenreFolderBreakdown (db, "", 5).empty());
 }
 
 TEST (QuilloDatabaseFolders, ClosedObjectGivesEmptyResults)
 {
     QuilloDatabase db;
     juce::String cursor;
-    EXPECT_TRUE (db.getWatchedFolders (false).empty());
-    EXPECT_EQ (db.upsertWatchedFolder ("/x", "x", false), 0);
-    EXPECT_FALSE (db.removeWatchedFolder (1));
-    EXPECT_FALSE (db.reorderWatchedFolders ({ 1 }));
-    EXPECT_FALSE (db.setWatchedFolderOnline (1, true));
-    EXPECT_FALSE (db.addExcludedSubfolder (1, "/x"));
-    EXPECT_EQ (db.purgeExcludedBlock (1, "/x", cursor), -1);
-    EXPECT_TRUE (db.getDrumFolderPaths().isEmpty());
-    EXPECT_TRUE (db.getGenreFolderBreakdown ("House", 3).empty());
+    EXPECT_TRUE (WatchedFolderRows::getWatchedFolders (db, false).empty());
+    EXPECT_EQ (WatchedFolderRows::upsertWatchedFolder (db, "/x", "x", false), 0);
+    EXPECT_FALSE (WatchedFolderRows::removeWatchedFolder (db, 1));
+    EXPECT_FALSE (WatchedFolderRows::reorderWatchedFolders (db, { 1 }));
+    EXPECT_FALSE (WatchedFolderRows::setWatchedFolderOnline (db, 1, true));
+    EXPECT_FALSE (WatchedFolderRows::addExcludedSubfolder (db, 1, "/x"));
+    EXPECT_EQ (WatchedFolderRows::purgeExcludedBlock (db, 1, "/x", cursor), -1);
+    EXPECT_TRUE (WatchedFolderRows::getDrumFolderPaths (db).isEmpty());
+    EXPECT_TRUE (WatchedFolderRows::getGenreFolderBreakdown (db, "House", 3).empty());
 }

@@ -1,5 +1,7 @@
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/GalaxyBlobCodec.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include "tests/library/LibraryTestSupport.h"
 
@@ -38,8 +40,8 @@ std::vector<float> vector58 (float value)
 
 TEST_F (GalaxyLibrary, FingerprintRowIsExactlyTheRecord)
 {
-    ASSERT_TRUE (db.storeFingerprint ({ 1, 2, { -3, 4 }, { 0.5f, 1.5f }, { 7 }, 2, 90 }));
-    ASSERT_TRUE (db.storeFingerprint ({ 1, 2, {}, { 0.25f }, {}, 0, 128 }));
+    ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { 1, 2, { -3, 4 }, { 0.5f, 1.5f }, { 7 }, 2, 90 }));
+    ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { 1, 2, {}, { 0.25f }, {}, 0, 128 }));
     EXPECT_EQ (scalar ("SELECT melody_intervals IS NULL AND chord_degrees IS NULL AND rhythm_codec = 1 FROM midi_fingerprints"), 1)
         << "empty lists are NULL and nothing of the earlier row is merged";
 
@@ -49,28 +51,28 @@ TEST_F (GalaxyLibrary, FingerprintRowIsExactlyTheRecord)
                std::vector<float> { 0.25f });
 
     ScopedLogCapture log;
-    EXPECT_FALSE (db.storeFingerprint ({ 0, 2, {}, {}, {}, 0, 128 }));
+    EXPECT_FALSE (GalaxyRows::storeFingerprint (db, { 0, 2, {}, {}, {}, 0, 128 }));
     EXPECT_TRUE (log.lines().isEmpty()) << "refused without touching the database";
-    EXPECT_FALSE (db.storeFingerprint ({ 99, 2, {}, {}, {}, 0, 128 })) << "no such file row";
+    EXPECT_FALSE (GalaxyRows::storeFingerprint (db, { 99, 2, {}, {}, {}, 0, 128 })) << "no such file row";
     EXPECT_EQ (log.countStartingWith ("DB fingerprint store failed: FOREIGN KEY constraint failed"), 1);
 }
 
 TEST_F (GalaxyLibrary, VectorQualityMatchesTheStoredVector)
 {
-    ASSERT_TRUE (db.storeGalaxyVector ({ 1, 1, vector58 (1.0f), 0.5f, 1 }));
-    ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (2.0f), 0.0f, 0 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 1, vector58 (1.0f), 0.5f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (2.0f), 0.0f, 0 }));
     EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 2);
-    ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (0.0f), 0.0f, -1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (0.0f), 0.0f, -1 }));
     EXPECT_EQ (scalar ("SELECT quality FROM galaxy_vectors WHERE file_id = 1"), -1)
         << "a failed re-read's zeroed vector does not keep a good grade";
-    EXPECT_TRUE (db.getGalaxyVectorFileIds (0).empty()) << "so it takes no part in a layout";
-    ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (2.0f), 0.0f, 1 }));
+    EXPECT_TRUE (GalaxyRows::getGalaxyVectorFileIds (db, 0).empty()) << "so it takes no part in a layout";
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (2.0f), 0.0f, 1 }));
     EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 12);
-    EXPECT_EQ (db.getAllGalaxyVectors (0)[0].second, vector58 (2.0f));
+    EXPECT_EQ (GalaxyRows::getAllGalaxyVectors (db, 0)[0].second, vector58 (2.0f));
     EXPECT_EQ (scalar ("SELECT length(vector) FROM galaxy_vectors"), 232);
 
-    EXPECT_FALSE (db.storeGalaxyVector ({ 2, 2, {}, 0.0f, 1 }));
-    EXPECT_FALSE (db.storeGalaxyVector ({ 0, 2, vector58 (1.0f), 0.0f, 1 }));
+    EXPECT_FALSE (GalaxyRows::storeGalaxyVector (db, { 2, 2, {}, 0.0f, 1 }));
+    EXPECT_FALSE (GalaxyRows::storeGalaxyVector (db, { 0, 2, vector58 (1.0f), 0.0f, 1 }));
 }
 
 TEST_F (GalaxyLibrary, AVectorStoredAsLikelyNewIsStoredAsTheUpsertStoresIt)
@@ -79,16 +81,16 @@ TEST_F (GalaxyLibrary, AVectorStoredAsLikelyNewIsStoredAsTheUpsertStoresIt)
     {
         SCOPED_TRACE (likelyNew ? "likely new" : "upsert");
         ASSERT_TRUE (db.execute ("DELETE FROM galaxy_vectors"));
-        ASSERT_TRUE (db.storeGalaxyVector ({ 1, 1, vector58 (1.0f), 0.5f, 1 }, likelyNew));
+        ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 1, vector58 (1.0f), 0.5f, 1 }, likelyNew));
         // A row there already is updated in place.
-        ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (2.0f), 0.25f, 3 }, likelyNew));
+        ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (2.0f), 0.25f, 3 }, likelyNew));
         EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_vectors"), 1);
         EXPECT_EQ (scalar ("SELECT quality * 10 + version FROM galaxy_vectors WHERE file_id = 1"), 32);
         EXPECT_EQ (scalar ("SELECT snippet_offset * 100 FROM galaxy_vectors WHERE file_id = 1"), 25);
-        EXPECT_EQ (db.getAllGalaxyVectors (0)[0].second, vector58 (2.0f));
+        EXPECT_EQ (GalaxyRows::getAllGalaxyVectors (db, 0)[0].second, vector58 (2.0f));
         // A file without a row takes no vector, and the library's other rows stay.
         ScopedLogCapture log;
-        EXPECT_FALSE (db.storeGalaxyVector ({ 9, 2, vector58 (1.0f), 0.0f, 1 }, likelyNew));
+        EXPECT_FALSE (GalaxyRows::storeGalaxyVector (db, { 9, 2, vector58 (1.0f), 0.0f, 1 }, likelyNew));
         EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_vectors"), 1);
     }
 }
@@ -99,11 +101,11 @@ TEST_F (GalaxyLibrary, AFingerprintStoredAsLikelyNewIsStoredAsTheReplaceStoresIt
     {
         SCOPED_TRACE (likelyNew ? "likely new" : "replace");
         ASSERT_TRUE (db.execute ("DELETE FROM midi_fingerprints"));
-        ASSERT_TRUE (db.storeFingerprint ({ 1, 1, { 1, 2 }, { 0.5f }, { 3 }, 1, 100 }, nullptr, likelyNew));
+        ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { 1, 1, { 1, 2 }, { 0.5f }, { 3 }, 1, 100 }, nullptr, likelyNew));
         // A row there already is replaced.
-        ASSERT_TRUE (db.storeFingerprint ({ 1, 2, { -4 }, { 1.5f, 2.0f }, {}, 0, 90 }, nullptr, likelyNew));
+        ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { 1, 2, { -4 }, { 1.5f, 2.0f }, {}, 0, 90 }, nullptr, likelyNew));
         EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_fingerprints"), 1);
-        const auto stored = db.getFingerprint (1);
+        const auto stored = SimilarFileReads::getFingerprint (db, 1);
         ASSERT_NE (stored, nullptr);
         EXPECT_EQ (stored->version, 2);
         EXPECT_EQ (stored->melodyIntervals, std::vector<std::int8_t> ({ -4 }));
@@ -112,26 +114,26 @@ TEST_F (GalaxyLibrary, AFingerprintStoredAsLikelyNewIsStoredAsTheReplaceStoresIt
         EXPECT_EQ ((int) stored->articulationScore, 90);
         // A file without a row takes no fingerprint.
         ScopedLogCapture log;
-        EXPECT_FALSE (db.storeFingerprint ({ 9, 2, { 1 }, { 0.5f }, {}, 0, 128 }, nullptr, likelyNew));
+        EXPECT_FALSE (GalaxyRows::storeFingerprint (db, { 9, 2, { 1 }, { 0.5f }, {}, 0, 128 }, nullptr, likelyNew));
         EXPECT_EQ (scalar ("SELECT COUNT(*) FROM midi_fingerprints"), 1);
     }
 }
 
 TEST_F (GalaxyLibrary, VectorReadersSkipCorruptAndStaleRows)
 {
-    ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (1.0f), 0.0f, 1 }));
-    ASSERT_TRUE (db.storeGalaxyVector ({ 2, 2, vector58 (2.0f), 0.0f, 0 }));
-    ASSERT_TRUE (db.storeGalaxyVector ({ 3, 1, vector58 (3.0f), 0.0f, 1 }));
-    EXPECT_FALSE (db.hasStaleGalaxyRows (1));
-    EXPECT_TRUE (db.hasStaleGalaxyRows (2));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (1.0f), 0.0f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 2, 2, vector58 (2.0f), 0.0f, 0 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 3, 1, vector58 (3.0f), 0.0f, 1 }));
+    EXPECT_FALSE (GalaxyRows::hasStaleGalaxyRows (db, 1));
+    EXPECT_TRUE (GalaxyRows::hasStaleGalaxyRows (db, 2));
 
-    EXPECT_EQ (db.getGalaxyVectorCount (0), 3) << "the count takes every version";
-    EXPECT_EQ (db.getGalaxyVectorCount (1), 2);
-    EXPECT_EQ (db.getGalaxyVectorFileIds (1), std::vector<std::int64_t> { 1 });
+    EXPECT_EQ (GalaxyRows::getGalaxyVectorCount (db, 0), 3) << "the count takes every version";
+    EXPECT_EQ (GalaxyRows::getGalaxyVectorCount (db, 1), 2);
+    EXPECT_EQ (GalaxyRows::getGalaxyVectorFileIds (db, 1), std::vector<std::int64_t> { 1 });
 
     ASSERT_TRUE (db.execute ("UPDATE galaxy_vectors SET vector = x'01020304050607' WHERE file_id = 2"));
     ScopedLogCapture log;
-    const auto all = db.getAllGalaxyVectors (0);
+    const auto all = GalaxyRows::getAllGalaxyVectors (db, 0);
     ASSERT_EQ (all.size(), 1u);
     EXPECT_EQ (all[0].first, 1);
     EXPECT_TRUE (log.contains ("GalaxyBlobCodec corrupt f32 blob size: 7"));
@@ -139,19 +141,19 @@ TEST_F (GalaxyLibrary, VectorReadersSkipCorruptAndStaleRows)
 
 TEST_F (GalaxyLibrary, AnchorsNeedAWholeVectorAndAPoint)
 {
-    ASSERT_TRUE (db.storeGalaxyVector ({ 1, 2, vector58 (1.0f), 0.0f, 1 }));
-    ASSERT_TRUE (db.storeGalaxyVector ({ 2, 2, { 1.0f, 2.0f }, 0.0f, 1 }));
-    ASSERT_TRUE (db.storeGalaxyVector ({ 3, 2, vector58 (3.0f), 0.0f, 0 }));
-    ASSERT_TRUE (db.storeGalaxyLayoutBatch ({ layoutPoint (1, 1.5f, -2.0f, 4), layoutPoint (2, 0.0f, 0.0f, 4),
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 1, 2, vector58 (1.0f), 0.0f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 2, 2, { 1.0f, 2.0f }, 0.0f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { 3, 2, vector58 (3.0f), 0.0f, 0 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, { layoutPoint (1, 1.5f, -2.0f, 4), layoutPoint (2, 0.0f, 0.0f, 4),
                                               layoutPoint (3, 3.0f, 3.0f, 4) }));
 
-    const auto anchors = db.getAnchorVectorsWithPositions (4, 1);
+    const auto anchors = GalaxyRows::getAnchorVectorsWithPositions (db, 4, 1);
     ASSERT_EQ (anchors.size(), 1u);
     EXPECT_EQ (anchors[0].fileId, 1);
     EXPECT_EQ (anchors[0].x, 1.5f);
     EXPECT_EQ (anchors[0].y, -2.0f);
-    EXPECT_EQ (db.getAnchorVectorsWithPositions (4, 0).size(), 2u);
-    EXPECT_TRUE (db.getAnchorVectorsWithPositions (5, 0).empty());
+    EXPECT_EQ (GalaxyRows::getAnchorVectorsWithPositions (db, 4, 0).size(), 2u);
+    EXPECT_TRUE (GalaxyRows::getAnchorVectorsWithPositions (db, 5, 0).empty());
 }
 
 TEST_F (GalaxyLibrary, LayoutBatchSkipsPointsOfDeletedFiles)
@@ -159,15 +161,15 @@ TEST_F (GalaxyLibrary, LayoutBatchSkipsPointsOfDeletedFiles)
     ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE id = 3"));
 
     ScopedLogCapture log;
-    EXPECT_TRUE (db.storeGalaxyLayoutBatch ({ layoutPoint (1, 1, 1), layoutPoint (3, 2, 2), layoutPoint (2, 3, 3) }));
+    EXPECT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, { layoutPoint (1, 1, 1), layoutPoint (3, 2, 2), layoutPoint (2, 3, 3) }));
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout"), 2);
     EXPECT_TRUE (log.contains ("DB galaxy layout batch store: skipped 1 of 3 rows (FOREIGN KEY constraint failed)"))
         << log.lines().joinIntoString ("\n");
 
-    EXPECT_FALSE (db.storeGalaxyLayoutBatch ({ layoutPoint (3, 1, 1, 2), layoutPoint (7, 1, 1, 2) }));
+    EXPECT_FALSE (GalaxyRows::storeGalaxyLayoutBatch (db, { layoutPoint (3, 1, 1, 2), layoutPoint (7, 1, 1, 2) }));
     EXPECT_TRUE (log.contains ("DB galaxy layout batch store: all 2 rows skipped (FOREIGN KEY constraint failed) - aborting"));
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE layout_version = 2"), 0);
-    EXPECT_TRUE (db.storeGalaxyLayoutBatch ({}));
+    EXPECT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, {}));
     EXPECT_EQ (scalar ("SELECT sqlite_version() IS NOT NULL"), 1) << "the connection is out of every transaction";
     EXPECT_TRUE (db.execute ("BEGIN IMMEDIATE"));
     EXPECT_TRUE (db.execute ("COMMIT"));
@@ -175,25 +177,25 @@ TEST_F (GalaxyLibrary, LayoutBatchSkipsPointsOfDeletedFiles)
 
 TEST_F (GalaxyLibrary, LayoutVersionsAndPoints)
 {
-    EXPECT_EQ (db.getGalaxyLayoutVersion(), 0);
-    EXPECT_EQ (db.reserveGalaxyLayoutVersion(), 1) << "an empty table and no counter";
+    EXPECT_EQ (GalaxyRows::getGalaxyLayoutVersion (db), 0);
+    EXPECT_EQ (GalaxyRows::reserveGalaxyLayoutVersion (db), 1) << "an empty table and no counter";
 
-    ASSERT_TRUE (db.storeGalaxyLayoutBatch ({ layoutPoint (1, 0, 0, 3), layoutPoint (1, 0, 0, 5), layoutPoint (2, 0, 0, 5) }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, { layoutPoint (1, 0, 0, 3), layoutPoint (1, 0, 0, 5), layoutPoint (2, 0, 0, 5) }));
     ASSERT_TRUE (db.execute ("UPDATE app_config SET value = ' 7 ' WHERE key = 'galaxy_layout_version_seq'"));
-    EXPECT_EQ (db.reserveGalaxyLayoutVersion(), 8);
-    EXPECT_EQ (db.getGalaxyLayoutVersion(), 5);
-    EXPECT_EQ (db.getGalaxyLayoutFileIds (-1), (std::vector<std::int64_t> { 1, 2 }));
-    EXPECT_EQ (db.getGalaxyLayoutFileIds (3), std::vector<std::int64_t> { 1 });
-    EXPECT_TRUE (db.getGalaxyLayoutFileIds (0).empty());
+    EXPECT_EQ (GalaxyRows::reserveGalaxyLayoutVersion (db), 8);
+    EXPECT_EQ (GalaxyRows::getGalaxyLayoutVersion (db), 5);
+    EXPECT_EQ (GalaxyRows::getGalaxyLayoutFileIds (db, -1), (std::vector<std::int64_t> { 1, 2 }));
+    EXPECT_EQ (GalaxyRows::getGalaxyLayoutFileIds (db, 3), std::vector<std::int64_t> { 1 });
+    EXPECT_TRUE (GalaxyRows::getGalaxyLayoutFileIds (db, 0).empty());
 
-    EXPECT_TRUE (db.deleteGalaxyLayoutPoints (5, { 2, 42 }));
-    EXPECT_EQ (db.getGalaxyLayoutFileIds (5), std::vector<std::int64_t> { 1 });
-    EXPECT_TRUE (db.clearGalaxyLayout (5));
-    EXPECT_TRUE (db.clearGalaxyLayout (3));
-    EXPECT_EQ (db.reserveGalaxyLayoutVersion(), 9) << "numbers are never handed out twice, even after a clear";
+    EXPECT_TRUE (GalaxyRows::deleteGalaxyLayoutPoints (db, 5, { 2, 42 }));
+    EXPECT_EQ (GalaxyRows::getGalaxyLayoutFileIds (db, 5), std::vector<std::int64_t> { 1 });
+    EXPECT_TRUE (GalaxyRows::clearGalaxyLayout (db, 5));
+    EXPECT_TRUE (GalaxyRows::clearGalaxyLayout (db, 3));
+    EXPECT_EQ (GalaxyRows::reserveGalaxyLayoutVersion (db), 9) << "numbers are never handed out twice, even after a clear";
 
     ASSERT_TRUE (db.execute ("UPDATE app_config SET value = 'junk' WHERE key = 'galaxy_layout_version_seq'"));
-    EXPECT_EQ (db.reserveGalaxyLayoutVersion(), 1) << "a non-numeric counter reads as 0";
+    EXPECT_EQ (GalaxyRows::reserveGalaxyLayoutVersion (db), 1) << "a non-numeric counter reads as 0";
 }
 
 TEST_F (GalaxyLibrary, MetaKeepsTheGridSizeOfItsVersion)
@@ -202,40 +204,40 @@ TEST_F (GalaxyLibrary, MetaKeepsTheGridSizeOfItsVersion)
     meta.layoutVersion = 5;
     meta.vectorCount = 3;
     meta.method = "full_umap_v4";
-    ASSERT_TRUE (db.storeGalaxyLayoutMeta (meta));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutMeta (db, meta));
     ASSERT_TRUE (db.execute ("UPDATE galaxy_layout_meta SET earth_grid_size = 12 WHERE layout_version = 5"));
     meta.method = "knn_interpolation_v4";
-    ASSERT_TRUE (db.storeGalaxyLayoutMeta (meta));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutMeta (db, meta));
     meta.layoutVersion = 6;
-    ASSERT_TRUE (db.storeGalaxyLayoutMeta (meta));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutMeta (db, meta));
     EXPECT_EQ (scalar ("SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = 5"), 12);
     EXPECT_EQ (scalar ("SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = 6"), 0);
 
     // The method of the newest layout with points, not of the newest meta row.
-    EXPECT_EQ (db.getLatestGalaxyLayoutMethod(), "");
-    ASSERT_TRUE (db.storeGalaxyLayoutBatch ({ layoutPoint (1, 0, 0, 5) }));
-    EXPECT_EQ (db.getLatestGalaxyLayoutMethod(), "knn_interpolation_v4");
+    EXPECT_EQ (GalaxyRows::getLatestGalaxyLayoutMethod (db), "");
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, { layoutPoint (1, 0, 0, 5) }));
+    EXPECT_EQ (GalaxyRows::getLatestGalaxyLayoutMethod (db), "knn_interpolation_v4");
 }
 
 TEST_F (GalaxyLibrary, ParentlessVectorsAreDeletedOnlyWithoutTheirFile)
 {
     for (std::int64_t id = 1; id <= 3; ++id)
-        ASSERT_TRUE (db.storeGalaxyVector ({ id, 2, vector58 (1.0f), 0.0f, 1 }));
+        ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { id, 2, vector58 (1.0f), 0.0f, 1 }));
     ASSERT_TRUE (db.execute ("PRAGMA foreign_keys=OFF; DELETE FROM midi_files WHERE id = 2; PRAGMA foreign_keys=ON"));
 
-    EXPECT_EQ (db.deleteParentlessGalaxyVectors ({ 1, 2, 77 }), std::vector<std::int64_t> { 2 });
-    EXPECT_EQ (db.getGalaxyVectorCount (0), 2);
-    EXPECT_TRUE (db.deleteParentlessGalaxyVectors ({}).empty());
+    EXPECT_EQ (GalaxyRows::deleteParentlessGalaxyVectors (db, { 1, 2, 77 }), std::vector<std::int64_t> { 2 });
+    EXPECT_EQ (GalaxyRows::getGalaxyVectorCount (db, 0), 2);
+    EXPECT_TRUE (GalaxyRows::deleteParentlessGalaxyVectors (db, {}).empty());
 }
 
 TEST (QuilloDatabaseGalaxy, ClosedObjectGivesEmptyResults)
 {
     QuilloDatabase db;
-    EXPECT_FALSE (db.storeFingerprint ({ 1, 2, {}, {}, {}, 0, 128 }));
-    EXPECT_FALSE (db.storeGalaxyVector ({ 1, 2, { 1.0f }, 0.0f, 1 }));
-    EXPECT_FALSE (db.storeGalaxyLayoutBatch ({ layoutPoint (1, 0, 0) }));
-    EXPECT_EQ (db.reserveGalaxyLayoutVersion(), 0);
-    EXPECT_FALSE (db.hasStaleGalaxyRows (2));
-    EXPECT_TRUE (db.getAllGalaxyVectors (0).empty());
-    EXPECT_EQ (db.getLatestGalaxyLayoutMethod(), "");
+    EXPECT_FALSE (GalaxyRows::storeFingerprint (db, { 1, 2, {}, {}, {}, 0, 128 }));
+    EXPECT_FALSE (GalaxyRows::storeGalaxyVector (db, { 1, 2, { 1.0f }, 0.0f, 1 }));
+    EXPECT_FALSE (GalaxyRows::storeGalaxyLayoutBatch (db, { layoutPoint (1, 0, 0) }));
+    EXPECT_EQ (GalaxyRows::reserveGalaxyLayoutVersion (db), 0);
+    EXPECT_FALSE (GalaxyRows::hasStaleGalaxyRows (db, 2));
+    EXPECT_TRUE (GalaxyRows::getAllGalaxyVectors (db, 0).empty());
+    EXPECT_EQ (GalaxyRows::getLatestGalaxyLayoutMethod (db), "");
 }

@@ -1,4 +1,6 @@
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include "tests/library/LibraryTestSupport.h"
 
@@ -55,7 +57,7 @@ protected:
 TEST_F (LibraryEdits, RatingsInsideZeroToFiveOnly)
 {
     const auto id = addFile (db, folder, "/music/r.mid");
-    ASSERT_TRUE (db.setFilesRating ({ id }, 3));
+    ASSERT_TRUE (RowWrites::setFilesRating (db, { id }, 3));
     struct Case
     {
         int rating;
@@ -65,11 +67,11 @@ TEST_F (LibraryEdits, RatingsInsideZeroToFiveOnly)
     for (const auto& c : { Case { 0, true, 0 }, Case { 5, true, 5 }, Case { 6, false, 5 }, Case { -1, false, 5 } })
     {
         SCOPED_TRACE (c.rating);
-        EXPECT_EQ (db.setFilesRating ({ id }, c.rating), c.accepted);
-        EXPECT_EQ (db.getFileRating (id), c.stored);
+        EXPECT_EQ (RowWrites::setFilesRating (db, { id }, c.rating), c.accepted);
+        EXPECT_EQ (RowWrites::getFileRating (db, id), c.stored);
     }
-    EXPECT_FALSE (db.setFilesRating ({ 9999 }, 2)); // commits, yet no file changed
-    EXPECT_FALSE (db.setFilesRating ({}, 2));
+    EXPECT_FALSE (RowWrites::setFilesRating (db, { 9999 }, 2)); // commits, yet no file changed
+    EXPECT_FALSE (RowWrites::setFilesRating (db, {}, 2));
 }
 
 TEST_F (LibraryEdits, GenreEditsStoreTheListAndItsSource)
@@ -85,21 +87,21 @@ TEST_F (LibraryEdits, GenreEditsStoreTheListAndItsSource)
     };
     const Case cases[] = {
         { "batch add present ignoring case", "Pop;Rock", "auto",
-          [] (QuilloDatabase& d, std::int64_t id) { return d.setFileGenreBatchAdd ({ id }, "rock") == 1; }, "Pop;Rock", "manual" },
+          [] (QuilloDatabase& d, std::int64_t id) { return RowWrites::setFileGenreBatchAdd (d, { id }, "rock") == 1; }, "Pop;Rock", "manual" },
         { "batch add sorts and cleans", "Techno; House", null,
-          [] (QuilloDatabase& d, std::int64_t id) { return d.setFileGenreBatchAdd ({ id }, " Ambient ") == 1; }, "Ambient;House;Techno",
+          [] (QuilloDatabase& d, std::int64_t id) { return RowWrites::setFileGenreBatchAdd (d, { id }, " Ambient ") == 1; }, "Ambient;House;Techno",
           "manual" },
-        { "batch add onto NULL", null, null, [] (QuilloDatabase& d, std::int64_t id) { return d.setFileGenreBatchAdd ({ id, 9999 }, "Jazz") == 1; },
+        { "batch add onto NULL", null, null, [] (QuilloDatabase& d, std::int64_t id) { return RowWrites::setFileGenreBatchAdd (d, { id, 9999 }, "Jazz") == 1; },
           "Jazz", "manual" },
         { "toggle empties the list", "House", "manual",
-          [] (QuilloDatabase& d, std::int64_t id) { return d.setFileGenreManual (id, "house"); }, "", "auto" },
-        { "toggle adds a missing genre", "House", "auto", [] (QuilloDatabase& d, std::int64_t id) { return d.setFileGenreManual (id, "Dub"); },
+          [] (QuilloDatabase& d, std::int64_t id) { return RowWrites::setFileGenreManual (d, id, "house"); }, "", "auto" },
+        { "toggle adds a missing genre", "House", "auto", [] (QuilloDatabase& d, std::int64_t id) { return RowWrites::setFileGenreManual (d, id, "Dub"); },
           "Dub;House", "manual" },
-        { "clear stores the empty text", "A;B", "manual", [] (QuilloDatabase& d, std::int64_t id) { return d.clearFileGenreManual (id); }, "",
+        { "clear stores the empty text", "A;B", "manual", [] (QuilloDatabase& d, std::int64_t id) { return RowWrites::clearFileGenreManual (d, id); }, "",
           "auto" },
-        { "blank batch genre", "A", "auto", [] (QuilloDatabase& d, std::int64_t id) { return d.setFileGenreBatchAdd ({ id }, "  ") != 0; }, "A",
+        { "blank batch genre", "A", "auto", [] (QuilloDatabase& d, std::int64_t id) { return RowWrites::setFileGenreBatchAdd (d, { id }, "  ") != 0; }, "A",
           "auto" },
-        { "blank toggle genre", "A", "auto", [] (QuilloDatabase& d, std::int64_t id) { return d.setFileGenreManual (id, " "); }, "A", "auto" },
+        { "blank toggle genre", "A", "auto", [] (QuilloDatabase& d, std::int64_t id) { return RowWrites::setFileGenreManual (d, id, " "); }, "A", "auto" },
     };
 
     int n = 0;
@@ -118,19 +120,19 @@ TEST_F (LibraryEdits, GenreEditsStoreTheListAndItsSource)
 
 TEST_F (LibraryEdits, UnknownIdsAndOpenTransactions)
 {
-    EXPECT_FALSE (db.setFileGenreManual (9999, "Rock"));
-    EXPECT_FALSE (db.clearFileGenreManual (9999));
-    EXPECT_FALSE (db.clearFileGenreManual (0));
+    EXPECT_FALSE (RowWrites::setFileGenreManual (db, 9999, "Rock"));
+    EXPECT_FALSE (RowWrites::clearFileGenreManual (db, 9999));
+    EXPECT_FALSE (RowWrites::clearFileGenreManual (db, 0));
 
     const auto id = fileWithGenre ("t.mid", "Pop", "auto");
     ASSERT_TRUE (db.beginTransaction());
     {
         ScopedLogCapture log;
-        EXPECT_EQ (db.setFileGenreBatchAdd ({ id }, "Rock"), 0); // BEGIN refused inside a transaction
+        EXPECT_EQ (RowWrites::setFileGenreBatchAdd (db, { id }, "Rock"), 0); // BEGIN refused inside a transaction
         EXPECT_EQ (log.countStartingWith ("DB SQL failed: "), 1);
     }
     // The single-file edits run inside the caller's transaction.
-    EXPECT_TRUE (db.setFileGenreManual (id, "Pop"));
+    EXPECT_TRUE (RowWrites::setFileGenreManual (db, id, "Pop"));
     ASSERT_TRUE (db.rollbackTransaction());
     EXPECT_EQ (column (id, "genre"), "Pop");
 }
@@ -141,7 +143,7 @@ TEST_F (LibraryEdits, StreamGenreRowsGivesNullAsEmptyAndNotManual)
     fileWithGenre ("b.mid", "Rock", "manual");
     fileWithGenre ("c.mid", "Pop", "auto");
     juce::StringArray seen;
-    db.streamGenreRows ([&] (const juce::String& path, const juce::String& genres, bool manual) {
+    RowWrites::streamGenreRows (db, [&] (const juce::String& path, const juce::String& genres, bool manual) {
         seen.add (path + "|" + genres + "|" + (manual ? "manual" : "-"));
     });
     seen.sort (false);
@@ -151,7 +153,7 @@ TEST_F (LibraryEdits, StreamGenreRowsGivesNullAsEmptyAndNotManual)
 TEST_F (LibraryEdits, DrumFolderPathsLoseTrailingSlashAndKeepDisabledFolders)
 {
     const auto drums = addFolder (db, "/Music/Drums/");
-    ASSERT_TRUE (db.setWatchedFolderIsDrum (drums, true));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, drums, true));
     ASSERT_TRUE (db.execute ("UPDATE watched_folders SET enabled = 0"));
-    EXPECT_TRUE (db.getDrumFolderPaths().contains ("/Music/Drums"));
+    EXPECT_TRUE (WatchedFolderRows::getDrumFolderPaths (db).contains ("/Music/Drums"));
 }

@@ -1,4 +1,7 @@
+#include "library/db/LibraryMaintenance.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -36,7 +39,7 @@ TEST (QuilloDatabaseMaintenance, IntegrityClassifier)
     for (const auto& c : cases)
     {
         juce::String problem;
-        EXPECT_EQ (QuilloDatabase::classifyIntegrityOutput (c.rows, problem), c.verdict) << c.rows.joinIntoString ("|");
+        EXPECT_EQ (LibraryMaintenance::classifyIntegrityOutput (c.rows, problem), c.verdict) << c.rows.joinIntoString ("|");
         EXPECT_EQ (problem, c.problem);
     }
 }
@@ -51,7 +54,7 @@ TEST (QuilloDatabaseMaintenance, HealthyRunLogsEveryStepInOrder)
     ScopedLogCapture log;
     std::vector<OptimizeStep> steps;
     QuilloDatabase::OptimizeStatus status;
-    EXPECT_TRUE (db.optimize ([&] (OptimizeStep s) { steps.push_back (s); }, {}, true, &status));
+    EXPECT_TRUE (LibraryMaintenance::optimize (db, [&] (OptimizeStep s) { steps.push_back (s); }, {}, true, &status));
     EXPECT_EQ (status.code, 0);
     EXPECT_EQ (steps, (std::vector<OptimizeStep> { OptimizeStep::IntegrityCheck, OptimizeStep::Analyze, OptimizeStep::RemoveDuplicates,
                                                    OptimizeStep::FolderStatus, OptimizeStep::Reindex, OptimizeStep::Compact }));
@@ -80,7 +83,7 @@ TEST (QuilloDatabaseMaintenance, RemovesDuplicatesOrphansAndFixesFolderFlags)
     ASSERT_TRUE (db.open (file)) << db.getOpenError();
     const auto gone = addFolder (db, file.getParentDirectory().getChildFile ("gone").getFullPathName());
     const auto back = addFolder (db, file.getParentDirectory().getFullPathName());
-    ASSERT_TRUE (db.setWatchedFolderOnline (back, false));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderOnline (db, back, false));
     addFile (db, gone, "/dup/a.mid");
     addFile (db, gone, "/dup/a.mid");
     addFile (db, gone, "/dup/b.mid");
@@ -90,7 +93,7 @@ TEST (QuilloDatabaseMaintenance, RemovesDuplicatesOrphansAndFixesFolderFlags)
                              "PRAGMA foreign_keys=ON"));
 
     ScopedLogCapture log;
-    EXPECT_TRUE (db.optimize ({}, {}, false, nullptr));
+    EXPECT_TRUE (LibraryMaintenance::optimize (db, {}, {}, false, nullptr));
     EXPECT_TRUE (log.contains ("DB optimize: removed 1 duplicate file_path rows"));
     EXPECT_TRUE (log.contains ("DB optimize: updated 2 folder online statuses"));
     EXPECT_TRUE (log.contains ("DB optimize: removed 1 orphan fingerprint rows"));
@@ -99,7 +102,7 @@ TEST (QuilloDatabaseMaintenance, RemovesDuplicatesOrphansAndFixesFolderFlags)
     QuilloDatabase::Statement ids (db.connection(), "SELECT group_concat(id, ',') FROM midi_files");
     ASSERT_TRUE (ids.stepRow());
     EXPECT_EQ (ids.columnText (0), "2,3") << "the newest row of a path stays";
-    const auto folders = db.getWatchedFolders (false);
+    const auto folders = WatchedFolderRows::getWatchedFolders (db, false);
     EXPECT_FALSE (folders[0].isOnline);
     EXPECT_TRUE (folders[1].isOnline);
 }
@@ -122,7 +125,7 @@ TEST (QuilloDatabaseMaintenance, DamagedLibraryIsNeverRewritten)
 
     ScopedLogCapture log;
     QuilloDatabase::OptimizeStatus status;
-    EXPECT_FALSE (db.optimize ({}, {}, true, &status));
+    EXPECT_FALSE (LibraryMaintenance::optimize (db, {}, {}, true, &status));
     EXPECT_EQ (status.code, 1);
     EXPECT_TRUE (status.detail.isNotEmpty());
     EXPECT_EQ (log.countStartingWith ("DB optimize: integrity gate failed (verdict=2), aborting: " + status.detail), 1)
@@ -143,7 +146,7 @@ TEST (QuilloDatabaseMaintenance, CancelFromTheStartStopsTheIntegrityCheck)
     db.setCancelFlag (&flag);
     ScopedLogCapture log;
     QuilloDatabase::OptimizeStatus status;
-    EXPECT_FALSE (db.optimize ({}, [] { return true; }, true, &status));
+    EXPECT_FALSE (LibraryMaintenance::optimize (db, {}, [] { return true; }, true, &status));
     EXPECT_EQ (status.code, 2);
     EXPECT_EQ (log.countStartingWith ("DB optimize: integrity_check did not complete, rc=9"), 1) << log.lines().joinIntoString ("\n");
 
@@ -168,7 +171,7 @@ TEST (QuilloDatabaseMaintenance, RefusesWhileAnotherProcessHoldsTheLock)
 
     ScopedLogCapture log;
     QuilloDatabase::OptimizeStatus status;
-    EXPECT_FALSE (db.optimize ({}, {}, true, &status));
+    EXPECT_FALSE (LibraryMaintenance::optimize (db, {}, {}, true, &status));
     EXPECT_EQ (status.code, 3);
     EXPECT_EQ (status.detail, "library is temporarily locked by maintenance, please retry");
     EXPECT_TRUE (log.contains ("DB optimize skipped: library is temporarily locked by maintenance, please retry"));
@@ -176,7 +179,7 @@ TEST (QuilloDatabaseMaintenance, RefusesWhileAnotherProcessHoldsTheLock)
 
     ASSERT_TRUE (child.send ("release"));
     EXPECT_EQ (child.finish(), 0);
-    EXPECT_TRUE (db.optimize ({}, {}, true, &status));
+    EXPECT_TRUE (LibraryMaintenance::optimize (db, {}, {}, true, &status));
 }
 
 TEST (QuilloDatabaseMaintenance, OrphanSweepCountsBothTables)
@@ -184,20 +187,20 @@ TEST (QuilloDatabaseMaintenance, OrphanSweepCountsBothTables)
     QuilloDatabase db;
     ASSERT_TRUE (db.open (freshLibraryFile ("sweep")));
     const auto kept = addFile (db, 0, "/s/a.mid");
-    ASSERT_TRUE (db.storeGalaxyVector ({ kept, 2, { 1.0f }, 0.0f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { kept, 2, { 1.0f }, 0.0f, 1 }));
     ASSERT_TRUE (db.execute ("PRAGMA foreign_keys=OFF;"
                              "INSERT INTO galaxy_vectors (file_id, vector) VALUES (50, x'00000000');"
                              "INSERT INTO galaxy_layout (file_id, layout_version, x, y) VALUES (51, 1, 0, 0), (52, 1, 0, 0);"
                              "PRAGMA foreign_keys=ON"));
     int removed = -1;
-    EXPECT_TRUE (db.deleteOrphanGalaxyRows (&removed, [] { return false; }));
+    EXPECT_TRUE (LibraryMaintenance::deleteOrphanGalaxyRows (db, &removed, [] { return false; }));
     EXPECT_EQ (removed, 3);
-    EXPECT_EQ (db.getGalaxyVectorCount (0), 1);
+    EXPECT_EQ (GalaxyRows::getGalaxyVectorCount (db, 0), 1);
 
     QuilloDatabase closed;
-    EXPECT_FALSE (closed.deleteOrphanGalaxyRows (&removed, {}));
+    EXPECT_FALSE (LibraryMaintenance::deleteOrphanGalaxyRows (closed, &removed, {}));
     EXPECT_EQ (removed, 0);
     ScopedLogCapture log;
-    EXPECT_FALSE (closed.optimize ({}, {}, true, nullptr));
+    EXPECT_FALSE (LibraryMaintenance::optimize (closed, {}, {}, true, nullptr));
     EXPECT_TRUE (log.contains ("DB optimize skipped: database not open"));
 }

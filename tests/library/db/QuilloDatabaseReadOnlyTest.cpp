@@ -1,3 +1,4 @@
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "tests/library/LibraryTestSupport.h"
@@ -212,7 +213,7 @@ TEST (QuilloDatabaseReadOnly, TransactionsAndPassiveCheckpoint)
     }
     addFolder (db, "/music/b");
     ASSERT_TRUE (db.rollbackTransaction());
-    EXPECT_EQ (db.getFileCountForFolder (1), 0);
+    EXPECT_EQ (FileRecordReads::getFileCountForFolder (db, 1), 0);
     EXPECT_EQ (RawSqlite (file).queryInt ("SELECT COUNT(*) FROM watched_folders"), 0);
 
     ASSERT_TRUE (db.beginTransaction());

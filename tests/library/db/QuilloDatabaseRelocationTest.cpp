@@ -1,4 +1,7 @@
+#include "library/db/FolderRelocationRows.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -36,7 +39,7 @@ struct RelocationLibrary : ::testing::Test
 
     juce::String check (const std::vector<Item>& items)
     {
-        const auto result = db.checkRelocate (items);
+        const auto result = FolderRelocationRows::checkRelocate (db, items);
         return result.ok ? juce::String ("ok") : result.reason + " " + result.detail;
     }
 
@@ -89,7 +92,7 @@ TEST_F (RelocationLibrary, CheckFindsUnderivablePathsAndCollisionsInsideTheReque
     addFile (b, "/M/B/y.mid", "sub/y.mid");
     EXPECT_EQ (check ({ { b, "/M/B", "/N/B" } }), "file-path-collision /N/B/sub/y.mid");
 
-    EXPECT_EQ (QuilloDatabase().checkRelocate ({ { a, "/M/A", "/N/A" } }).reason, "invalid-relocate-request");
+    EXPECT_EQ (FolderRelocationRows::checkRelocate (QuilloDatabase(), { { a, "/M/A", "/N/A" } }).reason, "invalid-relocate-request");
 }
 
 TEST_F (RelocationLibrary, RelocationKeepsRowsRatingsTimesAndSearch)
@@ -97,18 +100,18 @@ TEST_F (RelocationLibrary, RelocationKeepsRowsRatingsTimesAndSearch)
     const auto a = addFolder (db, "/M/A");
     const auto x = addFile (a, "/M/A/sub/x.mid", "sub/x.mid", 4);
     const auto y = addFile (a, "/M/A/y.mid", "");
-    ASSERT_TRUE (db.addDrumSubfolderPath (a, "/M/A/sub"));
-    ASSERT_TRUE (db.addExcludedSubfolder (a, "/M/A/skip"));
-    ASSERT_TRUE (db.addDrumSubfolderPath (a, "/Other/kept"));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, a, "/M/A/sub"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, a, "/M/A/skip"));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, a, "/Other/kept"));
     // An old time stamp, set past the trigger that would replace it; the next open puts the trigger back.
     ASSERT_TRUE (db.execute ("DROP TRIGGER update_midi_files_timestamp"));
     ASSERT_TRUE (db.execute ("UPDATE midi_files SET updated_at = '2001-01-01 00:00:00'"));
     ASSERT_TRUE (db.open (db.getDatabaseFile()));
-    ASSERT_TRUE (db.setWatchedFolderOnline (a, false));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderOnline (db, a, false));
 
     ScopedLogCapture log;
     int moved = -1;
-    ASSERT_TRUE (db.relocateFolders ({ { a, "/M/A", "/N/A" } }, &moved));
+    ASSERT_TRUE (FolderRelocationRows::relocateFolders (db, { { a, "/M/A", "/N/A" } }, &moved));
     EXPECT_EQ (moved, 2);
     EXPECT_TRUE (log.contains ("Relocate check: empty relative_path fallback for /M/A/y.mid"));
     EXPECT_TRUE (log.contains ("Relocate committed: folders=1 files=2"));
@@ -116,10 +119,10 @@ TEST_F (RelocationLibrary, RelocationKeepsRowsRatingsTimesAndSearch)
     EXPECT_EQ (column ("SELECT file_path FROM midi_files ORDER BY id"), (juce::StringArray { "/N/A/sub/x.mid", "/N/A/y.mid" }));
     EXPECT_EQ (column ("SELECT relative_path FROM midi_files ORDER BY id"), (juce::StringArray { "sub/x.mid", "" }));
     EXPECT_EQ (column ("SELECT DISTINCT updated_at FROM midi_files"), juce::StringArray { "2001-01-01 00:00:00" });
-    EXPECT_EQ (db.getFileRating (x), 4);
+    EXPECT_EQ (RowWrites::getFileRating (db, x), 4);
     EXPECT_EQ (column ("SELECT folder_path || ' ' || is_online FROM watched_folders"), juce::StringArray { "/N/A 1" });
-    EXPECT_EQ (db.getDrumSubfolderPathsForFolder (a), (juce::StringArray { "/N/A/sub", "/Other/kept" }));
-    EXPECT_EQ (db.getExcludedSubfoldersForFolder (a), juce::StringArray { "/N/A/skip" });
+    EXPECT_EQ (WatchedFolderRows::getDrumSubfolderPathsForFolder (db, a), (juce::StringArray { "/N/A/sub", "/Other/kept" }));
+    EXPECT_EQ (WatchedFolderRows::getExcludedSubfoldersForFolder (db, a), juce::StringArray { "/N/A/skip" });
     EXPECT_EQ (column ("SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'groove' ORDER BY rowid"),
                (juce::StringArray { juce::String (x), juce::String (y) }));
     EXPECT_TRUE (db.hasObject ("trigger", "update_midi_files_timestamp"));
@@ -127,7 +130,7 @@ TEST_F (RelocationLibrary, RelocationKeepsRowsRatingsTimesAndSearch)
     EXPECT_TRUE (db.schemaSanityCheck());
 
     // The restored triggers work again.
-    ASSERT_TRUE (db.updateDescription (y, "changed words"));
+    ASSERT_TRUE (RowWrites::updateDescription (db, y, "changed words"));
     EXPECT_EQ (column ("SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH 'changed'"), juce::StringArray { juce::String (y) });
 }
 
@@ -137,21 +140,21 @@ TEST_F (RelocationLibrary, TheNewLocationIsStoredNormalised)
 {
     const auto a = addFolder (db, "/M/A");
     addFile (a, "/M/A/x.mid", "x.mid");
-    ASSERT_TRUE (db.relocateFolders ({ { a, "/M/A", "/N//A/" } }));
+    ASSERT_TRUE (FolderRelocationRows::relocateFolders (db, { { a, "/M/A", "/N//A/" } }));
     EXPECT_EQ (column ("SELECT folder_path FROM watched_folders"), juce::StringArray { "/N/A" });
-    EXPECT_EQ (db.upsertWatchedFolder ("/N/A", "A", false), a);
+    EXPECT_EQ (WatchedFolderRows::upsertWatchedFolder (db, "/N/A", "A", false), a);
 }
 
 TEST_F (RelocationLibrary, AFailureRollsEverythingBack)
 {
     const auto a = addFolder (db, "/M/A");
     addFile (a, "/M/A/x.mid", "x.mid");
-    ASSERT_TRUE (db.addDrumSubfolderPath (a, "/M/A/sub"));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, a, "/M/A/sub"));
     ASSERT_TRUE (db.execute ("CREATE TRIGGER refuse BEFORE UPDATE ON drum_subfolder_paths BEGIN SELECT RAISE(ABORT, 'refused'); END"));
 
     ScopedLogCapture log;
     int moved = -1;
-    EXPECT_FALSE (db.relocateFolders ({ { a, "/M/A", "/N/A" } }, &moved));
+    EXPECT_FALSE (FolderRelocationRows::relocateFolders (db, { { a, "/M/A", "/N/A" } }, &moved));
     EXPECT_EQ (moved, 0);
     EXPECT_TRUE (log.contains ("Relocate failed at update drum_subfolder_paths: refused"));
     EXPECT_EQ (column ("SELECT folder_path FROM watched_folders"), juce::StringArray { "/M/A" });
@@ -161,7 +164,7 @@ TEST_F (RelocationLibrary, AFailureRollsEverythingBack)
     EXPECT_TRUE (db.execute ("BEGIN IMMEDIATE")) << "no transaction was left open";
     db.execute ("ROLLBACK");
 
-    EXPECT_FALSE (db.relocateFolders ({ { a, "/M/A", "/M/A/in" } }, &moved));
+    EXPECT_FALSE (FolderRelocationRows::relocateFolders (db, { { a, "/M/A", "/M/A/in" } }, &moved));
     EXPECT_TRUE (log.contains ("Relocate skipped: stack-overlap /M/A/in"));
 }
 
@@ -174,7 +177,7 @@ TEST_F (RelocationLibrary, AFolderMovedOntoAnotherMovingFoldersOldPlace)
     const auto second = addFile (sub, "/X/sub/f.mid", "f.mid");
 
     int moved = 0;
-    ASSERT_TRUE (db.relocateFolders ({ { a, "/M/A", "/X" }, { sub, "/X/sub", "/Y" } }, &moved));
+    ASSERT_TRUE (FolderRelocationRows::relocateFolders (db, { { a, "/M/A", "/X" }, { sub, "/X/sub", "/Y" } }, &moved));
     EXPECT_EQ (moved, 2);
     EXPECT_EQ (column ("SELECT file_path FROM midi_files WHERE id = " + juce::String (first)), juce::StringArray { "/X/sub/f.mid" });
     EXPECT_EQ (column ("SELECT file_path FROM midi_files WHERE id = " + juce::String (second)), juce::StringArray { "/Y/f.mid" });
@@ -190,7 +193,7 @@ TEST_F (RelocationLibrary, ProbeSamplesRowsSpreadOverTheFolder)
     const auto newRoot = folder.getFullPathName();
     for (const int i : { 0, 5, 10, 15 })
         ASSERT_TRUE (folder.getChildFile ("f" + juce::String (i) + ".mid").create());
-    auto probe = db.probeRelocate (a, newRoot, 4);
+    auto probe = FolderRelocationRows::probeRelocate (db, a, newRoot, 4);
     EXPECT_EQ (probe.sampled, 4);
     EXPECT_EQ (probe.found, 4);
     EXPECT_EQ (probe.total, 20);
@@ -199,10 +202,10 @@ TEST_F (RelocationLibrary, ProbeSamplesRowsSpreadOverTheFolder)
         folder.getChildFile ("f" + juce::String (i) + ".mid").deleteFile();
     for (const int i : { 1, 2, 3, 4, 6 })
         folder.getChildFile ("f" + juce::String (i) + ".mid").create();
-    EXPECT_EQ (db.probeRelocate (a, newRoot, 4).found, 0) << "only the rows at 0, 5, 10 and 15 are read";
-    EXPECT_EQ (db.probeRelocate (a, newRoot, 100).sampled, 20);
+    EXPECT_EQ (FolderRelocationRows::probeRelocate (db, a, newRoot, 4).found, 0) << "only the rows at 0, 5, 10 and 15 are read";
+    EXPECT_EQ (FolderRelocationRows::probeRelocate (db, a, newRoot, 100).sampled, 20);
 
-    for (const auto& bad : { db.probeRelocate (0, newRoot, 4), db.probeRelocate (a, "", 4), db.probeRelocate (a, newRoot, 0),
-                             db.probeRelocate (999, newRoot, 4) })
+    for (const auto& bad : { FolderRelocationRows::probeRelocate (db, 0, newRoot, 4), FolderRelocationRows::probeRelocate (db, a, "", 4), FolderRelocationRows::probeRelocate (db, a, newRoot, 0),
+                             FolderRelocationRows::probeRelocate (db, 999, newRoot, 4) })
         EXPECT_EQ (bad.sampled + bad.found + bad.total, 0);
 }

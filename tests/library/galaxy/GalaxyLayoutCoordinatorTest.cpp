@@ -1,5 +1,6 @@
 #include "library/galaxy/GalaxyLayoutCoordinator.h"
 
+#include "library/galaxy/GalaxyRows.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/galaxy/GalaxyTestLibrary.h"
 
@@ -75,7 +76,7 @@ TEST_F (GalaxyLayoutCoordinatorTest, FivePercentIsInterpolatedAndMoreIsRecompute
     std::vector<std::int64_t> unplaced;
     for (std::int64_t id = 1; id <= 51; ++id)
         unplaced.push_back (id);
-    ASSERT_TRUE (db.deleteGalaxyLayoutPoints (4, unplaced));
+    ASSERT_TRUE (GalaxyRows::deleteGalaxyLayoutPoints (db, 4, unplaced));
     result = run (false, "[Galaxy] Full UMAP recompute");
     EXPECT_EQ (result.status, Status::Cancelled) << "51 of 1000 missing is above 5 %";
     EXPECT_TRUE (logged ("[Galaxy] Full UMAP recompute: 51 missing of 1000 total"));
@@ -163,7 +164,7 @@ TEST_F (GalaxyLayoutCoordinatorTest, AnchorsAreReReadAndTooFewFallBackToAFullLay
     EXPECT_EQ (pointCount (1), 60);
 
     // Anchors must hold 58 values: eleven short vectors leave 47.
-    ASSERT_TRUE (db.deleteGalaxyLayoutPoints (1, { 59, 60 }));
+    ASSERT_TRUE (GalaxyRows::deleteGalaxyLayoutPoints (db, 1, { 59, 60 }));
     storeVectors (1, 11, 0, 57);
     result = run();
     EXPECT_TRUE (logged ("[Galaxy] Too few anchors (47), falling back to full UMAP"));
@@ -211,8 +212,8 @@ TEST_F (GalaxyLayoutCoordinatorTest, CancelInsideTheEpochsKeepsTheOldLayout)
     EXPECT_EQ (result.layoutVersion, 2);
     EXPECT_EQ (progressCalls, 4);
     EXPECT_EQ (pointCount (2), 60);
-    EXPECT_EQ (db.getGalaxyLayoutVersion(), 2);
-    EXPECT_EQ (db.reserveGalaxyLayoutVersion(), 4) << "the cancelled run's version is never reused";
+    EXPECT_EQ (GalaxyRows::getGalaxyLayoutVersion (db), 2);
+    EXPECT_EQ (GalaxyRows::reserveGalaxyLayoutVersion (db), 4) << "the cancelled run's version is never reused";
 }
 
 TEST_F (GalaxyLayoutCoordinatorTest, CancelFromTheStartTouchesNothing)

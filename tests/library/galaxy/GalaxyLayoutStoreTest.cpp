@@ -1,5 +1,6 @@
 #include "library/galaxy/GalaxyLayoutStore.h"
 
+#include "library/galaxy/GalaxyRows.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/galaxy/GalaxyTestLibrary.h"
 
@@ -58,7 +59,7 @@ TEST_F (GalaxyLayoutStoreTest, FullLayoutReplacesThePreviousVersionOnly)
     ASSERT_TRUE (GalaxyLayoutStore::storeFullLayout (db, points (1, 12), 7, 12, 9));
     EXPECT_EQ (pointCount (5), 0);
     EXPECT_EQ (pointCount (3), 10);
-    EXPECT_EQ (db.getGalaxyLayoutVersion(), 7);
+    EXPECT_EQ (GalaxyRows::getGalaxyLayoutVersion (db), 7);
 }
 
 TEST_F (GalaxyLayoutStoreTest, InterpolationJoinsTheCurrentVersionAndKeepsTheGridSize)
@@ -82,7 +83,7 @@ TEST_F (GalaxyLayoutStoreTest, FailedMetaWriteTakesTheNewVersionBackOut)
     EXPECT_FALSE (GalaxyLayoutStore::storeFullLayout (db, points (1, 10), 3, 10, 1));
     EXPECT_EQ (pointCount (3), 0);
     EXPECT_EQ (pointCount (2), 10) << "the previous layout stays current";
-    EXPECT_EQ (db.getGalaxyLayoutVersion(), 2);
+    EXPECT_EQ (GalaxyRows::getGalaxyLayoutVersion (db), 2);
     EXPECT_EQ (log.countStartingWith ("DB galaxy layout meta store failed: "), 1);
 
     // An interpolation's meta row does not decide its outcome.

@@ -1,5 +1,6 @@
 #include "tests/library/galaxy/GalaxyTestLibrary.h"
 
+#include "library/galaxy/GalaxyRows.h"
 #include "tests/library/LibraryTestSupport.h"
 
 namespace quillo::test
@@ -32,7 +33,7 @@ void GalaxyTestLibrary::storeVectors (std::int64_t firstId, std::int64_t lastId,
 {
     ASSERT_TRUE (db.execute ("BEGIN IMMEDIATE"));
     for (auto id = firstId; id <= lastId; ++id)
-        ASSERT_TRUE (db.storeGalaxyVector ({ id, 2, vectorFor (id, size), 0.0f, quality }));
+        ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { id, 2, vectorFor (id, size), 0.0f, quality }));
     ASSERT_TRUE (db.execute ("COMMIT"));
 }
 
@@ -41,7 +42,7 @@ void GalaxyTestLibrary::place (std::int64_t firstId, std::int64_t lastId, std::i
     std::vector<QuilloDatabase::GalaxyLayoutPoint> points;
     for (auto id = firstId; id <= lastId; ++id)
         points.push_back (layoutPoint (id, (float) (id % 10) / 10.0f, (float) (id % 7) / 7.0f, layoutVersion));
-    ASSERT_TRUE (db.storeGalaxyLayoutBatch (points));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, points));
 }
 
 void GalaxyTestLibrary::storeMeta (std::int64_t layoutVersion, const juce::String& method, int vectorCount)
@@ -50,7 +51,7 @@ void GalaxyTestLibrary::storeMeta (std::int64_t layoutVersion, const juce::Strin
     meta.layoutVersion = layoutVersion;
     meta.method = method;
     meta.vectorCount = vectorCount;
-    ASSERT_TRUE (db.storeGalaxyLayoutMeta (meta));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutMeta (db, meta));
 }
 
 std::int64_t GalaxyTestLibrary::scalar (const juce::String& sql)

@@ -2,6 +2,7 @@
 // bytes, and the rollback of a failed block.
 #include "library/rename/BatchRenameRunner.h"
 
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -50,7 +51,7 @@ struct RenameLibrary
         return files;
     }
 
-    juce::String storedName (std::int64_t id) { return juce::File (db.getMidiFileById (id).filePath).getFileName(); }
+    juce::String storedName (std::int64_t id) { return juce::File (FileRecordReads::getMidiFileById (db, id).filePath).getFileName(); }
 
     juce::StringArray journalLines() const
     {

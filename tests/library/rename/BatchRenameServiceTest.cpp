@@ -4,6 +4,7 @@
 #include "library/rename/BatchRenameService.h"
 
 #include "app/paths/PathProvider.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -91,7 +92,7 @@ TEST_F (BatchRenameServiceTest, ABatchRenamesReportsAndRewritesStoredPathsOncePe
     EXPECT_FALSE (service.running->load());
     EXPECT_EQ (progress, (std::vector<std::pair<int, int>> { { 2, 2 } }));
     EXPECT_TRUE (folder.getChildFile ("A1.mid").existsAsFile());
-    EXPECT_EQ (setup.getMidiFileById (b.id).filePath, folder.getChildFile ("B1.mid").getFullPathName());
+    EXPECT_EQ (FileRecordReads::getMidiFileById (setup, b.id).filePath, folder.getChildFile ("B1.mid").getFullPathName());
     EXPECT_EQ (log.countStartingWith ("Relocate storage: loopKeys=2 "), 1) << "one relocation per renamed file";
     EXPECT_TRUE (regions.loadFileAsString().contains (folder.getChildFile ("A1.mid").getFullPathName()));
 }

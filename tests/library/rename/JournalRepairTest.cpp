@@ -1,6 +1,7 @@
 // The repair at library open, from hand-made journals, disk states and library rows.
 #include "library/rename/BatchRenameRunner.h"
 
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/rename/RenameJournal.h"
@@ -67,7 +68,7 @@ struct RepairFixture
         return at.size() > 1 ? "several" : at.joinIntoString ("");
     }
 
-    juce::String storedName (int i) { return juce::File (db.getMidiFileById (ids[(size_t) i]).filePath).getFileName(); }
+    juce::String storedName (int i) { return juce::File (FileRecordReads::getMidiFileById (db, ids[(size_t) i]).filePath).getFileName(); }
 
     juce::File root, folder, journals;
     QuilloDatabase db;

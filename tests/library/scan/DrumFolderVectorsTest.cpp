@@ -1,3 +1,5 @@
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "library/scan/DrumFolderVectors.h"
 #include "tests/library/LibraryTestSupport.h"
 
@@ -29,21 +31,21 @@ TEST (DrumFolderVectors, FlagsFollowTheFoldersAndTypesAndMissingVectorsComeFromS
     ASSERT_TRUE (db.open (library));
     const auto drums = addFolder (db, "/lib/Drums");
     const auto other = addFolder (db, "/lib/Other");
-    ASSERT_TRUE (db.setWatchedFolderIsDrum (drums, true));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, drums, true));
 
     const auto inFolder = addFile (db, drums, "/lib/Drums/a.mid");
     const auto typed = addFile (db, other, "/lib/Other/b.mid");
     const auto shortVector = addFile (db, drums, "/lib/Drums/c.mid");
     const auto noVector = addFile (db, drums, "/lib/Drums/d.mid");
     RawSqlite (library).exec ("UPDATE midi_files SET midi_classification = 'drums' WHERE id = " + juce::String (typed));
-    ASSERT_TRUE (db.storeGalaxyVector ({ inFolder, 2, std::vector<float> (58, 0.0f), 0.0f, 1 }));
-    ASSERT_TRUE (db.storeGalaxyVector ({ typed, 2, std::vector<float> (58, 1.0f), 0.0f, 1 }));
-    ASSERT_TRUE (db.storeGalaxyVector ({ shortVector, 2, std::vector<float> (30, 0.0f), 0.0f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { inFolder, 2, std::vector<float> (58, 0.0f), 0.0f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { typed, 2, std::vector<float> (58, 1.0f), 0.0f, 1 }));
+    ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, { shortVector, 2, std::vector<float> (30, 0.0f), 0.0f, 1 }));
     QuilloDatabase::GalaxyFingerprint fingerprint;
     fingerprint.fileId = noVector;
     fingerprint.version = 2;
     fingerprint.melodyIntervals = { 0, 0 };
-    ASSERT_TRUE (db.storeFingerprint (fingerprint));
+    ASSERT_TRUE (GalaxyRows::storeFingerprint (db, fingerprint));
 
     juce::StringArray lines;
     LibraryScan::reextractDrumFolderVectors (db, {}, [&lines] (const juce::String& line) { lines.add (line); });

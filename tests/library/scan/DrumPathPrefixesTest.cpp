@@ -1,3 +1,4 @@
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "tests/library/LibraryTestSupport.h"
 
@@ -11,7 +12,7 @@ TEST (DrumPathPrefixes, PrefixesEndInOneSlashAndKeepDuplicates)
     ASSERT_TRUE (db.open (freshLibraryFile ("drums")));
     const auto drums = addFolder (db, "/lib/Drums");
     addFolder (db, "/lib/Melodic");
-    ASSERT_TRUE (db.setWatchedFolderIsDrum (drums, true));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, drums, true));
     RawSqlite raw (db.getDatabaseFile());
     ASSERT_TRUE (raw.exec ("INSERT INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES ("
                            + juce::String (drums) + ", '/lib/Drums//')"));

@@ -1,3 +1,5 @@
+#include "library/db/WatchedFolderRows.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "library/scan/ExcludedFolderPurge.h"
 #include "tests/library/LibraryTestSupport.h"
 
@@ -27,7 +29,7 @@ protected:
             const auto id = addFile (db, folderId, folder + "/" + stem + juce::String (i).paddedLeft ('0', 5) + ".mid");
             ASSERT_GT (id, 0);
             QuilloDatabase::GalaxyVectorRecord vector { id, 2, std::vector<float> (58, 0.1f), 0.0f, 1 };
-            ASSERT_TRUE (db.storeGalaxyVector (vector));
+            ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, vector));
         }
         ASSERT_TRUE (db.execute ("COMMIT"));
     }
@@ -45,7 +47,7 @@ TEST_F (PurgeLibrary, NothingExcludedRemovesNothingAndLogsNothing)
     addRows (music, "/lib/Music/Loops", "a", 3);
     ScopedLogCapture log;
     EXPECT_EQ (LibraryScan::purgeExcludedFolders (db, {}), 0);
-    ASSERT_TRUE (db.addExcludedSubfolder (music, "/lib/Music/Empty"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, music, "/lib/Music/Empty"));
     EXPECT_EQ (LibraryScan::purgeExcludedFolders (db, {}), 0);
     EXPECT_EQ (log.countStartingWith ("excluded folder purge"), 0);
 }
@@ -54,7 +56,7 @@ TEST_F (PurgeLibrary, BlocksOfTwoThousandRemoveEveryFileAndWhatHangsOffIt)
 {
     addRows (music, "/lib/Music/Loops", "a", 4500);
     addRows (music, "/lib/Music/Loops2", "b", 3);
-    ASSERT_TRUE (db.addExcludedSubfolder (music, "/lib/Music/Loops/"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, music, "/lib/Music/Loops/"));
     ScopedLogCapture log;
     EXPECT_EQ (LibraryScan::purgeExcludedFolders (db, {}), 4500);
     EXPECT_EQ (count ("SELECT COUNT(*) FROM midi_files"), 3);
@@ -68,7 +70,7 @@ TEST_F (PurgeLibrary, ABlockOfAnotherFoldersFilesDoesNotEndTheEntry)
     // The nested watched folder's files sort first and fill a whole block.
     addRows (other, "/lib/Music/Loops", "a", 2500);
     addRows (music, "/lib/Music/Loops", "b", 10);
-    ASSERT_TRUE (db.addExcludedSubfolder (music, "/lib/Music/Loops"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, music, "/lib/Music/Loops"));
     EXPECT_EQ (LibraryScan::purgeExcludedFolders (db, {}), 10);
     EXPECT_EQ (count ("SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = " + juce::String (other)), 2500);
     EXPECT_EQ (count ("SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = " + juce::String (music)), 0);
@@ -82,7 +84,7 @@ TEST_F (PurgeLibrary, AMalformedExcludedRowIsSkippedAndLogged)
     ASSERT_TRUE (raw.exec ("INSERT INTO excluded_subfolder_paths (watched_folder_id, subfolder_path) VALUES ("
                            + juce::String (music) + ", '')"));
     ASSERT_TRUE (raw.exec ("INSERT INTO excluded_subfolder_paths (watched_folder_id, subfolder_path) VALUES (0, '/lib/Music/Keep')"));
-    ASSERT_TRUE (db.addExcludedSubfolder (music, "/lib/Music/Loops"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, music, "/lib/Music/Loops"));
     ScopedLogCapture log;
     EXPECT_EQ (LibraryScan::purgeExcludedFolders (db, {}), 4);
     EXPECT_EQ (count ("SELECT COUNT(*) FROM midi_files"), 2);
@@ -93,7 +95,7 @@ TEST_F (PurgeLibrary, AMalformedExcludedRowIsSkippedAndLogged)
 TEST_F (PurgeLibrary, AStopBetweenBlocksKeepsTheCommittedBlocks)
 {
     addRows (music, "/lib/Music/Loops", "a", 4500);
-    ASSERT_TRUE (db.addExcludedSubfolder (music, "/lib/Music/Loops"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, music, "/lib/Music/Loops"));
     int asked = 0;
     EXPECT_EQ (LibraryScan::purgeExcludedFolders (db, [&asked] { return ++asked > 1; }), -1);
     EXPECT_EQ (count ("SELECT COUNT(*) FROM midi_files"), 2500);

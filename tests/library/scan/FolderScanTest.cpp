@@ -1,3 +1,4 @@
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/FolderWalk.h"
 #include "library/scan/LibraryScanner.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -143,7 +144,7 @@ TEST_F (FolderScanLibrary, AFullScanScansEveryEnabledFolderAndSkipsAnOfflineOne)
 {
     for (auto* name : { "a.mid", "Loops/b.mid", "Loops/c.mid" })
         writeScanMidi (root.getChildFile (name));
-    ASSERT_TRUE (db.addExcludedSubfolder (folderId, root.getChildFile ("Loops").getFullPathName()));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, folderId, root.getChildFile ("Loops").getFullPathName()));
     const auto missing = root.getParentDirectory().getChildFile ("Unplugged");
     const auto missingId = addFolder (db, missing.getFullPathName());
 

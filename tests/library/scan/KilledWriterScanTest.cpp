@@ -5,6 +5,7 @@
 #include "core/midi/MidiFileTempoWriter.h"
 #include "library/db/LogCopy.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/LibraryScanCore.h"
 #include "library/scan/LibraryScanner.h"
@@ -95,7 +96,7 @@ TEST (KilledWriterScan, AKilledTempoEditAddsNoRowAndTheNextEditRemovesItsLeftove
         quillo::test::writeScanMidi (folder.getChildFile (name));
     QuilloDatabase db;
     ASSERT_TRUE (db.open (library)) << db.getOpenError();
-    const auto folderId = db.upsertWatchedFolder (folder.getFullPathName(), "Tempo", false);
+    const auto folderId = WatchedFolderRows::upsertWatchedFolder (db, folder.getFullPathName(), "Tempo", false);
     const auto scan = [&] {
         return LibraryScan::scanFolderSync (db, folder, folderId, false, {}, LibraryScan::buildDrumPathPrefixes (db), {}, nullptr);
     };
@@ -132,7 +133,7 @@ TEST (KilledWriterScan, AKilledExportAddsNoRowAndTheNextPublishRemovesItsStage)
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (library)) << db.getOpenError();
-        ASSERT_GT (db.upsertWatchedFolder (watched.getFullPathName(), "Exports", false), 0);
+        ASSERT_GT (WatchedFolderRows::upsertWatchedFolder (db, watched.getFullPathName(), "Exports", false), 0);
     }
 
     killChildAt ("export", { "QUILLO_TEST_TARGET=" + outDir.getChildFile ("First.mid").getFullPathName().toStdString(),
@@ -188,7 +189,7 @@ TEST (KilledWriterScan, AScannerKilledWhileCopyingTheLogLeavesALibraryWithEveryR
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (library)) << db.getOpenError();
-        folderId = db.upsertWatchedFolder (folder.getFullPathName(), "Copied", false);
+        folderId = WatchedFolderRows::upsertWatchedFolder (db, folder.getFullPathName(), "Copied", false);
         ASSERT_GT (folderId, 0);
     }
 

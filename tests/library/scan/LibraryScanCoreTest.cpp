@@ -4,6 +4,7 @@
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FolderWalk.h"
 
+#include "library/db/WatchedFolderRows.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"
 
@@ -93,7 +94,7 @@ TEST_F (SyncScanLibrary, AStoredFileUnderAnExcludedSubfolderIsNeitherComparedNor
     const auto kept = writeScanMidi (root.getChildFile ("skip/kept.mid"));
     const auto gone = writeScanMidi (root.getChildFile ("gone.mid"));
     scan();
-    ASSERT_TRUE (db.addExcludedSubfolder (folderId, root.getChildFile ("skip").getFullPathName()));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, folderId, root.getChildFile ("skip").getFullPathName()));
     ASSERT_TRUE (kept.deleteFile());
     ASSERT_TRUE (gone.deleteFile());
 
@@ -211,7 +212,7 @@ TEST_F (SyncScanLibrary, AnAddOnlyRescanKeepsTheGenreAFullScanGaveAndClassifiesD
 {
     const auto sub = root.getChildFile ("sub");
     const auto file = writeScanMidi (sub.getChildFile ("rock groove.mid"));
-    ASSERT_TRUE (db.setWatchedFolderIsDrum (folderId, true));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, folderId, true));
     scan (false, {}, rockGenre());
     const auto genreOf = [this] { return text ("SELECT genre || '|' || genre_source FROM midi_files"); };
     ASSERT_EQ (genreOf(), "Rock|auto");

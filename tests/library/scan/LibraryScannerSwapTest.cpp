@@ -1,3 +1,4 @@
+#include "library/db/LegacyLibraryImport.h"
 #include "library/scan/LibraryScanner.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"
@@ -53,7 +54,7 @@ TEST (LibraryScannerSwap, AScanAfterAnImportWritesIntoTheNewLibrary)
     ASSERT_EQ (fileRows (target), 3);
 
     std::atomic<bool> cancel { false };
-    const auto result = QuilloDatabase::importLegacyDatabaseSafe (source, target, {}, cancel);
+    const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, target, {}, cancel);
     ASSERT_EQ (result.status, 0) << result.message;
     ASSERT_TRUE (result.message.startsWith ("imported with backup kept at ")) << result.message;
     const juce::File backup (result.message.fromFirstOccurrenceOf ("kept at ", false, false));

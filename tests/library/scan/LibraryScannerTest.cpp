@@ -1,3 +1,4 @@
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/LibraryScanner.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -333,7 +334,7 @@ TEST_F (ScannerLibrary, ScansRefuseOnANearlyFullDisk)
 TEST_F (ScannerLibrary, AFullScanPurgesFirstAndBuildsTheGalaxyLast)
 {
     addFile (db, folderId, "/lib/Music/Loops/a.mid");
-    ASSERT_TRUE (db.addExcludedSubfolder (folderId, "/lib/Music/Loops"));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, folderId, "/lib/Music/Loops"));
     auto work = blockingFolderScan();
     std::int64_t rowsSeenByScan = -1;
     work.scanWatchedFolders = [&rowsSeenByScan] (Scanner&, QuilloDatabase& connection, bool force)

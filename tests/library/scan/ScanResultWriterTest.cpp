@@ -1,3 +1,4 @@
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/DeferredWriteRetry.h"
 #include "library/scan/ScanResultWriter.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -128,7 +129,7 @@ TEST_F (ScanWriterLibrary, ANewFileWhoseRowAnotherWriterAddedMeanwhileIsUpdatedK
 
 TEST_F (ScanWriterLibrary, RecordsUnderAnExcludedSubfolderAreNeitherWrittenNorCounted)
 {
-    ASSERT_TRUE (db.addExcludedSubfolder (folderId, root.getChildFile ("Loops").getFullPathName()));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (db, folderId, root.getChildFile ("Loops").getFullPathName()));
     auto inside = record ("Loops/x.mid");
     auto sibling = record ("Loops2/y.mid");
     auto plain = record ("z.mid");

@@ -2,6 +2,7 @@
 // library kept in step, and the reports.
 #include "master/libraryops/LibraryOperations.h"
 
+#include "library/browse/LibraryCounts.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -60,7 +61,7 @@ TEST_F (FileDiskEdits, DeletionChecksEachRowAndRemovesWhatWentFromDisk)
     ASSERT_TRUE (fileIn ("gone.mid").deleteFile());
     const auto other = addLibraryFile ("other.mid");
     const auto kept = addLibraryFile ("kept.mid");
-    const auto seq = setup.getLibraryContentSeq();
+    const auto seq = LibraryCounts::getLibraryContentSeq (setup);
     const auto counter = registry->libraryChangeCounter();
 
     EXPECT_EQ (remove ({ gone, kept }, juce::StringArray (fileIn ("gone.mid").getFullPathName(), fileIn ("moved.mid").getFullPathName())),
@@ -70,7 +71,7 @@ TEST_F (FileDiskEdits, DeletionChecksEachRowAndRemovesWhatWentFromDisk)
     EXPECT_EQ (pathOf (kept), fileIn ("kept.mid").getFullPathName());
     EXPECT_TRUE (fileIn ("kept.mid").existsAsFile());
     EXPECT_EQ (libraryChanges, 1);
-    EXPECT_EQ (setup.getLibraryContentSeq(), seq + 1);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (setup), seq + 1);
     EXPECT_EQ (registry->libraryChangeCounter(), counter + 1);
     EXPECT_TRUE (activity.lines().contains ("file.delete count=2"));
 

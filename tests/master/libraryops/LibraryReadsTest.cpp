@@ -2,6 +2,7 @@
 // defaults and the two timed reads' log lines.
 #include "master/libraryops/LibraryOperations.h"
 
+#include "library/db/WatchedFolderRows.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ TEST_F (LibraryReads, RefusedReadsLogWhyAndGiveDefaults)
 {
     const auto id = addLibraryFile ("a.mid");
     ASSERT_TRUE (setup.execute (("UPDATE midi_files SET genre = 'House' WHERE id = " + juce::String (id)).toRawUTF8()));
-    ASSERT_TRUE (setup.addDrumSubfolderPath (folderId, fileIn ("kit").getFullPathName()));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (setup, folderId, fileIn ("kit").getFullPathName()));
     const auto folder = root.getFullPathName();
 
     for (const auto& [name, empty] : readAll (id, folder))

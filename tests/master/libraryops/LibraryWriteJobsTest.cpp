@@ -2,6 +2,7 @@
 // real library in the test's data folder, with real workers and the message loop.
 #include "master/libraryops/LibraryOperations.h"
 
+#include "library/browse/LibraryCounts.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 
@@ -231,7 +232,7 @@ TEST_F (LibraryWriteJobs, NoEditorStillWritesAndNoJobAnnouncesAChange)
     ops->trackPlayback (a);
     settle();
     EXPECT_EQ (queryText ("SELECT rating || ' ' || description || ' ' || play_count FROM midi_files"), "5 kept 1");
-    EXPECT_EQ (setup.getLibraryContentSeq(), seq);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (setup), seq);
     EXPECT_EQ (registry->libraryChangeCounter(), counter);
 }
 
@@ -282,9 +283,9 @@ TEST_F (LibraryWriteJobs, TheChangeAnnouncementBumpsCachesCountsAndCalls)
     EXPECT_EQ (calls, juce::StringArray ("library"));
 
     ASSERT_TRUE (ops->openConnection (libraryFile()));
-    const auto before = setup.getLibraryContentSeq();
+    const auto before = LibraryCounts::getLibraryContentSeq (setup);
     ops->announceLibraryChange();
-    EXPECT_EQ (setup.getLibraryContentSeq(), before + 1);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (setup), before + 1);
     EXPECT_EQ (ops->getCachedContentSeq(), before + 1);
     EXPECT_EQ (registry->libraryChangeCounter(), counter + 2);
 }

@@ -6,6 +6,7 @@
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/TransformChain.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -78,7 +79,7 @@ TEST (ProcessorLibraryOperationsTest, TheBrowserAuditionReadsTheLibraryCountsIts
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
-        ASSERT_GT (db.upsertWatchedFolder (drums.getFullPathName(), "Drums", true), 0);
+        ASSERT_GT (WatchedFolderRows::upsertWatchedFolder (db, drums.getFullPathName(), "Drums", true), 0);
         fileId = quillo::test::addFile (db, quillo::test::addFolder (db, loop.getParentDirectory().getFullPathName()), loop.getFullPathName());
     }
     auto processor = std::make_unique<QuilloMasterProcessor>();
@@ -106,7 +107,7 @@ TEST (ProcessorLibraryOperationsTest, SavingSmartCollectionsGivesThemTheDrumFold
     auto processor = std::make_unique<QuilloMasterProcessor>();
     auto* db = processor->getLibraryOperations().getConnection();
     ASSERT_NE (db, nullptr);
-    ASSERT_GT (db->upsertWatchedFolder (drums.getFullPathName(), "Beats", true), 0);
+    ASSERT_GT (WatchedFolderRows::upsertWatchedFolder (*db, drums.getFullPathName(), "Beats", true), 0);
 
     std::thread offMessageThread ([&] { processor->saveFlexibleCollections(); });
     offMessageThread.join();

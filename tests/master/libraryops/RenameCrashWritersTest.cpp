@@ -3,6 +3,7 @@
 // scan, the Doruvu's folder scan or a folder removal. Each finishes the rename first, so
 // no row, rating or file is lost and no temporary name is left behind.
 #include "app/paths/PathProvider.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameJournal.h"
 #include "library/scan/LibraryScanner.h"
@@ -69,7 +70,7 @@ protected:
         EXPECT_EQ (queryText ("SELECT COUNT(*) FROM midi_files"), juce::String (fileCount));
         EXPECT_EQ (queryText ("SELECT COUNT(*) FROM midi_files WHERE rating = 4"), juce::String (fileCount)) << "ratings kept";
         for (int i = 0; i < fileCount; ++i)
-            EXPECT_TRUE (db.getMidiFileByPath (root.getChildFile (forward ? newName (i) : oldName (i)).getFullPathName()).found) << i;
+            EXPECT_TRUE (FileRecordReads::getMidiFileByPath (db, root.getChildFile (forward ? newName (i) : oldName (i)).getFullPathName()).found) << i;
         EXPECT_FALSE (RenameJournal::anyUnfinished (journalFolder()));
     }
 };
@@ -102,7 +103,7 @@ TEST (RenameCrashWritersChild, RenameUntilKilled)
     for (int i = 0; i < fileCount; ++i)
     {
         const auto path = root.getChildFile (oldName (i)).getFullPathName();
-        items.push_back ({ db.getMidiFileByPath (path).id, path, newName (i) });
+        items.push_back ({ FileRecordReads::getMidiFileByPath (db, path).id, path, newName (i) });
     }
     BatchRenameRunner::setStepHook ([steps = 0, killAt = std::atoi (std::getenv ("QUILLO_KILL_AT"))] (BatchRenameRunner::Step) mutable {
         if (++steps == killAt)

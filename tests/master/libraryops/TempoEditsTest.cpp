@@ -3,6 +3,7 @@
 #include "master/libraryops/LibraryOperations.h"
 
 #include "core/midi/MidiFileLoader.h"
+#include "library/browse/LibraryCounts.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
@@ -70,16 +71,16 @@ TEST_F (TempoEdits, TheLibraryFormChangesRowsAndAnnouncesOnlyAChange)
 {
     const auto a = addLibraryFile ("a.mid");
     ASSERT_TRUE (ops->openConnection (libraryFile()));
-    const auto seq = setup.getLibraryContentSeq();
+    const auto seq = LibraryCounts::getLibraryContentSeq (setup);
 
     EXPECT_EQ (batch ({ 998, 999 }, 90), std::pair (true, juce::String())) << "no row matched, yet the connection opened";
     EXPECT_EQ (libraryChanges, 0);
-    EXPECT_EQ (setup.getLibraryContentSeq(), seq);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (setup), seq);
 
     EXPECT_EQ (batch ({ a }, 87), std::pair (true, juce::String()));
     EXPECT_EQ (queryText ("SELECT tempo FROM midi_files"), "87");
     EXPECT_EQ (libraryChanges, 1);
-    EXPECT_EQ (setup.getLibraryContentSeq(), seq + 1);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (setup), seq + 1);
     EXPECT_EQ (firstTempoOf (fileIn ("a.mid")), 100.0) << "the file itself is not touched";
     EXPECT_EQ (activity.lines(), juce::StringArray ("file.bpm.set count=2 bpm=90", "file.bpm.set count=1 bpm=87"));
 

@@ -2,6 +2,7 @@
 // failures, the log line and the registry's change counter.
 #include "master/libraryops/LibraryOperations.h"
 
+#include "library/browse/LibraryCounts.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST_F (TransposeWrites, ShiftsClampAndCountOnlyRowsThatMoved)
 {
     const auto ids = filesWithOctaves ({ "4", "3", "NULL" });
     ASSERT_TRUE (ops->openConnection (libraryFile()));
-    const auto seq = setup.getLibraryContentSeq();
+    const auto seq = LibraryCounts::getLibraryContentSeq (setup);
     const auto counter = registry->libraryChangeCounter();
 
     EXPECT_EQ (run ([&] (auto done) { ops->shiftFilesTranspose (ids, 1, 0, done); }), 2);
@@ -63,7 +64,7 @@ TEST_F (TransposeWrites, ShiftsClampAndCountOnlyRowsThatMoved)
     EXPECT_EQ (log.countStartingWith ("transpose write: 3 files, shift octave 1 semitone 0 -> moved 2 in "), 1);
     EXPECT_EQ (registry->libraryChangeCounter(), counter + 1);
     EXPECT_EQ (libraryChanges, 1);
-    EXPECT_EQ (setup.getLibraryContentSeq(), seq) << "transposition leaves the content sequence alone";
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (setup), seq) << "transposition leaves the content sequence alone";
     EXPECT_GT (ops->getLastActivityMs(), 0);
 
     EXPECT_EQ (run ([&] (auto done) { ops->resetFilesTranspose (ids, true, done); }), 3);

@@ -2,6 +2,7 @@
 // add asks for, excluded subfolders coming back and reordering.
 #include "master/libraryops/WatchedFolders.h"
 
+#include "library/db/WatchedFolderRows.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/TestHome.h"
 
@@ -138,14 +139,14 @@ TEST_F (WatchedFoldersTest, ExcludedSubfoldersComeBackAndOnlyExistingOnesAreScan
     const auto present = root.getChildFile ("Present");
     ASSERT_TRUE (present.createDirectory());
     const auto missing = root.getChildFile ("Missing").getFullPathName();
-    ASSERT_TRUE (ops->getConnection()->addExcludedSubfolder (folderId, present.getFullPathName()));
-    ASSERT_TRUE (ops->getConnection()->addExcludedSubfolder (folderId, missing));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (*ops->getConnection(), folderId, present.getFullPathName()));
+    ASSERT_TRUE (WatchedFolderRows::addExcludedSubfolder (*ops->getConnection(), folderId, missing));
     ops->libraryOpen().refreshExcludedSubfolderCache();
     ActivityCapture activity;
 
     EXPECT_FALSE (folders().includeSubfolders (folderId, { root.getChildFile ("Never").getFullPathName() }));
     EXPECT_TRUE (folders().includeSubfolders (folderId, { present.getFullPathName(), missing }));
-    EXPECT_TRUE (ops->getConnection()->getExcludedSubfoldersForFolder (folderId).isEmpty());
+    EXPECT_TRUE (WatchedFolderRows::getExcludedSubfoldersForFolder (*ops->getConnection(), folderId).isEmpty());
     EXPECT_TRUE (ops->libraryOpen().getExcludedSubfolders().at (folderId).empty());
     EXPECT_TRUE (activity.lines().contains ("scan.start path=" + present.getFullPathName()));
     EXPECT_TRUE (activity.lines().contains ("folder.include folder_count=2"));

@@ -5,6 +5,7 @@
 #include "core/collections/DefinitionPlanId.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "registry/SessionRegistry.h"
@@ -105,13 +106,13 @@ TEST_F (RemoteDefinitionCommandsTest, CollectionSavesSignalTheLibraryAndTellTheE
     auto& p = *rig.processor;
     auto* db = p.getLibraryOperations().getConnection();
     auto* registry = p.getSessionRegistry();
-    const auto seqBefore = db->getLibraryContentSeq();
+    const auto seqBefore = LibraryCounts::getLibraryContentSeq (*db);
     const auto counterBefore = registry->libraryChangeCounter();
 
     const juce::String create = R"([{"operation":"create","name":"Keys","search_terms":["keys"]}])";
     const auto created = request ("collection_apply", genreMembers (create, collectionPlan (create)));
     EXPECT_EQ (quillo::test::jsonLine (created), quillo::test::jsonLine (quillo::test::parseJson (R"({"reqId":7,"ok":true,"note":"Saved."})")));
-    EXPECT_EQ (db->getLibraryContentSeq(), seqBefore + 1);
+    EXPECT_EQ (LibraryCounts::getLibraryContentSeq (*db), seqBefore + 1);
     EXPECT_EQ (registry->libraryChangeCounter(), counterBefore + 1);
 
     juce::StringArray deleted;

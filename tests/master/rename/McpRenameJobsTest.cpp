@@ -6,6 +6,7 @@
 #include "app/platform/FileTimes.h"
 #include "core/rename/RenamePlanId.h"
 #include "core/stack/MidiStackModel.h"
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -116,8 +117,8 @@ TEST_F (McpRenameJobsTest, ARenameIsRecordedAndItsUndoTakesItBackAndDeletesTheRe
     const auto a = add ("a.mid"), b = add ("b.mid");
     const juce::File fileA (a), fileB (b);
     const std::vector<QuilloRename::PlanIdRow> planRows {
-        { setup.getMidiFileByPath (a).id, a, "A1.mid", fileA.getSize(), quillo::platform::modificationTimeMs (fileA) },
-        { setup.getMidiFileByPath (b).id, b, "B1.mid", fileB.getSize(), quillo::platform::modificationTimeMs (fileB) },
+        { FileRecordReads::getMidiFileByPath (setup, a).id, a, "A1.mid", fileA.getSize(), quillo::platform::modificationTimeMs (fileA) },
+        { FileRecordReads::getMidiFileByPath (setup, b).id, b, "B1.mid", fileB.getSize(), quillo::platform::modificationTimeMs (fileB) },
     };
     juce::String error;
     std::int64_t id = 0;

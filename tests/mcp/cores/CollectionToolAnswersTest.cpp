@@ -3,7 +3,10 @@
 // stored membership): before any window built membership, with the membership a window
 // builds, and once a later scan or a changed rule made that membership stale.
 #include "app/settings/QuilloSettings.h"
+#include "library/browse/CollectionMembership.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "mcp/cores/DefinitionLoad.h"
 #include "mcp/cores/DefinitionReadTools.h"
 #include "mcp/tools/LibraryAccess.h"
@@ -120,18 +123,18 @@ protected:
         {
             QuilloDatabase db;
             ASSERT_TRUE (db.open (libraryFile));
-            ASSERT_TRUE (db.setWatchedFolderIsDrum (addFolder (db, kits.getFullPathName()), true));
+            ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, addFolder (db, kits.getFullPathName()), true));
         }
         scan (packs);
         scan (kits);
         QuilloDatabase db;
         ASSERT_TRUE (db.open (libraryFile));
         std::int64_t packsId = 0;
-        for (const auto& folder : db.getWatchedFolders (false))
+        for (const auto& folder : WatchedFolderRows::getWatchedFolders (db, false))
             if (folder.folderPath == packs.getFullPathName())
                 packsId = folder.id;
-        ASSERT_TRUE (db.addDrumSubfolderPath (packsId, packs.getChildFile ("Drums").getFullPathName()));
-        ASSERT_TRUE (db.bumpLibraryContentSeq());
+        ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (db, packsId, packs.getChildFile ("Drums").getFullPathName()));
+        ASSERT_TRUE (LibraryCounts::bumpLibraryContentSeq (db));
     }
 
     // The test program's other tests share its settings.
@@ -160,7 +163,7 @@ protected:
         EXPECT_TRUE (db.openReadOnly (libraryFile));
         std::map<juce::String, int> counts;
         for (const auto& collection : quillo::mcp::loadConfiguredCollections())
-            counts[collection.id] = db.getFlexibleCollectionMatchCount (quillo::mcp::preparedForMatching (collection, db));
+            counts[collection.id] = CollectionMembership::getFlexibleCollectionMatchCount (db, quillo::mcp::preparedForMatching (collection, db));
         return counts;
     }
 

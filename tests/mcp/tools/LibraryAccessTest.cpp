@@ -1,6 +1,7 @@
 #include "mcp/tools/LibraryAccess.h"
 
 #include "app/paths/PathProvider.h"
+#include "library/records/FileRecord.h"
 #include "mcp/server/McpErrors.h"
 #include "registry/SessionRegistry.h"
 #include "tests/app/AppTestSupport.h"

@@ -5,6 +5,7 @@
 #include "app/platform/FileLock.h"
 #include "app/settings/QuilloSettings.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/db/WatchedFolderRows.h"
 #include "mcp/tools/ScanBatchLock.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/LibraryAccess.h"
@@ -204,7 +205,7 @@ TEST_F (EditLibrary, ScanListsFiftyCorruptedFilesAndClassifiesAndGenresAsADoruvu
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (libraryFile));
-        ASSERT_TRUE (db.setWatchedFolderIsDrum (addFolder (db, folder.getFullPathName()), true));
+        ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (db, addFolder (db, folder.getFullPathName()), true));
     }
     const auto result = toolLibraryScan (toolArgs ({ { "folder", folder.getFullPathName() } }));
     EXPECT_EQ ((int) result["counts"]["corrupted"], 60);

@@ -3,6 +3,7 @@
 // folder offline (library_folders says so), and a scan once the folder is back repairs it.
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
+#include "library/db/WatchedFolderRows.h"
 #include "mcp/tools/LibraryEditTools.h"
 #include "mcp/tools/ToolDispatcher.h"
 #include "tests/app/AppTestSupport.h"
@@ -47,7 +48,7 @@ TEST (McpToolsChild, MoveTheFolderUnderTheScan)
     const auto registered = [&]
     {
         QuilloDatabase db;
-        return db.openReadOnly (library) && ! db.getWatchedFolders (false).empty();
+        return db.openReadOnly (library) && ! WatchedFolderRows::getWatchedFolders (db, false).empty();
     };
     ASSERT_TRUE (pumpMessagesUntil (registered, failureDeadline)) << "the scan never registered its folder";
     {

@@ -2,6 +2,7 @@
 #include "ui/session/LibraryReads.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/FakeAuditionPort.h"
 #include "tests/support/FakeLibraryPort.h"
@@ -61,7 +62,7 @@ TEST (AnalysisSimilarSearch, ACancelRaisedFirstFindsNothingAndAMissingLibraryIsE
         ASSERT_GT (quillo::test::addFileRow (db, { .path = "/lib/b.mid", .duration = 4.0, .noteCount = 10, .fileSize = 50 }), 0);
         const auto other = quillo::test::addFileRow (db, { .path = "/lib/c.mid", .duration = 4.0, .noteCount = 10, .fileSize = 70 });
         for (const auto id : { source, other })
-            ASSERT_TRUE (db.storeFingerprint ({ id, 2, { 1, 2, 3, 4 }, { 1, 2, 3, 4 }, { 0, 5, 7, 5 }, 4, 128 }));
+            ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { id, 2, { 1, 2, 3, 4 }, { 1, 2, 3, 4 }, { 0, 5, 7, 5 }, 4, 128 }));
         std::atomic<bool> go { false }, stop { true };
         const auto found = runSimilarSearch (file, source, 0, 0, go);
         EXPECT_EQ (found.duplicates.size(), 1u);

@@ -1,6 +1,7 @@
 // A click on something that takes no keyboard focus (the inspector's painted buttons)
 // leaves the keys where they were: Space still plays from the list and no comment
 // changes, as a person sees it in the real window over a real library.
+#include "library/browse/FileRecordReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "tests/ui/editor/LibraryEditorFixture.h"
 #include "ui/browse/FileTableBox.h"
@@ -30,7 +31,7 @@ protected:
     {
         QuilloDatabase db;
         EXPECT_TRUE (db.open (processor->getDatabaseFile()));
-        return db.getMidiFileById (id).description;
+        return FileRecordReads::getMidiFileById (db, id).description;
     }
 
     // The audition's file once the audio thread took the latest start or stop.

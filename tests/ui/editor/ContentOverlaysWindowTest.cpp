@@ -1,6 +1,7 @@
 // What the browse window paints over its areas, and what the help layer veils: the
 // search field's magnifier in its indent, the frame round the search buttons, the
 // welcome text of an empty library, and no toggle or splitter above the help veil.
+#include "library/db/WatchedFolderRows.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/browse/FileTableBox.h"
@@ -94,8 +95,8 @@ TEST_F (ContentOverlaysWindow, AnEmptyLibraryIsWelcomedUntilItWatchesAFolder)
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        for (const auto& folder : db.getWatchedFolders (false))
-            ASSERT_TRUE (db.removeWatchedFolder (folder.id));
+        for (const auto& folder : WatchedFolderRows::getWatchedFolders (db, false))
+            ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (db, folder.id));
     }
     editor->getSidebar().refreshFolders (true);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return welcomeTitlePainted(); }, quillo::test::failureDeadline));

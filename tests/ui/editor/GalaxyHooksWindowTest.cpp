@@ -6,6 +6,7 @@
 
 #include "app/platform/FileTimes.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -90,7 +91,7 @@ protected:
             record.vector.assign (58, 0.0f);
             record.vector[0] = (float) i;
             record.vector[1] = (float) (i % 3);
-            ASSERT_TRUE (db.storeGalaxyVector (record));
+            ASSERT_TRUE (GalaxyRows::storeGalaxyVector (db, record));
         }
     }
 

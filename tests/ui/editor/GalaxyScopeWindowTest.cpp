@@ -3,6 +3,7 @@
 #include "ui/editor/BrowseEditor.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ComponentTree.h"
@@ -41,7 +42,7 @@ protected:
         std::vector<QuilloDatabase::GalaxyLayoutPoint> layout;
         for (const auto id : { kicks[0], kicks[1], others[0], others[1] })
             layout.push_back (layoutPoint (id, (float) id / 10.0f, (float) id / 10.0f, 1));
-        ASSERT_TRUE (db.storeGalaxyLayoutBatch (layout));
+        ASSERT_TRUE (GalaxyRows::storeGalaxyLayoutBatch (db, layout));
 
         openWindow();
         auto found = childrenOf<GalaxyRenderer> (*editor);

@@ -4,6 +4,7 @@
 #include "app/platform/UserFolders.h"
 #include "core/genres/GenreManager.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
@@ -119,7 +120,7 @@ TEST_F (FolderMenuWindow, ARightClickOpensTheMenuAndAClickOnTheMissingBadgeReloc
 {
     const auto gone = base.getChildFile ("Gone");
     const auto goneId = addFolder (library, gone.getFullPathName(), "Gone");
-    ASSERT_TRUE (library.setWatchedFolderOnline (goneId, false));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderOnline (library, goneId, false));
     showRoots (2);
     // The badge's bounds come from painting the row: painted now, not when the peer's repaint timer fires.
     editor->repaint();

@@ -12,6 +12,8 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
+#include "library/browse/CollectionMembership.h"
+#include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryWorkers.h"
 
 #include <gtest/gtest.h>
@@ -148,12 +150,12 @@ TEST (ProcessorLibraryPort, TheSidebarsJobsRunOnTheCallersLaneOverTheProcessorsL
     EXPECT_EQ (counted->counts[b], 1);
 
     const FlexibleCollection kicks ("kicks", "kicks", {}, { "kick" });
-    const auto ref = db.internCollectionKey (kicks.id);
+    const auto ref = CollectionMembership::internCollectionKey (db, kicks.id);
     std::optional<bool> built;
     rig.session.library().buildCollectionMembership (lane, ref, kicks, "t1", cancel, { gone }, [&] (bool ok) { built = ok; });
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return built.has_value(); }, quillo::test::failureDeadline));
     EXPECT_TRUE (*built);
-    EXPECT_EQ (db.getCollectionMembershipToken (ref), "t1");
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (db, ref), "t1");
 }
 
 // A folder's Transpose asks for the library files under the folder: those below it, not
@@ -258,7 +260,7 @@ struct CellQueryRig
         const auto id = quillo::test::addFileRow (db, { .path = file.getFullPathName(), .key = key, .duration = 4, .tempo = tempo,
                                                         .classification = type, .noteCount = 2, .fileSize = ++size });
         EXPECT_GT (id, 0);
-        EXPECT_TRUE (db.storeFingerprint ({ id, 2, { 2, 2, -4, 1 }, { 1, 2, 1, 2 }, {}, 0, 128 }));
+        EXPECT_TRUE (GalaxyRows::storeFingerprint (db, { id, 2, { 2, 2, -4, 1 }, { 1, 2, 1, 2 }, {}, 0, 128 }));
         return id;
     }
 

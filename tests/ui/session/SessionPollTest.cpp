@@ -3,6 +3,7 @@
 #include "ui/session/SessionPoll.h"
 
 #include "core/stack/MidiStackModel.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/libraryops/LibraryWorkers.h"
@@ -195,9 +196,9 @@ TEST_F (SessionPollTest, TheConnectionClosingAndOpeningIsRaisedOnceEachWithTheLi
         // Another program's write: the connection's sequence moves past the cached copy.
         QuilloDatabase writer;
         ASSERT_TRUE (writer.open (processor.getDatabaseFile()));
-        ASSERT_TRUE (writer.bumpLibraryContentSeq());
+        ASSERT_TRUE (LibraryCounts::bumpLibraryContentSeq (writer));
     }
-    const auto sequence = library.getConnection()->getLibraryContentSeq();
+    const auto sequence = LibraryCounts::getLibraryContentSeq (*library.getConnection());
     ticks (3);
     ASSERT_EQ (raised.size(), 1u);
     EXPECT_TRUE (raised[0].open);

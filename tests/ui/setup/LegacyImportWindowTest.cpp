@@ -1,6 +1,7 @@
 #include "ui/setup/LegacyImportFlow.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "registry/SessionRegistry.h"
@@ -148,7 +149,7 @@ TEST_F (LegacyImportWindow, OverwritingImportsTheDatabaseAndSummarises)
     const auto text = quillo::test::newestDialogText (*editor);
     EXPECT_TRUE (text.contains ("Genres: Imported\nMIDI Stacks: Imported\nLibrary database: Imported\n\nTime signatures")) << text;
     ASSERT_NE (connection(), nullptr);
-    const auto folders = connection()->getWatchedFolders (false);
+    const auto folders = WatchedFolderRows::getWatchedFolders (*connection(), false);
     ASSERT_EQ (folders.size(), 1u);
     EXPECT_EQ (folders[0].folderPath, "/Legacy/Loops");
     EXPECT_TRUE (log->text().contains ("legacy import: db status=0"));

@@ -2,6 +2,8 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
+#include "library/browse/LibraryCounts.h"
+#include "library/db/WatchedFolderRows.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
@@ -75,7 +77,7 @@ struct CountsRig
     // Another writer's change: the content stamp moves and the processor reads it again.
     void libraryWritten()
     {
-        EXPECT_TRUE (db.bumpLibraryContentSeq());
+        EXPECT_TRUE (LibraryCounts::bumpLibraryContentSeq (db));
         rig.processor->getLibraryOperations().rereadContentSeq();
     }
     quillo::ui::LibraryPort& library() { return rig.session->library(); }
@@ -148,9 +150,9 @@ TEST (CollectionCounts, DefinitionSignatureFollowsMembershipOnly)
 TEST (CollectionCounts, APassCountsEveryDomain)
 {
     CountsRig rig ("counts-pass");
-    const auto drumFolder = rig.db.upsertWatchedFolder ("/lib/Drums", "Drums", true);
+    const auto drumFolder = WatchedFolderRows::upsertWatchedFolder (rig.db, "/lib/Drums", "Drums", true);
     const auto main = quillo::test::addFolder (rig.db, "/lib/Main");
-    ASSERT_TRUE (rig.db.addDrumSubfolderPath (main, "/lib/Main/Perc"));
+    ASSERT_TRUE (WatchedFolderRows::addDrumSubfolderPath (rig.db, main, "/lib/Main/Perc"));
     rig.add ({ .path = "/lib/Main/a.mid", .folderId = main, .key = "A minor", .tempo = 100, .rating = 3, .genre = "House", .lastPlayed = cutoff });
     rig.add ({ .path = "/lib/Main/b.mid", .folderId = main, .key = "Am", .tempo = 140, .genre = "house;Techno", .lastPlayed = cutoff - 1 });
     rig.add ({ .path = "/lib/Main/c.mid", .folderId = main, .key = "A major", .tempo = 59 });

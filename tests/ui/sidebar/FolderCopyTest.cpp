@@ -1,6 +1,7 @@
 #include "ui/sidebar/FolderCopy.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "library/browse/FileRecordReads.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
@@ -121,7 +122,7 @@ TEST (FolderCopy, CopiesTheFilesIntoANewSubfolderAndRescansTheTarget)
         const auto copied = f.target.getChildFile ("Drums").getFullPathName();
         EXPECT_EQ (f.reveals, (juce::StringArray { copied + "#" + juce::String (f.watchedId) }));
         EXPECT_TRUE (f.dropped.isEmpty());
-        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return (int) f.db.getFileItemsUnderPath (copied).size() == files; },
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return (int) FileRecordReads::getFileItemsUnderPath (f.db, copied).size() == files; },
                                                       std::chrono::seconds (30)));
     }
 }
@@ -193,7 +194,7 @@ TEST (FolderCopy, StopBeforeTheFirstFileReportsNoneOfTheFiles)
 {
     CopyFixture f (4);
     quillo::ui::BulkExportJob job;
-    job.items = f.db.getFileItemsUnderPath (f.source.getFullPathName());
+    job.items = FileRecordReads::getFileItemsUnderPath (f.db, f.source.getFullPathName());
     job.sourceRoot = f.source;
     job.destinationRoot = f.target.getChildFile ("Drums");
     job.cancelled = true;
@@ -216,7 +217,7 @@ TEST (FolderCopy, CopyWithChangesWritesChangedCopiesUnderTheirNamesAndNeverRepla
     const auto cache = quillo::test::freshFolder ("folder-copy-cache");
     ASSERT_TRUE (cache.getChildFile ("r.mid").replaceWithText ("changed"));
     quillo::ui::BulkExportJob job;
-    job.items = f.db.getFileItemsUnderPath (f.source.getFullPathName());
+    job.items = FileRecordReads::getFileItemsUnderPath (f.db, f.source.getFullPathName());
     job.items[0].id = 11; // changed
     job.items[1].id = 12; // unchanged
     job.sourceRoot = f.source;

@@ -4,6 +4,7 @@
 #include "ui/sidebar/FolderRelocate.h"
 
 #include "app/paths/PathProvider.h"
+#include "library/db/WatchedFolderRows.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -129,7 +130,7 @@ protected:
             }
             addFile (setup, id, file.getFullPathName());
         }
-        EXPECT_TRUE (setup.setWatchedFolderOnline (id, false));
+        EXPECT_TRUE (WatchedFolderRows::setWatchedFolderOnline (setup, id, false));
         return id;
     }
 

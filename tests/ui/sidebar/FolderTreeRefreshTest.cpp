@@ -1,6 +1,7 @@
 #include "ui/sidebar/FolderTreeRefresh.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
+#include "library/db/WatchedFolderRows.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -85,7 +86,7 @@ TEST (FolderTreeRefresh, LibraryChangesKeepRowsOpenAndSelected)
     auto* a = first->childNode (0);
     a->setSelected (true, true, juce::dontSendNotification);
 
-    ASSERT_TRUE (f.db.setWatchedFolderIsDrum (f.two, true));
+    ASSERT_TRUE (WatchedFolderRows::setWatchedFolderIsDrum (f.db, f.two, true));
     ASSERT_TRUE (f.db.execute (("UPDATE watched_folders SET display_name = 'Second' WHERE id = " + juce::String (f.two)).toRawUTF8()));
     f.refresh->refreshFolders (false);
     f.refresh->refreshFolders (false);
@@ -98,7 +99,7 @@ TEST (FolderTreeRefresh, LibraryChangesKeepRowsOpenAndSelected)
 
     // A new order rebuilds: new rows, the remembered folder opened and the live selection selected again.
     f.folders.folderPathPrefixes = { f.path ("one/a") };
-    ASSERT_TRUE (f.db.reorderWatchedFolders ({ f.two, f.one }));
+    ASSERT_TRUE (WatchedFolderRows::reorderWatchedFolders (f.db, { f.two, f.one }));
     f.refresh->refreshFolders (false);
     EXPECT_EQ (f.row (1)->folderId, f.one);
     EXPECT_TRUE (f.row (1)->isOpen());
@@ -171,7 +172,7 @@ TEST (FolderTreeRefresh, RemovedFoldersLeaveTheSelection)
         f.refresh->refreshFolders (false);
         f.folders.addRoot (f.one);
         f.collections = { { 1, {}, 0 } };
-        ASSERT_TRUE (f.db.removeWatchedFolder (f.one));
+        ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (f.db, f.one));
         f.refresh->refreshFolders (false);
         EXPECT_TRUE (f.folders.isEmpty());
         EXPECT_TRUE (f.collections.empty());
@@ -182,7 +183,7 @@ TEST (FolderTreeRefresh, RemovedFoldersLeaveTheSelection)
         f.refresh->refreshFolders (false);
         f.folders.folderPathPrefixes = { f.path ("one/a") };
         f.collections = { { 1, {}, 0 } };
-        ASSERT_TRUE (f.db.removeWatchedFolder (f.one));
+        ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (f.db, f.one));
         f.refresh->refreshFolders (false);
         EXPECT_TRUE (f.folders.isEmpty());
         EXPECT_EQ (f.collections.size(), 1u);

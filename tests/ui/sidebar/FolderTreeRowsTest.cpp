@@ -2,6 +2,7 @@
 #include "ui/sidebar/FolderTreeNode.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "library/db/WatchedFolderRows.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -200,7 +201,7 @@ TEST (FolderTreeRows, ReorderDropWritesOnlyAChange)
     const auto order = [&db]
     {
         std::vector<juce::int64> ids;
-        for (const auto& folder : db.getWatchedFolders (false))
+        for (const auto& folder : WatchedFolderRows::getWatchedFolders (db, false))
             ids.push_back (folder.id);
         return ids;
     };

@@ -1,6 +1,7 @@
 #include "ui/sidebar/MembershipBuilds.h"
 
 #include "app/log/QuilloLog.h"
+#include "library/browse/CollectionMembership.h"
 #include "library/browse/CollectionMembershipTokens.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/FakeLibraryPort.h"
@@ -137,7 +138,7 @@ TEST (MembershipBuilds, StaleEntriesAreDroppedAndACurrentOneIsStamped)
 {
     BuildsFixture f ("membership-run");
     auto& db = f.library.db;
-    const auto ref = db.internCollectionKey (f.kicks.id);
+    const auto ref = CollectionMembership::internCollectionKey (db, f.kicks.id);
     const auto oldToken = f.token();
     f.lastListMs = f.now; // hold the start while the queue fills
     f.builds->scheduleMembershipBuild (ref, f.kicks, oldToken, false);
@@ -150,7 +151,7 @@ TEST (MembershipBuilds, StaleEntriesAreDroppedAndACurrentOneIsStamped)
     f.builds->resumeIfIdle();
     EXPECT_EQ (f.builds->runningMembershipToken, f.token());
     ASSERT_TRUE (f.idle());
-    EXPECT_EQ (db.getCollectionMembershipToken (ref), f.token());
+    EXPECT_EQ (CollectionMembership::getCollectionMembershipToken (db, ref), f.token());
     EXPECT_EQ (f.builtIds, juce::StringArray { "kicks" });
     EXPECT_TRUE (f.builds->membershipQueue.empty()) << "the deleted collection's entry was drained as stale";
     const auto log = QuilloLog::getLogFile().loadFileAsString();
@@ -162,8 +163,8 @@ TEST (MembershipBuilds, StaleEntriesAreDroppedAndACurrentOneIsStamped)
 TEST (MembershipBuilds, AFailedBuildLeavesNoToken)
 {
     BuildsFixture f ("membership-fail");
-    const auto ref = f.library.db.internCollectionKey (f.kicks.id);
-    ASSERT_TRUE (f.library.db.rebuildCollectionMembership (ref, f.kicks, "old"));
+    const auto ref = CollectionMembership::internCollectionKey (f.library.db, f.kicks.id);
+    ASSERT_TRUE (CollectionMembership::rebuildCollectionMembership (f.library.db, ref, f.kicks, "old"));
     // The build waits for the write lock the test holds until the cancel is raised.
     ASSERT_TRUE (f.library.db.beginTransaction());
     f.builds->scheduleMembershipBuild (ref, f.kicks, f.token(), true);
@@ -171,6 +172,6 @@ TEST (MembershipBuilds, AFailedBuildLeavesNoToken)
     ASSERT_TRUE (f.library.db.rollbackTransaction());
     ASSERT_TRUE (f.idle());
     EXPECT_TRUE (f.builtIds.isEmpty());
-    EXPECT_NE (f.library.db.getCollectionMembershipToken (ref), f.token());
+    EXPECT_NE (CollectionMembership::getCollectionMembershipToken (f.library.db, ref), f.token());
     EXPECT_TRUE (QuilloLog::getLogFile().loadFileAsString().contains ("membership build: failed/cancelled (ref " + juce::String (ref) + ")"));
 }

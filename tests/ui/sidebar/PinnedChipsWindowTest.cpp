@@ -6,6 +6,7 @@
 
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
+#include "library/db/WatchedFolderRows.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
@@ -153,7 +154,7 @@ TEST_F (PinnedChipsWindow, NothingToPinIsTheOnlyItemWhenNothingExists)
     {
         QuilloDatabase db;
         ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        ASSERT_TRUE (db.removeWatchedFolder (drums));
+        ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (db, drums));
     }
     open (0);
     editor->getBrowse().getSource().setCollections ({});

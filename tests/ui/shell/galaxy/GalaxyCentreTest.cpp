@@ -4,6 +4,7 @@
 #include "ui/galaxy/GalaxyStackChooser.h"
 #include "ui/session/LibraryReads.h"
 
+#include "library/galaxy/GalaxyRows.h"
 #include "tests/library/galaxy/GalaxyTestLibrary.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ TEST_F (GalaxyCentreTest, ALayoutWithoutGridPositionsGetsThemOnceAndStoresThem)
     // The store runs on its own worker and connection.
     waitForStores();
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x IS NOT NULL AND layout_version = 2"), 3);
-    EXPECT_EQ (db.getEarthGridSize (2), renderer.model().gridSize());
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, 2), renderer.model().gridSize());
 
     // The next load finds them and, with the Grid view saved, shows it at once.
     centre->savedViewMode = [] { return juce::String ("grid"); };
@@ -217,6 +218,6 @@ TEST_F (GalaxyCentreTest, StoredPositionsWithoutAGridSizeAreBuiltAgain)
         EXPECT_NE (point.gridX, 0.5f);
 
     waitForStores();
-    EXPECT_EQ (db.getEarthGridSize (2), renderer.model().gridSize());
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, 2), renderer.model().gridSize());
     EXPECT_EQ (scalar ("SELECT COUNT(*) FROM galaxy_layout WHERE earth_x = 0.5"), 0);
 }

@@ -1,5 +1,6 @@
 #include "ui/shell/galaxy/GalaxyLayoutLoad.h"
 
+#include "library/galaxy/GalaxyRows.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/galaxy/GalaxyTestLibrary.h"
 
@@ -58,7 +59,7 @@ TEST_F (GalaxyLayoutLoadTest, EachSchemaReadsThroughItsForm)
     ASSERT_TRUE (db.execute ("UPDATE galaxy_layout SET earth_x = 0.25, earth_y = 0.75 WHERE file_id = 1"));
     {
         bool complete = false;
-        const auto rows = db.getGalaxyLayoutWithMetadata (&complete);
+        const auto rows = GalaxyRows::getGalaxyLayoutWithMetadata (db, &complete);
         EXPECT_TRUE (complete);
         ASSERT_EQ (rows.size(), 2u);
         EXPECT_EQ (rows[0].classification, "bass");
@@ -72,7 +73,7 @@ TEST_F (GalaxyLayoutLoadTest, EachSchemaReadsThroughItsForm)
     {
         ScopedLogCapture log;
         bool complete = false;
-        const auto rows = db.getGalaxyLayoutWithMetadata (&complete);
+        const auto rows = GalaxyRows::getGalaxyLayoutWithMetadata (db, &complete);
         EXPECT_TRUE (complete);
         ASSERT_EQ (rows.size(), 2u);
         EXPECT_EQ (rows[0].earthY, 0.0f);
@@ -85,7 +86,7 @@ TEST_F (GalaxyLayoutLoadTest, EachSchemaReadsThroughItsForm)
     {
         ScopedLogCapture log;
         bool complete = false;
-        const auto rows = db.getGalaxyLayoutWithMetadata (&complete);
+        const auto rows = GalaxyRows::getGalaxyLayoutWithMetadata (db, &complete);
         EXPECT_TRUE (complete);
         ASSERT_EQ (rows.size(), 2u);
         EXPECT_EQ (rows[0].key, "") << "positions only";
@@ -96,7 +97,7 @@ TEST_F (GalaxyLayoutLoadTest, EachSchemaReadsThroughItsForm)
     {
         ScopedLogCapture log;
         bool complete = true;
-        EXPECT_TRUE (db.getGalaxyLayoutWithMetadata (&complete).empty());
+        EXPECT_TRUE (GalaxyRows::getGalaxyLayoutWithMetadata (db, &complete).empty());
         EXPECT_FALSE (complete) << "no form prepared: a failed read";
         EXPECT_TRUE (log.lines()[2].startsWith ("DB galaxy layout metadata fallback: raw prepare failed: "));
     }
@@ -107,13 +108,13 @@ TEST_F (GalaxyLayoutLoadTest, GridSizeIsZeroForNullMissingOrUnreadable)
     storeMeta (2, "full_umap_v4");
     storeMeta (4, "full_umap_v4");
     ASSERT_TRUE (db.execute ("UPDATE galaxy_layout_meta SET earth_grid_size = 12 WHERE layout_version = 4"));
-    EXPECT_EQ (db.getEarthGridSize (4), 12);
-    EXPECT_EQ (db.getEarthGridSize (-1), 12) << "the newest meta row";
-    EXPECT_EQ (db.getEarthGridSize (9), 0) << "no row";
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, 4), 12);
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, -1), 12) << "the newest meta row";
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, 9), 0) << "no row";
     ASSERT_TRUE (db.execute ("UPDATE galaxy_layout_meta SET earth_grid_size = NULL WHERE layout_version = 2"));
-    EXPECT_EQ (db.getEarthGridSize (2), 0);
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, 2), 0);
     ASSERT_TRUE (db.execute ("ALTER TABLE galaxy_layout_meta RENAME COLUMN earth_grid_size TO g"));
-    EXPECT_EQ (db.getEarthGridSize (4), 0) << "a failed prepare";
+    EXPECT_EQ (GalaxyRows::getEarthGridSize (db, 4), 0) << "a failed prepare";
 }
 
 TEST (GalaxyLayoutClassification, WordsFromNamesFoldersAndTypes)

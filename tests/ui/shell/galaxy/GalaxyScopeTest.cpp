@@ -5,6 +5,7 @@
 #include "app/log/LogTap.h"
 #include "app/log/QuilloLog.h"
 
+#include "library/db/WatchedFolderRows.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/ui/galaxy/GalaxyTestScene.h"
@@ -45,7 +46,7 @@ struct GalaxyScopeTest : ::testing::Test
         sources.applyCollection = [] (const GalaxyScope::ActiveCollection& c, LibraryBrowse::BrowseQuery& query)
         { quillo::ui::applyOneCollectionToQuery (c, query, {}); };
         sources.folderTitle = [this] (const FolderSelection& selection)
-        { return SourceTitles::folderSelectionTitle (selection, false, [this] { return db.getWatchedFolders (true); }); };
+        { return SourceTitles::folderSelectionTitle (selection, false, [this] { return WatchedFolderRows::getWatchedFolders (db, true); }); };
         sources.collectionName = [] (const GalaxyScope::ActiveCollection& c) { return SourceTitles::displayNameForActiveCollection (c, nullptr); };
         // The pass as the library port runs it, on this test's file.
         sources.runPass = [this] (quillo::ui::WindowWorkers::Lane& lane, GalaxyScope::PassJob job)

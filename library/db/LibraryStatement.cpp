@@ -1,11 +1,11 @@
-#include "library/db/QuilloDatabase.h"
+#include "library/db/LibraryStatement.h"
 
 #include "app/text/Utf8Text.h"
 #include "library/db/SchemaReloadRetry.h"
 
 #include <sqlite3.h>
 
-QuilloDatabase::Statement::Statement (sqlite3* connection, const char* sql)
+LibraryStatement::LibraryStatement (sqlite3* connection, const char* sql)
 {
     if (connection == nullptr || sql == nullptr)
         return;
@@ -16,18 +16,18 @@ QuilloDatabase::Statement::Statement (sqlite3* connection, const char* sql)
     }
 }
 
-QuilloDatabase::Statement::~Statement()
+LibraryStatement::~LibraryStatement()
 {
     if (handle != nullptr)
         sqlite3_finalize (handle);
 }
 
-QuilloDatabase::Statement::Statement (Statement&& other) noexcept
+LibraryStatement::LibraryStatement (LibraryStatement&& other) noexcept
     : handle (std::exchange (other.handle, nullptr)), returnedRows (std::exchange (other.returnedRows, false))
 {
 }
 
-QuilloDatabase::Statement& QuilloDatabase::Statement::operator= (Statement&& other) noexcept
+LibraryStatement& LibraryStatement::operator= (LibraryStatement&& other) noexcept
 {
     if (this != &other)
     {
@@ -39,7 +39,7 @@ QuilloDatabase::Statement& QuilloDatabase::Statement::operator= (Statement&& oth
     return *this;
 }
 
-int QuilloDatabase::Statement::step()
+int LibraryStatement::step()
 {
     if (handle == nullptr)
         return SQLITE_MISUSE;
@@ -48,24 +48,24 @@ int QuilloDatabase::Statement::step()
     return rc;
 }
 
-bool QuilloDatabase::Statement::stepRow()
+bool LibraryStatement::stepRow()
 {
     return step() == SQLITE_ROW;
 }
 
-bool QuilloDatabase::Statement::stepDone()
+bool LibraryStatement::stepDone()
 {
     return step() == SQLITE_DONE;
 }
 
-void QuilloDatabase::Statement::reset()
+void LibraryStatement::reset()
 {
     returnedRows = false;
     if (handle != nullptr)
         sqlite3_reset (handle);
 }
 
-void QuilloDatabase::Statement::resetAndClear()
+void LibraryStatement::resetAndClear()
 {
     returnedRows = false;
     if (handle == nullptr)
@@ -74,27 +74,27 @@ void QuilloDatabase::Statement::resetAndClear()
     sqlite3_clear_bindings (handle);
 }
 
-void QuilloDatabase::Statement::bindInteger (int index, std::int64_t value)
+void LibraryStatement::bindInteger (int index, std::int64_t value)
 {
     sqlite3_bind_int64 (handle, index, (sqlite3_int64) value);
 }
 
-void QuilloDatabase::Statement::bind (int index, double value)
+void LibraryStatement::bind (int index, double value)
 {
     sqlite3_bind_double (handle, index, value);
 }
 
-void QuilloDatabase::Statement::bind (int index, const juce::String& text)
+void LibraryStatement::bind (int index, const juce::String& text)
 {
     sqlite3_bind_text (handle, index, text.toRawUTF8(), -1, SQLITE_TRANSIENT);
 }
 
-void QuilloDatabase::Statement::bindUncopied (int index, const juce::String& text)
+void LibraryStatement::bindUncopied (int index, const juce::String& text)
 {
     sqlite3_bind_text (handle, index, text.toRawUTF8(), -1, SQLITE_STATIC);
 }
 
-void QuilloDatabase::Statement::bindBlob (int index, const void* data, size_t size)
+void LibraryStatement::bindBlob (int index, const void* data, size_t size)
 {
     if (data == nullptr || size == 0)
         sqlite3_bind_null (handle, index);
@@ -102,32 +102,32 @@ void QuilloDatabase::Statement::bindBlob (int index, const void* data, size_t si
         sqlite3_bind_blob64 (handle, index, data, (sqlite3_uint64) size, SQLITE_TRANSIENT);
 }
 
-void QuilloDatabase::Statement::bindNull (int index)
+void LibraryStatement::bindNull (int index)
 {
     sqlite3_bind_null (handle, index);
 }
 
-bool QuilloDatabase::Statement::isNull (int column) const
+bool LibraryStatement::isNull (int column) const
 {
     return sqlite3_column_type (handle, column) == SQLITE_NULL;
 }
 
-int QuilloDatabase::Statement::columnInt (int column) const
+int LibraryStatement::columnInt (int column) const
 {
     return sqlite3_column_int (handle, column);
 }
 
-std::int64_t QuilloDatabase::Statement::columnInt64 (int column) const
+std::int64_t LibraryStatement::columnInt64 (int column) const
 {
     return (std::int64_t) sqlite3_column_int64 (handle, column);
 }
 
-double QuilloDatabase::Statement::columnDouble (int column) const
+double LibraryStatement::columnDouble (int column) const
 {
     return sqlite3_column_double (handle, column);
 }
 
-juce::String QuilloDatabase::Statement::columnText (int column) const
+juce::String LibraryStatement::columnText (int column) const
 {
     const auto* text = sqlite3_column_text (handle, column);
     const int bytes = sqlite3_column_bytes (handle, column);
@@ -136,12 +136,23 @@ juce::String QuilloDatabase::Statement::columnText (int column) const
     return quillo::text::decodeUtf8Replacing (text, (size_t) bytes);
 }
 
-const void* QuilloDatabase::Statement::columnBlob (int column) const
+const void* LibraryStatement::columnBlob (int column) const
 {
     return sqlite3_column_blob (handle, column);
 }
 
-int QuilloDatabase::Statement::columnBytes (int column) const
+int LibraryStatement::columnBytes (int column) const
 {
     return sqlite3_column_bytes (handle, column);
+}
+
+LibrarySharedRead::LibrarySharedRead (sqlite3* db) : connection (db), own (db != nullptr && sqlite3_get_autocommit (db) != 0)
+{
+    began = db != nullptr && (! own || sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK);
+}
+
+LibrarySharedRead::~LibrarySharedRead()
+{
+    if (own && began)
+        sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr);
 }

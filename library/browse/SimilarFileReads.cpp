@@ -1,3 +1,5 @@
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
@@ -172,63 +174,63 @@ void logRanking (Mode mode, const std::vector<Record>& results)
 }
 } // namespace
 
-std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSimilarByMetadata (std::int64_t fileId, int limit) const
+std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSimilarByMetadata (const QuilloDatabase& database, std::int64_t fileId, int limit)
 {
     std::vector<SuggestionRecord> result;
-    const auto source = getSuggestionRecordById (fileId);
+    const auto source = FileRecordReads::getSuggestionRecordById (database, fileId);
     if (source.id == 0)
         return result;
 
     // The nearest are chosen over the columns the distance reads, kept until the library
     // changes, and only their records are read: SQL computing the distance on every row
     // and sorting whole rows cost most of the time.
-    const SharedRead shared (db);
-    if (metadataNearness == nullptr)
-        metadataNearness = std::make_unique<MetadataNearness>();
-    const auto ids = metadataNearness->nearest (
-        db, { source.id, source.tempo, source.noteCount, source.duration, source.key.toRawUTF8() }, limit);
+    const QuilloDatabase::SharedRead shared (database.connection());
+    if (database.keptMetadataNearness() == nullptr)
+        database.keptMetadataNearness() = std::make_unique<MetadataNearness>();
+    const auto ids = database.keptMetadataNearness()->nearest (
+        database.connection(), { source.id, source.tempo, source.noteCount, source.duration, source.key.toRawUTF8() }, limit);
     if (! ids)
         return result;
-    return suggestionRecordsInOrder (db, *ids);
+    return suggestionRecordsInOrder (database.connection(), *ids);
 }
 
-LibraryChangeStamp QuilloDatabase::markForMetadataReadAhead() const
+LibraryChangeStamp SimilarFileReads::markForMetadataReadAhead (const QuilloDatabase& database)
 {
-    return sqlite3_get_autocommit (db) == 0 ? LibraryChangeStamp() : LibraryChangeStamp::of (db);
+    return sqlite3_get_autocommit (database.connection()) == 0 ? LibraryChangeStamp() : LibraryChangeStamp::of (database.connection());
 }
 
-std::shared_ptr<MetadataNearness> QuilloDatabase::readMetadataAhead() const
+std::shared_ptr<MetadataNearness> SimilarFileReads::readMetadataAhead (const QuilloDatabase& database)
 {
     auto readAhead = std::make_shared<MetadataNearness>();
-    return readAhead->read (db) ? readAhead : nullptr;
+    return readAhead->read (database.connection()) ? readAhead : nullptr;
 }
 
-bool QuilloDatabase::adoptMetadataReadAhead (MetadataNearness& readAhead, const LibraryChangeStamp& mark) const
+bool SimilarFileReads::adoptMetadataReadAhead (const QuilloDatabase& database, MetadataNearness& readAhead, const LibraryChangeStamp& mark)
 {
-    if (metadataNearness == nullptr)
-        metadataNearness = std::make_unique<MetadataNearness>();
-    return metadataNearness->adopt (db, std::move (readAhead), mark);
+    if (database.keptMetadataNearness() == nullptr)
+        database.keptMetadataNearness() = std::make_unique<MetadataNearness>();
+    return database.keptMetadataNearness()->adopt (database.connection(), std::move (readAhead), mark);
 }
 
-std::unique_ptr<QuilloDatabase::GalaxyFingerprint> QuilloDatabase::getFingerprint (std::int64_t fileId) const
+std::unique_ptr<QuilloDatabase::GalaxyFingerprint> SimilarFileReads::getFingerprint (const QuilloDatabase& database, std::int64_t fileId)
 {
-    Statement query (db, fingerprintSql);
+    QuilloDatabase::Statement query (database.connection(), fingerprintSql);
     return query ? readFingerprint (query, fileId) : nullptr;
 }
 
-std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSimilarWithFingerprints (std::int64_t fileId, int limit,
-                                                                                          SimilarityMode mode) const
+std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSimilarWithFingerprints (const QuilloDatabase& database, std::int64_t fileId, int limit,
+                                                                                          SimilarityMode mode)
 {
     std::vector<SuggestionRecord> result;
     // One read transaction for the whole search: each fingerprint read would otherwise
     // take and drop the file's read lock, most of the time it cost.
-    const SharedRead shared (db);
-    auto candidates = findSimilarByMetadata (fileId, candidatePool);
+    const QuilloDatabase::SharedRead shared (database.connection());
+    auto candidates = findSimilarByMetadata (database, fileId, candidatePool);
     if (candidates.empty())
         return result;
 
-    const auto source = getSuggestionRecordById (fileId);
-    Statement fingerprints (db, fingerprintSql);
+    const auto source = FileRecordReads::getSuggestionRecordById (database, fileId);
+    QuilloDatabase::Statement fingerprints (database.connection(), fingerprintSql);
     if (! fingerprints)
         return result;
     const auto sourcePrint = readFingerprint (fingerprints, fileId);

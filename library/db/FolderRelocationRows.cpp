@@ -1,10 +1,11 @@
+#include "library/db/FolderRelocationRows.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/FolderPath.h"
 #include "library/db/LibrarySchema.h"
-#include "library/records/PathPrefixRelocator.h"
 #include "library/db/RelocatePlan.h"
+#include "library/records/PathPrefixRelocator.h"
 
 #include <sqlite3.h>
 
@@ -42,15 +43,15 @@ juce::String parkingPathFor (std::int64_t fileId)
 }
 } // namespace
 
-QuilloDatabase::RelocateProbeResult QuilloDatabase::probeRelocate (std::int64_t folderId, const juce::String& newRoot, int sampleCount) const
+QuilloDatabase::RelocateProbeResult FolderRelocationRows::probeRelocate (const QuilloDatabase& database, std::int64_t folderId, const juce::String& newRoot, int sampleCount)
 {
     RelocateProbeResult result;
-    if (folderId < 1 || db == nullptr || sampleCount < 1 || newRoot.isEmpty())
+    if (folderId < 1 || database.connection() == nullptr || sampleCount < 1 || newRoot.isEmpty())
         return result;
 
     juce::String oldRoot;
     {
-        Statement query (db, "SELECT folder_path FROM watched_folders WHERE id = ?1 LIMIT 1");
+        QuilloDatabase::Statement query (database.connection(), "SELECT folder_path FROM watched_folders WHERE id = ?1 LIMIT 1");
         if (! query)
             return result;
         query.bind (1, folderId);
@@ -59,7 +60,7 @@ QuilloDatabase::RelocateProbeResult QuilloDatabase::probeRelocate (std::int64_t 
         oldRoot = query.columnText (0);
     }
     {
-        Statement query (db, "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1");
+        QuilloDatabase::Statement query (database.connection(), "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1");
         if (! query)
             return result;
         query.bind (1, folderId);
@@ -72,7 +73,7 @@ QuilloDatabase::RelocateProbeResult QuilloDatabase::probeRelocate (std::int64_t 
     if (result.sampled < 1)
         return result;
 
-    Statement row (db, "SELECT file_path, COALESCE(relative_path, '') FROM midi_files WHERE watched_folder_id = ?1"
+    QuilloDatabase::Statement row (database.connection(), "SELECT file_path, COALESCE(relative_path, '') FROM midi_files WHERE watched_folder_id = ?1"
                        " ORDER BY id LIMIT 1 OFFSET ?2");
     if (! row)
         return result;
@@ -93,20 +94,20 @@ QuilloDatabase::RelocateProbeResult QuilloDatabase::probeRelocate (std::int64_t 
     return result;
 }
 
-QuilloDatabase::RelocateCheckResult QuilloDatabase::checkRelocate (const std::vector<RelocateItem>& items) const
+QuilloDatabase::RelocateCheckResult FolderRelocationRows::checkRelocate (const QuilloDatabase& database, const std::vector<RelocateItem>& items)
 {
-    return RelocatePlan::check (*this, items, nullptr);
+    return RelocatePlan::check (database, items, nullptr);
 }
 
-bool QuilloDatabase::relocateFolders (const std::vector<RelocateItem>& items, int* movedFiles)
+bool FolderRelocationRows::relocateFolders (QuilloDatabase& database, const std::vector<RelocateItem>& items, int* movedFiles)
 {
     if (movedFiles != nullptr)
         *movedFiles = 0;
-    if (db == nullptr || items.empty())
+    if (database.connection() == nullptr || items.empty())
         return false;
 
     std::vector<RelocateRowUpdate> files;
-    const auto check = RelocatePlan::check (*this, items, &files);
+    const auto check = RelocatePlan::check (database, items, &files);
     if (! check.ok)
     {
         QuilloLog::write ("Relocate skipped: " + check.reason + " " + check.detail);
@@ -118,9 +119,9 @@ bool QuilloDatabase::relocateFolders (const std::vector<RelocateItem>& items, in
     excludedRows.reserve (64);
     for (const auto& item : items)
     {
-        RelocatePlan::subfolderRows (*this, drumRowsSql, item, drumRows);
-        if (excludedSubfoldersAvailable)
-            RelocatePlan::subfolderRows (*this, excludedRowsSql, item, excludedRows);
+        RelocatePlan::subfolderRows (database, drumRowsSql, item, drumRows);
+        if (database.areExcludedSubfoldersAvailable())
+            RelocatePlan::subfolderRows (database, excludedRowsSql, item, excludedRows);
     }
 
     std::set<juce::String> newPaths;
@@ -128,18 +129,18 @@ bool QuilloDatabase::relocateFolders (const std::vector<RelocateItem>& items, in
         newPaths.insert (row.newFilePath);
 
     // Each step logs once, through the failure step below.
-    const auto runSql = [this] (const char* sql) { return sqlite3_exec (db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    const auto runSql = [&database] (const char* sql) { return sqlite3_exec (database.connection(), sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
 
     if (! runSql ("BEGIN IMMEDIATE TRANSACTION"))
     {
-        QuilloLog::write ("Relocate begin failed: " + lastError());
+        QuilloLog::write ("Relocate begin failed: " + database.lastError());
         return false;
     }
 
-    const auto fail = [this, &runSql] (const char* label)
+    const auto fail = [&database, &runSql] (const char* label)
     {
         // The error text is read before ROLLBACK replaces it.
-        const auto error = lastError();
+        const auto error = database.lastError();
         runSql ("ROLLBACK");
         QuilloLog::write ("Relocate failed at " + juce::String (label) + ": " + error);
         return false;
@@ -150,17 +151,17 @@ bool QuilloDatabase::relocateFolders (const std::vector<RelocateItem>& items, in
     if (! runSql ("DROP TRIGGER midi_files_au"))
         return fail ("drop midi_files_au");
 
-    Statement folderUpdate (db, "UPDATE watched_folders SET folder_path = ?1, is_online = 1 WHERE id = ?2");
-    Statement fileUpdate (db, "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
-    Statement drumUpdate (db, "UPDATE drum_subfolder_paths SET subfolder_path = ?1 WHERE id = ?2");
+    QuilloDatabase::Statement folderUpdate (database.connection(), "UPDATE watched_folders SET folder_path = ?1, is_online = 1 WHERE id = ?2");
+    QuilloDatabase::Statement fileUpdate (database.connection(), "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
+    QuilloDatabase::Statement drumUpdate (database.connection(), "UPDATE drum_subfolder_paths SET subfolder_path = ?1 WHERE id = ?2");
     // A library without the excluded-subfolder table has no such rows to move.
-    std::optional<Statement> excludedUpdate;
+    std::optional<QuilloDatabase::Statement> excludedUpdate;
     if (! excludedRows.empty())
-        excludedUpdate.emplace (db, "UPDATE excluded_subfolder_paths SET subfolder_path = ?1 WHERE id = ?2");
+        excludedUpdate.emplace (database.connection(), "UPDATE excluded_subfolder_paths SET subfolder_path = ?1 WHERE id = ?2");
     if (! folderUpdate || ! fileUpdate || ! drumUpdate || (excludedUpdate && ! *excludedUpdate))
         return fail ("prepare updates");
 
-    const auto run = [] (Statement& statement, const juce::String& text, std::int64_t id)
+    const auto run = [] (QuilloDatabase::Statement& statement, const juce::String& text, std::int64_t id)
     {
         statement.resetAndClear();
         statement.bind (1, text);
@@ -182,7 +183,7 @@ bool QuilloDatabase::relocateFolders (const std::vector<RelocateItem>& items, in
     {
         if (! run (fileUpdate, row.newFilePath, row.fileId))
             return fail ("update midi_files");
-        moved += sqlite3_changes (db);
+        moved += sqlite3_changes (database.connection());
     }
 
     for (const auto& row : drumRows)

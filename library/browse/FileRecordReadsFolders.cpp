@@ -1,3 +1,5 @@
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
@@ -39,7 +41,7 @@ using ExistingFile = QuilloDatabase::ExistingFile;
 // Steps the bound statement into rows, asking the cancel test before every step, and hands
 // each row to the visitor; false when cancelled or the visitor asked to stop.
 bool visitExistingFiles (QuilloDatabase::Statement& query, const QuilloDatabase::CancelQuery& cancel,
-                         std::int64_t onlyFolderId, bool filterFolder, const QuilloDatabase::ExistingFileVisitor& visit)
+                         std::int64_t onlyFolderId, bool filterFolder, const FileRecordReads::ExistingFileVisitor& visit)
 {
     for (;;)
     {
@@ -65,7 +67,7 @@ bool visitExistingFiles (QuilloDatabase::Statement& query, const QuilloDatabase:
 }
 
 // The rows a visit hands over, gathered; empty and cancelled set when cancelled.
-std::vector<ExistingFile> gatheredExistingFiles (const std::function<bool (const QuilloDatabase::ExistingFileVisitor&)>& read,
+std::vector<ExistingFile> gatheredExistingFiles (const std::function<bool (const FileRecordReads::ExistingFileVisitor&)>& read,
                                                  bool* cancelled)
 {
     std::vector<ExistingFile> rows;
@@ -83,7 +85,7 @@ std::vector<ExistingFile> gatheredExistingFiles (const std::function<bool (const
 }
 } // namespace
 
-std::map<juce::String, QuilloDatabase::KeyRootModeCounts> QuilloDatabase::getKeyRootModeCounts (bool excludeDrums, bool* ok) const
+std::map<juce::String, QuilloDatabase::KeyRootModeCounts> LibraryCounts::getKeyRootModeCounts (const QuilloDatabase& database, bool excludeDrums, bool* ok)
 {
     std::map<juce::String, KeyRootModeCounts> counts;
     for (const auto& root : keyRoots())
@@ -96,9 +98,9 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> QuilloDatabase::getKey
             *ok = false;
         return counts;
     };
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return failed();
-    Statement query (db, "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != '' GROUP BY m.key");
+    QuilloDatabase::Statement query (database.connection(), "SELECT m.key, COUNT(*) FROM midi_files m WHERE m.key IS NOT NULL AND m.key != '' GROUP BY m.key");
     if (! query)
         return failed();
 
@@ -107,14 +109,14 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> QuilloDatabase::getKey
     {
         for (auto* sql : kKeyRootExcludedCountSql)
         {
-            Statement drums (db, sql);
+            QuilloDatabase::Statement drums (database.connection(), sql);
             int rc = SQLITE_ERROR;
             if (drums)
                 while ((rc = drums.step()) == SQLITE_ROW)
                     excluded[drums.columnText (0)] += drums.columnInt64 (1);
             if (rc != SQLITE_DONE)
             {
-                QuilloLog::write ("KeyDrums: excluded-count query failed: " + lastError());
+                QuilloLog::write ("KeyDrums: excluded-count query failed: " + database.lastError());
                 if (ok != nullptr)
                     *ok = false;
                 return counts;
@@ -149,11 +151,11 @@ std::map<juce::String, QuilloDatabase::KeyRootModeCounts> QuilloDatabase::getKey
     return counts;
 }
 
-bool QuilloDatabase::visitFilesForFolder (std::int64_t folderId, CancelQuery cancel, const ExistingFileVisitor& visit) const
+bool FileRecordReads::visitFilesForFolder (const QuilloDatabase& database, std::int64_t folderId, CancelQuery cancel, const ExistingFileVisitor& visit)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return true;
-    Statement query (db, "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0) FROM midi_files"
+    QuilloDatabase::Statement query (database.connection(), "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0) FROM midi_files"
                          " WHERE watched_folder_id = ?1");
     if (! query)
         return true;
@@ -161,13 +163,13 @@ bool QuilloDatabase::visitFilesForFolder (std::int64_t folderId, CancelQuery can
     return visitExistingFiles (query, cancel, folderId, false, visit);
 }
 
-bool QuilloDatabase::visitFilesUnderPath (std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
-                                          const ExistingFileVisitor& visit) const
+bool FileRecordReads::visitFilesUnderPath (const QuilloDatabase& database, std::int64_t folderId, const juce::String& folderPath, CancelQuery cancel,
+                                          const ExistingFileVisitor& visit)
 {
-    if (db == nullptr || folderPath.isEmpty())
+    if (database.connection() == nullptr || folderPath.isEmpty())
         return true;
     const auto prefix = folderPathPrefixUtf8 (folderPath);
-    Statement query (db, "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), watched_folder_id"
+    QuilloDatabase::Statement query (database.connection(), "SELECT id, file_path, COALESCE(last_modified, 0), COALESCE(file_size, 0), watched_folder_id"
                          " FROM midi_files WHERE file_path = ?1 OR (file_path >= ?2 AND file_path < ?3)");
     if (! query)
         return true;
@@ -177,21 +179,21 @@ bool QuilloDatabase::visitFilesUnderPath (std::int64_t folderId, const juce::Str
     return visitExistingFiles (query, cancel, folderId, true, visit);
 }
 
-std::vector<QuilloDatabase::ExistingFile> QuilloDatabase::getFilesForFolder (std::int64_t folderId, CancelQuery cancel,
-                                                                             bool* cancelled) const
+std::vector<QuilloDatabase::ExistingFile> FileRecordReads::getFilesForFolder (const QuilloDatabase& database, std::int64_t folderId, CancelQuery cancel,
+                                                                             bool* cancelled)
 {
     if (cancelled != nullptr)
         *cancelled = false;
-    return gatheredExistingFiles ([&] (const ExistingFileVisitor& visit) { return visitFilesForFolder (folderId, cancel, visit); },
+    return gatheredExistingFiles ([&] (const ExistingFileVisitor& visit) { return visitFilesForFolder (database, folderId, cancel, visit); },
                                   cancelled);
 }
 
-std::vector<QuilloDatabase::ExistingFile> QuilloDatabase::getFilesUnderPath (std::int64_t folderId, const juce::String& folderPath,
-                                                                             CancelQuery cancel, bool* cancelled) const
+std::vector<QuilloDatabase::ExistingFile> FileRecordReads::getFilesUnderPath (const QuilloDatabase& database, std::int64_t folderId, const juce::String& folderPath,
+                                                                             CancelQuery cancel, bool* cancelled)
 {
     if (cancelled != nullptr)
         *cancelled = false;
     return gatheredExistingFiles ([&] (const ExistingFileVisitor& visit)
-                                  { return visitFilesUnderPath (folderId, folderPath, cancel, visit); },
+                                  { return visitFilesUnderPath (database, folderId, folderPath, cancel, visit); },
                                   cancelled);
 }

@@ -1,10 +1,19 @@
+#include "library/db/LibraryMaintenance.h"
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include "app/log/QuilloLog.h"
 #include "library/db/EmptyIndexStatistics.h"
 #include "library/db/ScopedLibraryDbLock.h"
 
 #include <sqlite3.h>
+
+// Used by this file only.
+namespace LibraryMaintenance
+{
+// The integrity verdict of the file (3 when the check gave no complete result).
+int runIntegrityCheck (QuilloDatabase& database, juce::String& firstProblem);
+} // namespace LibraryMaintenance
 
 namespace
 {
@@ -92,7 +101,7 @@ bool isLeakedPageLine (const juce::String& line)
 }
 } // namespace
 
-int QuilloDatabase::classifyIntegrityOutput (const juce::StringArray& rows, juce::String& firstProblem)
+int LibraryMaintenance::classifyIntegrityOutput (const juce::StringArray& rows, juce::String& firstProblem)
 {
     if (rows.isEmpty())
         return 3;
@@ -126,21 +135,21 @@ int QuilloDatabase::classifyIntegrityOutput (const juce::StringArray& rows, juce
     return anyProblem ? 2 : (anyLeak ? 1 : 0);
 }
 
-int QuilloDatabase::runIntegrityCheck (juce::String& firstProblem)
+int LibraryMaintenance::runIntegrityCheck (QuilloDatabase& database, juce::String& firstProblem)
 {
     int pageCount = 0;
     {
-        Statement pages (db, "PRAGMA page_count");
+        QuilloDatabase::Statement pages (database.connection(), "PRAGMA page_count");
         if (pages && pages.stepRow())
             pageCount = pages.columnInt (0);
     }
 
     // At most 2000 result rows, or the page count plus 1000 on larger files.
     const auto sql = "PRAGMA integrity_check(" + juce::String (juce::jmax (pageCount, 1000) + 1000) + ")";
-    Statement check (db, sql.toRawUTF8());
+    QuilloDatabase::Statement check (database.connection(), sql.toRawUTF8());
     if (! check)
     {
-        QuilloLog::write ("DB optimize: integrity_check prepare failed: " + lastError());
+        QuilloLog::write ("DB optimize: integrity_check prepare failed: " + database.lastError());
         return 3;
     }
 
@@ -156,16 +165,16 @@ int QuilloDatabase::runIntegrityCheck (juce::String& firstProblem)
     return classifyIntegrityOutput (rows, firstProblem);
 }
 
-bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progress, const CancelQuery& cancel,
+bool LibraryMaintenance::optimize (QuilloDatabase& database, const std::function<void (OptimizeStep)>& progress, const CancelQuery& cancel,
                                bool allowLeakedPages, OptimizeStatus* status)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
     {
         QuilloLog::write ("DB optimize skipped: database not open");
         return false;
     }
 
-    const ScopedLibraryDbLock lock (databaseFile, maintenanceLockTimeoutMs, "library maintenance");
+    const ScopedLibraryDbLock lock (database.getDatabaseFile(), database.getMaintenanceLockTimeout(), "library maintenance");
     if (! lock.isHeld())
     {
         QuilloLog::write (juce::String ("DB optimize skipped: ") + lockedMessage);
@@ -174,8 +183,8 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
         return false;
     }
 
-    const ProgressHandlerGuard progressGuard (db, cancel, 20000, [this] { installCancelFlagHandler(); });
-    BusyHandlerGuard busyGuard (db, cancel);
+    const ProgressHandlerGuard progressGuard (database.connection(), cancel, 20000, [&database] { database.installCancelFlagHandler(); });
+    BusyHandlerGuard busyGuard (database.connection(), cancel);
     auto report = [&progress] (OptimizeStep step)
     {
         if (progress)
@@ -183,11 +192,11 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
     };
 
     // Runs one statement of the run; a failure is logged under the statement's own prefix.
-    auto run = [this] (const char* sql, const char* failurePrefix)
+    auto run = [&database] (const char* sql, const char* failurePrefix)
     {
-        if (execute (sql))
+        if (database.execute (sql))
             return true;
-        QuilloLog::write (failurePrefix + lastError());
+        QuilloLog::write (failurePrefix + database.lastError());
         return false;
     };
 
@@ -195,7 +204,7 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
     report (OptimizeStep::IntegrityCheck);
 
     juce::String firstProblem;
-    const int verdict = runIntegrityCheck (firstProblem);
+    const int verdict = runIntegrityCheck (database, firstProblem);
 
     // A damaged library is never rewritten.
     if (verdict == 1 && allowLeakedPages)
@@ -212,20 +221,20 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
     report (OptimizeStep::Analyze);
     if (! run ("ANALYZE", "DB optimize ANALYZE failed: "))
         return false;
-    EmptyIndexStatistics::fill (db);
+    EmptyIndexStatistics::fill (database.connection());
     run ("PRAGMA optimize", "DB optimize PRAGMA optimize failed: ");
 
     report (OptimizeStep::RemoveDuplicates);
     if (! run ("DELETE FROM midi_files WHERE id NOT IN (SELECT MAX(id) FROM midi_files GROUP BY file_path)", "DB optimize remove duplicates failed: "))
         return false;
-    QuilloLog::write ("DB optimize: removed " + juce::String (sqlite3_changes (db)) + " duplicate file_path rows");
+    QuilloLog::write ("DB optimize: removed " + juce::String (sqlite3_changes (database.connection())) + " duplicate file_path rows");
 
     report (OptimizeStep::FolderStatus);
     int flagsUpdated = 0;
-    for (const auto& folder : getWatchedFolders (false))
+    for (const auto& folder : WatchedFolderRows::getWatchedFolders (database, false))
     {
         const bool online = juce::File::isAbsolutePath (folder.folderPath) && juce::File (folder.folderPath).isDirectory();
-        if (online != folder.isOnline && setWatchedFolderOnline (folder.id, online))
+        if (online != folder.isOnline && WatchedFolderRows::setWatchedFolderOnline (database, folder.id, online))
             ++flagsUpdated;
     }
     QuilloLog::write ("DB optimize: updated " + juce::String (flagsUpdated) + " folder online statuses");
@@ -235,30 +244,30 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
     if (! run ("REINDEX", "DB optimize REINDEX failed: "))
         return false;
     QuilloLog::write ("DB optimize: REINDEX done");
-    if (execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('optimize')"))
+    if (database.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('optimize')"))
         QuilloLog::write ("DB optimize: FTS optimize done");
     else
-        QuilloLog::write ("DB optimize FTS optimize failed (non-fatal): " + lastError());
+        QuilloLog::write ("DB optimize FTS optimize failed (non-fatal): " + database.lastError());
 
     report (OptimizeStep::Compact);
     if (! run ("DELETE FROM midi_fingerprints WHERE file_id NOT IN (SELECT id FROM midi_files)", "DB optimize delete orphan fingerprints failed: "))
         return false;
-    QuilloLog::write ("DB optimize: removed " + juce::String (sqlite3_changes (db)) + " orphan fingerprint rows");
-    if (! deleteOrphanGalaxyRows (nullptr, {}))
+    QuilloLog::write ("DB optimize: removed " + juce::String (sqlite3_changes (database.connection())) + " orphan fingerprint rows");
+    if (! deleteOrphanGalaxyRows (database, nullptr, {}))
     {
-        QuilloLog::write ("DB optimize delete orphan galaxy rows failed: " + lastError());
+        QuilloLog::write ("DB optimize delete orphan galaxy rows failed: " + database.lastError());
         return false;
     }
     if (! run ("VACUUM", "DB optimize VACUUM failed: "))
         return false;
     if (! run ("ANALYZE", "DB optimize post-VACUUM ANALYZE failed: "))
         return false;
-    EmptyIndexStatistics::fill (db);
+    EmptyIndexStatistics::fill (database.connection());
 
     busyGuard.restoreTimeout();
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-        if (checkpointTruncate (db, "optimize") != SQLITE_BUSY)
+        if (checkpointTruncate (database.connection(), "optimize") != SQLITE_BUSY)
             break;
         juce::Thread::sleep (200);
     }
@@ -267,14 +276,14 @@ bool QuilloDatabase::optimize (const std::function<void (OptimizeStep)>& progres
     return true;
 }
 
-bool QuilloDatabase::deleteOrphanGalaxyRows (int* removed, const CancelQuery& cancel)
+bool LibraryMaintenance::deleteOrphanGalaxyRows (QuilloDatabase& database, int* removed, const CancelQuery& cancel)
 {
     if (removed != nullptr)
         *removed = 0;
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return false;
 
-    const ProgressHandlerGuard sweepCancelGuard (db, cancel, 10000, [this] { installCancelFlagHandler(); });
+    const ProgressHandlerGuard sweepCancelGuard (database.connection(), cancel, 10000, [&database] { database.installCancelFlagHandler(); });
 
     static const char* const sweeps[] = {
         "DELETE FROM galaxy_vectors WHERE NOT EXISTS (SELECT 1 FROM midi_files WHERE id = galaxy_vectors.file_id)",
@@ -283,12 +292,12 @@ bool QuilloDatabase::deleteOrphanGalaxyRows (int* removed, const CancelQuery& ca
     int count = 0;
     for (auto* sweep : sweeps)
     {
-        if (! execute (sweep))
+        if (! database.execute (sweep))
         {
-            QuilloLog::write ("deleteOrphanGalaxyRows failed: " + lastError());
+            QuilloLog::write ("deleteOrphanGalaxyRows failed: " + database.lastError());
             return false;
         }
-        count += sqlite3_changes (db);
+        count += sqlite3_changes (database.connection());
         // After a failure of the second sweep the count holds the vectors removed.
         if (removed != nullptr)
             *removed = count;

@@ -1,4 +1,5 @@
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/FolderPath.h"
@@ -11,6 +12,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+// Used by this file only.
+namespace WatchedFolderRows
+{
+// Runs a (folder id, subfolder path) statement: its changed rows, or -1.
+int runSubfolderStatement (QuilloDatabase& database, const char* sql, std::int64_t folderId, const juce::String& path);
+} // namespace WatchedFolderRows
 
 namespace
 {
@@ -40,77 +48,77 @@ juce::String parentFolderOf (const juce::String& filePath)
 }
 } // namespace
 
-int QuilloDatabase::runSubfolderStatement (const char* sql, std::int64_t folderId, const juce::String& path)
+int WatchedFolderRows::runSubfolderStatement (QuilloDatabase& database, const char* sql, std::int64_t folderId, const juce::String& path)
 {
-    Statement statement (db, sql);
+    QuilloDatabase::Statement statement (database.connection(), sql);
     if (! statement)
         return -1;
     statement.bind (1, folderId);
     statement.bind (2, path);
-    return statement.stepDone() ? sqlite3_changes (db) : -1;
+    return statement.stepDone() ? sqlite3_changes (database.connection()) : -1;
 }
 
-bool QuilloDatabase::addDrumSubfolderPath (std::int64_t folderId, const juce::String& path)
+bool WatchedFolderRows::addDrumSubfolderPath (QuilloDatabase& database, std::int64_t folderId, const juce::String& path)
 {
     if (folderId < 1 || path.isEmpty())
         return false;
-    return runSubfolderStatement ("INSERT OR IGNORE INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES (?1, ?2)",
+    return runSubfolderStatement (database, "INSERT OR IGNORE INTO drum_subfolder_paths (watched_folder_id, subfolder_path) VALUES (?1, ?2)",
                                   folderId, path)
            >= 0;
 }
 
-bool QuilloDatabase::removeDrumSubfolderPath (std::int64_t folderId, const juce::String& path)
+bool WatchedFolderRows::removeDrumSubfolderPath (QuilloDatabase& database, std::int64_t folderId, const juce::String& path)
 {
-    return runSubfolderStatement ("DELETE FROM drum_subfolder_paths WHERE watched_folder_id = ?1 AND subfolder_path = ?2",
+    return runSubfolderStatement (database, "DELETE FROM drum_subfolder_paths WHERE watched_folder_id = ?1 AND subfolder_path = ?2",
                                   folderId, path)
            > 0;
 }
 
-juce::StringArray QuilloDatabase::getDrumSubfolderPathsForFolder (std::int64_t folderId) const
+juce::StringArray WatchedFolderRows::getDrumSubfolderPathsForFolder (const QuilloDatabase& database, std::int64_t folderId)
 {
     if (folderId < 1)
         return {};
-    return readPaths (db, "SELECT subfolder_path FROM drum_subfolder_paths WHERE watched_folder_id = ?", folderId);
+    return readPaths (database.connection(), "SELECT subfolder_path FROM drum_subfolder_paths WHERE watched_folder_id = ?", folderId);
 }
 
-juce::StringArray QuilloDatabase::getAllDrumSubfolderPaths() const
+juce::StringArray WatchedFolderRows::getAllDrumSubfolderPaths (const QuilloDatabase& database)
 {
-    return readPaths (db, "SELECT subfolder_path FROM drum_subfolder_paths", 0);
+    return readPaths (database.connection(), "SELECT subfolder_path FROM drum_subfolder_paths", 0);
 }
 
-bool QuilloDatabase::addExcludedSubfolder (std::int64_t folderId, const juce::String& path)
+bool WatchedFolderRows::addExcludedSubfolder (QuilloDatabase& database, std::int64_t folderId, const juce::String& path)
 {
     const auto normalised = normalisedPath (path);
-    if (! excludedSubfoldersAvailable || folderId < 1 || normalised.isEmpty())
+    if (! database.areExcludedSubfoldersAvailable() || folderId < 1 || normalised.isEmpty())
         return false;
-    return runSubfolderStatement ("INSERT OR IGNORE INTO excluded_subfolder_paths (watched_folder_id, subfolder_path) VALUES (?1, ?2)",
+    return runSubfolderStatement (database, "INSERT OR IGNORE INTO excluded_subfolder_paths (watched_folder_id, subfolder_path) VALUES (?1, ?2)",
                                   folderId, normalised)
            >= 0;
 }
 
-bool QuilloDatabase::removeExcludedSubfolder (std::int64_t folderId, const juce::String& path)
+bool WatchedFolderRows::removeExcludedSubfolder (QuilloDatabase& database, std::int64_t folderId, const juce::String& path)
 {
     const auto normalised = normalisedPath (path);
-    if (! excludedSubfoldersAvailable || folderId < 1 || normalised.isEmpty())
+    if (! database.areExcludedSubfoldersAvailable() || folderId < 1 || normalised.isEmpty())
         return false;
-    return runSubfolderStatement ("DELETE FROM excluded_subfolder_paths WHERE watched_folder_id = ?1 AND subfolder_path = ?2",
+    return runSubfolderStatement (database, "DELETE FROM excluded_subfolder_paths WHERE watched_folder_id = ?1 AND subfolder_path = ?2",
                                   folderId, normalised)
            > 0;
 }
 
-juce::StringArray QuilloDatabase::getExcludedSubfoldersForFolder (std::int64_t folderId) const
+juce::StringArray WatchedFolderRows::getExcludedSubfoldersForFolder (const QuilloDatabase& database, std::int64_t folderId)
 {
-    if (! excludedSubfoldersAvailable)
+    if (! database.areExcludedSubfoldersAvailable())
         return {};
-    return readPaths (db, "SELECT subfolder_path FROM excluded_subfolder_paths WHERE watched_folder_id = ?1", folderId);
+    return readPaths (database.connection(), "SELECT subfolder_path FROM excluded_subfolder_paths WHERE watched_folder_id = ?1", folderId);
 }
 
-std::vector<std::pair<std::int64_t, juce::String>> QuilloDatabase::getAllExcludedSubfolders() const
+std::vector<std::pair<std::int64_t, juce::String>> WatchedFolderRows::getAllExcludedSubfolders (const QuilloDatabase& database)
 {
     std::vector<std::pair<std::int64_t, juce::String>> result;
-    if (! excludedSubfoldersAvailable)
+    if (! database.areExcludedSubfoldersAvailable())
         return result;
-    Statement query (db, "SELECT watched_folder_id, subfolder_path FROM excluded_subfolder_paths");
+    QuilloDatabase::Statement query (database.connection(), "SELECT watched_folder_id, subfolder_path FROM excluded_subfolder_paths");
     if (! query)
         return result;
     while (query.stepRow())
@@ -118,10 +126,10 @@ std::vector<std::pair<std::int64_t, juce::String>> QuilloDatabase::getAllExclude
     return result;
 }
 
-int QuilloDatabase::purgeExcludedBlock (std::int64_t folderId, const juce::String& subfolder, juce::String& cursor)
+int WatchedFolderRows::purgeExcludedBlock (QuilloDatabase& database, std::int64_t folderId, const juce::String& subfolder, juce::String& cursor)
 {
     const auto normalised = normalisedPath (subfolder);
-    if (folderId < 1 || db == nullptr || normalised.isEmpty())
+    if (folderId < 1 || database.connection() == nullptr || normalised.isEmpty())
         return -1;
 
     // Every path under the prefix sorts strictly between it and the bound ("/" + 1 = "0").
@@ -131,7 +139,7 @@ int QuilloDatabase::purgeExcludedBlock (std::int64_t folderId, const juce::Strin
 
     std::vector<std::int64_t> ids;
     {
-        Statement block (db, "SELECT id, file_path, watched_folder_id FROM midi_files"
+        QuilloDatabase::Statement block (database.connection(), "SELECT id, file_path, watched_folder_id FROM midi_files"
                              " WHERE file_path > ?1 AND file_path < ?2 ORDER BY file_path LIMIT 2000");
         if (! block)
             return -1;
@@ -152,7 +160,7 @@ int QuilloDatabase::purgeExcludedBlock (std::int64_t folderId, const juce::Strin
     if (ids.empty())
         return 0;
 
-    if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
+    if (! database.execute ("BEGIN IMMEDIATE TRANSACTION"))
         return -1;
 
     juce::StringArray placeholders;
@@ -166,24 +174,24 @@ int QuilloDatabase::purgeExcludedBlock (std::int64_t folderId, const juce::Strin
     for (const auto& table : tables)
     {
         const auto sql = juce::String ("DELETE FROM ") + table[0] + " WHERE " + table[1] + " IN (" + list + ")";
-        Statement remove (db, sql.toRawUTF8());
+        QuilloDatabase::Statement remove (database.connection(), sql.toRawUTF8());
         bool ok = (bool) remove;
         for (size_t i = 0; ok && i < ids.size(); ++i)
             remove.bind ((int) i + 1, ids[i]);
         if (! ok || ! remove.stepDone())
         {
-            const auto error = lastError();
+            const auto error = database.lastError();
             remove.reset();
-            execute ("ROLLBACK");
+            database.execute ("ROLLBACK");
             QuilloLog::write ("excluded folder purge failed: " + error);
             return -1;
         }
     }
 
-    return commitOrRollback() ? (int) ids.size() : -1;
+    return database.commitOrRollback() ? (int) ids.size() : -1;
 }
 
-juce::StringArray QuilloDatabase::getDrumFolderPaths() const
+juce::StringArray WatchedFolderRows::getDrumFolderPaths (const QuilloDatabase& database)
 {
     juce::StringArray paths;
     auto append = [&paths] (const juce::String& path)
@@ -193,19 +201,19 @@ juce::StringArray QuilloDatabase::getDrumFolderPaths() const
             paths.add (normalised.trimCharactersAtEnd ("/"));
     };
 
-    for (const auto& folder : getWatchedFolders (false))
+    for (const auto& folder : getWatchedFolders (database, false))
         if (folder.isDrum)
             append (folder.folderPath);
-    for (const auto& path : getAllDrumSubfolderPaths())
+    for (const auto& path : getAllDrumSubfolderPaths (database))
         append (path);
     return paths;
 }
 
-void QuilloDatabase::streamParentFolderNames (const std::function<void (const juce::String&)>& callback) const
+void WatchedFolderRows::streamParentFolderNames (const QuilloDatabase& database, const std::function<void (const juce::String&)>& callback)
 {
-    if (db == nullptr || ! callback)
+    if (database.connection() == nullptr || ! callback)
         return;
-    Statement query (db, "SELECT file_path FROM midi_files");
+    QuilloDatabase::Statement query (database.connection(), "SELECT file_path FROM midi_files");
     if (! query)
         return;
     while (query.stepRow())
@@ -219,14 +227,14 @@ void QuilloDatabase::streamParentFolderNames (const std::function<void (const ju
     }
 }
 
-std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreFolderBreakdown (const juce::String& genre, int maxCount) const
+std::vector<std::pair<juce::String, int>> WatchedFolderRows::getGenreFolderBreakdown (const QuilloDatabase& database, const juce::String& genre, int maxCount)
 {
     std::vector<std::pair<juce::String, int>> result;
-    if (db == nullptr || genre.isEmpty() || maxCount <= 0)
+    if (database.connection() == nullptr || genre.isEmpty() || maxCount <= 0)
         return result;
 
     const auto sql = juce::String ("SELECT file_path FROM midi_files WHERE ") + GenreListSql::hasMember;
-    Statement query (db, sql.toRawUTF8());
+    QuilloDatabase::Statement query (database.connection(), sql.toRawUTF8());
     if (! query)
         return result;
     query.bind (1, genre);

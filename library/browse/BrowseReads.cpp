@@ -1,3 +1,4 @@
+#include "library/browse/BrowseReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/BrowseRunContext.h"
@@ -14,6 +15,21 @@
 
 #include <algorithm>
 #include <numeric>
+
+// Used by this file only.
+namespace BrowseReads
+{
+// The ranked ids of a ranked full-text query (parts built for "m.id"): for a bare match
+// the connection's kept list while the library is unchanged, else read now and kept;
+// with other conditions a kept list of the whole match narrowed to them, else read by
+// the statement. A caller that reads no further than `needed` ids (0: all of them) may
+// get a list that ends soon after them. A bare match ranked now may hand its first ids
+// to `leading` before its whole list is in order. None when the read fails; the failure
+// is logged with the prefixes.
+std::shared_ptr<const std::vector<std::int64_t>> rankedMatchIds (const QuilloDatabase& database, const BrowseQuery& query, const BrowseSqlParts& idParts,
+                                                                 const char* prepareFailedPrefix, const char* stepFailedPrefix,
+                                                                 size_t needed = 0, const LeadingIds* leading = nullptr);
+} // namespace BrowseReads
 
 namespace
 {
@@ -222,7 +238,7 @@ std::optional<std::int64_t> countThroughMatchIds (const QuilloDatabase& db, cons
         if (const auto within = keptWithinFolders (connection, query, parts, *kept, 0))
             return (std::int64_t) within->size();
     // The page before it may have read the files that meet the other conditions.
-    if (const auto meeting = db.idsMeetingConditions (query, meetingIdsStatement (db, query), false))
+    if (const auto meeting = BrowseReads::idsMeetingConditions (db, query, meetingIdsStatement (db, query), false))
     {
         const IdPositions meets (*meeting);
         return (std::int64_t) std::count_if (ids.begin(), ids.end(), [&meets] (std::int64_t id) { return meets.find (id) >= 0; });
@@ -315,12 +331,12 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedWithinConditions (const Q
     const auto parts = meetingIdsStatement (db, others);
     if (auto within = keptWithinFolders (db.connection(), others, parts, ranked, needed))
         return std::make_shared<const std::vector<std::int64_t>> (std::move (*within));
-    auto meeting = db.idsMeetingConditions (others, parts, false);
+    auto meeting = BrowseReads::idsMeetingConditions (db, others, parts, false);
     if (meeting == nullptr && needed > 0)
         if (auto leading = leadingMeetingIds (db, others, parts, ranked, needed))
             return leading;
     if (meeting == nullptr)
-        meeting = db.idsMeetingConditions (others, parts, true);
+        meeting = BrowseReads::idsMeetingConditions (db, others, parts, true);
     if (meeting == nullptr)
         return nullptr;
 
@@ -363,13 +379,13 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
         return nullptr;
     const auto others = withoutTexts (query);
     const auto meetingIds = meetingIdsStatement (db, others);
-    auto meeting = db.idsMeetingConditions (others, meetingIds, false);
+    auto meeting = BrowseReads::idsMeetingConditions (db, others, meetingIds, false);
     bool few = meeting != nullptr && (std::int64_t) meeting->size() <= limit;
     if (meeting == nullptr && ! rowsAtMost (db, others, meetingIds, limit, few))
         return nullptr;
     rankWhole = ! few;
     if (few && meeting == nullptr)
-        meeting = db.idsMeetingConditions (others, meetingIds, true);
+        meeting = BrowseReads::idsMeetingConditions (db, others, meetingIds, true);
     if (! few || meeting == nullptr)
         return nullptr;
 
@@ -384,17 +400,6 @@ std::shared_ptr<const std::vector<std::int64_t>> rankedAmongMeetingIds (const Qu
 }
 } // namespace
 
-QuilloDatabase::SharedRead::SharedRead (sqlite3* db) : connection (db), own (db != nullptr && sqlite3_get_autocommit (db) != 0)
-{
-    began = db != nullptr && (! own || sqlite3_exec (connection, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK);
-}
-
-QuilloDatabase::SharedRead::~SharedRead()
-{
-    if (own && began)
-        sqlite3_exec (connection, "COMMIT", nullptr, nullptr, nullptr);
-}
-
 QuilloDatabase::ScopedBrowseSlots::ScopedBrowseSlots (const QuilloDatabase& database, const FlexibleCollection* collection,
                                                       const KeyFilterState* keyFilter)
     : owner (database), previousCollection (std::exchange (database.activeCollection, collection)),
@@ -408,14 +413,14 @@ QuilloDatabase::ScopedBrowseSlots::~ScopedBrowseSlots()
     owner.activeKeyFilter = previousKeyFilter;
 }
 
-std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const BrowseQuery& query, const LeadingIds* leading) const
+std::vector<QuilloDatabase::BrowseRow> BrowseReads::browseMidiFiles (const QuilloDatabase& database, const BrowseQuery& query, const LeadingIds* leading)
 {
     std::vector<BrowseRow> rows;
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return rows;
-    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
-    const auto lists = BrowseRun::filterListsFor (*this, query);
-    const auto roots = rootPathsFor (db, query);
+    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const auto lists = BrowseRun::filterListsFor (database, query);
+    const auto roots = rootPathsFor (database.connection(), query);
     const int pageSize = juce::jlimit (1, 1000, query.limit);
     const int offset = juce::jmax (0, query.offset);
     // Once the ranked read has handed its first ids over, no list of other ids follows
@@ -438,7 +443,7 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
             const auto idParts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
             if (idParts.ordersByRank)
             {
-                const auto ids = rankedMatchIds (query, idParts, "DB browse prepare failed: ", "DB browse step failed: ",
+                const auto ids = rankedMatchIds (database, query, idParts, "DB browse prepare failed: ", "DB browse step failed: ",
                                                  (size_t) offset + (size_t) pageSize,
                                                  leading != nullptr && offset == 0 ? &rankedLeading : nullptr);
                 if (ids == nullptr)
@@ -446,18 +451,18 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
                 const auto first = ids->begin() + (std::ptrdiff_t) juce::jmin ((size_t) offset, ids->size());
                 const auto last = first + (std::ptrdiff_t) juce::jmin ((size_t) pageSize, (size_t) (ids->end() - first));
                 const std::vector<std::int64_t> page (first, last);
-                const auto read = readRowsInOrder (*this, page, rows);
+                const auto read = readRowsInOrder (database, page, rows);
                 if (read == RowsRead::done)
                     return true;
-                logLine ((read == RowsRead::prepareFailed ? "DB browse prepare failed: " : "DB browse step failed: ") + lastError());
+                logLine ((read == RowsRead::prepareFailed ? "DB browse prepare failed: " : "DB browse step failed: ") + database.lastError());
                 return false;
             }
         }
         const auto parts = BrowseRun::build (query, BrowseRun::browseRowSelectList(), true, mode, lists, false, true, roots);
-        Statement statement (db, parts.sql.toRawUTF8());
+        QuilloDatabase::Statement statement (database.connection(), parts.sql.toRawUTF8());
         if (! statement)
         {
-            logLine ("DB browse prepare failed: " + lastError());
+            logLine ("DB browse prepare failed: " + database.lastError());
             return false;
         }
         const int next = bindBrowseSql (statement.get(), query, parts);
@@ -470,36 +475,36 @@ std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::browseMidiFiles (const Br
             rows.push_back (BrowseRun::browseRowFrom (statement));
         if (rc == SQLITE_DONE)
             return true;
-        logLine ("DB browse step failed: " + lastError());
+        logLine ("DB browse step failed: " + database.lastError());
         rows.clear();
         return false;
     });
     return rows;
 }
 
-std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& query, bool* complete, const LeadingIds* leading) const
+std::vector<std::int64_t> BrowseReads::browseMidiFileIds (const QuilloDatabase& database, const BrowseQuery& query, bool* complete, const LeadingIds* leading)
 {
     std::vector<std::int64_t> ids;
     if (complete != nullptr)
         *complete = false;
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return ids;
-    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
-    const auto lists = BrowseRun::filterListsFor (*this, query);
-    const auto roots = rootPathsFor (db, query);
+    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const auto lists = BrowseRun::filterListsFor (database, query);
+    const auto roots = rootPathsFor (database.connection(), query);
 
     const double started = juce::Time::getMillisecondCounterHiRes();
     const bool read = BrowseRun::withLikeFallback (query, "DB browse ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "m.id", false, mode, lists, false, true, roots);
         if (parts.ordersByRank)
         {
-            const auto ranked = rankedMatchIds (query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ");
+            const auto ranked = rankedMatchIds (database, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ");
             ids = ranked != nullptr ? *ranked : std::vector<std::int64_t>();
             return ranked != nullptr;
         }
         // A full-text read may still give way to the LIKE search, whose ids can differ.
         const bool last = mode == SearchMode::like || ! BrowseRun::hasTextSearch (query);
-        return BrowseRun::readIds (*this, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids,
+        return BrowseRun::readIds (database, query, parts, "DB browse ids prepare failed: ", "DB browse ids step failed: ", ids,
                                    last ? leading : nullptr);
     });
     if (complete != nullptr)
@@ -510,45 +515,45 @@ std::vector<std::int64_t> QuilloDatabase::browseMidiFileIds (const BrowseQuery& 
     return ids;
 }
 
-std::int64_t QuilloDatabase::getBrowseCount (const BrowseQuery& query) const
+std::int64_t BrowseReads::getBrowseCount (const QuilloDatabase& database, const BrowseQuery& query)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return 0;
-    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
 
     if (onlyCollectionNarrows (query))
     {
-        Statement direct (db, "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
+        QuilloDatabase::Statement direct (database.connection(), "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
         if (direct)
             direct.bind (1, query.collectionRef);
         if (direct && direct.stepRow())
             return direct.columnInt64 (0);
-        logLine ("DB browse count (membership-direct) failed: " + lastError());
+        logLine ("DB browse count (membership-direct) failed: " + database.lastError());
     }
 
-    const auto lists = BrowseRun::filterListsFor (*this, query);
+    const auto lists = BrowseRun::filterListsFor (database, query);
     std::int64_t count = 0;
     BrowseRun::withLikeFallback (query, "DB browse count FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "COUNT(*)", false, mode, lists);
         if (parts.searchMode == SearchMode::fullText && parts.searchTextInUse && ! parts.unionPlan)
         {
             // The order does not change a count, so any kept ranked list of the match answers.
-            const auto kept = keptRankedMatchIds (parts.fullTextMatch);
+            const auto kept = keptRankedMatchIds (database, parts.fullTextMatch);
             if (kept != nullptr && BrowseRun::searchIsOnlyCondition (query, parts))
             {
                 count = (std::int64_t) kept->size();
                 return true;
             }
-            if (const auto counted = countThroughMatchIds (*this, query, lists, parts.fullTextMatch, kept.get()))
+            if (const auto counted = countThroughMatchIds (database, query, lists, parts.fullTextMatch, kept.get()))
             {
                 count = *counted;
                 return true;
             }
         }
-        Statement statement (db, parts.sql.toRawUTF8());
+        QuilloDatabase::Statement statement (database.connection(), parts.sql.toRawUTF8());
         if (! statement)
         {
-            logLine ("DB browse count prepare failed: " + lastError());
+            logLine ("DB browse count prepare failed: " + database.lastError());
             return false;
         }
         bindBrowseSql (statement.get(), query, parts);
@@ -559,22 +564,22 @@ std::int64_t QuilloDatabase::getBrowseCount (const BrowseQuery& query) const
             return true;
         }
         if (rc != SQLITE_DONE)
-            logLine ("DB browse count step failed: " + lastError());
+            logLine ("DB browse count step failed: " + database.lastError());
         return false;
     });
     return count;
 }
 
-std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::idsMeetingConditions (const BrowseQuery& query, const BrowseSqlParts& parts,
-                                                                                        bool readWhenNotKept) const
+std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::idsMeetingConditions (const QuilloDatabase& database, const BrowseQuery& query, const BrowseSqlParts& parts,
+                                                                                        bool readWhenNotKept)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return nullptr;
-    Statement statement (db, parts.sql.toRawUTF8());
+    QuilloDatabase::Statement statement (database.connection(), parts.sql.toRawUTF8());
     if (! statement)
     {
         if (readWhenNotKept)
-            logLine ("DB browse ids prepare failed: " + lastError());
+            logLine ("DB browse ids prepare failed: " + database.lastError());
         return nullptr;
     }
     bindBrowseSql (statement.get(), query, parts);
@@ -587,56 +592,56 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::idsMeetingCondi
         sqlite3_free (expanded);
     }
     const bool known = ! text.empty() && text.find ("quillo_") == std::string::npos;
-    if (conditionIdsCache == nullptr)
-        conditionIdsCache = std::make_unique<ConditionIdsCache>();
-    const auto before = LibraryChangeStamp::of (db);
+    if (database.keptConditionIds() == nullptr)
+        database.keptConditionIds() = std::make_unique<ConditionIdsCache>();
+    const auto before = LibraryChangeStamp::of (database.connection());
     if (known)
-        if (auto kept = conditionIdsCache->find (before, text))
+        if (auto kept = database.keptConditionIds()->find (before, text))
             return kept;
     if (! readWhenNotKept)
         return nullptr;
     auto ids = std::make_shared<std::vector<std::int64_t>>();
     if (! appendIds (statement, *ids))
     {
-        logLine ("DB browse ids step failed: " + lastError());
+        logLine ("DB browse ids step failed: " + database.lastError());
         return nullptr;
     }
     if (known)
-        conditionIdsCache->store (before, std::move (text), ids);
+        database.keptConditionIds()->store (before, std::move (text), ids);
     return ids;
 }
 
-std::int64_t QuilloDatabase::probeKeyFilterDensity (const BrowseQuery& query) const
+std::int64_t BrowseReads::probeKeyFilterDensity (const QuilloDatabase& database, const BrowseQuery& query)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return -1;
-    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
-    const auto lists = BrowseRun::filterListsFor (*this, query, true);
+    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const auto lists = BrowseRun::filterListsFor (database, query, true);
     const auto parts = BrowseRun::build (query, "1", false, SearchMode::fullText, lists, true);
 
     const auto sql = "SELECT COUNT(*) FROM (" + parts.sql + " LIMIT " + juce::String (densityCap) + ")";
-    Statement statement (db, sql.toRawUTF8());
+    QuilloDatabase::Statement statement (database.connection(), sql.toRawUTF8());
     if (! statement)
     {
-        logLine ("DB key filter density probe prepare failed: " + lastError());
+        logLine ("DB key filter density probe prepare failed: " + database.lastError());
         return -1;
     }
     bindBrowseSql (statement.get(), query, parts);
     if (statement.stepRow())
         return statement.columnInt64 (0);
-    logLine ("DB key filter density probe step failed: " + lastError());
+    logLine ("DB key filter density probe step failed: " + database.lastError());
     return -1;
 }
 
-std::vector<QuilloDatabase::BrowseRow> QuilloDatabase::getBrowseRowsByIds (const std::vector<std::int64_t>& ids) const
+std::vector<QuilloDatabase::BrowseRow> BrowseReads::getBrowseRowsByIds (const QuilloDatabase& database, const std::vector<std::int64_t>& ids)
 {
     std::vector<BrowseRow> result;
-    if (db == nullptr || ids.empty())
+    if (database.connection() == nullptr || ids.empty())
         return result;
-    switch (readRowsInOrder (*this, ids, result))
+    switch (readRowsInOrder (database, ids, result))
     {
-        case RowsRead::prepareFailed: logLine ("DB browse-by-ids prepare failed: " + lastError()); return {};
-        case RowsRead::stepFailed:    logLine ("DB browse-by-ids step failed: " + lastError()); return {};
+        case RowsRead::prepareFailed: logLine ("DB browse-by-ids prepare failed: " + database.lastError()); return {};
+        case RowsRead::stepFailed:    logLine ("DB browse-by-ids step failed: " + database.lastError()); return {};
         case RowsRead::done:          break;
     }
     return result;
@@ -646,11 +651,10 @@ namespace
 {
 // The connection's ranked lists, shared with this process's other connections on the file
 // it opened when that file could be told apart.
-RankedMatchCache& rankedMatchesOf (std::shared_ptr<RankedMatchCache>& cache, bool identityKnown, std::int64_t device,
-                                   std::uint64_t inode)
+RankedMatchCache& rankedMatchesOf (std::shared_ptr<RankedMatchCache>& cache, const QuilloDatabase::FileIdentity& file)
 {
     if (cache == nullptr)
-        cache = identityKnown ? std::make_shared<RankedMatchCache> (RankedMatchCache::FileKey { device, inode })
+        cache = file.valid ? std::make_shared<RankedMatchCache> (RankedMatchCache::FileKey { file.device, file.inode })
                               : std::make_shared<RankedMatchCache>();
     return *cache;
 }
@@ -663,33 +667,33 @@ FullTextRank::RankRoom& roomOf (std::shared_ptr<FullTextRank::RankRoom>& room)
 }
 } // namespace
 
-std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::keptRankedMatchIds (const juce::String& match) const
+std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::keptRankedMatchIds (const QuilloDatabase& database, const juce::String& match)
 {
-    return rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode).find (match, RankingSign::of (db));
+    return rankedMatchesOf (database.keptRankedMatches(), database.getOpenedFileIdentity()).find (match, RankingSign::of (database.connection()));
 }
 
-bool QuilloDatabase::warmSearchReads() const
+bool BrowseReads::warmSearchReads (const QuilloDatabase& database)
 {
-    if (db == nullptr || isCancelled())
+    if (database.connection() == nullptr || database.isCancelled())
         return false;
-    return SearchWarmUp::warm (db, rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode), roomOf (rankRoom), cancelFlag);
+    return SearchWarmUp::warm (database.connection(), rankedMatchesOf (database.keptRankedMatches(), database.getOpenedFileIdentity()), roomOf (database.keptRankRoom()), database.getCancelFlag());
 }
 
-std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds (const BrowseQuery& query, const BrowseSqlParts& idParts,
+std::shared_ptr<const std::vector<std::int64_t>> BrowseReads::rankedMatchIds (const QuilloDatabase& database, const BrowseQuery& query, const BrowseSqlParts& idParts,
                                                                                   const char* prepareFailedPrefix,
                                                                                   const char* stepFailedPrefix, size_t needed,
-                                                                                  const LeadingIds* leading) const
+                                                                                  const LeadingIds* leading)
 {
-    auto& cache = rankedMatchesOf (rankedMatchCache, identityKnown, fileDevice, fileInode);
+    auto& cache = rankedMatchesOf (database.keptRankedMatches(), database.getOpenedFileIdentity());
     const bool bare = BrowseRun::searchIsOnlyCondition (query, idParts);
     // One state of the library for the reads below that lead to one answer, and for the
     // sign that the lists kept of them are found by.
-    const SharedRead shared (db);
-    const auto stamp = RankingSign::of (db);
+    const QuilloDatabase::SharedRead shared (database.connection());
+    const auto stamp = RankingSign::of (database.connection());
     auto whole = cache.find (idParts.fullTextMatch, stamp);
     bool rankWhole = bare;
     if (whole == nullptr && ! bare && shared.ok())
-        if (auto narrowed = rankedAmongMeetingIds (*this, query, idParts, rankWhole))
+        if (auto narrowed = rankedAmongMeetingIds (database, query, idParts, rankWhole))
             return narrowed;
     // With other conditions the whole match is ranked only where they are common: else
     // the statement, which ranks only the files that meet them, costs less.
@@ -697,7 +701,7 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     {
         std::vector<std::int64_t> ids;
         auto kept = cache.findLibraryReads (stamp);
-        if (FullTextRank::rankedIds (db, idParts.fullTextMatch.toRawUTF8(), ids, &kept, bare ? leading : nullptr, &roomOf (rankRoom)))
+        if (FullTextRank::rankedIds (database.connection(), idParts.fullTextMatch.toRawUTF8(), ids, &kept, bare ? leading : nullptr, &roomOf (database.keptRankRoom())))
         {
             cache.storeLibraryReads (stamp, std::move (kept));
             whole = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
@@ -708,12 +712,12 @@ std::shared_ptr<const std::vector<std::int64_t>> QuilloDatabase::rankedMatchIds 
     {
         if (bare)
             return whole;
-        if (auto within = rankedWithinConditions (*this, query, *whole, needed))
+        if (auto within = rankedWithinConditions (database, query, *whole, needed))
             return within;
     }
 
     std::vector<std::int64_t> ids;
-    if (! BrowseRun::readIds (*this, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))
+    if (! BrowseRun::readIds (database, query, idParts, prepareFailedPrefix, stepFailedPrefix, ids))
         return nullptr;
     auto read = std::make_shared<const std::vector<std::int64_t>> (std::move (ids));
     if (bare)

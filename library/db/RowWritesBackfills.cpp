@@ -1,4 +1,5 @@
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/text/CaseMapping.h"
@@ -37,11 +38,9 @@ juce::String rewrittenGenreList (const juce::String& list, const juce::String& o
     return kept.joinIntoString (";");
 }
 
-} // namespace
-
 // The value one backfill row gets: a text or a blob (NULL when the blob is empty);
 // nothing when the row cannot be completed yet.
-struct QuilloDatabase::BackfillValue
+struct BackfillValue
 {
     bool present = false;
     bool isBlob = false;
@@ -51,14 +50,14 @@ struct QuilloDatabase::BackfillValue
 
 // One backfill: which rows, how a row is completed, and what the run logs. Both
 // backfills walk their rows the same way, in id order up to the last id seen at the start.
-struct QuilloDatabase::BackfillPlan
+struct BackfillPlan
 {
     const char* countSql = nullptr;  // (rows to do, last id)
     const char* batchSql = nullptr;  // ?1 cursor, ?2 last id, ?3 batch size
     const char* updateSql = nullptr; // ?1 value, ?2 id; leaves rows others completed meanwhile
     int batchRows = 0;
     // False for a row that does not count (it has nothing to read).
-    std::function<bool (const Statement& row, BackfillValue& value)> readRow;
+    std::function<bool (const QuilloDatabase::Statement& row, BackfillValue& value)> readRow;
     const char* startLine = nullptr;
     const char* cancelledLine = nullptr;
     const char* completeLine = nullptr;
@@ -66,15 +65,16 @@ struct QuilloDatabase::BackfillPlan
     bool checkpointAfterBatch = false;
 };
 
-int QuilloDatabase::runBackfill (const BackfillPlan& plan, const CancelQuery& cancel, const ProgressCallback& progress)
+int runBackfill (QuilloDatabase& database, const BackfillPlan& plan, const QuilloDatabase::CancelQuery& cancel,
+                 const QuilloDatabase::ProgressCallback& progress)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return 0;
 
     int total = 0;
     std::int64_t lastId = 0;
     {
-        Statement count (db, plan.countSql);
+        QuilloDatabase::Statement count (database.connection(), plan.countSql);
         if (! count || ! count.stepRow())
             return 0;
         total = count.columnInt (0);
@@ -98,7 +98,7 @@ int QuilloDatabase::runBackfill (const BackfillPlan& plan, const CancelQuery& ca
         std::vector<std::pair<std::int64_t, BackfillValue>> values;
         int rowsRead = 0;
         {
-            Statement batch (db, plan.batchSql);
+            QuilloDatabase::Statement batch (database.connection(), plan.batchSql);
             if (! batch)
                 break;
             batch.bind (1, cursor);
@@ -124,14 +124,14 @@ int QuilloDatabase::runBackfill (const BackfillPlan& plan, const CancelQuery& ca
 
         if (! values.empty())
         {
-            if (! execute ("BEGIN IMMEDIATE"))
+            if (! database.execute ("BEGIN IMMEDIATE"))
                 break;
             int batchUpdated = 0;
             {
-                Statement update (db, plan.updateSql);
+                QuilloDatabase::Statement update (database.connection(), plan.updateSql);
                 if (! update)
                 {
-                    execute ("ROLLBACK");
+                    database.execute ("ROLLBACK");
                     break;
                 }
                 for (const auto& [id, value] : values)
@@ -142,16 +142,16 @@ int QuilloDatabase::runBackfill (const BackfillPlan& plan, const CancelQuery& ca
                         update.bind (1, value.text);
                     update.bind (2, id);
                     if (update.stepDone())
-                        batchUpdated += sqlite3_changes (db);
+                        batchUpdated += sqlite3_changes (database.connection());
                     update.resetAndClear();
                 }
             }
-            if (commitOrRollback())
+            if (database.commitOrRollback())
             {
                 updated += batchUpdated;
                 // Keeps the log small while other connections read.
                 if (plan.checkpointAfterBatch)
-                    execute ("PRAGMA wal_checkpoint(PASSIVE)");
+                    database.execute ("PRAGMA wal_checkpoint(PASSIVE)");
             }
         }
 
@@ -170,16 +170,17 @@ int QuilloDatabase::runBackfill (const BackfillPlan& plan, const CancelQuery& ca
         QuilloLog::write (plan.completeLine + juce::String (updated) + " files updated");
     return updated;
 }
+} // namespace
 
-bool QuilloDatabase::rewriteGenreTag (const juce::String& oldGenre, const juce::String& newGenre, const CancelQuery& cancel)
+bool RowWrites::rewriteGenreTag (QuilloDatabase& database, const juce::String& oldGenre, const juce::String& newGenre, const CancelQuery& cancel)
 {
-    if (db == nullptr || oldGenre.isEmpty())
+    if (database.connection() == nullptr || oldGenre.isEmpty())
         return false;
 
-    auto fail = [this]
+    auto fail = [&database]
     {
-        QuilloLog::write ("Genre tag change failed: " + lastError());
-        execute ("ROLLBACK");
+        QuilloLog::write ("Genre tag change failed: " + database.lastError());
+        database.execute ("ROLLBACK");
         return false;
     };
 
@@ -190,12 +191,12 @@ bool QuilloDatabase::rewriteGenreTag (const juce::String& oldGenre, const juce::
     {
         if (cancel && cancel())
             return false;
-        if (! execute ("BEGIN IMMEDIATE"))
+        if (! database.execute ("BEGIN IMMEDIATE"))
             return false;
 
         std::vector<std::pair<std::int64_t, juce::String>> rows;
         {
-            Statement select (db, selectSql.toRawUTF8());
+            QuilloDatabase::Statement select (database.connection(), selectSql.toRawUTF8());
             if (! select)
                 return fail();
             select.bind (1, oldGenre);
@@ -210,7 +211,7 @@ bool QuilloDatabase::rewriteGenreTag (const juce::String& oldGenre, const juce::
         if (! rows.empty())
         {
             // A list that became empty hands the file's genre back to automatic detection.
-            Statement update (db, "UPDATE midi_files SET genre = ?1,"
+            QuilloDatabase::Statement update (database.connection(), "UPDATE midi_files SET genre = ?1,"
                                   " genre_source = CASE WHEN ?1 = '' THEN 'auto' ELSE genre_source END WHERE id = ?2");
             if (! update)
                 return fail();
@@ -227,7 +228,7 @@ bool QuilloDatabase::rewriteGenreTag (const juce::String& oldGenre, const juce::
             }
         }
 
-        if (! execute ("COMMIT"))
+        if (! database.execute ("COMMIT"))
             return fail();
         if (rows.empty())
             return true;
@@ -235,14 +236,14 @@ bool QuilloDatabase::rewriteGenreTag (const juce::String& oldGenre, const juce::
     }
 }
 
-int QuilloDatabase::backfillTimeSignatures (const CancelQuery& cancel, const ProgressCallback& progress)
+int RowWrites::backfillTimeSignatures (QuilloDatabase& database, const CancelQuery& cancel, const ProgressCallback& progress)
 {
     BackfillPlan plan;
     plan.countSql = "SELECT COUNT(*), COALESCE(MAX(id), 0) FROM midi_files WHERE time_signature IS NULL";
     plan.batchSql = "SELECT id, file_path FROM midi_files WHERE time_signature IS NULL AND id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3";
     plan.updateSql = "UPDATE midi_files SET time_signature = ?1 WHERE id = ?2 AND time_signature IS NULL";
     plan.batchRows = timeSignatureBatchRows;
-    plan.readRow = [] (const Statement& row, BackfillValue& value)
+    plan.readRow = [] (const QuilloDatabase::Statement& row, BackfillValue& value)
     {
         // Missing or unreadable files stay NULL and are retried by a later run.
         const auto path = row.columnText (1);
@@ -260,10 +261,10 @@ int QuilloDatabase::backfillTimeSignatures (const CancelQuery& cancel, const Pro
     };
     plan.cancelledLine = "Time-signature backfill cancelled: ";
     plan.completeLine = "Time-signature backfill complete: ";
-    return runBackfill (plan, cancel, progress);
+    return runBackfill (database, plan, cancel, progress);
 }
 
-int QuilloDatabase::backfillRhythmCodec (const CancelQuery& cancel, const ProgressCallback& progress)
+int RowWrites::backfillRhythmCodec (QuilloDatabase& database, const CancelQuery& cancel, const ProgressCallback& progress)
 {
     BackfillPlan plan;
     plan.countSql = "SELECT COUNT(*), COALESCE(MAX(file_id), 0) FROM midi_fingerprints WHERE rhythm_codec = 0";
@@ -271,7 +272,7 @@ int QuilloDatabase::backfillRhythmCodec (const CancelQuery& cancel, const Progre
                     " WHERE rhythm_codec = 0 AND file_id > ?1 AND file_id <= ?2 ORDER BY file_id LIMIT ?3";
     plan.updateSql = "UPDATE midi_fingerprints SET rhythm_onsets = ?1, rhythm_codec = 1 WHERE file_id = ?2 AND rhythm_codec = 0";
     plan.batchRows = rhythmBatchRows;
-    plan.readRow = [] (const Statement& row, BackfillValue& value)
+    plan.readRow = [] (const QuilloDatabase::Statement& row, BackfillValue& value)
     {
         const auto onsets = GalaxyBlobCodec::decodeF32LE (row.columnBlob (1), (size_t) row.columnBytes (1));
         value.blob = GalaxyBlobCodec::encodeF32LEZlib (onsets);
@@ -284,5 +285,5 @@ int QuilloDatabase::backfillRhythmCodec (const CancelQuery& cancel, const Progre
     plan.completeLine = "Rhythm codec backfill complete: ";
     plan.logCompleteWhenNothingUpdated = true;
     plan.checkpointAfterBatch = true;
-    return runBackfill (plan, cancel, progress);
+    return runBackfill (database, plan, cancel, progress);
 }

@@ -1,3 +1,4 @@
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "app/text/CaseMapping.h"
@@ -9,13 +10,13 @@
 #include <set>
 
 
-QuilloDatabase::CollectionCounts QuilloDatabase::getCollectionCounts (std::int64_t recentSince, bool* ok) const
+QuilloDatabase::CollectionCounts LibraryCounts::getCollectionCounts (const QuilloDatabase& database, std::int64_t recentSince, bool* ok)
 {
     CollectionCounts counts;
-    bool allRan = db != nullptr;
-    const auto count = [this, &allRan] (const char* sql, const std::function<void (Statement&)>& bind = {})
+    bool allRan = database.connection() != nullptr;
+    const auto count = [&database, &allRan] (const char* sql, const std::function<void (QuilloDatabase::Statement&)>& bind = {})
     {
-        const auto value = allRan ? BrowseRun::checkedCountOf (db, sql, bind) : std::nullopt;
+        const auto value = allRan ? BrowseRun::checkedCountOf (database.connection(), sql, bind) : std::nullopt;
         allRan = allRan && value.has_value();
         return value.value_or (0);
     };
@@ -23,7 +24,7 @@ QuilloDatabase::CollectionCounts QuilloDatabase::getCollectionCounts (std::int64
     counts.rated = count ("SELECT COUNT(*) FROM midi_files WHERE rating > 0");
     counts.unrated = counts.total - counts.rated;
     counts.recentlyPlayed = count ("SELECT COUNT(*) FROM midi_files WHERE last_played > 0 AND last_played >= ?1",
-                                   [recentSince] (Statement& query) { query.bind (1, recentSince); });
+                                   [recentSince] (QuilloDatabase::Statement& query) { query.bind (1, recentSince); });
     counts.tempo60to100 = count ("SELECT COUNT(*) FROM midi_files WHERE tempo BETWEEN 60 AND 100");
     counts.tempo100to140 = count ("SELECT COUNT(*) FROM midi_files WHERE tempo BETWEEN 100 AND 140");
     counts.tempo140Up = count ("SELECT COUNT(*) FROM midi_files WHERE tempo >= 140");
@@ -32,7 +33,7 @@ QuilloDatabase::CollectionCounts QuilloDatabase::getCollectionCounts (std::int64
     return allRan ? counts : CollectionCounts {};
 }
 
-std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreCounts (bool* ok) const
+std::vector<std::pair<juce::String, int>> LibraryCounts::getGenreCounts (const QuilloDatabase& database, bool* ok)
 {
     if (ok != nullptr)
         *ok = false;
@@ -44,9 +45,9 @@ std::vector<std::pair<juce::String, int>> QuilloDatabase::getGenreCounts (bool* 
     };
     std::vector<Entry> entries;
     std::map<juce::String, size_t> entryByLower;
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return {};
-    Statement query (db, "SELECT genre, COUNT(*) FROM midi_files WHERE genre IS NOT NULL AND genre != '' GROUP BY genre");
+    QuilloDatabase::Statement query (database.connection(), "SELECT genre, COUNT(*) FROM midi_files WHERE genre IS NOT NULL AND genre != '' GROUP BY genre");
     if (! query)
         return {};
 

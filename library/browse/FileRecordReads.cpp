@@ -1,3 +1,5 @@
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/LibrarySchema.h"
 #include "library/db/QuilloDatabase.h"
 
@@ -77,7 +79,7 @@ int QuilloDatabase::getReadyTableCount() const
     return count;
 }
 
-QuilloDatabase::FileRecord QuilloDatabase::getMidiFileById (std::int64_t id) const
+QuilloDatabase::FileRecord FileRecordReads::getMidiFileById (const QuilloDatabase& database, std::int64_t id)
 {
     // Prepared once per connection: callers resolve files one by one in loops, where
     // preparing this text again cost more than the read itself.
@@ -90,7 +92,7 @@ QuilloDatabase::FileRecord QuilloDatabase::getMidiFileById (std::int64_t id) con
                                      " COALESCE(key_unsure, 0), COALESCE(octave_offset, 0), COALESCE(semitone_offset, 0)"
                                      " FROM midi_files WHERE id = ?1 LIMIT 1";
     FileRecord record;
-    auto* query = reusableStatement (sql.c_str());
+    auto* query = database.reusableStatement (sql.c_str());
     if (query == nullptr)
         return record;
     query->bind (1, id);
@@ -99,8 +101,8 @@ QuilloDatabase::FileRecord QuilloDatabase::getMidiFileById (std::int64_t id) con
     {
         query->resetAndClear();
         QuilloLog::write ("getMidiFileById miss: id=" + juce::String (id) + " rc=" + juce::String (rc) + " extRc="
-                          + juce::String (sqlite3_extended_errcode (db)) + " autocommit=" + juce::String (sqlite3_get_autocommit (db))
-                          + " err=" + lastError());
+                          + juce::String (sqlite3_extended_errcode (database.connection())) + " autocommit=" + juce::String (sqlite3_get_autocommit (database.connection()))
+                          + " err=" + database.lastError());
         return record;
     }
     readRecordColumns (*query, record);
@@ -116,12 +118,12 @@ QuilloDatabase::FileRecord QuilloDatabase::getMidiFileById (std::int64_t id) con
     return record;
 }
 
-QuilloDatabase::FileRecord QuilloDatabase::getMidiFileByPath (const juce::String& path) const
+QuilloDatabase::FileRecord FileRecordReads::getMidiFileByPath (const QuilloDatabase& database, const juce::String& path)
 {
     FileRecord record;
     if (path.isEmpty())
         return record;
-    Statement query (db, (juce::String (recordColumns) + " FROM midi_files WHERE file_path = ?1 LIMIT 1").toRawUTF8());
+    QuilloDatabase::Statement query (database.connection(), (juce::String (recordColumns) + " FROM midi_files WHERE file_path = ?1 LIMIT 1").toRawUTF8());
     if (! query)
         return record;
     query.bind (1, path);
@@ -130,30 +132,30 @@ QuilloDatabase::FileRecord QuilloDatabase::getMidiFileByPath (const juce::String
     return record;
 }
 
-std::vector<QuilloDatabase::FileRecord> QuilloDatabase::getAllFiles() const
+std::vector<QuilloDatabase::FileRecord> FileRecordReads::getAllFiles (const QuilloDatabase& database)
 {
     std::vector<FileRecord> records;
-    Statement query (db, (juce::String (recordColumns) + " FROM midi_files").toRawUTF8());
+    QuilloDatabase::Statement query (database.connection(), (juce::String (recordColumns) + " FROM midi_files").toRawUTF8());
     while (query && query.stepRow())
         readRecordColumns (query, records.emplace_back());
     return records;
 }
 
-QuilloDatabase::SuggestionRecord QuilloDatabase::getSuggestionRecordById (std::int64_t id) const
+QuilloDatabase::SuggestionRecord FileRecordReads::getSuggestionRecordById (const QuilloDatabase& database, std::int64_t id)
 {
-    Statement query (db, (juce::String ("SELECT ") + suggestionRecordColumns + " FROM midi_files WHERE id = ?1 LIMIT 1").toRawUTF8());
+    QuilloDatabase::Statement query (database.connection(), (juce::String ("SELECT ") + suggestionRecordColumns + " FROM midi_files WHERE id = ?1 LIMIT 1").toRawUTF8());
     if (! query)
         return {};
     query.bind (1, id);
     return query.stepRow() ? suggestionRecordFromRow (query) : SuggestionRecord {};
 }
 
-std::vector<QuilloDatabase::FolderFileItem> QuilloDatabase::getFileItemsUnderPath (const juce::String& folderPath) const
+std::vector<QuilloDatabase::FolderFileItem> FileRecordReads::getFileItemsUnderPath (const QuilloDatabase& database, const juce::String& folderPath)
 {
     std::vector<FolderFileItem> items;
     if (folderPath.isEmpty())
         return items;
-    Statement query (db, "SELECT id, file_path, file_name, COALESCE(midi_classification, ''), COALESCE(genre, ''), COALESCE(tempo, 0),"
+    QuilloDatabase::Statement query (database.connection(), "SELECT id, file_path, file_name, COALESCE(midi_classification, ''), COALESCE(genre, ''), COALESCE(tempo, 0),"
                          " COALESCE(octave_offset, 0), COALESCE(semitone_offset, 0) FROM midi_files WHERE file_path >= ? AND file_path < ?");
     if (! query)
         return items;
@@ -164,31 +166,31 @@ std::vector<QuilloDatabase::FolderFileItem> QuilloDatabase::getFileItemsUnderPat
     return items;
 }
 
-std::optional<int> QuilloDatabase::countFilesUnderPath (const juce::String& folderPath) const
+std::optional<int> FileRecordReads::countFilesUnderPath (const QuilloDatabase& database, const juce::String& folderPath)
 {
     if (folderPath.isEmpty())
         return 0;
-    return BrowseRun::checkedCountOf (db, "SELECT COUNT(*) FROM midi_files WHERE file_path >= ? AND file_path < ?",
-                    [&] (Statement& query) { bindFolderRange (query, folderPath); });
+    return BrowseRun::checkedCountOf (database.connection(), "SELECT COUNT(*) FROM midi_files WHERE file_path >= ? AND file_path < ?",
+                    [&] (QuilloDatabase::Statement& query) { bindFolderRange (query, folderPath); });
 }
 
-bool QuilloDatabase::hasFilesUnderPath (const juce::String& folderPath) const
+bool FileRecordReads::hasFilesUnderPath (const QuilloDatabase& database, const juce::String& folderPath)
 {
     if (folderPath.isEmpty())
         return false;
-    Statement query (db, "SELECT 1 FROM midi_files WHERE file_path >= ? AND file_path < ? LIMIT 1");
+    QuilloDatabase::Statement query (database.connection(), "SELECT 1 FROM midi_files WHERE file_path >= ? AND file_path < ? LIMIT 1");
     if (! query)
         return false;
     bindFolderRange (query, folderPath);
     return query.stepRow();
 }
 
-int QuilloDatabase::getFileCountForFolder (std::int64_t folderId) const
+int FileRecordReads::getFileCountForFolder (const QuilloDatabase& database, std::int64_t folderId)
 {
-    return BrowseRun::countOf (db, "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1", [&] (Statement& query) { query.bind (1, folderId); });
+    return BrowseRun::countOf (database.connection(), "SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1", [&] (QuilloDatabase::Statement& query) { query.bind (1, folderId); });
 }
 
-int QuilloDatabase::getMidiFileCount() const
+int LibraryCounts::getMidiFileCount (const QuilloDatabase& database)
 {
-    return BrowseRun::countOf (db, "SELECT COUNT(*) FROM midi_files");
+    return BrowseRun::countOf (database.connection(), "SELECT COUNT(*) FROM midi_files");
 }

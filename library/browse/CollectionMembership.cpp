@@ -1,3 +1,5 @@
+#include "library/browse/CollectionMembership.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
@@ -40,40 +42,40 @@ std::int64_t leadingInteger (const juce::String& text)
 }
 } // namespace
 
-std::int64_t QuilloDatabase::internCollectionKey (const juce::String& collectionKey)
+std::int64_t CollectionMembership::internCollectionKey (QuilloDatabase& database, const juce::String& collectionKey)
 {
     {
-        Statement insert (db, "INSERT OR IGNORE INTO collection_keys(collection_key) VALUES(?1)");
+        QuilloDatabase::Statement insert (database.connection(), "INSERT OR IGNORE INTO collection_keys(collection_key) VALUES(?1)");
         if (! insert)
         {
-            logLine ("internCollectionKey insert prepare failed: " + lastError());
+            logLine ("internCollectionKey insert prepare failed: " + database.lastError());
             return -1;
         }
         insert.bind (1, collectionKey);
         if (! insert.stepDone())
         {
-            logLine ("internCollectionKey insert failed: " + lastError());
+            logLine ("internCollectionKey insert failed: " + database.lastError());
             return -1;
         }
     }
-    Statement select (db, "SELECT id FROM collection_keys WHERE collection_key = ?1");
+    QuilloDatabase::Statement select (database.connection(), "SELECT id FROM collection_keys WHERE collection_key = ?1");
     if (! select)
     {
-        logLine ("internCollectionKey select prepare failed: " + lastError());
+        logLine ("internCollectionKey select prepare failed: " + database.lastError());
         return -1;
     }
     select.bind (1, collectionKey);
     if (! select.stepRow() || select.isNull (0))
     {
-        logLine ("internCollectionKey select failed: " + lastError());
+        logLine ("internCollectionKey select failed: " + database.lastError());
         return -1;
     }
     return select.columnInt64 (0);
 }
 
-juce::String QuilloDatabase::getCollectionMembershipToken (std::int64_t collectionRef) const
+juce::String CollectionMembership::getCollectionMembershipToken (const QuilloDatabase& database, std::int64_t collectionRef)
 {
-    Statement query (db, "SELECT value FROM app_config WHERE key = ?1");
+    QuilloDatabase::Statement query (database.connection(), "SELECT value FROM app_config WHERE key = ?1");
     if (! query)
         return {};
     query.bind (1, tokenKey (collectionRef));
@@ -81,39 +83,39 @@ juce::String QuilloDatabase::getCollectionMembershipToken (std::int64_t collecti
     if (rc == SQLITE_ROW)
         return query.columnText (0);
     if (rc != SQLITE_DONE)
-        logLine ("DB collection membership token read failed: " + lastError());
+        logLine ("DB collection membership token read failed: " + database.lastError());
     return {};
 }
 
-std::optional<std::int64_t> QuilloDatabase::currentMembershipRef (const juce::String& collectionId, const juce::String& expectedToken) const
+std::optional<std::int64_t> CollectionMembership::currentMembershipRef (const QuilloDatabase& database, const juce::String& collectionId, const juce::String& expectedToken)
 {
     if (expectedToken.isEmpty())
         return std::nullopt;
-    Statement lookup (db, "SELECT id FROM collection_keys WHERE collection_key = ?1");
+    QuilloDatabase::Statement lookup (database.connection(), "SELECT id FROM collection_keys WHERE collection_key = ?1");
     if (! lookup)
         return std::nullopt;
     lookup.bind (1, collectionId);
     if (! lookup.stepRow() || lookup.isNull (0))
         return std::nullopt;
     const auto reference = lookup.columnInt64 (0);
-    if (reference <= 0 || getCollectionMembershipToken (reference) != expectedToken)
+    if (reference <= 0 || getCollectionMembershipToken (database, reference) != expectedToken)
         return std::nullopt;
     return reference;
 }
 
-std::optional<std::vector<std::int64_t>> QuilloDatabase::collectionMemberIds (const FlexibleCollection& collection) const
+std::optional<std::vector<std::int64_t>> CollectionMembership::collectionMemberIds (const QuilloDatabase& database, const FlexibleCollection& collection)
 {
     std::vector<std::int64_t> ids;
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return std::nullopt;
     // The default query never consults stored rows (collectionRef is -1).
-    BrowseQuery query;
+    QuilloDatabase::BrowseQuery query;
     query.smartCollection = &collection;
-    const ScopedBrowseSlots slots (*this, &collection, nullptr);
+    const QuilloDatabase::ScopedBrowseSlots slots (database, &collection, nullptr);
 
     const bool read = BrowseRun::withLikeFallback (query, "DB collection member ids FTS failed; using LIKE fallback", [&] (SearchMode mode) {
         const auto parts = BrowseRun::build (query, "m.id", false, mode, {}, true);
-        return BrowseRun::readIds (*this, query, parts, "DB collection member ids prepare failed: ",
+        return BrowseRun::readIds (database, query, parts, "DB collection member ids prepare failed: ",
                                    "DB collection member ids step failed: ", ids);
     });
     if (! read)
@@ -121,62 +123,62 @@ std::optional<std::vector<std::int64_t>> QuilloDatabase::collectionMemberIds (co
     return ids;
 }
 
-int QuilloDatabase::getFlexibleCollectionMatchCount (const FlexibleCollection& collection) const
+int CollectionMembership::getFlexibleCollectionMatchCount (const QuilloDatabase& database, const FlexibleCollection& collection)
 {
     // With no expected tokens the counts never touch stored membership, so nothing is written.
-    const auto counts = const_cast<QuilloDatabase&> (*this).computeFlexibleCounts ({ collection }, {}, nullptr, {});
+    const auto counts = LibraryCounts::computeFlexibleCounts (const_cast<QuilloDatabase&> (database), { collection }, {}, nullptr, {});
     const auto found = counts.find (collection.id);
     return found != counts.end() ? found->second : 0;
 }
 
-bool QuilloDatabase::rebuildCollectionMembership (std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token)
+bool CollectionMembership::rebuildCollectionMembership (QuilloDatabase& database, std::int64_t collectionRef, const FlexibleCollection& collection, const juce::String& token)
 {
-    if (collectionRef < 1 || db == nullptr)
+    if (collectionRef < 1 || database.connection() == nullptr)
         return false;
 
     // Failing steps roll back first, then log with the error text as the rollback left it.
-    auto fail = [this] (const char* step) {
-        execute ("ROLLBACK");
-        logLine ("DB collection membership rebuild failed at " + juce::String (step) + ": " + lastError());
+    auto fail = [&database] (const char* step) {
+        database.execute ("ROLLBACK");
+        logLine ("DB collection membership rebuild failed at " + juce::String (step) + ": " + database.lastError());
         return false;
     };
 
     // From here on readers see no token and ignore the rows.
     {
-        Statement invalidate (db, "DELETE FROM app_config WHERE key = ?1");
+        QuilloDatabase::Statement invalidate (database.connection(), "DELETE FROM app_config WHERE key = ?1");
         if (invalidate)
             invalidate.bind (1, tokenKey (collectionRef));
         if (! invalidate || ! invalidate.stepDone())
         {
-            logLine ("DB collection membership token invalidate failed: " + lastError());
+            logLine ("DB collection membership token invalidate failed: " + database.lastError());
             return false;
         }
     }
 
     // Ids that could not be read must not be stamped as the full set.
-    const auto read = collectionMemberIds (collection);
+    const auto read = collectionMemberIds (database, collection);
     if (! read.has_value())
         return false;
     const auto& ids = *read;
-    if (isCancelled() || ! execute ("BEGIN IMMEDIATE"))
+    if (database.isCancelled() || ! database.execute ("BEGIN IMMEDIATE"))
         return false;
     {
-        Statement clear (db, "DELETE FROM collection_membership WHERE collection_ref = ?1");
+        QuilloDatabase::Statement clear (database.connection(), "DELETE FROM collection_membership WHERE collection_ref = ?1");
         if (! clear)
             return fail ("prepare clear");
         clear.bind (1, collectionRef);
         if (! clear.stepDone())
             return fail ("step clear");
     }
-    if (! commitOrRollback())
+    if (! database.commitOrRollback())
         return false;
 
     for (size_t start = 0; start < ids.size(); start += membershipChunk)
     {
-        if (isCancelled() || ! execute ("BEGIN IMMEDIATE"))
+        if (database.isCancelled() || ! database.execute ("BEGIN IMMEDIATE"))
             return false;
         {
-            Statement insert (db, "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) VALUES (?1, ?2)");
+            QuilloDatabase::Statement insert (database.connection(), "INSERT OR IGNORE INTO collection_membership (collection_ref, file_id) VALUES (?1, ?2)");
             if (! insert)
                 return fail ("prepare insert");
             const auto end = juce::jmin (ids.size(), start + membershipChunk);
@@ -189,14 +191,14 @@ bool QuilloDatabase::rebuildCollectionMembership (std::int64_t collectionRef, co
                     return fail ("step insert");
             }
         }
-        if (! commitOrRollback())
+        if (! database.commitOrRollback())
             return false;
     }
 
-    if (isCancelled() || ! execute ("BEGIN IMMEDIATE"))
+    if (database.isCancelled() || ! database.execute ("BEGIN IMMEDIATE"))
         return false;
     {
-        Statement upsert (db, "INSERT INTO app_config (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        QuilloDatabase::Statement upsert (database.connection(), "INSERT INTO app_config (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         if (! upsert)
             return fail ("prepare token upsert");
         upsert.bind (1, tokenKey (collectionRef));
@@ -204,23 +206,23 @@ bool QuilloDatabase::rebuildCollectionMembership (std::int64_t collectionRef, co
         if (! upsert.stepDone())
             return fail ("step token upsert");
     }
-    return commitOrRollback();
+    return database.commitOrRollback();
 }
 
-std::int64_t QuilloDatabase::getLibraryContentSeq() const
+std::int64_t LibraryCounts::getLibraryContentSeq (const QuilloDatabase& database)
 {
-    Statement query (db, "SELECT value FROM app_config WHERE key = 'library_content_seq'");
+    QuilloDatabase::Statement query (database.connection(), "SELECT value FROM app_config WHERE key = 'library_content_seq'");
     if (! query || ! query.stepRow() || query.isNull (0))
         return 0;
     return leadingInteger (query.columnText (0));
 }
 
-bool QuilloDatabase::bumpLibraryContentSeq()
+bool LibraryCounts::bumpLibraryContentSeq (QuilloDatabase& database)
 {
-    Statement bump (db, "INSERT INTO app_config (key, value) VALUES ('library_content_seq', '1')"
+    QuilloDatabase::Statement bump (database.connection(), "INSERT INTO app_config (key, value) VALUES ('library_content_seq', '1')"
                         " ON CONFLICT(key) DO UPDATE SET value = CAST(CAST(value AS INTEGER) + 1 AS TEXT)");
     if (bump && bump.stepDone())
         return true;
-    logLine ("DB library content seq bump failed: " + lastError());
+    logLine ("DB library content seq bump failed: " + database.lastError());
     return false;
 }

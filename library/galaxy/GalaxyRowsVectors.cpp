@@ -1,4 +1,5 @@
 #include "library/db/QuilloDatabase.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include "app/log/QuilloLog.h"
 #include "library/db/GalaxyBlobCodec.h"
@@ -37,17 +38,17 @@ NewRow insertNewRow (QuilloDatabase& db, const char* sql, const Bind& bind, cons
 }
 } // namespace
 
-bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets,
+bool GalaxyRows::storeFingerprint (QuilloDatabase& database, const GalaxyFingerprint& fingerprint, const juce::MemoryBlock* storedRhythmOnsets,
                                        bool likelyNew)
 {
-    if (db == nullptr || fingerprint.fileId < 1)
+    if (database.connection() == nullptr || fingerprint.fileId < 1)
         return false;
 
     juce::MemoryBlock encoded;
     if (storedRhythmOnsets == nullptr)
         encoded = GalaxyBlobCodec::encodeF32LEZlib (fingerprint.rhythmOnsets);
     const auto& onsets = storedRhythmOnsets != nullptr ? *storedRhythmOnsets : encoded;
-    const auto bindFingerprint = [&] (Statement& insert)
+    const auto bindFingerprint = [&] (QuilloDatabase::Statement& insert)
     {
         insert.bind (1, fingerprint.fileId);
         insert.bind (2, fingerprint.version);
@@ -63,24 +64,24 @@ bool QuilloDatabase::storeFingerprint (const GalaxyFingerprint& fingerprint, con
     " chord_count, articulation_score) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"
     // Kept prepared: the scans store one fingerprint per file.
     if (likelyNew)
-        if (const auto row = insertNewRow (*this, "INSERT" QUILLO_FINGERPRINT_INSERT, bindFingerprint, "DB fingerprint store failed: ");
+        if (const auto row = insertNewRow (database, "INSERT" QUILLO_FINGERPRINT_INSERT, bindFingerprint, "DB fingerprint store failed: ");
             row != NewRow::present)
             return row == NewRow::inserted;
-    auto* statement = reusableStatement ("INSERT OR REPLACE" QUILLO_FINGERPRINT_INSERT);
+    auto* statement = database.reusableStatement ("INSERT OR REPLACE" QUILLO_FINGERPRINT_INSERT);
 #undef QUILLO_FINGERPRINT_INSERT
     if (statement == nullptr)
         return false;
     bindFingerprint (*statement);
-    return stepDoneOrLog (*statement, "DB fingerprint store failed: ");
+    return database.stepDoneOrLog (*statement, "DB fingerprint store failed: ");
 }
 
-bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record, bool likelyNew)
+bool GalaxyRows::storeGalaxyVector (QuilloDatabase& database, const GalaxyVectorRecord& record, bool likelyNew)
 {
-    if (db == nullptr || record.fileId <= 0 || record.vector.empty())
+    if (database.connection() == nullptr || record.fileId <= 0 || record.vector.empty())
         return false;
 
     const auto blob = GalaxyBlobCodec::encodeF32LE (record.vector);
-    const auto bindVector = [&] (Statement& row)
+    const auto bindVector = [&] (QuilloDatabase::Statement& row)
     {
         row.bind (1, record.fileId);
         row.bind (2, record.version);
@@ -89,27 +90,27 @@ bool QuilloDatabase::storeGalaxyVector (const GalaxyVectorRecord& record, bool l
         row.bind (5, record.quality);
     };
     if (likelyNew)
-        if (const auto row = insertNewRow (*this, "INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
+        if (const auto row = insertNewRow (database, "INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
                                                   " VALUES (?1, ?2, ?3, ?4, ?5)",
                                            bindVector, "DB galaxy vector store failed: ");
             row != NewRow::present)
             return row == NewRow::inserted;
     // The quality always describes the stored numbers: a failed re-read stores zeroed
     // content slots, which must not keep the grade of a vector read from the file.
-    auto* statement = reusableStatement ("INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
+    auto* statement = database.reusableStatement ("INSERT INTO galaxy_vectors (file_id, version, vector, snippet_offset, quality)"
                                          " VALUES (?1, ?2, ?3, ?4, ?5)"
                                          " ON CONFLICT(file_id) DO UPDATE SET version = excluded.version, vector = excluded.vector,"
                                          " snippet_offset = excluded.snippet_offset, quality = excluded.quality");
     if (statement == nullptr)
         return false;
     bindVector (*statement);
-    return stepDoneOrLog (*statement, "DB galaxy vector store failed: ");
+    return database.stepDoneOrLog (*statement, "DB galaxy vector store failed: ");
 }
 
-std::vector<std::pair<std::int64_t, std::vector<float>>> QuilloDatabase::getAllGalaxyVectors (int minQuality) const
+std::vector<std::pair<std::int64_t, std::vector<float>>> GalaxyRows::getAllGalaxyVectors (const QuilloDatabase& database, int minQuality)
 {
     std::vector<std::pair<std::int64_t, std::vector<float>>> result;
-    Statement query (db, "SELECT file_id, vector FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2 ORDER BY file_id");
+    QuilloDatabase::Statement query (database.connection(), "SELECT file_id, vector FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2 ORDER BY file_id");
     if (! query)
         return result;
 
@@ -124,19 +125,19 @@ std::vector<std::pair<std::int64_t, std::vector<float>>> QuilloDatabase::getAllG
     return result;
 }
 
-int QuilloDatabase::getGalaxyVectorCount (int minQuality) const
+int GalaxyRows::getGalaxyVectorCount (const QuilloDatabase& database, int minQuality)
 {
-    Statement query (db, "SELECT COUNT(*) FROM galaxy_vectors WHERE quality >= ?1");
+    QuilloDatabase::Statement query (database.connection(), "SELECT COUNT(*) FROM galaxy_vectors WHERE quality >= ?1");
     if (! query)
         return 0;
     query.bind (1, minQuality);
     return query.stepRow() ? query.columnInt (0) : 0;
 }
 
-std::vector<std::int64_t> QuilloDatabase::getGalaxyVectorFileIds (int minQuality) const
+std::vector<std::int64_t> GalaxyRows::getGalaxyVectorFileIds (const QuilloDatabase& database, int minQuality)
 {
     std::vector<std::int64_t> ids;
-    Statement query (db, "SELECT file_id FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2");
+    QuilloDatabase::Statement query (database.connection(), "SELECT file_id FROM galaxy_vectors WHERE quality >= ?1 AND version = ?2");
     if (! query)
         return ids;
     query.bind (1, minQuality);
@@ -146,15 +147,15 @@ std::vector<std::int64_t> QuilloDatabase::getGalaxyVectorFileIds (int minQuality
     return ids;
 }
 
-bool QuilloDatabase::hasStaleGalaxyRows (int currentVersion) const
+bool GalaxyRows::hasStaleGalaxyRows (const QuilloDatabase& database, int currentVersion)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return false;
 
-    Statement query (db, "SELECT EXISTS(SELECT 1 FROM galaxy_vectors WHERE version < ?1)");
+    QuilloDatabase::Statement query (database.connection(), "SELECT EXISTS(SELECT 1 FROM galaxy_vectors WHERE version < ?1)");
     if (! query)
     {
-        QuilloLog::write ("hasStaleGalaxyRows: prepare failed errmsg=" + lastError());
+        QuilloLog::write ("hasStaleGalaxyRows: prepare failed errmsg=" + database.lastError());
         return false;
     }
     query.bind (1, currentVersion);
@@ -162,17 +163,17 @@ bool QuilloDatabase::hasStaleGalaxyRows (int currentVersion) const
     if (rc != SQLITE_ROW)
     {
         QuilloLog::write ("hasStaleGalaxyRows: step rc=" + juce::String (rc) + (rc == SQLITE_BUSY ? " (BUSY)" : "")
-                          + " errmsg=" + lastError() + " -> treating as no stale rows this cycle");
+                          + " errmsg=" + database.lastError() + " -> treating as no stale rows this cycle");
         return false;
     }
     return query.columnInt (0) != 0;
 }
 
-std::vector<QuilloDatabase::GalaxyAnchor> QuilloDatabase::getAnchorVectorsWithPositions (std::int64_t layoutVersion,
-                                                                                         int minQuality) const
+std::vector<QuilloDatabase::GalaxyAnchor> GalaxyRows::getAnchorVectorsWithPositions (const QuilloDatabase& database, std::int64_t layoutVersion,
+                                                                                         int minQuality)
 {
     std::vector<GalaxyAnchor> anchors;
-    Statement query (db, "SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv"
+    QuilloDatabase::Statement query (database.connection(), "SELECT gv.file_id, gv.vector, gl.x, gl.y FROM galaxy_vectors gv"
                          " JOIN galaxy_layout gl ON gl.file_id = gv.file_id"
                          " WHERE gl.layout_version = ?1 AND gv.quality >= ?2 AND gv.version = ?3");
     if (! query)
@@ -196,29 +197,29 @@ std::vector<QuilloDatabase::GalaxyAnchor> QuilloDatabase::getAnchorVectorsWithPo
     return anchors;
 }
 
-std::vector<std::int64_t> QuilloDatabase::deleteParentlessGalaxyVectors (const std::vector<std::int64_t>& fileIds)
+std::vector<std::int64_t> GalaxyRows::deleteParentlessGalaxyVectors (QuilloDatabase& database, const std::vector<std::int64_t>& fileIds)
 {
-    if (db == nullptr || fileIds.empty() || ! execute ("BEGIN TRANSACTION"))
+    if (database.connection() == nullptr || fileIds.empty() || ! database.execute ("BEGIN TRANSACTION"))
         return {};
 
     std::vector<std::int64_t> deleted;
     bool ok = true;
     {
-        Statement remove (db, "DELETE FROM galaxy_vectors WHERE file_id = ?1 AND NOT EXISTS (SELECT 1 FROM midi_files WHERE id = ?1)");
+        QuilloDatabase::Statement remove (database.connection(), "DELETE FROM galaxy_vectors WHERE file_id = ?1 AND NOT EXISTS (SELECT 1 FROM midi_files WHERE id = ?1)");
         ok = (bool) remove;
         for (size_t i = 0; ok && i < fileIds.size(); ++i)
         {
             remove.resetAndClear();
             remove.bind (1, fileIds[i]);
             ok = remove.stepDone();
-            if (ok && sqlite3_changes (db) > 0)
+            if (ok && sqlite3_changes (database.connection()) > 0)
                 deleted.push_back (fileIds[i]);
         }
     }
     if (! ok)
     {
-        execute ("ROLLBACK");
+        database.execute ("ROLLBACK");
         return {};
     }
-    return commitOrRollback() ? deleted : std::vector<std::int64_t> {};
+    return database.commitOrRollback() ? deleted : std::vector<std::int64_t> {};
 }

@@ -1,4 +1,5 @@
 #include "library/db/QuilloDatabase.h"
+#include "library/db/WatchedFolderRows.h"
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/FolderPath.h"
@@ -8,6 +9,12 @@
 
 #include <iterator>
 #include <string>
+
+// Used by this file only.
+namespace WatchedFolderRows
+{
+bool failFolderTransaction (QuilloDatabase& database, const char* operation, const juce::String& label);
+} // namespace WatchedFolderRows
 
 namespace
 {
@@ -72,10 +79,10 @@ private:
 };
 } // namespace
 
-std::vector<QuilloDatabase::WatchedFolder> QuilloDatabase::getWatchedFolders (bool enabledOnly) const
+std::vector<QuilloDatabase::WatchedFolder> WatchedFolderRows::getWatchedFolders (const QuilloDatabase& database, bool enabledOnly)
 {
     std::vector<WatchedFolder> folders;
-    Statement query (db, "SELECT wf.id, wf.folder_path, wf.display_name, COALESCE(wf.enabled, 1), COALESCE(wf.is_drum, 0),"
+    QuilloDatabase::Statement query (database.connection(), "SELECT wf.id, wf.folder_path, wf.display_name, COALESCE(wf.enabled, 1), COALESCE(wf.is_drum, 0),"
                          " COALESCE(wf.is_online, 1),"
                          " (SELECT COUNT(*) FROM midi_files mf WHERE mf.watched_folder_id = wf.id)"
                          " FROM watched_folders wf WHERE (?1 = 0 OR wf.enabled = 1)"
@@ -99,13 +106,13 @@ std::vector<QuilloDatabase::WatchedFolder> QuilloDatabase::getWatchedFolders (bo
     return folders;
 }
 
-std::int64_t QuilloDatabase::findWatchedFolder (const juce::String& path) const
+std::int64_t WatchedFolderRows::findWatchedFolder (const QuilloDatabase& database, const juce::String& path)
 {
     const auto wanted = quillo::FolderPath::normalised (path);
-    if (db == nullptr || wanted.isEmpty())
+    if (database.connection() == nullptr || wanted.isEmpty())
         return 0;
     {
-        Statement exact (db, "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
+        QuilloDatabase::Statement exact (database.connection(), "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
         if (exact)
         {
             exact.bind (1, wanted);
@@ -114,22 +121,22 @@ std::int64_t QuilloDatabase::findWatchedFolder (const juce::String& path) const
         }
     }
     // Only a handful of folders: the rest are compared in their normalised form.
-    Statement all (db, "SELECT id, folder_path FROM watched_folders ORDER BY id");
+    QuilloDatabase::Statement all (database.connection(), "SELECT id, folder_path FROM watched_folders ORDER BY id");
     while (all && all.stepRow())
         if (quillo::FolderPath::normalised (all.columnText (1)) == wanted)
             return all.columnInt64 (0);
     return 0;
 }
 
-std::int64_t QuilloDatabase::upsertWatchedFolder (const juce::String& givenPath, const juce::String& displayName, bool isDrum)
+std::int64_t WatchedFolderRows::upsertWatchedFolder (QuilloDatabase& database, const juce::String& givenPath, const juce::String& displayName, bool isDrum)
 {
     const auto path = quillo::FolderPath::normalised (givenPath);
-    if (db == nullptr || path.isEmpty())
+    if (database.connection() == nullptr || path.isEmpty())
         return 0;
-    if (const auto existing = findWatchedFolder (path); existing > 0)
+    if (const auto existing = findWatchedFolder (database, path); existing > 0)
         return existing;
 
-    Statement insert (db, "INSERT INTO watched_folders (folder_path, display_name, enabled, date_added, is_drum, display_order)"
+    QuilloDatabase::Statement insert (database.connection(), "INSERT INTO watched_folders (folder_path, display_name, enabled, date_added, is_drum, display_order)"
                           " VALUES (?1, ?2, 1, ?3, ?4, (SELECT COALESCE(MAX(display_order)+1, 0) FROM watched_folders))");
     if (! insert)
         return 0;
@@ -138,45 +145,45 @@ std::int64_t QuilloDatabase::upsertWatchedFolder (const juce::String& givenPath,
     insert.bind (2, displayName);
     insert.bind (3, (std::int64_t) juce::Time::currentTimeMillis());
     insert.bind (4, isDrum ? 1 : 0);
-    if (! stepDoneOrLog (insert, "DB watched folder insert failed: "))
+    if (! database.stepDoneOrLog (insert, "DB watched folder insert failed: "))
         return 0;
-    return (std::int64_t) sqlite3_last_insert_rowid (db);
+    return (std::int64_t) sqlite3_last_insert_rowid (database.connection());
 }
 
-bool QuilloDatabase::failFolderTransaction (const char* operation, const juce::String& label)
+bool WatchedFolderRows::failFolderTransaction (QuilloDatabase& database, const char* operation, const juce::String& label)
 {
     // The error is read before the rollback, which would replace it.
-    const auto error = lastError();
-    execute ("ROLLBACK");
+    const auto error = database.lastError();
+    database.execute ("ROLLBACK");
     QuilloLog::write ("DB watched folder " + juce::String (operation) + " failed at " + label + ": " + error);
     return false;
 }
 
-bool QuilloDatabase::removeWatchedFolder (std::int64_t folderId)
+bool WatchedFolderRows::removeWatchedFolder (QuilloDatabase& database, std::int64_t folderId)
 {
-    if (db == nullptr || folderId < 1)
+    if (database.connection() == nullptr || folderId < 1)
         return false;
 
     // A folder holding most of the library is removed without keeping midi_files'
     // indexes, full text and cascades current row by row. This count only picks the way
     // (cascades can be switched only outside a transaction); the transaction counts again.
-    const auto before = folderAndLibrarySize (db, folderId);
+    const auto before = folderAndLibrarySize (database.connection(), folderId);
     // Foreign-key actions off: a cascade runs a lookup per child table for every deleted row.
-    const ScopedSetting cascadesOff (db, "foreign_keys", 1, "OFF",
+    const ScopedSetting cascadesOff (database.connection(), "foreign_keys", 1, "OFF",
                                      SchemaSetAside::worthSettingIndexesAside (before.first, before.second - before.first)
-                                         && removalClearsEveryCascade (db) && sqlite3_get_autocommit (db) != 0);
+                                         && removalClearsEveryCascade (database.connection()) && sqlite3_get_autocommit (database.connection()) != 0);
     // Freed pages go to the free list without being overwritten first: SQLite here is built
     // to zero every freed page, which for a folder of most of the library is most of the
     // removal's writes. Deleted content is still cleared from the pages that stay in use.
-    const ScopedSetting freedPagesUnwritten (db, "secure_delete", 1, "FAST");
-    if (! execute ("BEGIN IMMEDIATE"))
+    const ScopedSetting freedPagesUnwritten (database.connection(), "secure_delete", 1, "FAST");
+    if (! database.execute ("BEGIN IMMEDIATE"))
     {
-        QuilloLog::write ("DB watched folder remove begin failed: " + lastError());
+        QuilloLog::write ("DB watched folder remove begin failed: " + database.lastError());
         return false;
     }
-    const auto [removed, total] = folderAndLibrarySize (db, folderId);
+    const auto [removed, total] = folderAndLibrarySize (database.connection(), folderId);
     if (removed < 0)
-        return failFolderTransaction ("remove", "count");
+        return failFolderTransaction (database, "remove", "count");
     const bool wholeLibrary = removed > 0 && removed == total;
 
     // Child tables first, so the removal does not depend on foreign-key cascades.
@@ -198,44 +205,44 @@ bool QuilloDatabase::removeWatchedFolder (std::int64_t folderId)
     for (int k = 0; k < statements.size(); ++k)
     {
         if (k == filesStep && SchemaSetAside::worthSettingIndexesAside (removed, total - removed))
-            setAsideActive = setAside.setAside (*this, true, LibrarySchema::ftsTriggers[1]);
-        Statement remove (db, statements[k].toRawUTF8());
+            setAsideActive = setAside.setAside (database, true, LibrarySchema::ftsTriggers[1]);
+        QuilloDatabase::Statement remove (database.connection(), statements[k].toRawUTF8());
         if (! remove)
-            return failFolderTransaction ("remove", "prepare " + juce::String (k));
+            return failFolderTransaction (database, "remove", "prepare " + juce::String (k));
         if (sqlite3_bind_parameter_count (remove.get()) > 0)
             remove.bind (1, folderId);
         if (! remove.stepDone())
-            return failFolderTransaction ("remove", "step " + juce::String (k));
-        folderRows = sqlite3_changes (db);
+            return failFolderTransaction (database, "remove", "step " + juce::String (k));
+        folderRows = sqlite3_changes (database.connection());
         if (k == filesStep && setAsideActive)
         {
             // What remains is at most as large as what went.
-            if (setAside.triggerIsSetAside() && ! execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('rebuild')"))
-                return failFolderTransaction ("remove", "full text");
-            if (! setAside.restore (*this))
-                return failFolderTransaction ("remove", "indexes");
+            if (setAside.triggerIsSetAside() && ! database.execute ("INSERT INTO midi_files_fts(midi_files_fts) VALUES('rebuild')"))
+                return failFolderTransaction (database, "remove", "full text");
+            if (! setAside.restore (database))
+                return failFolderTransaction (database, "remove", "indexes");
         }
     }
 
-    if (! execute ("COMMIT"))
-        return failFolderTransaction ("remove", "commit");
+    if (! database.execute ("COMMIT"))
+        return failFolderTransaction (database, "remove", "commit");
     return folderRows > 0;
 }
 
-bool QuilloDatabase::reorderWatchedFolders (const std::vector<std::int64_t>& folderIds)
+bool WatchedFolderRows::reorderWatchedFolders (QuilloDatabase& database, const std::vector<std::int64_t>& folderIds)
 {
-    if (db == nullptr || folderIds.empty())
+    if (database.connection() == nullptr || folderIds.empty())
         return false;
-    if (! execute ("BEGIN IMMEDIATE"))
+    if (! database.execute ("BEGIN IMMEDIATE"))
     {
-        QuilloLog::write ("DB watched folder reorder begin failed: " + lastError());
+        QuilloLog::write ("DB watched folder reorder begin failed: " + database.lastError());
         return false;
     }
 
     {
-        Statement update (db, "UPDATE watched_folders SET display_order = ?1 WHERE id = ?2");
+        QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET display_order = ?1 WHERE id = ?2");
         if (! update)
-            return failFolderTransaction ("reorder", "prepare");
+            return failFolderTransaction (database, "reorder", "prepare");
         for (size_t i = 0; i < folderIds.size(); ++i)
         {
             update.bind (1, (int) i);
@@ -243,43 +250,43 @@ bool QuilloDatabase::reorderWatchedFolders (const std::vector<std::int64_t>& fol
             if (! update.stepDone())
             {
                 update.reset();
-                return failFolderTransaction ("reorder", "step " + juce::String ((int) i));
+                return failFolderTransaction (database, "reorder", "step " + juce::String ((int) i));
             }
             update.resetAndClear();
         }
     }
 
-    if (! execute ("COMMIT"))
-        return failFolderTransaction ("reorder", "commit");
+    if (! database.execute ("COMMIT"))
+        return failFolderTransaction (database, "reorder", "commit");
     return true;
 }
 
-bool QuilloDatabase::setWatchedFolderOnline (std::int64_t folderId, bool online)
+bool WatchedFolderRows::setWatchedFolderOnline (QuilloDatabase& database, std::int64_t folderId, bool online)
 {
-    Statement update (db, "UPDATE watched_folders SET is_online = ?1 WHERE id = ?2");
+    QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET is_online = ?1 WHERE id = ?2");
     if (! update)
         return false;
     update.bind (1, online ? 1 : 0);
     update.bind (2, folderId);
-    return stepDoneOrLog (update, "DB watched folder online update failed: ");
+    return database.stepDoneOrLog (update, "DB watched folder online update failed: ");
 }
 
-bool QuilloDatabase::updateWatchedFolderAfterScan (std::int64_t folderId, int fileCount)
+bool WatchedFolderRows::updateWatchedFolderAfterScan (QuilloDatabase& database, std::int64_t folderId, int fileCount)
 {
-    Statement update (db, "UPDATE watched_folders SET last_scan = ?1, file_count = ?2, is_online = 1 WHERE id = ?3");
+    QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET last_scan = ?1, file_count = ?2, is_online = 1 WHERE id = ?3");
     if (! update)
         return false;
     update.bind (1, (std::int64_t) juce::Time::currentTimeMillis());
     update.bind (2, fileCount);
     update.bind (3, folderId);
-    return stepDoneOrLog (update, "DB watched folder update failed: ");
+    return database.stepDoneOrLog (update, "DB watched folder update failed: ");
 }
 
-bool QuilloDatabase::refreshWatchedFolderFileCount (std::int64_t folderId)
+bool WatchedFolderRows::refreshWatchedFolderFileCount (QuilloDatabase& database, std::int64_t folderId)
 {
     if (folderId < 1)
         return false;
-    Statement update (db, "UPDATE watched_folders SET file_count = (SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1)"
+    QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET file_count = (SELECT COUNT(*) FROM midi_files WHERE watched_folder_id = ?1)"
                           " WHERE id = ?1");
     if (! update)
         return false;
@@ -287,14 +294,14 @@ bool QuilloDatabase::refreshWatchedFolderFileCount (std::int64_t folderId)
     return update.stepDone();
 }
 
-bool QuilloDatabase::setWatchedFolderIsDrum (std::int64_t folderId, bool isDrum)
+bool WatchedFolderRows::setWatchedFolderIsDrum (QuilloDatabase& database, std::int64_t folderId, bool isDrum)
 {
     if (folderId < 1)
         return false;
-    Statement update (db, "UPDATE watched_folders SET is_drum = ?1 WHERE id = ?2");
+    QuilloDatabase::Statement update (database.connection(), "UPDATE watched_folders SET is_drum = ?1 WHERE id = ?2");
     if (! update)
         return false;
     update.bind (1, isDrum ? 1 : 0);
     update.bind (2, folderId);
-    return update.stepDone() && sqlite3_changes (db) > 0;
+    return update.stepDone() && sqlite3_changes (database.connection()) > 0;
 }

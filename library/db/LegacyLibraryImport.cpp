@@ -1,16 +1,17 @@
+#include "library/db/LegacyLibraryImport.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "library/db/LegacyDatabaseImport.h"
 #include "library/db/LegacyImportFiles.h"
 
-QuilloDatabase::DbImportResult QuilloDatabase::importLegacyDatabaseSafe (const juce::File& source, const juce::File& target,
+QuilloDatabase::DbImportResult LegacyLibraryImport::importLegacyDatabaseSafe (const juce::File& source, const juce::File& target,
                                                                         const std::function<void (DbImportProgress)>& progress,
                                                                         std::atomic<bool>& cancel)
 {
     return LegacyDatabaseImport (source, target, progress, cancel).run();
 }
 
-bool QuilloDatabase::deleteSidecars (const juce::File& file)
+bool LegacyLibraryImport::deleteSidecars (const juce::File& file)
 {
     return LegacyImportFiles::deleteSidecars (file);
 }

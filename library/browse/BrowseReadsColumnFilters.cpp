@@ -1,3 +1,4 @@
+#include "library/browse/BrowseReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
@@ -5,14 +6,22 @@
 #include "library/browse/ColumnFilterEngine.h"
 #include "library/db/DistinctValueCache.h"
 #include "library/records/ColumnFilterKeyMatcher.h"
-#include "library/records/TypeFilterState.h"
 #include "library/records/KeyRootMatch.h"
+#include "library/records/TypeFilterState.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 
 #include <juce_events/juce_events.h>
+
+// Used by this file only.
+namespace BrowseReads
+{
+// The distinct values the statement lists, from this connection's cache while the
+// library is unchanged.
+std::optional<juce::StringArray> distinctStoredValues (const QuilloDatabase& database, const char* sql);
+} // namespace BrowseReads
 
 namespace
 {
@@ -26,44 +35,44 @@ std::optional<juce::StringArray> keptValues (std::optional<juce::StringArray> li
 }
 } // namespace
 
-std::optional<juce::StringArray> QuilloDatabase::distinctStoredValues (const char* sql) const
+std::optional<juce::StringArray> BrowseReads::distinctStoredValues (const QuilloDatabase& database, const char* sql)
 {
-    if (distinctValueCache == nullptr)
-        distinctValueCache = std::make_unique<DistinctValueCache>();
-    return distinctValueCache->values (db, sql);
+    if (database.keptDistinctValues() == nullptr)
+        database.keptDistinctValues() = std::make_unique<DistinctValueCache>();
+    return database.keptDistinctValues()->values (database.connection(), sql);
 }
 
-juce::StringArray QuilloDatabase::keyStringsMatchingRoot (const juce::String& root, int keyRootMode) const
+juce::StringArray BrowseReads::keyStringsMatchingRoot (const QuilloDatabase& database, const juce::String& root, int keyRootMode)
 {
     const auto trimmedRoot = root.trim();
-    if (db == nullptr || trimmedRoot.isEmpty())
+    if (database.connection() == nullptr || trimmedRoot.isEmpty())
         return {};
     const auto mode = keyRootMode == 1 ? KeyRootMatch::Mode::Major : keyRootMode == 2 ? KeyRootMatch::Mode::Minor : KeyRootMatch::Mode::Any;
-    return keptValues (distinctStoredValues ("SELECT DISTINCT key FROM midi_files WHERE key <> ''"),
+    return keptValues (distinctStoredValues (database, "SELECT DISTINCT key FROM midi_files WHERE key <> ''"),
                            [&] (const juce::String& key) { return KeyRootMatch::matchesKeyRoot (key.trim(), trimmedRoot, mode); })
         .value_or (juce::StringArray());
 }
 
-std::optional<juce::StringArray> QuilloDatabase::columnGenreStringsMatching (const std::set<juce::String>& genres) const
+std::optional<juce::StringArray> BrowseReads::columnGenreStringsMatching (const QuilloDatabase& database, const std::set<juce::String>& genres)
 {
-    if (db == nullptr || genres.empty())
+    if (database.connection() == nullptr || genres.empty())
         return juce::StringArray();
     // Each stored list is tested as the in-memory filter tests a row, so both agree.
-    return keptValues (distinctStoredValues ("SELECT DISTINCT genre FROM midi_files WHERE genre IS NOT NULL AND genre <> ''"),
+    return keptValues (distinctStoredValues (database, "SELECT DISTINCT genre FROM midi_files WHERE genre IS NOT NULL AND genre <> ''"),
                            [&] (const juce::String& list) { return ColumnFilterEngine::genreListHasAny (list, genres); });
 }
 
-std::optional<juce::StringArray> QuilloDatabase::columnKeyStringsMatching (const KeyFilterState& filter) const
+std::optional<juce::StringArray> BrowseReads::columnKeyStringsMatching (const QuilloDatabase& database, const KeyFilterState& filter)
 {
-    if (db == nullptr || filter.roots.empty())
+    if (database.connection() == nullptr || filter.roots.empty())
         return juce::StringArray();
-    return keptValues (distinctStoredValues ("SELECT DISTINCT key FROM midi_files WHERE key IS NOT NULL AND key <> ''"),
+    return keptValues (distinctStoredValues (database, "SELECT DISTINCT key FROM midi_files WHERE key IS NOT NULL AND key <> ''"),
                            [&] (const juce::String& key) { return ColumnFilterKeyMatcher::matchesKeyString (key, filter); });
 }
 
-std::optional<juce::StringArray> QuilloDatabase::columnTypeStringsMatching (const TypeFilterState& filter) const
+std::optional<juce::StringArray> BrowseReads::columnTypeStringsMatching (const QuilloDatabase& database, const TypeFilterState& filter)
 {
-    if (db == nullptr || filter.types.empty())
+    if (database.connection() == nullptr || filter.types.empty())
         return juce::StringArray();
     juce::StringArray patterns;
     for (const auto& type : filter.types)
@@ -72,7 +81,7 @@ std::optional<juce::StringArray> QuilloDatabase::columnTypeStringsMatching (cons
     if (patterns.isEmpty())
         return juce::StringArray();
 
-    return keptValues (distinctStoredValues ("SELECT DISTINCT midi_classification FROM midi_files"
+    return keptValues (distinctStoredValues (database, "SELECT DISTINCT midi_classification FROM midi_files"
                            " WHERE midi_classification IS NOT NULL AND midi_classification <> ''"),
                            [&] (const juce::String& classification) {
                                const auto wrapped = ";" + classification.removeCharacters (" ") + ";";
@@ -81,7 +90,7 @@ std::optional<juce::StringArray> QuilloDatabase::columnTypeStringsMatching (cons
                            });
 }
 
-std::vector<juce::String> QuilloDatabase::getDistinctTimeSignatures (const QuilloDatabase* database)
+std::vector<juce::String> BrowseReads::getDistinctTimeSignatures (const QuilloDatabase* database)
 {
     auto* messages = juce::MessageManager::getInstanceWithoutCreating();
     if (messages == nullptr || ! messages->isThisTheMessageThread())
@@ -89,12 +98,12 @@ std::vector<juce::String> QuilloDatabase::getDistinctTimeSignatures (const Quill
         QuilloLog::write ("getDistinctTimeSignatures skipped: not on message thread");
         return {};
     }
-    if (database == nullptr || database->db == nullptr)
+    if (database == nullptr || database->connection() == nullptr)
     {
         QuilloLog::write ("getDistinctTimeSignatures skipped: database not ready");
         return {};
     }
-    Statement statement (database->db,
+    QuilloDatabase::Statement statement (database->connection(),
                          "    SELECT DISTINCT time_signature\n"
                          "    FROM midi_files\n"
                          "    WHERE time_signature IS NOT NULL AND time_signature != ''\n"

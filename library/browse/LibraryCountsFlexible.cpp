@@ -1,9 +1,19 @@
+#include "library/browse/BrowseReads.h"
+#include "library/browse/CollectionMembership.h"
+#include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "core/collections/FlexibleCollection.h"
 #include "library/browse/BrowseRunContext.h"
 
 #include <sqlite3.h>
+
+// Used by this file only.
+namespace CollectionMembership
+{
+// A smart collection's count from its stored rows when their token is the expected one.
+std::optional<int> membershipDirectCount (QuilloDatabase& database, const juce::String& collectionId, const juce::String& expectedToken);
+} // namespace CollectionMembership
 
 namespace
 {
@@ -23,7 +33,7 @@ juce::String countedLine (const juce::String& id, const char* tier, int count, d
 }
 } // namespace
 
-std::map<juce::String, int> QuilloDatabase::computeFlexibleCounts (const std::vector<FlexibleCollection>& collections,
+std::map<juce::String, int> LibraryCounts::computeFlexibleCounts (QuilloDatabase& database, const std::vector<FlexibleCollection>& collections,
                                                                   const std::map<juce::String, juce::String>& expectedTokens,
                                                                   std::vector<juce::String>* staleIds,
                                                                   const FlexibleCountCallback& onCount)
@@ -42,9 +52,9 @@ std::map<juce::String, int> QuilloDatabase::computeFlexibleCounts (const std::ve
     {
         const double started = juce::Time::getMillisecondCounterHiRes();
         const auto expected = expectedTokens.find (collection.id);
-        if (expected != expectedTokens.end() && expected->second.isNotEmpty() && db != nullptr)
+        if (expected != expectedTokens.end() && expected->second.isNotEmpty() && database.connection() != nullptr)
         {
-            if (const auto count = membershipDirectCount (collection.id, expected->second))
+            if (const auto count = CollectionMembership::membershipDirectCount (database, collection.id, expected->second))
             {
                 logLine ("collection counts: flexible '" + collection.id + "' membership-direct = " + juce::String (*count) + " in "
                          + millisSince (started) + " ms");
@@ -57,7 +67,7 @@ std::map<juce::String, int> QuilloDatabase::computeFlexibleCounts (const std::ve
 
         if (hasFullTextTerms (collection) && ! collection.excludeDrums && ! isDrumsCollectionWithFolders (collection))
         {
-            Statement query (db, "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH ?");
+            QuilloDatabase::Statement query (database.connection(), "SELECT COUNT(*) FROM midi_files_fts WHERE midi_files_fts MATCH ?");
             if (! query)
                 continue;
             query.bind (1, flexibleCollectionFtsTermString (collection));
@@ -76,18 +86,18 @@ std::map<juce::String, int> QuilloDatabase::computeFlexibleCounts (const std::ve
         if (isDrumsCollectionWithFolders (*collection) && ! collection->excludeDrums && hasFullTextTerms (*collection)
             && ! buildDrumFolderRanges (*collection).empty())
         {
-            BrowseQuery query;
+            QuilloDatabase::BrowseQuery query;
             query.smartCollection = collection;
-            const auto count = (int) getBrowseCount (query);
+            const auto count = (int) BrowseReads::getBrowseCount (database, query);
             logLine (countedLine (collection->id, "tier=sargable", count, started));
             report (*collection, count);
-            if (isCancelled())
+            if (database.isCancelled())
                 return counts;
             continue;
         }
         if (hasFullTextTerms (*collection) && ! isDrumsCollectionWithFolders (*collection))
         {
-            Statement query (db, "SELECT file_path, file_name, midi_classification FROM midi_files m"
+            QuilloDatabase::Statement query (database.connection(), "SELECT file_path, file_name, midi_classification FROM midi_files m"
                                  " WHERE m.id IN (SELECT rowid FROM midi_files_fts WHERE midi_files_fts MATCH ?)");
             if (! query)
                 continue;
@@ -95,12 +105,12 @@ std::map<juce::String, int> QuilloDatabase::computeFlexibleCounts (const std::ve
             int count = 0, rows = 0;
             while (query.stepRow())
             {
-                if (++rows % cancelCheckRows == 0 && isCancelled())
+                if (++rows % cancelCheckRows == 0 && database.isCancelled())
                     return counts;
                 if (collection->passesDrumExclusion (query.columnText (0), query.columnText (1), query.columnText (2)))
                     ++count;
             }
-            if (isCancelled())
+            if (database.isCancelled())
                 return counts;
             logLine (countedLine (collection->id, "tier=2a", count, started));
             report (*collection, count);
@@ -112,14 +122,14 @@ std::map<juce::String, int> QuilloDatabase::computeFlexibleCounts (const std::ve
     if (fullScan.empty())
         return counts;
     const double started = juce::Time::getMillisecondCounterHiRes();
-    Statement query (db, "SELECT file_path, file_name, instruments_data, midi_classification FROM midi_files");
+    QuilloDatabase::Statement query (database.connection(), "SELECT file_path, file_name, instruments_data, midi_classification FROM midi_files");
     if (! query)
         return counts;
     std::vector<int> matches (fullScan.size(), 0);
     int rows = 0;
     while (query.stepRow())
     {
-        if (++rows % cancelCheckRows == 0 && isCancelled())
+        if (++rows % cancelCheckRows == 0 && database.isCancelled())
             return counts;
         const auto path = query.columnText (0), name = query.columnText (1), instruments = query.columnText (2),
                    classification = query.columnText (3);
@@ -128,7 +138,7 @@ std::map<juce::String, int> QuilloDatabase::computeFlexibleCounts (const std::ve
                 ++matches[i];
     }
     // A statement stopped by the cancel flag ends the loop like the last row.
-    if (isCancelled())
+    if (database.isCancelled())
         return counts;
 
     juce::StringArray ids;
@@ -141,24 +151,24 @@ std::map<juce::String, int> QuilloDatabase::computeFlexibleCounts (const std::ve
     return counts;
 }
 
-std::optional<int> QuilloDatabase::membershipDirectCount (const juce::String& collectionId, const juce::String& expectedToken)
+std::optional<int> CollectionMembership::membershipDirectCount (QuilloDatabase& database, const juce::String& collectionId, const juce::String& expectedToken)
 {
     // One read transaction gives the reference, the token and the count one snapshot.
-    if (! execute ("BEGIN"))
+    if (! database.execute ("BEGIN"))
         return std::nullopt;
     std::optional<int> count;
-    if (const auto reference = currentMembershipRef (collectionId, expectedToken))
+    if (const auto reference = currentMembershipRef (database, collectionId, expectedToken))
     {
-        Statement rows (db, "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
+        QuilloDatabase::Statement rows (database.connection(), "SELECT COUNT(*) FROM collection_membership WHERE collection_ref = ?1");
         if (rows)
             rows.bind (1, *reference);
         if (rows && rows.stepRow())
             count = rows.columnInt (0);
     }
-    if (! execute ("COMMIT"))
+    if (! database.execute ("COMMIT"))
     {
-        logLine ("DB membership direct-count COMMIT failed: " + lastError());
-        execute ("ROLLBACK");
+        logLine ("DB membership direct-count COMMIT failed: " + database.lastError());
+        database.execute ("ROLLBACK");
     }
     return count;
 }

@@ -1,14 +1,16 @@
+#include "library/browse/FileRecordReads.h"
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/SuggestionRecordFromRow.h"
 
 #include <cmath>
 
-std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findContentDuplicates (std::int64_t fileId, int limit,
-                                                                                      DuplicateStrictness strictness) const
+std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findContentDuplicates (const QuilloDatabase& database, std::int64_t fileId, int limit,
+                                                                                      DuplicateStrictness strictness)
 {
     std::vector<SuggestionRecord> found;
-    const auto source = getSuggestionRecordById (fileId);
+    const auto source = FileRecordReads::getSuggestionRecordById (database, fileId);
     if (source.id == 0)
         return found;
 
@@ -22,7 +24,7 @@ std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findContentDuplica
     else if (strictness == DuplicateStrictness::SameSizeAndKey)
         conditions = "AND file_size = ?2 AND note_count = ?3 AND ABS(duration - ?4) < 0.01 AND COALESCE(key, '') = ?5"
                      " ORDER BY file_name LIMIT ?6";
-    Statement query (db, (juce::String (columns) + conditions).toRawUTF8());
+    QuilloDatabase::Statement query (database.connection(), (juce::String (columns) + conditions).toRawUTF8());
     if (! query)
         return found;
 

@@ -1,4 +1,5 @@
 #include "library/db/QuilloDatabase.h"
+#include "library/db/RowWrites.h"
 
 #include "app/log/QuilloLog.h"
 
@@ -47,101 +48,101 @@ bool QuilloDatabase::retryWrite (const std::function<int()>& attempt)
     return false;
 }
 
-int QuilloDatabase::setFileRatingStmt (std::int64_t id, int rating)
+int RowWrites::setFileRatingStmt (QuilloDatabase& database, std::int64_t id, int rating)
 {
-    return singleAttemptWrite ("UPDATE midi_files SET rating = ?1 WHERE id = ?2", [&] (Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET rating = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
         s.bind (1, rating);
         s.bind (2, id);
     });
 }
 
-int QuilloDatabase::updatePlaybackTrackingStmt (std::int64_t id)
+int RowWrites::updatePlaybackTrackingStmt (QuilloDatabase& database, std::int64_t id)
 {
     const auto now = (std::int64_t) juce::Time::currentTimeMillis();
-    return singleAttemptWrite ("UPDATE midi_files SET last_played = ?, last_accessed = ?,"
+    return database.singleAttemptWrite ("UPDATE midi_files SET last_played = ?, last_accessed = ?,"
                                " play_count = COALESCE(play_count, 0) + 1 WHERE id = ?",
-                               [&] (Statement& s) {
+                               [&] (QuilloDatabase::Statement& s) {
                                    s.bind (1, now);
                                    s.bind (2, now);
                                    s.bind (3, id);
                                });
 }
 
-int QuilloDatabase::updateDescriptionStmt (std::int64_t id, const juce::String& text)
+int RowWrites::updateDescriptionStmt (QuilloDatabase& database, std::int64_t id, const juce::String& text)
 {
-    return singleAttemptWrite ("UPDATE midi_files SET description = ?1 WHERE id = ?2", [&] (Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET description = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
         s.bind (1, text);
         s.bind (2, id);
     });
 }
 
-int QuilloDatabase::updateOctaveOffsetStmt (std::int64_t id, int offset)
+int RowWrites::updateOctaveOffsetStmt (QuilloDatabase& database, std::int64_t id, int offset)
 {
-    return singleAttemptWrite ("UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2", [&] (Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
         s.bind (1, offset);
         s.bind (2, id);
     });
 }
 
-int QuilloDatabase::updateSemitoneOffsetStmt (std::int64_t id, int offset)
+int RowWrites::updateSemitoneOffsetStmt (QuilloDatabase& database, std::int64_t id, int offset)
 {
-    return singleAttemptWrite ("UPDATE midi_files SET semitone_offset = ?1 WHERE id = ?2", [&] (Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET semitone_offset = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
         s.bind (1, offset);
         s.bind (2, id);
     });
 }
 
-bool QuilloDatabase::setFileRating (std::int64_t id, int rating)
+bool RowWrites::setFileRating (QuilloDatabase& database, std::int64_t id, int rating)
 {
-    if (db == nullptr || id < 1 || rating < 0 || rating > 5)
+    if (database.connection() == nullptr || id < 1 || rating < 0 || rating > 5)
         return false;
-    return retryWrite ([&] { return setFileRatingStmt (id, rating); });
+    return QuilloDatabase::retryWrite ([&] { return setFileRatingStmt (database, id, rating); });
 }
 
-bool QuilloDatabase::updatePlaybackTracking (std::int64_t id)
+bool RowWrites::updatePlaybackTracking (QuilloDatabase& database, std::int64_t id)
 {
-    if (db == nullptr || id < 1)
+    if (database.connection() == nullptr || id < 1)
         return false;
-    return retryWrite ([&] { return updatePlaybackTrackingStmt (id); });
+    return QuilloDatabase::retryWrite ([&] { return updatePlaybackTrackingStmt (database, id); });
 }
 
-bool QuilloDatabase::updateDescription (std::int64_t id, const juce::String& text)
+bool RowWrites::updateDescription (QuilloDatabase& database, std::int64_t id, const juce::String& text)
 {
-    if (db == nullptr || id < 1)
+    if (database.connection() == nullptr || id < 1)
         return false;
-    return retryWrite ([&] { return updateDescriptionStmt (id, text); });
+    return QuilloDatabase::retryWrite ([&] { return updateDescriptionStmt (database, id, text); });
 }
 
-bool QuilloDatabase::updateOctaveOffset (std::int64_t id, int offset)
+bool RowWrites::updateOctaveOffset (QuilloDatabase& database, std::int64_t id, int offset)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return false;
     const int clamped = juce::jlimit (-4, 4, offset);
-    return retryWrite ([&] { return updateOctaveOffsetStmt (id, clamped); });
+    return QuilloDatabase::retryWrite ([&] { return updateOctaveOffsetStmt (database, id, clamped); });
 }
 
-bool QuilloDatabase::updateSemitoneOffset (std::int64_t id, int offset)
+bool RowWrites::updateSemitoneOffset (QuilloDatabase& database, std::int64_t id, int offset)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return false;
     const int clamped = juce::jlimit (-11, 11, offset);
-    return retryWrite ([&] { return updateSemitoneOffsetStmt (id, clamped); });
+    return QuilloDatabase::retryWrite ([&] { return updateSemitoneOffsetStmt (database, id, clamped); });
 }
 
-int QuilloDatabase::getFileRating (std::int64_t id) const
+int RowWrites::getFileRating (const QuilloDatabase& database, std::int64_t id)
 {
     if (id < 1)
         return -1;
-    Statement query (db, "SELECT rating FROM midi_files WHERE id = ?1 LIMIT 1");
+    QuilloDatabase::Statement query (database.connection(), "SELECT rating FROM midi_files WHERE id = ?1 LIMIT 1");
     if (! query)
         return -1;
     query.bind (1, id);
     return query.stepRow() ? query.columnInt (0) : -1;
 }
 
-bool QuilloDatabase::setFilesRating (const std::vector<std::int64_t>& ids, int rating)
+bool RowWrites::setFilesRating (QuilloDatabase& database, const std::vector<std::int64_t>& ids, int rating)
 {
-    if (rating < 0 || rating > 5 || db == nullptr || ids.empty())
+    if (rating < 0 || rating > 5 || database.connection() == nullptr || ids.empty())
         return false;
 
     for (int attempt = 0; attempt < 3; ++attempt)
@@ -149,15 +150,15 @@ bool QuilloDatabase::setFilesRating (const std::vector<std::int64_t>& ids, int r
         if (attempt > 0)
             pauseBeforeAttempt (attempt);
         // The reported failure is the last attempt's.
-        beginWriteSteps();
-        if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
+        database.beginWriteSteps();
+        if (! database.execute ("BEGIN IMMEDIATE TRANSACTION"))
             continue;
 
         bool anyChanged = false;
         bool allDone = true;
         for (const auto id : ids)
         {
-            const int result = setFileRatingStmt (id, rating);
+            const int result = setFileRatingStmt (database, id, rating);
             if (result < 0)
             {
                 allDone = false;
@@ -166,29 +167,29 @@ bool QuilloDatabase::setFilesRating (const std::vector<std::int64_t>& ids, int r
             anyChanged = anyChanged || result == 1;
         }
 
-        if (allDone && execute ("COMMIT"))
+        if (allDone && database.execute ("COMMIT"))
             return anyChanged;
-        execute ("ROLLBACK");
+        database.execute ("ROLLBACK");
     }
     return false;
 }
 
-bool QuilloDatabase::updateTempo (std::int64_t id, int tempo)
+bool RowWrites::updateTempo (QuilloDatabase& database, std::int64_t id, int tempo)
 {
     if (id < 1 || tempo < 20 || tempo > 1000)
         return false;
-    return singleAttemptWrite ("UPDATE midi_files SET tempo = ?1 WHERE id = ?2", [&] (Statement& s) {
+    return database.singleAttemptWrite ("UPDATE midi_files SET tempo = ?1 WHERE id = ?2", [&] (QuilloDatabase::Statement& s) {
                s.bind (1, tempo);
                s.bind (2, id);
            })
            == 1;
 }
 
-bool QuilloDatabase::updateFilePathName (std::int64_t id, const juce::String& newPath, const juce::String& newName)
+bool RowWrites::updateFilePathName (QuilloDatabase& database, std::int64_t id, const juce::String& newPath, const juce::String& newName)
 {
     if (id < 1 || newPath.isEmpty() || newName.isEmpty())
         return false;
-    return singleAttemptWrite (renameSql, [&] (Statement& s) {
+    return database.singleAttemptWrite (renameSql, [&] (QuilloDatabase::Statement& s) {
                s.bind (1, newPath);
                s.bind (2, newName);
                s.bind (3, id);
@@ -196,9 +197,9 @@ bool QuilloDatabase::updateFilePathName (std::int64_t id, const juce::String& ne
            == 1;
 }
 
-bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& updates)
+bool RowWrites::updateFilePathsBatch (QuilloDatabase& database, const std::vector<PathUpdate>& updates)
 {
-    if (db == nullptr || updates.empty())
+    if (database.connection() == nullptr || updates.empty())
         return false;
     // A rename journal records this commit as done, so it must survive a power loss,
     // which the connection's usual synchronous=NORMAL does not promise in WAL mode.
@@ -207,14 +208,14 @@ bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& update
         explicit FullSync (QuilloDatabase& d) : owner (d) { owner.execute ("PRAGMA synchronous=FULL"); }
         ~FullSync() { owner.execute ("PRAGMA synchronous=NORMAL"); }
         QuilloDatabase& owner;
-    } fullSync (*this);
-    if (! beginTransaction())
+    } fullSync (database);
+    if (! database.beginTransaction())
         return false;
 
     bool ok = true;
     {
-        Statement park (db, "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
-        Statement rename (db, renameSql);
+        QuilloDatabase::Statement park (database.connection(), "UPDATE midi_files SET file_path = ?1 WHERE id = ?2");
+        QuilloDatabase::Statement rename (database.connection(), renameSql);
         ok = park && rename;
 
         // Every row first moves to a path of its own, so the batch may swap or rotate
@@ -228,7 +229,7 @@ bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& update
             park.resetAndClear();
             park.bind (1, "__rename_tmp__/" + juce::String (update.id));
             park.bind (2, update.id);
-            ok = park.stepDone() && sqlite3_changes (db) == 1;
+            ok = park.stepDone() && sqlite3_changes (database.connection()) == 1;
         }
         for (size_t i = 0; ok && i < updates.size(); ++i)
         {
@@ -237,7 +238,7 @@ bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& update
             rename.bind (1, update.newPath);
             rename.bind (2, update.newName);
             rename.bind (3, update.id);
-            ok = rename.stepDone() && sqlite3_changes (db) == 1;
+            ok = rename.stepDone() && sqlite3_changes (database.connection()) == 1;
         }
         park.reset();
         rename.reset();
@@ -246,17 +247,17 @@ bool QuilloDatabase::updateFilePathsBatch (const std::vector<PathUpdate>& update
     if (! ok)
     {
         // Before the rollback, which resets the connection's error text.
-        if (sqlite3_errcode (db) != SQLITE_OK)
-            noteWriteFailure (lastError());
-        execute ("ROLLBACK");
+        if (sqlite3_errcode (database.connection()) != SQLITE_OK)
+            database.noteWriteFailure (database.lastError());
+        database.execute ("ROLLBACK");
         return false;
     }
-    return commitOrRollback();
+    return database.commitOrRollback();
 }
 
-int QuilloDatabase::updateIdsChunked (const char* sql, const std::vector<std::int64_t>& ids, int value)
+int RowWrites::updateIdsChunked (QuilloDatabase& database, const char* sql, const std::vector<std::int64_t>& ids, int value)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return -1;
 
     int total = 0;
@@ -268,13 +269,13 @@ int QuilloDatabase::updateIdsChunked (const char* sql, const std::vector<std::in
         {
             if (attempt > 0)
                 pauseBeforeAttempt (attempt);
-            if (! execute ("BEGIN IMMEDIATE TRANSACTION"))
+            if (! database.execute ("BEGIN IMMEDIATE TRANSACTION"))
                 continue;
 
             int changes = 0;
             bool ok = true;
             {
-                Statement update (db, sql);
+                QuilloDatabase::Statement update (database.connection(), sql);
                 ok = (bool) update;
                 for (size_t i = start; ok && i < end; ++i)
                 {
@@ -283,13 +284,13 @@ int QuilloDatabase::updateIdsChunked (const char* sql, const std::vector<std::in
                     update.bind (2, ids[i]);
                     ok = update.stepDone();
                     if (ok)
-                        changes += sqlite3_changes (db);
+                        changes += sqlite3_changes (database.connection());
                 }
             }
-            if (ok && execute ("COMMIT"))
+            if (ok && database.execute ("COMMIT"))
                 chunkChanges = changes;
             else
-                execute ("ROLLBACK");
+                database.execute ("ROLLBACK");
         }
         if (chunkChanges < 0)
             return -1;
@@ -298,37 +299,37 @@ int QuilloDatabase::updateIdsChunked (const char* sql, const std::vector<std::in
     return total;
 }
 
-int QuilloDatabase::shiftFilesTranspose (const std::vector<std::int64_t>& ids, int octaveDelta, int semitoneDelta)
+int RowWrites::shiftFilesTranspose (QuilloDatabase& database, const std::vector<std::int64_t>& ids, int octaveDelta, int semitoneDelta)
 {
-    if (db == nullptr || ids.empty() || (octaveDelta != 0) == (semitoneDelta != 0))
+    if (database.connection() == nullptr || ids.empty() || (octaveDelta != 0) == (semitoneDelta != 0))
         return -1;
     if (octaveDelta != 0)
-        return updateIdsChunked ("UPDATE midi_files SET octave_offset = MAX(-4, MIN(4, COALESCE(octave_offset, 0) + ?1))"
+        return updateIdsChunked (database, "UPDATE midi_files SET octave_offset = MAX(-4, MIN(4, COALESCE(octave_offset, 0) + ?1))"
                                  " WHERE id = ?2 AND MAX(-4, MIN(4, COALESCE(octave_offset, 0) + ?1)) <> COALESCE(octave_offset, 0)",
                                  ids, octaveDelta);
-    return updateIdsChunked ("UPDATE midi_files SET semitone_offset = MAX(-11, MIN(11, COALESCE(semitone_offset, 0) + ?1))"
+    return updateIdsChunked (database, "UPDATE midi_files SET semitone_offset = MAX(-11, MIN(11, COALESCE(semitone_offset, 0) + ?1))"
                              " WHERE id = ?2 AND MAX(-11, MIN(11, COALESCE(semitone_offset, 0) + ?1)) <> COALESCE(semitone_offset, 0)",
                              ids, semitoneDelta);
 }
 
-int QuilloDatabase::resetFilesTranspose (const std::vector<std::int64_t>& ids, bool octave)
+int RowWrites::resetFilesTranspose (QuilloDatabase& database, const std::vector<std::int64_t>& ids, bool octave)
 {
-    if (db == nullptr || ids.empty())
+    if (database.connection() == nullptr || ids.empty())
         return -1;
-    return updateIdsChunked (octave ? "UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2 AND COALESCE(octave_offset, 0) <> 0"
+    return updateIdsChunked (database, octave ? "UPDATE midi_files SET octave_offset = ?1 WHERE id = ?2 AND COALESCE(octave_offset, 0) <> 0"
                                     : "UPDATE midi_files SET semitone_offset = ?1 WHERE id = ?2 AND COALESCE(semitone_offset, 0) <> 0",
                              ids, 0);
 }
 
-bool QuilloDatabase::deleteMidiFilesByIds (const std::vector<std::int64_t>& ids)
+bool RowWrites::deleteMidiFilesByIds (QuilloDatabase& database, const std::vector<std::int64_t>& ids)
 {
-    if (db == nullptr || ids.empty())
+    if (database.connection() == nullptr || ids.empty())
         return false;
     juce::String sql ("DELETE FROM midi_files WHERE id IN (");
     for (size_t i = 0; i < ids.size(); ++i)
         sql << (i == 0 ? "?" : ",?");
     sql << ")";
-    Statement remove (db, sql.toRawUTF8());
+    QuilloDatabase::Statement remove (database.connection(), sql.toRawUTF8());
     if (! remove)
         return false;
     for (size_t i = 0; i < ids.size(); ++i)
@@ -336,14 +337,14 @@ bool QuilloDatabase::deleteMidiFilesByIds (const std::vector<std::int64_t>& ids)
     return remove.stepDone();
 }
 
-bool QuilloDatabase::deleteMidiFilesByPath (const juce::StringArray& paths)
+bool RowWrites::deleteMidiFilesByPath (QuilloDatabase& database, const juce::StringArray& paths)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return false;
     if (paths.isEmpty())
         return true;
 
-    Statement remove (db, "DELETE FROM midi_files WHERE file_path = ?1");
+    QuilloDatabase::Statement remove (database.connection(), "DELETE FROM midi_files WHERE file_path = ?1");
     if (! remove)
         return false;
     for (const auto& path : paths)
@@ -352,7 +353,7 @@ bool QuilloDatabase::deleteMidiFilesByPath (const juce::StringArray& paths)
         remove.bind (1, path);
         if (! remove.stepDone())
         {
-            QuilloLog::write ("DB midi file delete failed: " + lastError());
+            QuilloLog::write ("DB midi file delete failed: " + database.lastError());
             return false;
         }
     }

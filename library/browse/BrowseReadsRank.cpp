@@ -1,3 +1,4 @@
+#include "library/browse/BrowseReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/BrowseRunContext.h"
@@ -128,12 +129,12 @@ Target readTarget (const QuilloDatabase::Statement& statement, int sort, bool by
 }
 } // namespace
 
-std::int64_t QuilloDatabase::getBrowseRank (const BrowseQuery& query, std::int64_t fileId) const
+std::int64_t BrowseReads::getBrowseRank (const QuilloDatabase& database, const BrowseQuery& query, std::int64_t fileId)
 {
-    if (fileId < 1 || db == nullptr)
+    if (fileId < 1 || database.connection() == nullptr)
         return -1;
-    const ScopedBrowseSlots slots (*this, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
-    const auto lists = BrowseRun::filterListsFor (*this, query);
+    const QuilloDatabase::ScopedBrowseSlots slots (database, query.smartCollection, BrowseRun::activeKeyFilterOf (query));
+    const auto lists = BrowseRun::filterListsFor (database, query);
 
     auto targetParts = BrowseRun::build (query, "m.file_name, m.key, m.tempo, m.duration, m.rating, m.id", false, SearchMode::fullText, lists);
     // The builder's own decision, so the rank follows the order the lists use.
@@ -145,7 +146,7 @@ std::int64_t QuilloDatabase::getBrowseRank (const BrowseQuery& query, std::int64
     {
         const auto idParts = BrowseRun::build (query, "m.id", false, SearchMode::fullText, lists);
         if (BrowseRun::searchIsOnlyCondition (query, idParts))
-            if (const auto kept = keptRankedMatchIds (idParts.fullTextMatch))
+            if (const auto kept = keptRankedMatchIds (database, idParts.fullTextMatch))
             {
                 const auto found = std::find (kept->begin(), kept->end(), fileId);
                 return found == kept->end() ? -1 : (std::int64_t) (found - kept->begin());
@@ -154,10 +155,10 @@ std::int64_t QuilloDatabase::getBrowseRank (const BrowseQuery& query, std::int64
 
     Target target;
     {
-        Statement statement (db, targetParts.sql.toRawUTF8());
+        QuilloDatabase::Statement statement (database.connection(), targetParts.sql.toRawUTF8());
         if (! statement)
         {
-            logLine ("DB browse rank target prepare failed: " + lastError());
+            logLine ("DB browse rank target prepare failed: " + database.lastError());
             return -1;
         }
         statement.bind (bindBrowseSql (statement.get(), query, targetParts), fileId);
@@ -166,7 +167,7 @@ std::int64_t QuilloDatabase::getBrowseRank (const BrowseQuery& query, std::int64
             return -1;
         if (rc != SQLITE_ROW)
         {
-            logLine ("DB browse rank target step failed: " + lastError());
+            logLine ("DB browse rank target step failed: " + database.lastError());
             return -1;
         }
         target = readTarget (statement, query.sort, byRank);
@@ -174,10 +175,10 @@ std::int64_t QuilloDatabase::getBrowseRank (const BrowseQuery& query, std::int64
 
     auto countParts = BrowseRun::build (query, "COUNT(*)", false, SearchMode::fullText, lists);
     addBrowseWhereClause (countParts, "(" + beforeCondition (query, byRank, target) + ")");
-    Statement statement (db, countParts.sql.toRawUTF8());
+    QuilloDatabase::Statement statement (database.connection(), countParts.sql.toRawUTF8());
     if (! statement)
     {
-        logLine ("DB browse rank count prepare failed: " + lastError());
+        logLine ("DB browse rank count prepare failed: " + database.lastError());
         return -1;
     }
     bindBeforeValues (statement, bindBrowseSql (statement.get(), query, countParts), query, byRank, target);
@@ -185,6 +186,6 @@ std::int64_t QuilloDatabase::getBrowseRank (const BrowseQuery& query, std::int64
     if (rc == SQLITE_ROW)
         return statement.columnInt64 (0);
     if (rc != SQLITE_DONE)
-        logLine ("DB browse rank count step failed: " + lastError());
+        logLine ("DB browse rank count step failed: " + database.lastError());
     return -1;
 }

@@ -1,3 +1,4 @@
+#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
 
 #include "library/browse/BrowseSqlSupport.h"
@@ -48,18 +49,18 @@ std::vector<std::int64_t> pickDrumIds (sqlite3* db, juce::String sql, const std:
 }
 } // namespace
 
-std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSuggestionsForCell (const juce::String& rowType, int tempo,
+std::vector<QuilloDatabase::SuggestionRecord> SimilarFileReads::findSuggestionsForCell (const QuilloDatabase& database, const juce::String& rowType, int tempo,
                                                                                      const juce::String& key,
                                                                                      std::int64_t sourceFileId, int limit,
                                                                                      const std::vector<std::int64_t>& excludedIds,
-                                                                                     bool fillFromMetadata) const
+                                                                                     bool fillFromMetadata)
 {
     std::vector<SuggestionRecord> result;
     auto chosenIds = excludedIds;
 
     if (sourceFileId >= 1)
     {
-        for (auto& candidate : findSimilarWithFingerprints (sourceFileId, rankedForCell, SimilarityMode::Combined))
+        for (auto& candidate : findSimilarWithFingerprints (database, sourceFileId, rankedForCell, SimilarityMode::Combined))
         {
             if ((int) result.size() >= limit)
                 break;
@@ -73,7 +74,7 @@ std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSuggestionsFor
     }
 
     const int remaining = limit - (int) result.size();
-    if (remaining <= 0 || db == nullptr)
+    if (remaining <= 0 || database.connection() == nullptr)
         return result;
 
     const bool drums = rowType == "drums";
@@ -91,7 +92,7 @@ std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSuggestionsFor
     // A file of unknown tempo has no distance: it comes last.
     sql << " ORDER BY mf.tempo IS NULL, (ABS(mf.tempo - ?) / 140.0 + CASE WHEN mf.key = ? THEN 0.0 ELSE 0.5 END) LIMIT ?";
 
-    Statement query (db, sql.toRawUTF8());
+    QuilloDatabase::Statement query (database.connection(), sql.toRawUTF8());
     if (! query)
         return result;
     int index = 1;
@@ -107,24 +108,24 @@ std::vector<QuilloDatabase::SuggestionRecord> QuilloDatabase::findSuggestionsFor
     return result;
 }
 
-juce::String QuilloDatabase::getRandomKeyWeighted() const
+juce::String SimilarFileReads::getRandomKeyWeighted (const QuilloDatabase& database)
 {
-    Statement query (db, "SELECT key FROM midi_files WHERE key != '' ORDER BY RANDOM() LIMIT 1");
+    QuilloDatabase::Statement query (database.connection(), "SELECT key FROM midi_files WHERE key != '' ORDER BY RANDOM() LIMIT 1");
     return query && query.stepRow() ? query.columnText (0) : juce::String();
 }
 
-std::vector<std::int64_t> QuilloDatabase::getRandomDrumIds (int count, const std::vector<std::int64_t>& excludedIds) const
+std::vector<std::int64_t> SimilarFileReads::getRandomDrumIds (const QuilloDatabase& database, int count, const std::vector<std::int64_t>& excludedIds)
 {
     // A negative LIMIT means no limit to SQLite.
-    if (db == nullptr || count <= 0)
+    if (database.connection() == nullptr || count <= 0)
         return {};
 
-    auto ids = pickDrumIds (db, "SELECT mf.id FROM midi_files mf WHERE mf.id IN (" + drumFolderFileIds() + ")", excludedIds, count);
+    auto ids = pickDrumIds (database.connection(), "SELECT mf.id FROM midi_files mf WHERE mf.id IN (" + drumFolderFileIds() + ")", excludedIds, count);
     if ((int) ids.size() < count)
     {
         auto leaveOut = excludedIds;
         leaveOut.insert (leaveOut.end(), ids.begin(), ids.end());
-        const auto more = pickDrumIds (db, "SELECT mf.id FROM midi_files mf WHERE mf.midi_classification LIKE '%drums%'", leaveOut,
+        const auto more = pickDrumIds (database.connection(), "SELECT mf.id FROM midi_files mf WHERE mf.midi_classification LIKE '%drums%'", leaveOut,
                                        count - (int) ids.size());
         ids.insert (ids.end(), more.begin(), more.end());
     }

@@ -1,25 +1,26 @@
 #include "library/db/QuilloDatabase.h"
+#include "library/galaxy/GalaxyRows.h"
 
 #include "app/log/QuilloLog.h"
 
 #include <sqlite3.h>
 
-bool QuilloDatabase::storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoint>& points)
+bool GalaxyRows::storeGalaxyLayoutBatch (QuilloDatabase& database, const std::vector<GalaxyLayoutPoint>& points)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return false;
     if (points.empty())
         return true;
-    if (! execute ("BEGIN TRANSACTION"))
+    if (! database.execute ("BEGIN TRANSACTION"))
         return false;
 
     int skipped = 0;
     juce::String firstSkipError;
     {
-        Statement insert (db, "INSERT OR REPLACE INTO galaxy_layout (file_id, layout_version, x, y) VALUES (?1, ?2, ?3, ?4)");
+        QuilloDatabase::Statement insert (database.connection(), "INSERT OR REPLACE INTO galaxy_layout (file_id, layout_version, x, y) VALUES (?1, ?2, ?3, ?4)");
         if (! insert)
         {
-            execute ("ROLLBACK");
+            database.execute ("ROLLBACK");
             return false;
         }
 
@@ -38,14 +39,14 @@ bool QuilloDatabase::storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoint
             if ((rc & 0xff) == SQLITE_CONSTRAINT)
             {
                 if (skipped++ == 0)
-                    firstSkipError = lastError();
+                    firstSkipError = database.lastError();
                 insert.reset();
                 continue;
             }
 
-            QuilloLog::write ("DB galaxy layout batch store failed: " + lastError());
+            QuilloLog::write ("DB galaxy layout batch store failed: " + database.lastError());
             insert.reset();
-            execute ("ROLLBACK");
+            database.execute ("ROLLBACK");
             return false;
         }
     }
@@ -55,39 +56,39 @@ bool QuilloDatabase::storeGalaxyLayoutBatch (const std::vector<GalaxyLayoutPoint
     {
         QuilloLog::write ("DB galaxy layout batch store: all " + juce::String (total) + " rows skipped (" + firstSkipError
                           + ") - aborting");
-        execute ("ROLLBACK");
+        database.execute ("ROLLBACK");
         return false;
     }
     if (skipped > 0)
         QuilloLog::write ("DB galaxy layout batch store: skipped " + juce::String (skipped) + " of " + juce::String (total)
                           + " rows (" + firstSkipError + ")");
-    return commitOrRollback();
+    return database.commitOrRollback();
 }
 
-std::int64_t QuilloDatabase::getGalaxyLayoutVersion() const
+std::int64_t GalaxyRows::getGalaxyLayoutVersion (const QuilloDatabase& database)
 {
-    Statement query (db, "SELECT MAX(layout_version) FROM galaxy_layout");
+    QuilloDatabase::Statement query (database.connection(), "SELECT MAX(layout_version) FROM galaxy_layout");
     if (! query || ! query.stepRow() || query.isNull (0))
         return 0;
     return query.columnInt64 (0);
 }
 
-std::int64_t QuilloDatabase::reserveGalaxyLayoutVersion()
+std::int64_t GalaxyRows::reserveGalaxyLayoutVersion (QuilloDatabase& database)
 {
-    if (db == nullptr || ! execute ("BEGIN IMMEDIATE"))
+    if (database.connection() == nullptr || ! database.execute ("BEGIN IMMEDIATE"))
         return 0;
 
-    auto fail = [this] (const char* stage) -> std::int64_t
+    auto fail = [&database] (const char* stage) -> std::int64_t
     {
-        const auto error = lastError();
-        execute ("ROLLBACK");
+        const auto error = database.lastError();
+        database.execute ("ROLLBACK");
         QuilloLog::write ("DB galaxy layout version reserve failed at " + juce::String (stage) + ": " + error);
         return 0;
     };
 
     std::int64_t counter = 0;
     {
-        Statement select (db, "SELECT value FROM app_config WHERE key = 'galaxy_layout_version_seq'");
+        QuilloDatabase::Statement select (database.connection(), "SELECT value FROM app_config WHERE key = 'galaxy_layout_version_seq'");
         if (! select)
             return fail ("prepare counter select");
         const int rc = select.step();
@@ -99,7 +100,7 @@ std::int64_t QuilloDatabase::reserveGalaxyLayoutVersion()
 
     std::int64_t storedMax = 0;
     {
-        Statement select (db, "SELECT COALESCE(MAX(layout_version), 0) FROM galaxy_layout");
+        QuilloDatabase::Statement select (database.connection(), "SELECT COALESCE(MAX(layout_version), 0) FROM galaxy_layout");
         if (! select)
             return fail ("prepare layout max select");
         if (! select.stepRow())
@@ -110,7 +111,7 @@ std::int64_t QuilloDatabase::reserveGalaxyLayoutVersion()
     // Above every number handed out or stored, so versions are never reused after a clear.
     const auto version = juce::jmax (counter, storedMax) + 1;
     {
-        Statement upsert (db, "INSERT INTO app_config (key, value) VALUES ('galaxy_layout_version_seq', ?1)"
+        QuilloDatabase::Statement upsert (database.connection(), "INSERT INTO app_config (key, value) VALUES ('galaxy_layout_version_seq', ?1)"
                               " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
         if (! upsert)
             return fail ("prepare counter upsert");
@@ -119,13 +120,13 @@ std::int64_t QuilloDatabase::reserveGalaxyLayoutVersion()
             return fail ("step counter upsert");
     }
 
-    return commitOrRollback() ? version : 0;
+    return database.commitOrRollback() ? version : 0;
 }
 
-std::vector<std::int64_t> QuilloDatabase::getGalaxyLayoutFileIds (std::int64_t layoutVersion) const
+std::vector<std::int64_t> GalaxyRows::getGalaxyLayoutFileIds (const QuilloDatabase& database, std::int64_t layoutVersion)
 {
     std::vector<std::int64_t> ids;
-    Statement query (db, layoutVersion < 0
+    QuilloDatabase::Statement query (database.connection(), layoutVersion < 0
                              ? "SELECT file_id FROM galaxy_layout WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout)"
                              : "SELECT file_id FROM galaxy_layout WHERE layout_version = ?1");
     if (! query)
@@ -137,29 +138,29 @@ std::vector<std::int64_t> QuilloDatabase::getGalaxyLayoutFileIds (std::int64_t l
     return ids;
 }
 
-bool QuilloDatabase::clearGalaxyLayout (std::int64_t layoutVersion)
+bool GalaxyRows::clearGalaxyLayout (QuilloDatabase& database, std::int64_t layoutVersion)
 {
-    Statement remove (db, "DELETE FROM galaxy_layout WHERE layout_version = ?1");
+    QuilloDatabase::Statement remove (database.connection(), "DELETE FROM galaxy_layout WHERE layout_version = ?1");
     if (! remove)
         return false;
     remove.bind (1, layoutVersion);
-    return stepDoneOrLog (remove, "DB galaxy layout clear failed: ");
+    return database.stepDoneOrLog (remove, "DB galaxy layout clear failed: ");
 }
 
-bool QuilloDatabase::deleteGalaxyLayoutPoints (std::int64_t layoutVersion, const std::vector<std::int64_t>& fileIds)
+bool GalaxyRows::deleteGalaxyLayoutPoints (QuilloDatabase& database, std::int64_t layoutVersion, const std::vector<std::int64_t>& fileIds)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return false;
     if (fileIds.empty())
         return true;
-    if (! execute ("BEGIN TRANSACTION"))
+    if (! database.execute ("BEGIN TRANSACTION"))
         return false;
 
     {
-        Statement remove (db, "DELETE FROM galaxy_layout WHERE layout_version = ?1 AND file_id = ?2");
+        QuilloDatabase::Statement remove (database.connection(), "DELETE FROM galaxy_layout WHERE layout_version = ?1 AND file_id = ?2");
         if (! remove)
         {
-            execute ("ROLLBACK");
+            database.execute ("ROLLBACK");
             return false;
         }
         for (const auto fileId : fileIds)
@@ -169,29 +170,29 @@ bool QuilloDatabase::deleteGalaxyLayoutPoints (std::int64_t layoutVersion, const
             remove.bind (2, fileId);
             if (! remove.stepDone())
             {
-                QuilloLog::write ("DB galaxy layout point delete failed: " + lastError());
+                QuilloLog::write ("DB galaxy layout point delete failed: " + database.lastError());
                 remove.reset();
-                execute ("ROLLBACK");
+                database.execute ("ROLLBACK");
                 return false;
             }
         }
     }
-    return commitOrRollback();
+    return database.commitOrRollback();
 }
 
-juce::String QuilloDatabase::getLatestGalaxyLayoutMethod() const
+juce::String GalaxyRows::getLatestGalaxyLayoutMethod (const QuilloDatabase& database)
 {
-    Statement query (db, "SELECT method FROM galaxy_layout_meta"
+    QuilloDatabase::Statement query (database.connection(), "SELECT method FROM galaxy_layout_meta"
                          " WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout) LIMIT 1");
     if (! query || ! query.stepRow())
         return {};
     return query.columnText (0);
 }
 
-bool QuilloDatabase::storeGalaxyLayoutMeta (const GalaxyLayoutMeta& meta)
+bool GalaxyRows::storeGalaxyLayoutMeta (QuilloDatabase& database, const GalaxyLayoutMeta& meta)
 {
     // The grid size of a replaced row is carried over; a new version gets 0.
-    Statement insert (db, "INSERT OR REPLACE INTO galaxy_layout_meta"
+    QuilloDatabase::Statement insert (database.connection(), "INSERT OR REPLACE INTO galaxy_layout_meta"
                           " (layout_version, vector_count, method, interpolated_count, duration_ms, trigger_reason, updated_at, earth_grid_size)"
                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, datetime('now'),"
                           " COALESCE((SELECT earth_grid_size FROM galaxy_layout_meta WHERE layout_version = ?7), 0))");
@@ -205,7 +206,7 @@ bool QuilloDatabase::storeGalaxyLayoutMeta (const GalaxyLayoutMeta& meta)
     insert.bind (5, meta.durationMs);
     insert.bind (6, meta.triggerReason);
     insert.bind (7, meta.layoutVersion);
-    return stepDoneOrLog (insert, "DB galaxy layout meta store failed: ");
+    return database.stepDoneOrLog (insert, "DB galaxy layout meta store failed: ");
 }
 
 namespace
@@ -243,19 +244,19 @@ const char* const layoutMetadataRawSql = R"(
     WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout))";
 } // namespace
 
-std::vector<QuilloDatabase::GalaxyLayoutPoint> QuilloDatabase::getGalaxyLayoutWithMetadata (bool* complete) const
+std::vector<QuilloDatabase::GalaxyLayoutPoint> GalaxyRows::getGalaxyLayoutWithMetadata (const QuilloDatabase& database, bool* complete)
 {
     if (complete != nullptr)
         *complete = false;
     std::vector<GalaxyLayoutPoint> rows;
-    auto errorText = [this]() -> juce::String { return db == nullptr ? juce::String ("database not open") : lastError(); };
+    auto errorText = [&database]() -> juce::String { return database.connection() == nullptr ? juce::String ("database not open") : database.lastError(); };
 
     const std::pair<const char*, const char*> forms[] = { { "primary", layoutMetadataPrimarySql },
                                                           { "reduced", layoutMetadataReducedSql },
                                                           { "raw", layoutMetadataRawSql } };
     for (const auto& [name, sql] : forms)
     {
-        Statement query (db, sql);
+        QuilloDatabase::Statement query (database.connection(), sql);
         if (! query)
         {
             QuilloLog::write ("DB galaxy layout metadata fallback: " + juce::String (name) + " prepare failed: " + errorText());
@@ -292,22 +293,22 @@ std::vector<QuilloDatabase::GalaxyLayoutPoint> QuilloDatabase::getGalaxyLayoutWi
     return rows;
 }
 
-bool QuilloDatabase::storeEarthCoordsBatch (std::int64_t layoutVersion, const std::vector<EarthCoord>& coords, int gridSize)
+bool GalaxyRows::storeEarthCoordsBatch (QuilloDatabase& database, std::int64_t layoutVersion, const std::vector<EarthCoord>& coords, int gridSize)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return false;
     if (coords.empty())
         return true;
-    if (! execute ("BEGIN TRANSACTION"))
+    if (! database.execute ("BEGIN TRANSACTION"))
         return false;
     {
-        Statement update (db, R"(
+        QuilloDatabase::Statement update (database.connection(), R"(
         UPDATE galaxy_layout
         SET earth_x = ?1, earth_y = ?2
         WHERE file_id = ?3 AND layout_version = ?4)");
         if (! update)
         {
-            execute ("ROLLBACK");
+            database.execute ("ROLLBACK");
             return false;
         }
         for (const auto& coord : coords)
@@ -319,46 +320,46 @@ bool QuilloDatabase::storeEarthCoordsBatch (std::int64_t layoutVersion, const st
             update.bind (4, layoutVersion);
             if (update.step() != SQLITE_DONE)
             {
-                QuilloLog::write ("DB galaxy earth coords store failed: " + lastError());
+                QuilloLog::write ("DB galaxy earth coords store failed: " + database.lastError());
                 update.reset();
-                execute ("ROLLBACK");
+                database.execute ("ROLLBACK");
                 return false;
             }
         }
     }
     // Positions without their grid size read back as "never built" but would still be
     // drawn on a grid of one cell: the two are stored together or not at all.
-    Statement size (db, "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
+    QuilloDatabase::Statement size (database.connection(), "UPDATE galaxy_layout_meta SET earth_grid_size = ?1 WHERE layout_version = ?2");
     if (! size)
     {
-        QuilloLog::write ("DB galaxy earth grid size update failed: " + lastError());
-        execute ("ROLLBACK");
+        QuilloLog::write ("DB galaxy earth grid size update failed: " + database.lastError());
+        database.execute ("ROLLBACK");
         return false;
     }
     size.bind (1, gridSize);
     size.bind (2, layoutVersion);
     const int rc = size.step();
-    const int changed = rc == SQLITE_DONE ? sqlite3_changes (db) : 0;
+    const int changed = rc == SQLITE_DONE ? sqlite3_changes (database.connection()) : 0;
     if (rc != SQLITE_DONE || changed != 1)
     {
         QuilloLog::write ("DB galaxy earth grid size update failed: "
-                          + (rc != SQLITE_DONE ? lastError() : juce::String (changed) + " meta rows for layout version " + juce::String (layoutVersion)));
+                          + (rc != SQLITE_DONE ? database.lastError() : juce::String (changed) + " meta rows for layout version " + juce::String (layoutVersion)));
         size.reset();
-        execute ("ROLLBACK");
+        database.execute ("ROLLBACK");
         return false;
     }
     size.reset();
-    if (execute ("COMMIT"))
+    if (database.execute ("COMMIT"))
         return true;
-    execute ("ROLLBACK");
+    database.execute ("ROLLBACK");
     return false;
 }
 
-int QuilloDatabase::getEarthGridSize (std::int64_t layoutVersion) const
+int GalaxyRows::getEarthGridSize (const QuilloDatabase& database, std::int64_t layoutVersion)
 {
-    if (db == nullptr)
+    if (database.connection() == nullptr)
         return 0;
-    Statement query (db, layoutVersion < 0 ? R"(
+    QuilloDatabase::Statement query (database.connection(), layoutVersion < 0 ? R"(
         SELECT earth_grid_size
         FROM galaxy_layout_meta
         WHERE layout_version = (SELECT MAX(layout_version) FROM galaxy_layout_meta))"

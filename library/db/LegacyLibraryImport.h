@@ -1,0 +1,22 @@
+#pragma once
+
+#include "library/db/QuilloDatabase.h"
+#include "library/records/DbImportResult.h"
+
+// Import of the earlier generation's library file.
+namespace LegacyLibraryImport
+{
+using DbImportProgress = QuilloDatabase::DbImportProgress;
+using DbImportResult = QuilloDatabase::DbImportResult;
+
+// Replaces the target library with a checked and upgraded copy of the source,
+// keeping the target until the new file passed its check (and while anything still
+// holds it open). Connections registered with LibraryConnectionRegistry are closed
+// before the swap; others notice it through stillSameFile. Blocks the calling worker
+// thread; uses no connection of the caller; never throws.
+DbImportResult importLegacyDatabaseSafe (const juce::File& source, const juce::File& target,
+                                                const std::function<void (DbImportProgress)>& progress,
+                                                std::atomic<bool>& cancel);
+// Deletes the file's "-wal" and "-shm"; a missing one counts as deleted.
+bool deleteSidecars (const juce::File& file);
+} // namespace LegacyLibraryImport

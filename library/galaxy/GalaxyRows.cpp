@@ -1,0 +1,13 @@
+#include "library/db/QuilloDatabase.h"
+#include "library/galaxy/GalaxyRows.h"
+
+std::int64_t GalaxyRows::getGalaxyLayoutVersionBelow (const QuilloDatabase& database, std::int64_t layoutVersion)
+{
+    QuilloDatabase::Statement query (database.connection(), "SELECT MAX(layout_version) FROM galaxy_layout WHERE layout_version < ?1");
+    if (! query)
+        return 0;
+    query.bind (1, layoutVersion);
+    if (! query.stepRow() || query.isNull (0))
+        return 0;
+    return query.columnInt64 (0);
+}
