@@ -266,7 +266,7 @@ void QuilloBrowseEditor::buildSettingsHost()
 {
     quillo::ui::SettingsHost::Window window { [this] { startupSetup->getLegacyImport().flow().startLegacyReimport(); },
                                               [this] { startupSetup->showV1NoticeFromSettings(); } };
-    settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, *session, startSettings.tooltipsEnabled, std::move (window));
+    settingsHost = std::make_unique<quillo::ui::SettingsHost> (*context, startSettings.tooltipsEnabled, std::move (window));
 }
 bool QuilloBrowseEditor::keyPressed (const juce::KeyPress& key) { return keys->keyPressed (key); }
 

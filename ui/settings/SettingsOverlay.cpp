@@ -11,7 +11,6 @@
 #include "ui/settings/SettingsPlaybackTab.h"
 #include "ui/settings/SettingsSidebar.h"
 #include "ui/settings/SettingsSupportTab.h"
-#include "ui/session/WindowSession.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SettingRow.h"
@@ -43,7 +42,7 @@ namespace
 } // namespace
 
 //==============================================================================
-SettingsOverlay::Body::Body (WindowSession& session, std::function<void()> closeFunction,
+SettingsOverlay::Body::Body (Ports ports, std::function<void()> closeFunction,
                              std::function<void()> onLegacyImport, std::function<void()> onShowPluginOverview,
                              std::function<void (juce::Rectangle<int>)> onShowControllerPopover)
     : onClose (std::move (closeFunction))
@@ -61,19 +60,19 @@ SettingsOverlay::Body::Body (WindowSession& session, std::function<void()> close
         if (i == kGeneralTabIndex)
             pages[(size_t) i] = std::make_unique<SettingsGeneralTab> (onClose, onShowPluginOverview);
         else if (i == kAiTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsAiTab> (session.output());
+            pages[(size_t) i] = std::make_unique<SettingsAiTab> (ports.output);
         else if (i == kAudioTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsAudioTab> (session.output());
+            pages[(size_t) i] = std::make_unique<SettingsAudioTab> (ports.output);
         else if (i == kMidiTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsMidiTab> (session.output(), onShowControllerPopover);
+            pages[(size_t) i] = std::make_unique<SettingsMidiTab> (ports.output, onShowControllerPopover);
         else if (i == kMaintenanceTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsMaintenanceTab> (session.library(), onClose, onLegacyImport);
+            pages[(size_t) i] = std::make_unique<SettingsMaintenanceTab> (ports.library, onClose, onLegacyImport);
         else if (i == kSupportTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsSupportTab> (session.output(), session.workers());
+            pages[(size_t) i] = std::make_unique<SettingsSupportTab> (ports.output, ports.workers);
         else if (i == kPlaybackTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (session.audition(), session.grid());
+            pages[(size_t) i] = std::make_unique<SettingsPlaybackTab> (ports.audition, ports.grid);
         else if (i == kLibraryTabIndex)
-            pages[(size_t) i] = std::make_unique<SettingsLibraryTab> (session.library());
+            pages[(size_t) i] = std::make_unique<SettingsLibraryTab> (ports.library);
         else
             pages[(size_t) i] = std::make_unique<SettingsStubTab> (i);
     }
@@ -215,12 +214,12 @@ void SettingsOverlay::Body::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-SettingsOverlay::SettingsOverlay (WindowSession& session, std::function<void()> onLegacyImport,
+SettingsOverlay::SettingsOverlay (Ports ports, std::function<void()> onLegacyImport,
                                   std::function<void()> onShowPluginOverview,
                                   std::function<void (juce::Rectangle<int>)> onShowControllerPopover)
 {
     setWantsKeyboardFocus (true);
-    body = std::make_unique<Body> (session, [this] { close(); }, std::move (onLegacyImport),
+    body = std::make_unique<Body> (ports, [this] { close(); }, std::move (onLegacyImport),
                                    std::move (onShowPluginOverview), std::move (onShowControllerPopover));
     addAndMakeVisible (*body);
     if (QuilloSettings().getTooltipsEnabled())

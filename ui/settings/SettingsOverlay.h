@@ -10,9 +10,13 @@
 
 namespace quillo::ui
 {
-class WindowSession;
+class AuditionPort;
+class GridPort;
+class LibraryPort;
+class OutputPort;
 class Sidebar;
 class StyledButton;
+class WindowWorkers;
 
 // The settings window: a dimmed backdrop over the whole plug-in window with the
 // settings panel in its centre. Modal while open; the opener deletes it when it
@@ -20,11 +24,21 @@ class StyledButton;
 class SettingsOverlay : public juce::Component
 {
 public:
+    // What the pages read and change.
+    struct Ports
+    {
+        AuditionPort& audition;
+        LibraryPort& library;
+        GridPort& grid;
+        OutputPort& output;
+        WindowWorkers& workers;
+    };
+
     // The panel: the sidebar, the page area and the footer with its two buttons.
     class Body : public juce::Component
     {
     public:
-        Body (WindowSession& session, std::function<void()> onClose, std::function<void()> onLegacyImport,
+        Body (Ports ports, std::function<void()> onClose, std::function<void()> onLegacyImport,
               std::function<void()> onShowPluginOverview, std::function<void (juce::Rectangle<int>)> onShowControllerPopover);
         ~Body() override;
 
@@ -55,7 +69,7 @@ public:
         std::function<void()> onClose;
     };
 
-    SettingsOverlay (WindowSession& session, std::function<void()> onLegacyImport,
+    SettingsOverlay (Ports ports, std::function<void()> onLegacyImport,
                      std::function<void()> onShowPluginOverview,
                      std::function<void (juce::Rectangle<int>)> onShowControllerPopover);
     ~SettingsOverlay() override;

@@ -2,7 +2,7 @@
 // area has room, fitted to the screen, and from the smallest comfortable size up to a
 // full-HD screen, at 100 % and 125 %, no drawer tab, button, column title, grid cell,
 // table cell, tool panel text or settings row shows a cut text and no control lies
-// outside the window.
+// outside the window; the cards over the window are fitted again as it is resized.
 #include "core/stack/MidiStackModel.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/support/NativeWindowInput.h"
@@ -30,6 +30,7 @@
 #include "ui/toolkit/ToolText.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/window/FileEditCards.h"
 #include "ui/shell/window/SettingsHost.h"
 #include "ui/shell/inspector/InspectorArea.h"
 #include "ui/inspector/InspectorPanel.h"
@@ -487,5 +488,38 @@ TEST_F (WindowSizesWindow, AtTheComfortableSizeAGridCellCanBeReadAndAimedAt)
             const auto b = e.getLocalArea (areas[j].second, areas[j].second->getLocalBounds());
             EXPECT_FALSE (a.intersects (b)) << areas[i].first << " " << a.toString() << " over " << areas[j].first << " " << b.toString();
         }
+    }
+}
+
+// A resize of the window fits every open card again, whichever way it is placed: over the
+// window, scaled to its own bounds (the settings), or over the content (the help). Each
+// area's cards are shown following the same fit in tests/ui/overlays/WindowCardsWindowTest.cpp.
+TEST_F (WindowSizesWindow, AResizeFitsTheOpenCardsAgain)
+{
+    auto& e = openWindow();
+    const auto coveredBy = [&e] (juce::Component& card) { return e.getLocalArea (&card, card.getLocalBounds()); };
+    const auto resizeTo = [&e] (int w, int h)
+    {
+        e.setSize (w, h);
+        return pumpMessagesUntil ([&] { return e.getWidth() == w && e.getHeight() == h; }, 5000ms);
+    };
+    ASSERT_TRUE (resizeTo (880, 620));
+    const std::pair<OverlayTag, std::function<void()>> cards[] = {
+        { OverlayTag::message, [&e] { e.getFileEditCards().showMessage ("Title", "Text"); } },
+        { OverlayTag::settings, [&e] { e.getSettingsHost().showSettings(); } },
+        { OverlayTag::help, [&e] { e.getHeader().showHelp(); } },
+    };
+    auto& host = e.getOverlays();
+    for (const auto& [tag, open] : cards)
+    {
+        SCOPED_TRACE ((int) tag);
+        open();
+        auto* card = host.getOverlayIfOpen (tag);
+        ASSERT_NE (card, nullptr);
+        EXPECT_EQ (coveredBy (*card), e.getLocalBounds());
+        ASSERT_TRUE (resizeTo (1000, 700));
+        EXPECT_EQ (coveredBy (*card), e.getLocalBounds());
+        host.closeOverlay (tag);
+        ASSERT_TRUE (resizeTo (880, 620));
     }
 }

@@ -1,30 +1,31 @@
-// The genre editor over a browse window on a real library: the working copy, saving
-// through the processor (settings, re-detection, activity), the close and delete prompts,
-// the matching-folders preview, pins, and the layout probed at its pixels.
+// The genre editor over a window on fake ports: the working copy, what a save hands the
+// library port and shows (activity, log, the recount's completion), the close and delete
+// prompts, the matching-folders preview and pins from the port's answers, the scans the
+// port answers (test run, wizard, folder suggestions) and dropped once the editor goes, and
+// the layout probed at its pixels. What the session's port makes of a save and of the
+// scans on a real library is shown in tests/ui/session/ProcessorLibraryPortTest.cpp.
 #include "ui/genres/GenreEditorPanel.h"
 
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
-#include "core/genres/GenreManager.h"
-#include "library/db/QuilloDatabase.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
 #include "tests/core/genres/GenreTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/FakeWindowRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
-#include "ui/editor/BrowseEditor.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreMatchingPreview.h"
 #include "ui/genres/GenreSuggestions.h"
 #include "ui/genres/GenreWizardPanel.h"
-#include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/overlays/OverlayHost.h"
-#include "ui/shell/sidebar/SidebarController.h"
 #include "ui/shell/sidebar/CollectionEditing.h"
+#include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/CollectionsListModel.h"
+#include "ui/sidebar/SidebarState.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -40,73 +41,123 @@ using quillo::test::pumpMessagesUntil;
 using quillo::ui::GenreEditorPanel;
 using quillo::ui::QuilloMessageDialog;
 using quillo::ui::StyledButton;
+using Wizard = GenreEditorPanel::GenreWizardPanel;
 
 GenreDefinition genre (const juce::String& name, const juce::StringArray& keywords, bool enabled = true)
 {
     return quillo::test::makeGenre (name, keywords, {}, enabled);
 }
 
-// The library: Music/MIDI with House/Deep (12 files tagged House), 14 more House
-// folders of one file each, and Techno (3 files); the genres House, Techno (disabled), Ambient.
+// A folder name the port suggests, uncovered.
+FolderClusterEngine::Cluster cluster (const juce::String& name, int fileCount)
+{
+    FolderClusterEngine::Cluster c;
+    c.name = name;
+    c.variants = { name };
+    c.fileCount = fileCount;
+    return c;
+}
+
+// What the library port answers: Music/MIDI (on disk, with House/Deep) as the one library
+// folder; House/Deep (12 files tagged House), 14 more House folders of one file each, and
+// Techno (3 files); the genres House, Techno (disabled), Ambient.
 class GenreEditorWindow : public ::testing::Test
 {
 protected:
+    static constexpr int width = 1400, height = 860;
+
     void SetUp() override
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
         library = quillo::test::TestHome::folder().getChildFile ("Music").getChildFile ("MIDI");
         ASSERT_TRUE (library.getChildFile ("House").getChildFile ("Deep").createDirectory());
-        {
-            QuilloDatabase db;
-            ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
-            const auto folder = quillo::test::addFolder (db, library.getFullPathName());
-            for (int i = 0; i < 12; ++i)
-                quillo::test::addFile (db, folder, path ("House/Deep/deep" + juce::String (i) + ".mid"), "House");
-            for (int i = 0; i < 14; ++i)
-                quillo::test::addFile (db, folder, path ("House/Sub" + juce::String (i) + "/a.mid"), "House");
-            for (int i = 0; i < 3; ++i)
-                quillo::test::addFile (db, folder, path ("Techno/t" + juce::String (i) + ".mid"), "Techno");
-        }
-        QuilloSettings settings;
-        settings.writeObject (juce::var (new juce::DynamicObject()));
-        settings.setValue ("updateCheckUrl", "http://127.0.0.1:9/none");
-        processor = std::make_unique<QuilloMasterProcessor>();
-        ASSERT_TRUE (pumpMessagesUntil (
-            [this] {
-                auto* db = processor->getLibraryOperations().getConnection();
-                return db != nullptr && db->isOpen();
-            },
-            20s));
-        juce::Array<juce::var> stored;
-        for (const auto& g : { genre ("House", { "house" }), genre ("Techno", { "techno" }, false), genre ("Ambient", {}) })
-            stored.add (g.toVar());
-        processor->getGenreManager().loadFromConfiguration (stored);
+        auto& port = rig.library;
+        port.genres = { genre ("Ambient", {}), genre ("House", { "house" }), genre ("Techno", { "techno" }, false) }; // as the library lists them
+        port.genreCounts = { { "House", 26 }, { "Techno", 3 } };
+        port.watchedFolders = { { 1, library.getFullPathName(), "MIDI", true, false, true, 29 } };
+        port.filesUnderPath = { { path ("House/Deep"), 12 }, { path ("House"), 26 } };
+        // Busiest first; more than the 12 the preview asks for.
+        port.genreFolderBreakdown = { { path ("House/Deep"), 12 } };
+        for (int i = 0; i < 14; ++i)
+            port.genreFolderBreakdown.push_back ({ path ("House/Sub" + juce::String (i)), 1 });
 
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<quillo::test::TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
+        rig.editor.setSize (width, height);
+        list.attach (listModel);
+        const auto record = [this] (const char* what) { return [this, what] { asked.add (what); }; };
+        quillo::ui::CollectionEditing::Sidebar sidebar;
+        sidebar.refreshCollectionBuckets = record ("refresh collections");
+        sidebar.updateLeftButtons = record ("update buttons");
+        sidebar.expandSmartCollections = record ("expand smart collections");
+        sidebar.dropFolderSource = record ("drop folder source");
+        sidebar.pinCollectionToTop = [this] (const quillo::ui::ActiveCollection&) { asked.add ("pin collection"); };
+        handlers.push_back (rig.commands.handle<quillo::ui::command::PushGenreColours> ([this] (const auto&) { asked.add ("genre colours"); }));
+        handlers.push_back (rig.commands.handle<quillo::ui::command::RefreshFiles> ([this] (const auto&) { asked.add ("refresh files"); }));
+        editing = std::make_unique<quillo::ui::CollectionEditing> (rig.context, sidebarState, activeCollections, listModel, list,
+                                                                   std::move (sidebar));
+        window = std::make_unique<quillo::test::TestWindow> (rig.editor, width, height);
     }
 
     void TearDown() override
     {
+        rig.overlays->closeAll();
         window.reset();
-        editor.reset();
-        processor.reset();
+        editing.reset();
+        handlers.clear();
         drainQueuedMessages();
     }
 
     juce::String path (const juce::String& relative) const { return library.getChildFile (relative).getFullPathName(); }
 
-    GenreEditorPanel& open (const juce::String& name = {})
+    // The folder counts by parent folder name the wizard's scan finds in that library.
+    static quillo::ui::GenreFolderScan::Result folderNameCounts()
     {
-        editor->getSidebar().getCollectionEditing().showGenreEditor (name);
-        drainQueuedMessages();
-        return *editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor);
+        quillo::ui::GenreFolderScan::Result result;
+        result.opened = true;
+        result.counts = { { "Deep", 12 }, { "Techno", 3 } };
+        for (int i = 0; i < 14; ++i)
+            result.counts["Sub" + juce::String (i)] = 1;
+        result.totalFiles = 29;
+        return result;
     }
 
-    QuilloMessageDialog* dialog() const { return quillo::test::newestDialog (*editor); }
-    juce::String dialogText() const { return quillo::test::newestDialogText (*editor); }
-    void answer (const juce::String& buttonText) { quillo::test::answerNewestDialog (*editor, buttonText); }
+    // The genre names the library port holds, in name order.
+    juce::StringArray storedNames() const
+    {
+        juce::StringArray names;
+        for (const auto& g : rig.library.genres)
+            names.add (g.name);
+        names.sort (false);
+        return names;
+    }
+
+    int callsStartingWith (const juce::String& verb) const
+    {
+        return (int) std::count_if (rig.library.calls.begin(), rig.library.calls.end(), [&] (const juce::String& c) { return c.startsWith (verb); });
+    }
+
+    GenreEditorPanel* openPanel() const { return rig.overlays->getOverlayIfOpen<GenreEditorPanel> (OverlayTag::genreEditor); }
+
+    GenreEditorPanel& open (const juce::String& name = {})
+    {
+        editing->showGenreEditor (name);
+        drainQueuedMessages();
+        return *openPanel();
+    }
+
+    // The wizard shown, its scan answered with the library's folder counts.
+    Wizard& scannedWizard (GenreEditorPanel& panel)
+    {
+        panel.showWizard();
+        EXPECT_TRUE (rig.library.folderNamesAnswer != nullptr) << "the wizard asks for the folder counts";
+        if (rig.library.folderNamesAnswer != nullptr)
+            rig.library.folderNamesAnswer (folderNameCounts());
+        EXPECT_FALSE (panel.getWizard().scanning);
+        return panel.getWizard();
+    }
+
+    QuilloMessageDialog* dialog() { return quillo::test::newestDialog (rig.editor); }
+    juce::String dialogText() { return quillo::test::newestDialogText (rig.editor); }
+    void answer (const juce::String& buttonText) { quillo::test::answerNewestDialog (rig.editor, buttonText); }
 
     void select (GenreEditorPanel& panel, int row)
     {
@@ -114,11 +165,11 @@ protected:
         drainQueuedMessages();
     }
 
-    bool closed() { return pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) == nullptr; }, 2000ms); }
+    bool closed() { return pumpMessagesUntil ([this] { return openPanel() == nullptr; }, 2000ms); }
     bool stillOpen()
     {
         drainQueuedMessages();
-        return editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor) != nullptr;
+        return openPanel() != nullptr;
     }
 
     // Typing into the name field: its change notice arrives through the message loop.
@@ -128,9 +179,18 @@ protected:
         drainQueuedMessages();
     }
 
+    QuilloSettings settings;
+    quillo::test::FakeWindowRig rig { settings };
+    std::vector<quillo::ui::ActiveCollection> activeCollections;
+    FolderSelection folderSelection;
+    quillo::ui::SidebarState sidebarState { activeCollections, folderSelection };
+    quillo::ui::CollectionsListModel listModel { sidebarState, rig.commands, {} };
+    quillo::ui::CollectionsListBox list;
+    std::unique_ptr<quillo::ui::CollectionEditing> editing;
+    // What the editor asked of the sidebar and the window's other areas.
+    juce::StringArray asked;
+    std::vector<quillo::ui::WindowEventSubscription> handlers;
     juce::File library;
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<QuilloBrowseEditor> editor;
     std::unique_ptr<quillo::test::TestWindow> window;
 };
 } // namespace
@@ -138,7 +198,7 @@ protected:
 TEST_F (GenreEditorWindow, TheWorkingCopyKeepsEditsAcrossSelectionsAndOnlyEditsDirtyIt)
 {
     auto& panel = open ("Techno");
-    EXPECT_EQ (processor->openDefinitionEditors, 1);
+    EXPECT_EQ (rig.library.openDefinitionEditors, 1);
     ASSERT_EQ (panel.getNumRows(), 3);
     EXPECT_EQ (panel.model().getSelectedIndex(), 2) << "the named genre; the list is ordered by name";
     EXPECT_FALSE (panel.getSaveButton().isEnabled());
@@ -153,7 +213,8 @@ TEST_F (GenreEditorWindow, TheWorkingCopyKeepsEditsAcrossSelectionsAndOnlyEditsD
     select (panel, 2);
     EXPECT_EQ (panel.model().getGenres()[1].name, "Deep House") << "the name typed for the genre left stays, trimmed";
     EXPECT_EQ (panel.getNameEditor().getText(), "Techno");
-    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+    EXPECT_EQ (callsStartingWith ("saveGenresFromEditor"), 0) << "nothing reaches the library before Save";
 
     // Each edit dirties a fresh working copy.
     const std::vector<std::pair<const char*, std::function<void (GenreEditorPanel&)>>> edits {
@@ -230,18 +291,17 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
     panel.addKeyword();
 
     panel.handleSaveClicked();
-    // Before the loop turns: the re-detection of this small library ends quickly.
-    EXPECT_TRUE (panel.model().isRecountPending());
+    EXPECT_EQ (rig.library.calls, juce::StringArray ("saveGenresFromEditor 3 Ambient")) << "the list and the deleted name, once";
+    EXPECT_TRUE (panel.model().isRecountPending()) << "until the port's re-detection completes";
     EXPECT_EQ (panel.getMatchingFoldersLabel().getText(), "Matching folders (last saved scan):");
     EXPECT_EQ (panel.model().getFileCounts().count ("Dub"), 1u) << "a saved genre reads 0 until it is counted";
     EXPECT_EQ (dialog(), nullptr) << dialogText();
     EXPECT_FALSE (panel.model().hasUnsavedChanges());
     EXPECT_TRUE (panel.model().hasSavedOnce());
     EXPECT_TRUE (panel.model().getDeletedNames().isEmpty());
-    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Deep House", "Dub", "Techno" }));
-    const auto stored = QuilloSettings().getGenres();
-    ASSERT_TRUE (stored.isArray());
-    EXPECT_EQ (stored.getArray()->size(), 3);
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Deep House", "Dub", "Techno" }));
+    EXPECT_EQ (asked, juce::StringArray ({ "refresh collections", "genre colours", "refresh files", "update buttons" }))
+        << "the sidebar, the galaxy's colours and the list follow the saved genres";
     EXPECT_TRUE (log.contains ("Genre definitions saved: 3 genres"));
 
     const auto lines = activity.lines();
@@ -252,7 +312,13 @@ TEST_F (GenreEditorWindow, ASaveHandsTheListOverJournalledAndReportsItThenTheCom
     EXPECT_EQ (panel.getSaveButton().getButtonText(), "Saved");
     EXPECT_FALSE (panel.getSaveButton().isEnabled());
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.model().isRecountPending(); }, 20s)) << "the re-detection completion";
+    // The re-detection's completion: the counts are read again.
+    ASSERT_TRUE (rig.library.genresSaved != nullptr);
+    rig.library.genreCounts = { { "Deep House", 26 } };
+    rig.library.genresSaved();
+    drainQueuedMessages();
+    EXPECT_FALSE (panel.model().isRecountPending());
+    EXPECT_EQ (panel.model().fileCountOf ("Deep House"), 26);
     EXPECT_EQ (panel.getMatchingFoldersLabel().getText(), "Matching folders:");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getSaveButton().getButtonText() == "Save"; }, quillo::test::failureDeadline));
     EXPECT_FALSE (panel.getSaveButton().isEnabled()) << "clean after the feedback";
@@ -275,11 +341,10 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
     EXPECT_EQ (dialogText(), "Validation Error|Duplicate genre name: Techno");
     answer ("OK");
     EXPECT_TRUE (panel.model().hasUnsavedChanges());
-    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+    EXPECT_TRUE (rig.library.calls.isEmpty()) << "a failed check asks nothing";
 
     typeName (panel, "Rock");
-    const auto journal = quillo::master::GenreRedetectWorker::journalFile().getFile();
-    ASSERT_TRUE (journal.getChildFile ("keep").create()) << "a journal that cannot be written";
+    rig.library.accepts = false; // the port refuses the save (its journal cannot be written)
     panel.handleSaveClicked();
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Genres not saved|Quillo could not write to its data folder.");
@@ -287,7 +352,9 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
     EXPECT_TRUE (panel.model().hasUnsavedChanges());
     EXPECT_TRUE (panel.getSaveButton().isEnabled());
     EXPECT_EQ (panel.getSaveButton().getButtonText(), "Save");
-    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+    EXPECT_EQ (rig.library.calls, juce::StringArray ("saveGenresFromEditor 3 "));
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+    EXPECT_TRUE (asked.isEmpty()) << "nothing follows a refused save";
 
     // Save in the close prompt: a refused save keeps the editor open with its edits.
     panel.handleCloseClicked();
@@ -298,6 +365,7 @@ TEST_F (GenreEditorWindow, FailedChecksAndARefusedSaveChangeNothingAndKeepTheCop
     answer ("OK");
     EXPECT_TRUE (stillOpen());
     EXPECT_TRUE (panel.model().hasUnsavedChanges());
+    EXPECT_EQ (callsStartingWith ("saveGenresFromEditor"), 2);
 }
 
 TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
@@ -314,7 +382,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     dirtyEditor();
     answer ("Cancel");
     EXPECT_TRUE (stillOpen());
-    auto& again = *editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor);
+    auto& again = *openPanel();
     again.handleCloseClicked();
     drainQueuedMessages();
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -325,8 +393,9 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     drainQueuedMessages();
     answer ("Discard");
     EXPECT_TRUE (closed());
-    EXPECT_EQ (processor->openDefinitionEditors, 0);
-    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+    EXPECT_EQ (rig.library.openDefinitionEditors, 0);
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+    EXPECT_TRUE (rig.library.calls.isEmpty());
 
     // An empty name: Save shows the check's message and the editor stays.
     auto& empty = dirtyEditor();
@@ -335,7 +404,7 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     EXPECT_EQ (dialogText(), "Validation Error|Genre name cannot be empty.");
     answer ("OK");
     EXPECT_TRUE (stillOpen());
-    editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor)->handleCloseClicked();
+    openPanel()->handleCloseClicked();
     drainQueuedMessages();
     answer ("Discard");
     ASSERT_TRUE (closed());
@@ -343,7 +412,9 @@ TEST_F (GenreEditorWindow, TheClosePromptSavesDiscardsOrStays)
     dirtyEditor();
     answer ("Save");
     EXPECT_TRUE (closed());
-    EXPECT_EQ (processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Chill", "House", "Techno" }));
+    EXPECT_EQ (rig.library.calls, juce::StringArray ("saveGenresFromEditor 3 "));
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Chill", "House", "Techno" }));
+    EXPECT_EQ (rig.library.openDefinitionEditors, 0);
 }
 
 TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
@@ -357,16 +428,17 @@ TEST_F (GenreEditorWindow, EscapeWithoutModifiersAndPressesOutsideTheCardClose)
     EXPECT_TRUE (closed());
 
     auto& second = open();
-    editor->getSidebar().getCollectionEditing().showGenreEditor ({});
-    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::GenreEditorPanel> (OverlayTag::genreEditor), &second) << "one editor at a time";
+    editing->showGenreEditor ({});
+    EXPECT_EQ (openPanel(), &second) << "one editor at a time";
+    EXPECT_EQ (rig.library.openDefinitionEditors, 1);
     const auto card = second.getCardBounds();
-    window->click (editor->getLocalPoint (&second, card.getCentre().withX (card.getX() + 3).withY (card.getY() + 3)));
+    window->click (rig.editor.getLocalPoint (&second, card.getCentre().withX (card.getX() + 3).withY (card.getY() + 3)));
     EXPECT_TRUE (stillOpen()) << "inside the card";
     second.model().setWizardShowing (true);
-    window->click (editor->getLocalPoint (&second, juce::Point<int> (5, 5)));
+    window->click (rig.editor.getLocalPoint (&second, juce::Point<int> (5, 5)));
     EXPECT_TRUE (stillOpen()) << "ignored while the wizard shows";
     second.model().setWizardShowing (false);
-    window->click (editor->getLocalPoint (&second, juce::Point<int> (5, 5)));
+    window->click (rig.editor.getLocalPoint (&second, juce::Point<int> (5, 5)));
     EXPECT_TRUE (closed());
 }
 
@@ -454,7 +526,7 @@ TEST_F (GenreEditorWindow, ThePreviewListsPinsThenTheBusiestFoldersAndPinsAreChe
         EXPECT_EQ (dialogText(), shown);
         answer ("OK");
     }
-    ASSERT_TRUE (processor->getLibraryOperations().getConnection()->execute ("UPDATE watched_folders SET enabled = 0"));
+    rig.library.watchedFolders[0].enabled = false;
     panel.addPinnedFolder (path ("House"));
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "No Library Folders|No library folders are configured. Add a folder in the main menu first.");
@@ -505,7 +577,7 @@ TEST_F (GenreEditorWindow, BrowseStartsInTheMusicFolderThenInTheLastPicksParent)
     EXPECT_EQ (panel.model().getGenres()[1].pinnedFolders.size(), 2);
     // A press on a chip's right 24 px removes it; a press further left does nothing.
     auto* chip = panel.getFolderChips()[0];
-    const auto chipPoint = [&] (int x) { return editor->getLocalPoint (chip, juce::Point<int> (x, 13)); };
+    const auto chipPoint = [&] (int x) { return rig.editor.getLocalPoint (chip, juce::Point<int> (x, 13)); };
     window->click (chipPoint (chip->getWidth() - 30));
     EXPECT_EQ (panel.model().getGenres()[1].pinnedFolders.size(), 2);
     window->click (chipPoint (chip->getWidth() - 10));
@@ -587,22 +659,34 @@ TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
     drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Test Results|No keywords or pinned folders defined for \"Ambient\".");
     answer ("OK");
+    EXPECT_TRUE (rig.library.calls.isEmpty()) << "nothing to count";
 
     select (panel, 1); // House
     panel.handleTestClicked();
     EXPECT_EQ (panel.getTestButton().getButtonText(), "Counting...");
     EXPECT_FALSE (panel.getTestButton().isEnabled());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return dialog() != nullptr; }, 20s));
+    EXPECT_EQ (rig.library.calls, juce::StringArray ("countGenreTest House"));
+    panel.handleTestClicked();
+    EXPECT_EQ (rig.library.calls.size(), 1) << "one run at a time";
+    ASSERT_TRUE (rig.library.genreTestDone != nullptr);
+    EXPECT_EQ (dialog(), nullptr) << "until the port answers";
+    rig.library.genreTestDone ({ 26, 0 });
+    drainQueuedMessages();
     EXPECT_EQ (dialogText(), "Test Results|26 files would be assigned to \"House\".");
     answer ("OK");
     EXPECT_FALSE (panel.model().isTestRunning());
     EXPECT_EQ (panel.getTestButton().getButtonText(), "Test");
     EXPECT_FALSE (panel.model().hasUnsavedChanges()) << "a test saves nothing and edits nothing";
 
+    // A run the port answers after the editor went: its result and its failure are dropped.
     panel.handleTestClicked();
+    ASSERT_EQ (rig.library.calls.size(), 2);
+    const auto lateDone = rig.library.genreTestDone;
+    const auto lateFailed = rig.library.genreTestFailed;
     panel.handleCloseClicked();
     ASSERT_TRUE (closed());
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+    lateDone ({ 26, 0 });
+    lateFailed();
     drainQueuedMessages();
     EXPECT_EQ (dialog(), nullptr) << "the run's result is dropped with the editor";
 }
@@ -610,8 +694,6 @@ TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
 //==============================================================================
 namespace
 {
-using Wizard = GenreEditorPanel::GenreWizardPanel;
-
 const GenreEditorPanel::WizardGenreCard* cardNamed (const Wizard& wizard, const juce::String& name)
 {
     for (const auto& card : wizard.cards)
@@ -633,7 +715,10 @@ TEST_F (GenreEditorWindow, TheWizardScansOnceAndAClosedEditorGetsNoScan)
     EXPECT_TRUE (panel.model().isWizardShowing());
     EXPECT_TRUE (panel.getWizard().scanning);
     EXPECT_TRUE (panel.getWizardButton().selected);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.getWizard().scanning; }, 20s));
+    EXPECT_EQ (rig.library.calls, juce::StringArray ("countLibraryFolderNames"));
+    ASSERT_TRUE (rig.library.folderNamesAnswer != nullptr);
+    rig.library.folderNamesAnswer (folderNameCounts());
+    EXPECT_FALSE (panel.getWizard().scanning);
     EXPECT_EQ (panel.model().getWizardFolderCounts().at ("Deep"), 12);
     EXPECT_EQ (panel.model().getWizardFolderCounts().at ("Techno"), 3);
     EXPECT_EQ (panel.getWizard().totalFiles, 29);
@@ -648,24 +733,26 @@ TEST_F (GenreEditorWindow, TheWizardScansOnceAndAClosedEditorGetsNoScan)
     panel.toggleWizard();
     EXPECT_FALSE (panel.getWizard().scanning) << "the counts are kept for the editor's life";
     EXPECT_EQ (panel.getWizardScanGeneration(), generation);
+    EXPECT_EQ (rig.library.calls.size(), 1);
 
     // A scan under way when the editor closes delivers nothing.
     panel.model().setWizardFolderCounts ({});
     panel.toggleWizard();
     panel.toggleWizard();
     ASSERT_TRUE (panel.getWizard().scanning);
+    EXPECT_EQ (rig.library.calls.size(), 2);
+    const auto late = rig.library.folderNamesAnswer;
     panel.handleCloseClicked();
     ASSERT_TRUE (closed());
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+    late (folderNameCounts());
     drainQueuedMessages();
+    EXPECT_EQ (rig.library.openDefinitionEditors, 0);
 }
 
 TEST_F (GenreEditorWindow, TheWizardPopulatesItsCardsAndThresholdFromTheFolderCounts)
 {
     auto& panel = open ("House");
-    panel.showWizard();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.getWizard().scanning; }, 20s));
-    auto& wizard = panel.getWizard();
+    auto& wizard = scannedWizard (panel);
 
     // Small library: the largest suggestion is under the base of 50.
     wizard.populate ({ { "Glorbax", 37 }, { "Hip Hop", 100 } }, 20000);
@@ -698,9 +785,7 @@ TEST_F (GenreEditorWindow, TheWizardPopulatesItsCardsAndThresholdFromTheFolderCo
 TEST_F (GenreEditorWindow, AddingCreatesNewGenresMergesExistingOnesAndReports)
 {
     auto& panel = open ("House");
-    panel.showWizard();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.getWizard().scanning; }, 20s));
-    auto& wizard = panel.getWizard();
+    auto& wizard = scannedWizard (panel);
     {
         auto genres = panel.model().getGenres();
         genres.push_back (genre ("rock", { "rock" }));
@@ -744,9 +829,7 @@ TEST_F (GenreEditorWindow, AddingCreatesNewGenresMergesExistingOnesAndReports)
 TEST_F (GenreEditorWindow, TheCardSheetLaysOutPaintsAndAnswersPresses)
 {
     auto& panel = open ("House");
-    panel.showWizard();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel.getWizard().scanning; }, 20s));
-    auto& wizard = panel.getWizard();
+    auto& wizard = scannedWizard (panel);
     wizard.populate ({ { "Glorbax", 60 }, { "Wumpcore", 30 } }, 1000);
 
     int y = 0;
@@ -843,21 +926,21 @@ TEST_F (GenreEditorWindow, TheCardSheetLaysOutPaintsAndAnswersPresses)
 
 TEST_F (GenreEditorWindow, FolderSuggestionsScanOnceOfferUncoveredNamesAndFeedTheWizard)
 {
-    {
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
-        const auto folder = quillo::test::addFolder (db, library.getFullPathName());
-        for (int i = 0; i < 25; ++i)
-            quillo::test::addFile (db, folder, path ("Glorbax/g" + juce::String (i) + ".mid"), {});
-        for (int i = 0; i < 22; ++i)
-            quillo::test::addFile (db, folder, path ("Wumpcore/w" + juce::String (i) + ".mid"), {});
-    }
+    // The library also holds Glorbax (25 files) and Wumpcore (22): the port suggests them.
     auto& panel = open ("House");
     auto& header = panel.getSuggestionsHeader();
     EXPECT_EQ (header.texts().second, "Scan your library for matching folders");
-    window->click (editor->getLocalPoint (&header, header.getLocalBounds().getCentre()));
+    window->click (rig.editor.getLocalPoint (&header, header.getLocalBounds().getCentre()));
     EXPECT_TRUE (panel.model().areSuggestionsExpanded());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().areSuggestionsScanned(); }, 20s));
+    EXPECT_TRUE (panel.model().areSuggestionsScanning());
+    EXPECT_EQ (rig.library.calls, juce::StringArray ("suggestGenresFromFolderNames 20"));
+    ASSERT_TRUE (rig.library.genreSuggestionsAnswer != nullptr);
+    auto counts = folderNameCounts().counts;
+    counts["Glorbax"] = 25;
+    counts["Wumpcore"] = 22;
+    rig.library.genreSuggestionsAnswer ({ cluster ("Glorbax", 25), cluster ("Wumpcore", 22) }, counts);
+    drainQueuedMessages();
+    EXPECT_TRUE (panel.model().areSuggestionsScanned());
     EXPECT_FALSE (panel.model().areSuggestionsScanning());
     ASSERT_EQ (panel.model().getSuggestions().size(), 2u);
     EXPECT_EQ (panel.model().getSuggestions()[0].name, "Glorbax");
@@ -892,11 +975,12 @@ TEST_F (GenreEditorWindow, FolderSuggestionsScanOnceOfferUncoveredNamesAndFeedTh
     // Collapsing and expanding never rescans; the wizard reuses the counts.
     const int generation = panel.getSuggestionScanGeneration();
     for (int round = 0; round < 2; ++round)
-        window->click (editor->getLocalPoint (&header, header.getLocalBounds().getCentre()));
+        window->click (rig.editor.getLocalPoint (&header, header.getLocalBounds().getCentre()));
     EXPECT_EQ (panel.getSuggestionScanGeneration(), generation);
     panel.showWizard();
     EXPECT_FALSE (panel.getWizard().scanning);
     EXPECT_NE (cardNamed (panel.getWizard(), "Glorbax"), nullptr);
+    EXPECT_EQ (rig.library.calls.size(), 1) << "one scan for the suggestions and the wizard";
 }
 
 TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEditorGetsNoScan)
@@ -919,10 +1003,13 @@ TEST_F (GenreEditorWindow, TheSuggestionListShowsFifteenRowsThenAllAndAClosedEdi
     panel.startFolderScan();
     ASSERT_TRUE (panel.model().areSuggestionsScanning());
     EXPECT_EQ (panel.getSuggestionsHeader().texts().first, "Scanning folders...");
+    ASSERT_TRUE (rig.library.genreSuggestionsAnswer != nullptr);
+    const auto late = rig.library.genreSuggestionsAnswer;
     panel.handleCloseClicked();
     ASSERT_TRUE (closed());
-    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+    late ({ cluster ("Glorbax", 25) }, { { "Glorbax", 25 } });
     drainQueuedMessages();
+    EXPECT_EQ (rig.library.openDefinitionEditors, 0);
 }
 
 TEST_F (GenreEditorWindow, TheSuggestionsHeaderIsTintedAndBrighterUnderTheMouse)

@@ -1,5 +1,10 @@
 #include "ui/session/ProcessorLibraryPort.h"
 
+#include "app/paths/PathProvider.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/genres/FolderClusterEngine.h"
+#include "core/genres/GenreManager.h"
+#include "master/libraryops/GenreRedetectWorker.h"
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
@@ -7,6 +12,7 @@
 
 #include "core/midi/NotePatternExtractor.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/core/genres/GenreTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -15,6 +21,8 @@
 #include "library/browse/CollectionMembership.h"
 #include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryWorkers.h"
+#include "ui/session/GenreFolderScan.h"
+#include "ui/session/GenreTestRun.h"
 
 #include <gtest/gtest.h>
 
@@ -390,4 +398,199 @@ TEST (ProcessorLibraryPort, ClosingThePlugInWaitsForACellQueryThatOutlivesTheWin
     releaser.join();
     EXPECT_FALSE (unloadedWhileHeld);
     EXPECT_TRUE (jobEnded) << "the teardown returned while the query still ran";
+}
+
+//==============================================================================
+// The genre editor's side of the port on a real library: Music/MIDI with House/Deep (12
+// files tagged House), 14 more House folders of one file each, and Techno (3 files); the
+// genres House, Techno (disabled), Ambient.
+namespace
+{
+class GenreEditorLibrary
+{
+public:
+    GenreEditorLibrary()
+    {
+        library = quillo::test::TestHome::folder().getChildFile ("Music").getChildFile ("MIDI");
+        QuilloDatabase db;
+        EXPECT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+        folderId = quillo::test::addFolder (db, library.getFullPathName());
+        for (int i = 0; i < 12; ++i)
+            quillo::test::addFile (db, folderId, path ("House/Deep/deep" + juce::String (i) + ".mid"), "House");
+        for (int i = 0; i < 14; ++i)
+            quillo::test::addFile (db, folderId, path ("House/Sub" + juce::String (i) + "/a.mid"), "House");
+        for (int i = 0; i < 3; ++i)
+            quillo::test::addFile (db, folderId, path ("Techno/t" + juce::String (i) + ".mid"), "Techno");
+    }
+
+    // The processor over that library with its genres, once its library is open.
+    void open()
+    {
+        processor = std::make_unique<QuilloMasterProcessor>();
+        juce::Array<juce::var> stored;
+        for (const auto& g : { quillo::test::makeGenre ("House", { "house" }), quillo::test::makeGenre ("Techno", { "techno" }, {}, false),
+                               quillo::test::makeGenre ("Ambient", {}) })
+            stored.add (g.toVar());
+        processor->getGenreManager().loadFromConfiguration (stored);
+        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([this] { return port().isLibraryOpen(); }, quillo::test::failureDeadline));
+    }
+
+    ~GenreEditorLibrary()
+    {
+        session.reset();
+        processor.reset();
+        quillo::test::drainQueuedMessages();
+    }
+
+    quillo::ui::LibraryPort& port() { return session->library(); }
+    juce::String path (const juce::String& relative) const { return library.getChildFile (relative).getFullPathName(); }
+
+    // Waits for the port's jobs to end and delivers what they posted.
+    static void settle()
+    {
+        EXPECT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000));
+        quillo::test::drainQueuedMessages();
+    }
+
+    juce::File library;
+    std::int64_t folderId = 0;
+    std::unique_ptr<QuilloMasterProcessor> processor;
+    std::unique_ptr<quillo::ui::WindowSession> session;
+};
+} // namespace
+
+// What the editor reads as it opens, selects a genre and pins a folder: the open editors,
+// the files per genre, the busiest folders (at most as many as asked), the files under a
+// pin and the library folders that are switched on.
+TEST (ProcessorLibraryPort, TheGenreEditorsReadsAnswerTheLibrarysCountsFoldersAndOpenEditors)
+{
+    GenreEditorLibrary rig;
+    rig.open();
+    auto& port = rig.port();
+    port.definitionEditorOpened();
+    EXPECT_EQ (rig.processor->openDefinitionEditors, 1);
+    port.definitionEditorClosed();
+    EXPECT_EQ (rig.processor->openDefinitionEditors, 0);
+
+    const auto counts = port.getGenreCounts();
+    const std::map<juce::String, int> byName (counts.begin(), counts.end());
+    EXPECT_EQ (byName, (std::map<juce::String, int> { { "House", 26 }, { "Techno", 3 } })) << "Ambient has no files";
+
+    const auto breakdown = port.getGenreFolderBreakdown ("House", 12);
+    ASSERT_EQ (breakdown.size(), 12u) << "at most the 12 asked";
+    EXPECT_EQ (breakdown[0], std::make_pair (rig.path ("House/Deep"), 12));
+    EXPECT_EQ (port.countFilesUnderPath (rig.path ("House/Deep")), 12);
+    EXPECT_EQ (port.countFilesUnderPath (rig.path ("House")), 26);
+
+    const auto enabledFolders = [&] {
+        juce::StringArray paths;
+        for (const auto& folder : port.getWatchedFolders())
+            if (folder.enabled)
+                paths.add (folder.folderPath);
+        return paths;
+    };
+    EXPECT_EQ (enabledFolders(), juce::StringArray (rig.library.getFullPathName()));
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (rig.processor->getDatabaseFile()));
+        ASSERT_TRUE (db.execute ("UPDATE watched_folders SET enabled = 0"));
+    }
+    EXPECT_TRUE (enabledFolders().isEmpty()) << "a switched-off library folder is no pin's library";
+}
+
+// A save hands the list to the genre manager and the settings through the journal, and
+// its re-detection's completion arrives once the files carry the new names; a journal
+// that cannot be written refuses the save and changes nothing.
+TEST (ProcessorLibraryPort, AGenreSaveTakesTheListJournalledAndAJournalThatCannotBeWrittenRefusesIt)
+{
+    GenreEditorLibrary rig;
+    rig.open();
+    auto& port = rig.port();
+    const auto previous = port.getAllGenres();
+    ASSERT_EQ (previous.size(), 3u);
+    const auto named = [] (std::vector<GenreDefinition> genres, const juce::String& name) {
+        return *std::find_if (genres.begin(), genres.end(), [&] (const auto& g) { return g.name == name; });
+    };
+
+    // House renamed, Ambient deleted, Dub added; the refused save first.
+    auto house = named (previous, "House");
+    house.name = "Deep House";
+    const std::vector<GenreDefinition> saved { house, named (previous, "Techno"), quillo::test::makeGenre ("Dub", { "dub" }) };
+    const auto journal = quillo::master::GenreRedetectWorker::journalFile().getFile();
+    ASSERT_TRUE (journal.createDirectory() && journal.getChildFile ("keep").create()) << "a journal that cannot be written";
+    bool completed = false;
+    EXPECT_FALSE (port.saveGenresFromEditor (saved, previous, { "Ambient" }, [&] { completed = true; }));
+    EXPECT_EQ (rig.processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Ambient", "House", "Techno" }));
+    ASSERT_TRUE (journal.deleteRecursively());
+
+    ASSERT_TRUE (port.saveGenresFromEditor (saved, previous, { "Ambient" }, [&] { completed = true; }));
+    EXPECT_EQ (rig.processor->getGenreManager().getGenreNames(), juce::StringArray ({ "Deep House", "Dub", "Techno" }));
+    const auto stored = QuilloSettings().getGenres();
+    ASSERT_TRUE (stored.isArray());
+    EXPECT_EQ (stored.getArray()->size(), 3);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return completed; }, quillo::test::failureDeadline)) << "the re-detection completion";
+    const auto counts = port.getGenreCounts();
+    const std::map<juce::String, int> byName (counts.begin(), counts.end());
+    EXPECT_EQ (byName.count ("Deep House") == 1 ? byName.at ("Deep House") : 0, 26) << "the renamed genre keeps its files";
+    EXPECT_EQ (byName.count ("House"), 0u);
+}
+
+// The editor's scans run on the session's workers over the library file: the Test count of
+// a genre, the files per folder name for the wizard, the folder names no genre covers; an
+// answer for an editor that has gone is never delivered.
+TEST (ProcessorLibraryPort, TheGenreScansCountTheLibraryOnAWorkerAndAnEditorGoneGetsNoAnswer)
+{
+    GenreEditorLibrary rig;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+        for (int i = 0; i < 25; ++i)
+            quillo::test::addFile (db, rig.folderId, rig.path ("Glorbax/g" + juce::String (i) + ".mid"), {});
+        for (int i = 0; i < 22; ++i)
+            quillo::test::addFile (db, rig.folderId, rig.path ("Wumpcore/w" + juce::String (i) + ".mid"), {});
+    }
+    rig.open();
+    auto& port = rig.port();
+    const auto genres = port.getAllGenres();
+    const auto house = (int) (std::find_if (genres.begin(), genres.end(), [] (const auto& g) { return g.name == "House"; }) - genres.begin());
+    const auto alive = std::make_shared<std::atomic<bool>> (false);
+    // A run as the editor asks it: its own generation, the editor's flag.
+    const auto testInput = [&] {
+        auto input = quillo::ui::GenreTestRun::makeInput (genres, house);
+        input.generation = std::make_shared<std::atomic<int>> (1);
+        input.runGeneration = 1;
+        input.destroyed = alive;
+        return input;
+    };
+
+    std::optional<quillo::ui::GenreTestRun::Totals> totals;
+    port.countGenreTest (testInput(), { alive }, [&] (auto found) { totals = found; },
+                         [] { ADD_FAILURE() << "the library opens"; });
+    std::optional<quillo::ui::GenreFolderScan::Result> folders;
+    port.countLibraryFolderNames ({ alive }, [&] (auto found) { folders = std::move (found); });
+    std::optional<std::pair<std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>>> suggested;
+    port.suggestGenresFromFolderNames (genres, 20, [] { return false; }, { alive },
+                                       [&] (auto clusters, auto counts) { suggested.emplace (std::move (clusters), std::move (counts)); });
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return totals && folders && suggested; }, quillo::test::failureDeadline));
+
+    EXPECT_EQ (quillo::ui::GenreTestRun::resultMessage ("House", *totals), "26 files would be assigned to \"House\".");
+    EXPECT_EQ (folders->counts.at ("Deep"), 12);
+    EXPECT_EQ (folders->counts.at ("Techno"), 3);
+    EXPECT_EQ (folders->totalFiles, 29 + 25 + 22);
+    const auto& [clusters, counts] = *suggested;
+    ASSERT_EQ (clusters.size(), 2u);
+    EXPECT_EQ (clusters[0].name, "Glorbax");
+    EXPECT_EQ (clusters[0].fileCount, 25);
+    EXPECT_EQ (clusters[1].name, "Wumpcore");
+    EXPECT_FALSE (clusters[0].covered || clusters[1].covered);
+    EXPECT_EQ (counts.at ("Wumpcore"), 22);
+
+    // The editor goes while they run.
+    const auto gone = std::make_shared<std::atomic<bool>> (true);
+    port.countGenreTest (testInput(), { alive, gone }, [] (auto) { ADD_FAILURE() << "a test result"; },
+                         [] { ADD_FAILURE() << "a test failure"; });
+    port.countLibraryFolderNames ({ alive, gone }, [] (auto) { ADD_FAILURE() << "the wizard's counts"; });
+    port.suggestGenresFromFolderNames (genres, 20, [] { return false; }, { alive, gone }, [] (auto, auto) { ADD_FAILURE() << "suggestions"; });
+    GenreEditorLibrary::settle();
 }

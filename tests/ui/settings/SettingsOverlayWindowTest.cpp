@@ -22,7 +22,12 @@ namespace
 class SettingsOverlayWindow : public quillo::test::EditorWindowFixture
 {
 protected:
-    std::unique_ptr<SettingsOverlay> makeOverlay() { return std::make_unique<SettingsOverlay> (session(), nullptr, nullptr, nullptr); }
+    std::unique_ptr<SettingsOverlay> makeOverlay()
+    {
+        auto& s = session();
+        return std::make_unique<SettingsOverlay> (SettingsOverlay::Ports { s.audition(), s.library(), s.grid(), s.output(), s.workers() }, nullptr, nullptr,
+                                                  nullptr);
+    }
 
     SettingsOverlay* openFromKeys()
     {

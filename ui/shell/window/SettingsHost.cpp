@@ -11,8 +11,8 @@
 
 namespace quillo::ui
 {
-SettingsHost::SettingsHost (WindowContext& c, WindowSession& windowSession, bool tooltips, Window w)
-    : context (c), editor (c.editor), session (windowSession), overlays (c.overlays), settings (c.settings), window (std::move (w)),
+SettingsHost::SettingsHost (WindowContext& c, bool tooltips, Window w)
+    : context (c), editor (c.editor), overlays (c.overlays), settings (c.settings), window (std::move (w)),
       tooltipsEnabled (tooltips)
 {
     if (tooltipsEnabled)
@@ -53,7 +53,8 @@ void SettingsHost::showSettings()
         onSettingsClosed();
     };
     overlays.showOverlay (OverlayTag::settings,
-                          std::make_unique<SettingsOverlay> (session, std::move (onLegacyImport), std::move (onPluginOverview),
+                          std::make_unique<SettingsOverlay> (SettingsOverlay::Ports { context.audition, context.library, context.grid, context.output, context.workers },
+                                                             std::move (onLegacyImport), std::move (onPluginOverview),
                                                              std::move (onControllerPopover)),
                           { .fit = scaled }, closed);
 }

@@ -15,7 +15,6 @@ namespace quillo::ui
 {
 class InspectorPanel;
 class OverlayHost;
-class WindowSession;
 struct WindowContext;
 
 // The settings window over the whole window: the three ways its pages reach back into
@@ -32,7 +31,7 @@ public:
     };
 
     // The settings window is the context's ShowSettings verb from here on.
-    SettingsHost (WindowContext& context, WindowSession& session, bool tooltipsEnabled, Window window);
+    SettingsHost (WindowContext& context, bool tooltipsEnabled, Window window);
     SettingsHost (const SettingsHost&) = delete;
     SettingsHost& operator= (const SettingsHost&) = delete;
 
@@ -46,7 +45,6 @@ private:
 
     WindowContext& context;
     juce::Component& editor;
-    WindowSession& session;
     OverlayHost& overlays;
     QuilloSettings& settings;
     Window window;
