@@ -2,6 +2,7 @@
 
 #include "core/audition/TransformChain.h"
 #include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
 #include "ui/session/WindowSession.h"
 #include "ui/split/SplitPreviewChain.h"
 
