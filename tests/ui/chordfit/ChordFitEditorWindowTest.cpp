@@ -1,57 +1,115 @@
+// The Chord Fit tab in the window's tool drawer, with the window's library audition and
+// its poll, on fake ports: the switch reaches the tool settings port, a change restarts
+// only a library file, the reference's playhead follows the audition the port reports,
+// and the first showing restores the last reference. What the processor does with them
+// (the setting stored, the audition moving with the host and starting on the bar) is the
+// session's ports' (ProcessorToolSettingsPort, ProcessorAuditionPort).
 #include "ui/chordfit/ChordFitPanel.h"
 
-#include "core/audition/TransformChain.h"
-#include "master/playback/BlockClock.h"
+#include "app/settings/QuilloSettings.h"
+#include "core/chords/ChordFitData.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
+#include "tests/support/FakeWindowRig.h"
 #include "tests/support/MidiFileBuilder.h"
-#include "tests/support/ProcessorBlocks.h"
-#include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
-#include "tests/ui/fileops/EditorWindowFixture.h"
-#include "ui/shell/drawer/DrawerTabStrip.h"
-#include "ui/shell/audition/LibraryAudition.h"
-#include "ui/shell/drawer/ToolDrawer.h"
+#include "tests/support/TestWindow.h"
 #include "ui/session/WindowCommands.h"
+#include "ui/shell/audition/LibraryAudition.h"
+#include "ui/shell/drawer/DrawerTabStrip.h"
+#include "ui/shell/drawer/ToolDrawer.h"
+#include "ui/toolkit/ToolHelpText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
-class ChordFitEditorWindow : public quillo::test::EditorWindowFixture
+using quillo::test::TestWindow;
+namespace command = quillo::ui::command;
+using Tool = quillo::ui::ToolHelpText::Tool;
+
+class ChordFitEditorWindow : public ::testing::Test
 {
 protected:
+    static constexpr int width = 520, height = 620;
+
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        ASSERT_TRUE (folder.createDirectory());
+        // The window lays the drawer out again when asked.
+        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&) { layout(); }));
+        rig.editor.setSize (width, height);
+        rig.editor.addAndMakeVisible (content);
+        content.setBounds (rig.editor.getLocalBounds());
+        audition = std::make_unique<quillo::ui::LibraryAudition> (rig.context, rig.model.selection(), rig.model.audition());
+        audition->followPoll (rig.events);
+        drawer = std::make_unique<quillo::ui::ToolDrawer> (
+            rig.context, rig.model.selection(), content,
+            quillo::ui::ToolDrawer::Stored { (int) Tool::MidiStack, quillo::ui::defaultDrawerTabOrder, false, false },
+            quillo::ui::ToolDrawer::Window { [] {} });
+        drawer->build();
+        drawer->followAuditionView();
+        layout();
+        window = std::make_unique<TestWindow> (rig.editor, width, height);
+        TestWindow::pump();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        drawer.reset();
+        audition.reset();
+        handlers.clear();
+        TestWindow::pump();
+        folder.deleteRecursively();
+    }
+
+    void layout() { drawer->layout (0, width, 0, height); }
+
+    // Four bars of triads; the fake library answers the chords detected in the file.
     juce::File triads (const juce::String& name)
     {
         std::vector<quillo::test::TestNote> notes;
         for (int bar = 0; bar < 4; ++bar)
             for (const int pitch : { 60, 64, 67 })
                 notes.push_back ({ pitch + (bar % 2) * 5, bar * 1920, 1920 });
-        return quillo::test::MidiFileBuilder().notes (0, notes).writeTo (
-            quillo::test::TestHome::folder().getChildFile ("chordfit-editor").getChildFile (name));
+        const auto file = quillo::test::MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile (name));
+        rig.library.chordDataByPath[file.getFullPathName()] = std::make_shared<MidiAlgorithms::ChordFitData> (MidiAlgorithms::ChordFitData::fromMidiFile (file));
+        return file;
     }
 
-    QuilloMasterProcessor::ChordFitConfig config() const
-    {
-        return processor->getChordFitConfig();
-    }
+    const quillo::ui::ToolSettingsPort::ChordFitConfig& config() const { return rig.tools.chordFit; }
 
-    // The panel shown in the drawer with a four-bar reference, over a host that plays.
+    // The panel shown in the drawer with a four-bar reference; over a playing host with
+    // DAW sync, the port reports a launch on the bar.
     ChordFitPanel& panelWithReference (bool dawSync)
     {
-        auto& panel = *editor->getToolDrawer().chordFit();
-        panel.loadReference (triads ("reference.mid").getFullPathName(), false);
-        editor->getToolDrawer().getTabs().onSelect (4);
-        settings.setDawSyncEnabled (dawSync);
-        settings.setValue ("playbackQuantization", "bar");
-        processor->prepareToPlay (44100.0, 512);
-        processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
-        processor->refreshDawSyncMirrorsFromSettings();
-        processor->syncLaunchQuantizationFromSettings();
-        processor->setPlayHead (&head);
-        head.playing = true;
-        render (2);
+        auto& panel = *drawer->chordFit();
+        reference = triads ("reference.mid");
+        panel.loadReference (reference.getFullPathName(), false);
+        drawer->getTabs().onSelect ((int) Tool::ChordFit);
+        rig.audition.launchTiming = { false, true, true, dawSync, false };
+        TestWindow::pump();
         return panel;
     }
 
-    void render (int blocks) { quillo::test::runProcessorBlocks (*processor, head, blocks); }
+    // The audition as the port reports it after the host played on.
+    void reportPlaying (float progress)
+    {
+        auto& state = rig.audition.state;
+        state.active = state.playing = true;
+        state.launchArmed = false;
+        state.filePath = reference.getFullPathName();
+        state.dbId = 0;
+        state.progress = progress;
+        state.lengthBeats = 16.0;
+    }
+
+    // One tick of the window's poll.
+    void poll() { rig.events.tick.raise (quillo::ui::PollTick { juce::Time::getMillisecondCounterHiRes() }); }
 
     // The middle of the picture's columns that differ from the resting picture; -1 for none.
     static int drawnColumn (NoteThumbnailComponent& thumb, const juce::Image& rest)
@@ -69,23 +127,33 @@ protected:
         return count > 0 ? sum / count : -1;
     }
 
-    quillo::test::ScriptedPlayHead head;
+    const juce::File folder = quillo::test::TestHome::folder().getChildFile ("chordfit-editor-" + juce::Uuid().toString());
+    QuilloSettings settings;
+    quillo::test::FakeWindowRig rig { settings };
+    juce::Component content;
+    std::vector<quillo::ui::WindowEventSubscription> handlers;
+    std::unique_ptr<quillo::ui::LibraryAudition> audition;
+    std::unique_ptr<quillo::ui::ToolDrawer> drawer;
+    std::unique_ptr<TestWindow> window;
+    juce::File reference;
 };
 
-TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheProcessor)
+TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheToolSettings)
 {
-    auto* panel = dynamic_cast<ChordFitPanel*> (editor->findArea ("Chord Fit"));
+    auto* panel = dynamic_cast<ChordFitPanel*> (drawer->panelFor ((int) Tool::ChordFit));
     ASSERT_NE (panel, nullptr);
-    ASSERT_EQ (panel, editor->getToolDrawer().chordFit());
+    ASSERT_EQ (panel, drawer->chordFit());
+    EXPECT_EQ (panel->getName(), "Chord Fit") << "the name the window finds the area by";
 
     quillo::test::ActivityCapture events;
-    const int before = editor->getLibraryAudition().getTransformChangeCounter();
-    editor->getWindowCommands().perform (quillo::ui::command::SetChordFitEnabled { true });
+    const int before = audition->getTransformChangeCounter();
+    rig.commands.perform (command::SetChordFitEnabled { true });
     EXPECT_TRUE (config().enabled);
     EXPECT_TRUE (panel->getModel().isEnabled());
-    EXPECT_EQ (editor->getLibraryAudition().getTransformChangeCounter(), before + 1);
-    editor->getWindowCommands().perform (quillo::ui::command::SetChordFitEnabled { false });
+    EXPECT_EQ (audition->getTransformChangeCounter(), before + 1);
+    rig.commands.perform (command::SetChordFitEnabled { false });
     EXPECT_FALSE (config().enabled);
+    EXPECT_FALSE (panel->getModel().isEnabled());
     ASSERT_EQ (events.lines().size(), 2);
     EXPECT_EQ (events.lines()[0], "transform.chordfit.enable enabled=1");
     EXPECT_EQ (events.lines()[1], "transform.chordfit.enable enabled=0");
@@ -93,56 +161,55 @@ TEST_F (ChordFitEditorWindow, TheChordFitTabIsThePanelAndItsSwitchReachesTheProc
 
 TEST_F (ChordFitEditorWindow, AChangeNeverRepublishesAPreviewAsLibraryFileZero)
 {
-    const auto preview = triads ("preview.mid");
-    processor->prepareToPlay (48000.0, 512);
-    processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
-    processor->auditionFile (preview, {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1, false, 0, nullptr);
-    juce::AudioBuffer<float> buffer (juce::jmax (2, processor->getTotalNumOutputChannels()), 512);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 4; ++block)
-    {
-        buffer.clear();
-        midi.clear();
-        processor->processBlock (buffer, midi);
-    }
-    const auto playing = processor->getAuditionState();
-    ASSERT_TRUE (playing.active);
-    ASSERT_EQ (playing.filePath, preview.getFullPathName());
-    EXPECT_LE (playing.dbId, 0);
-    editor->getWindowCommands().perform (quillo::ui::command::SetChordFitEnabled { true });
-    const auto after = processor->getAuditionState();
-    EXPECT_EQ (after.dbId, playing.dbId);
-    EXPECT_EQ (after.filePath, playing.filePath);
+    // A preview plays by its path: the port reports no library id for it.
+    auto& state = rig.audition.state;
+    state.active = state.playing = true;
+    state.filePath = triads ("preview.mid").getFullPathName();
+    state.dbId = 0;
+    state.progress = 0.25f;
+    rig.commands.perform (command::SetChordFitEnabled { true });
+    EXPECT_TRUE (rig.audition.publishedAuditions.empty());
+    EXPECT_TRUE (rig.audition.playedFiles.empty());
+    EXPECT_EQ (rig.audition.stops, 0);
+
+    // A library file playing restarts in place under its own id.
+    state.dbId = 42;
+    rig.commands.perform (command::SetChordFitEnabled { false });
+    ASSERT_EQ (rig.audition.publishedAuditions.size(), 1u);
+    EXPECT_EQ (rig.audition.publishedAuditions[0].dbId, 42);
+    EXPECT_DOUBLE_EQ (rig.audition.publishedAuditions[0].startNorm, 0.25);
 }
 
 TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTheAuditionEnds)
 {
-    using namespace std::chrono_literals;
     auto& panel = panelWithReference (false);
     auto& thumb = panel.getReferenceThumb();
     ASSERT_GT (thumb.getGutter().getX(), 100);
     const auto rest = thumb.createComponentSnapshot (thumb.getLocalBounds());
 
     panel.clickReferencePlay();
-    render (40);
-    auto state = processor->getAuditionState();
-    ASSERT_TRUE (state.active);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.getModel().getPlayheadFraction() > 0.0f; }, quillo::test::failureDeadline)) << "the window's poll moves it";
-    EXPECT_NEAR (thumb.getModel().getPlayheadFraction(), state.progress, 1e-4);
-    EXPECT_DOUBLE_EQ (thumb.getModel().getPlaybackAxisBeats(), state.lengthBeats);
+    ASSERT_EQ (rig.audition.playedFiles.size(), 1u);
+    EXPECT_EQ (rig.audition.playedFiles[0].file, reference);
+    EXPECT_EQ (rig.audition.playedFiles[0].launchMode, AuditionLaunchMode::Immediate);
+    reportPlaying (0.1f);
+    poll();
+    EXPECT_NEAR (thumb.getModel().getPlayheadFraction(), 0.1f, 1e-4) << "the window's poll moves it";
+    EXPECT_DOUBLE_EQ (thumb.getModel().getPlaybackAxisBeats(), 16.0);
     const int early = drawnColumn (thumb, rest);
     EXPECT_GE (early, 0) << "a playhead is drawn";
 
-    render (150);
-    state = processor->getAuditionState();
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return thumb.getModel().getPlayheadFraction() == state.progress; }, quillo::test::failureDeadline));
+    reportPlaying (0.6f);
+    poll();
+    EXPECT_FLOAT_EQ (thumb.getModel().getPlayheadFraction(), 0.6f);
     EXPECT_GT (drawnColumn (thumb, rest), early + 10) << "it moved on with the host";
 
     // Stopped elsewhere (the header's Stop All): the panel notices the end.
-    processor->stopAudition();
-    render (2);
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! panel.getModel().isReferencePlaying(); }, quillo::test::failureDeadline));
+    const int stops = rig.audition.stops;
+    rig.audition.state = {};
+    poll();
+    EXPECT_FALSE (panel.getModel().isReferencePlaying());
     EXPECT_FALSE (panel.getModel().hasSeenAuditionPlaying());
+    EXPECT_EQ (rig.audition.stops, stops) << "it ended: nothing to stop";
     EXPECT_EQ (thumb.getModel().getPlayheadFraction(), -1.0f);
     EXPECT_DOUBLE_EQ (thumb.getModel().getPlaybackAxisBeats(), std::max (0.0, panel.getModel().getReferenceAxisBeats()));
     EXPECT_EQ (drawnColumn (thumb, rest), -1) << "the picture is back at rest";
@@ -150,42 +217,35 @@ TEST_F (ChordFitEditorWindow, TheReferencePlayheadMovesWithTheHostAndRestsWhenTh
 
 TEST_F (ChordFitEditorWindow, WithDawSyncTheReferenceStartsOnTheNextBar)
 {
-    using namespace std::chrono_literals;
     auto& panel = panelWithReference (true);
-    head.jumpTo (1.5);
-    render (2);
-    ASSERT_NE (processor->getBlockClock().launchGridValid.load(), 0);
     panel.clickReferencePlay();
-    render (4);
-    auto state = processor->getAuditionState();
-    EXPECT_TRUE (state.launchArmed) << "waits for the bar";
-    EXPECT_DOUBLE_EQ (state.progress, 0.0);
+    ASSERT_EQ (rig.audition.playedFiles.size(), 1u);
+    EXPECT_EQ (rig.audition.playedFiles[0].launchMode, AuditionLaunchMode::NextBar);
+
+    // Armed for the bar: the port reports the audition at its start, waiting.
+    reportPlaying (0.0f);
+    rig.audition.state.launchArmed = true;
+    poll();
     panel.updatePlayhead();
     EXPECT_TRUE (panel.getModel().isReferencePlaying()) << "a waiting audition is not an ended one";
+    EXPECT_FLOAT_EQ (panel.getReferenceThumb().getModel().getPlayheadFraction(), 0.0f);
 
-    while (head.ppqPosition < 3.9)
-        render (1);
-    state = processor->getAuditionState();
-    EXPECT_TRUE (state.launchArmed);
-    EXPECT_DOUBLE_EQ (state.progress, 0.0);
-    while (head.ppqPosition < 4.3)
-        render (1);
-    state = processor->getAuditionState();
-    ASSERT_FALSE (state.launchArmed) << "started on the bar line";
-    ASSERT_TRUE (state.active);
-    EXPECT_NEAR (state.progress * state.lengthBeats, head.ppqPosition - 4.0, 0.1);
+    reportPlaying (0.02f); // started on the bar line
+    poll();
+    EXPECT_TRUE (panel.getModel().isReferencePlaying());
+    EXPECT_FLOAT_EQ (panel.getReferenceThumb().getModel().getPlayheadFraction(), 0.02f);
 }
 
 TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
 {
-    const auto reference = triads ("last.mid");
-    QuilloSettings().setBrowseChordFitRecentRefs ({ reference.getFullPathName() });
-    auto* panel = editor->getToolDrawer().chordFit();
-    panel->getModel().setRecentRefs (QuilloSettings().getBrowseChordFitRecentRefs());
-    editor->getToolDrawer().getTabs().onSelect (1);
+    const auto last = triads ("last.mid");
+    settings.setBrowseChordFitRecentRefs ({ last.getFullPathName() });
+    auto* panel = drawer->chordFit();
+    panel->getModel().setRecentRefs (settings.getBrowseChordFitRecentRefs());
+    drawer->getTabs().onSelect ((int) Tool::Variations);
     EXPECT_TRUE (config().referenceFile.isEmpty());
-    editor->getToolDrawer().getTabs().onSelect (4);
-    EXPECT_EQ (config().referenceFile, reference.getFullPathName());
+    drawer->getTabs().onSelect ((int) Tool::ChordFit);
+    EXPECT_EQ (config().referenceFile, last.getFullPathName());
     EXPECT_TRUE (panel->getModel().isAutoRestoreDone());
 }
 } // namespace

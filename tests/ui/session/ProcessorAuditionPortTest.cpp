@@ -165,3 +165,102 @@ TEST (ProcessorAuditionPort, AFileAuditionIsHeardThroughTheGmSynth)
     EXPECT_FALSE (session.audition().getAuditionState().playing);
     folder.deleteRecursively();
 }
+
+namespace
+{
+// Four bars of triads, one chord a bar, in a folder of the test's own.
+juce::File auditionPortTriads (const juce::File& folder)
+{
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+        for (const int pitch : { 60, 64, 67 })
+            notes.push_back ({ pitch + (bar % 2) * 5, bar * 1920, 1920 });
+    return quillo::test::MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile ("reference.mid"));
+}
+
+// The processor over a playing host, as the tool panels' auditions find it.
+struct AuditionPortHost
+{
+    AuditionPortHost()
+    {
+        folder.createDirectory();
+        processor.prepareToPlay (44100.0, 512);
+        processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+        processor.setPlayHead (&head);
+        head.playing = true;
+        render (2);
+    }
+
+    ~AuditionPortHost()
+    {
+        processor.setPlayHead (nullptr);
+        folder.deleteRecursively();
+    }
+
+    void render (int blocks) { quillo::test::runProcessorBlocks (processor, head, blocks); }
+
+    const juce::File folder = quillo::test::TestHome::folder().getChildFile ("audition-host-" + juce::Uuid().toString());
+    quillo::test::ScriptedPlayHead head;
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+};
+} // namespace
+
+// A tool panel's reference plays on with the host: its progress moves block by block over
+// the file's length, and a stop from elsewhere ends it.
+TEST (ProcessorAuditionPort, AFileAuditionMovesOnWithTheHostUntilStoppedElsewhere)
+{
+    AuditionPortHost host;
+    auto& audition = host.session.audition();
+    const quillo::ui::AuditionPort::LoopRegion whole;
+    audition.auditionFile (auditionPortTriads (host.folder), {}, 0.0, nullptr, &whole, false, AuditionLaunchMode::Immediate, -1.0, false, 0,
+                           nullptr);
+    host.render (40);
+    const auto early = audition.getAuditionState();
+    ASSERT_TRUE (early.active);
+    EXPECT_GT (early.progress, 0.0f);
+    EXPECT_DOUBLE_EQ (early.lengthBeats, 16.0);
+    host.render (150);
+    const auto later = audition.getAuditionState();
+    EXPECT_TRUE (later.active);
+    EXPECT_GT (later.progress, early.progress + 0.1f) << "it moved on with the host";
+
+    host.processor.stopAudition(); // the header's Stop All
+    host.render (2);
+    EXPECT_FALSE (audition.getAuditionState().active);
+}
+
+// With DAW sync on a playing host, a tool panel's audition waits for the next bar line and
+// starts on it.
+TEST (ProcessorAuditionPort, ANextBarAuditionWaitsForTheBarLine)
+{
+    AuditionPortHost host;
+    auto& processor = host.processor;
+    auto& audition = host.session.audition();
+    processor.setDawSyncEnabled (true);
+    processor.setLaunchQuantization (QuilloMasterProcessor::LaunchQuantization::bar);
+    host.head.jumpTo (1.5);
+    host.render (2);
+    ASSERT_NE (processor.getBlockClock().launchGridValid.load(), 0);
+    ASSERT_EQ (browserAuditionLaunchMode (audition), AuditionLaunchMode::NextBar);
+    const quillo::ui::AuditionPort::LoopRegion whole;
+    audition.auditionFile (auditionPortTriads (host.folder), {}, 0.0, nullptr, &whole, false, browserAuditionLaunchMode (audition), -1.0,
+                           false, 0, nullptr);
+    host.render (4);
+    auto state = audition.getAuditionState();
+    EXPECT_TRUE (state.launchArmed) << "waits for the bar";
+    EXPECT_TRUE (state.active) << "the armed audition is reported at its start";
+    EXPECT_DOUBLE_EQ (state.progress, 0.0);
+
+    while (host.head.ppqPosition < 3.9)
+        host.render (1);
+    state = audition.getAuditionState();
+    EXPECT_TRUE (state.launchArmed);
+    EXPECT_DOUBLE_EQ (state.progress, 0.0);
+    while (host.head.ppqPosition < 4.3)
+        host.render (1);
+    state = audition.getAuditionState();
+    ASSERT_FALSE (state.launchArmed) << "started on the bar line";
+    ASSERT_TRUE (state.active);
+    EXPECT_NEAR (state.progress * state.lengthBeats, host.head.ppqPosition - 4.0, 0.1);
+}

@@ -1,10 +1,15 @@
 #include "ui/session/ProcessorGridPort.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "core/split/ChannelInfo.h"
+#include "core/split/SplitModeDetect.h"
+#include "core/split/SplitPartOptions.h"
+#include "library/records/FileRecord.h"
 #include "library/records/SuggestionRecord.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -202,4 +207,168 @@ TEST (ProcessorGridPort, APartWhoseFileIsGoneIsRefusedAFreeCell)
     EXPECT_EQ (placed.row, 0);
     EXPECT_EQ (grid.loadMidiFileToFirstAvailableCell (0, folder.getChildFile ("gone.mid"), -1, 0, {}).status, Status::Failed);
     folder.deleteRecursively();
+}
+
+namespace
+{
+// Sources for the split cases, written into a folder of their own, and their records.
+struct GridPortSplitFiles
+{
+    GridPortSplitFiles() { folder.createDirectory(); }
+    ~GridPortSplitFiles() { folder.deleteRecursively(); }
+
+    static quillo::test::TestTrack track (const juce::String& name, int channel, std::vector<quillo::test::TestNote> notes)
+    {
+        quillo::test::TestTrack t;
+        t.name = name;
+        t.channel = channel;
+        t.notes = std::move (notes);
+        return t;
+    }
+
+    static std::vector<quillo::test::TestNote> run (int pitch, int count, int step = 480)
+    {
+        std::vector<quillo::test::TestNote> notes;
+        for (int i = 0; i < count; ++i)
+            notes.push_back ({ pitch + (i % 3), i * step, step });
+        return notes;
+    }
+
+    juce::File write (const juce::String& name, std::vector<quillo::test::TestTrack> tracks, int division = 480) const
+    {
+        quillo::test::MidiFileBuilder builder;
+        builder.ticksPerQuarter (division);
+        for (auto& t : tracks)
+            builder.track (std::move (t));
+        return builder.writeTo (folder.getChildFile (name));
+    }
+
+    static LibraryBrowse::FileRecord record (const juce::File& file)
+    {
+        LibraryBrowse::FileRecord r;
+        r.found = true;
+        r.filePath = file.getFullPathName();
+        r.fileName = file.getFileName();
+        r.key = "C";
+        r.tempo = 120;
+        return r;
+    }
+
+    std::vector<ChannelInfo> channelsOf (quillo::ui::GridPort& grid, const juce::File& file) const
+    {
+        juce::MidiFile midi;
+        juce::MidiMessageSequence merged;
+        int ticksPerQuarter = 0;
+        std::vector<ChannelInfo> channels;
+        return grid.loadChannelParts (record (file), midi, merged, ticksPerQuarter, channels) ? channels : std::vector<ChannelInfo> {};
+    }
+
+    const juce::File folder = quillo::test::TestHome::folder().getChildFile ("grid-port-split-" + juce::Uuid().toString());
+};
+} // namespace
+
+// The split panel picks its mode from the channels the port reads from the source.
+TEST (ProcessorGridPort, TheChannelsOfASourceGiveTheSplitModeThePanelPicks)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const GridPortSplitFiles files;
+    using F = GridPortSplitFiles;
+    struct Case
+    {
+        const char* what;
+        std::vector<quillo::test::TestTrack> tracks;
+        SplitMode mode;
+    };
+    const std::vector<quillo::test::TestNote> chord { { 60, 0, 960 }, { 64, 0, 960 }, { 67, 0, 960 } };
+    const std::vector<quillo::test::TestNote> two { { 60, 0, 960 }, { 64, 0, 960 } };
+    const Case cases[] = {
+        { "one channel-10 part", { F::track ("Beat", 9, { { 36, 0, 240 }, { 38, 480, 240 }, { 42, 960, 240 } }) }, SplitMode::ByDrum },
+        { "three overlapping notes", { F::track ("Keys", 0, chord) }, SplitMode::ByVoice },
+        { "two overlapping notes", { F::track ("Keys", 0, two) }, SplitMode::ByChannel },
+        { "two overlapping channels", { F::track ("A", 0, chord), F::track ("B", 1, chord) }, SplitMode::ByChannel },
+        { "two channel-10 parts", { F::track ("K", 9, F::run (36, 4)), F::track ("S", 9, F::run (38, 4)) }, SplitMode::ByDrum },
+        { "channel 10 and channel 1", { F::track ("Lead", 0, F::run (60, 2)), F::track ("Kit", 9, F::run (36, 4)) }, SplitMode::ByChannel },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto channels = files.channelsOf (session.grid(), files.write ("mode" + juce::String (n++) + ".mid", c.tracks));
+        ASSERT_EQ (channels.size(), c.tracks.size());
+        EXPECT_EQ (SplitModeDetect::detectMode (channels), c.mode);
+    }
+}
+
+// A source the split cannot use gives no channels and no parts, and the log says why.
+TEST (ProcessorGridPort, AnUnusableSplitSourceGivesNoPartsAndLogsWhy)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const GridPortSplitFiles files;
+    using F = GridPortSplitFiles;
+    const auto dir = files.folder.getChildFile ("a folder.mid");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto corrupt = files.folder.getChildFile ("corrupt.mid");
+    corrupt.replaceWithText ("MThd nonsense");
+    struct Case
+    {
+        const char* what;
+        juce::File file;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "missing", files.folder.getChildFile ("nowhere.mid"), "Split skipped: source file missing" },
+        { "folder", dir, "Split skipped:" },
+        { "corrupt", corrupt, "Split skipped: could not" },
+        { "SMPTE", files.write ("smpte.mid", { F::track ("A", 0, F::run (60, 4, 40)) }, 0xE728), "Split skipped: SMPTE time format" },
+        { "no notes", files.write ("empty.mid", { F::track ("A", 0, {}) }), "Split skipped: no channel parts" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const quillo::test::ScopedLogCapture log;
+        EXPECT_TRUE (files.channelsOf (session.grid(), c.file).empty());
+        bool failed = true;
+        EXPECT_TRUE (session.grid().extractSplitPartsFromRecord (F::record (c.file), SplitPartOptions {}, &failed, nullptr).empty());
+        EXPECT_FALSE (failed) << "nothing failed to write";
+        EXPECT_TRUE (log.anyContains (c.logged));
+    }
+}
+
+// By channel, a part file per channel; by voice, parts named by their range; two melodic
+// parts suggest one row, and the source has a loop length to send them with.
+TEST (ProcessorGridPort, SplitPartsArePerChannelOrVoiceWithRowsAndALength)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& grid = session.grid();
+    const GridPortSplitFiles files;
+    using F = GridPortSplitFiles;
+    for (const int count : { 1, 2, 3 })
+    {
+        std::vector<quillo::test::TestTrack> tracks;
+        for (int c = 0; c < count; ++c)
+            tracks.push_back (F::track ("Part " + juce::String (c + 1), c, F::run (48 + 7 * c, 4)));
+        const auto parts = grid.extractSplitPartsFromRecord (F::record (files.write ("channels" + juce::String (count) + ".mid", tracks)),
+                                                             SplitPartOptions {}, nullptr, nullptr);
+        ASSERT_EQ (parts.size(), (size_t) count);
+        for (const auto& part : parts)
+            EXPECT_TRUE (part.file.existsAsFile()) << part.name;
+    }
+
+    SplitPartOptions voices;
+    voices.mode = SplitMode::ByVoice;
+    const auto leadKit = F::record (files.write ("lead-kit.mid", { F::track ("Lead", 0, F::run (60, 4)), F::track ("Kit", 9, F::run (36, 4)) }));
+    const auto voiceParts = grid.extractSplitPartsFromRecord (leadKit, voices, nullptr, nullptr);
+    ASSERT_FALSE (voiceParts.empty());
+    for (const auto& part : voiceParts)
+        EXPECT_FALSE (part.name.startsWith ("Ch ")) << part.name;
+
+    const auto send = files.write ("send.mid", { F::track ("Busy", 0, F::run (72, 500, 120)), F::track ("Sparse", 1, F::run (76, 200, 120)) });
+    const auto melodic = grid.extractSplitPartsFromRecord (F::record (send), SplitPartOptions {}, nullptr, nullptr);
+    ASSERT_EQ (melodic.size(), 2u);
+    EXPECT_EQ (melodic[0].noteCount, 500);
+    EXPECT_EQ (melodic[0].suggestedRow, melodic[1].suggestedRow);
+    EXPECT_GT (grid.computeSplitCommonLengthBeats (send), 0.0);
 }

@@ -1,18 +1,13 @@
 #include "ui/split/SplitPanel.h"
 
 #include "app/paths/PathProvider.h"
-#include "tests/support/FakeAuditionPort.h"
-#include "tests/support/FakeGridPort.h"
-#include "tests/support/FakeOutputPort.h"
-#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MessagePump.h"
-#include "tests/ui/split/SplitPanelFiles.h"
+#include "tests/ui/split/SplitPanelFakes.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using quillo::test::SplitPanelFiles;
 using quillo::test::TestWindow;
 using namespace std::chrono_literals;
 
@@ -46,50 +41,16 @@ TEST (SplitMixPreviewName, TheLibraryIdOrSixteenHexDigitsOfThePath)
     EXPECT_NE (SplitPanelModel::mixPreviewFileName (record), name);
 }
 
-// The panel on fake ports: the grid port answers a part file per track of the source (the
-// session's port cutting them is what SplitPanelWindow checks), and the fake audition plays
-// what it is asked at once, as the engine would after a block.
-class SplitMixWindow : public SplitPanelFiles
+// The panel on fake ports, with the fake audition playing what it is asked at once, as
+// the engine would after a block.
+class SplitMixWindow : public quillo::test::SplitPanelOnFakes
 {
 protected:
     void SetUp() override
     {
-        SplitPanelFiles::SetUp();
+        SplitPanelOnFakes::SetUp();
         audition.stateFollowsRequests = true;
         grid.rowLabels = { "Drums", "Bass", "Chords", "Melody" };
-    }
-
-    std::unique_ptr<SplitPanel> makePanel() override
-    {
-        return std::make_unique<SplitPanel> (audition, grid, tools, output, *settings, workers, std::make_shared<std::atomic<bool>> (false));
-    }
-
-    // The source file, with the channels and the parts the grid port answers for it.
-    juce::File source (const juce::String& name, const std::vector<quillo::test::TestTrack>& tracks, int division = 480)
-    {
-        const auto file = write (name, tracks, division);
-        grid.channelPartsLoad = true;
-        grid.channelInfos.clear();
-        grid.splitParts.clear();
-        for (size_t i = 0; i < tracks.size(); ++i)
-        {
-            const auto& t = tracks[i];
-            ChannelInfo channel;
-            channel.channel = t.channel + 1;
-            channel.name = t.name;
-            channel.trackName = t.name;
-            channel.noteCount = (int) t.notes.size();
-            grid.channelInfos.push_back (channel);
-            quillo::master::SplitPartDto part;
-            part.name = t.name;
-            part.channel = part.sourceChannel = t.channel + 1;
-            part.noteCount = (int) t.notes.size();
-            part.trackIndex = (int) i;
-            part.suggestedRow = (int) i % 4;
-            part.file = write (juce::File (name).getFileNameWithoutExtension() + "_part" + juce::String ((int) i + 1) + ".mid", { t }, division);
-            grid.splitParts.push_back (part);
-        }
-        return file;
     }
 
     void extract (const juce::String& name, const std::vector<quillo::test::TestTrack>& tracks, juce::int64 id = 7)
@@ -109,12 +70,6 @@ protected:
     }
 
     bool sounding() const { return audition.getAuditionState().active; }
-
-    quillo::test::FakeAuditionPort audition;
-    quillo::test::FakeGridPort grid;
-    quillo::test::FakeToolSettingsPort tools;
-    quillo::test::FakeOutputPort output;
-    quillo::ui::WindowWorkers workers;
 };
 
 TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)

@@ -1,6 +1,4 @@
 #include "ui/split/SplitPanel.h"
-#include "ui/session/WindowSession.h"
-#include "master/processor/MasterProcessor.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include "app/paths/PathProvider.h"
@@ -13,7 +11,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/split/SplitPanelWindowRig.h"
+#include "tests/ui/split/SplitPanelFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +20,23 @@
 namespace
 {
 using quillo::test::MidiFileBuilder;
-using quillo::test::SplitPanelWindow;
 using quillo::test::TestNote;
 using quillo::test::TestTrack;
 using quillo::test::TestWindow;
 using namespace std::chrono_literals;
+
+// The panel in a window on fake ports; what it asks of the grid port is in grid.calls.
+class SplitPanelWindow : public quillo::test::SplitPanelOnFakes
+{
+protected:
+    int asked (const juce::String& call) const
+    {
+        int n = 0;
+        for (const auto& line : grid.calls)
+            n += line == call || line.startsWith (call + " ") ? 1 : 0;
+        return n;
+    }
+};
 
 TEST_F (SplitPanelWindow, ReadsItsSettingsAndStoresOrderClicks)
 {
@@ -83,13 +93,15 @@ TEST_F (SplitPanelWindow, TheFirstFileChoosesModeAndSourcePart)
         SCOPED_TRACE (c.what);
         window.reset();
         open();
-        panel->setFile (record (write ("mode" + juce::String (n++) + ".mid", c.tracks)));
+        grid.calls.clear();
+        panel->setFile (record (source ("mode" + juce::String (n++) + ".mid", c.tracks)));
         EXPECT_EQ (panel->getModel().mode(), c.mode);
+        EXPECT_EQ (asked ("loadChannelParts"), 1) << "the source is read once, when shown";
         EXPECT_EQ (panel->getSourcePartBox().getSelectedId(), c.sourceIndex + 1);
     }
 
     // The mode of later files is the one in use; the source part follows the mode.
-    panel->setFile (record (write ("kit-and-lead.mid", { track ("Lead", 0, run (60, 2)), track ("Bass", 1, run (40, 6)),
+    panel->setFile (record (source ("kit-and-lead.mid", { track ("Lead", 0, run (60, 2)), track ("Bass", 1, run (40, 6)),
                                                        track ("Kit", 9, run (36, 9)) })));
     EXPECT_EQ (panel->getModel().mode(), SplitMode::ByChannel);
     panel->getModeTabs()[1]->onClick();
@@ -106,9 +118,10 @@ TEST_F (SplitPanelWindow, TheStatusCountsPartsInAgreement)
         SCOPED_TRACE (c.parts);
         window.reset();
         open();
-        panel->setFile (record (channels (c.parts)));
+        panel->setFile (record (sourceOfChannels (c.parts)));
         ASSERT_TRUE (waitForExtraction());
         EXPECT_EQ (panel->getStatusLabel().getText(), c.status);
+        EXPECT_EQ (panel->getCards().size(), (size_t) c.parts);
     }
 }
 
@@ -116,9 +129,10 @@ TEST_F (SplitPanelWindow, ChangesWithinTheDebounceMergeIntoOneExtraction)
 {
     open();
     const quillo::test::ScopedLogCapture log;
-    panel->setFile (record (channels (3)));
+    panel->setFile (record (sourceOfChannels (3)));
     ASSERT_TRUE (waitForExtraction());
     EXPECT_EQ (log.countStartingWith ("split: extracted 3 parts"), 1);
+    EXPECT_EQ (asked ("extractSplitPartsFromRecord"), 1);
     EXPECT_EQ (panel->getStatusLabel().getText(), "3 parts extracted");
     EXPECT_EQ (panel->getCards().size(), 3u);
 
@@ -130,6 +144,9 @@ TEST_F (SplitPanelWindow, ChangesWithinTheDebounceMergeIntoOneExtraction)
     ASSERT_TRUE (waitForExtraction());
     EXPECT_EQ (log.countStartingWith ("split: extracted"), 2);
     EXPECT_EQ (settings->getValue ("browseSplitVoiceCount", {}), juce::var (4));
+    ASSERT_EQ (grid.splitOptionsAsked.size(), 2u);
+    EXPECT_EQ (grid.splitOptionsAsked.back().mode, SplitMode::ByVoice);
+    EXPECT_EQ (grid.splitOptionsAsked.back().voiceCount, 4) << "the last click's count";
 
     // Clicking the tab in use schedules nothing.
     panel->getModeTabs()[2]->onClick();
@@ -137,22 +154,27 @@ TEST_F (SplitPanelWindow, ChangesWithinTheDebounceMergeIntoOneExtraction)
 
     // While hidden nothing is analysed or extracted; showing the panel runs it once.
     panel->setVisible (false);
-    const auto other = channels (2);
+    const auto other = sourceOfChannels (2);
+    const auto readsBefore = asked ("loadChannelParts");
     panel->setFile (record (other, 7));
     ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
     quillo::test::drainQueuedMessages();
     EXPECT_EQ (log.countStartingWith ("split: extracted"), 2);
     EXPECT_FALSE (panel->getModel().sourceAnalyzed());
+    EXPECT_EQ (asked ("loadChannelParts"), readsBefore);
+    EXPECT_EQ (asked ("extractSplitPartsFromRecord"), 2);
     panel->setVisible (true);
     ASSERT_TRUE (waitForExtraction());
     EXPECT_EQ (log.countStartingWith ("split: extracted"), 3);
     EXPECT_TRUE (panel->getModel().sourceAnalyzed());
+    EXPECT_EQ (asked ("loadChannelParts 7"), 1);
+    EXPECT_EQ (asked ("extractSplitPartsFromRecord 7"), 1);
 }
 
 TEST_F (SplitPanelWindow, TheSameFileKeepsItsPartsAndRemap)
 {
     open();
-    const auto file = channels (3);
+    const auto file = sourceOfChannels (3);
     panel->setFile (record (file, 5));
     ASSERT_TRUE (waitForExtraction());
     ASSERT_EQ (panel->getModel().channelRemap().size(), 3u);
@@ -164,18 +186,20 @@ TEST_F (SplitPanelWindow, TheSameFileKeepsItsPartsAndRemap)
     EXPECT_EQ (panel->getModel().sourceParts().size(), 3u);
     EXPECT_EQ (panel->getModel().channelRemap()[1], 4);
     EXPECT_EQ (log.countStartingWith ("split: source analyzed"), 0);
+    EXPECT_EQ (asked ("loadChannelParts"), 1) << "the same file is not read again";
     EXPECT_TRUE (panel->getCards().empty());
     EXPECT_TRUE (panel->getModel().isExtractPending());
 
     panel->setFile (record (file, 6));
     EXPECT_EQ (log.countStartingWith ("split: source analyzed"), 1);
+    EXPECT_EQ (asked ("loadChannelParts 6"), 1);
     EXPECT_EQ (panel->getModel().channelRemap()[1], 0);
 }
 
 TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
 {
     open();
-    panel->setFile (record (channels (3)));
+    panel->setFile (record (sourceOfChannels (3)));
     ASSERT_TRUE (waitForExtraction());
     panel->getCards()[1]->pressSelect();
     ASSERT_TRUE (panel->isAnySelected());
@@ -188,41 +212,49 @@ TEST_F (SplitPanelWindow, AReExtractionWithAsManyPartsKeepsTheSelection)
     EXPECT_TRUE (panel->getCards()[1]->isSelected());
     EXPECT_EQ (panel->getDragSelectedButton().getButtonText(), "Drag Selected (1)");
 
-    // Another part count starts unselected.
+    // Another part count starts unselected: four voices give four parts.
+    grid.splitParts.push_back (grid.splitParts.back());
+    grid.splitParts.back().channel = 4;
     panel->getModeTabs()[2]->onClick();
     panel->getVoiceCountButtons()[2]->onClick();
     panel->runExtractIfNeeded();
+    ASSERT_EQ (panel->getCards().size(), 4u);
     for (auto& card : panel->getCards())
         EXPECT_FALSE (card->isSelected());
 }
 
 TEST_F (SplitPanelWindow, UnusableSourcesGiveNoParts)
 {
+    // Why each gives none, and the line logged, is the session's port's (ProcessorGridPort).
     struct Case
     {
         const char* what;
         juce::File file;
-        const char* logged;
     };
     const auto dir = folder.getChildFile ("a folder.mid");
     ASSERT_TRUE (dir.createDirectory());
     const auto corrupt = folder.getChildFile ("corrupt.mid");
     corrupt.replaceWithText ("MThd nonsense");
     const Case cases[] = {
-        { "missing", folder.getChildFile ("nowhere.mid"), "Split skipped: source file missing" },
-        { "folder", dir, "Split skipped:" },
-        { "corrupt", corrupt, "Split skipped: could not" },
-        { "SMPTE", write ("smpte.mid", { track ("A", 0, run (60, 4, 40)) }, 0xE728), "Split skipped: SMPTE time format" },
-        { "no notes", write ("empty.mid", { track ("A", 0, {}) }), "Split skipped: no channel parts" },
+        { "missing", folder.getChildFile ("nowhere.mid") },
+        { "folder", dir },
+        { "corrupt", corrupt },
+        { "SMPTE", write ("smpte.mid", { track ("A", 0, run (60, 4, 40)) }, 0xE728) },
+        { "no notes", write ("empty.mid", { track ("A", 0, {}) }) },
     };
     open();
+    grid.splitParts.clear();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        answerChannelsOf (c.file);
+        ASSERT_FALSE (grid.channelPartsLoad);
         const quillo::test::ScopedLogCapture log;
+        const auto extractions = asked ("extractSplitPartsFromRecord");
         panel->setFile (record (c.file));
         ASSERT_TRUE (waitForExtraction());
-        EXPECT_TRUE (log.anyContains (c.logged));
+        EXPECT_EQ (asked ("extractSplitPartsFromRecord"), extractions + 1);
+        EXPECT_EQ (log.countStartingWith ("split: extracted 0 parts"), 1);
         EXPECT_TRUE (panel->getModel().sourceParts().empty());
         EXPECT_TRUE (panel->getCards().empty());
         EXPECT_EQ (panel->getStatusLabel().getText(), "No parts found");
@@ -238,7 +270,7 @@ TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
 {
     shiftKeyToD();
     open();
-    panel->setFile (record (write ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) })));
+    panel->setFile (record (source ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) })));
     ASSERT_TRUE (waitForExtraction());
     ASSERT_TRUE (waitForThumbnails());
     ASSERT_EQ (panel->getCards().size(), 2u);
@@ -267,10 +299,10 @@ TEST_F (SplitPanelWindow, PreviewChainsFollowThePillAndLateRendersAreDropped)
 TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
 {
     open();
-    panel->setFile (record (channels (3)));
+    panel->setFile (record (sourceOfChannels (3)));
     panel->runExtractIfNeeded(); // the card renders are queued now
     ASSERT_EQ (panel->getCards().size(), 3u);
-    const auto second = channels (2);
+    const auto second = sourceOfChannels (2);
     panel->setFile (record (second, 9));
     panel->runExtractIfNeeded();
     ASSERT_TRUE (waitForThumbnails());
@@ -279,7 +311,7 @@ TEST_F (SplitPanelWindow, RendersForAnOlderFileOrAGonePanelAreDropped)
         EXPECT_EQ (card->getRawPattern().notes.size(), 4u);
 
     // Torn down with renders queued and results posted: nothing touches the panel.
-    panel->setFile (record (channels (3), 10));
+    panel->setFile (record (sourceOfChannels (3), 10));
     panel->runExtractIfNeeded();
     panel->redrawAfterChainChange();
     window.reset();
@@ -306,7 +338,7 @@ TEST_F (SplitPanelWindow, AModeTabSwitchesOnlyWhenReleasedInside)
 TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
 {
     open();
-    const auto file = write ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) });
+    const auto file = source ("lead-kit.mid", { track ("Lead", 0, run (60, 4)), track ("Kit", 9, run (36, 4)) });
     panel->setFile (record (file));
     ASSERT_TRUE (waitForExtraction());
     ASSERT_EQ (panel->getCards().size(), 2u);
@@ -316,8 +348,20 @@ TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
     EXPECT_TRUE (lead.getChannelButton().isVisible());
     EXPECT_TRUE (lead.getPlayButton().isEnabled());
 
+    // The lead's voices, as the session's port names them (ProcessorGridPort).
+    const auto leadFile = grid.splitParts[0].file;
+    grid.splitParts.resize (2);
+    for (int v = 0; v < 2; ++v)
+    {
+        auto& part = grid.splitParts[(size_t) v];
+        part.name = "Voice " + juce::String (v + 1) + " (C4-D4)";
+        part.channel = v + 1;
+        part.sourceChannel = 1;
+        part.file = leadFile;
+    }
     panel->getModeTabs()[2]->onClick();
     panel->runExtractIfNeeded();
+    ASSERT_EQ (grid.splitOptionsAsked.back().mode, SplitMode::ByVoice);
     ASSERT_FALSE (panel->getCards().empty());
     auto& voice = *panel->getCards()[0];
     EXPECT_FALSE (voice.getNameLabel().getText().startsWith ("Ch "));
@@ -334,7 +378,7 @@ TEST_F (SplitPanelWindow, CardsShowTheirPartPerMode)
 
 TEST_F (SplitPanelWindow, ACardWithoutItsFileStaysButCannotPlay)
 {
-    QuilloMasterProcessor::SplitPartDto part;
+    quillo::master::SplitPartDto part;
     part.name = "Gone";
     part.channel = 3;
     part.sourceChannel = 3;
@@ -366,7 +410,7 @@ TEST_F (SplitPanelWindow, ACardWithoutItsFileStaysButCannotPlay)
 TEST_F (SplitPanelWindow, AClickOnACardSelectsItUnlessTheMouseMoved)
 {
     open();
-    panel->setFile (record (channels (2)));
+    panel->setFile (record (sourceOfChannels (2)));
     ASSERT_TRUE (waitForExtraction());
     panel->setViewMode (SplitPanel::cardsView);
     auto& card = *panel->getCards()[0];
@@ -397,10 +441,13 @@ namespace
 class SplitPanelLayout : public ::testing::Test
 {
 protected:
-    QuilloMasterProcessor processor;
-    quillo::ui::WindowSession session { processor };
+    quillo::test::FakeAuditionPort audition;
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeOutputPort output;
+    quillo::ui::WindowWorkers workers;
     QuilloSettings settings { quillo::test::TestHome::folder().getChildFile ("split-layout-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())) };
-    SplitPanel panel { session.audition(), session.grid(), session.toolSettings(), session.output(), settings, session.workers(), std::make_shared<std::atomic<bool>> (false) };
+    SplitPanel panel { audition, grid, tools, output, settings, workers, std::make_shared<std::atomic<bool>> (false) };
 };
 
 TEST_F (SplitPanelLayout, DensityTopRegionAndResults)
@@ -484,17 +531,21 @@ namespace
 {
 TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
 {
-    // Two melodic parts: 500 and 200 notes.
-    const auto source = write ("send.mid", { track ("Busy", 0, run (72, 500, 120)), track ("Sparse", 1, run (76, 200, 120)) });
+    // Two melodic parts: 500 and 200 notes, both suggesting one row and 125 beats long,
+    // as the session's port answers for them (ProcessorGridPort).
+    const auto sendFile = source ("send.mid", { track ("Busy", 0, run (72, 500, 120)), track ("Sparse", 1, run (76, 200, 120)) });
+    for (auto& part : grid.splitParts)
+        part.suggestedRow = 3;
+    grid.splitCommonLengthBeats = 125.0;
     open();
-    panel->setFile (record (source));
+    panel->setFile (record (sendFile));
     ASSERT_TRUE (waitForExtraction());
     ASSERT_EQ (panel->getCards().size(), 2u);
     for (auto& card : panel->getCards())
         card->pressSelect();
 
-    std::vector<QuilloMasterProcessor::AutoSplitProposal> sent;
-    panel->callbacks().onSendPartsToStack = [&] (const LibraryBrowse::FileRecord&, QuilloMasterProcessor::AutoSplitProposal p)
+    std::vector<quillo::master::AutoSplitProposal> sent;
+    panel->callbacks().onSendPartsToStack = [&] (const LibraryBrowse::FileRecord&, quillo::master::AutoSplitProposal p)
     { sent.push_back (std::move (p)); };
     panel->getSendToStackButton().triggerClick();
     TestWindow::pump();
@@ -502,7 +553,7 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
     ASSERT_EQ (sent[0].parts.size(), 2u);
     EXPECT_EQ (sent[0].parts[0].file, panel->getCards()[0]->getPart().file); // no transform: own files
     EXPECT_FALSE (sent[0].keyShiftBaked);
-    EXPECT_GT (sent[0].commonLengthBeats, 0.0);
+    EXPECT_EQ (sent[0].commonLengthBeats, grid.splitCommonLengthBeats);
     // Both suggest one row: the part with more notes takes it.
     ASSERT_EQ (sent[0].rowForPart.size(), 2u);
     EXPECT_EQ (sent[0].parts[0].suggestedRow, sent[0].parts[1].suggestedRow);
@@ -539,7 +590,7 @@ TEST_F (SplitPanelWindow, SendToMidiStackPassesRawOrBakedPartsWithRows)
 TEST_F (SplitPanelWindow, DragSelectedStartsAfterSixPixelsWithThePartFiles)
 {
     open();
-    panel->setFile (record (channels (2)));
+    panel->setFile (record (sourceOfChannels (2)));
     ASSERT_TRUE (waitForExtraction());
     panel->getCards()[1]->pressSelect();
     TestWindow::pump();

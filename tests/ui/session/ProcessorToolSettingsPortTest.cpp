@@ -1,0 +1,86 @@
+#include "ui/session/ProcessorToolSettingsPort.h"
+
+#include "core/audition/TransformChain.h"
+#include "master/processor/MasterProcessor.h"
+#include "ui/session/AuditionPort.h"
+#include "ui/session/WindowSession.h"
+#include "ui/split/SplitPreviewChain.h"
+
+#include "tests/support/MidiFileBuilder.h"
+#include "tests/support/ProcessorBlocks.h"
+#include "tests/support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+// A key shift by transposition to D: the parameters the port makes of it (the ones the
+// split panel's tests give their fake) raise a melodic part in C by a tone and leave a
+// drum part's pitch.
+TEST (ProcessorToolSettingsPort, AKeyShiftToDMovesAMelodicPartAndKeepsTheDrums)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& tools = session.toolSettings();
+    quillo::master::KeyShiftConfig config;
+    config.enabled = true;
+    config.algorithm = "transpose";
+    config.targetRoot = 2;
+    config.targetRootChosen = true;
+    tools.setKeyShiftConfig (config);
+
+    const auto params = tools.makeKeyShiftParams();
+    EXPECT_TRUE (params.enabled);
+    EXPECT_EQ (params.algorithm, 0);
+    EXPECT_EQ (params.targetRoot, 2);
+    EXPECT_EQ (params.scaleIntervals, KeyShiftProcessor::getScaleIntervals ("major"));
+    EXPECT_EQ (params.scaleMode, config.foreignNotesMode);
+    EXPECT_EQ (params.transposeScaleMode, config.transposeScaleMode);
+
+    TransformChain global;
+    global.keyShift = params;
+    NotePattern pattern;
+    pattern.notes.push_back ({ 0.0, 1.0, 60, 100, 0 });
+    for (const bool drums : { false, true })
+    {
+        const auto shown = patternThroughChain (pattern, [&] (int) { return splitPreviewChain (global, "C", drums); });
+        ASSERT_EQ (shown.notes.size(), 1u);
+        EXPECT_EQ (shown.notes.front().pitch, drums ? 60 : 62) << drums;
+    }
+}
+
+// The chord-fit switch reaches the processor's setting, and a preview playing by its path
+// keeps playing as it was: storing the setting restarts nothing.
+TEST (ProcessorToolSettingsPort, TheChordFitSwitchReachesTheProcessorAndLeavesAPreviewPlaying)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    const auto folder = quillo::test::TestHome::folder().getChildFile ("tool-settings-port-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+    std::vector<quillo::test::TestNote> notes;
+    for (int bar = 0; bar < 4; ++bar)
+        for (const int pitch : { 60, 64, 67 })
+            notes.push_back ({ pitch + (bar % 2) * 5, bar * 1920, 1920 });
+    const auto preview = quillo::test::MidiFileBuilder().notes (0, notes).writeTo (folder.getChildFile ("preview.mid"));
+    processor.prepareToPlay (48000.0, 512);
+    processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    session.audition().auditionFile (preview, {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1, false, 0, nullptr);
+    quillo::test::runProcessorBlocks (processor);
+    const auto playing = session.audition().getAuditionState();
+    ASSERT_TRUE (playing.active);
+    ASSERT_EQ (playing.filePath, preview.getFullPathName());
+    EXPECT_LE (playing.dbId, 0);
+
+    auto& tools = session.toolSettings();
+    for (const bool on : { true, false })
+    {
+        auto config = tools.getChordFitConfig();
+        config.enabled = on;
+        tools.setChordFitConfig (config);
+        EXPECT_EQ (processor.getChordFitConfig().enabled, on);
+        quillo::test::runProcessorBlocks (processor);
+        const auto after = session.audition().getAuditionState();
+        EXPECT_TRUE (after.active);
+        EXPECT_EQ (after.dbId, playing.dbId);
+        EXPECT_EQ (after.filePath, playing.filePath);
+    }
+    folder.deleteRecursively();
+}
