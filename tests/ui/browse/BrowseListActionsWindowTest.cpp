@@ -34,7 +34,7 @@ namespace Cells = quillo::ui::FileTableCells;
 
 namespace
 {
-juce::StringArray lines (std::initializer_list<juce::String> list)
+juce::StringArray listAskLines (std::initializer_list<juce::String> list)
 {
     juce::StringArray out;
     for (const auto& line : list)
@@ -335,7 +335,7 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     // Two comments before the first completes: the table keeps the second.
     model->editHooks().onDescriptionChanged (ids[0], "first");
     model->editHooks().onDescriptionChanged (ids[0], "second, longer");
-    EXPECT_EQ (libraryAsked(), lines ({ "updateFileDescription " + juce::String (ids[0]) + " first",
+    EXPECT_EQ (libraryAsked(), listAskLines ({ "updateFileDescription " + juce::String (ids[0]) + " first",
                                                     "updateFileDescription " + juce::String (ids[0]) + " second, longer" }));
     EXPECT_EQ (model->rows().rowAt (0)->description, "second, longer");
     rig.library.fileEditHandlers.onFileDescriptionSaved (ids[0], "first");
@@ -348,7 +348,7 @@ TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
     // Two ratings with a page arriving between them: the second stays on screen.
     model->editHooks().onRatingChanged (ids[1], 2, 1);
     model->editHooks().onRatingChanged (ids[1], 4, 1);
-    EXPECT_EQ (libraryAsked(), lines ({ "setFileRating " + juce::String (ids[1]) + " 2",
+    EXPECT_EQ (libraryAsked(), listAskLines ({ "setFileRating " + juce::String (ids[1]) + " 2",
                                                     "setFileRating " + juce::String (ids[1]) + " 4" }));
     browse->refreshFiles();
     EXPECT_TRUE (settleList());
@@ -571,7 +571,7 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     libraryAsked();
     model->editHooks().onRatingChanged (ids[0], 9, 0);
     model->editHooks().onRatingChanged (0, 2, 0);
-    EXPECT_EQ (libraryAsked(), lines ({ "setFileRating " + juce::String (ids[0]) + " 9", "setFileRating 0 2" }));
+    EXPECT_EQ (libraryAsked(), listAskLines ({ "setFileRating " + juce::String (ids[0]) + " 9", "setFileRating 0 2" }));
     EXPECT_FALSE (browse->edits().hasPendingRating (ids[0]));
     EXPECT_FALSE (browse->edits().hasPendingRating (0));
 
