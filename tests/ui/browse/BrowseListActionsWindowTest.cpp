@@ -1,268 +1,387 @@
-// Acting on files from the browse list of a window over a real library: auditions
-// against the processor with a scripted host, keys through the peer, the per-file
-// edits with their confirmations, the type menu and dragging files out.
-#include "ui/editor/BrowseEditor.h"
-#include "ui/shell/audition/LibraryAudition.h"
+// Acting on files from the browse list, built alone on fake ports over a real library
+// file the list reads: auditions asked of the audition port, keys through the peer, the
+// per-file edits with the library's answers, the type menu and dragging files out. What
+// the session's ports make of those asks is shown in tests/ui/session.
+#include "tests/support/FakeWindowRig.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "core/audition/AuditionClip.h"
-#include "core/audition/TransformChain.h"
 #include "library/browse/BrowseQueryEngine.h"
-#include "master/audition/AuditionController.h"
-#include "master/controller/MidiInputAdapter.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/playback/BlockClock.h"
-#include "master/playback/BlockStatus.h"
-#include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
-#include "tests/support/ProcessorBlocks.h"
 #include "tests/support/MidiFileBuilder.h"
-#include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/editor/EditorWindowTest.h"
-#include "app/paths/PathProvider.h"
-
-#include <cstdlib>
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCellComponents.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
+#include "ui/shell/audition/LibraryAudition.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/browse/BrowseEdits.h"
+#include "ui/shell/browse/SearchRowController.h"
 #include "ui/shell/window/WindowKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
 namespace Cells = quillo::ui::FileTableCells;
-using Mode = QuilloMasterProcessor::UnifiedOutputMode;
 
 namespace
 {
-class BrowseListActionsWindow : public EditorWindowTest
+juce::StringArray listAskLines (std::initializer_list<juce::String> list)
+{
+    juce::StringArray out;
+    for (const auto& line : list)
+        out.add (line);
+    return out;
+}
+
+// The window's drag container, as the editor is one: a drop outside the window takes the
+// files the browse area hands.
+struct ListDragHost : juce::Component, juce::DragAndDropContainer
+{
+    bool shouldDropFilesWhenDraggedExternally (const juce::DragAndDropTarget::SourceDetails& details, juce::StringArray& files,
+                                               bool& canMoveFiles) override
+    {
+        return browse != nullptr && browse->filesForExternalDrop (details.description, files, canMoveFiles);
+    }
+    quillo::ui::BrowseController* browse = nullptr;
+};
+
+class BrowseListActionsWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        EditorWindowTest::SetUp();
-        if (! ready())
-            return;
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
-        addMidiFiles (db, folder, addFolder (db, folder.getFullPathName()), { "a-bass.mid", "b-keys.mid", "c-lead.mid", "d-pad.mid" });
-        processor->prepareToPlay (44100.0, 512);
-    }
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        makeLibrary ({ "a-bass.mid", "b-keys.mid", "c-lead.mid", "d-pad.mid" });
 
-    QuilloBrowseEditor& open()
-    {
-        openWindow();
+        rig.editor.setSize (width, height);
+        rig.editor.addAndMakeVisible (host);
+        host.setBounds (rig.editor.getLocalBounds());
+        host.addAndMakeVisible (content);
+        content.setBounds (host.getLocalBounds());
+        handlers.push_back (rig.commands.handle<quillo::ui::command::LayoutContent> ([this] (const auto&) { layout(); }));
+        browse = std::make_unique<quillo::ui::BrowseController> (rig.context, rig.model.browseSource(),
+                                                                 quillo::ui::BrowseController::Window { [] { return std::pair (false, false); } });
+        host.browse = browse.get();
+        browse->restoreBrowseTabs();
+        audition = std::make_unique<quillo::ui::LibraryAudition> (rig.context, rig.model.selection(), rig.model.audition());
+        browse->buildListArea (content, rig.lookAndFeel, false);
+        browse->buildCentreSwitch (content);
+        // The library's answers to the edits, wired as the window's callbacks wire them.
+        rig.commands.perform (quillo::ui::command::InstallLibraryEditCallbacks {});
+        keys = std::make_unique<quillo::ui::WindowKeys> (rig.context, browse->getSearchRow().getSearchField(), nullptr);
+        bool lastFileRestored = false;
+        browse->showFirstTabs (lastFileRestored);
+        layout();
+        window = std::make_unique<TestWindow> (rig.editor, width, height);
         EXPECT_TRUE (settleList());
-        return *editor;
     }
 
-    void render (int blocks) { runProcessorBlocks (*processor, head, blocks); }
-
-    juce::int64 sounding()
+    void TearDown() override
     {
-        const auto state = processor->getAuditionState();
-        return state.playing && state.dbId > 0 ? state.dbId : (state.fileDbId > 0 ? state.fileDbId : -1);
+        juce::PopupMenu::dismissAllActiveMenus();
+        window.reset();
+        if (browse != nullptr)
+        {
+            rig.lifetime->store (true);
+            browse->closeTabEngines();
+            browse->stopQueryService();
+        }
+        keys.reset();
+        audition.reset();
+        host.browse = nullptr;
+        browse.reset();
+        handlers.clear();
+        drainQueuedMessages();
     }
 
-    int storedRating (juce::int64 id) { return processor->getLibraryOperations().getLibraryFileRating (id); }
+    // A library file with short real MIDI files (16 notes) of these names: the list reads
+    // the file, the fake library answers each file's record as stored.
+    void makeLibrary (std::initializer_list<const char*> names)
+    {
+        const auto folder = TestHome::folder().getChildFile ("list-actions").getChildFile ("midi");
+        ASSERT_TRUE (folder.createDirectory());
+        const auto libraryFile = folder.getParentDirectory().getChildFile ("library.sqlite");
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (libraryFile));
+        const auto folderId = addFolder (db, folder.getFullPathName());
+        for (const auto* name : names)
+        {
+            std::vector<TestNote> notes;
+            for (int i = 0; i < 16; ++i)
+                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
+            const auto file = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
+            const auto id = addFile (db, folderId, file.getFullPathName());
+            ids.push_back (id);
+            paths.add (file.getFullPathName());
 
-    ScriptedPlayHead head;
+            LibraryBrowse::FileRecord record;
+            record.found = true;
+            record.id = id;
+            record.filePath = file.getFullPathName();
+            record.fileName = file.getFileName();
+            rig.library.files[id] = record;
+            rig.library.ratings[id] = 0;
+            LibraryBrowse::BrowseRow row;
+            row.id = id;
+            row.filePath = file.getFullPathName();
+            row.fileName = file.getFileName();
+            rig.library.browseRows.push_back (row);
+        }
+        rig.library.databaseFile = libraryFile;
+    }
+
+    void layout() { browse->layoutCentre (0, 0, width, height, height, galaxyView); }
+
+    // Until the live list has gone idle with its first page shown.
+    bool settleList()
+    {
+        return pumpMessagesUntil ([this] { return ! browse->getLiveEngine()->isRunning() && browse->getLiveModel()->rows().hasPage (0); }, 180000ms);
+    }
+
+    // The audition as the session's port answers while the library file plays.
+    void sounds (juce::int64 id, float progress = 0.0f)
+    {
+        rig.audition.state = {};
+        rig.audition.state.active = rig.audition.state.playing = true;
+        rig.audition.state.dbId = id;
+        rig.audition.state.progress = progress;
+    }
+
+    // The library files whose auditions the window asked, in order.
+    std::vector<juce::int64> published() const
+    {
+        std::vector<juce::int64> asked;
+        for (const auto& p : rig.audition.publishedAuditions)
+            asked.push_back (p.dbId);
+        return asked;
+    }
+
+    // The library's asks since the last look, and none of them again.
+    juce::StringArray libraryAsked()
+    {
+        const auto calls = rig.library.calls;
+        rig.library.calls.clear();
+        return calls;
+    }
+
+    juce::String idText (std::initializer_list<size_t> which) const
+    {
+        juce::StringArray text;
+        for (const auto i : which)
+            text.add (juce::String (ids[i]));
+        return "[" + text.joinIntoString (",") + "]";
+    }
+
+    static constexpr int width = 880, height = 620;
+    QuilloSettings settings;
+    FakeWindowRig rig { settings };
+    ListDragHost host;
+    juce::Component content, galaxyView;
+    std::vector<quillo::ui::WindowEventSubscription> handlers;
+    std::unique_ptr<quillo::ui::BrowseController> browse;
+    std::unique_ptr<quillo::ui::LibraryAudition> audition;
+    std::unique_ptr<quillo::ui::WindowKeys> keys;
+    std::unique_ptr<TestWindow> window;
+    std::vector<std::int64_t> ids;
+    juce::StringArray paths;
 };
 } // namespace
 
+// The session's audition port is shown to answer this timing from the output, the host,
+// the sync setting and the quantisation.
 TEST_F (BrowseListActionsWindow, TheLaunchModeFollowsOutputHostSyncAndQuantisation)
 {
-    auto& e = open();
-    processor->setPlayHead (&head);
     struct Case
     {
-        Mode output;
-        bool hostPlaying, dawSync;
-        const char* quantisation;
+        bool receiverOutput, hostPlaying, dawSync, beat;
         AuditionLaunchMode expected;
     };
-    for (const auto& c : { Case { Mode::receiver, false, true, "beat", AuditionLaunchMode::Immediate },
-                           Case { Mode::receiver, true, true, "beat", AuditionLaunchMode::NextBeat },
-                           Case { Mode::receiver, true, true, "bar", AuditionLaunchMode::NextBar },
-                           Case { Mode::direct, true, true, "song", AuditionLaunchMode::NextBar },
-                           Case { Mode::direct, true, false, "beat", AuditionLaunchMode::Immediate } })
+    for (const auto& c : { Case { true, false, true, true, AuditionLaunchMode::Immediate },
+                           Case { true, true, true, true, AuditionLaunchMode::NextBeat },
+                           Case { true, true, true, false, AuditionLaunchMode::NextBar },
+                           Case { false, true, true, false, AuditionLaunchMode::NextBar },
+                           Case { false, true, false, true, AuditionLaunchMode::Immediate } })
     {
-        settings.setDawSyncEnabled (c.dawSync);
-        settings.setValue ("playbackQuantization", c.quantisation);
-        processor->refreshDawSyncMirrorsFromSettings();
-        processor->applyUnifiedOutputMode (c.output, false);
-        processor->syncLaunchQuantizationFromSettings();
-        head.playing = c.hostPlaying;
-        render (2);
-        if (c.hostPlaying)
-        {
-            ASSERT_NE (processor->getBlockClock().launchGridValid.load(), 0);
-        }
-        EXPECT_EQ ((int) e.getLibraryAudition().browserLaunchMode(), (int) c.expected) << (int) c.output << c.hostPlaying << c.dawSync << c.quantisation;
+        rig.audition.launchTiming = { c.receiverOutput, c.hostPlaying, true, c.dawSync, c.beat };
+        EXPECT_EQ ((int) audition->browserLaunchMode(), (int) c.expected) << c.receiverOutput << c.hostPlaying << c.dawSync << c.beat;
     }
 }
 
+// The session's audition port is shown to play a library file at the position asked, to
+// answer a file audition attributed to a library file, and to stop.
 TEST_F (BrowseListActionsWindow, PlayStartsAndStopsTheFileItNames)
 {
-    auto& e = open();
-    processor->applyUnifiedOutputMode (Mode::direct, false);
-    auto* model = e.getBrowse().getLiveModel();
+    auto* model = browse->getLiveModel();
     ASSERT_TRUE (model->playbackHooks().onPlayClicked);
 
     model->playbackHooks().onPlayClicked (ids[0], {});
-    render (2);
-    EXPECT_EQ (sounding(), ids[0]);
-    EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), ids[0]);
+    EXPECT_EQ (published(), (std::vector<juce::int64> { ids[0] }));
+    EXPECT_EQ (audition->getCurrentAuditionFileId(), ids[0]);
+    sounds (ids[0]);
     model->playbackHooks().onPlayClicked (ids[1], {});
-    render (2);
-    EXPECT_EQ (sounding(), ids[1]);
+    EXPECT_EQ (published(), (std::vector<juce::int64> { ids[0], ids[1] }));
+    EXPECT_EQ (rig.audition.stops, 0);
+    sounds (ids[1]);
     model->playbackHooks().onPlayClicked (ids[1], {});
-    render (2);
-    EXPECT_EQ (sounding(), -1);
-    EXPECT_EQ (e.getLibraryAudition().getCurrentAuditionFileId(), -1);
+    EXPECT_EQ (rig.audition.stops, 1);
+    EXPECT_EQ (published().size(), 2u);
+    EXPECT_EQ (audition->getCurrentAuditionFileId(), -1);
 
     // An audition started by path and attributed to the file stops as well.
-    processor->auditionFile (juce::File (paths[2]), {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
-    processor->getAuditionController().fileAuditionDbId = ids[2];
-    render (2);
-    ASSERT_EQ (sounding(), ids[2]);
+    rig.audition.state = {};
+    rig.audition.state.active = true;
+    rig.audition.state.fileDbId = ids[2];
     model->playbackHooks().onPlayClicked (ids[2], {});
-    render (2);
-    EXPECT_EQ (sounding(), -1);
+    EXPECT_EQ (rig.audition.stops, 2);
+    EXPECT_EQ (published().size(), 2u);
+    rig.audition.state = {};
 
     // With auto-play, selecting the sounding file does not restart it; another file starts.
     settings.setValue ("autoPlayEnabled", true);
     model->playbackHooks().onPlayClicked (ids[3], {});
-    render (20);
-    const float before = processor->getAuditionState().progress;
-    ASSERT_GT (before, 0.0f);
-    e.getBrowse().applySelectionEffect (ids[3]);
-    render (1);
-    EXPECT_GE (processor->getAuditionState().progress, before);
-    e.getBrowse().applySelectionEffect (ids[0]);
-    render (2);
-    EXPECT_EQ (sounding(), ids[0]);
-    EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, ids[0]);
+    ASSERT_EQ (published().back(), ids[3]);
+    sounds (ids[3], 0.3f);
+    const auto asked = published().size();
+    browse->applySelectionEffect (ids[3]);
+    EXPECT_EQ (published().size(), asked) << "the sounding file is not started again";
+    EXPECT_EQ (rig.audition.stops, 2);
+    browse->applySelectionEffect (ids[0]);
+    ASSERT_EQ (published().size(), asked + 1);
+    EXPECT_EQ (published().back(), ids[0]);
+    EXPECT_EQ (browse->getLiveState().selectedFileId, ids[0]);
     EXPECT_EQ (settings.getLastBrowseFileId(), ids[0]);
 
     // A new octave for the sounding file restarts it where it was.
-    render (60);
-    const float at = processor->getAuditionState().progress;
-    ASSERT_GT (at, 0.05f);
+    sounds (ids[0], 0.4f);
+    libraryAsked();
     model->editHooks().onOctaveChanged (ids[0], 1);
-    render (1);
-    EXPECT_EQ (sounding(), ids[0]);
-    EXPECT_NEAR (processor->getAuditionState().progress, at, 0.05f);
+    EXPECT_EQ (libraryAsked(), juce::StringArray ("updateFileOctave " + juce::String (ids[0]) + " 1"));
+    ASSERT_EQ (published().size(), asked + 2);
+    EXPECT_EQ (published().back(), ids[0]);
+    EXPECT_NEAR (rig.audition.publishedAuditions.back().startNorm, 0.4, 1.0e-6);
 }
 
+// The session's audition port is shown to move the sounding file on a seek, and to start a
+// synchronised file on the next grid line.
 TEST_F (BrowseListActionsWindow, SeeksMoveTheSoundingFileOnlyUnlessLaunchIsSynchronised)
 {
-    auto& e = open();
-    processor->applyUnifiedOutputMode (Mode::direct, false);
     settings.setValue ("autoPlayEnabled", true);
-    auto* model = e.getBrowse().getLiveModel();
+    auto* model = browse->getLiveModel();
     // Not synchronised: a seek in another file starts nothing, even with auto-play.
     model->playbackHooks().onSeekRequested (ids[1], 0.5);
-    render (2);
-    EXPECT_EQ (sounding(), -1);
+    EXPECT_TRUE (published().empty());
+    EXPECT_TRUE (rig.audition.seeks.empty());
     model->playbackHooks().onPlayClicked (ids[1], {});
-    render (2);
+    sounds (ids[1]);
     model->playbackHooks().onSeekRequested (ids[1], 0.5);
-    render (2);
-    EXPECT_NEAR (processor->getAuditionState().progress, 0.5f, 0.05f);
+    EXPECT_EQ (published(), (std::vector<juce::int64> { ids[1] }));
+    EXPECT_EQ (rig.audition.seeks, (std::vector<double> { 0.5 }));
 
     // Synchronised: a seek into another file starts it on the next grid line.
-    settings.setDawSyncEnabled (true);
-    processor->refreshDawSyncMirrorsFromSettings();
-    processor->setPlayHead (&head);
-    head.playing = true;
-    render (2);
-    ASSERT_NE (e.getLibraryAudition().browserLaunchMode(), AuditionLaunchMode::Immediate);
+    rig.audition.launchTiming = { false, true, true, true, false };
+    ASSERT_NE (audition->browserLaunchMode(), AuditionLaunchMode::Immediate);
     model->playbackHooks().onSeekRequested (ids[2], 0.25);
-    render (120);
-    EXPECT_EQ (sounding(), ids[2]) << processor->getAuditionState().armedDbId;
+    ASSERT_EQ (published(), (std::vector<juce::int64> { ids[1], ids[2] }));
+    const auto& start = rig.audition.publishedAuditions.back();
+    EXPECT_EQ (start.launchMode, AuditionLaunchMode::NextBar);
+    EXPECT_DOUBLE_EQ (start.startNorm, 0.25);
 }
 
+// The session's library port is shown to store a rating for several files.
 TEST_F (BrowseListActionsWindow, RatingKeysThroughThePeer)
 {
-    auto& e = open();
-    auto& table = e.getBrowse().getFileTable();
+    auto& table = browse->getFileTable();
     table.selectRangeOfRows (0, 1, true);
-    ASSERT_TRUE (window->focus (e.getBrowse().getFileTable()));
+    ASSERT_TRUE (window->focus (browse->getFileTable()));
     const auto selected = table.getSelectedRows();
+    libraryAsked();
 
     EXPECT_TRUE (window->press (juce::KeyPress ('3')));
     EXPECT_EQ (table.getSelectedRows(), selected);
-    EXPECT_EQ (sounding(), -1);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (0)->rating, 3);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().rowAt (1)->rating, 3);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[0]) && ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
-    EXPECT_EQ (storedRating (ids[0]), 3);
-    EXPECT_EQ (storedRating (ids[1]), 3);
-    EXPECT_EQ (storedRating (ids[2]), 0);
+    EXPECT_TRUE (published().empty());
+    EXPECT_EQ (libraryAsked(), juce::StringArray ("setFilesRating " + idText ({ 0, 1 }) + " 3"));
+    EXPECT_EQ (browse->getLiveModel()->rows().rowAt (0)->rating, 3);
+    EXPECT_EQ (browse->getLiveModel()->rows().rowAt (1)->rating, 3);
+    EXPECT_TRUE (browse->edits().hasPendingRating (ids[0]));
+    for (const auto i : { 0, 1 })
+        rig.library.fileEditHandlers.onFileRatingSaved (ids[(size_t) i], 3);
+    EXPECT_FALSE (browse->edits().hasPendingRating (ids[0]) || browse->edits().hasPendingRating (ids[1]));
+    EXPECT_EQ (browse->getLiveModel()->rows().rowAt (2)->rating, 0);
 
     for (const auto& key : { juce::KeyPress ('6'), juce::KeyPress ('9'), juce::KeyPress ('3', juce::ModifierKeys::shiftModifier, 0),
                              juce::KeyPress ('3', juce::ModifierKeys::ctrlModifier, 0) })
         EXPECT_FALSE (window->press (key)) << key.getTextDescription();
     drainQueuedMessages();
-    EXPECT_EQ (storedRating (ids[0]), 3);
+    EXPECT_TRUE (libraryAsked().isEmpty());
 }
 
+// The session's library port is shown to store the newer of two comments whichever write
+// runs first, the newer of two ratings and an octave.
 TEST_F (BrowseListActionsWindow, PendingEditsKeepTheNewestValue)
 {
-    auto& e = open();
-    auto* model = e.getBrowse().getLiveModel();
+    auto* model = browse->getLiveModel();
+    libraryAsked();
 
     // Two comments before the first completes: the table keeps the second.
     model->editHooks().onDescriptionChanged (ids[0], "first");
     model->editHooks().onDescriptionChanged (ids[0], "second, longer");
+    EXPECT_EQ (libraryAsked(), listAskLines ({ "updateFileDescription " + juce::String (ids[0]) + " first",
+                                                    "updateFileDescription " + juce::String (ids[0]) + " second, longer" }));
     EXPECT_EQ (model->rows().rowAt (0)->description, "second, longer");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
+    rig.library.fileEditHandlers.onFileDescriptionSaved (ids[0], "first");
+    EXPECT_TRUE (browse->edits().hasPendingDescription (ids[0])) << "the older write's answer settles nothing";
     EXPECT_EQ (model->rows().rowAt (0)->description, "second, longer");
-    // The library stores the newer text whichever write's worker runs first.
-    EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "second, longer");
+    rig.library.fileEditHandlers.onFileDescriptionSaved (ids[0], "second, longer");
+    EXPECT_FALSE (browse->edits().hasPendingDescription (ids[0]));
+    EXPECT_EQ (model->rows().rowAt (0)->description, "second, longer");
 
     // Two ratings with a page arriving between them: the second stays on screen.
     model->editHooks().onRatingChanged (ids[1], 2, 1);
     model->editHooks().onRatingChanged (ids[1], 4, 1);
-    e.getBrowse().refreshFiles();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->rows().hasPage (0); }, 180000ms));
+    EXPECT_EQ (libraryAsked(), listAskLines ({ "setFileRating " + juce::String (ids[1]) + " 2",
+                                                    "setFileRating " + juce::String (ids[1]) + " 4" }));
+    browse->refreshFiles();
+    EXPECT_TRUE (settleList());
     EXPECT_EQ (model->rows().rowAt (1)->rating, 4);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingRating (ids[1]); }, quillo::test::failureDeadline));
+    rig.library.fileEditHandlers.onFileRatingSaved (ids[1], 2);
+    EXPECT_TRUE (browse->edits().hasPendingRating (ids[1]));
+    rig.library.fileEditHandlers.onFileRatingSaved (ids[1], 4);
+    EXPECT_FALSE (browse->edits().hasPendingRating (ids[1]));
     EXPECT_EQ (model->rows().rowAt (1)->rating, 4);
-    EXPECT_EQ (storedRating (ids[1]), 4);
 
-    // An octave change shows at once and is stored.
+    // An octave change shows at once and is asked within its limit.
     model->editHooks().onOctaveChanged (ids[2], 7);
     EXPECT_EQ (model->rows().rowAt (2)->octaveOffset, 4);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[2]).octaveOffset == 4; }, quillo::test::failureDeadline));
+    EXPECT_EQ (libraryAsked(), juce::StringArray ("updateFileOctave " + juce::String (ids[2]) + " 4"));
 }
 
+// The session's library port is shown to store an emptied comment.
 TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
 {
-    auto& e = open();
-    auto* model = e.getBrowse().getLiveModel();
+    auto* model = browse->getLiveModel();
     // A similarity list: a refresh puts its rows back at once, without an empty moment.
     quillo::ui::BrowseLocalList list;
     list.active = list.preserveOrder = true;
     list.resultIds = { ids[0], ids[1] };
-    e.getBrowse().getSource().setLocalList (list);
-    e.getBrowse().refreshFiles();
+    browse->getSource().setLocalList (list);
+    browse->refreshFiles();
     ASSERT_EQ (model->rows().getLocalRows().size(), 2u);
     model->editHooks().onDescriptionChanged (ids[0], "old words");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
-    auto& table = e.getBrowse().getFileTable();
+    // The library stores it and answers.
+    rig.library.browseRows[0].description = rig.library.files[ids[0]].description = "old words";
+    rig.library.fileEditHandlers.onFileDescriptionSaved (ids[0], "old words");
+    ASSERT_FALSE (browse->edits().hasPendingDescription (ids[0]));
+    auto& table = browse->getFileTable();
     table.getHeader().setColumnVisible (Cells::comments, true);
     table.getHeader().moveColumn (Cells::comments, 1); // on screen in the window's width
     table.updateContent();
@@ -275,79 +394,84 @@ TEST_F (BrowseListActionsWindow, ACommentBeingEditedIsKeptAcrossARefresh)
     // A press on the cell's margin opens its editor; the user clears the comment. The
     // window holds the display's focus first, or the editor's grab would be dropped.
     ASSERT_TRUE (window->focus (table));
-    window->click (e.getLocalPoint (cell, juce::Point<int> (1, 1)));
+    window->click (rig.editor.getLocalPoint (cell, juce::Point<int> (1, 1)));
     ASSERT_TRUE (pumpMessagesUntil ([&] { return cell->editor.hasKeyboardFocus (false); }, 30000ms));
+    libraryAsked();
     cell->editor.setText ({}, true);
 
-    e.getBrowse().refreshFiles();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().edits().hasPendingDescription (ids[0]); }, quillo::test::failureDeadline));
+    // A refresh while the library still holds the old comment shows the edit, and asks
+    // the library to store it.
+    browse->refreshFiles();
+    EXPECT_EQ (libraryAsked(), juce::StringArray ("updateFileDescription " + juce::String (ids[0]) + " "));
     auto* shown = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (shown->editor.getText(), "") << "the old comment came back";
-    EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[0]).description, "");
+    rig.library.browseRows[0].description = rig.library.files[ids[0]].description = "";
+    rig.library.fileEditHandlers.onFileDescriptionSaved (ids[0], "");
+    EXPECT_FALSE (browse->edits().hasPendingDescription (ids[0]));
+    browse->refreshFiles();
+    shown = dynamic_cast<quillo::ui::FileTableModel::NotesCell*> (table.getCellComponent (Cells::comments, 0));
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->editor.getText(), "");
     EXPECT_EQ (model->rows().rowAt (0)->description, "");
 }
 
+// The session's library port is shown to answer failed writes while its library file
+// does not open.
 TEST_F (BrowseListActionsWindow, FailedWritesReturnTheRowsToTheStoredValues)
 {
-    auto& e = open();
-    auto* model = e.getBrowse().getLiveModel();
+    auto* model = browse->getLiveModel();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return model->rows().rowAt (3) != nullptr; }, quillo::test::failureDeadline));
-    // The write workers resolve the library file anew: where it now lies is a folder.
-    const juce::String savedHome = std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "";
-    const auto home = TestHome::folder().getNonexistentChildFile ("unopenable-data", "");
-    ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
-    ASSERT_TRUE (PathProvider::forUser().getDatabaseFile().createDirectory());
-    const struct Restore
-    {
-        juce::String value;
-        ~Restore()
-        {
-            if (value.isEmpty())
-                ::unsetenv ("XDG_DATA_HOME");
-            else
-                ::setenv ("XDG_DATA_HOME", value.toRawUTF8(), 1);
-        }
-    } restore { savedHome };
-
     model->editHooks().onDescriptionChanged (ids[3], "never stored");
     model->editHooks().onSemitoneChanged (ids[3], 5);
     EXPECT_EQ (model->rows().rowAt (3)->description, "never stored");
     EXPECT_EQ (model->rows().rowAt (3)->semitoneOffset, 5);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return model->rows().rowAt (3)->semitoneOffset == 0 && ! e.getBrowse().edits().hasPendingDescription (ids[3]); }, 20000ms));
+    rig.library.fileEditHandlers.onFileDescriptionWriteFailed (ids[3], "never stored");
+    rig.library.fileEditHandlers.onFileOffsetWriteFailed (ids[3], false);
+    EXPECT_EQ (model->rows().rowAt (3)->semitoneOffset, 0);
+    EXPECT_FALSE (browse->edits().hasPendingDescription (ids[3]));
     EXPECT_EQ (model->rows().rowAt (3)->description, "");
 }
 
+// The session's library port is shown to store the types asked and answer what it stored.
 TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
 {
-    auto& e = open();
-    auto* model = e.getBrowse().getLiveModel();
-    auto& table = e.getBrowse().getFileTable();
+    auto* model = browse->getLiveModel();
+    auto& table = browse->getFileTable();
     table.selectRangeOfRows (0, 1, true);
 
     // A row outside the selection alone; inside, every loaded selected row.
     model->editHooks().onTypeCellClicked (3, { 10, 10, 60, 20 });
-    EXPECT_EQ (e.getBrowse().getTypeMenuTargets(), (std::vector<juce::int64> { ids[3] }));
+    EXPECT_EQ (browse->getTypeMenuTargets(), (std::vector<juce::int64> { ids[3] }));
     model->editHooks().onTypeCellClicked (1, { 10, 10, 60, 20 });
-    EXPECT_EQ (e.getBrowse().getTypeMenuTargets(), (std::vector<juce::int64> { ids[0], ids[1] }));
+    EXPECT_EQ (browse->getTypeMenuTargets(), (std::vector<juce::int64> { ids[0], ids[1] }));
 
     // Escape on the open menu writes nothing.
+    libraryAsked();
     model->editHooks().onShowTypeMenu();
-    EXPECT_TRUE (e.getBrowse().getTypeMenuTargets().empty());
+    EXPECT_TRUE (browse->getTypeMenuTargets().empty());
     drainQueuedMessages();
     juce::PopupMenu::dismissAllActiveMenus();
     drainQueuedMessages();
-    EXPECT_FALSE (e.getBrowse().isTypeWritePending());
+    EXPECT_FALSE (browse->isTypeWritePending());
+    EXPECT_TRUE (libraryAsked().isEmpty());
 
     // Bass for both, then "None (-)" for one: an empty list.
-    e.getBrowse().applyTypeMenuResult ({ ids[0], ids[1] }, 2);
-    EXPECT_TRUE (e.getBrowse().isTypeWritePending());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().isTypeWritePending(); }, quillo::test::failureDeadline));
+    browse->applyTypeMenuResult ({ ids[0], ids[1] }, 2);
+    EXPECT_EQ (libraryAsked(), juce::StringArray ("updateFileTypes 2"));
+    EXPECT_TRUE (browse->isTypeWritePending());
+    rig.library.fileEditHandlers.onFileTypesChanged ({ { ids[0], "bass" }, { ids[1], "bass" } });
+    EXPECT_FALSE (browse->isTypeWritePending());
     EXPECT_EQ (model->rows().rowAt (0)->classification, "bass");
-    EXPECT_EQ (processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification, "bass");
-    e.getBrowse().applyTypeMenuResult ({ ids[1] }, 9);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (ids[1]).midiClassification.isEmpty(); },
-                                    5000ms));
+    EXPECT_EQ (model->rows().rowAt (1)->classification, "bass");
+    browse->applyTypeMenuResult ({ ids[1] }, 9);
+    EXPECT_EQ (libraryAsked(), juce::StringArray ("updateFileTypes 1"));
+    rig.library.fileEditHandlers.onFileTypesChanged ({ { ids[1], "" } });
+    EXPECT_EQ (model->rows().rowAt (1)->classification, "");
+    // A write the library refuses at once leaves nothing pending.
+    rig.library.accepts = false;
+    browse->applyTypeMenuResult ({ ids[2] }, 2);
+    EXPECT_FALSE (browse->isTypeWritePending());
 
     // The menu ticks the stored types, and None for an empty list.
     const auto menu = quillo::ui::BrowseController::buildTypeMenu ("drums; bass");
@@ -361,27 +485,26 @@ TEST_F (BrowseListActionsWindow, TheTypeMenuTargetsAndWrites)
         EXPECT_EQ (it.getItem().isTicked, it.getItem().itemID == 9) << it.getItem().itemID;
 }
 
+// The session's audition port is shown to stop the sounding file.
 TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
 {
-    auto& e = open();
-    auto* model = e.getBrowse().getLiveModel();
-    processor->applyUnifiedOutputMode (Mode::direct, false);
+    auto* model = browse->getLiveModel();
     model->playbackHooks().onPlayClicked (ids[2], {});
-    render (2);
-    ASSERT_EQ (sounding(), ids[2]);
+    ASSERT_EQ (published(), (std::vector<juce::int64> { ids[2] }));
+    sounds (ids[2]);
 
     model->rows().mutableRowAt (1)->semitoneOffset = -5;
-    auto& table = e.getBrowse().getFileTable();
+    auto& table = browse->getFileTable();
     table.selectRangeOfRows (0, 1, true);
     auto* handle = table.getCellComponent (Cells::dragHandle, 1);
     ASSERT_NE (handle, nullptr);
-    const auto at = e.getLocalPoint (handle, handle->getLocalBounds().getCentre());
+    const auto at = rig.editor.getLocalPoint (handle, handle->getLocalBounds().getCentre());
     window->mouseDown (at);
     window->mouseDrag (at + juce::Point<int> (3, 0));
-    EXPECT_FALSE (e.isDragAndDropActive());
+    EXPECT_FALSE (host.isDragAndDropActive());
     window->mouseDrag (at + juce::Point<int> (12, 0));
-    ASSERT_TRUE (e.isDragAndDropActive());
-    const auto description = e.getCurrentDragDescription();
+    ASSERT_TRUE (host.isDragAndDropActive());
+    const auto description = host.getCurrentDragDescription();
     ASSERT_EQ (description["paths"].size(), 2);
     EXPECT_EQ (description["paths"][0].toString(), paths[0]);
     const juce::File copy (description["paths"][1].toString());
@@ -389,10 +512,10 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     EXPECT_TRUE (copy.existsAsFile());
     EXPECT_EQ ((juce::int64) description["dbIds"][1], ids[1]);
     // Leaving the window hands the unchanged file as it is and renders the library
-    // file with its stored offset again into a changed copy named after it.
+    // file with its offset again into a changed copy named after it.
     juce::StringArray handed;
     bool canMove = true;
-    EXPECT_TRUE (e.shouldDropFilesWhenDraggedExternally ({ description, &table, {} }, handed, canMove));
+    EXPECT_TRUE (host.shouldDropFilesWhenDraggedExternally ({ description, &table, {} }, handed, canMove));
     ASSERT_EQ (handed.size(), 2);
     EXPECT_EQ (handed[0], paths[0]);
     EXPECT_NE (handed[1], paths[1]);
@@ -401,8 +524,7 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     EXPECT_FALSE (canMove);
 
     // The drag stopped the audition; the selection stayed.
-    render (2);
-    EXPECT_EQ (sounding(), -1);
+    EXPECT_EQ (rig.audition.stops, 1);
     EXPECT_EQ (table.getNumSelectedRows(), 2);
     window->mouseUp (at + juce::Point<int> (12, 0));
     // The image flies back on the desktop's animator; it must be gone before the display is.
@@ -410,26 +532,28 @@ TEST_F (BrowseListActionsWindow, DraggingRowsCarriesTheirFilesAndOffsetCopies)
     drainQueuedMessages();
 }
 
+// The session's library port is shown to refuse a rating out of range at once, and its
+// audition port to keep the instrument across the drums preview.
 TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
 {
-    auto& e = open();
-    auto* model = e.getBrowse().getLiveModel();
-    auto& table = e.getBrowse().getFileTable();
+    auto* model = browse->getLiveModel();
+    auto& table = browse->getFileTable();
 
     // A right-click on an unselected row joins the selection; the menu gets all of it.
     table.selectRangeOfRows (0, 1, true);
     model->tableHooks().onContextMenu (3, { 100, 100 });
-    ASSERT_EQ (e.getBrowse().getLastContextMenuItems().size(), 3u);
-    EXPECT_EQ (e.getBrowse().getLastContextMenuItems()[2].dbId, ids[3]);
-    EXPECT_EQ (e.getBrowse().getLastContextMenuItems()[2].path, paths[3]);
+    ASSERT_EQ (browse->getLastContextMenuItems().size(), 3u);
+    EXPECT_EQ (browse->getLastContextMenuItems()[2].dbId, ids[3]);
+    EXPECT_EQ (browse->getLastContextMenuItems()[2].path, paths[3]);
+    juce::PopupMenu::dismissAllActiveMenus();
 
     // Rating sorts best first on its first click; Octave never sorts.
     model->tableHooks().onSortChanged (Cells::octave, true);
-    EXPECT_EQ (e.getBrowse().getLiveState().sortColumnId, Cells::name);
+    EXPECT_EQ (browse->getLiveState().sortColumnId, Cells::name);
     table.getHeader().setSortColumnId (Cells::rating, true);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().sortColumnId == Cells::rating; }, quillo::test::failureDeadline));
-    EXPECT_FALSE (e.getBrowse().getLiveState().sortForwards);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && model->rows().hasPage (0); }, 180000ms));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return browse->getLiveState().sortColumnId == Cells::rating; }, quillo::test::failureDeadline));
+    EXPECT_FALSE (browse->getLiveState().sortForwards);
+    EXPECT_TRUE (settleList());
 
     // A page past the end is only taken off the pending pages: one marked while the list was longer.
     const auto total = model->rows().getTotal();
@@ -443,49 +567,56 @@ TEST_F (BrowseListActionsWindow, TableCallbacksSelectSortPageAndPreviewDrums)
     EXPECT_FALSE (model->rows().isPagePending (3));
 
     // A rating the library refuses at once leaves nothing pending.
+    rig.library.accepts = false;
+    libraryAsked();
     model->editHooks().onRatingChanged (ids[0], 9, 0);
     model->editHooks().onRatingChanged (0, 2, 0);
-    EXPECT_FALSE (e.getBrowse().edits().hasPendingRating (ids[0]));
-    EXPECT_FALSE (e.getBrowse().edits().hasPendingRating (0));
+    EXPECT_EQ (libraryAsked(), listAskLines ({ "setFileRating " + juce::String (ids[0]) + " 9", "setFileRating 0 2" }));
+    EXPECT_FALSE (browse->edits().hasPendingRating (ids[0]));
+    EXPECT_FALSE (browse->edits().hasPendingRating (0));
 
     // Shift on Play: a notice with the Receiver output, the drums preview with the synthesiser.
-    auto& audition = processor->getAuditionController();
-    audition.auditionGmInstrument = 33;
+    using Mode = quillo::ui::OutputPort::Mode;
+    rig.output.auditionInstrument = 33;
     const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-    processor->applyUnifiedOutputMode (Mode::receiver, false);
+    rig.output.mode = Mode::receiver;
     model->playbackHooks().onPlayClicked (ids[1], shift);
-    EXPECT_EQ (e.getBrowse().getBrowserNoticeText(), "Drums preview needs the Internal Synth");
-    EXPECT_FALSE (audition.auditionGmDrums.load());
-    processor->applyUnifiedOutputMode (Mode::systemSynth, false);
+    EXPECT_EQ (browse->getBrowserNoticeText(), "Drums preview needs the Internal Synth");
+    EXPECT_TRUE (rig.audition.drumsPreviews.empty());
+    rig.output.mode = Mode::systemSynth;
     model->playbackHooks().onPlayClicked (ids[1], shift);
-    EXPECT_TRUE (audition.auditionGmDrums.load());
+    ASSERT_EQ (rig.audition.drumsPreviews.size(), 1u);
+    EXPECT_TRUE (rig.audition.drumsPreviews[0].on);
+    rig.output.auditionDrums = true;
     EXPECT_TRUE (model->playbackHooks().isGmDrumsPreview());
     model->playbackHooks().onPlayClicked (ids[1], shift);
-    EXPECT_FALSE (audition.auditionGmDrums.load());
-    EXPECT_EQ (audition.auditionGmInstrument, 33);
+    ASSERT_EQ (rig.audition.drumsPreviews.size(), 2u);
+    EXPECT_FALSE (rig.audition.drumsPreviews[1].on);
+    EXPECT_EQ (rig.audition.drumsPreviews[1].programAfter, 33) << "the instrument before the preview comes back";
 }
 
+// The session's tool settings port is shown to count each of the four tools.
 TEST_F (BrowseListActionsWindow, ThePatternTooltipWarnsWhileAnyToolChangesFiles)
 {
-    auto& e = open();
-    auto* model = e.getBrowse().getLiveModel();
+    auto* model = browse->getLiveModel();
     ASSERT_NE (model, nullptr);
     const auto tooltip = [&] { return model->getCellTooltip (0, Cells::pattern); };
     EXPECT_TRUE (tooltip().isEmpty());
     EXPECT_TRUE (model->getCellTooltip (0, Cells::name).isEmpty());
 
+    auto& tools = rig.tools;
     struct Tool
     {
         const char* name;
         std::function<void (bool)> setEnabled;
     };
-    const std::vector<Tool> tools {
-        { "drum map", [&] (bool on) { auto c = processor->getDrumMapConfig(); c.enabled = on; processor->setDrumMapConfig (c); } },
-        { "chord fit", [&] (bool on) { auto c = processor->getChordFitConfig(); c.enabled = on; processor->setChordFitConfig (c); } },
-        { "key shift", [&] (bool on) { auto c = processor->getKeyShiftConfig(); c.enabled = on; processor->setKeyShiftConfig (c); } },
-        { "groove", [&] (bool on) { auto c = processor->getGrooveConfig(); c.enabled = on; processor->setGrooveConfig (c); } },
+    const std::vector<Tool> tools4 {
+        { "drum map", [&] (bool on) { auto c = tools.drumMap; c.enabled = on; tools.setDrumMapConfig (c); } },
+        { "chord fit", [&] (bool on) { auto c = tools.chordFit; c.enabled = on; tools.setChordFitConfig (c); } },
+        { "key shift", [&] (bool on) { auto c = tools.keyShift; c.enabled = on; tools.setKeyShiftConfig (c); } },
+        { "groove", [&] (bool on) { auto c = tools.groove; c.enabled = on; tools.setGrooveConfig (c); } },
     };
-    for (const auto& tool : tools)
+    for (const auto& tool : tools4)
     {
         tool.setEnabled (true);
         EXPECT_FALSE (tooltip().isEmpty()) << tool.name;
@@ -495,13 +626,12 @@ TEST_F (BrowseListActionsWindow, ThePatternTooltipWarnsWhileAnyToolChangesFiles)
     }
 }
 
+// The session's controller input is shown to end learn mode once and answer false after.
 TEST_F (BrowseListActionsWindow, EscapeCancelsControllerLearningOnly)
 {
-    auto& e = open();
-    auto* adapter = processor->getMidiInputAdapter();
-    ASSERT_NE (adapter, nullptr);
-    EXPECT_FALSE (e.getKeys().handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
-    adapter->setLearnMode (true);
-    EXPECT_TRUE (e.getKeys().handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (adapter->getLearnState().learnMode);
+    rig.controllerInput.controllerInput = true;
+    EXPECT_FALSE (keys->handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    rig.controllerInput.setLearnMode (true);
+    EXPECT_TRUE (keys->handleFileTableKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (rig.controllerInput.getLearnState().learnMode);
 }

@@ -1,26 +1,29 @@
-// The grid under the pointer and the keyboard: presses, hover, keys and undo, row
-// routing with Receivers on a real registry file, the row menus, the follow and
-// learn menus, the label editor and MIDI learn.
+// The grid under the pointer and the keyboard on fake ports: presses, hover, keys and
+// undo, the row targets, the row menus, the follow and learn menus, the label editor and
+// MIDI learn. The grid shows what the fakes answer and asks them for every change; what
+// the session's ports make of those asks is shown in tests/ui/session.
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "app/activity/QuilloActivity.h"
 #include "core/midi/NotePatternExtractor.h"
-#include "master/controller/MidiInputAdapter.h"
-#include "master/playback/GridRows.h"
-#include "registry/SessionRegistry.h"
-#include "tests/master/playback/GridTestSupport.h"
 #include "tests/registry/RegistryTestSupport.h"
+#include "tests/support/ComponentTree.h"
+#include "tests/support/FakeControllerInputPort.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
+#include "tests/support/MenuItems.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
-#include "tests/support/ComponentTree.h"
-#include "tests/support/MenuItems.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/midistack/GridWindowRig.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowRouting.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +31,8 @@ namespace
 {
 using namespace std::chrono_literals;
 using quillo::test::TestWindow;
-using Choice = QuilloMasterProcessor::ReceiverChoice;
-using quillo::master::MidiInputAdapter;
+using Choice = quillo::ui::GridPort::ReceiverChoice;
+using Action = quillo::ui::ControllerInputPort::ActionType;
 const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
 
 juce::File writePattern (const juce::String& name, int beats = 16)
@@ -211,26 +214,92 @@ TEST (GridMenus, FollowAndLearnMenus)
     EXPECT_TRUE (mapped[3].enabled);
 }
 
-//==== The grid in a window ====================================================
-class MidiStackGridInteractionWindow : public quillo::test::GridWindowFixture
+//==== The grid in a window, on fake ports =====================================
+class MidiStackGridInteractionWindow : public ::testing::Test
 {
 protected:
-    bool opensAtSetUp() const override { return false; }
-
-    void load (int row, int column, const juce::String& name = "a.mid", double loopStart = 0.0, double loopLength = 0.0)
+    void SetUp() override
     {
-        processor->loadFileIntoGridCell (row, column, writePattern (name), -1, 120, "C", loopStart, loopLength);
-        if (grid != nullptr)
-            grid->refresh();
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        // The rows as a fresh grid has them: names, channels and instruments.
+        const char* const names[] { "Drums", "Bass", "Harmony", "Melody" };
+        const int channels[] { 10, 1, 2, 3 }, instruments[] { -2, 33, 89, 0 };
+        for (size_t r = 0; r < 4; ++r)
+        {
+            grid.snapshot.rows[r].label = names[r];
+            grid.snapshot.rows[r].channel = channels[r];
+            grid.snapshot.rows[r].systemSynthInstrument = instruments[r];
+            grid.rowLabels.set ((int) r, names[r]);
+        }
+        grid.setName = "Untitled Set";
+        cache = std::make_unique<NotePatternCache> (workers, [] (const juce::File& file) { return NotePatternExtractor::extract (file); });
     }
 
+    void TearDown() override
+    {
+        for (auto* d : dialogs())
+            delete d;
+        window.reset();
+        component.reset();
+        cache.reset();
+        quillo::test::drainQueuedMessages();
+    }
+
+    // A fresh grid in a fresh window; the old grid goes first, so it cannot undo the new one's wiring.
+    MidiStackGridComponent& open (int w = 800, int h = 400)
+    {
+        window.reset();
+        component.reset();
+        component = std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, workers,
+                                                               std::make_shared<std::atomic<bool>> (false));
+        window = std::make_unique<TestWindow> (*component, w, h);
+        return *component;
+    }
+
+    // The file in the cell as the grid answers it once loaded (the session's grid port is
+    // shown to time a loop of four beats as 1920 snapped ticks).
+    void load (int row, int column, const juce::String& name = "a.mid", double loopStart = 0.0, double loopLength = 0.0)
+    {
+        auto& cell = grid.snapshot.cells[(size_t) row][(size_t) column];
+        cell = {};
+        cell.state = MidiStack::Cell::Filled;
+        cell.filePath = writePattern (name).getFullPathName();
+        cell.tempo = 120;
+        cell.key = "C";
+        cell.assignedChannel = grid.snapshot.rows[(size_t) row].channel;
+        cell.systemSynthInstrument = grid.snapshot.rows[(size_t) row].systemSynthInstrument;
+        cell.loopStartBeats = loopStart;
+        cell.loopLenBeats = loopLength;
+        cell.totalNotes = 16;
+        cell.rawTicks = 16 * 480.0;
+        cell.snappedTicks = loopLength > 0.0 ? loopLength * 480.0 : 16 * 480.0;
+        grid.modelCells[(size_t) row][(size_t) column] = cell;
+        grid.loadedCells = true;
+        grid.setModified = true;
+        if (component != nullptr)
+            component->refresh();
+    }
+
+    // A live Receiver, listed in slot order as the registry lists them.
     juce::String addReceiver (const juce::String& name)
     {
-        auto& registry = *processor->getSessionRegistry();
-        const auto token = juce::Uuid().toString();
-        const auto claim = registry.claimReceiverSlot ({}, token, name);
-        registry.adoptReceiver (claim.slot, claim.uuid, token, processor->getSessionId(), -1);
-        return claim.uuid;
+        const auto uuid = juce::Uuid().toString();
+        grid.receivers.add ({ uuid, name, grid.receivers.size() });
+        return uuid;
+    }
+
+    // The grid's asks since the last look, and none of them again.
+    juce::StringArray asked()
+    {
+        const auto calls = grid.calls;
+        grid.calls.clear();
+        return calls;
+    }
+
+    std::vector<quillo::ui::QuilloMessageDialog*> dialogs()
+    {
+        return component != nullptr ? quillo::test::childrenOf<quillo::ui::QuilloMessageDialog> (*component)
+                                    : std::vector<quillo::ui::QuilloMessageDialog*>();
     }
 
     juce::String dialogText()
@@ -242,21 +311,39 @@ protected:
                 text << label->getText() << "|";
         return text;
     }
-    int panicBlock()
+
+    void answer (const juce::String& button, bool tick = false)
     {
-        juce::AudioBuffer<float> audio (2, 512);
-        juce::MidiBuffer midi;
-        processor->processBlock (audio, midi);
-        int silenced = 0;
-        for (const auto meta : midi)
-        {
-            const auto m = meta.getMessage();
-            silenced += m.isController() && m.getControllerNumber() == 123 ? 1 : 0;
-        }
-        return silenced;
+        TestWindow::pump();
+        auto all = dialogs();
+        ASSERT_FALSE (all.empty());
+        if (tick)
+            for (auto* box : childrenOf<juce::ToggleButton> (*all.back()))
+                box->setToggleState (true, juce::sendNotification);
+        for (auto* b : childrenOf<quillo::ui::StyledButton> (*all.back()))
+            if (b->getButtonText() == button)
+            {
+                b->triggerClick();
+                TestWindow::pump();
+                return;
+            }
+        FAIL() << "no button " << button;
     }
+
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeToolSettingsPort tools;
+    quillo::test::FakeLibraryPort library;
+    quillo::test::FakeOutputPort output;
+    quillo::test::FakeControllerInputPort controllerInput;
+    quillo::ui::WindowWorkers workers;
+    std::unique_ptr<NotePatternCache> cache;
+    std::unique_ptr<MidiStackGridComponent> component;
+    std::unique_ptr<TestWindow> window;
 };
 
+// The session's grid port is shown to silence all 16 channels on the stop and panic, to
+// play and stop a column's rows, to mute the rows a solo leaves out, and to put a row on
+// the synthesiser and back on its track.
 TEST_F (MidiStackGridInteractionWindow, CornerBarColumnHeadsAndRowButtons)
 {
     auto& g = open();
@@ -267,34 +354,47 @@ TEST_F (MidiStackGridInteractionWindow, CornerBarColumnHeadsAndRowButtons)
         quillo::test::LogMark mark;
         window->click ({ x, 50 });
         EXPECT_EQ (mark.count ("Grid click: STOP"), 1);
-        EXPECT_EQ (panicBlock(), 16);
+        EXPECT_EQ (asked(), juce::StringArray ("stopStackAndPanic"));
     }
 
     load (0, 0);
     load (1, 0);
+    asked();
     window->click ({ 200, 50 });
-    EXPECT_TRUE (g.getSnapshot().rows[0].playing);
-    EXPECT_EQ (g.getSnapshot().rows[0].liveColumn, 0);
+    EXPECT_EQ (asked(), juce::StringArray ("playStackColumn 0"));
+    for (auto& row : { &grid.snapshot.rows[0], &grid.snapshot.rows[1] })
+    {
+        row->playing = true;
+        row->liveColumn = 0;
+    }
+    g.refresh();
     window->click ({ 200, 50 });
-    EXPECT_FALSE (g.getSnapshot().rows[0].playing);
+    EXPECT_EQ (asked(), juce::StringArray ("stopStackColumn 0"));
 
     window->click ({ 140, 80 });
-    EXPECT_TRUE (g.getSnapshot().rows[0].muted);
+    EXPECT_EQ (asked(), juce::StringArray ("setStackRowMuted 0 true"));
+    grid.snapshot.rows[0].muted = true;
+    g.refresh();
+    window->click ({ 140, 80 });
+    EXPECT_EQ (asked(), juce::StringArray ("setStackRowMuted 0 false")) << "the mute shown is the one switched";
     window->click ({ 170, 160 });
-    EXPECT_TRUE (g.getSnapshot().rows[1].soloed);
-    EXPECT_TRUE (g.getSnapshot().rows[0].effectivelyMuted);
+    EXPECT_EQ (asked(), juce::StringArray ("setStackRowSoloed 1 true"));
 
     // The output switch: Synth, then Track; Receiver without one does nothing.
     GridEvents events;
     window->click ({ 40, 100 });
+    EXPECT_EQ (asked(), juce::StringArray ("setRowGmTarget 0"));
     EXPECT_TRUE (g.rowEffectiveGmTarget (0));
     EXPECT_EQ (g.getRowTargetLabel (0), "Internal Synth (GM)");
     window->click ({ 140, 100 });
+    EXPECT_EQ (asked(), juce::StringArray ("setRowTarget 0 \"\""));
     EXPECT_FALSE (g.rowEffectiveGmTarget (0));
     EXPECT_EQ (g.getRowTargetLabel (0), "Track");
     EXPECT_EQ (events.count ("output.row.target.set"), 2);
 }
 
+// The session's grid port is shown to route a row to the Receiver chosen and to remember
+// it while the row is on the synthesiser.
 TEST_F (MidiStackGridInteractionWindow, TheReceiverSegmentRestoresTheRememberedReceiver)
 {
     const auto uuid = addReceiver ("Drums");
@@ -303,41 +403,50 @@ TEST_F (MidiStackGridInteractionWindow, TheReceiverSegmentRestoresTheRememberedR
     ASSERT_EQ (g.getRowOutputSegments (0).size(), 3u);
     window->click ({ 150, 100 });
     TestWindow::pump();
-    // No remembered Receiver: the pick menu opened; choosing the first live one routes it.
+    EXPECT_TRUE (asked().isEmpty()) << "no remembered Receiver: the pick menu opens";
+    // Choosing the first live one routes the row to it.
     juce::Array<Choice> shown;
     const auto items = menuItemsOf (g.buildReceiverPickMenu (0, shown));
     ASSERT_EQ (shown.size(), 1);
     juce::PopupMenu::dismissAllActiveMenus();
     g.receiverPickChosen (0, shown, 1000);
+    EXPECT_EQ (asked(), juce::StringArray ("setRowTarget 0 " + uuid.quoted()));
+    grid.routing[uuid] = 0;
     EXPECT_EQ (g.getRowTargetLabel (0), "Drums");
 
     window->click ({ 40, 100 }); // to the synthesiser
+    EXPECT_EQ (asked(), juce::StringArray ("setRowGmTarget 0"));
     EXPECT_TRUE (g.rowEffectiveGmTarget (0));
+    grid.rememberedRowTargets[0] = uuid;
     window->click ({ 150, 100 }); // back to the remembered Receiver, no menu
+    EXPECT_EQ (asked(), juce::StringArray ("setRowTarget 0 " + uuid.quoted()));
     EXPECT_FALSE (g.rowEffectiveGmTarget (0));
-    EXPECT_EQ (GridRowRouting::routedReceiver (processor->getRoutingSnapshot(), 0), uuid);
 
-    // Results after teardown are ignored by the shown menus; a stale index does nothing.
+    // A stale index and a dismissed menu ask nothing.
     g.receiverPickChosen (0, shown, 1005);
     g.receiverPickChosen (0, shown, 0);
-    EXPECT_EQ (GridRowRouting::routedReceiver (processor->getRoutingSnapshot(), 0), uuid);
+    EXPECT_TRUE (asked().isEmpty());
 }
 
 TEST_F (MidiStackGridInteractionWindow, ChordFitPillsAndTheOverwriteQuestion)
 {
     auto& g = open();
     load (1, 0);
-    processor->setStackChordFitEnabled (true);
+    grid.chordFitEnabled = true;
     g.refresh();
+    asked();
     const auto pill = [&] (int row) { return g.getChordFitPillBounds (row).getCentre(); };
     window->click (pill (0));
-    EXPECT_EQ (processor->getStackChordFitAnchorRow(), -1);
+    EXPECT_TRUE (asked().isEmpty());
+    EXPECT_EQ (grid.chordFitAnchorRow, -1);
     window->click (pill (2)); // empty row: nothing
-    EXPECT_EQ (processor->getStackChordFitAnchorRow(), -1);
+    EXPECT_TRUE (asked().isEmpty());
     window->click (pill (1));
-    EXPECT_EQ (processor->getStackChordFitAnchorRow(), 1);
+    EXPECT_EQ (asked(), juce::StringArray ({ "pushUndoSnapshot", "setStackChordFitAnchorRow 1" }));
+    EXPECT_EQ (grid.chordFitAnchorRow, 1);
     window->click (pill (1));
-    EXPECT_EQ (processor->getStackChordFitAnchorRow(), -1);
+    EXPECT_EQ (asked(), juce::StringArray ({ "pushUndoSnapshot", "setStackChordFitAnchorRow -1" }));
+    EXPECT_EQ (grid.chordFitAnchorRow, -1);
 
     // "+Var" on a partly filled row starts at once; a full row asks first.
     const auto tile = g.getRowVariationsTileBounds (0).getCentre();
@@ -360,17 +469,20 @@ TEST_F (MidiStackGridInteractionWindow, ChordFitPillsAndTheOverwriteQuestion)
     EXPECT_FALSE (g.isOverwriteRowConfirmSkipped());
 }
 
+// The session's grid port is shown to make the selected cell its row's active variation,
+// to give the cells cleared back in one undo, and to silence everything on the stop.
 TEST_F (MidiStackGridInteractionWindow, SelectionDeleteUndoAndEscape)
 {
     auto& g = open();
     load (0, 0);
     load (0, 1);
     load (2, 3);
+    asked();
     const auto body = [&] (int r, int c) { return g.geometry().cell (r, c).getCentre().translated (0, -8); };
 
     window->click (body (0, 1));
     EXPECT_EQ (g.getModel().selection(), (std::set<std::pair<int, int>> { { 0, 1 } }));
-    EXPECT_EQ (activeVariation (0), 1);
+    EXPECT_EQ (asked(), juce::StringArray ("selectStackRowActiveVariation 0 1"));
     // The framework takes the keys held from its current modifiers, the buttons from the event.
     const auto ctrlClick = [&] (juce::Point<int> p)
     {
@@ -381,62 +493,66 @@ TEST_F (MidiStackGridInteractionWindow, SelectionDeleteUndoAndEscape)
     ctrlClick (body (2, 3));
     ctrlClick (body (0, 0));
     EXPECT_EQ (g.getModel().selection().size(), 3u);
-    EXPECT_EQ (activeVariation (0), 1) << "a toggle calls no processor operation";
+    EXPECT_TRUE (asked().isEmpty()) << "a toggle asks the grid nothing";
     ctrlClick (body (0, 0));
     EXPECT_EQ (g.getModel().selection().size(), 2u);
 
     const juce::KeyPress backspace (juce::KeyPress::backspaceKey);
     EXPECT_TRUE (window->press (backspace));
-    EXPECT_EQ (g.getSnapshot().cells[0][1].state, 0);
-    EXPECT_EQ (g.getSnapshot().cells[2][3].state, 0);
-    EXPECT_EQ (g.getSnapshot().cells[0][0].state, 1);
+    EXPECT_EQ (asked(), juce::StringArray ({ "pushUndoSnapshot", "clearStackCell 0 1", "clearStackCell 2 3" }));
     EXPECT_TRUE (g.getModel().selection().empty());
+    for (const auto& [r, c] : { std::pair (0, 1), std::pair (2, 3) })
+        grid.snapshot.cells[(size_t) r][(size_t) c] = {};
+    g.refresh();
 
     window->click (body (3, 0)); // an empty cell
     g.getModel().setSelection ({ { 3, 0 } });
     EXPECT_FALSE (window->press (backspace));
+    EXPECT_TRUE (asked().isEmpty());
 
     const juce::KeyPress undo ('z', juce::ModifierKeys::commandModifier, 0);
     const juce::KeyPress shiftUndo ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
     EXPECT_FALSE (window->press (shiftUndo));
-    EXPECT_EQ (g.getSnapshot().cells[0][1].state, 0);
+    EXPECT_TRUE (asked().isEmpty());
     EXPECT_TRUE (window->press (undo));
-    EXPECT_EQ (g.getSnapshot().cells[0][1].state, 1);
-    EXPECT_EQ (g.getSnapshot().cells[2][3].state, 1);
-    processor->clearStackCell (0, 0);
+    EXPECT_EQ (asked(), juce::StringArray ({ "applyUndoSnapshot", "republishActiveScene" }));
     EXPECT_TRUE (window->press (undo)) << "nothing to undo still counts";
-    g.refresh();
-    EXPECT_EQ (g.getSnapshot().cells[0][0].state, 0);
+    EXPECT_TRUE (asked().isEmpty());
 
     g.getModel().setSelection ({ { 0, 1 } });
-    panicBlock();
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_TRUE (g.getModel().selection().empty());
-    EXPECT_EQ (panicBlock(), 0);
+    EXPECT_TRUE (asked().isEmpty()) << "the first Escape only drops the selection";
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_EQ (panicBlock(), 16);
+    EXPECT_EQ (asked(), juce::StringArray ("stopStackAndPanic"));
 }
 
+// The session's grid port is shown to answer a launched cell as playing from its launch
+// position and to stop the row.
 TEST_F (MidiStackGridInteractionWindow, PlayToggleStopsOnlyAfterTheLaunchPosition)
 {
     auto& g = open();
     load (1, 2);
+    asked();
     const auto play = g.geometry().cellPlayButtonBounds (1, 2).getCentre();
     window->moveMouse (play);
     EXPECT_EQ (g.getModel().hover().part, MidiStackGridModel::play);
     window->click (play);
-    quillo::test::waitForCellLaunches (*processor);
-    ASSERT_TRUE (processor->getGridPlaybackInfo()[1].playing);
-    const double launch = processor->getGridPlaybackInfo()[1].launchPpq;
+    EXPECT_EQ (asked(), juce::StringArray ("playStackCell 1 2"));
+    // The row plays the cell from a launch position.
+    const double launch = 8.0;
+    grid.playback[1].playing = true;
+    grid.playback[1].launchPpq = launch;
+    grid.snapshot.rows[1].playing = true;
+    grid.snapshot.rows[1].liveColumn = 2;
+    g.refresh();
     // While the transport is before the launch, a press launches again.
-    processor->getBlockClock().clockPpq = launch - 1.0;
+    grid.clockPpq = launch - 1.0;
     window->click (play);
-    quillo::test::waitForCellLaunches (*processor);
-    EXPECT_TRUE (processor->getGridPlaybackInfo()[1].playing);
-    processor->getBlockClock().clockPpq = launch;
+    EXPECT_EQ (asked(), juce::StringArray ("playStackCell 1 2"));
+    grid.clockPpq = launch;
     window->click (play);
-    quillo::test::waitForCellLaunches (*processor);
-    EXPECT_FALSE (processor->getGridPlaybackInfo()[1].playing);
+    EXPECT_EQ (asked(), juce::StringArray ("stopRow 1"));
 }
 
 TEST_F (MidiStackGridInteractionWindow, LargePreviewGetsTheLoopedPatternAndTheSnappedLength)
@@ -466,6 +582,7 @@ TEST_F (MidiStackGridInteractionWindow, LargePreviewGetsTheLoopedPatternAndTheSn
     EXPECT_DOUBLE_EQ (opened[0].second, cell.snappedTicks / 480.0);
 }
 
+// The session's grid port is shown to route each row to the Receiver it was asked for.
 TEST_F (MidiStackGridInteractionWindow, AutoAssignByNamesAndItsReport)
 {
     auto& g = open();
@@ -473,8 +590,9 @@ TEST_F (MidiStackGridInteractionWindow, AutoAssignByNamesAndItsReport)
     g.autoAssignAllRows();
     EXPECT_TRUE (dialogText().contains ("0 of 4 rows assigned to a matching Receiver.\nRows without"));
     answer ("OK");
+    EXPECT_TRUE (asked().isEmpty());
 
-    processor->setStackRowLabel (3, "Keys");
+    grid.snapshot.rows[3].label = "Keys";
     g.refresh();
     const auto drums = addReceiver ("drums");
     const auto bassA = addReceiver ("Bass");
@@ -484,61 +602,65 @@ TEST_F (MidiStackGridInteractionWindow, AutoAssignByNamesAndItsReport)
     addReceiver ("melody");
     const auto keys = addReceiver ("Keys");
     g.autoAssignAllRows();
-    const auto routing = processor->getRoutingSnapshot();
-    EXPECT_EQ (GridRowRouting::routedReceiver (routing, 0), drums);
-    EXPECT_EQ (GridRowRouting::routedReceiver (routing, 1), bassA);
-    EXPECT_EQ (GridRowRouting::routedReceiver (routing, 2), harmony);
-    EXPECT_EQ (GridRowRouting::routedReceiver (routing, 3), keys);
+    juce::StringArray routed;
+    for (const auto& [row, uuid] : { std::pair (0, drums), std::pair (1, bassA), std::pair (2, harmony), std::pair (3, keys) })
+        routed.add ("setRowTarget " + juce::String (row) + " " + uuid.quoted());
+    EXPECT_EQ (asked(), routed);
     EXPECT_EQ (events.count ("output.row.target.set"), 4);
     const auto text = dialogText();
     EXPECT_TRUE (text.contains ("|4 of 4 rows assigned to a matching Receiver.|")) << text;
     answer ("OK");
 }
 
+// The session's grid port is shown to publish the row's playing cell again on the new
+// channel and instrument, and to keep the drum row's kit.
 TEST_F (MidiStackGridInteractionWindow, ChannelAndInstrumentChoicesRepublishTheRow)
 {
     auto& g = open (800, 600);
     load (1, 0);
-    quillo::test::playCellAndWait (*processor, 1, 0);
-    g.refresh();
-    ASSERT_GT (processor->getRowPublisher().lastPublished (1).noteCount, 0);
-    const auto before = processor->getRowPublisher().lastPublished (1).snapshotId;
+    asked();
 
     EXPECT_TRUE (menuItemsOf (g.buildChannelMenu (1))[(size_t) g.getSnapshot().rows[1].channel - 1].ticked);
     g.channelChosen (1, 0);
-    EXPECT_EQ (processor->getRowPublisher().lastPublished (1).snapshotId, before);
+    EXPECT_TRUE (asked().isEmpty()) << "a dismissed menu asks nothing";
     g.channelChosen (1, 16);
-    const auto& published = processor->getRowPublisher().lastPublished (1);
-    EXPECT_GT (published.snapshotId, before);
-    EXPECT_EQ (published.channel, 16);
-    for (int n = 0; n < published.noteCount; ++n)
-        EXPECT_EQ (published.notes[n].channel, 16);
+    EXPECT_EQ (asked(), juce::StringArray ("setRowChannel 1 16"));
     EXPECT_EQ (g.getSnapshot().rows[1].channel, 16);
     juce::String pillText;
     EXPECT_FALSE (g.getRowChannelPillBounds (1, &pillText).isEmpty());
     EXPECT_EQ (pillText, "Channel 16");
 
     g.instrumentChosen (1, 34);
-    EXPECT_EQ (processor->getRowPublisher().lastPublished (1).program, 33);
-    g.instrumentChosen (0, 5); // the drum row keeps the kit
-    EXPECT_EQ (g.getSnapshot().rows[0].systemSynthInstrument, -2);
+    EXPECT_EQ (asked(), juce::StringArray ("setRowSystemSynthInstrument 1 33"));
+    g.instrumentChosen (0, 5);
+    EXPECT_EQ (asked(), juce::StringArray ("setRowSystemSynthInstrument 0 4"));
+    g.instrumentChosen (2, 129);
+    EXPECT_EQ (asked(), juce::StringArray ("setRowSystemSynthInstrument 2 -2")) << "the kit's entry";
 }
 
+// The session's grid port is shown to answer whether a follow setting changed.
 TEST_F (MidiStackGridInteractionWindow, FollowChoicesChangeOnlyWhatDiffers)
 {
     auto& g = open();
     quillo::test::LogMark mark;
-    const auto mode = processor->getStackFollowView().mode;
-    g.followChosen (mode == 0 ? 1 : 2);
+    const auto choose = [&] (int result, bool changes)
+    {
+        grid.followSettingChanges = changes;
+        g.followChosen (result);
+    };
+    choose (1, false);
+    EXPECT_EQ (asked(), juce::StringArray ("setStackFollowMode 0"));
     EXPECT_EQ (mark.count ("[StackFollow] mode="), 0);
-    g.followChosen (mode == 0 ? 2 : 1);
+    choose (2, true);
+    EXPECT_EQ (asked(), juce::StringArray ("setStackFollowMode 1"));
     EXPECT_EQ (mark.count ("[StackFollow] mode="), 1);
-    g.followChosen (108);
-    EXPECT_EQ (processor->getStackFollowView().periodBars, 8);
-    g.followChosen (103); // not a period
-    g.followChosen (108);
-    g.followChosen (0);
-    EXPECT_EQ (processor->getStackFollowView().periodBars, 8);
+    choose (108, true);
+    EXPECT_EQ (asked(), juce::StringArray ("setStackFollowPeriodBars 8"));
+    choose (103, false); // not a period
+    choose (108, false);
+    EXPECT_EQ (asked(), juce::StringArray ({ "setStackFollowPeriodBars 3", "setStackFollowPeriodBars 8" }));
+    choose (0, true);
+    EXPECT_TRUE (asked().isEmpty()) << "a dismissed menu asks nothing";
     EXPECT_EQ (mark.count ("[StackFollow] periodBars="), 1);
 }
 
@@ -549,6 +671,8 @@ juce::MouseEvent doubleClickAt (juce::Component& c, juce::Point<int> p, juce::Mo
     return juce::MouseEvent (source, p.toFloat(), mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p.toFloat(), now, 2, false);
 }
 
+// The session's grid port is shown to give a blank label back the row's name and to cut
+// a label to 16 characters without its tabs.
 TEST_F (MidiStackGridInteractionWindow, RowLabelEditing)
 {
     auto& g = open();
@@ -563,47 +687,51 @@ TEST_F (MidiStackGridInteractionWindow, RowLabelEditing)
         g.mouseDoubleClick (doubleClickAt (g, label, left));
         auto* editor = g.getRowLabelEditor();
         ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getText(), g.getSnapshot().rows[1].label) << "the editor starts from the label shown";
         editor->setText (text);
         window->press (key);
         TestWindow::pump();
     };
     const juce::KeyPress enter (juce::KeyPress::returnKey), escape (juce::KeyPress::escapeKey);
     edit ("Low End", enter);
-    EXPECT_EQ (g.getSnapshot().rows[1].label, "Low End");
+    EXPECT_EQ (asked(), juce::StringArray ("setRowLabel 1 \"Low End\""));
     EXPECT_EQ (g.getRowLabelEditor(), nullptr);
+    grid.snapshot.rows[1].label = "Low End";
+    g.refresh();
     edit ("Something else", escape);
+    EXPECT_TRUE (asked().isEmpty());
     EXPECT_EQ (g.getSnapshot().rows[1].label, "Low End");
     edit ("   ", enter);
-    EXPECT_EQ (g.getSnapshot().rows[1].label, "Bass");
+    EXPECT_EQ (asked(), juce::StringArray ("setRowLabel 1 \"   \""));
 
-    // Twenty characters reach the model through the editor's own limit and the model's cut.
+    // Twenty characters typed reach the grid through the editor's own limit.
     g.mouseDoubleClick (doubleClickAt (g, label, left));
     g.getRowLabelEditor()->insertTextAtCaret ("abcdefghijklmnopqrst");
-    processor->setStackRowLabel (2, "abcdefghij\tklmnopqrst");
     window->press (enter);
-    g.refresh();
-    EXPECT_EQ (g.getSnapshot().rows[1].label, "abcdefghijklmnop");
-    EXPECT_EQ (g.getSnapshot().rows[2].label, "abcdefghijklmnop");
+    EXPECT_EQ (asked(), juce::StringArray ("setRowLabel 1 \"abcdefghijklmnop\""));
 }
 
+// The session's controller input is shown to arm and disarm a target and to leave learn
+// mode (ProcessorControllerInputPortTest).
 TEST_F (MidiStackGridInteractionWindow, LearnModePressesArmDisarmAndExit)
 {
-    auto* adapter = processor->getMidiInputAdapter();
-    ASSERT_NE (adapter, nullptr);
+    controllerInput.controllerInput = true;
     auto& g = open();
     load (0, 0);
-    adapter->setLearnMode (true);
+    asked();
+    controllerInput.setLearnMode (true);
     TestWindow::pump();
     EXPECT_FALSE (g.getSetMenuButton().isVisible());
 
     // A press on a cell's play button arms the cell; a second disarms it.
     const auto play = g.geometry().cellPlayButtonBounds (0, 0).getCentre();
     window->click (play);
-    auto state = adapter->getLearnState();
-    EXPECT_TRUE (state.learningArmed);
-    EXPECT_EQ (state.learnRow, 0);
-    EXPECT_EQ (state.learnCol, 0);
-    EXPECT_FALSE (g.getSnapshot().rows[0].playing);
+    auto state = controllerInput.getLearnState();
+    EXPECT_TRUE (state.learning);
+    EXPECT_EQ (state.actionType, (int) Action::cell);
+    EXPECT_EQ (state.row, 0);
+    EXPECT_EQ (state.column, 0);
+    EXPECT_TRUE (asked().isEmpty()) << "nothing plays";
 
     // The armed cell is orange inside with white brackets at its corner.
     g.repaint();
@@ -613,12 +741,14 @@ TEST_F (MidiStackGridInteractionWindow, LearnModePressesArmDisarmAndExit)
     EXPECT_GT (corner.getRed(), 200);
     EXPECT_GT (corner.getBlue(), 200);
     window->click (play);
-    EXPECT_FALSE (adapter->getLearnState().learningArmed);
+    EXPECT_FALSE (controllerInput.getLearnState().learning);
+    EXPECT_EQ (controllerInput.learnCancels, 1);
 
     // A popup press opens the learn menu and changes nothing.
     window->click ({ 20, 50 }, juce::ModifierKeys::rightButtonModifier);
     TestWindow::pump();
-    EXPECT_FALSE (adapter->getLearnState().learningArmed);
+    EXPECT_FALSE (controllerInput.getLearnState().learning);
+    EXPECT_EQ (controllerInput.learnStarts.size(), 1u);
     juce::PopupMenu::dismissAllActiveMenus();
     TestWindow::pump();
     const auto stopMenu = menuItemsOf (g.buildLearnContextMenu (5, -1, -1));
@@ -626,38 +756,37 @@ TEST_F (MidiStackGridInteractionWindow, LearnModePressesArmDisarmAndExit)
 
     // Map this..., then Escape disarms, a second Escape leaves learn mode.
     g.learnMenuChosen (1, -1, 2, 1);
-    EXPECT_TRUE (adapter->getLearnState().learningArmed);
-    EXPECT_EQ ((int) adapter->getLearnState().learnType, 1);
+    EXPECT_TRUE (controllerInput.getLearnState().learning);
+    EXPECT_EQ (controllerInput.getLearnState().actionType, (int) Action::column);
+    EXPECT_EQ (controllerInput.getLearnState().column, 2);
     EXPECT_TRUE (window->press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (adapter->getLearnState().learningArmed);
-    EXPECT_TRUE (adapter->learnMode.load());
+    EXPECT_FALSE (controllerInput.getLearnState().learning);
+    EXPECT_TRUE (controllerInput.getLearnState().learnMode);
 
     // The Exit Learn pill leaves learn mode.
     window->click (g.getExitLearnPillBounds().getCentre());
-    EXPECT_FALSE (adapter->learnMode.load());
+    EXPECT_FALSE (controllerInput.getLearnState().learnMode);
     TestWindow::pump();
     EXPECT_TRUE (g.getSetMenuButton().isVisible());
+    EXPECT_TRUE (asked().isEmpty());
 }
 
+// The session's controller input is shown to rewrite the mappings file without the
+// removed mapping.
 TEST_F (MidiStackGridInteractionWindow, RemovingAMappingRewritesTheMappingsFile)
 {
-    auto* adapter = processor->getMidiInputAdapter();
-    ASSERT_NE (adapter, nullptr);
+    controllerInput.controllerInput = true;
     auto& g = open();
-    adapter->setLearnMode (true);
-    adapter->startLearning (MidiInputAdapter::Mapping::ActionType::stop, -1, -1);
-    adapter->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100));
-    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::stop, -1, -1).isNotEmpty(); }, quillo::test::failureDeadline));
+    controllerInput.setLearnMode (true);
+    controllerInput.badges[{ Action::stop, -1, -1 }] = "E1";
     const auto mapped = menuItemsOf (g.buildLearnContextMenu (5, -1, -1));
     ASSERT_EQ (mapped.size(), 4u);
-    EXPECT_TRUE (mapped[1].text.startsWith ("Currently: "));
+    EXPECT_EQ (mapped[1].text, "Currently: E1");
 
-    const auto file = adapter->getMappingsFile();
-    file.deleteFile();
     g.learnMenuChosen (5, -1, -1, 2);
-    EXPECT_TRUE (adapter->getBadgeForTarget (MidiInputAdapter::Mapping::ActionType::stop, -1, -1).isEmpty());
-    EXPECT_TRUE (file.existsAsFile());
-    EXPECT_FALSE (file.loadFileAsString().contains ("\"stop\""));
+    ASSERT_EQ (controllerInput.removedTargets.size(), 1u);
+    EXPECT_EQ (controllerInput.removedTargets[0], (quillo::test::FakeControllerInputPort::Target { Action::stop, -1, -1 }));
+    EXPECT_EQ (menuItemsOf (g.buildLearnContextMenu (5, -1, -1)).size(), 3u) << "the menu offers no removal any more";
 }
 } // namespace
 
@@ -669,7 +798,7 @@ TEST_F (MidiStackGridInteractionWindow, RowHeadersAndHoverControlsAtPixels)
 {
     auto& g = open (800, 600);
     load (1, 0);
-    processor->setRowGmTarget (1);
+    grid.rowGmTargets[1] = true;
     g.refresh();
     TestWindow::pump();
 
@@ -723,14 +852,15 @@ TEST_F (MidiStackGridInteractionWindow, AnswersAfterTheGridIsGoneDoNothing)
     TestWindow::pump();
 
     quillo::test::LogMark mark;
+    asked();
     window.reset();
-    grid.reset();
+    component.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     for (auto* b : childrenOf<quillo::ui::StyledButton> (*dialog))
         if (b->getButtonText() == "Generate")
             b->triggerClick();
     TestWindow::pump();
     EXPECT_EQ (mark.count ("Grid: row variations requested"), 0);
-    EXPECT_TRUE (GridRowRouting::routedReceiver (processor->getRoutingSnapshot(), 1).isEmpty());
+    EXPECT_TRUE (asked().isEmpty()) << "neither the menus nor the card asked the grid anything";
 }
 } // namespace

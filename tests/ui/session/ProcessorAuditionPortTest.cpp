@@ -10,9 +10,11 @@
 #include "ui/session/WindowSession.h"
 
 #include "master/synth/SystemSynthEngine.h"
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/ProcessorBlocks.h"
+#include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -263,4 +265,157 @@ TEST (ProcessorAuditionPort, ANextBarAuditionWaitsForTheBarLine)
     ASSERT_FALSE (state.launchArmed) << "started on the bar line";
     ASSERT_TRUE (state.active);
     EXPECT_NEAR (state.progress * state.lengthBeats, host.head.ppqPosition - 4.0, 0.1);
+}
+
+//==== What the browse list's plays, seeks and drags ask (the list's action tests) ====
+namespace
+{
+// A prepared processor on the direct output whose library holds four short real files,
+// with a scripted host.
+struct ListAuditionRig
+{
+    ListAuditionRig()
+    {
+        QuilloDatabase db;
+        EXPECT_TRUE (db.open (processor.getDatabaseFile()));
+        const auto folder = processor.getDatabaseFile().getParentDirectory().getChildFile ("list-audition-" + juce::Uuid().toString());
+        EXPECT_TRUE (folder.createDirectory());
+        const auto folderId = quillo::test::addFolder (db, folder.getFullPathName());
+        for (const auto* name : { "a-bass.mid", "b-keys.mid", "c-lead.mid", "d-pad.mid" })
+        {
+            std::vector<quillo::test::TestNote> notes;
+            for (int i = 0; i < 16; ++i)
+                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
+            const auto file = quillo::test::MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
+            ids.push_back (quillo::test::addFile (db, folderId, file.getFullPathName()));
+            paths.add (file.getFullPathName());
+        }
+        processor.prepareToPlay (44100.0, 512);
+        processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
+    }
+    ~ListAuditionRig() { processor.setPlayHead (nullptr); }
+
+    void render (int blocks) { quillo::test::runProcessorBlocks (processor, head, blocks); }
+
+    // The library file the audition sounds or names, -1 for none.
+    juce::int64 sounding()
+    {
+        const auto state = session.audition().getAuditionState();
+        return state.playing && state.dbId > 0 ? state.dbId : (state.fileDbId > 0 ? state.fileDbId : -1);
+    }
+
+    void play (juce::int64 id, double position = 0.0, AuditionLaunchMode mode = AuditionLaunchMode::Immediate)
+    {
+        session.audition().publishLibraryAudition (id, TransformChain {}, position, true, mode, true, true, false);
+    }
+
+    QuilloSettings settings;
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    quillo::test::ScriptedPlayHead head;
+    std::vector<juce::int64> ids;
+    juce::StringArray paths;
+};
+} // namespace
+
+// The launch timing a list audition takes follows the output, the host's transport, the
+// sync setting and the stored quantisation, once the blocks have run.
+TEST (ProcessorAuditionPort, TheListsLaunchModeFollowsOutputHostSyncAndQuantisation)
+{
+    ListAuditionRig rig;
+    rig.processor.setPlayHead (&rig.head);
+    using Mode = QuilloMasterProcessor::UnifiedOutputMode;
+    struct Case
+    {
+        Mode output;
+        bool hostPlaying, dawSync;
+        const char* quantisation;
+        AuditionLaunchMode expected;
+    };
+    for (const auto& c : { Case { Mode::receiver, false, true, "beat", AuditionLaunchMode::Immediate },
+                           Case { Mode::receiver, true, true, "beat", AuditionLaunchMode::NextBeat },
+                           Case { Mode::receiver, true, true, "bar", AuditionLaunchMode::NextBar },
+                           Case { Mode::direct, true, true, "song", AuditionLaunchMode::NextBar },
+                           Case { Mode::direct, true, false, "beat", AuditionLaunchMode::Immediate } })
+    {
+        rig.settings.setDawSyncEnabled (c.dawSync);
+        rig.settings.setValue ("playbackQuantization", c.quantisation);
+        rig.processor.refreshDawSyncMirrorsFromSettings();
+        rig.processor.applyUnifiedOutputMode (c.output, false);
+        rig.processor.syncLaunchQuantizationFromSettings();
+        rig.head.playing = c.hostPlaying;
+        rig.render (2);
+        if (c.hostPlaying)
+        {
+            ASSERT_NE (rig.processor.getBlockClock().launchGridValid.load(), 0);
+        }
+        EXPECT_EQ ((int) browserAuditionLaunchMode (rig.session.audition()), (int) c.expected)
+            << (int) c.output << c.hostPlaying << c.dawSync << c.quantisation;
+    }
+}
+
+// A library file asked plays, another takes its place, a stop silences it; a file
+// audition attributed to a library file names it; an audition asked at a position starts
+// there and a seek moves it.
+TEST (ProcessorAuditionPort, AListAuditionPlaysTheFileAskedFromItsPositionUntilStopped)
+{
+    ListAuditionRig rig;
+    auto& audition = rig.session.audition();
+    rig.play (rig.ids[0]);
+    rig.render (2);
+    EXPECT_EQ (rig.sounding(), rig.ids[0]);
+    rig.play (rig.ids[1]);
+    rig.render (2);
+    EXPECT_EQ (rig.sounding(), rig.ids[1]);
+    audition.stopAudition();
+    rig.render (2);
+    EXPECT_EQ (rig.sounding(), -1);
+
+    rig.processor.auditionFile (juce::File (rig.paths[2]), {}, 0.0, nullptr, nullptr, false, AuditionLaunchMode::Immediate, 0.0, false, 0, nullptr);
+    rig.processor.getAuditionController().fileAuditionDbId = rig.ids[2];
+    rig.render (2);
+    EXPECT_EQ (rig.sounding(), rig.ids[2]);
+    EXPECT_TRUE (audition.getAuditionState().namesFile (rig.ids[2]));
+    audition.stopAudition();
+    rig.render (2);
+    EXPECT_EQ (rig.sounding(), -1);
+
+    rig.play (rig.ids[0], 0.4);
+    rig.render (1);
+    EXPECT_EQ (rig.sounding(), rig.ids[0]);
+    EXPECT_NEAR (audition.getAuditionState().progress, 0.4f, 0.05f);
+    audition.seekToNorm (0.5);
+    rig.render (2);
+    EXPECT_NEAR (audition.getAuditionState().progress, 0.5f, 0.05f);
+}
+
+// With the host playing and the launch synchronised, a file asked for the next bar starts
+// on its grid line.
+TEST (ProcessorAuditionPort, ASynchronisedListAuditionStartsOnTheNextGridLine)
+{
+    ListAuditionRig rig;
+    rig.settings.setDawSyncEnabled (true);
+    rig.processor.refreshDawSyncMirrorsFromSettings();
+    rig.processor.setPlayHead (&rig.head);
+    rig.head.playing = true;
+    rig.render (2);
+    const auto mode = browserAuditionLaunchMode (rig.session.audition());
+    ASSERT_NE (mode, AuditionLaunchMode::Immediate);
+    rig.play (rig.ids[2], 0.25, mode);
+    rig.render (120);
+    EXPECT_EQ (rig.sounding(), rig.ids[2]) << rig.session.audition().getAuditionState().armedDbId;
+}
+
+// The drums preview plays the kit; ended, the instrument it replaced comes back.
+TEST (ProcessorAuditionPort, TheDrumsPreviewGivesBackTheInstrumentItReplaced)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& controller = processor.getAuditionController();
+    controller.auditionGmInstrument = 33;
+    session.audition().setDrumsPreview (true, -1);
+    EXPECT_TRUE (controller.auditionGmDrums.load());
+    session.audition().setDrumsPreview (false, 33);
+    EXPECT_FALSE (controller.auditionGmDrums.load());
+    EXPECT_EQ (controller.auditionGmInstrument, 33);
 }

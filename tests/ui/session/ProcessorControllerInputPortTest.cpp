@@ -122,4 +122,30 @@ TEST_F (ProcessorControllerInputPortTest, OnceTheAdapterIsGoneNothingIsTouchedAn
     EXPECT_TRUE (kept.existsAsFile());
     EXPECT_EQ (presets.findChildFiles (juce::File::findFiles, false, "*.json").size(), 1);
 }
+// What the grid's learn presses and menu ask: a cancelled target leaves learn mode on, a
+// learned stop removed is gone from the rewritten mappings file, and learn mode ends.
+TEST_F (ProcessorControllerInputPortTest, ACancelKeepsLearnModeAndARemovedStopIsGoneFromTheFile)
+{
+    input.setLearnMode (true);
+    input.startLearning (Action::cell, 0, 0);
+    EXPECT_TRUE (input.getLearnState().learning);
+    input.cancelLearning();
+    EXPECT_FALSE (input.getLearnState().learning);
+    EXPECT_TRUE (input.getLearnState().learnMode);
+
+    input.startLearning (Action::stop, -1, -1);
+    adapter->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 40, (juce::uint8) 100));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return input.getBadgeForTarget (Action::stop, -1, -1).isNotEmpty(); },
+                                                  quillo::test::failureDeadline));
+    const auto file = adapter->getMappingsFile();
+    file.deleteFile();
+    input.removeMappingForTarget (Action::stop, -1, -1);
+    EXPECT_TRUE (input.getBadgeForTarget (Action::stop, -1, -1).isEmpty());
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_FALSE (file.loadFileAsString().contains ("\"stop\""));
+
+    input.setLearnMode (false);
+    EXPECT_FALSE (input.getLearnState().learnMode);
+    EXPECT_FALSE (adapter->learnMode.load());
+}
 } // namespace

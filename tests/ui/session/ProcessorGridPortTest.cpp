@@ -7,9 +7,13 @@
 #include "library/records/FileRecord.h"
 #include "library/records/SuggestionRecord.h"
 #include "master/processor/MasterProcessor.h"
+#include "master/playback/RowPublisher.h"
+#include "ui/midistack/GridRowRouting.h"
 #include "ui/session/WindowSession.h"
 
+#include "registry/SessionRegistry.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/master/playback/GridTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
@@ -371,4 +375,245 @@ TEST (ProcessorGridPort, SplitPartsArePerChannelOrVoiceWithRowsAndALength)
     EXPECT_EQ (melodic[0].noteCount, 500);
     EXPECT_EQ (melodic[0].suggestedRow, melodic[1].suggestedRow);
     EXPECT_GT (grid.computeSplitCommonLengthBeats (send), 0.0);
+}
+
+//==== What the grid's presses, keys and menus ask (the grid's interaction tests) ====
+namespace
+{
+// A prepared processor and its session, with a sixteen-beat pattern at hand.
+struct GridAskRig
+{
+    GridAskRig() { processor.prepareToPlay (48000.0, 512); }
+    ~GridAskRig() { folder.deleteRecursively(); }
+
+    juce::File pattern (const juce::String& name)
+    {
+        std::vector<quillo::test::TestNote> notes;
+        for (int beat = 0; beat < 16; ++beat)
+            notes.push_back ({ 60 + beat % 5, beat * 480, 240, 100 });
+        return quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes).writeTo (folder.getChildFile (name));
+    }
+
+    void load (int row, int column, double loopStart = 0.0, double loopLength = 0.0)
+    {
+        ASSERT_EQ (session.grid().loadFileIntoGridCell (row, column, pattern ("c" + juce::String (row) + juce::String (column) + ".mid"), -1, 120,
+                                                        "C", loopStart, loopLength),
+                   quillo::ui::GridPort::CellLoadResult::Loaded);
+    }
+
+    // The All Notes Off messages one block carries.
+    int notesOffInABlock()
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        processor.processBlock (audio, midi);
+        int silenced = 0;
+        for (const auto meta : midi)
+        {
+            const auto m = meta.getMessage();
+            silenced += m.isController() && m.getControllerNumber() == 123 ? 1 : 0;
+        }
+        return silenced;
+    }
+
+    juce::String addReceiver (const juce::String& name)
+    {
+        auto& registry = *processor.getSessionRegistry();
+        const auto token = juce::Uuid().toString();
+        const auto claim = registry.claimReceiverSlot ({}, token, name);
+        registry.adoptReceiver (claim.slot, claim.uuid, token, processor.getSessionId(), -1);
+        return claim.uuid;
+    }
+
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    quillo::ui::GridPort& grid = session.grid();
+    juce::File folder = quillo::test::TestHome::folder().getChildFile ("grid-asks-" + juce::Uuid().toString());
+};
+} // namespace
+
+// The stop and panic silences all 16 channels in the next block, and only that one.
+TEST (ProcessorGridPort, TheStopAndPanicSilencesEveryChannelInTheNextBlock)
+{
+    GridAskRig rig;
+    EXPECT_EQ (rig.notesOffInABlock(), 0);
+    rig.grid.stopStackAndPanic();
+    EXPECT_EQ (rig.notesOffInABlock(), 16);
+    EXPECT_EQ (rig.notesOffInABlock(), 0);
+}
+
+// A column plays and stops its rows; a solo mutes the rows it leaves out; a row goes on
+// the synthesiser and back on its track.
+TEST (ProcessorGridPort, AColumnPlaysAndStopsItsRowsAndASoloMutesTheOthers)
+{
+    GridAskRig rig;
+    rig.load (0, 0);
+    rig.load (1, 0);
+    rig.grid.playStackColumn (0);
+    quillo::test::waitForCellLaunches (rig.processor);
+    auto rows = rig.grid.getMidiStackGridSnapshot().rows;
+    for (size_t r = 0; r < 2; ++r)
+    {
+        EXPECT_TRUE (rows[r].playing) << r;
+        EXPECT_EQ (rows[r].liveColumn, 0) << r;
+    }
+    rig.grid.stopStackColumn (0);
+    EXPECT_FALSE (rig.grid.getMidiStackGridSnapshot().rows[0].playing);
+
+    rig.grid.setStackRowMuted (0, true);
+    EXPECT_TRUE (rig.grid.getMidiStackGridSnapshot().rows[0].muted);
+    rig.grid.setStackRowMuted (0, false);
+    rig.grid.setStackRowSoloed (1, true);
+    rows = rig.grid.getMidiStackGridSnapshot().rows;
+    EXPECT_TRUE (rows[1].soloed);
+    EXPECT_FALSE (rows[1].effectivelyMuted);
+    EXPECT_TRUE (rows[0].effectivelyMuted);
+
+    rig.grid.setRowGmTarget (0);
+    EXPECT_TRUE (rig.grid.getRowGmMirror (0));
+    rig.grid.setRowTarget (0, {});
+    EXPECT_FALSE (rig.grid.getRowGmMirror (0));
+}
+
+// A Receiver chosen for a row routes it and is remembered while the row is on the
+// synthesiser; rows chosen their own Receivers each route to theirs.
+TEST (ProcessorGridPort, AReceiverChosenForARowRoutesItAndIsRememberedOnTheSynthesiser)
+{
+    GridAskRig rig;
+    const auto drums = rig.addReceiver ("Drums");
+    ASSERT_EQ (rig.grid.getLiveReceiverChoices().size(), 1);
+    EXPECT_EQ (rig.grid.getLiveReceiverChoices()[0].uuid, drums);
+    EXPECT_EQ (rig.grid.getLiveReceiverChoices()[0].name, "Drums");
+
+    rig.grid.setRowTarget (0, drums);
+    EXPECT_EQ (GridRowRouting::routedReceiver (rig.grid.getRoutingSnapshot(), 0), drums);
+    rig.grid.setRowGmTarget (0);
+    EXPECT_TRUE (rig.grid.getRowGmMirror (0));
+    const auto remembered = rig.grid.resolveRememberedRowTarget (0);
+    EXPECT_EQ (remembered, drums);
+    rig.grid.setRowTarget (0, remembered);
+    EXPECT_FALSE (rig.grid.getRowGmMirror (0));
+    EXPECT_EQ (GridRowRouting::routedReceiver (rig.grid.getRoutingSnapshot(), 0), drums);
+
+    const juce::String others[] = { rig.addReceiver ("Bass"), rig.addReceiver (" harmony "), rig.addReceiver ("Keys") };
+    for (int row = 1; row < 4; ++row)
+        rig.grid.setRowTarget (row, others[row - 1]);
+    const auto routing = rig.grid.getRoutingSnapshot();
+    EXPECT_EQ (GridRowRouting::routedReceiver (routing, 0), drums);
+    for (int row = 1; row < 4; ++row)
+        EXPECT_EQ (GridRowRouting::routedReceiver (routing, row), others[row - 1]) << row;
+}
+
+// A selected cell becomes its row's active variation; one undo gives the cells cleared
+// after the undo step back, and with no step left nothing comes back.
+TEST (ProcessorGridPort, ASelectedCellIsItsRowsVariationAndOneUndoGivesClearedCellsBack)
+{
+    GridAskRig rig;
+    rig.load (0, 0);
+    rig.load (0, 1);
+    rig.load (2, 3);
+    rig.grid.selectStackRowActiveVariation (0, 1);
+    EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().rows[0].activeVariation, 1);
+
+    rig.grid.pushUndoSnapshot();
+    rig.grid.clearStackCell (0, 1);
+    rig.grid.clearStackCell (2, 3);
+    auto cells = rig.grid.getMidiStackGridSnapshot().cells;
+    EXPECT_EQ (cells[0][1].state, MidiStack::Cell::Empty);
+    EXPECT_EQ (cells[2][3].state, MidiStack::Cell::Empty);
+    EXPECT_EQ (cells[0][0].state, MidiStack::Cell::Filled);
+    ASSERT_TRUE (rig.grid.applyUndoSnapshot());
+    rig.grid.republishActiveScene();
+    cells = rig.grid.getMidiStackGridSnapshot().cells;
+    EXPECT_EQ (cells[0][1].state, MidiStack::Cell::Filled);
+    EXPECT_EQ (cells[2][3].state, MidiStack::Cell::Filled);
+
+    rig.grid.clearStackCell (0, 0);
+    EXPECT_FALSE (rig.grid.hasUndoSnapshot());
+    EXPECT_FALSE (rig.grid.applyUndoSnapshot());
+    EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().cells[0][0].state, MidiStack::Cell::Empty);
+}
+
+// A launched cell plays from its launch position, launched again while waiting, until its
+// row stops.
+TEST (ProcessorGridPort, ALaunchedCellPlaysFromItsLaunchPositionUntilItsRowStops)
+{
+    GridAskRig rig;
+    rig.load (1, 2);
+    rig.grid.playStackCell (1, 2);
+    quillo::test::waitForCellLaunches (rig.processor);
+    ASSERT_TRUE (rig.grid.getGridPlaybackInfo()[1].playing);
+    EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().rows[1].liveColumn, 2);
+    EXPECT_GE (rig.grid.getGridPlaybackInfo()[1].launchPpq, 0.0);
+    rig.grid.playStackCell (1, 2);
+    quillo::test::waitForCellLaunches (rig.processor);
+    EXPECT_TRUE (rig.grid.getGridPlaybackInfo()[1].playing);
+    rig.grid.stopRow (1);
+    quillo::test::waitForCellLaunches (rig.processor);
+    EXPECT_FALSE (rig.grid.getGridPlaybackInfo()[1].playing);
+}
+
+// A four-beat loop of a cell is timed as four beats of snapped ticks at 480 a quarter.
+TEST (ProcessorGridPort, AFourBeatLoopIsTimedAsFourBeatsOfSnappedTicks)
+{
+    GridAskRig rig;
+    rig.load (2, 1, 8.0, 4.0);
+    const auto cell = rig.grid.getMidiStackGridSnapshot().cells[2][1];
+    EXPECT_DOUBLE_EQ (cell.loopStartBeats, 8.0);
+    EXPECT_DOUBLE_EQ (cell.loopLenBeats, 4.0);
+    EXPECT_DOUBLE_EQ (cell.snappedTicks, 4 * 480.0);
+}
+
+// A new channel or instrument goes out at once in the row's playing cell; the drum row
+// keeps its kit.
+TEST (ProcessorGridPort, ChannelAndInstrumentChoicesRepublishThePlayingRow)
+{
+    GridAskRig rig;
+    rig.load (1, 0);
+    quillo::test::playCellAndWait (rig.processor, 1, 0);
+    ASSERT_GT (rig.processor.getRowPublisher().lastPublished (1).noteCount, 0);
+    const auto before = rig.processor.getRowPublisher().lastPublished (1).snapshotId;
+
+    rig.grid.setRowChannel (1, 16);
+    const auto& published = rig.processor.getRowPublisher().lastPublished (1);
+    EXPECT_GT (published.snapshotId, before);
+    EXPECT_EQ (published.channel, 16);
+    for (int n = 0; n < published.noteCount; ++n)
+        EXPECT_EQ (published.notes[n].channel, 16);
+    EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().rows[1].channel, 16);
+
+    rig.grid.setRowSystemSynthInstrument (1, 33);
+    EXPECT_EQ (rig.processor.getRowPublisher().lastPublished (1).program, 33);
+    rig.grid.setRowSystemSynthInstrument (0, 4);
+    EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().rows[0].systemSynthInstrument, -2);
+}
+
+// A follow setting answers whether it changed: the same mode or period, or a period that
+// is none, changes nothing.
+TEST (ProcessorGridPort, AFollowSettingChangesOnlyWhenItDiffers)
+{
+    GridAskRig rig;
+    const auto mode = (StackFollow::Mode) rig.grid.getStackFollowView().mode;
+    const auto other = mode == StackFollow::Mode::RoundRobin ? StackFollow::Mode::Random : StackFollow::Mode::RoundRobin;
+    EXPECT_FALSE (rig.grid.setStackFollowMode (mode));
+    EXPECT_TRUE (rig.grid.setStackFollowMode (other));
+    EXPECT_TRUE (rig.grid.setStackFollowPeriodBars (8));
+    EXPECT_FALSE (rig.grid.setStackFollowPeriodBars (3));
+    EXPECT_FALSE (rig.grid.setStackFollowPeriodBars (8));
+    EXPECT_EQ (rig.grid.getStackFollowView().periodBars, 8);
+}
+
+// A row label is kept to 16 characters without its tabs; a blank one gives the row its name.
+TEST (ProcessorGridPort, ARowLabelIsCutAndABlankOneGivesTheRowItsName)
+{
+    GridAskRig rig;
+    const auto label = [&] (int row) { return rig.grid.getMidiStackGridSnapshot().rows[(size_t) row].label; };
+    rig.grid.setRowLabel (1, "Low End");
+    EXPECT_EQ (label (1), "Low End");
+    rig.grid.setRowLabel (1, "   ");
+    EXPECT_EQ (label (1), "Bass");
+    rig.grid.setRowLabel (1, "abcdefghijklmnop");
+    EXPECT_EQ (label (1), "abcdefghijklmnop");
+    rig.grid.setRowLabel (2, "abcdefghij\tklmnopqrst");
+    EXPECT_EQ (label (2), "abcdefghijklmnop");
 }

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -593,4 +594,127 @@ TEST (ProcessorLibraryPort, TheGenreScansCountTheLibraryOnAWorkerAndAnEditorGone
     port.countLibraryFolderNames ({ alive, gone }, [] (auto) { ADD_FAILURE() << "the wizard's counts"; });
     port.suggestGenresFromFolderNames (genres, 20, [] { return false; }, { alive, gone }, [] (auto, auto) { ADD_FAILURE() << "suggestions"; });
     GenreEditorLibrary::settle();
+}
+
+//==== What the browse list's edits ask (the list's action tests) ==================
+namespace
+{
+// A processor whose library holds four short real files; the window's edit answers as
+// the port hands them back, one line each.
+struct ListEditRig
+{
+    ListEditRig()
+    {
+        QuilloDatabase db;
+        EXPECT_TRUE (db.open (processor.getDatabaseFile()));
+        const auto folder = processor.getDatabaseFile().getParentDirectory().getChildFile ("list-edits-" + juce::Uuid().toString());
+        EXPECT_TRUE (folder.createDirectory());
+        const auto folderId = quillo::test::addFolder (db, folder.getFullPathName());
+        for (const auto* name : { "a-bass.mid", "b-keys.mid", "c-lead.mid", "d-pad.mid" })
+        {
+            std::vector<quillo::test::TestNote> notes;
+            for (int i = 0; i < 16; ++i)
+                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
+            const auto file = quillo::test::MidiFileBuilder().tempo (120).notes (0, notes).writeTo (folder.getChildFile (name));
+            ids.push_back (quillo::test::addFile (db, folderId, file.getFullPathName()));
+        }
+        quillo::ui::LibraryPort::FileEditHandlers handlers;
+        const auto line = [this] (const juce::String& what, int64_t id, const juce::String& value) { heard.add (what + " " + juce::String (id) + " " + value); };
+        handlers.onFileDescriptionSaved = [line] (int64_t id, juce::String text) { line ("description saved", id, text); };
+        handlers.onFileDescriptionWriteFailed = [line] (int64_t id, juce::String text) { line ("description failed", id, text); };
+        handlers.onFileRatingSaved = [line] (int64_t id, int rating) { line ("rating saved", id, juce::String (rating)); };
+        handlers.onFileRatingWriteFailed = [line] (int64_t id, int rating) { line ("rating failed", id, juce::String (rating)); };
+        handlers.onFileOffsetSaved = [line] (int64_t id, bool octave) { line ("offset saved", id, octave ? "octave" : "semitone"); };
+        handlers.onFileOffsetWriteFailed = [line] (int64_t id, bool octave) { line ("offset failed", id, octave ? "octave" : "semitone"); };
+        handlers.onFileTypesChanged = [this] (const std::vector<std::pair<int64_t, juce::String>>& stored)
+        {
+            for (const auto& [id, types] : stored)
+                heard.add ("types " + juce::String (id) + " " + types);
+        };
+        library.setFileEditHandlers (std::move (handlers));
+    }
+
+    bool hears (const juce::String& answer)
+    {
+        return quillo::test::pumpMessagesUntil ([&] { return heard.contains (answer); }, quillo::test::failureDeadline);
+    }
+
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    quillo::ui::LibraryPort& library = session.library();
+    std::vector<juce::int64> ids;
+    juce::StringArray heard;
+};
+} // namespace
+
+// The comments, ratings, offsets and types the list asks are stored in the library file
+// and answered: of two comments or two ratings asked at once the newer is the one
+// stored, whichever write runs first; a rating out of range or of no file is refused at once.
+TEST (ProcessorLibraryPort, TheListsEditsAreStoredAndTheNewerOfTwoIsKept)
+{
+    ListEditRig rig;
+    auto& library = rig.library;
+    const auto id = [&] (size_t i) { return rig.ids[i]; };
+    const auto idText = [&] (size_t i) { return juce::String (id (i)); };
+
+    library.updateFileDescription (id (0), "first");
+    library.updateFileDescription (id (0), "second, longer");
+    ASSERT_TRUE (rig.hears ("description saved " + idText (0) + " second, longer"));
+    EXPECT_TRUE (rig.hears ("description saved " + idText (0) + " first"));
+    EXPECT_EQ (library.getLibraryFileById (id (0)).description, "second, longer");
+    library.updateFileDescription (id (0), "");
+    ASSERT_TRUE (rig.hears ("description saved " + idText (0) + " "));
+    EXPECT_EQ (library.getLibraryFileById (id (0)).description, "");
+
+    EXPECT_TRUE (library.setFileRating (id (1), 2));
+    EXPECT_TRUE (library.setFileRating (id (1), 4));
+    ASSERT_TRUE (rig.hears ("rating saved " + idText (1) + " 4"));
+    EXPECT_TRUE (rig.hears ("rating saved " + idText (1) + " 2"));
+    EXPECT_EQ (library.getLibraryFileRating (id (1)), 4);
+    EXPECT_TRUE (library.setFilesRating ({ id (2), id (3) }, 3));
+    ASSERT_TRUE (rig.hears ("rating saved " + idText (3) + " 3"));
+    EXPECT_EQ (library.getLibraryFileRating (id (2)), 3);
+    EXPECT_EQ (library.getLibraryFileRating (id (3)), 3);
+    EXPECT_FALSE (library.setFileRating (id (0), 9));
+    EXPECT_FALSE (library.setFileRating (0, 2));
+    EXPECT_EQ (library.getLibraryFileRating (id (0)), 0);
+
+    library.updateFileOctave (id (2), 4);
+    ASSERT_TRUE (rig.hears ("offset saved " + idText (2) + " octave"));
+    EXPECT_EQ (library.getLibraryFileById (id (2)).octaveOffset, 4);
+
+    EXPECT_TRUE (library.updateFileTypes ({ { id (0), "bass" }, { id (1), "bass" } }, [] (bool, juce::String) {}));
+    ASSERT_TRUE (rig.hears ("types " + idText (1) + " bass"));
+    EXPECT_EQ (library.getLibraryFileById (id (1)).midiClassification, "bass");
+    EXPECT_TRUE (library.updateFileTypes ({ { id (1), {} } }, [] (bool, juce::String) {}));
+    ASSERT_TRUE (rig.hears ("types " + idText (1) + " "));
+    EXPECT_TRUE (library.getLibraryFileById (id (1)).midiClassification.isEmpty());
+}
+
+// The list's writes resolve the library file anew: where it now lies is a folder, and each
+// write answers its failure, naming the value that was not stored.
+TEST (ProcessorLibraryPort, TheListsWritesAnswerTheirFailureWhileTheLibraryFileDoesNotOpen)
+{
+    ListEditRig rig;
+    const juce::String savedHome = std::getenv ("XDG_DATA_HOME") != nullptr ? std::getenv ("XDG_DATA_HOME") : "";
+    const auto home = quillo::test::TestHome::folder().getNonexistentChildFile ("unopenable-data", "");
+    ::setenv ("XDG_DATA_HOME", home.getFullPathName().toRawUTF8(), 1);
+    const struct Restore
+    {
+        juce::String value;
+        ~Restore()
+        {
+            if (value.isEmpty())
+                ::unsetenv ("XDG_DATA_HOME");
+            else
+                ::setenv ("XDG_DATA_HOME", value.toRawUTF8(), 1);
+        }
+    } restore { savedHome };
+    ASSERT_TRUE (PathProvider::forUser().getDatabaseFile().createDirectory());
+
+    const auto id = rig.ids[3];
+    rig.library.updateFileDescription (id, "never stored");
+    rig.library.updateFileSemitone (id, 5);
+    EXPECT_TRUE (rig.hears ("description failed " + juce::String (id) + " never stored"));
+    EXPECT_TRUE (rig.hears ("offset failed " + juce::String (id) + " semitone"));
 }
