@@ -8,7 +8,7 @@
 
 #include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,7 @@ void BM_AnalysisSimilarJob (benchmark::State& state)
     std::atomic<bool> cancel { false };
     size_t similar = 0;
     for (auto _ : state)
-        similar = quillo::ui::runSimilarSearch (file, SyntheticLibrary::files / 2, 0, 1, cancel).similar.size();
+        similar = quillo::master::runSimilarSearch (file, SyntheticLibrary::files / 2, 0, 1, cancel).similar.size();
     if (similar == 0)
         state.SkipWithError ("the search found nothing similar");
 }

@@ -39,7 +39,7 @@ GalaxyLayoutLoad::Result runLoad()
     job.currentGeneration = std::make_shared<std::atomic<juce::int64>> (1);
     job.post = [] (std::function<void()> completion) { completion(); };
     job.sink.loaded = [&result] (GalaxyLayoutLoad::Result& r) { result = std::move (r); };
-    GalaxyLayoutLoad::build (job, quillo::ui::readGalaxyLayout (layoutLibrary()));
+    GalaxyLayoutLoad::build (job, quillo::master::readGalaxyLayout (layoutLibrary()));
     return result;
 }
 

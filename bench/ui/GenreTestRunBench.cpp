@@ -4,8 +4,8 @@
 #include "bench/BenchRuns.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
-#include "ui/session/GenreFolderScan.h"
-#include "ui/session/GenreTestRun.h"
+#include "master/libraryops/GenreFolderScan.h"
+#include "master/libraryops/GenreTestRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +51,7 @@ void BM_GenreTestRun_MillionFiles (benchmark::State& state)
         genre.keywords = { keyword, juce::String (keyword) + "s" };
         genres.push_back (genre);
     }
-    auto input = quillo::ui::GenreTestRun::makeInput (genres, 0);
+    auto input = quillo::master::GenreTestRun::makeInput (genres, 0);
     input.databaseFile = file;
     input.destroyed = std::make_shared<std::atomic<bool>> (false);
     input.generation = std::make_shared<std::atomic<int>> (1);
@@ -61,7 +61,7 @@ void BM_GenreTestRun_MillionFiles (benchmark::State& state)
     for (auto _ : state)
     {
         bool opened = false;
-        const auto totals = quillo::ui::GenreTestRun::count (input, opened);
+        const auto totals = quillo::master::GenreTestRun::count (input, opened);
         if (! totals.has_value())
         {
             state.SkipWithError ("the run did not finish");
@@ -89,7 +89,7 @@ void BM_GenreWizardScan_MillionFiles (benchmark::State& state)
     size_t names = 0;
     for (auto _ : state)
     {
-        const auto result = quillo::ui::GenreFolderScan::scan (file);
+        const auto result = quillo::master::GenreFolderScan::scan (file);
         if (result.totalFiles != libraryFiles)
         {
             state.SkipWithError ("the scan did not see every file");

@@ -4,8 +4,8 @@
 #include "bench/library/SyntheticLibrary.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "ui/report/LibraryReportGenerator.h"
-#include "ui/session/LibraryReads.h"
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ void BM_LibraryReport_WrittenFile (benchmark::State& state)
     folder.createDirectory();
     for (auto _ : state)
     {
-        const auto data = quillo::report::LibraryReportGenerator::collectData (quillo::ui::readLibraryStatistics (library.file));
+        const auto data = quillo::report::LibraryReportGenerator::collectData (quillo::master::readLibraryStatistics (library.file));
         juce::File written;
         if (! data.has_value() || ! quillo::report::LibraryReportGenerator::writeReport (*data, folder, juce::Time::getCurrentTime(), written))
             state.SkipWithError ("report not written");
@@ -51,7 +51,7 @@ void BM_SmartCollection_TestCount (benchmark::State& state)
     }
     const std::atomic<bool> cancel { false };
     for (auto _ : state)
-        benchmark::DoNotOptimize (quillo::ui::countSmartCollectionMatches (library.file, collection, &cancel));
+        benchmark::DoNotOptimize (quillo::master::countSmartCollectionMatches (library.file, collection, &cancel));
 }
 BENCHMARK (BM_SmartCollection_TestCount)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (quillo::bench::smokeRuns (5));
 } // namespace

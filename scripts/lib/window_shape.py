@@ -309,14 +309,14 @@ DATABASE_HEADER = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"(library/db/[^"]+)"',
 
 
 def ui_includes_no_database_header(root):
+    """No ui file, the session's included, reaches into the library's database folder: the
+    session's jobs that read the library on connections of their own live in master."""
     for rel, path in source_files(root, "ui"):
-        if rel.startswith("ui/session/"):
-            continue
         with open(path, encoding="utf-8", errors="replace") as f:
             raw = re.sub(r"/\*.*?\*/", "", f.read(), flags=re.S)
         for m in DATABASE_HEADER.finditer(raw):
             line = raw.count("\n", 0, m.start()) + 1
-            yield f"{rel}:{line}: includes {m.group(1)} outside the session: name records from library/records/, ask a port for the rest"
+            yield f"{rel}:{line}: includes {m.group(1)}: name records from library/records/, ask a port (or, in the session, master) for the rest"
 
 
 WORKERS_HEADER = "ui/session/WindowWorkers.h"
@@ -381,7 +381,7 @@ def main(argv):
         return 1
     print("the window's shape holds: a short editor, small callback structs, one area a lambda, private data, no friends,"
           " ports that hand out no collaborator, one path for answers, areas built alone, no database opened outside the session,"
-          " no database header outside the session, every lane made from the session's workers")
+          " no database header in the window, every lane made from the session's workers")
     return 0
 
 

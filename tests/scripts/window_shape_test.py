@@ -95,14 +95,17 @@ class WindowShape(unittest.TestCase):
              "ui/galaxy/Store.h:3: a QuilloDatabase of its own (held)"),
             ("the connection header for nothing", {window_shape.EDITOR: SHORT_EDITOR,
                                                    "ui/report/Report.cpp": '#include "library/db/QuilloDatabase.h"\nint pages = 0;\n'},
-             "ui/report/Report.cpp:1: includes library/db/QuilloDatabase.h outside the session"),
+             "ui/report/Report.cpp:1: includes library/db/QuilloDatabase.h"),
             ("a record named through the connection header", {window_shape.EDITOR: SHORT_EDITOR,
                                                               "ui/sidebar/Titles.h": '#pragma once\n\n#include "library/db/QuilloDatabase.h"\n'
                                                               "juce::String title (const QuilloDatabase::WatchedFolder& folder);\n"},
-             "ui/sidebar/Titles.h:3: includes library/db/QuilloDatabase.h outside the session"),
+             "ui/sidebar/Titles.h:3: includes library/db/QuilloDatabase.h"),
             ("another header of the database", {window_shape.EDITOR: SHORT_EDITOR,
                                                 "ui/fileops/Transpose.cpp": '#include "ui/fileops/Transpose.h"\n  #  include "library/db/TransposeLimitCount.h"\n'},
-             "ui/fileops/Transpose.cpp:2: includes library/db/TransposeLimitCount.h outside the session"),
+             "ui/fileops/Transpose.cpp:2: includes library/db/TransposeLimitCount.h"),
+            ("a concern header of the database in the session", {window_shape.EDITOR: SHORT_EDITOR,
+                                                                 "ui/session/Reads.cpp": '#include "library/db/WatchedFolderRows.h"\n'},
+             "ui/session/Reads.cpp:1: includes library/db/WatchedFolderRows.h"),
             ("a sidebar part's own connection slot", {window_shape.EDITOR: SHORT_EDITOR,
                                                       "ui/sidebar/Counts.cpp": "int count (const juce::File& file)\n{\n"
                                                       "    LibraryConnectionSlot slot (file);\n    return 0;\n}\n"},
@@ -217,16 +220,17 @@ class WindowShape(unittest.TestCase):
                      "ui/genres/Panel.h": "class Panel\n{\n    GenreManager& manager();\n};\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
-    def test_the_session_opens_connections_and_the_rest_names_records_and_references(self):
+    def test_the_session_holds_connections_and_the_rest_names_records_and_references(self):
+        # The session may hold a connection master opened for it; no ui file includes a
+        # header of the database folder.
         root = tree({window_shape.EDITOR: SHORT_EDITOR,
-                     "ui/session/LibraryReads.cpp": '#include "library/db/QuilloDatabase.h"\nvoid read() { QuilloDatabase db; }\n',
+                     "ui/session/LibraryReads.cpp": 'void read() { QuilloDatabase db; }\n',
                      "ui/analysis/Panel.h": '#include "library/records/SuggestionRecord.h"\nclass QuilloDatabase;\nclass Panel\n{\n'
                      "    void show (const QuilloDatabase& db, QuilloDatabase* other);\n"
                      "    std::vector<LibraryBrowse::SuggestionRecord> similar;\n};\n",
                      "ui/analysis/Panel.cpp": '// #include "library/db/QuilloDatabase.h" stays out\n/*\n#include "library/db/LibraryStatistics.h"\n*/\n',
                      "ui/sidebar/Counts.cpp": "void count (LibraryConnectionSlot& slot) { LibraryConnectionSlot::Use db (slot, nullptr); }\n",
-                     "ui/session/Counts.cpp": '#include "library/db/LibraryConnectionSlot.h"\n#include "library/db/QuilloDatabase.h"\n'
-                     "void count (const juce::File& file) { LibraryConnectionSlot slot (file); LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
+                     "ui/session/Counts.cpp": "void count (const juce::File& file) { LibraryConnectionSlot slot (file); LibraryConnectionSlot::Use db (slot, nullptr); }\n"})
         self.assertEqual(list(window_shape.faults(root)), [])
 
     def test_parameters_and_methods_are_not_members(self):

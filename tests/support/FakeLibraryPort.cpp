@@ -379,20 +379,20 @@ bool FakeLibraryPort::tryClaimMaintenance()
 void FakeLibraryPort::finishDatabaseSwap (bool imported) { calls.add ("finishDatabaseSwap " + juce::String ((int) imported)); }
 
 void FakeLibraryPort::findSimilar (ui::WindowWorkers::Lane&, std::int64_t fileId, int mode, int strictness, ui::WindowWorkers::Flag, Flags,
-                                   std::function<void (ui::SimilarSearchResult)> answer)
+                                   std::function<void (master::SimilarSearchResult)> answer)
 {
     calls.add ("findSimilar " + juce::String (fileId) + " " + juce::String (mode) + " " + juce::String (strictness));
     similarAnswer = std::move (answer);
 }
 
 void FakeLibraryPort::countSmartCollectionMatches (ui::WindowWorkers::Lane&, const FlexibleCollection& rules, ui::WindowWorkers::Flag,
-                                                   Flags, std::function<void (ui::SmartCollectionMatchCounts)> answer)
+                                                   Flags, std::function<void (master::SmartCollectionMatchCounts)> answer)
 {
     calls.add ("countSmartCollectionMatches " + rules.id);
     matchCountsAnswer = std::move (answer);
 }
 
-void FakeLibraryPort::countLibraryFolderNames (Flags, std::function<void (ui::GenreFolderScan::Result)> answer)
+void FakeLibraryPort::countLibraryFolderNames (Flags, std::function<void (master::GenreFolderScan::Result)> answer)
 {
     calls.add ("countLibraryFolderNames");
     folderNamesAnswer = std::move (answer);
@@ -405,7 +405,7 @@ void FakeLibraryPort::suggestGenresFromFolderNames (std::vector<GenreDefinition>
     genreSuggestionsAnswer = std::move (answer);
 }
 
-void FakeLibraryPort::countGenreTest (ui::GenreTestRun::Input input, Flags, std::function<void (ui::GenreTestRun::Totals)> done,
+void FakeLibraryPort::countGenreTest (master::GenreTestRun::Input input, Flags, std::function<void (master::GenreTestRun::Totals)> done,
                                       std::function<void()> failed)
 {
     calls.add ("countGenreTest " + input.genreName);
@@ -413,7 +413,7 @@ void FakeLibraryPort::countGenreTest (ui::GenreTestRun::Input input, Flags, std:
     genreTestFailed = std::move (failed);
 }
 
-void FakeLibraryPort::findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag stopped,
+void FakeLibraryPort::findCellSuggestions (std::vector<master::CellSuggestionQuery> queries, ui::WindowWorkers::Flag stopped,
                                            std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer)
 {
     calls.add ("findCellSuggestions " + juce::String ((int) queries.size()));
@@ -422,13 +422,13 @@ void FakeLibraryPort::findCellSuggestions (std::vector<ui::CellSuggestionQuery> 
     cellSuggestionsAnswer = std::move (answer);
 }
 
-void FakeLibraryPort::readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const ui::GalaxyLayoutRows&)> build)
+void FakeLibraryPort::readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const master::GalaxyLayoutRows&)> build)
 {
     calls.add ("readGalaxyLayout");
     galaxyLayoutBuild = std::move (build);
 }
 
-void FakeLibraryPort::readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScopePass::Job job)
+void FakeLibraryPort::readGalaxyScope (ui::WindowWorkers::Lane&, master::GalaxyScopePass::Job job)
 {
     calls.add ("readGalaxyScope " + juce::String (job.request.generation));
     galaxyScopeJob = std::move (job);

@@ -82,18 +82,18 @@ public:
     std::function<void (BatchRenameRunner::Result)> renameFinished;
     std::function<void (RenameInputs)> renameInputsReceiver;
     // The window's own library jobs: nothing runs; each answer is kept as handed over.
-    std::function<void (ui::SimilarSearchResult)> similarAnswer;
-    std::function<void (ui::SmartCollectionMatchCounts)> matchCountsAnswer;
-    std::function<void (ui::GenreFolderScan::Result)> folderNamesAnswer;
+    std::function<void (master::SimilarSearchResult)> similarAnswer;
+    std::function<void (master::SmartCollectionMatchCounts)> matchCountsAnswer;
+    std::function<void (master::GenreFolderScan::Result)> folderNamesAnswer;
     std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> genreSuggestionsAnswer;
-    std::function<void (ui::GenreTestRun::Totals)> genreTestDone;
+    std::function<void (master::GenreTestRun::Totals)> genreTestDone;
     std::function<void()> genreTestFailed;
     std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> cellSuggestionsAnswer;
     // The latest cell job's queries and the flag that stops it.
-    std::vector<ui::CellSuggestionQuery> cellSuggestionQueries;
+    std::vector<master::CellSuggestionQuery> cellSuggestionQueries;
     ui::WindowWorkers::Flag cellSuggestionsStopped;
-    std::optional<ui::GalaxyScopePass::Job> galaxyScopeJob;
-    std::function<void (const ui::GalaxyLayoutRows&)> galaxyLayoutBuild;
+    std::optional<master::GalaxyScopePass::Job> galaxyScopeJob;
+    std::function<void (const master::GalaxyLayoutRows&)> galaxyLayoutBuild;
     std::vector<QuilloDatabase::EarthCoord> storedEarthCoords;
     std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> statisticsThen;
 
@@ -220,18 +220,18 @@ public:
     std::function<bool()> makeGenreRedetectQuiesce() const override { return [] { return true; }; }
     void finishDatabaseSwap (bool imported) override;
     void findSimilar (ui::WindowWorkers::Lane&, std::int64_t fileId, int mode, int strictness, ui::WindowWorkers::Flag, Flags,
-                      std::function<void (ui::SimilarSearchResult)> answer) override;
+                      std::function<void (master::SimilarSearchResult)> answer) override;
     void countSmartCollectionMatches (ui::WindowWorkers::Lane&, const FlexibleCollection& rules, ui::WindowWorkers::Flag, Flags,
-                                      std::function<void (ui::SmartCollectionMatchCounts)> answer) override;
-    void countLibraryFolderNames (Flags, std::function<void (ui::GenreFolderScan::Result)> answer) override;
+                                      std::function<void (master::SmartCollectionMatchCounts)> answer) override;
+    void countLibraryFolderNames (Flags, std::function<void (master::GenreFolderScan::Result)> answer) override;
     void suggestGenresFromFolderNames (std::vector<GenreDefinition>, int maxSuggestions, std::function<bool()>, Flags,
                                        std::function<void (std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>)> answer) override;
-    void countGenreTest (ui::GenreTestRun::Input input, Flags, std::function<void (ui::GenreTestRun::Totals)> done,
+    void countGenreTest (master::GenreTestRun::Input input, Flags, std::function<void (master::GenreTestRun::Totals)> done,
                          std::function<void()> failed) override;
-    void findCellSuggestions (std::vector<ui::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
+    void findCellSuggestions (std::vector<master::CellSuggestionQuery> queries, ui::WindowWorkers::Flag,
                               std::function<void (std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>)> answer) override;
-    void readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const ui::GalaxyLayoutRows&)> build) override;
-    void readGalaxyScope (ui::WindowWorkers::Lane&, ui::GalaxyScopePass::Job job) override;
+    void readGalaxyLayout (ui::WindowWorkers::Lane&, std::function<void (const master::GalaxyLayoutRows&)> build) override;
+    void readGalaxyScope (ui::WindowWorkers::Lane&, master::GalaxyScopePass::Job job) override;
     void storeEarthCoords (ui::WindowWorkers::Lane&, std::int64_t layoutVersion, std::vector<QuilloDatabase::EarthCoord> coords, int gridSize,
                            ui::WindowWorkers::Flag) override;
     void readLibraryStatistics (Flags, std::function<std::function<void()> (std::optional<LibraryStatistics::Counts>)> then) override;
@@ -239,17 +239,17 @@ public:
     // The sidebar's jobs: each read runs on the caller's lane and its answer is posted
     // as the session's is. Unless a test sets the read, the counts answer
     // `filesUnderPath` (as it stands when asked) and a build answers `accepts`.
-    std::function<ui::FolderFileCounts (const juce::StringArray& paths, const std::atomic<bool>& cancel)> folderCountsRead;
+    std::function<master::FolderFileCounts (const juce::StringArray& paths, const std::atomic<bool>& cancel)> folderCountsRead;
     std::function<bool (std::int64_t ref, const FlexibleCollection&, const juce::String& token, const std::atomic<bool>& cancel)> membershipBuild;
     void countFolderFiles (ui::WindowWorkers::Lane& lane, juce::StringArray paths, ui::WindowWorkers::Flag cancel, Flags flags,
-                           std::function<void (ui::FolderFileCounts)> answer) override
+                           std::function<void (master::FolderFileCounts)> answer) override
     {
         calls.add ("countFolderFiles " + paths.joinIntoString (" "));
         auto read = folderCountsRead;
         if (! read)
             read = [known = filesUnderPath] (const juce::StringArray& asked, const std::atomic<bool>&)
             {
-                ui::FolderFileCounts found;
+                master::FolderFileCounts found;
                 for (const auto& p : asked)
                     if (const auto it = known.find (p); it != known.end())
                         found.counts[p] = it->second;
@@ -257,7 +257,7 @@ public:
             };
         lane.addJob ([read, paths, cancel, flags, answer]
                      {
-                         auto found = std::make_shared<ui::FolderFileCounts> (read (paths, *cancel));
+                         auto found = std::make_shared<master::FolderFileCounts> (read (paths, *cancel));
                          ui::WindowWorkers::postIfAlive (flags, [answer, found] { answer (std::move (*found)); });
                      });
     }

@@ -17,13 +17,13 @@
 #include "library/rename/BatchRenameRunner.h"
 #include "library/rename/RenameInputs.h"
 #include "master/libraryops/FolderRelocation.h"
+#include "master/libraryops/GalaxyScopePass.h"
+#include "master/libraryops/GenreFolderScan.h"
+#include "master/libraryops/GenreTestRun.h"
 #include "master/libraryops/WatchedFolders.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
-#include "ui/session/GalaxyScopePass.h"
-#include "ui/session/GenreFolderScan.h"
-#include "ui/session/GenreTestRun.h"
-#include "ui/session/LibraryReads.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_core/juce_core.h>
@@ -39,6 +39,16 @@
 
 namespace quillo::ui
 {
+// The records of the reads the session runs on connections of its own (master/libraryops).
+using master::CellSuggestionQuery;
+using master::FolderFileCounts;
+using master::GalaxyLayoutRows;
+using master::GalaxyScopePass;
+using master::GenreFolderScan;
+using master::GenreTestRun;
+using master::SimilarSearchResult;
+using master::SmartCollectionMatchCounts;
+
 // The library as the window's panels use it: the file, its records and counts, the
 // definitions the editors save, saved variations and the library file swap. Message
 // thread, except generateVariationsToTransforms and countCollections (any thread: a

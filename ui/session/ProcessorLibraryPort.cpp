@@ -4,7 +4,6 @@
 #include "core/genres/GenreManager.h"
 #include "library/browse/BrowseReads.h"
 #include "library/browse/SimilarFileReads.h"
-#include "library/db/LegacyLibraryImport.h"
 #include "library/rename/BatchRenameService.h"
 #include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/FolderRemoval.h"
@@ -663,7 +662,7 @@ void ProcessorLibraryPort::findSimilar (WindowWorkers::Lane& lane, std::int64_t 
     messageThread.assertCurrentThread();
     lane.addJob ([file = getDatabaseFile(), fileId, mode, strictness, cancel, flags = std::move (flags), answer = std::move (answer)]
                  {
-                     auto found = std::make_shared<SimilarSearchResult> (runSimilarSearch (file, fileId, mode, strictness, *cancel));
+                     auto found = std::make_shared<SimilarSearchResult> (master::runSimilarSearch (file, fileId, mode, strictness, *cancel));
                      WindowWorkers::postIfAlive (flags, [answer, found] { answer (std::move (*found)); });
                  });
 }
@@ -674,7 +673,7 @@ void ProcessorLibraryPort::countSmartCollectionMatches (WindowWorkers::Lane& lan
     messageThread.assertCurrentThread();
     lane.addJob ([file = getDatabaseFile(), rules, cancel, flags = std::move (flags), answer = std::move (answer)]
                  {
-                     const auto counts = quillo::ui::countSmartCollectionMatches (file, rules, cancel.get());
+                     const auto counts = quillo::master::countSmartCollectionMatches (file, rules, cancel.get());
                      WindowWorkers::postIfAlive (flags, [answer, counts] { answer (counts); });
                  });
 }
@@ -732,7 +731,7 @@ void ProcessorLibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery>
                      if (stopped->load())
                          return;
                      auto lists = std::make_shared<std::optional<std::vector<std::vector<LibraryBrowse::SuggestionRecord>>>> (
-                         quillo::ui::findCellSuggestions (file, queries, *stopped));
+                         quillo::master::findCellSuggestions (file, queries, *stopped));
                      WindowWorkers::postIfAlive ({ stopped }, [answer, lists] { answer (std::move (*lists)); });
                  });
 }
@@ -740,7 +739,7 @@ void ProcessorLibraryPort::findCellSuggestions (std::vector<CellSuggestionQuery>
 void ProcessorLibraryPort::readGalaxyLayout (WindowWorkers::Lane& lane, std::function<void (const GalaxyLayoutRows&)> build)
 {
     messageThread.assertCurrentThread();
-    lane.addJob ([file = getDatabaseFile(), build = std::move (build)] { build (quillo::ui::readGalaxyLayout (file)); });
+    lane.addJob ([file = getDatabaseFile(), build = std::move (build)] { build (quillo::master::readGalaxyLayout (file)); });
 }
 
 void ProcessorLibraryPort::readGalaxyScope (WindowWorkers::Lane& lane, GalaxyScopePass::Job job)
@@ -754,7 +753,7 @@ void ProcessorLibraryPort::storeEarthCoords (WindowWorkers::Lane& lane, std::int
                                              int gridSize, WindowWorkers::Flag closing)
 {
     messageThread.assertCurrentThread();
-    lane.addJob (earthCoordsStoreJob (getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closing)));
+    lane.addJob (master::earthCoordsStoreJob (getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closing)));
 }
 
 void ProcessorLibraryPort::readLibraryStatistics (Flags flags,
@@ -762,7 +761,7 @@ void ProcessorLibraryPort::readLibraryStatistics (Flags flags,
 {
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), flags = std::move (flags), then = std::move (then)]
-                 { WindowWorkers::postIfAlive (flags, then (quillo::ui::readLibraryStatistics (file))); });
+                 { WindowWorkers::postIfAlive (flags, then (quillo::master::readLibraryStatistics (file))); });
 }
 
 //==== The sidebar's and the transpose question's jobs ================================
@@ -773,7 +772,7 @@ void ProcessorLibraryPort::countFolderFiles (WindowWorkers::Lane& lane, juce::St
     lane.addJob ([file = getDatabaseFile(), paths = std::move (paths), cancel = std::move (cancel), flags = std::move (flags),
                   answer = std::move (answer)]
                  {
-                     auto counts = std::make_shared<FolderFileCounts> (countFilesUnderPaths (file, paths, *cancel));
+                     auto counts = std::make_shared<FolderFileCounts> (master::countFilesUnderPaths (file, paths, *cancel));
                      WindowWorkers::postIfAlive (flags, [answer, counts] { answer (std::move (*counts)); });
                  });
 }
@@ -786,7 +785,7 @@ void ProcessorLibraryPort::buildCollectionMembership (WindowWorkers::Lane& lane,
     lane.addJob ([file = getDatabaseFile(), ref, collection = std::move (collection), token = std::move (token), cancel = std::move (cancel),
                   flags = std::move (flags), answer = std::move (answer)]
                  {
-                     const bool built = quillo::ui::buildCollectionMembership (file, ref, collection, token, *cancel);
+                     const bool built = quillo::master::buildCollectionMembership (file, ref, collection, token, *cancel);
                      WindowWorkers::postIfAlive (flags, [answer, built] { answer (built); });
                  });
 }
@@ -797,7 +796,7 @@ void ProcessorLibraryPort::countFilesAtTransposeLimit (std::vector<int64_t> file
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), fileIds = std::move (fileIds), octave, up, flags = std::move (flags), answer = std::move (answer)]
                  {
-                     const int atLimit = readFilesAtTransposeLimit (file, fileIds, octave, up);
+                     const int atLimit = master::readFilesAtTransposeLimit (file, fileIds, octave, up);
                      WindowWorkers::postIfAlive (flags, [answer, atLimit] { answer (atLimit); });
                  });
 }
@@ -807,7 +806,7 @@ void ProcessorLibraryPort::getFileIdsUnderPath (juce::String folderPath, Flags f
     messageThread.assertCurrentThread();
     jobs.addJob ([file = getDatabaseFile(), folderPath = std::move (folderPath), flags = std::move (flags), answer = std::move (answer)]
                  {
-                     auto ids = std::make_shared<std::vector<int64_t>> (readFileIdsUnderPath (file, folderPath));
+                     auto ids = std::make_shared<std::vector<int64_t>> (master::readFileIdsUnderPath (file, folderPath));
                      WindowWorkers::postIfAlive (flags, [answer, ids] { answer (std::move (*ids)); });
                  });
 }
@@ -816,6 +815,6 @@ LibraryBrowse::DbImportResult ProcessorLibraryPort::importLegacyLibrary (const j
                                                                          const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
                                                                          std::atomic<bool>& cancel)
 {
-    return LegacyLibraryImport::importLegacyDatabaseSafe (source, target, progress, cancel);
+    return master::importLegacyLibrary (source, target, progress, cancel);
 }
 } // namespace quillo::ui

@@ -1,5 +1,5 @@
 #include "ui/analysis/AnalysisSimilar.h"
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "library/galaxy/GalaxyRows.h"
@@ -64,13 +64,13 @@ TEST (AnalysisSimilarSearch, ACancelRaisedFirstFindsNothingAndAMissingLibraryIsE
         for (const auto id : { source, other })
             ASSERT_TRUE (GalaxyRows::storeFingerprint (db, { id, 2, { 1, 2, 3, 4 }, { 1, 2, 3, 4 }, { 0, 5, 7, 5 }, 4, 128 }));
         std::atomic<bool> go { false }, stop { true };
-        const auto found = runSimilarSearch (file, source, 0, 0, go);
+        const auto found = quillo::master::runSimilarSearch (file, source, 0, 0, go);
         EXPECT_EQ (found.duplicates.size(), 1u);
         EXPECT_FALSE (found.similar.empty());
-        EXPECT_TRUE (runSimilarSearch (file, source, 0, 0, stop).similar.empty()) << "a raised flag skips the similar search";
+        EXPECT_TRUE (quillo::master::runSimilarSearch (file, source, 0, 0, stop).similar.empty()) << "a raised flag skips the similar search";
     }
     std::atomic<bool> go { false };
-    const auto missing = runSimilarSearch (file.getSiblingFile ("none").getChildFile ("x.db"), 1, 0, 0, go);
+    const auto missing = quillo::master::runSimilarSearch (file.getSiblingFile ("none").getChildFile ("x.db"), 1, 0, 0, go);
     EXPECT_TRUE (missing.duplicates.empty() && missing.similar.empty());
 }
 

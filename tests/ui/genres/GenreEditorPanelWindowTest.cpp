@@ -109,9 +109,9 @@ protected:
     juce::String path (const juce::String& relative) const { return library.getChildFile (relative).getFullPathName(); }
 
     // The folder counts by parent folder name the wizard's scan finds in that library.
-    static quillo::ui::GenreFolderScan::Result folderNameCounts()
+    static quillo::master::GenreFolderScan::Result folderNameCounts()
     {
-        quillo::ui::GenreFolderScan::Result result;
+        quillo::master::GenreFolderScan::Result result;
         result.opened = true;
         result.counts = { { "Deep", 12 }, { "Techno", 3 } };
         for (int i = 0; i < 14; ++i)

@@ -3,6 +3,7 @@
 // and the pin check against real folders.
 #include "ui/genres/GenreEditorRules.h"
 
+#include "library/records/WatchedFolder.h"
 #include "tests/support/TestHome.h"
 #include "ui/genres/GenreEditorChips.h"
 #include "ui/genres/GenreMatchingPreview.h"
@@ -92,16 +93,16 @@ TEST (GenreEditorRulesTest, PinsMustExistLieInsideAnEnabledLibraryFolderAndAreAd
     const auto outside = quillo::test::TestHome::folder().getChildFile ("Elsewhere");
     ASSERT_TRUE (outside.createDirectory());
 
-    QuilloDatabase::WatchedFolder enabled, disabled;
+    LibraryBrowse::WatchedFolder enabled, disabled;
     enabled.folderPath = library.getFullPathName();
     disabled.folderPath = outside.getFullPathName();
     disabled.enabled = false;
-    const std::vector<QuilloDatabase::WatchedFolder> folders { enabled, disabled };
+    const std::vector<LibraryBrowse::WatchedFolder> folders { enabled, disabled };
 
     const struct
     {
         juce::String text;
-        std::vector<QuilloDatabase::WatchedFolder> libraryFolders;
+        std::vector<LibraryBrowse::WatchedFolder> libraryFolders;
         juce::StringArray pinned;
         Outcome outcome;
         juce::String path;

@@ -9,7 +9,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestHome.h"
 #include "ui/report/LibraryReportPage.h"
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -69,7 +69,7 @@ TEST (LibraryReport, FiguresComeFromTheLibraryAndTheLog)
     ASSERT_TRUE (log.getParentDirectory().createDirectory());
     ASSERT_TRUE (log.replaceWithText ("Corrupted MIDI file: /x/_MIDI-Test/Pack A/one.mid - Reason: bad header\n"
                                       "unrelated line\n"));
-    const auto data = LibraryReportGenerator::collectData (quillo::ui::readLibraryStatistics (file));
+    const auto data = LibraryReportGenerator::collectData (quillo::master::readLibraryStatistics (file));
     ASSERT_TRUE (data.has_value());
     EXPECT_EQ (data->totalFiles, 4);
     EXPECT_EQ (data->totalBytes, 1524);
@@ -191,7 +191,7 @@ TEST (LibraryReport, AMissingOrUnopenableDatabaseIsAFailure)
     for (const auto& file : { home.getChildFile ("none.db"), home, garbage })
     {
         std::optional<std::pair<bool, juce::File>> result;
-        const auto answer = LibraryReportGenerator::writeFromStatistics (quillo::ui::readLibraryStatistics (file),
+        const auto answer = LibraryReportGenerator::writeFromStatistics (quillo::master::readLibraryStatistics (file),
                                                                          [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); });
         EXPECT_FALSE (result.has_value()) << "only from the posted answer";
         answer();
@@ -211,7 +211,7 @@ TEST (LibraryReport, TheReportOfAnEmptyLibraryIsWritten)
     }
     ASSERT_TRUE (PathProvider::getDesktopFolder().createDirectory());
     std::optional<std::pair<bool, juce::File>> result;
-    LibraryReportGenerator::writeFromStatistics (quillo::ui::readLibraryStatistics (file),
+    LibraryReportGenerator::writeFromStatistics (quillo::master::readLibraryStatistics (file),
                                                  [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); })();
     ASSERT_TRUE (result.has_value());
     ASSERT_TRUE (result->first);

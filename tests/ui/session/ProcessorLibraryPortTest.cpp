@@ -21,8 +21,8 @@
 #include "library/browse/CollectionMembership.h"
 #include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryWorkers.h"
-#include "ui/session/GenreFolderScan.h"
-#include "ui/session/GenreTestRun.h"
+#include "master/libraryops/GenreFolderScan.h"
+#include "master/libraryops/GenreTestRun.h"
 
 #include <gtest/gtest.h>
 
@@ -151,9 +151,9 @@ TEST (ProcessorLibraryPort, TheSidebarsJobsRunOnTheCallersLaneOverTheProcessorsL
     quillo::ui::WindowWorkers::Lane lane { rig.session.workers(), 1 };
     auto cancel = std::make_shared<std::atomic<bool>> (false);
     auto gone = std::make_shared<std::atomic<bool>> (false);
-    std::optional<quillo::ui::FolderFileCounts> counted;
+    std::optional<quillo::master::FolderFileCounts> counted;
     rig.session.library().countFolderFiles (lane, { a, b, base.getChildFile ("c").getFullPathName() }, cancel, { gone },
-                                            [&] (quillo::ui::FolderFileCounts found) { counted = std::move (found); });
+                                            [&] (quillo::master::FolderFileCounts found) { counted = std::move (found); });
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return counted.has_value(); }, quillo::test::failureDeadline));
     EXPECT_EQ (counted->counts[a], 2);
     EXPECT_EQ (counted->counts[b], 1);
@@ -215,9 +215,9 @@ TEST (ProcessorLibraryPort, TheSimilarSearchFindsTheFilesCopiesInTheLibraryFile)
     }
     quillo::ui::WindowWorkers::Lane lane { rig.session.workers(), 1 };
     const auto alive = std::make_shared<std::atomic<bool>> (false);
-    std::optional<quillo::ui::SimilarSearchResult> answer;
+    std::optional<quillo::master::SimilarSearchResult> answer;
     rig.session.library().findSimilar (lane, source, 0, 0, std::make_shared<std::atomic<bool>> (false), { alive },
-                                       [&] (quillo::ui::SimilarSearchResult found) { answer = std::move (found); });
+                                       [&] (quillo::master::SimilarSearchResult found) { answer = std::move (found); });
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return answer.has_value(); }, quillo::test::failureDeadline));
     ASSERT_EQ (answer->duplicates.size(), 2u);
     EXPECT_EQ (answer->duplicates[0].id, copies[0]);
@@ -276,7 +276,7 @@ struct CellQueryRig
     using Lists = std::optional<std::vector<std::vector<QuilloDatabase::SuggestionRecord>>>;
 
     // The port's answer to the queries, once it is back on the message thread.
-    std::optional<Lists> ask (std::vector<quillo::ui::CellSuggestionQuery> queries,
+    std::optional<Lists> ask (std::vector<quillo::master::CellSuggestionQuery> queries,
                               quillo::ui::WindowWorkers::Flag stopped = std::make_shared<std::atomic<bool>> (false))
     {
         std::optional<Lists> answer;
@@ -370,7 +370,7 @@ TEST (ProcessorLibraryPort, ClosingThePlugInWaitsForACellQueryThatOutlivesTheWin
     auto release = std::make_shared<juce::WaitableEvent> (true);
     auto sentinel = std::make_shared<int> (0);
     const std::weak_ptr<int> job = sentinel; // alive while the job's copy of the arrangement lives
-    quillo::ui::CellSuggestionQuery query { "drums", 120, "C major", -1, {}, true, nullptr };
+    quillo::master::CellSuggestionQuery query { "drums", 120, "C major", -1, {}, true, nullptr };
     query.arrange = [picking, release, sentinel] (std::vector<QuilloDatabase::SuggestionRecord>&)
     {
         *picking = true;
@@ -558,24 +558,24 @@ TEST (ProcessorLibraryPort, TheGenreScansCountTheLibraryOnAWorkerAndAnEditorGone
     const auto alive = std::make_shared<std::atomic<bool>> (false);
     // A run as the editor asks it: its own generation, the editor's flag.
     const auto testInput = [&] {
-        auto input = quillo::ui::GenreTestRun::makeInput (genres, house);
+        auto input = quillo::master::GenreTestRun::makeInput (genres, house);
         input.generation = std::make_shared<std::atomic<int>> (1);
         input.runGeneration = 1;
         input.destroyed = alive;
         return input;
     };
 
-    std::optional<quillo::ui::GenreTestRun::Totals> totals;
+    std::optional<quillo::master::GenreTestRun::Totals> totals;
     port.countGenreTest (testInput(), { alive }, [&] (auto found) { totals = found; },
                          [] { ADD_FAILURE() << "the library opens"; });
-    std::optional<quillo::ui::GenreFolderScan::Result> folders;
+    std::optional<quillo::master::GenreFolderScan::Result> folders;
     port.countLibraryFolderNames ({ alive }, [&] (auto found) { folders = std::move (found); });
     std::optional<std::pair<std::vector<FolderClusterEngine::Cluster>, std::map<juce::String, int>>> suggested;
     port.suggestGenresFromFolderNames (genres, 20, [] { return false; }, { alive },
                                        [&] (auto clusters, auto counts) { suggested.emplace (std::move (clusters), std::move (counts)); });
     ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return totals && folders && suggested; }, quillo::test::failureDeadline));
 
-    EXPECT_EQ (quillo::ui::GenreTestRun::resultMessage ("House", *totals), "26 files would be assigned to \"House\".");
+    EXPECT_EQ (quillo::master::GenreTestRun::resultMessage ("House", *totals), "26 files would be assigned to \"House\".");
     EXPECT_EQ (folders->counts.at ("Deep"), 12);
     EXPECT_EQ (folders->counts.at ("Techno"), 3);
     EXPECT_EQ (folders->totalFiles, 29 + 25 + 22);

@@ -8,7 +8,7 @@
 #include "tests/support/WindowContextRig.h"
 #include "app/settings/QuilloSettings.h"
 #include "ui/session/LibraryPort.h"
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 #include "ui/sidebar/SidebarWidgets.h"
 #include "ui/sidebar/CountAnimation.h"
 #include "ui/sidebar/SectionHeader.h"
@@ -45,7 +45,7 @@ struct CountsFixture
         root.addSubItem (row.release());
         // The port's read is the session's own, over this library file.
         port.folderCountsRead = [this] (const juce::StringArray& paths, const std::atomic<bool>& cancel)
-        { return quillo::ui::countFilesUnderPaths (dbFile, paths, cancel); };
+        { return quillo::master::countFilesUnderPaths (dbFile, paths, cancel); };
         FolderCounts::Hooks hooks;
         hooks.legacyImportRunning = [this] { return importing; };
         hooks.rootNode = [this] { return &root; };

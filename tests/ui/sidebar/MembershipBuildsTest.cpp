@@ -6,7 +6,7 @@
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MessagePump.h"
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct BuildsFixture
         // The port's build is the session's own, over this library file.
         port.membershipBuild = [file = library.db.getDatabaseFile()] (std::int64_t ref, const FlexibleCollection& collection,
                                                                       const juce::String& token, const std::atomic<bool>& cancel)
-        { return quillo::ui::buildCollectionMembership (file, ref, collection, token, cancel); };
+        { return quillo::master::buildCollectionMembership (file, ref, collection, token, cancel); };
         MembershipBuilds::Hooks hooks;
         hooks.activity.isLibraryScanning = [this] { return scanning; };
         hooks.activity.lastScanActivityMs = [this] { return lastScanMs; };

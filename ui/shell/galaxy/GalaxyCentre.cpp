@@ -93,7 +93,7 @@ void GalaxyCentre::loadGalaxyLayout()
         if (view != nullptr)
             installLoaded (result);
     };
-    readLayout (loadPool, [job] (const quillo::ui::GalaxyLayoutRows& read) { GalaxyLayoutLoad::build (job, read); });
+    readLayout (loadPool, [job] (const quillo::master::GalaxyLayoutRows& read) { GalaxyLayoutLoad::build (job, read); });
 }
 
 void GalaxyCentre::installLoaded (GalaxyLayoutLoad::Result& result)

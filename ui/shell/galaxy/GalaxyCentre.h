@@ -22,7 +22,7 @@ class GalaxyCentre
 {
 public:
     // Reads the newest layout on the lane and hands it to build there (the library port's read).
-    using LayoutReader = std::function<void (quillo::ui::WindowWorkers::Lane&, std::function<void (const quillo::ui::GalaxyLayoutRows&)> build)>;
+    using LayoutReader = std::function<void (quillo::ui::WindowWorkers::Lane&, std::function<void (const quillo::master::GalaxyLayoutRows&)> build)>;
 
     GalaxyCentre (quillo::ui::WindowWorkers& workers, GalaxyRenderer& renderer, quillo::ui::WindowWorkers::Lane& loadPool,
                   LayoutReader readLayout, std::shared_ptr<std::atomic<bool>> editorClosing);

@@ -139,7 +139,7 @@ juce::String GalaxyLayoutLoad::progressText (int percent, int done, int count)
         .replace ("%t", juce::String (count));
 }
 
-void GalaxyLayoutLoad::build (const Job& job, const quillo::ui::GalaxyLayoutRows& read)
+void GalaxyLayoutLoad::build (const Job& job, const quillo::master::GalaxyLayoutRows& read)
 {
     const double t0 = read.startMs;
     if (! read.opened)

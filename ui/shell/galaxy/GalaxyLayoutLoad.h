@@ -3,7 +3,7 @@
 #include "library/records/GalaxyLayoutPoint.h"
 #include "ui/galaxy/GalaxyPointSet.h"
 #include "ui/galaxy/GalaxyTypes.h"
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 
 #include <atomic>
 #include <functional>
@@ -57,7 +57,7 @@ struct Job
 };
 
 // The job's body on the layout as read (worker thread).
-void build (const Job& job, const quillo::ui::GalaxyLayoutRows& read);
+void build (const Job& job, const quillo::master::GalaxyLayoutRows& read);
 
 // "drums:kick" .. "drums:loop" from the tokens of the file name.
 juce::String drumKindWord (const juce::String& fileName);

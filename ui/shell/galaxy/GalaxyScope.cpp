@@ -8,7 +8,7 @@ namespace
 {
 juce::String genText (int generation)
 {
-    return quillo::ui::GalaxyScopePass::genText (generation);
+    return quillo::master::GalaxyScopePass::genText (generation);
 }
 } // namespace
 

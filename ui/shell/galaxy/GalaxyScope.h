@@ -3,7 +3,7 @@
 #include "app/settings/FolderSelection.h"
 #include "library/records/ColumnFilterState.h"
 #include "ui/session/ActiveCollection.h"
-#include "ui/session/GalaxyScopePass.h"
+#include "master/libraryops/GalaxyScopePass.h"
 #include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,9 +30,9 @@ class GalaxyScope
 {
 public:
     using ActiveCollection = quillo::ui::ActiveCollection;
-    using PendingGalaxyScope = quillo::ui::GalaxyScopePass::Request;
-    using PassResult = quillo::ui::GalaxyScopePass::Result;
-    using PassJob = quillo::ui::GalaxyScopePass::Job;
+    using PendingGalaxyScope = quillo::master::GalaxyScopePass::Request;
+    using PassResult = quillo::master::GalaxyScopePass::Result;
+    using PassJob = quillo::master::GalaxyScopePass::Job;
 
     // The browser's narrowing at the moment of a request.
     struct Inputs

@@ -2,7 +2,7 @@
 
 #include "ui/galaxy/GalaxyRenderer.h"
 #include "ui/galaxy/GalaxyStackChooser.h"
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 
 #include "library/galaxy/GalaxyRows.h"
 #include "tests/library/galaxy/GalaxyTestLibrary.h"
@@ -27,11 +27,11 @@ struct GalaxyCentreTest : quillo::test::GalaxyTestLibrary
         renderer.setSize (800, 600);
         // The layout read as the library port runs it, on this library's file.
         const auto readLayout = [this] (auto& lane, auto build)
-        { lane.addJob ([file = db.getDatabaseFile(), build = std::move (build)] { build (quillo::ui::readGalaxyLayout (file)); }); };
+        { lane.addJob ([file = db.getDatabaseFile(), build = std::move (build)] { build (quillo::master::readGalaxyLayout (file)); }); };
         centre = std::make_unique<GalaxyCentre> (workers, renderer, pool, readLayout, closing);
         // The store job as the library port runs it, on this library's file.
         centre->storeEarthCoordsOn = [this] (auto& lane, juce::int64 layoutVersion, auto coords, int gridSize, auto closed)
-        { lane.addJob (quillo::ui::earthCoordsStoreJob (db.getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closed))); };
+        { lane.addJob (quillo::master::earthCoordsStoreJob (db.getDatabaseFile(), layoutVersion, std::move (coords), gridSize, std::move (closed))); };
         centre->post = [this] (std::function<void()> completion)
         {
             const std::scoped_lock lock (queueLock);

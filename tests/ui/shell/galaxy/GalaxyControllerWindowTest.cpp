@@ -90,9 +90,9 @@ protected:
         TestWindow::pump();
     }
 
-    static quillo::ui::GalaxyLayoutRows layout()
+    static quillo::master::GalaxyLayoutRows layout()
     {
-        quillo::ui::GalaxyLayoutRows read;
+        quillo::master::GalaxyLayoutRows read;
         read.opened = read.complete = true;
         read.layoutVersion = 4;
         read.gridSize = 8;
@@ -116,7 +116,7 @@ protected:
     }
 
     // The library port's answer arrives: the points are built and posted back.
-    bool answer (const quillo::ui::GalaxyLayoutRows& read, std::function<bool()> done)
+    bool answer (const quillo::master::GalaxyLayoutRows& read, std::function<bool()> done)
     {
         if (! rig.library.galaxyLayoutBuild)
             return false;

@@ -41,7 +41,7 @@ struct GalaxyLayoutLoadTest : quillo::test::GalaxyTestLibrary
     // The read as the library port does it, of this library or the given file, then the build.
     void load (const GalaxyLayoutLoad::Job& j, const juce::File& file = {})
     {
-        GalaxyLayoutLoad::build (j, quillo::ui::readGalaxyLayout (file == juce::File() ? db.getDatabaseFile() : file));
+        GalaxyLayoutLoad::build (j, quillo::master::readGalaxyLayout (file == juce::File() ? db.getDatabaseFile() : file));
     }
 
     void setRow (std::int64_t id, const juce::String& assignments)

@@ -52,7 +52,7 @@ struct GalaxyScopeTest : ::testing::Test
         sources.runPass = [this] (quillo::ui::WindowWorkers::Lane& lane, GalaxyScope::PassJob job)
         {
             job.databaseFile = databaseFile;
-            lane.addJob ([job = std::move (job)] { quillo::ui::GalaxyScopePass::run (job); });
+            lane.addJob ([job = std::move (job)] { quillo::master::GalaxyScopePass::run (job); });
         };
         scope = std::make_unique<GalaxyScope> (renderer, pool, cancelSlot, closing, importRunning, std::move (sources));
         scope->post = [this] (std::function<void()> completion)

@@ -1,6 +1,6 @@
 // The folder-name count behind the genre wizard and the folder suggestions: one count
 // per parent-folder name across library folders, the file total, and an unopenable library.
-#include "ui/session/GenreFolderScan.h"
+#include "master/libraryops/GenreFolderScan.h"
 
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -20,12 +20,12 @@ TEST (GenreFolderScanTest, CountsFilesPerParentFolderNameAndAnUnopenableLibraryG
         quillo::test::addFile (db, b, "/b/Packs/Hip Hop/y.mid");
         quillo::test::addFile (db, b, "/b/Packs/z.mid");
     }
-    const auto result = quillo::ui::GenreFolderScan::scan (file);
+    const auto result = quillo::master::GenreFolderScan::scan (file);
     EXPECT_TRUE (result.opened);
     EXPECT_EQ (result.totalFiles, 5);
     EXPECT_EQ (result.counts, (std::map<juce::String, int> { { "Hip Hop", 4 }, { "Packs", 1 } }));
 
-    const auto none = quillo::ui::GenreFolderScan::scan (file.getParentDirectory()); // a folder
+    const auto none = quillo::master::GenreFolderScan::scan (file.getParentDirectory()); // a folder
     EXPECT_FALSE (none.opened);
     EXPECT_TRUE (none.counts.empty());
     EXPECT_EQ (none.totalFiles, 0);
@@ -33,7 +33,7 @@ TEST (GenreFolderScanTest, CountsFilesPerParentFolderNameAndAnUnopenableLibraryG
     QuilloDatabase db;
     ASSERT_TRUE (db.open (file));
     ASSERT_TRUE (db.execute ("DELETE FROM midi_files"));
-    const auto empty = quillo::ui::GenreFolderScan::scan (file);
+    const auto empty = quillo::master::GenreFolderScan::scan (file);
     EXPECT_TRUE (empty.opened);
     EXPECT_TRUE (empty.counts.empty());
 }

@@ -1,10 +1,10 @@
-#include "ui/session/GenreFolderScan.h"
+#include "master/libraryops/GenreFolderScan.h"
 
 #include "library/browse/LibraryCounts.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 
-namespace quillo::ui
+namespace quillo::master
 {
 GenreFolderScan::Result GenreFolderScan::scan (const juce::File& databaseFile)
 {
@@ -17,4 +17,4 @@ GenreFolderScan::Result GenreFolderScan::scan (const juce::File& databaseFile)
     result.totalFiles = LibraryCounts::getMidiFileCount (db);
     return result;
 }
-} // namespace quillo::ui
+} // namespace quillo::master

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace quillo::ui
+namespace quillo::master
 {
 // The genre editor's Test: how many library files the tested genre would get from the
 // genre matching with the editor's unsaved genres, and how many paths merely contain
@@ -51,4 +51,4 @@ struct GenreTestRun
     // The result dialog's message.
     static juce::String resultMessage (const juce::String& genreName, const Totals& totals);
 };
-} // namespace quillo::ui
+} // namespace quillo::master

@@ -1,10 +1,10 @@
-#include "ui/session/GalaxyScopePass.h"
+#include "master/libraryops/GalaxyScopePass.h"
 
 #include "app/log/QuilloLog.h"
 #include "library/browse/BrowseReads.h"
 #include "library/db/QuilloDatabase.h"
 
-namespace quillo::ui
+namespace quillo::master
 {
 namespace
 {
@@ -92,4 +92,4 @@ void GalaxyScopePass::run (const Job& job)
                       deliver (std::move (result));
               });
 }
-} // namespace quillo::ui
+} // namespace quillo::master

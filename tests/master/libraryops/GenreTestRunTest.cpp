@@ -1,7 +1,7 @@
 // The genre Test count: the pooled paging count agrees with a one-thread reference
 // on a library of 25,000 files (so pages of 10,000 cross), loose substrings against
 // word matches, disabled genres, other genres' pins, the messages, and cancellation.
-#include "ui/session/GenreTestRun.h"
+#include "master/libraryops/GenreTestRun.h"
 
 #include "app/text/CaseMapping.h"
 #include "library/db/QuilloDatabase.h"
@@ -12,7 +12,7 @@
 
 namespace
 {
-using quillo::ui::GenreTestRun;
+using quillo::master::GenreTestRun;
 
 using quillo::test::makeGenre;
 

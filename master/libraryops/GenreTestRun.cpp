@@ -1,4 +1,4 @@
-#include "ui/session/GenreTestRun.h"
+#include "master/libraryops/GenreTestRun.h"
 
 #include "app/text/CaseMapping.h"
 #include "library/db/FilePathPages.h"
@@ -7,7 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
-namespace quillo::ui
+namespace quillo::master
 {
 namespace
 {
@@ -104,4 +104,4 @@ juce::String GenreTestRun::resultMessage (const juce::String& genreName, const T
     return message;
 }
 
-} // namespace quillo::ui
+} // namespace quillo::master

@@ -4,7 +4,7 @@
 
 #include <map>
 
-namespace quillo::ui
+namespace quillo::master
 {
 // The parent-folder names of every library file, counted, read through a connection of
 // the caller's own. Any thread; memory grows with the distinct folder names only.
@@ -19,4 +19,4 @@ struct GenreFolderScan
 
     static Result scan (const juce::File& databaseFile);
 };
-} // namespace quillo::ui
+} // namespace quillo::master

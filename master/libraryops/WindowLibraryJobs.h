@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/records/DbImportResult.h"
 #include "library/records/GalaxyLayoutPoint.h"
 #include "library/records/LibraryStatisticsCounts.h"
 #include "library/records/SuggestionRecord.h"
@@ -18,7 +19,7 @@ struct FlexibleCollection;
 
 // The window's library jobs as they run on a worker: each opens a connection of its
 // own to the library file, so it never shares the processor's. Any thread.
-namespace quillo::ui
+namespace quillo::master
 {
 struct SimilarSearchResult
 {
@@ -109,4 +110,10 @@ int readFilesAtTransposeLimit (const juce::File& databaseFile, const std::vector
 // The library files under the folder (not its namesake siblings); none for an empty
 // path, or when the file is missing or does not open.
 std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, const juce::String& folderPath);
-} // namespace quillo::ui
+
+// Replaces the target library file with a checked and upgraded copy of the source, on
+// the calling worker, which it blocks; progress as it goes, cancel stops it.
+LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,
+                                                   const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
+                                                   std::atomic<bool>& cancel);
+} // namespace quillo::master

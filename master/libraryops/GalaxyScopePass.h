@@ -10,7 +10,7 @@
 #include <memory>
 #include <set>
 
-namespace quillo::ui
+namespace quillo::master
 {
 // One pass of the galaxy's scope: the scope's and the search's file ids read on a worker
 // with a connection of its own. Any thread.
@@ -57,4 +57,4 @@ struct GalaxyScopePass
     // "(gen N", as the pass's log lines begin their generation.
     static juce::String genText (int generation);
 };
-} // namespace quillo::ui
+} // namespace quillo::master

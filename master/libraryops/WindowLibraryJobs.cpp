@@ -1,4 +1,4 @@
-#include "ui/session/LibraryReads.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 
 #include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
@@ -6,6 +6,7 @@
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/LibraryCounts.h"
 #include "library/browse/SimilarFileReads.h"
+#include "library/db/LegacyLibraryImport.h"
 #include "library/db/LibraryConnectionSlot.h"
 #include "library/db/LibraryStatistics.h"
 #include "library/db/QuilloDatabase.h"
@@ -15,7 +16,7 @@
 
 #include <optional>
 
-namespace quillo::ui
+namespace quillo::master
 {
 SimilarSearchResult runSimilarSearch (const juce::File& databaseFile, std::int64_t fileId, int mode, int strictness,
                                       const std::atomic<bool>& cancel)
@@ -195,4 +196,11 @@ std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, 
         ids.push_back (item.id);
     return ids;
 }
-} // namespace quillo::ui
+
+LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,
+                                                   const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
+                                                   std::atomic<bool>& cancel)
+{
+    return LegacyLibraryImport::importLegacyDatabaseSafe (source, target, progress, cancel);
+}
+} // namespace quillo::master
