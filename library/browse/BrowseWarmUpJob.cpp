@@ -2,7 +2,6 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/threads/ThreadRole.h"
-#include "library/db/QuilloDatabase.h"
 
 #include <utility>
 

@@ -4,7 +4,6 @@
 #include "app/paths/FolderPath.h"
 #include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/galaxy/GalaxyRows.h"
 #include "library/scan/FingerprintConversion.h"

@@ -1,7 +1,6 @@
 #include "master/libraryops/FolderRemoval.h"
 
 #include "app/log/QuilloLog.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/rename/PendingRenames.h"
 #include "library/scan/LibraryScanner.h"

@@ -3,7 +3,6 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/FolderPath.h"
 #include "app/platform/VolumeClassifier.h"
-#include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/scan/LibraryScanner.h"
 #include "master/libraryops/LibraryJobContext.h"

@@ -8,7 +8,6 @@
 #include "core/collections/SingleLineJson.h"
 #include "core/genres/GenreChangeSet.h"
 #include "core/genres/GenreManager.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "registry/SessionRegistry.h"

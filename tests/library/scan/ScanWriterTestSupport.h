@@ -1,6 +1,5 @@
 #pragma once
 
-#include "library/db/QuilloDatabase.h"
 #include "library/scan/MidiFileWrite.h"
 
 #include <juce_core/juce_core.h>

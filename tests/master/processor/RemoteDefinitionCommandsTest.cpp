@@ -6,7 +6,6 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/db/QuilloDatabase.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "registry/SessionRegistry.h"
 #include "tests/master/loopback/RemoteDoruvuFixture.h"
