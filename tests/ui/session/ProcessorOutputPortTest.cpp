@@ -1,5 +1,6 @@
 #include "ui/session/ProcessorOutputPort.h"
 
+#include "app/settings/QuilloSettings.h"
 #include "master/audition/AuditionController.h"
 #include "master/playback/PreviewPath.h"
 #include "master/processor/MasterProcessor.h"
@@ -73,4 +74,35 @@ TEST (ProcessorOutputPort, TheChosenOutputIsTheProcessorsAndAnInstrumentChoiceCl
     EXPECT_EQ (audition.auditionGmInstrument, -1);
     output.chooseAuditionInstrument (500, false);
     EXPECT_EQ (audition.auditionGmInstrument, 127);
+}
+
+//==== What the settings pages ask of the output ===============================
+
+// The volume the Audio page sets is the processor's and is stored for the next
+// processor; a fresh one starts at half. Setting it leaves a running test chord alone.
+TEST (ProcessorOutputPort, TheSynthVolumeIsStoredAndTheTestChordIsTheProcessors)
+{
+    {
+        QuilloMasterProcessor processor;
+        quillo::ui::WindowSession session { processor };
+        auto& output = session.output();
+        EXPECT_FLOAT_EQ (output.getSynthMasterVolume(), 0.5f);
+        output.setSynthMasterVolume (0.8f);
+        EXPECT_FLOAT_EQ (processor.getSynthMasterVolume(), 0.8f);
+        EXPECT_FLOAT_EQ ((float) (double) QuilloSettings().getValue ("synthMasterVolume", 0.0), 0.8f);
+    }
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& output = session.output();
+    EXPECT_NEAR (output.getSynthMasterVolume(), 0.8f, 1e-6f);
+
+    output.playSynthTest();
+    EXPECT_TRUE (processor.synthTestActive.load());
+    output.setSynthMasterVolume (0.5f);
+    EXPECT_FLOAT_EQ (processor.getSynthMasterVolume(), 0.5f);
+    EXPECT_TRUE (processor.synthTestActive.load());
+    output.stopSynthTest();
+    EXPECT_FALSE (processor.synthTestActive.load());
+    output.playSynthTest();
+    EXPECT_TRUE (processor.synthTestActive.load());
 }
