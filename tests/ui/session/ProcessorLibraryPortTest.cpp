@@ -22,6 +22,7 @@
 #include "tests/support/TestHome.h"
 
 #include "library/browse/CollectionMembership.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "ui/session/GenreFolderScan.h"
@@ -756,4 +757,29 @@ TEST (ProcessorLibraryPort, TheMaintenanceRequestsReachTheLibrary)
                                                       quillo::test::failureDeadline));
         quillo::test::drainQueuedMessages();
     }
+}
+
+// The sidebar's pins read the watched folders and smart collections through the port:
+// a folder the library stores is answered by its id and name until it is removed, and
+// the smart collections are the processor's as they stand.
+TEST (ProcessorLibraryPort, ThePinsSourcesAreTheLibrarysFoldersAndSmartCollections)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& library = session.library();
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (processor.getDatabaseFile()));
+    const auto drumsPath = processor.getDatabaseFile().getParentDirectory().getChildFile ("Drums").getFullPathName();
+    const auto drums = quillo::test::addFolder (db, drumsPath, "Drums");
+    const auto folders = library.getWatchedFolders();
+    ASSERT_EQ (folders.size(), 1u);
+    EXPECT_EQ (folders[0].id, drums);
+    EXPECT_EQ (folders[0].folderPath, drumsPath);
+    EXPECT_EQ (folders[0].displayName, "Drums");
+
+    EXPECT_EQ (library.smartCollections().getAllCollections().size(), processor.getFlexibleCollectionManager().getAllCollections().size());
+    processor.getFlexibleCollectionManager().setCollections ({});
+    EXPECT_TRUE (library.smartCollections().getEnabledCollections().empty());
+    ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (db, drums));
+    EXPECT_TRUE (library.getWatchedFolders().empty());
 }
