@@ -39,6 +39,7 @@ void FakeOutputPort::chooseMidiOutputDevice (const juce::String& identifier, con
 {
     midiOutputDevice.selectedId = identifier;
     midiOutputDevice.selectedName = name;
+    deviceChoices.push_back ({ identifier, name });
 }
 
 void FakeOutputPort::sendDeviceTestNote() { ++deviceTestNotesSent; }

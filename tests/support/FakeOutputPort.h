@@ -45,6 +45,12 @@ public:
     int deviceTestNotesSent = 0;
     int deviceTestNotesStopped = 0;
     int deviceClears = 0;
+    // Every device the window chose, in order.
+    struct DeviceChoice
+    {
+        juce::String identifier, name;
+    };
+    std::vector<DeviceChoice> deviceChoices;
 
     juce::String controllerInputName;
 

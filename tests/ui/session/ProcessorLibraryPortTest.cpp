@@ -5,13 +5,16 @@
 #include "core/genres/FolderClusterEngine.h"
 #include "core/genres/GenreManager.h"
 #include "master/libraryops/GenreRedetectWorker.h"
+#include "library/scan/LibraryScanner.h"
 #include "master/libraryops/LibraryJobContext.h"
+#include "master/libraryops/LibraryOpen.h"
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "ui/session/WindowSession.h"
 
 #include "core/midi/NotePatternExtractor.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/core/genres/GenreTestSupport.h"
 #include "tests/library/browse/BrowseTestLibrary.h"
 #include "tests/support/MessagePump.h"
@@ -19,6 +22,7 @@
 #include "tests/support/TestHome.h"
 
 #include "library/browse/CollectionMembership.h"
+#include "library/db/WatchedFolderRows.h"
 #include "library/galaxy/GalaxyRows.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "master/libraryops/GenreFolderScan.h"
@@ -717,4 +721,65 @@ TEST (ProcessorLibraryPort, TheListsWritesAnswerTheirFailureWhileTheLibraryFileD
     rig.library.updateFileSemitone (id, 5);
     EXPECT_TRUE (rig.hears ("description failed " + juce::String (id) + " never stored"));
     EXPECT_TRUE (rig.hears ("offset failed " + juce::String (id) + " semitone"));
+}
+
+// The Maintenance page's requests: the galaxy rebuild, the recent files' clearing and the
+// database shrink each dispatch their activity; the scans start without one. Each runs
+// to its end before the next, so no completion is taken for the next request's.
+TEST (ProcessorLibraryPort, TheMaintenanceRequestsReachTheLibrary)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& library = session.library();
+    const struct
+    {
+        std::function<void()> request;
+        const char* event; // an activity it dispatches, or empty
+    } cases[] = {
+        { [&] { library.requestLibraryRescan (false); }, "" },
+        { [&] { library.requestLibraryRescan (true); }, "" },
+        { [&] { library.requestGalaxyRebuild(); }, "galaxy.rebuild" },
+        { [&] { library.clearRecentCollection(); }, "db.clearRecent" },
+        { [&] { library.shrinkDatabase(); }, "db.vacuum" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.event);
+        quillo::test::ActivityCapture activity;
+        c.request();
+        quillo::test::drainQueuedMessages();
+        if (*c.event != 0)
+        {
+            EXPECT_TRUE (activity.lines().contains (c.event)) << activity.lines().joinIntoString (",");
+        }
+        auto* scanner = processor.getLibraryOperations().libraryOpen().getScanner();
+        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([scanner] { return scanner == nullptr || ! scanner->isThreadRunning(); },
+                                                      quillo::test::failureDeadline));
+        quillo::test::drainQueuedMessages();
+    }
+}
+
+// The sidebar's pins read the watched folders and smart collections through the port:
+// a folder the library stores is answered by its id and name until it is removed, and
+// the smart collections are the processor's as they stand.
+TEST (ProcessorLibraryPort, ThePinsSourcesAreTheLibrarysFoldersAndSmartCollections)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& library = session.library();
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (processor.getDatabaseFile()));
+    const auto drumsPath = processor.getDatabaseFile().getParentDirectory().getChildFile ("Drums").getFullPathName();
+    const auto drums = quillo::test::addFolder (db, drumsPath, "Drums");
+    const auto folders = library.getWatchedFolders();
+    ASSERT_EQ (folders.size(), 1u);
+    EXPECT_EQ (folders[0].id, drums);
+    EXPECT_EQ (folders[0].folderPath, drumsPath);
+    EXPECT_EQ (folders[0].displayName, "Drums");
+
+    EXPECT_EQ (library.smartCollections().getAllCollections().size(), processor.getFlexibleCollectionManager().getAllCollections().size());
+    processor.getFlexibleCollectionManager().setCollections ({});
+    EXPECT_TRUE (library.smartCollections().getEnabledCollections().empty());
+    ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (db, drums));
+    EXPECT_TRUE (library.getWatchedFolders().empty());
 }

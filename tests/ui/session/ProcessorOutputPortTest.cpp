@@ -1,8 +1,11 @@
 #include "ui/session/ProcessorOutputPort.h"
 
+#include "app/settings/QuilloSettings.h"
 #include "master/audition/AuditionController.h"
+#include "master/midiout/MidiOutputSink.h"
 #include "master/playback/PreviewPath.h"
 #include "master/processor/MasterProcessor.h"
+#include "tests/support/MessagePump.h"
 #include "ui/session/WindowSession.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +76,93 @@ TEST (ProcessorOutputPort, TheChosenOutputIsTheProcessorsAndAnInstrumentChoiceCl
     EXPECT_EQ (audition.auditionGmInstrument, -1);
     output.chooseAuditionInstrument (500, false);
     EXPECT_EQ (audition.auditionGmInstrument, 127);
+}
+
+//==== What the settings pages ask of the output ===============================
+
+// The volume the Audio page sets is the processor's and is stored for the next
+// processor; a fresh one starts at half. Setting it leaves a running test chord alone.
+TEST (ProcessorOutputPort, TheSynthVolumeIsStoredAndTheTestChordIsTheProcessors)
+{
+    {
+        QuilloMasterProcessor processor;
+        quillo::ui::WindowSession session { processor };
+        auto& output = session.output();
+        EXPECT_FLOAT_EQ (output.getSynthMasterVolume(), 0.5f);
+        output.setSynthMasterVolume (0.8f);
+        EXPECT_FLOAT_EQ (processor.getSynthMasterVolume(), 0.8f);
+        EXPECT_FLOAT_EQ ((float) (double) QuilloSettings().getValue ("synthMasterVolume", 0.0), 0.8f);
+    }
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& output = session.output();
+    EXPECT_NEAR (output.getSynthMasterVolume(), 0.8f, 1e-6f);
+
+    output.playSynthTest();
+    EXPECT_TRUE (processor.synthTestActive.load());
+    output.setSynthMasterVolume (0.5f);
+    EXPECT_FLOAT_EQ (processor.getSynthMasterVolume(), 0.5f);
+    EXPECT_TRUE (processor.synthTestActive.load());
+    output.stopSynthTest();
+    EXPECT_FALSE (processor.synthTestActive.load());
+    output.playSynthTest();
+    EXPECT_TRUE (processor.synthTestActive.load());
+}
+
+// The MIDI page reads the sink's published state as it stands; a device chosen that no
+// system lists is missing, and clearing it leaves the built-in sound with no selection.
+TEST (ProcessorOutputPort, TheMidiOutputDeviceIsTheSinksAndClearingItSelectsNone)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& output = session.output();
+    auto& engine = processor.getMidiOutputSink().getEngine();
+    using State = quillo::master::MidiOutputSink::State;
+    for (const auto state : { State::idle, State::open, State::missing, State::openFailed })
+    {
+        SCOPED_TRACE ((int) state);
+        // No device is selected, so the worker leaves the published state alone.
+        engine.deviceState = (int32_t) state;
+        engine.activeEpoch = state == State::open ? 7 : 0;
+        const auto device = output.getMidiOutputDevice();
+        EXPECT_EQ (device.state, (int) state);
+        EXPECT_EQ (device.active, state == State::open);
+    }
+    engine.deviceState = (int32_t) State::idle;
+    engine.activeEpoch = 0;
+
+    const auto generation = engine.selectGeneration.load();
+    output.chooseMidiOutputDevice ("ghost-port-id", "Ghost Synth");
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return output.getMidiOutputDevice().state == (int) State::missing; },
+                                                  quillo::test::failureDeadline));
+    EXPECT_GT (engine.selectGeneration.load(), generation);
+    EXPECT_EQ (output.getMidiOutputDevice().selectedId, "ghost-port-id");
+    EXPECT_EQ (output.getMidiOutputDevice().selectedName, "Ghost Synth");
+
+    output.clearMidiOutputDevice();
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return output.getMidiOutputDevice().state == (int) State::idle; },
+                                                  quillo::test::failureDeadline));
+    EXPECT_TRUE (engine.getSelectedId().isEmpty());
+    EXPECT_TRUE (output.getMidiOutputDevice().selectedId.isEmpty());
+}
+
+// Drums on channel 10 are stored under the key the MIDI page reads; the remote control
+// the AI page resets is the processor's.
+TEST (ProcessorOutputPort, TheDrumChannelIsStoredAndTheRemoteControlIsTheProcessors)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& output = session.output();
+    output.setAuditionDrumsOnChannel10 (true);
+    EXPECT_TRUE ((bool) QuilloSettings().getValue ("auditionDrumsOnChannel10", false));
+    EXPECT_TRUE (output.getAuditionDrumsOnChannel10());
+    output.setAuditionDrumsOnChannel10 (false);
+    EXPECT_FALSE ((bool) QuilloSettings().getValue ("auditionDrumsOnChannel10", true));
+    EXPECT_FALSE (output.getAuditionDrumsOnChannel10());
+
+    output.setRemoteControlEnabledFromUi (true);
+    EXPECT_TRUE (processor.isRemoteControlEnabled());
+    EXPECT_TRUE (output.isRemoteControlEnabled());
+    output.setRemoteControlEnabledFromUi (false);
+    EXPECT_FALSE (processor.isRemoteControlEnabled());
 }

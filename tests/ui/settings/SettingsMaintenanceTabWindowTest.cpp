@@ -1,45 +1,43 @@
+// The Maintenance page on a fake library port: each action asks first, closes the
+// settings window and then asks the port; the import closes first without asking. What
+// the library does with each request is in tests/ui/session/ProcessorLibraryPortTest.cpp.
 #include "ui/settings/SettingsMaintenanceTab.h"
-#include "master/processor/MasterProcessor.h"
 
-#include "tests/master/libraryops/LibraryOpsTestSupport.h"
-#include "library/scan/LibraryScanner.h"
-#include "master/libraryops/LibraryOpen.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "tests/support/MessagePump.h"
-#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/TestWindow.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using quillo::ui::SettingsMaintenanceTab;
 
 namespace
 {
-class SettingsMaintenanceTabWindow : public quillo::test::EditorWindowFixture
+class SettingsMaintenanceTabWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        EditorWindowFixture::SetUp();
-        if (processor == nullptr)
-            return;
-        page = std::make_unique<SettingsMaintenanceTab> (session().library(), [this] { ++closes; }, [this] {
-            imports.add (juce::String (closes));
-        });
-        editor->addAndMakeVisible (*page);
-        page->setBounds (0, 0, 700, page->getContentHeight());
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        page = std::make_unique<SettingsMaintenanceTab> (library, [this] { ++closes; }, [this] { imports.add (juce::String (closes)); });
+        window = std::make_unique<quillo::test::TestWindow> (*page, 700, page->getContentHeight());
     }
 
     void TearDown() override
     {
+        window.reset();
         page.reset();
-        EditorWindowFixture::TearDown();
+        quillo::test::TestWindow::pump();
     }
 
     static bool dialogShown() { return dynamic_cast<quillo::ui::QuilloMessageDialog*> (juce::Component::getCurrentlyModalComponent()) != nullptr; }
 
+    quillo::test::FakeLibraryPort library;
     std::unique_ptr<SettingsMaintenanceTab> page;
+    std::unique_ptr<quillo::test::TestWindow> window;
     int closes = 0;
     juce::StringArray imports;
 };
@@ -49,20 +47,20 @@ TEST_F (SettingsMaintenanceTabWindow, ConfirmingClosesTheWindowThenHandsOverAndC
     struct Case
     {
         SettingsMaintenanceTab::Action action;
-        const char* event; // an activity it dispatches, or empty
+        const char* asked; // what the library port is asked
     };
     const Case cases[] = {
-        { SettingsMaintenanceTab::quickScan, "" },
-        { SettingsMaintenanceTab::fullScan, "" },
-        { SettingsMaintenanceTab::galaxy, "galaxy.rebuild" },
-        { SettingsMaintenanceTab::clearRecent, "db.clearRecent" },
-        { SettingsMaintenanceTab::shrink, "db.vacuum" },
+        { SettingsMaintenanceTab::quickScan, "requestLibraryRescan 0" },
+        { SettingsMaintenanceTab::fullScan, "requestLibraryRescan 1" },
+        { SettingsMaintenanceTab::galaxy, "requestGalaxyRebuild" },
+        { SettingsMaintenanceTab::clearRecent, "clearRecentCollection" },
+        { SettingsMaintenanceTab::shrink, "shrinkDatabase" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE ((int) c.action);
-        quillo::test::ActivityCapture activity;
         closes = 0;
+        library.calls.clear();
         page->getButton (c.action).triggerClick();
         window->pump();
         ASSERT_TRUE (dialogShown());
@@ -70,24 +68,16 @@ TEST_F (SettingsMaintenanceTabWindow, ConfirmingClosesTheWindowThenHandsOverAndC
         window->pump();
         EXPECT_FALSE (dialogShown());
         EXPECT_EQ (closes, 0);
-        EXPECT_TRUE (activity.lines().isEmpty());
+        EXPECT_TRUE (library.calls.isEmpty()) << library.calls.joinIntoString (",");
 
         page->getButton (c.action).triggerClick();
         window->pump();
         ASSERT_TRUE (dialogShown());
         window->press (juce::KeyPress (juce::KeyPress::returnKey));
         window->pump();
+        EXPECT_FALSE (dialogShown());
         EXPECT_EQ (closes, 1);
-        if (*c.event != 0)
-        {
-            EXPECT_TRUE (activity.lines().contains (c.event)) << activity.lines().joinIntoString (",");
-        }
-        // What the confirmation handed over runs to its end before the next case, so
-        // its completion is never taken for something a cancel did.
-        auto* scanner = processor->getLibraryOperations().libraryOpen().getScanner();
-        ASSERT_TRUE (quillo::test::pumpMessagesUntil ([scanner] { return scanner == nullptr || ! scanner->isThreadRunning(); },
-                                                      std::chrono::seconds (20)));
-        window->pump();
+        EXPECT_EQ (library.calls, juce::StringArray (c.asked));
     }
     EXPECT_TRUE (page->getResetDescription().isEmpty());
 }
@@ -99,10 +89,11 @@ TEST_F (SettingsMaintenanceTabWindow, ImportClosesFirstWithoutADialog)
     EXPECT_FALSE (dialogShown());
     EXPECT_EQ (imports, juce::StringArray ("1"));
 
-    SettingsMaintenanceTab bare (session().library(), [this] { ++closes; }, nullptr);
+    SettingsMaintenanceTab bare (library, [this] { ++closes; }, nullptr);
     bare.getButton (SettingsMaintenanceTab::legacyImport).triggerClick();
     window->pump();
     EXPECT_EQ (closes, 2);
+    EXPECT_TRUE (library.calls.isEmpty()) << library.calls.joinIntoString (",");
 }
 
 TEST (SettingsMaintenanceSize, MegabytesWithOneDecimal)

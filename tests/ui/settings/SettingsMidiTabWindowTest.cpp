@@ -1,14 +1,23 @@
+// The MIDI page on a fake output port: the status it shows for each device state the
+// port answers, the device list with a remembered missing device, the built-in test
+// chord, the drum switch and the controller row, and what each asks of the port. That
+// the port's answers are the MIDI sink's and its settings are stored is in
+// tests/ui/session/ProcessorOutputPortTest.cpp.
 #include "ui/settings/SettingsMidiTab.h"
-#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "master/midiout/MidiOutputSink.h"
-#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "master/midiout/MidiServiceBootstrap.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using quillo::master::MidiOutputSink;
 using quillo::test::pumpMessagesUntil;
@@ -16,18 +25,47 @@ using quillo::ui::SettingsMidiTab;
 
 namespace
 {
-class SettingsMidiTabWindow : public quillo::test::EditorWindowFixture
+class SettingsMidiTabWindow : public ::testing::Test
 {
 protected:
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        // A live Doruvu in the process lets the framework list the MIDI devices.
+        quillo::master::MidiServiceBootstrap::registerInstance();
+        registered = true;
+        ASSERT_TRUE (pumpMessagesUntil ([] { return quillo::master::MidiServiceBootstrap::isReady(); }, quillo::test::failureDeadline));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        quillo::test::TestWindow::pump();
+        if (registered)
+            quillo::master::MidiServiceBootstrap::unregisterInstance();
+    }
+
     std::unique_ptr<SettingsMidiTab> makePage (bool builtIn)
     {
-        auto page = std::make_unique<SettingsMidiTab> (session().output(), nullptr);
+        auto page = std::make_unique<SettingsMidiTab> (output, nullptr);
         page->builtInAvailable = [builtIn] { return builtIn; };
         page->setSize (700, page->getContentHeight());
         pumpMessagesUntil ([&] { return page->getOutputBox().getNumItems() > 0; }, quillo::test::failureDeadline);
         page->load();
         return page;
     }
+
+    static void setDevice (quillo::test::FakeOutputPort& port, MidiOutputSink::State state)
+    {
+        port.midiOutputDevice.state = (int) state;
+        port.midiOutputDevice.active = state == MidiOutputSink::State::open;
+    }
+
+    int testsRunning() const { return output.synthTestsPlayed - output.synthTestsStopped; }
+
+    quillo::test::FakeOutputPort output;
+    std::unique_ptr<quillo::test::TestWindow> window;
+    bool registered = false;
 };
 
 TEST_F (SettingsMidiTabWindow, StatusFollowsTheDeviceStateAndTheBuiltInSound)
@@ -53,14 +91,11 @@ TEST_F (SettingsMidiTabWindow, StatusFollowsTheDeviceStateAndTheBuiltInSound)
         { MidiOutputSink::State::openFailed, false, "Device could not be opened - preview uses the built-in sound.", 0xffe04040,
           false, true },
     };
-    auto& engine = processor->getMidiOutputSink().getEngine();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.text) + (c.builtIn ? " with built-in" : " without built-in"));
         auto page = makePage (c.builtIn);
-        // No device is selected, so the worker leaves the published state alone.
-        engine.deviceState = (int32_t) c.state;
-        engine.activeEpoch = c.state == MidiOutputSink::State::open ? 7 : 0;
+        setDevice (output, c.state);
         page->updateStatus();
         EXPECT_EQ (page->getStatusLabel().getText(), c.text);
         EXPECT_EQ (page->getStatusLabel().findColour (juce::Label::textColourId).getARGB(), c.colour);
@@ -68,19 +103,22 @@ TEST_F (SettingsMidiTabWindow, StatusFollowsTheDeviceStateAndTheBuiltInSound)
         EXPECT_EQ (page->isWarningShown(), c.warning);
         EXPECT_EQ (page->getContentHeight(), c.warning ? 502 : 448);
         EXPECT_EQ (page->getHeight(), page->getContentHeight());
-        engine.deviceState = (int32_t) MidiOutputSink::State::idle;
-        engine.activeEpoch = 0;
+        setDevice (output, MidiOutputSink::State::idle);
     }
+    // An open device is named.
+    auto page = makePage (true);
+    setDevice (output, MidiOutputSink::State::open);
+    output.midiOutputDevice.openedName = "Desk Synth";
+    page->updateStatus();
+    EXPECT_EQ (page->getStatusLabel().getText(), "Connected: Desk Synth");
 }
 
 TEST_F (SettingsMidiTabWindow, ARememberedMissingDeviceIsListedLastAndChoosingBuiltInClearsIt)
 {
-    auto& sink = processor->getMidiOutputSink();
-    sink.selectDevice ("ghost-port-id", "Ghost Synth");
-    pumpMessagesUntil ([&] { return sink.getEngine().deviceState.load() == (int32_t) MidiOutputSink::State::missing; },
-                       std::chrono::milliseconds (5000));
-    ASSERT_EQ (sink.getEngine().deviceState.load(), (int32_t) MidiOutputSink::State::missing);
-    const auto generation = sink.getEngine().selectGeneration.load();
+    // What the sink answers for a remembered device no system lists.
+    setDevice (output, MidiOutputSink::State::missing);
+    output.midiOutputDevice.selectedId = "ghost-port-id";
+    output.midiOutputDevice.selectedName = "Ghost Synth";
 
     auto page = makePage (true);
     auto& box = page->getOutputBox();
@@ -91,70 +129,83 @@ TEST_F (SettingsMidiTabWindow, ARememberedMissingDeviceIsListedLastAndChoosingBu
     // Rebuilding the list and choosing the extra item never select the device again.
     page->load();
     box.setSelectedItemIndex (box.getNumItems() - 1, juce::sendNotificationSync);
-    EXPECT_EQ (sink.getEngine().selectGeneration.load(), generation);
+    EXPECT_TRUE (output.deviceChoices.empty());
+    EXPECT_EQ (output.deviceClears, 0);
 
     box.setSelectedId (1, juce::sendNotificationSync);
-    pumpMessagesUntil ([&] { return sink.getEngine().deviceState.load() == (int32_t) MidiOutputSink::State::idle; },
-                       std::chrono::milliseconds (5000));
+    EXPECT_EQ (output.deviceClears, 1);
+    EXPECT_TRUE (output.deviceChoices.empty());
+    // What the sink answers once cleared.
+    output.midiOutputDevice = {};
     page->updateStatus();
     EXPECT_EQ (page->getStatusLabel().getText(), "Built-in sound");
-    EXPECT_TRUE (sink.getEngine().getSelectedId().isEmpty());
 }
 
 TEST_F (SettingsMidiTabWindow, TheBuiltInTestStopsOnASecondClickADeviceOrThePageGoing)
 {
     auto page = makePage (true);
-    auto& engine = processor->getMidiOutputSink().getEngine();
     const auto click = [&] {
         page->getTestButton().triggerClick();
-        window->pump();
+        quillo::test::TestWindow::pump();
     };
-    const auto playing = [&] {
-        return processor->synthTestActive.load() && page->isBuiltInTestPlaying() && page->getTestButton().getButtonText() == "Stop";
-    };
+    const auto playing = [&] { return testsRunning() == 1 && page->isBuiltInTestPlaying() && page->getTestButton().getButtonText() == "Stop"; };
 
     click();
     EXPECT_TRUE (playing());
     click();
-    EXPECT_FALSE (processor->synthTestActive.load());
+    EXPECT_EQ (testsRunning(), 0);
     EXPECT_EQ (page->getTestButton().getButtonText(), "Play");
 
     // A device becoming selected takes over from the built-in sound.
     click();
     ASSERT_TRUE (playing());
-    engine.deviceState = (int32_t) MidiOutputSink::State::openFailed;
+    setDevice (output, MidiOutputSink::State::openFailed);
     page->updateStatus();
-    EXPECT_FALSE (processor->synthTestActive.load());
+    EXPECT_EQ (testsRunning(), 0);
     EXPECT_EQ (page->getTestButton().getButtonText(), "Play");
-    engine.deviceState = (int32_t) MidiOutputSink::State::idle;
+    setDevice (output, MidiOutputSink::State::idle);
     page->updateStatus();
 
     click();
     ASSERT_TRUE (playing());
     page.reset();
-    EXPECT_FALSE (processor->synthTestActive.load());
+    EXPECT_EQ (testsRunning(), 0);
+    EXPECT_EQ (output.synthTestsPlayed, 3);
+    EXPECT_EQ (output.deviceTestNotesSent, 0);
 }
 
 TEST_F (SettingsMidiTabWindow, DrumSwitchResetAndControllerRow)
 {
     auto page = makePage (true);
     page->getDrumSwitch().triggerClick();
-    window->pump();
-    EXPECT_TRUE ((bool) QuilloSettings().getValue ("auditionDrumsOnChannel10", false));
+    quillo::test::TestWindow::pump();
+    EXPECT_TRUE (output.drumsOnChannel10);
     EXPECT_EQ (page->getControllerRow().description, "No controller selected");
 
+    // A fresh page shows the stored switch; the port stores it under this key.
+    QuilloSettings().setValue ("auditionDrumsOnChannel10", true);
     juce::Rectangle<int> pointedAt;
-    auto withPopover = std::make_unique<SettingsMidiTab> (session().output(), [&] (juce::Rectangle<int> r) { pointedAt = r; });
-    editor->addAndMakeVisible (*withPopover);
-    withPopover->setBounds (0, 0, 700, 448);
+    auto withPopover = std::make_unique<SettingsMidiTab> (output, [&] (juce::Rectangle<int> r) { pointedAt = r; });
+    window = std::make_unique<quillo::test::TestWindow> (*withPopover, 700, 448);
     withPopover->getControllerButton().triggerClick();
     window->pump();
     EXPECT_EQ (pointedAt, withPopover->getControllerButton().getScreenBounds());
+    EXPECT_FALSE (pointedAt.isEmpty());
     EXPECT_TRUE (withPopover->getDrumSwitch().getToggleState());
 
+    // The controller's name, once one is open.
+    output.controllerInputName = "Pad Controller";
+    withPopover->updateInputDisplay();
+    EXPECT_EQ (withPopover->getControllerRow().description, "Pad Controller");
+
+    // Reset asks the port for the built-in sound and no drums, then shows what is stored.
+    ASSERT_TRUE (page->getDrumSwitch().getToggleState());
+    QuilloSettings().setValue ("auditionDrumsOnChannel10", false);
     page->resetToDefaults();
-    EXPECT_FALSE ((bool) QuilloSettings().getValue ("auditionDrumsOnChannel10", true));
+    EXPECT_FALSE (output.drumsOnChannel10);
+    EXPECT_EQ (output.deviceClears, 1);
     EXPECT_FALSE (page->getDrumSwitch().getToggleState());
     EXPECT_EQ (page->getOutputBox().getSelectedId(), 1);
+    window.reset();
 }
 } // namespace

@@ -1,40 +1,101 @@
+// The settings window on fake ports: its stored page, sidebar and layout, and, in a window
+// whose header, keys and settings host are built alone on the same fakes, how it opens,
+// closes and resets a page. That the processor keeps what a reset asks of the output
+// port is in tests/ui/session/ProcessorOutputPortTest.cpp.
 #include "ui/settings/SettingsOverlay.h"
-#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "tests/support/CloseColour.h"
+#include "tests/support/FakeWindowRig.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MouseEvents.h"
-#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/support/TestWindow.h"
+#include "ui/overlays/OverlayHost.h"
 #include "ui/settings/SettingsSidebar.h"
+#include "ui/shell/header/HeaderController.h"
+#include "ui/shell/window/SettingsHost.h"
+#include "ui/shell/window/WindowKeys.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/SharedPainters.h"
-#include "ui/shell/header/HeaderController.h"
-#include "ui/overlays/OverlayHost.h"
-#include "ui/shell/window/SettingsHost.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using quillo::ui::OverlayTag;
 using quillo::ui::SettingsOverlay;
 
 namespace
 {
-class SettingsOverlayWindow : public quillo::test::EditorWindowFixture
+// The window's content as the editor paints it.
+struct EditorBackground : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1a1a1a)); }
+};
+
+class SettingsOverlayWindow : public ::testing::Test, private juce::KeyListener
 {
 protected:
+    static constexpr int width = 880, height = 620;
+
+    void SetUp() override
+    {
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        settings.writeObject (juce::var (new juce::DynamicObject()));
+        rig.editor.setSize (width, height);
+        rig.editor.addAndMakeVisible (content);
+        content.setBounds (rig.editor.getLocalBounds());
+        // The areas the settings window is opened from, as the editor builds them.
+        header = std::make_unique<quillo::ui::HeaderController> (content, rig.context, quillo::ui::HeaderController::Window { [] (float) {} });
+        header->layout (width, 50);
+        settingsHost = std::make_unique<quillo::ui::SettingsHost> (rig.context, false, quillo::ui::SettingsHost::Window {});
+        keys = std::make_unique<quillo::ui::WindowKeys> (rig.context, searchField, nullptr);
+        rig.editor.addKeyListener (this);
+        rig.editor.setWantsKeyboardFocus (true);
+        window = std::make_unique<quillo::test::TestWindow> (rig.editor, width, height);
+        quillo::test::TestWindow::pump();
+    }
+
+    void TearDown() override
+    {
+        rig.overlays->closeAll();
+        window.reset();
+        rig.editor.removeKeyListener (this);
+        keys.reset();
+        settingsHost.reset();
+        header.reset();
+        quillo::test::drainQueuedMessages();
+    }
+
+    // The editor hands its keys to the window's keys.
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return keys->keyPressed (key); }
+
     std::unique_ptr<SettingsOverlay> makeOverlay()
     {
-        auto& s = session();
-        return std::make_unique<SettingsOverlay> (SettingsOverlay::Ports { s.audition(), s.library(), s.grid(), s.output(), s.workers() }, nullptr, nullptr,
-                                                  nullptr);
+        return std::make_unique<SettingsOverlay> (SettingsOverlay::Ports { rig.audition, rig.library, rig.grid, rig.output, rig.workers }, nullptr,
+                                                  nullptr, nullptr);
     }
+
+    SettingsOverlay* openSettings() const { return rig.overlays->getOverlayIfOpen<SettingsOverlay> (OverlayTag::settings); }
 
     SettingsOverlay* openFromKeys()
     {
         window->press (juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0));
         window->pump();
-        return editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings);
+        return openSettings();
     }
+
+    juce::Point<int> centreOf (juce::Component& c) const { return rig.editor.getLocalPoint (&c, c.getLocalBounds().getCentre()); }
+
+    QuilloSettings settings;
+    quillo::test::FakeWindowRig rig { settings };
+    EditorBackground content;
+    juce::TextEditor searchField;
+    std::unique_ptr<quillo::ui::HeaderController> header;
+    std::unique_ptr<quillo::ui::SettingsHost> settingsHost;
+    std::unique_ptr<quillo::ui::WindowKeys> keys;
+    std::unique_ptr<quillo::test::TestWindow> window;
 };
 
 TEST_F (SettingsOverlayWindow, StoredPageIsClampedAndMissingOpensGeneral)
@@ -144,17 +205,21 @@ TEST_F (SettingsOverlayWindow, CtrlCommaAndTheHeaderButtonOpenOneWindow)
     auto* overlay = openFromKeys();
     ASSERT_NE (overlay, nullptr);
     EXPECT_TRUE (overlay->isCurrentlyModal());
-    EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (overlay->getBounds(), rig.editor.getLocalBounds());
     // A second request while it is open changes nothing.
-    editor->getSettingsHost().showSettings();
-    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), overlay);
+    settingsHost->showSettings();
+    EXPECT_EQ (openSettings(), overlay);
+    // Nor do the keys while it is up.
+    window->press (juce::KeyPress (',', juce::ModifierKeys::commandModifier, 0));
+    window->pump();
+    EXPECT_EQ (openSettings(), overlay);
 
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
     window->pump();
-    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
+    EXPECT_EQ (openSettings(), nullptr);
 
-    window->click (centreOf (editor->getHeader().getSettingsButton()));
-    EXPECT_NE (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
+    window->click (centreOf (header->getSettingsButton()));
+    EXPECT_NE (openSettings(), nullptr);
 }
 
 TEST_F (SettingsOverlayWindow, BackdropClosesButThePanelAndShiftEscapeDoNot)
@@ -162,20 +227,20 @@ TEST_F (SettingsOverlayWindow, BackdropClosesButThePanelAndShiftEscapeDoNot)
     auto* overlay = openFromKeys();
     ASSERT_NE (overlay, nullptr);
     // The panel's centre, and Shift+Escape, leave it open.
-    window->click (editor->getLocalPoint (&overlay->getBody(), overlay->getBody().getLocalBounds().getCentre()));
+    window->click (rig.editor.getLocalPoint (&overlay->getBody(), overlay->getBody().getLocalBounds().getCentre()));
     EXPECT_FALSE (window->press (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     window->pump();
-    ASSERT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), overlay);
+    ASSERT_EQ (openSettings(), overlay);
     // The dimmed backdrop: black at 0x94 over the window.
     EXPECT_TRUE (quillo::test::closeColour (window->colourAt ({ 4, 4 }),
                                             juce::Colour (0xff1a1a1a).interpolatedWith (juce::Colours::black, 0x94 / 255.0f), 6));
     window->click ({ 4, 4 });
-    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::SettingsOverlay> (OverlayTag::settings), nullptr);
+    EXPECT_EQ (openSettings(), nullptr);
 }
 
 TEST_F (SettingsOverlayWindow, ResetAsksForThePageOrSaysThereIsNothing)
 {
-    processor->setRemoteControlEnabledFromUi (true);
+    rig.output.remoteControlEnabled = true;
     auto* overlay = openFromKeys();
     ASSERT_NE (overlay, nullptr);
     auto& body = overlay->getBody();
@@ -193,12 +258,12 @@ TEST_F (SettingsOverlayWindow, ResetAsksForThePageOrSaysThereIsNothing)
     ASSERT_NE (dynamic_cast<quillo::ui::QuilloMessageDialog*> (juce::Component::getCurrentlyModalComponent()), nullptr);
     window->press (juce::KeyPress (juce::KeyPress::escapeKey));
     window->pump();
-    EXPECT_TRUE (processor->isRemoteControlEnabled());
+    EXPECT_TRUE (rig.output.remoteControlEnabled);
 
     body.resetCurrentTabToDefaults();
     window->press (juce::KeyPress (juce::KeyPress::returnKey));
     window->pump();
-    EXPECT_FALSE (processor->isRemoteControlEnabled());
+    EXPECT_FALSE (rig.output.remoteControlEnabled);
 }
 
 TEST (SettingsButtonWidth, SmallTextsGetTheMinimum)

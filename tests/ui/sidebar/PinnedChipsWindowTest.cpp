@@ -1,41 +1,39 @@
-// The pinned chips of a real window over a real library: chips from the stored pins,
-// clicks that set the browse source, unpinning and the "+" menu.
-#include "ui/editor/BrowseEditor.h"
+// The pinned chips of the sidebar built alone on fake ports, in a window of its own: chips
+// from the stored pins and the watched folders the library port answers, clicks that set
+// the browse source, unpinning and the "+" menu. That the port answers the library's
+// watched folders and smart collections is in tests/ui/session/ProcessorLibraryPortTest.cpp.
 #include "ui/shell/sidebar/SidebarController.h"
-#include "ui/sidebar/FolderTree.h"
 
 #include "app/settings/QuilloSettings.h"
-#include "core/collections/FlexibleCollectionManager.h"
-#include "library/db/WatchedFolderRows.h"
-#include "master/processor/MasterProcessor.h"
-#include "tests/library/LibraryTestSupport.h"
-#include "tests/ui/fileops/EditorWindowFixture.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/FakeWindowRig.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/TestWindow.h"
+#include "ui/session/BrowseSource.h"
+#include "ui/shell/window/VResizer.h"
 #include "ui/sidebar/CollectionsListBox.h"
+#include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
-#include "ui/shell/browse/BrowseController.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace quillo::test;
-using namespace std::chrono_literals;
 using Chip = quillo::ui::PinnedBrowseChipsBar::Chip;
 
 namespace
 {
-class PinnedChipsWindow : public EditorWindowFixture
+class PinnedChipsWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        EditorWindowFixture::SetUp();
-        if (IsSkipped())
-            return;
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        const auto base = processor->getDatabaseFile().getParentDirectory();
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        const auto base = freshFolder ("pinned-chips");
         ASSERT_TRUE (base.getChildFile ("Drums/kicks").createDirectory());
         drumsPath = base.getChildFile ("Drums").getFullPathName();
-        drums = addFolder (db, drumsPath, "Drums");
+        rig.library.watchedFolders = { { drums, drumsPath, "Drums", true, false, true, 0 } };
         settings.setBrowsePinnedItems ({ { "builtIn", "favorites", "" },
                                          { "folderRoot", juce::String (drums), "/was/elsewhere" },
                                          { "subfolder", "", drumsPath + "/kicks" },
@@ -45,31 +43,51 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        EditorWindowFixture::TearDown();
+        window.reset();
+        if (sidebar != nullptr)
+            sidebar->windowClosing();
+        sidebar.reset();
+        drainQueuedMessages();
     }
 
-    // A new window that reads the pins and folders written since the fixture's one opened.
-    QuilloBrowseEditor& open (int rootRows = 1)
+    // The sidebar as the window opens it, reading the pins and folders set since SetUp.
+    quillo::ui::SidebarController& open (int rootRows = 1)
     {
-        window.reset();
-        editor.reset();
-        editor = std::make_unique<QuilloBrowseEditor> (*processor);
-        window = std::make_unique<TestWindow> (*editor, editor->getWidth(), editor->getHeight());
-        EXPECT_TRUE (pumpMessagesUntil ([this] { return editor->wasShownOnce(); }, quillo::test::failureDeadline)) << "the window shows";
-        pumpMessagesUntil ([this, rootRows] { auto* r = editor->getSidebar().getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; }, quillo::test::failureDeadline);
+        rig.editor.setSize (width, height);
+        rig.editor.addAndMakeVisible (content);
+        content.setBounds (rig.editor.getLocalBounds());
+        quillo::ui::SidebarController::Window w;
+        w.logicalSize = [] { return juce::Point<int> (width, height); };
+        w.makeWidthHandle = [this] (int& pixels)
+        { return quillo::ui::VResizer::forWidth (content, pixels, panels.dragStartValue, 120, 2000, rig.model.scale(), [] {}, {}); };
+        sidebar = std::make_unique<quillo::ui::SidebarController> (rig.context, rig.model.browseSource(), content, std::move (w));
+        quillo::ui::SidebarStartValues start;
+        start.collectionCountsOn = false;
+        start.subfolderCountsOn = false;
+        sidebar->build (panels, start, false);
+        sidebar->buildSectionButtons();
+        sidebar->updateSectionButtons();
+        sidebar->firstRefreshFolders();
+        sidebar->firstRefreshCollections();
+        sidebar->layout (panels.leftPanelWidth, 0, height, panels.leftCollapsed, panels.collectionsCollapsed, panels.foldersCollapsed,
+                         panels.collectionsSplitPermille);
+        sidebar->layoutSectionButtons (panels.leftPanelWidth, true);
+        window = std::make_unique<TestWindow> (rig.editor, width, height);
+        pumpMessagesUntil ([this, rootRows] { auto* r = sidebar->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; },
+                           failureDeadline);
         drainQueuedMessages();
-        return *editor;
+        return *sidebar;
     }
 
     // Clicks the pinned chip with this label through the bar's own hit areas.
     void clickPinned (const juce::String& label)
     {
-        auto& bar = editor->getSidebar().getPinnedChipsBar();
+        auto& bar = sidebar->getPinnedChipsBar();
         bar.layoutChips (bar.getWidth(), true);
         for (const auto& hit : bar.hits)
             if (hit.pinned && hit.index >= 0 && bar.pinnedChips[(size_t) hit.index].label == label)
             {
-                window->click (editor->getLocalPoint (&bar, hit.bounds.getCentre().translated (-8, 0)));
+                window->click (rig.editor.getLocalPoint (&bar, hit.bounds.getCentre().translated (-8, 0)));
                 drainQueuedMessages();
                 return;
             }
@@ -79,42 +97,50 @@ protected:
     juce::StringArray pinnedLabels() const
     {
         juce::StringArray labels;
-        for (const auto& chip : editor->getSidebar().getPinnedChipsBar().pinnedChips)
+        for (const auto& chip : sidebar->getPinnedChipsBar().pinnedChips)
             labels.add (chip.label);
         return labels;
     }
 
+    const quillo::ui::BrowseLiveState& source() { return rig.model.browseSource().get(); }
+
+    static constexpr int width = 880, height = 620;
+    static constexpr std::int64_t drums = 4;
     QuilloSettings settings;
-    std::int64_t drums = 0;
+    FakeWindowRig rig { settings };
+    quillo::ui::EditorLayout::PanelSizes panels;
+    juce::Component content;
+    std::unique_ptr<quillo::ui::SidebarController> sidebar;
+    std::unique_ptr<TestWindow> window;
     juce::String drumsPath;
 };
 } // namespace
 
 TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
 {
-    auto& e = open();
-    auto& bar = e.getSidebar().getPinnedChipsBar();
+    auto& s = open();
+    auto& bar = s.getPinnedChipsBar();
     ASSERT_EQ (bar.fixedChips.size(), 3u);
     EXPECT_EQ (pinnedLabels(), juce::StringArray ({ "Favorites", "Drums", "kicks", "Missing" })) << "the root is found by id";
     EXPECT_EQ (bar.getHeight(), bar.layoutChips (bar.getWidth(), false));
 
     // A collection chip makes it the only source and clears both selections.
-    e.getBrowse().getLiveState().folderSelection.setSingleRoot (drums);
+    rig.model.browseSource().writableByBrowseArea().folderSelection.setSingleRoot (drums);
     clickPinned ("Favorites");
-    ASSERT_EQ (e.getBrowse().getLiveState().activeCollections.size(), 1u);
-    EXPECT_EQ (e.getBrowse().getLiveState().activeCollections[0].kind, 1);
-    EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.isEmpty());
-    EXPECT_EQ (e.getSidebar().getActivePinKey(), "collection:static:favorites");
-    EXPECT_EQ (e.getSidebar().getCollectionsList().getSelectedRow(), -1);
-    EXPECT_EQ (e.getSidebar().getFolderTree().getNumSelectedItems(), 0);
+    ASSERT_EQ (source().activeCollections.size(), 1u);
+    EXPECT_EQ (source().activeCollections[0].kind, 1);
+    EXPECT_TRUE (source().folderSelection.isEmpty());
+    EXPECT_EQ (s.getActivePinKey(), "collection:static:favorites");
+    EXPECT_EQ (s.getCollectionsList().getSelectedRow(), -1);
+    EXPECT_EQ (s.getFolderTree().getNumSelectedItems(), 0);
     EXPECT_TRUE (bar.pinnedChips[0].active);
 
     // A subfolder chip opens the tree down to it and makes it the source.
     clickPinned ("kicks");
-    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderPathPrefixes, std::vector<juce::String> ({ drumsPath + "/kicks" }));
-    EXPECT_TRUE (e.getBrowse().getLiveState().activeCollections.empty());
-    EXPECT_TRUE (e.getSidebar().getFolderTree().getRootItem()->getSubItem (0)->isOpen());
-    EXPECT_EQ (e.getSidebar().getActivePinKey(), "subfolder:" + drumsPath + "/kicks");
+    EXPECT_EQ (source().folderSelection.folderPathPrefixes, std::vector<juce::String> ({ drumsPath + "/kicks" }));
+    EXPECT_TRUE (source().activeCollections.empty());
+    EXPECT_TRUE (s.getFolderTree().getRootItem()->getSubItem (0)->isOpen());
+    EXPECT_EQ (s.getActivePinKey(), "subfolder:" + drumsPath + "/kicks");
 
     // An unavailable chip is unpinned by a click anywhere on it.
     clickPinned ("Missing");
@@ -124,24 +150,24 @@ TEST_F (PinnedChipsWindow, ChipsSetTheBrowseSourceAndMissingOnesGoOnClick)
 
 TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
 {
-    auto& e = open();
-    e.getSidebar().pinCollectionToTop ({ 4, "C minor", 0 });
-    e.getSidebar().pinCollectionToTop ({ 4, "C minor", 0 });
-    e.getSidebar().pinCollectionToTop ({ 6, "Deep House", 0 });
+    auto& s = open();
+    s.pinCollectionToTop ({ 4, "C minor", 0 });
+    s.pinCollectionToTop ({ 4, "C minor", 0 });
+    s.pinCollectionToTop ({ 6, "Deep House", 0 });
     const auto stored = settings.getBrowsePinnedItems();
     ASSERT_EQ (stored.size(), 6u);
     EXPECT_EQ (stored[4].id, "key:C minor");
     EXPECT_EQ (stored[5].id, "genre:Deep House") << "a genre keeps its case";
 
     // Many chips at a narrow width wrap; the window gives the bar the taller height.
-    auto& bar = e.getSidebar().getPinnedChipsBar();
+    auto& bar = s.getPinnedChipsBar();
     EXPECT_GT (bar.layoutChips (120, false), 38);
 
-    e.getBrowse().getLiveState().folderSelection.setSingleRoot (drums);
-    e.getSidebar().showPinMenu();
+    rig.model.browseSource().writableByBrowseArea().folderSelection.setSingleRoot (drums);
+    s.showPinMenu();
     drainQueuedMessages();
     juce::StringArray top;
-    for (juce::PopupMenu::MenuItemIterator it (e.getSidebar().getLastPinMenu()); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (s.getLastPinMenu()); it.next();)
         top.add (it.getItem().text);
     EXPECT_EQ (top[0], "Pin current folder");
     EXPECT_TRUE (top.contains ("Folders"));
@@ -150,18 +176,14 @@ TEST_F (PinnedChipsWindow, PinningAddsOnceAndThePlusMenuOffersWhatExists)
 
 TEST_F (PinnedChipsWindow, NothingToPinIsTheOnlyItemWhenNothingExists)
 {
-    processor->getFlexibleCollectionManager().setCollections ({});
-    {
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (db, drums));
-    }
-    open (0);
-    editor->getBrowse().getSource().setCollections ({});
-    editor->getBrowse().getSource().setFolderSelection ({});
-    editor->getSidebar().showPinMenu();
+    rig.library.collections.setCollections ({});
+    rig.library.watchedFolders.clear();
+    auto& s = open (0);
+    rig.model.browseSource().setCollections ({});
+    rig.model.browseSource().setFolderSelection ({});
+    s.showPinMenu();
     std::vector<std::pair<juce::String, bool>> items;
-    for (juce::PopupMenu::MenuItemIterator it (editor->getSidebar().getLastPinMenu()); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it (s.getLastPinMenu()); it.next();)
         items.emplace_back (it.getItem().text, it.getItem().isEnabled);
     ASSERT_EQ (items.size(), 1u);
     EXPECT_EQ (items[0].first, "Nothing to pin");
