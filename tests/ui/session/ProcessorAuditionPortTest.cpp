@@ -16,6 +16,7 @@
 #include "tests/support/ProcessorBlocks.h"
 #include "tests/support/ScriptedPlayHead.h"
 #include "tests/support/TestHome.h"
+#include "tests/ui/session/FourShortFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -276,20 +277,9 @@ struct ListAuditionRig
 {
     ListAuditionRig()
     {
-        QuilloDatabase db;
-        EXPECT_TRUE (db.open (processor.getDatabaseFile()));
-        const auto folder = processor.getDatabaseFile().getParentDirectory().getChildFile ("list-audition-" + juce::Uuid().toString());
-        EXPECT_TRUE (folder.createDirectory());
-        const auto folderId = quillo::test::addFolder (db, folder.getFullPathName());
-        for (const auto* name : { "a-bass.mid", "b-keys.mid", "c-lead.mid", "d-pad.mid" })
-        {
-            std::vector<quillo::test::TestNote> notes;
-            for (int i = 0; i < 16; ++i)
-                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
-            const auto file = quillo::test::MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, notes).writeTo (folder.getChildFile (name));
-            ids.push_back (quillo::test::addFile (db, folderId, file.getFullPathName()));
-            paths.add (file.getFullPathName());
-        }
+        auto added = quillo::test::addFourShortFiles (processor.getDatabaseFile(), "list-audition-", true);
+        ids = std::move (added.ids);
+        paths = std::move (added.paths);
         processor.prepareToPlay (44100.0, 512);
         processor.applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
     }

@@ -20,6 +20,7 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
+#include "tests/ui/session/FourShortFiles.h"
 
 #include "library/browse/CollectionMembership.h"
 #include "library/db/WatchedFolderRows.h"
@@ -609,19 +610,7 @@ struct ListEditRig
 {
     ListEditRig()
     {
-        QuilloDatabase db;
-        EXPECT_TRUE (db.open (processor.getDatabaseFile()));
-        const auto folder = processor.getDatabaseFile().getParentDirectory().getChildFile ("list-edits-" + juce::Uuid().toString());
-        EXPECT_TRUE (folder.createDirectory());
-        const auto folderId = quillo::test::addFolder (db, folder.getFullPathName());
-        for (const auto* name : { "a-bass.mid", "b-keys.mid", "c-lead.mid", "d-pad.mid" })
-        {
-            std::vector<quillo::test::TestNote> notes;
-            for (int i = 0; i < 16; ++i)
-                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
-            const auto file = quillo::test::MidiFileBuilder().tempo (120).notes (0, notes).writeTo (folder.getChildFile (name));
-            ids.push_back (quillo::test::addFile (db, folderId, file.getFullPathName()));
-        }
+        ids = quillo::test::addFourShortFiles (processor.getDatabaseFile(), "list-edits-", false).ids;
         quillo::ui::LibraryPort::FileEditHandlers handlers;
         const auto line = [this] (const juce::String& what, int64_t id, const juce::String& value) { heard.add (what + " " + juce::String (id) + " " + value); };
         handlers.onFileDescriptionSaved = [line] (int64_t id, juce::String text) { line ("description saved", id, text); };
