@@ -1,9 +1,11 @@
 #include "ui/session/ProcessorGridPort.h"
 
+#include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/split/ChannelInfo.h"
 #include "core/split/SplitModeDetect.h"
 #include "core/split/SplitPartOptions.h"
+#include "core/stack/MidiStackSetFiles.h"
 #include "library/records/FileRecord.h"
 #include "library/records/SuggestionRecord.h"
 #include "master/processor/MasterProcessor.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 // A variation sent to the stack: its row first, then any free cell, until the grid is full.
@@ -737,4 +740,44 @@ TEST (ProcessorGridPort, ACellsOctaveAndClearedLoopReadBack)
     const auto cell = rig.grid.getMidiStackGridSnapshot().cells[1][1];
     EXPECT_DOUBLE_EQ (cell.loopStartBeats, 0.0);
     EXPECT_DOUBLE_EQ (cell.loopLenBeats, 0.0);
+}
+
+//==== What the set menu and the random set ask (the window's grid actions tests) ====
+// A set saved under a name is written in the sets folder as that name, and saved again
+// there; a name reaching out of the folder stays in it; a fresh set is "Untitled Set";
+// loading a saved set gives its name and cells back.
+TEST (ProcessorGridPort, SetsAreWrittenAndReadInTheSetsFolderUnderTheirNames)
+{
+    GridAskRig rig;
+    const auto sets = MidiStackSetFiles::getSetsFolder();
+    rig.grid.saveSetAs ("MySet1");
+    EXPECT_TRUE (sets.getChildFile ("MySet1.json").existsAsFile());
+    EXPECT_EQ (rig.grid.getMidiStackSetName(), "MySet1");
+    sets.getChildFile ("MySet1.json").deleteFile();
+    rig.grid.saveSet();
+    EXPECT_TRUE (sets.getChildFile ("MySet1.json").existsAsFile());
+    rig.grid.newSet();
+    EXPECT_EQ (rig.grid.getMidiStackSetName(), "Untitled Set");
+
+    const auto settingsFile = PathProvider::forUser().dataFolder.getChildFile ("settings.json");
+    rig.grid.saveSetAs ("../settings");
+    EXPECT_TRUE (sets.getChildFile ("settings.json").existsAsFile());
+    const auto parsed = juce::JSON::parse (settingsFile);
+    EXPECT_FALSE (parsed.isObject() && parsed.hasProperty ("masterTempo")) << "the settings file is no set";
+
+    loadInto (rig, 1, 0, rig.pattern ("a.mid"));
+    rig.grid.saveSetAs ("Loaded");
+    rig.grid.newSet();
+    EXPECT_TRUE (cellEmpty (rig.grid, 1, 0));
+    rig.grid.loadSet (sets.getChildFile ("Loaded.json"));
+    EXPECT_EQ (rig.grid.getMidiStackSetName(), "Loaded");
+    EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().cells[1][0].state, MidiStack::Cell::Filled);
+}
+
+// A library with no files draws no random set.
+TEST (ProcessorGridPort, AnEmptyLibraryDrawsNoRandomSet)
+{
+    GridAskRig rig;
+    EXPECT_TRUE (rig.grid.buildRandomSetForGrid (false).empty());
+    EXPECT_TRUE (rig.grid.buildRandomSetForGrid (true).empty());
 }

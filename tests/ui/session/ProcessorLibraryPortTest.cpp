@@ -718,3 +718,16 @@ TEST (ProcessorLibraryPort, TheListsWritesAnswerTheirFailureWhileTheLibraryFileD
     EXPECT_TRUE (rig.hears ("description failed " + juce::String (id) + " never stored"));
     EXPECT_TRUE (rig.hears ("offset failed " + juce::String (id) + " semitone"));
 }
+
+// A library file reads back by its id with its path and name; an id the library lacks
+// reads as not found (the window's grid actions tests give their fake such records).
+TEST (ProcessorLibraryPort, AFileReadsBackByItsIdAndAnUnknownIdIsNotFound)
+{
+    ListEditRig rig;
+    const auto record = rig.library.getLibraryFileById (rig.ids[0]);
+    EXPECT_TRUE (record.found);
+    EXPECT_EQ (record.id, rig.ids[0]);
+    EXPECT_TRUE (record.filePath.endsWith ("a-bass.mid")) << record.filePath;
+    EXPECT_EQ (record.fileName, "a-bass.mid");
+    EXPECT_FALSE (rig.library.getLibraryFileById (987654).found);
+}
