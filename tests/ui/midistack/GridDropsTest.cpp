@@ -75,7 +75,7 @@ TEST (GridDrops, BrowserDescriptionsAndFileLists)
 }
 
 // A file as the grid port's record of a call names it.
-juce::String named (const juce::File& file) { return file.getFullPathName().quoted(); }
+juce::String askedPath (const juce::File& file) { return file.getFullPathName().quoted(); }
 
 class MidiStackGridDropWindow : public GridWindowFixture
 {
@@ -146,17 +146,17 @@ TEST_F (MidiStackGridDropWindow, BrowserAndDesktopDropsLoadTheFirstFile)
 
     grid->itemDropped (Source (description (",\"dbIds\":[5,6]", a, b), nullptr, centreOf (0, 0)));
     EXPECT_EQ (asks, (std::vector<juce::int64> { 5 }));
-    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 0 0 " + named (a) + " 5 1 2" });
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 0 0 " + askedPath (a) + " 5 1 2" });
 
     grid->itemDropped (Source (description ({}, b, a), nullptr, centreOf (0, 1)));
     EXPECT_EQ (asks.size(), 1u) << "no ids: no loop region asked for";
-    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 0 1 " + named (b) + " -1 0 0" });
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 0 1 " + askedPath (b) + " -1 0 0" });
 
     // A file deleted before the drop is the port's to refuse.
     const auto gone = writeGridFile ("gone.mid");
     gone.deleteFile();
     grid->itemDropped (Source (description ({}, gone, a), nullptr, centreOf (2, 0)));
-    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 2 0 " + named (gone) + " -1 0 0" });
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 2 0 " + askedPath (gone) + " -1 0 0" });
 
     const auto text = a.getSiblingFile ("x.txt");
     text.replaceWithText ("x");
@@ -169,7 +169,7 @@ TEST_F (MidiStackGridDropWindow, BrowserAndDesktopDropsLoadTheFirstFile)
     EXPECT_EQ (grid->getModel().hover().cell, std::make_pair (2, 1));
     grid->filesDropped (files, at.x, at.y);
     EXPECT_EQ (grid->getModel().hover().cell, std::make_pair (-1, -1));
-    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 2 1 " + named (upper) + " -1 0 0" });
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 2 1 " + askedPath (upper) + " -1 0 0" });
     grid->filesDropped ({ text.getFullPathName() }, centreOf (2, 2).x, centreOf (2, 2).y);
     EXPECT_TRUE (asked().isEmpty());
 }
@@ -184,7 +184,7 @@ TEST_F (MidiStackGridDropWindow, ReplacingAFilledCellAsksUntilDismissed)
         grid->filesDropped ({ file.getFullPathName() }, centreOf (1, 1).x, centreOf (1, 1).y);
         TestWindow::pump();
     };
-    auto loadOf = [] (const juce::File& file) { return juce::StringArray { "loadDroppedFileIntoCell 1 1 " + named (file) + " -1 0 0" }; };
+    auto loadOf = [] (const juce::File& file) { return juce::StringArray { "loadDroppedFileIntoCell 1 1 " + askedPath (file) + " -1 0 0" }; };
     auto dismissed = [] { return QuilloSettings().loadObject()["stackReplaceConfirmDismissed"]; };
 
     drop (b);
