@@ -1,4 +1,6 @@
-// The file a cell hands the host when dragged out by its handle, and the drag start.
+// The file a cell hands the host when dragged out by its handle, and the drag start. The
+// grid in a window reads its cells from a fake port (the session's port is shown to raise
+// a cell's octave in tests/ui/session/ProcessorGridPortTest.cpp).
 #include "ui/midistack/GridCellDragRender.h"
 
 #include "app/paths/PathProvider.h"
@@ -136,7 +138,8 @@ class MidiStackGridDragOutWindow : public GridWindowFixture
 TEST_F (MidiStackGridDragOutWindow, TheHandleStartsOneFileDragAfterSixPixels)
 {
     load (1, 0, writeGridFile ("Lead.mid"));
-    processor->setStackCellOctave (1, 0, 1);
+    gridPort.snapshot.cells[1][0].octaveOffset = 1; // a cell raised an octave
+    gridPort.modelCells[1][0].octaveOffset = 1;
     grid->refresh();
     std::vector<juce::File> dragged;
     grid->startExternalFileDrag = [&] (const juce::File& file) { dragged.push_back (file); };

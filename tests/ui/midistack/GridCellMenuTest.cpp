@@ -1,4 +1,6 @@
-// The cell context menu: its items for each kind of cell and what each answer does.
+// The cell context menu on fake ports: its items for each kind of cell and what each
+// answer asks of the grid port (the session's port is shown to clear a cell's loop in
+// tests/ui/session/ProcessorGridPortTest.cpp).
 #include "app/platform/DesktopOpen.h"
 #include "ui/midistack/GridMenus.h"
 #include "tests/support/MenuItems.h"
@@ -58,12 +60,10 @@ TEST_F (MidiStackGridCellMenuWindow, ItemsFollowTheCellAndTheCallbacks)
     EXPECT_EQ (idsOf (items), (std::vector<int> { 4, 5, 6, 7, 9, 10, 11, 1, 2, 3 })) << "no library id: no rating";
     EXPECT_FALSE (items[0].enabled) << "Reveal in Library wants a library id";
     EXPECT_EQ (items[5].text, "Key Shift for this cell");
-    EXPECT_FALSE (items[5].enabled) << "the processor's Key Shift is off";
+    EXPECT_FALSE (items[5].enabled) << "the tools' Key Shift is off";
     EXPECT_TRUE (items[5].ticked);
 
-    auto config = processor->getKeyShiftConfig();
-    config.enabled = true;
-    processor->setKeyShiftConfig (config);
+    tools.keyShift.enabled = true;
     file.deleteFile(); // gone while the grid still shows it
     items = menuFor (2, 1);
     EXPECT_TRUE (items[5].enabled);
@@ -115,6 +115,7 @@ TEST_F (MidiStackGridCellMenuWindow, AnswersActOnTheCapturedCell)
 
     Context context;
     grid->buildCellMenu (1, 1, context);
+    asked();
     grid->cellMenuChosen (context, 6);
     EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), file.getFullPathName());
     grid->cellMenuChosen (context, 5);
@@ -123,10 +124,11 @@ TEST_F (MidiStackGridCellMenuWindow, AnswersActOnTheCapturedCell)
     EXPECT_EQ (sent, std::vector<juce::String> { file.getFullPathName() });
     grid->cellMenuChosen (context, 23);
     EXPECT_TRUE (rated.empty()) << "no library id: no rating";
+    EXPECT_TRUE (asked().isEmpty());
 
+    // Clear loop: an undo step, then the port clears the cell's loop.
     grid->cellMenuChosen (context, 11);
-    EXPECT_DOUBLE_EQ (cellAt (1, 1).loopStartBeats, 0.0);
-    EXPECT_DOUBLE_EQ (cellAt (1, 1).loopLenBeats, 0.0);
+    EXPECT_EQ (asked(), (juce::StringArray { "pushUndoSnapshot", "setStackCellLoopRegion 1 1" }));
     EXPECT_TRUE (grid->getStackUndoSnapshot().has_value());
 
     // "Load selection here" uses the id read when the menu opened.
@@ -135,6 +137,7 @@ TEST_F (MidiStackGridCellMenuWindow, AnswersActOnTheCapturedCell)
     selected = 99;
     grid->cellMenuChosen (loadContext, 3);
     EXPECT_EQ (loopAsked, std::vector<juce::int64> { 42 });
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 3 3 \"\" 42 0 0" });
 
     // A file deleted while the menu was open is not sent; the folder is still opened.
     file.deleteFile();
@@ -144,16 +147,17 @@ TEST_F (MidiStackGridCellMenuWindow, AnswersActOnTheCapturedCell)
     EXPECT_EQ (opened.size(), 2);
     quillo::platform::setDesktopOpenerForTesting (nullptr);
 
-    // Remove on a cell emptied meanwhile clears without an undo step.
+    // Remove on a cell emptied meanwhile clears without an undo step; so does clearing a
+    // column with nothing loaded; a filled cell's remove takes one.
     Context removeContext;
     grid->buildCellMenu (1, 2, removeContext);
-    processor->clearStackCell (1, 2);
-    grid->refresh();
-    grid->pushStackUndoWithOverlays();
-    load (1, 0, other); // after the last undo step
+    empty (1, 2);
+    asked();
     grid->cellMenuChosen (removeContext, 1);
-    EXPECT_EQ (grid->getStackUndoSnapshot()->cells[1][0].state, MidiStack::Cell::Empty) << "no new undo step";
+    EXPECT_EQ (asked(), juce::StringArray { "clearStackCell 1 2" }) << "no new undo step";
     grid->cellMenuChosen (removeContext, 2);
-    EXPECT_EQ (grid->getStackUndoSnapshot()->cells[1][0].state, MidiStack::Cell::Empty) << "nothing loaded in column 2";
+    EXPECT_EQ (asked(), juce::StringArray { "clearStackColumn 2" }) << "nothing loaded in column 2";
+    grid->cellMenuChosen (context, 1);
+    EXPECT_EQ (asked(), (juce::StringArray { "pushUndoSnapshot", "clearStackCell 1 1" }));
 }
 } // namespace

@@ -1,6 +1,8 @@
-// Files and cells dropped on the grid, and cells dragged out of it.
+// Files and cells dropped on the grid, and cells dragged out of it, on fake ports: the
+// grid asks its port to move, copy or load; what the session's port makes of those asks
+// (moves, swaps, copies, the row's channel, a gone file, the republished rows) is shown
+// in tests/ui/session/ProcessorGridPortTest.cpp.
 #include "ui/midistack/GridDrops.h"
-#include "master/processor/MasterProcessor.h"
 
 #include "app/settings/QuilloSettings.h"
 #include "tests/ui/midistack/GridWindowRig.h"
@@ -72,6 +74,9 @@ TEST (GridDrops, BrowserDescriptionsAndFileLists)
     EXPECT_EQ (GridDrops::firstMidiPath ({ "/x/x.txt" }), "");
 }
 
+// A file as the grid port's record of a call names it.
+juce::String askedPath (const juce::File& file) { return file.getFullPathName().quoted(); }
+
 class MidiStackGridDropWindow : public GridWindowFixture
 {
 protected:
@@ -86,47 +91,49 @@ TEST_F (MidiStackGridDropWindow, CellDropsMoveSwapOrCopy)
     const auto a = writeGridFile ("a.mid"), b = writeGridFile ("b.mid");
     load (1, 0, a);
     load (1, 1, b);
-    processor->selectStackRowActiveVariation (1, 0);
+    asked();
 
     dropCell (1, 0, 1, 0); // onto itself
-    EXPECT_EQ (cellAt (1, 0).filePath, a.getFullPathName());
+    EXPECT_TRUE (asked().isEmpty());
 
-    dropCell (1, 0, 1, 2); // onto an empty cell: a move, the active marker follows
-    EXPECT_EQ (cellAt (1, 0).state, MidiStack::Cell::Empty);
-    EXPECT_EQ (cellAt (1, 2).filePath, a.getFullPathName());
-    EXPECT_EQ (activeVariation (1), 2);
+    // Onto an empty cell: a move; the grid then shows what the port answers.
+    auto& cells = gridPort.snapshot.cells;
+    cells[1][2] = cells[1][0];
+    cells[1][0] = {};
+    gridPort.snapshot.rows[1].activeVariation = 2;
+    dropCell (1, 0, 1, 2);
+    EXPECT_EQ (asked(), juce::StringArray { "moveStackCell 1 0 1 2 false" });
+    EXPECT_EQ (grid->getSnapshot().cells[1][0].state, MidiStack::Cell::Empty);
+    EXPECT_EQ (grid->getSnapshot().cells[1][2].filePath, a.getFullPathName());
+    EXPECT_EQ (grid->getSnapshot().rows[1].activeVariation, 2);
 
-    dropCell (1, 2, 1, 1); // onto a filled cell: a swap
-    EXPECT_EQ (cellAt (1, 1).filePath, a.getFullPathName());
-    EXPECT_EQ (cellAt (1, 2).filePath, b.getFullPathName());
-    EXPECT_EQ (activeVariation (1), 1);
-
-    dropCell (1, 1, 3, 0); // to another row: that row's channel
-    EXPECT_EQ (cellAt (3, 0).filePath, a.getFullPathName());
-    EXPECT_EQ (cellAt (3, 0).assignedChannel, processor->getStackModel().getChannelForRow (3));
+    dropCell (1, 2, 1, 1); // onto a filled cell: the port swaps
+    EXPECT_EQ (asked(), juce::StringArray { "moveStackCell 1 2 1 1 false" });
+    dropCell (1, 1, 3, 0); // to another row: the port gives it that row's channel
+    EXPECT_EQ (asked(), juce::StringArray { "moveStackCell 1 1 3 0 false" });
 
     const auto saved = juce::ModifierKeys::currentModifiers;
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::commandModifier);
     dropCell (1, 2, 3, 0); // Ctrl: a copy over the filled target, the source stays
     juce::ModifierKeys::currentModifiers = saved;
-    EXPECT_EQ (cellAt (3, 0).filePath, b.getFullPathName());
-    EXPECT_EQ (cellAt (1, 2).filePath, b.getFullPathName());
+    EXPECT_EQ (asked(), juce::StringArray { "moveStackCell 1 2 3 0 true" });
     EXPECT_TRUE (dialogs().empty());
 
-    // Stale, malformed and out-of-range sources move nothing.
+    // Malformed and out-of-range sources ask nothing; a stale (empty) source is the
+    // port's to ignore.
     for (auto* text : { "midistack_cell:0,3", "midistack_cell:4,0", "midistack_cell:1", "midistack_cell:-1,2" })
         grid->itemDropped (Source (juce::String (text), grid.get(), centreOf (2, 2)));
-    EXPECT_EQ (cellAt (2, 2).state, MidiStack::Cell::Empty);
-    EXPECT_EQ (grid->getSnapshot().cells[1][2].filePath, b.getFullPathName());
+    EXPECT_EQ (asked(), juce::StringArray { "moveStackCell 0 3 2 2 false" });
+    EXPECT_EQ (grid->getSnapshot().cells[1][2].filePath, a.getFullPathName());
 }
 
 TEST_F (MidiStackGridDropWindow, BrowserAndDesktopDropsLoadTheFirstFile)
 {
     const auto a = writeGridFile ("a.mid"), b = writeGridFile ("b.mid");
-    std::vector<juce::int64> asked;
+    std::vector<juce::int64> asks;
     grid->getLoopRegionBeats = [&] (juce::int64 id)
     {
-        asked.push_back (id);
+        asks.push_back (id);
         return std::make_pair (1.0, 2.0);
     };
     auto description = [] (const juce::String& ids, const juce::File& x, const juce::File& y)
@@ -138,22 +145,18 @@ TEST_F (MidiStackGridDropWindow, BrowserAndDesktopDropsLoadTheFirstFile)
     EXPECT_FALSE (grid->isInterestedInDragSource (Source (juce::JSON::parse (R"({"paths":[]})"), nullptr, {})));
 
     grid->itemDropped (Source (description (",\"dbIds\":[5,6]", a, b), nullptr, centreOf (0, 0)));
-    EXPECT_EQ (asked, (std::vector<juce::int64> { 5 }));
-    EXPECT_EQ (cellAt (0, 0).filePath, a.getFullPathName());
-    EXPECT_DOUBLE_EQ (cellAt (0, 0).loopStartBeats, 1.0);
-    EXPECT_DOUBLE_EQ (cellAt (0, 0).loopLenBeats, 2.0);
+    EXPECT_EQ (asks, (std::vector<juce::int64> { 5 }));
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 0 0 " + askedPath (a) + " 5 1 2" });
 
     grid->itemDropped (Source (description ({}, b, a), nullptr, centreOf (0, 1)));
-    EXPECT_EQ (asked.size(), 1u) << "no ids: no loop region asked for";
-    EXPECT_EQ (cellAt (0, 1).filePath, b.getFullPathName());
-    EXPECT_EQ (cellAt (0, 1).dbId, -1);
-    EXPECT_DOUBLE_EQ (cellAt (0, 1).loopLenBeats, 0.0);
+    EXPECT_EQ (asks.size(), 1u) << "no ids: no loop region asked for";
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 0 1 " + askedPath (b) + " -1 0 0" });
 
-    // A file deleted before the drop leaves the cell alone.
+    // A file deleted before the drop is the port's to refuse.
     const auto gone = writeGridFile ("gone.mid");
     gone.deleteFile();
     grid->itemDropped (Source (description ({}, gone, a), nullptr, centreOf (2, 0)));
-    EXPECT_EQ (cellAt (2, 0).state, MidiStack::Cell::Empty);
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 2 0 " + askedPath (gone) + " -1 0 0" });
 
     const auto text = a.getSiblingFile ("x.txt");
     text.replaceWithText ("x");
@@ -166,59 +169,62 @@ TEST_F (MidiStackGridDropWindow, BrowserAndDesktopDropsLoadTheFirstFile)
     EXPECT_EQ (grid->getModel().hover().cell, std::make_pair (2, 1));
     grid->filesDropped (files, at.x, at.y);
     EXPECT_EQ (grid->getModel().hover().cell, std::make_pair (-1, -1));
-    EXPECT_EQ (cellAt (2, 1).filePath, upper.getFullPathName());
+    EXPECT_EQ (asked(), juce::StringArray { "loadDroppedFileIntoCell 2 1 " + askedPath (upper) + " -1 0 0" });
     grid->filesDropped ({ text.getFullPathName() }, centreOf (2, 2).x, centreOf (2, 2).y);
-    EXPECT_EQ (cellAt (2, 2).state, MidiStack::Cell::Empty);
+    EXPECT_TRUE (asked().isEmpty());
 }
 
 TEST_F (MidiStackGridDropWindow, ReplacingAFilledCellAsksUntilDismissed)
 {
     const auto a = writeGridFile ("a.mid"), b = writeGridFile ("b.mid"), c = writeGridFile ("c.mid");
     load (1, 1, a);
+    asked();
     auto drop = [&] (const juce::File& file)
     {
         grid->filesDropped ({ file.getFullPathName() }, centreOf (1, 1).x, centreOf (1, 1).y);
         TestWindow::pump();
     };
+    auto loadOf = [] (const juce::File& file) { return juce::StringArray { "loadDroppedFileIntoCell 1 1 " + askedPath (file) + " -1 0 0" }; };
     auto dismissed = [] { return QuilloSettings().loadObject()["stackReplaceConfirmDismissed"]; };
 
     drop (b);
     ASSERT_EQ (dialogs().size(), 1u);
+    EXPECT_TRUE (asked().isEmpty()) << "nothing loads while the question is open";
     answer ("Cancel", true);
-    EXPECT_EQ (cellAt (1, 1).filePath, a.getFullPathName());
+    EXPECT_TRUE (asked().isEmpty());
     EXPECT_TRUE (dismissed().isVoid()) << "Cancel stores nothing, ticked or not";
 
     drop (b);
     answer ("Replace", false);
-    EXPECT_EQ (cellAt (1, 1).filePath, b.getFullPathName());
+    EXPECT_EQ (asked(), loadOf (b));
     EXPECT_TRUE (dismissed().isVoid());
 
     drop (c);
     answer ("Replace", true);
-    EXPECT_EQ (cellAt (1, 1).filePath, c.getFullPathName());
+    EXPECT_EQ (asked(), loadOf (c));
     EXPECT_TRUE ((bool) dismissed());
 
     drop (a);
     EXPECT_TRUE (dialogs().empty());
-    EXPECT_EQ (cellAt (1, 1).filePath, a.getFullPathName());
+    EXPECT_EQ (asked(), loadOf (a));
 }
 
-TEST_F (MidiStackGridDropWindow, AMoveInAPlayingColumnRepublishesEveryRow)
+// The session's port is shown to republish every row when a move lands in a playing column.
+TEST_F (MidiStackGridDropWindow, AMoveInAPlayingColumnAsksTheMove)
 {
     for (int row = 0; row < 4; ++row)
         load (row, 0, writeGridFile ("row" + juce::String (row) + ".mid"));
     load (1, 1, writeGridFile ("other.mid"));
-    processor->playStackColumn (0);
-    grid->refresh();
-    std::array<uint64_t, 4> before {};
     for (int row = 0; row < 4; ++row)
-        before[(size_t) row] = processor->getRowPublisher().lastPublished (row).snapshotId;
-    ASSERT_NE (processor->getRowPublisher().lastPublished (1).playable, 0);
+    {
+        gridPort.snapshot.rows[(size_t) row].playing = true;
+        gridPort.snapshot.rows[(size_t) row].liveColumn = 0;
+    }
+    grid->refresh();
+    asked();
 
     dropCell (1, 1, 1, 0); // swaps into the playing cell of row 1
-    for (int row = 0; row < 4; ++row)
-        EXPECT_NE (processor->getRowPublisher().lastPublished (row).snapshotId, before[(size_t) row]) << row;
-    EXPECT_EQ (cellAt (1, 0).filePath, writeGridFile ("other.mid").getFullPathName());
+    EXPECT_EQ (asked(), juce::StringArray { "moveStackCell 1 1 1 0 false" });
 }
 } // namespace
 
@@ -265,12 +271,12 @@ protected:
 TEST_F (MidiStackGridBodyDragWindow, ABodyDragCarriesTheCellInsideTheWindow)
 {
     container = std::make_unique<DragContainer>();
-    grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, session->workers(),
-                                                     std::make_shared<std::atomic<bool>> (false));
+    grid = makeGrid();
     grid->setBounds (0, 0, 800, 400);
     container->addAndMakeVisible (*grid);
     window = std::make_unique<TestWindow> (*container, 800, 400);
     load (0, 0, writeGridFile ("a.mid"));
+    asked();
 
     const auto from = bodyPoint (0, 0);
     window->mouseDown (from);
@@ -284,7 +290,7 @@ TEST_F (MidiStackGridBodyDragWindow, ABodyDragCarriesTheCellInsideTheWindow)
     TestWindow::pump();
     window->mouseUp (to);
     TestWindow::pump();
-    EXPECT_EQ (cellAt (0, 2).filePath, writeGridFile ("a.mid").getFullPathName()) << "dropped on an empty cell: moved";
-    EXPECT_EQ (cellAt (0, 0).state, MidiStack::Cell::Empty);
+    EXPECT_EQ (asked(), (juce::StringArray { "selectStackRowActiveVariation 0 0", "moveStackCell 0 0 0 2 false" }))
+        << "the press picks the cell; dropped on an empty cell: moved";
 }
 } // namespace

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "core/midi/NotePatternExtractor.h"
-#include "master/processor/MasterProcessor.h"
-#include "ui/session/WindowSession.h"
 #include "tests/support/ComponentTree.h"
+#include "tests/support/FakeControllerInputPort.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
+#include "tests/support/FakeOutputPort.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "ui/midistack/MidiStackGridComponent.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
+#include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +31,28 @@ inline juce::File writeGridFile (const juce::String& name, int beats = 8, int fi
         .writeTo (TestHome::folder().getChildFile ("grid-files").getChildFile (name));
 }
 
-// A prepared processor and its grid in a real window, with the grid's dialogs at hand.
+// The grid in a real window on fake ports, with the grid's dialogs at hand. The test sets
+// what the grid port answers (`load` fills a cell as a fresh grid would show it) and reads
+// what the grid asked of it (`asked`); what the session's port makes of those asks is
+// shown in tests/ui/session/ProcessorGridPortTest.cpp.
 class GridWindowFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
-        processor->prepareToPlay (48000.0, 512);
-        cache = std::make_unique<NotePatternCache> (session->workers(), [] (const juce::File& file) { return NotePatternExtractor::extract (file); });
+        // The rows as a fresh grid has them: names, channels and instruments.
+        const char* const names[] { "Drums", "Bass", "Harmony", "Melody" };
+        const int channels[] { 10, 1, 2, 3 }, instruments[] { -2, 33, 89, 0 };
+        for (size_t r = 0; r < 4; ++r)
+        {
+            gridPort.snapshot.rows[r].label = names[r];
+            gridPort.snapshot.rows[r].channel = channels[r];
+            gridPort.snapshot.rows[r].systemSynthInstrument = instruments[r];
+            gridPort.rowLabels.set ((int) r, names[r]);
+        }
+        gridPort.setName = "Untitled Set";
+        cache = std::make_unique<NotePatternCache> (workers, [] (const juce::File& file) { return NotePatternExtractor::extract (file); });
         if (opensAtSetUp())
             open();
     }
@@ -48,38 +64,66 @@ protected:
         window.reset();
         grid.reset();
         cache.reset();
-        session.reset();
-        processor.reset();
         drainQueuedMessages();
     }
 
     virtual bool opensAtSetUp() const { return true; }
+
+    std::unique_ptr<MidiStackGridComponent> makeGrid()
+    {
+        return std::make_unique<MidiStackGridComponent> (gridPort, tools, library, output, controllerInput, *cache, workers,
+                                                         std::make_shared<std::atomic<bool>> (false));
+    }
 
     // A fresh grid in a fresh window; the old grid goes first, so it cannot undo the new one's wiring.
     MidiStackGridComponent& open (int w = 800, int h = 400)
     {
         window.reset();
         grid.reset();
-        grid = std::make_unique<MidiStackGridComponent> (session->grid(), session->toolSettings(), session->library(), session->output(), session->controllerInput(), *cache, session->workers(),
-                                                          std::make_shared<std::atomic<bool>> (false));
+        grid = makeGrid();
         window = std::make_unique<TestWindow> (*grid, w, h);
         return *grid;
     }
 
+    // The file in the cell as the grid port answers it once loaded, in the snapshot and
+    // as the cell read alone.
     void load (int row, int column, const juce::File& file, double loopStart = 0.0, double loopLength = 0.0)
     {
-        processor->loadFileIntoGridCell (row, column, file, -1, 120, "C", loopStart, loopLength);
-        grid->refresh();
+        auto& cell = gridPort.snapshot.cells[(size_t) row][(size_t) column];
+        cell = {};
+        cell.state = MidiStack::Cell::Filled;
+        cell.filePath = file.getFullPathName();
+        cell.tempo = 120;
+        cell.key = "C";
+        cell.assignedChannel = gridPort.snapshot.rows[(size_t) row].channel;
+        cell.systemSynthInstrument = gridPort.snapshot.rows[(size_t) row].systemSynthInstrument;
+        cell.loopStartBeats = loopStart;
+        cell.loopLenBeats = loopLength;
+        cell.totalNotes = 8;
+        cell.rawTicks = 8 * 480.0;
+        cell.snappedTicks = loopLength > 0.0 ? loopLength * 480.0 : 8 * 480.0;
+        gridPort.modelCells[(size_t) row][(size_t) column] = cell;
+        gridPort.loadedCells = true;
+        gridPort.setModified = true;
+        if (grid != nullptr)
+            grid->refresh();
     }
 
-    MidiStack::Cell cellAt (int row, int column)
+    // The cell emptied in what the port answers.
+    void empty (int row, int column)
     {
-        return processor->getStackCell (row, column);
+        gridPort.snapshot.cells[(size_t) row][(size_t) column] = {};
+        gridPort.modelCells[(size_t) row][(size_t) column] = {};
+        if (grid != nullptr)
+            grid->refresh();
     }
 
-    int activeVariation (int row)
+    // The grid's asks since the last look, and none of them again.
+    juce::StringArray asked()
     {
-        return processor->getStackModel().getActiveVariation (row);
+        const auto calls = gridPort.calls;
+        gridPort.calls.clear();
+        return calls;
     }
 
     juce::Point<int> centreOf (int row, int column) const { return grid->geometry().cell (row, column).getCentre(); }
@@ -108,9 +152,12 @@ protected:
         FAIL() << "no button " << button;
     }
 
-    std::unique_ptr<QuilloMasterProcessor> processor;
-
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    FakeGridPort gridPort;
+    FakeToolSettingsPort tools;
+    FakeLibraryPort library;
+    FakeOutputPort output;
+    FakeControllerInputPort controllerInput;
+    ui::WindowWorkers workers;
     std::unique_ptr<NotePatternCache> cache;
     std::unique_ptr<MidiStackGridComponent> grid;
     std::unique_ptr<TestWindow> window;

@@ -1,9 +1,11 @@
 #include "ui/session/ProcessorGridPort.h"
 
+#include "app/paths/PathProvider.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/split/ChannelInfo.h"
 #include "core/split/SplitModeDetect.h"
 #include "core/split/SplitPartOptions.h"
+#include "core/stack/MidiStackSetFiles.h"
 #include "library/records/FileRecord.h"
 #include "library/records/SuggestionRecord.h"
 #include "master/processor/MasterProcessor.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 // A variation sent to the stack: its row first, then any free cell, until the grid is full.
@@ -616,4 +619,165 @@ TEST (ProcessorGridPort, ARowLabelIsCutAndABlankOneGivesTheRowItsName)
     EXPECT_EQ (label (1), "abcdefghijklmnop");
     rig.grid.setRowLabel (2, "abcdefghij\tklmnopqrst");
     EXPECT_EQ (label (2), "abcdefghijklmnop");
+}
+
+//==== What the grid's drops, drags and cell menu ask (the grid's drop, drag and menu tests) ====
+namespace
+{
+juce::String cellFile (quillo::ui::GridPort& grid, int row, int column)
+{
+    return grid.getMidiStackGridSnapshot().cells[(size_t) row][(size_t) column].filePath;
+}
+
+bool cellEmpty (quillo::ui::GridPort& grid, int row, int column)
+{
+    return grid.getMidiStackGridSnapshot().cells[(size_t) row][(size_t) column].state == MidiStack::Cell::Empty;
+}
+
+void loadInto (GridAskRig& rig, int row, int column, const juce::File& file, double loopStart = 0.0, double loopLength = 0.0)
+{
+    ASSERT_EQ (rig.grid.loadFileIntoGridCell (row, column, file, -1, 120, "C", loopStart, loopLength),
+               quillo::ui::GridPort::CellLoadResult::Loaded);
+}
+} // namespace
+
+// A cell moved onto an empty cell goes there and its row's active marker follows; onto a
+// filled cell the two swap; to another row it takes that row's channel; a copy over a
+// filled cell keeps the source; an empty source moves nothing.
+TEST (ProcessorGridPort, AMovedCellMovesSwapsOrCopiesAndAnEmptySourceMovesNothing)
+{
+    GridAskRig rig;
+    const auto a = rig.pattern ("a.mid"), b = rig.pattern ("b.mid");
+    loadInto (rig, 1, 0, a);
+    loadInto (rig, 1, 1, b);
+    rig.grid.selectStackRowActiveVariation (1, 0);
+    const auto activeVariation = [&] { return rig.grid.getMidiStackGridSnapshot().rows[1].activeVariation; };
+
+    rig.grid.moveStackCell (1, 0, 1, 2, false);
+    EXPECT_TRUE (cellEmpty (rig.grid, 1, 0));
+    EXPECT_EQ (cellFile (rig.grid, 1, 2), a.getFullPathName());
+    EXPECT_EQ (activeVariation(), 2);
+
+    rig.grid.moveStackCell (1, 2, 1, 1, false);
+    EXPECT_EQ (cellFile (rig.grid, 1, 1), a.getFullPathName());
+    EXPECT_EQ (cellFile (rig.grid, 1, 2), b.getFullPathName());
+    EXPECT_EQ (activeVariation(), 1);
+
+    rig.grid.moveStackCell (1, 1, 3, 0, false);
+    const auto snapshot = rig.grid.getMidiStackGridSnapshot();
+    EXPECT_EQ (snapshot.cells[3][0].filePath, a.getFullPathName());
+    EXPECT_EQ (snapshot.cells[3][0].assignedChannel, snapshot.rows[3].channel);
+
+    rig.grid.moveStackCell (1, 2, 3, 0, true);
+    EXPECT_EQ (cellFile (rig.grid, 3, 0), b.getFullPathName());
+    EXPECT_EQ (cellFile (rig.grid, 1, 2), b.getFullPathName());
+
+    rig.grid.moveStackCell (0, 3, 2, 2, false);
+    EXPECT_TRUE (cellEmpty (rig.grid, 2, 2));
+    EXPECT_EQ (cellFile (rig.grid, 1, 2), b.getFullPathName());
+}
+
+// A move into the playing cell of a playing column republishes every row.
+TEST (ProcessorGridPort, AMoveInAPlayingColumnRepublishesEveryRow)
+{
+    GridAskRig rig;
+    for (int row = 0; row < 4; ++row)
+        loadInto (rig, row, 0, rig.pattern ("row" + juce::String (row) + ".mid"));
+    const auto other = rig.pattern ("other.mid");
+    loadInto (rig, 1, 1, other);
+    rig.grid.playStackColumn (0);
+    quillo::test::waitForCellLaunches (rig.processor);
+    std::array<uint64_t, 4> before {};
+    for (int row = 0; row < 4; ++row)
+        before[(size_t) row] = rig.processor.getRowPublisher().lastPublished (row).snapshotId;
+    ASSERT_NE (rig.processor.getRowPublisher().lastPublished (1).playable, 0);
+
+    rig.grid.moveStackCell (1, 1, 1, 0, false);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_NE (rig.processor.getRowPublisher().lastPublished (row).snapshotId, before[(size_t) row]) << row;
+    EXPECT_EQ (cellFile (rig.grid, 1, 0), other.getFullPathName());
+}
+
+// A dropped file loads with the library id and loop region it came with, or with none;
+// it replaces a filled cell; a file gone before the drop leaves the cell alone.
+TEST (ProcessorGridPort, ADroppedFileLoadsWithItsLoopAndAGoneFileLeavesTheCell)
+{
+    GridAskRig rig;
+    const auto a = rig.pattern ("a.mid"), b = rig.pattern ("b.mid");
+    rig.grid.loadDroppedFileIntoCell (0, 0, a, 5, 1.0, 2.0);
+    auto cell = rig.grid.getMidiStackGridSnapshot().cells[0][0];
+    EXPECT_EQ (cell.filePath, a.getFullPathName());
+    EXPECT_DOUBLE_EQ (cell.loopStartBeats, 1.0);
+    EXPECT_DOUBLE_EQ (cell.loopLenBeats, 2.0);
+
+    rig.grid.loadDroppedFileIntoCell (0, 1, b, -1, 0.0, 0.0);
+    cell = rig.grid.getMidiStackGridSnapshot().cells[0][1];
+    EXPECT_EQ (cell.filePath, b.getFullPathName());
+    EXPECT_EQ (cell.dbId, -1);
+    EXPECT_DOUBLE_EQ (cell.loopLenBeats, 0.0);
+
+    rig.grid.loadDroppedFileIntoCell (0, 1, a, -1, 0.0, 0.0);
+    EXPECT_EQ (cellFile (rig.grid, 0, 1), a.getFullPathName()) << "a filled cell is replaced";
+
+    const auto gone = rig.pattern ("gone.mid");
+    gone.deleteFile();
+    rig.grid.loadDroppedFileIntoCell (2, 0, gone, -1, 0.0, 0.0);
+    EXPECT_TRUE (cellEmpty (rig.grid, 2, 0));
+}
+
+// A cell raised an octave reads back raised, alone and in the snapshot; clearing its
+// loop region plays the whole file again.
+TEST (ProcessorGridPort, ACellsOctaveAndClearedLoopReadBack)
+{
+    GridAskRig rig;
+    loadInto (rig, 1, 0, rig.pattern ("Lead.mid"));
+    rig.grid.setStackCellOctave (1, 0, 1);
+    EXPECT_EQ (rig.grid.getStackCell (1, 0).octaveOffset, 1);
+    EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().cells[1][0].octaveOffset, 1);
+
+    loadInto (rig, 1, 1, rig.pattern ("Loop.mid"), 2.0, 4.0);
+    rig.grid.setStackCellLoopRegion (1, 1);
+    const auto cell = rig.grid.getMidiStackGridSnapshot().cells[1][1];
+    EXPECT_DOUBLE_EQ (cell.loopStartBeats, 0.0);
+    EXPECT_DOUBLE_EQ (cell.loopLenBeats, 0.0);
+}
+
+//==== What the set menu and the random set ask (the window's grid actions tests) ====
+// A set saved under a name is written in the sets folder as that name, and saved again
+// there; a name reaching out of the folder stays in it; a fresh set is "Untitled Set";
+// loading a saved set gives its name and cells back.
+TEST (ProcessorGridPort, SetsAreWrittenAndReadInTheSetsFolderUnderTheirNames)
+{
+    GridAskRig rig;
+    const auto sets = MidiStackSetFiles::getSetsFolder();
+    rig.grid.saveSetAs ("MySet1");
+    EXPECT_TRUE (sets.getChildFile ("MySet1.json").existsAsFile());
+    EXPECT_EQ (rig.grid.getMidiStackSetName(), "MySet1");
+    sets.getChildFile ("MySet1.json").deleteFile();
+    rig.grid.saveSet();
+    EXPECT_TRUE (sets.getChildFile ("MySet1.json").existsAsFile());
+    rig.grid.newSet();
+    EXPECT_EQ (rig.grid.getMidiStackSetName(), "Untitled Set");
+
+    const auto settingsFile = PathProvider::forUser().dataFolder.getChildFile ("settings.json");
+    rig.grid.saveSetAs ("../settings");
+    EXPECT_TRUE (sets.getChildFile ("settings.json").existsAsFile());
+    const auto parsed = juce::JSON::parse (settingsFile);
+    EXPECT_FALSE (parsed.isObject() && parsed.hasProperty ("masterTempo")) << "the settings file is no set";
+
+    loadInto (rig, 1, 0, rig.pattern ("a.mid"));
+    rig.grid.saveSetAs ("Loaded");
+    rig.grid.newSet();
+    EXPECT_TRUE (cellEmpty (rig.grid, 1, 0));
+    rig.grid.loadSet (sets.getChildFile ("Loaded.json"));
+    EXPECT_EQ (rig.grid.getMidiStackSetName(), "Loaded");
+    EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().cells[1][0].state, MidiStack::Cell::Filled);
+}
+
+// A library with no files draws no random set.
+TEST (ProcessorGridPort, AnEmptyLibraryDrawsNoRandomSet)
+{
+    GridAskRig rig;
+    EXPECT_TRUE (rig.grid.buildRandomSetForGrid (false).empty());
+    EXPECT_TRUE (rig.grid.buildRandomSetForGrid (true).empty());
 }

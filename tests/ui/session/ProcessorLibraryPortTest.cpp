@@ -772,3 +772,16 @@ TEST (ProcessorLibraryPort, ThePinsSourcesAreTheLibrarysFoldersAndSmartCollectio
     ASSERT_TRUE (WatchedFolderRows::removeWatchedFolder (db, drums));
     EXPECT_TRUE (library.getWatchedFolders().empty());
 }
+
+// A library file reads back by its id with its path and name; an id the library lacks
+// reads as not found (the window's grid actions tests give their fake such records).
+TEST (ProcessorLibraryPort, AFileReadsBackByItsIdAndAnUnknownIdIsNotFound)
+{
+    ListEditRig rig;
+    const auto record = rig.library.getLibraryFileById (rig.ids[0]);
+    EXPECT_TRUE (record.found);
+    EXPECT_EQ (record.id, rig.ids[0]);
+    EXPECT_TRUE (record.filePath.endsWith ("a-bass.mid")) << record.filePath;
+    EXPECT_EQ (record.fileName, "a-bass.mid");
+    EXPECT_FALSE (rig.library.getLibraryFileById (987654).found);
+}

@@ -110,3 +110,33 @@ TEST (ProcessorToolSettingsPort, AnyToolIsOnWhileEachOfTheFourIs)
         EXPECT_FALSE (tools.anyToolEnabled()) << name;
     }
 }
+
+// The transform parameters the port makes follow the stored switches: a groove switched
+// on makes enabled groove parameters, a drum map switched off makes disabled ones without
+// octave equivalence, a key shift switched on makes enabled key-shift parameters (the
+// window transform's tests give their fake these parameters).
+TEST (ProcessorToolSettingsPort, TheTransformParametersFollowTheStoredSwitches)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& tools = session.toolSettings();
+    EXPECT_FALSE (tools.makeGrooveParams().enabled);
+    EXPECT_FALSE (tools.makeKeyShiftParams().enabled);
+
+    auto groove = tools.getGrooveConfig();
+    groove.enabled = true;
+    tools.setGrooveConfig (groove);
+    EXPECT_TRUE (tools.makeGrooveParams().enabled);
+
+    auto drums = tools.getDrumMapConfig();
+    drums.enabled = false;
+    drums.octaveEquivalence = false;
+    tools.setDrumMapConfig (drums);
+    EXPECT_FALSE (tools.makeDrumMapParams().enabled);
+    EXPECT_FALSE (tools.makeDrumMapParams().octaveEquivalence);
+
+    auto keys = tools.getKeyShiftConfig();
+    keys.enabled = true;
+    tools.setKeyShiftConfig (keys);
+    EXPECT_TRUE (tools.makeKeyShiftParams().enabled);
+}

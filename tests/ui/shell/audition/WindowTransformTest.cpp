@@ -1,8 +1,7 @@
 #include "ui/shell/audition/WindowTransform.h"
 
-#include "master/processor/MasterProcessor.h"
+#include "tests/support/FakeToolSettingsPort.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/session/WindowSession.h"
 
 #include <gtest/gtest.h>
 
@@ -69,36 +68,51 @@ TEST (WindowTransform, KeyShiftBadgeTable)
     }
 }
 
+// What the chain changes follows the tools' switches; the parameters it carries are the
+// ones the port makes (the session's port is shown to make them of the stored switches).
 TEST (WindowTransform, ToolSwitchesDecideWhatTheChainChanges)
 {
-    QuilloMasterProcessor processor;
-    WindowSession session (processor);
-    const auto& tools = session.toolSettings();
+    quillo::test::FakeToolSettingsPort tools;
     EXPECT_FALSE (WindowTransform::chainRemapsPitch (tools));
     EXPECT_FALSE (WindowTransform::detailOverlayNeedsChainRender (tools, 0, 0));
     EXPECT_TRUE (WindowTransform::detailOverlayNeedsChainRender (tools, 0, -1));
+    EXPECT_TRUE (WindowTransform::detailOverlayNeedsChainRender (tools, 1, 0));
 
-    auto groove = processor.getGrooveConfig();
-    groove.enabled = true;
-    processor.setGrooveConfig (groove);
+    tools.groove.enabled = true;
+    tools.grooveParams.enabled = true;
+    tools.grooveParams.swing = 40;
     EXPECT_FALSE (WindowTransform::chainRemapsPitch (tools)) << "groove moves time, not pitch";
     EXPECT_TRUE (WindowTransform::detailOverlayNeedsChainRender (tools, 0, 0));
     EXPECT_TRUE (WindowTransform::toolChain (tools).groove.enabled);
+    EXPECT_EQ (WindowTransform::toolChain (tools).groove.swing, 40);
 
-    auto drums = processor.getDrumMapConfig();
-    drums.enabled = false;
-    drums.octaveEquivalence = false;
-    processor.setDrumMapConfig (drums);
+    tools.drumMapParams.enabled = false;
+    tools.drumMapParams.octaveEquivalence = false;
+    tools.drumMapParams.noteMap = { { 36, { 35, 36 } } };
     const auto mapped = WindowTransform::drumMapOnly (tools);
     EXPECT_TRUE (mapped.drumMapEnabled) << "the Drum Map panel's audition always sounds mapped";
     EXPECT_TRUE (mapped.drumMapOctaveEquiv);
+    EXPECT_EQ (mapped.drumMap, tools.drumMapParams.noteMap);
     EXPECT_FALSE (mapped.groove.enabled);
     EXPECT_EQ (mapped.semitones, 0);
-    EXPECT_FALSE (WindowTransform::toolChain (tools).drumMapEnabled) << "a disabled tool travels disabled";
+    const auto chain = WindowTransform::toolChain (tools);
+    EXPECT_FALSE (chain.drumMapEnabled) << "a disabled tool travels disabled";
+    EXPECT_FALSE (chain.drumMapOctaveEquiv);
+    EXPECT_EQ (chain.drumMap, tools.drumMapParams.noteMap);
 
-    auto keys = processor.getKeyShiftConfig();
-    keys.enabled = true;
-    processor.setKeyShiftConfig (keys);
-    EXPECT_TRUE (WindowTransform::chainRemapsPitch (tools));
+    // Each tool that moves pitch makes the chain remap it.
+    using Fake = quillo::test::FakeToolSettingsPort;
+    const std::pair<const char*, void (*) (Fake&)> pitchTools[] = {
+        { "key shift", [] (Fake& f) { f.keyShift.enabled = true; } },
+        { "chord fit", [] (Fake& f) { f.chordFit.enabled = true; } },
+        { "drum map", [] (Fake& f) { f.drumMap.enabled = true; } },
+    };
+    for (const auto& [name, switchOn] : pitchTools)
+    {
+        Fake one;
+        switchOn (one);
+        EXPECT_TRUE (WindowTransform::chainRemapsPitch (one)) << name;
+        EXPECT_TRUE (WindowTransform::detailOverlayNeedsChainRender (one, 0, 0)) << name;
+    }
 }
 } // namespace

@@ -1,22 +1,22 @@
-// The window's side of the grid: the stack-set menu and its dialogs, the random
-// set question and the library record a grid cell stands for.
+// The window's side of the grid on fake ports: the stack-set menu and its dialogs, the
+// random set question and the library record a grid cell stands for. The actions ask the
+// grid port to save, load, delete and fill; what the session's ports make of those asks
+// (the set files written and read, a fresh set's name, no picks without a library, a
+// record read by its id) is shown in tests/ui/session.
 #include "ui/shell/drawer/MidiStackEditorActions.h"
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
 #include "app/text/TypedName.h"
 #include "core/stack/MidiStackSetFiles.h"
-#include "library/db/QuilloDatabase.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
-#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/ComponentTree.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
-#include "ui/session/WindowSession.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -72,11 +72,10 @@ protected:
     void SetUp() override
     {
         QUILLO_SKIP_WITHOUT_DISPLAY();
-        processor = std::make_unique<QuilloMasterProcessor>();
-        session = std::make_unique<quillo::ui::WindowSession> (*processor);
+        grid.setName = "Untitled Set";
         parent = std::make_unique<juce::Component>();
         window = std::make_unique<TestWindow> (*parent, 600, 400);
-        actions = std::make_unique<Actions> (Actions::Owner { session->grid(), session->library(), *parent, [] { return (MidiStackGridComponent*) nullptr; }, closed });
+        actions = std::make_unique<Actions> (Actions::Owner { grid, library, *parent, [] { return (MidiStackGridComponent*) nullptr; }, closed });
     }
     void TearDown() override
     {
@@ -85,8 +84,6 @@ protected:
         actions.reset();
         window.reset();
         parent.reset();
-        session.reset();
-        processor.reset();
         quillo::test::drainQueuedMessages();
     }
 
@@ -109,10 +106,19 @@ protected:
                 return it.getItem().isEnabled;
         return false;
     }
+    // The actions' asks since the last look, and none of them again.
+    juce::StringArray asked()
+    {
+        const auto calls = grid.calls;
+        grid.calls.clear();
+        return calls;
+    }
+    // The set file the session's port writes on a save (shown in tests/ui/session).
+    static juce::File savedSet (const juce::String& name) { return touch (MidiStackSetFiles::getSetsFolder().getChildFile (name + ".json")); }
 
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>> (false);
-    std::unique_ptr<QuilloMasterProcessor> processor;
-    std::unique_ptr<quillo::ui::WindowSession> session;
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeLibraryPort library;
     std::unique_ptr<juce::Component> parent;
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<Actions> actions;
@@ -127,8 +133,9 @@ TEST_F (MidiStackEditorActionsWindow, SaveAsDeleteAndTheListedSets)
     actions->buildSetMenu (context);
     actions->setMenuChosen (context, 2);
     answer ("Save", "  My.Set/1: ");
-    EXPECT_TRUE (sets.getChildFile ("MySet1.json").existsAsFile());
-    EXPECT_EQ (processor->getMidiStackSetName(), "MySet1");
+    EXPECT_EQ (asked(), juce::StringArray { "saveSetAs \"MySet1\"" });
+    EXPECT_EQ (grid.setName, "MySet1");
+    savedSet ("MySet1");
     EXPECT_TRUE (deleteEnabled());
 
     // The current name in another case asks nothing; another existing name asks.
@@ -136,44 +143,47 @@ TEST_F (MidiStackEditorActionsWindow, SaveAsDeleteAndTheListedSets)
     actions->setMenuChosen (context, 2);
     answer ("Save", "myset1");
     EXPECT_TRUE (dialogs().empty());
+    EXPECT_EQ (asked(), juce::StringArray { "saveSetAs \"myset1\"" });
+    savedSet ("myset1");
     touch (sets.getChildFile ("Other.json"));
     actions->buildSetMenu (context);
     actions->setMenuChosen (context, 2);
     answer ("Save", "Other");
     ASSERT_EQ (dialogs().size(), 1u);
     answer ("Cancel");
-    EXPECT_EQ (processor->getMidiStackSetName(), "myset1");
+    EXPECT_TRUE (asked().isEmpty());
+    EXPECT_EQ (grid.setName, "myset1");
 
     // The listing loads the sets folder's file over the earlier generation's.
     touch (PathProvider::legacyChild ("midi_stacks").getChildFile ("other.json"));
     actions->buildSetMenu (context);
-    ASSERT_EQ (context.listed.size(), 2u);
+    ASSERT_EQ (context.listed.size(), 2u) << "MySet1 and myset1 are one key";
     EXPECT_EQ (context.listed[1], sets.getChildFile ("Other.json"));
+    actions->setMenuChosen (context, 101);
+    EXPECT_EQ (asked(), juce::StringArray { "loadSet " + sets.getChildFile ("Other.json").getFullPathName().quoted() });
 
     // Delete: the file goes and the grid is a fresh set.
-    processor->saveSet();
     actions->buildSetMenu (context);
     const auto current = context.currentSetFile;
     ASSERT_TRUE (current.existsAsFile());
+    EXPECT_EQ (current, sets.getChildFile ("myset1.json"));
     actions->setMenuChosen (context, 5);
     answer ("Delete");
     EXPECT_FALSE (current.existsAsFile());
-    EXPECT_EQ (processor->getMidiStackSetName(), "Untitled Set");
+    EXPECT_EQ (asked(), juce::StringArray { "newSet" });
     EXPECT_FALSE (deleteEnabled());
 }
 
 TEST_F (MidiStackEditorActionsWindow, SetNamesNeverReachOutsideTheSetsFolder)
 {
-    // A name from a set file or the tool program: saving and deleting stay in "sets".
+    // A name from a set file or the tool program: deleting stays in "sets" (the session's
+    // port is shown to save such a name there too).
     const auto settingsFile = PathProvider::forUser().dataFolder.getChildFile ("settings.json");
-    auto settingsIsNoSet = [&]
-    {
-        const auto parsed = juce::JSON::parse (settingsFile);
-        return settingsFile.existsAsFile() && parsed.isObject() && ! parsed.hasProperty ("masterTempo");
-    };
-    processor->saveSetAs ("../settings");
-    EXPECT_TRUE (settingsIsNoSet());
-    EXPECT_TRUE (MidiStackSetFiles::getSetsFolder().getChildFile ("settings.json").existsAsFile());
+    if (! settingsFile.existsAsFile())
+        touch (settingsFile);
+    const auto settingsText = settingsFile.loadFileAsString();
+    grid.setName = "../settings";
+    savedSet ("settings");
     Actions::SetMenuContext context;
     actions->buildSetMenu (context);
     EXPECT_EQ (context.currentSetFile.getParentDirectory(), MidiStackSetFiles::getSetsFolder());
@@ -181,28 +191,31 @@ TEST_F (MidiStackEditorActionsWindow, SetNamesNeverReachOutsideTheSetsFolder)
     actions->setMenuChosen (context, 5);
     answer ("Delete");
     EXPECT_FALSE (MidiStackSetFiles::getSetsFolder().getChildFile ("settings.json").exists());
-    EXPECT_TRUE (settingsIsNoSet());
+    EXPECT_TRUE (settingsFile.existsAsFile());
+    EXPECT_EQ (settingsFile.loadFileAsString(), settingsText);
 }
 
 TEST_F (MidiStackEditorActionsWindow, LoadOpenFolderAndLateAnswers)
 {
     const auto sets = MidiStackSetFiles::getSetsFolder();
-    processor->loadFileIntoGridCell (1, 0, midiFile ("a.mid"), -1, 120, "C", 0.0, 0.0);
-    processor->saveSetAs ("Loaded");
-    processor->newSet();
+    const auto loaded = savedSet ("Loaded");
 
-    juce::File asked;
+    juce::File chooserFolder;
     actions->chooseSetFile = [&] (const juce::File& folder, std::function<void (const juce::File&)> done)
     {
-        asked = folder;
-        done (sets.getChildFile ("Loaded.json"));
+        chooserFolder = folder;
+        done (loaded);
     };
     Actions::SetMenuContext context;
     actions->buildSetMenu (context);
     actions->setMenuChosen (context, 7);
-    EXPECT_EQ (asked, sets);
-    EXPECT_EQ (processor->getMidiStackSetName(), "Loaded");
-    EXPECT_EQ (processor->getMidiStackGridSnapshot().cells[1][0].state, MidiStack::Cell::Filled);
+    EXPECT_EQ (chooserFolder, sets);
+    EXPECT_EQ (asked(), juce::StringArray { "loadSet " + loaded.getFullPathName().quoted() });
+
+    // A chooser dismissed asks nothing.
+    actions->chooseSetFile = [] (const juce::File&, std::function<void (const juce::File&)> done) { done ({}); };
+    actions->setMenuChosen (context, 7);
+    EXPECT_TRUE (asked().isEmpty());
 
     sets.deleteRecursively();
     juce::StringArray opened;
@@ -213,32 +226,37 @@ TEST_F (MidiStackEditorActionsWindow, LoadOpenFolderAndLateAnswers)
     EXPECT_EQ (opened, juce::StringArray { sets.getFullPathName() });
 
     actions->setMenuChosen (context, 100 + 50); // a stale index
+    EXPECT_TRUE (asked().isEmpty());
     actions->setMenuChosen (context, 2);
     closed->store (true);
     answer ("Save", "Late");
-    EXPECT_FALSE (sets.getChildFile ("Late.json").exists()) << "the window was closed meanwhile";
+    EXPECT_TRUE (asked().isEmpty()) << "the window was closed meanwhile";
+    EXPECT_FALSE (sets.getChildFile ("Late.json").exists());
 }
 
 TEST_F (MidiStackEditorActionsWindow, RandomSetAsksOnlyOverLoadedCells)
 {
-    actions->sendRandomSetToStack(); // no library: no picks, no question
+    actions->sendRandomSetToStack(); // no picks (as without a library), no question
     EXPECT_TRUE (dialogs().empty());
-    processor->loadFileIntoGridCell (0, 0, midiFile ("a.mid"), -1, 120, "C", 0.0, 0.0);
+    EXPECT_EQ (asked(), juce::StringArray { "buildRandomSetForGrid false" });
+
+    grid.loadedCells = true;
     actions->sendRandomSetToStack();
     TestWindow::pump();
     ASSERT_EQ (dialogs().size(), 1u);
     answer ("Cancel");
-    EXPECT_EQ (processor->getMidiStackGridSnapshot().cells[0][0].state, MidiStack::Cell::Filled);
+    EXPECT_TRUE (asked().isEmpty()) << "the loaded cells stay as they are";
 }
 
 TEST_F (MidiStackEditorActionsWindow, RecordForStackCell)
 {
-    QuilloDatabase db;
-    ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
     const auto bass = midiFile ("Bass.mid"), copy = midiFile ("Bass -1oct.mid"), other = midiFile ("Keys.mid");
-    const auto id = quillo::test::addFile (db, quillo::test::addFolder (db, bass.getParentDirectory().getFullPathName()),
-                                           bass.getFullPathName());
-    ASSERT_TRUE (processor->getLibraryOperations().openConnection (PathProvider::forUser().getDatabaseFile()));
+    const juce::int64 id = 12;
+    auto& stored = library.files[id];
+    stored.found = true;
+    stored.id = id;
+    stored.filePath = bass.getFullPathName();
+    stored.fileName = bass.getFileName();
 
     MidiStack::Cell cell;
     cell.state = MidiStack::Cell::Filled;
