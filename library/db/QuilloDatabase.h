@@ -58,6 +58,7 @@ public:
     using SuggestionRecord = LibraryBrowse::SuggestionRecord;
     using FolderFileItem = LibraryBrowse::FolderFileItem;
     using CollectionCounts = LibraryBrowse::CollectionCounts;
+    using KeyRootModeCounts = LibraryBrowse::KeyRootModeCounts;
     using StaticKeyGenreCounts = LibraryBrowse::StaticKeyGenreCounts;
 
     // The records of the library's other reads and writes (defined in library/records/).
@@ -159,8 +160,6 @@ public:
 
     // How many of the 13 tables the library needs exist on this connection.
     int getReadyTableCount() const;
-
-    using KeyRootModeCounts = LibraryBrowse::KeyRootModeCounts;
 
     // How long optimize waits for the library lock (60000 ms unless a caller cannot wait
     // that long).
