@@ -4,6 +4,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <vector>
