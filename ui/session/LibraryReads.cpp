@@ -189,4 +189,16 @@ std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, 
         ids.push_back (item.id);
     return ids;
 }
+
+std::vector<quillo::master::RandomSetPlacement> drawRandomSetForGrid (const juce::File& databaseFile,
+                                                                      const quillo::master::RandomSetTargets& targets, bool fillEmpty)
+{
+    QuilloDatabase db;
+    if (! databaseFile.existsAsFile() || ! db.openReadOnly (databaseFile))
+    {
+        QuilloLog::write ("buildRandomSetForGrid skipped: database not ready");
+        return {};
+    }
+    return quillo::master::RandomSets::drawForGrid (db, targets, fillEmpty);
+}
 } // namespace quillo::ui

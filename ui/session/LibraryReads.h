@@ -3,6 +3,7 @@
 #include "library/records/GalaxyLayoutPoint.h"
 #include "library/records/LibraryStatisticsCounts.h"
 #include "library/records/SuggestionRecord.h"
+#include "master/playback/RandomSets.h"
 
 #include <juce_core/juce_core.h>
 
@@ -109,4 +110,9 @@ int readFilesAtTransposeLimit (const juce::File& databaseFile, const std::vector
 // The library files under the folder (not its namesake siblings); none for an empty
 // path, or when the file is missing or does not open.
 std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, const juce::String& folderPath);
+
+// The grid's random set on a connection of its own, with its log lines; no placements
+// when the library does not open.
+std::vector<quillo::master::RandomSetPlacement> drawRandomSetForGrid (const juce::File& databaseFile,
+                                                                      const quillo::master::RandomSetTargets& targets, bool fillEmpty);
 } // namespace quillo::ui

@@ -1,7 +1,11 @@
 #include "ui/session/ProcessorGridPort.h"
 
+#include "app/log/QuilloLog.h"
+#include "library/db/QuilloDatabase.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridCellLoads.h"
+#include "master/playback/GridContent.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridPlayback.h"
 #include "master/playback/GridRows.h"
@@ -13,6 +17,7 @@
 #include "master/routing/ReceiverRoutes.h"
 #include "master/transforms/SplitParts.h"
 #include "registry/CellSnapshot.h"
+#include "ui/session/LibraryReads.h"
 
 #include <algorithm>
 
@@ -303,10 +308,23 @@ void ProcessorGridPort::exportAsMidiFile()
     processor.exportAsMidiFile();
 }
 
-std::vector<GridPort::RandomSetPlacement> ProcessorGridPort::buildRandomSetForGrid (bool fillEmpty)
+void ProcessorGridPort::buildRandomSetForGrid (WindowWorkers::Lane& lane, bool fillEmpty, std::vector<WindowWorkers::Flag> flags,
+                                               std::function<void (std::vector<RandomSetPlacement>)> answer)
 {
     messageThread.assertCurrentThread();
-    return processor.buildRandomSetForGrid (fillEmpty);
+    const auto* db = processor.getLibraryOperations().getConnection();
+    if (db == nullptr || ! db->isOpen())
+    {
+        QuilloLog::write ("buildRandomSetForGrid skipped: database not ready");
+        WindowWorkers::postIfAlive (std::move (flags), [answer] { answer ({}); });
+        return;
+    }
+    lane.addJob ([file = processor.getDatabaseFile(), targets = processor.getGridContent().random().targetsFor (fillEmpty), fillEmpty,
+                  flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto picks = std::make_shared<std::vector<RandomSetPlacement>> (drawRandomSetForGrid (file, targets, fillEmpty));
+                     WindowWorkers::postIfAlive (flags, [answer, picks] { answer (std::move (*picks)); });
+                 });
 }
 
 int ProcessorGridPort::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks)

@@ -10,6 +10,8 @@
 #include "master/libraryops/LibraryOperations.h"
 #include "master/processor/MasterProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/FakeGridPort.h"
+#include "tests/support/FakeLibraryPort.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -76,7 +78,7 @@ protected:
         session = std::make_unique<quillo::ui::WindowSession> (*processor);
         parent = std::make_unique<juce::Component>();
         window = std::make_unique<TestWindow> (*parent, 600, 400);
-        actions = std::make_unique<Actions> (Actions::Owner { session->grid(), session->library(), *parent, [] { return (MidiStackGridComponent*) nullptr; }, closed });
+        actions = std::make_unique<Actions> (Actions::Owner { session->grid(), session->library(), *parent, [] { return (MidiStackGridComponent*) nullptr; }, closed, session->workers() });
     }
     void TearDown() override
     {
@@ -229,6 +231,67 @@ TEST_F (MidiStackEditorActionsWindow, RandomSetAsksOnlyOverLoadedCells)
     ASSERT_EQ (dialogs().size(), 1u);
     answer ("Cancel");
     EXPECT_EQ (processor->getMidiStackGridSnapshot().cells[0][0].state, MidiStack::Cell::Filled);
+}
+
+// The set is drawn on a worker with a connection of its own: the grid is written only
+// once the picks are back, from the library file the processor has open.
+TEST_F (MidiStackEditorActionsWindow, RandomSetWritesTheGridOnceItsDrawIsBack)
+{
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (PathProvider::forUser().getDatabaseFile()));
+    const auto kick = midiFile ("Kick.mid"), loop = midiFile ("Loop.mid");
+    const auto folder = quillo::test::addFolder (db, kick.getParentDirectory().getFullPathName());
+    for (const auto& file : { kick, loop })
+    {
+        const auto id = quillo::test::addFile (db, folder, file.getFullPathName());
+        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET midi_classification = 'drums' WHERE id = ?1");
+        update.bind (1, id);
+        ASSERT_TRUE (update.stepDone());
+    }
+    ASSERT_TRUE (processor->getLibraryOperations().openConnection (PathProvider::forUser().getDatabaseFile()));
+
+    const quillo::test::ScopedLogCapture log;
+    actions->applyRandomSet (false);
+    EXPECT_EQ (processor->getMidiStackGridSnapshot().cells[0][0].state, MidiStack::Cell::Empty) << "nothing is written before the picks";
+    EXPECT_FALSE (log.anyContains ("Send Random Set to MidiStack"));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return log.anyContains ("Send Random Set to MidiStack written="); },
+                                                  quillo::test::failureDeadline))
+        << log.lines().joinIntoString ("\n");
+    // One drum is the seed, the other the drums row's only pick; the melodic rows find nothing.
+    EXPECT_TRUE (log.contains ("Send Random Set to MidiStack written=1")) << log.lines().joinIntoString ("\n");
+    EXPECT_EQ (log.countContaining ("Random Set to Grid: seed="), 1);
+    EXPECT_EQ (processor->getMidiStackGridSnapshot().cells[0][0].state, MidiStack::Cell::Filled);
+}
+
+// Picks that come back after the window began to close, or after the actions went,
+// are not written.
+TEST_F (MidiStackEditorActionsWindow, RandomSetPicksBackAfterTheWindowClosedWriteNothing)
+{
+    quillo::test::FakeGridPort grid;
+    quillo::test::FakeLibraryPort library;
+    grid.randomSet = { { 0, 0, 5 }, { 1, 2, 6 } };
+    auto lifetime = std::make_shared<std::atomic<bool>> (false);
+    auto fakeActions = std::make_unique<Actions> (
+        Actions::Owner { grid, library, *parent, [] { return (MidiStackGridComponent*) nullptr; }, lifetime, session->workers() });
+    const auto written = [&] { return grid.calls.contains ("applyRandomSetToGrid 2"); };
+
+    fakeActions->applyRandomSet (true);
+    EXPECT_TRUE (grid.calls.contains ("buildRandomSetForGrid true"));
+    EXPECT_FALSE (written()) << "the picks come back later";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil (written, quillo::test::failureDeadline));
+
+    grid.calls.clear();
+    fakeActions->applyRandomSet (false);
+    lifetime->store (true);
+    quillo::test::drainQueuedMessages(); // the fake's answer was posted with the call
+    EXPECT_FALSE (written()) << "the window closed";
+
+    lifetime->store (false);
+    grid.calls.clear();
+    fakeActions->applyRandomSet (false);
+    fakeActions.reset();
+    quillo::test::drainQueuedMessages();
+    EXPECT_FALSE (written()) << "the actions went";
 }
 
 TEST_F (MidiStackEditorActionsWindow, RecordForStackCell)
