@@ -190,6 +190,92 @@ std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, 
     return ids;
 }
 
+namespace
+{
+double millisecondsSince (juce::int64 startedTicks)
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startedTicks) * 1000.0;
+}
+} // namespace
+
+SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode)
+{
+    SimilarFilesFound found;
+    const LibraryConnectionSlot::Use db (kept);
+    if (! db.isOpen())
+        return found;
+    found.sourceFound = db->getMidiFileById (fileId).found;
+    if (! found.sourceFound)
+        return found;
+    const auto started = juce::Time::getHighResolutionTicks();
+    found.records = db->findSimilarWithFingerprints (fileId, limit, mode);
+    found.elapsedMs = millisecondsSince (started);
+    return found;
+}
+
+void readSimilarColumnsAhead (LibraryConnectionSlot& kept)
+{
+    const LibraryConnectionSlot::Use db (kept);
+    if (! db.isOpen())
+        return;
+    // Read and adopted on the same connection: nothing of it was written in between.
+    const auto mark = db->markForMetadataReadAhead();
+    if (! mark.isKnown())
+        return;
+    if (const auto columns = db->readMetadataAhead())
+        db->adoptMetadataReadAhead (*columns, mark);
+}
+
+namespace
+{
+// A drum reference says nothing about harmony: the key is drawn, weighted by how common it is.
+juce::String chooseKey (const QuilloDatabase& db, const LibraryBrowse::FileRecord& reference)
+{
+    auto key = reference.midiClassification.containsIgnoreCase ("drums") ? db.getRandomKeyWeighted() : reference.key;
+    if (key.isEmpty())
+        key = db.getRandomKeyWeighted();
+    if (key.contains ("("))
+        key = key.upToFirstOccurrenceOf ("(", false, false).trim();
+    return key;
+}
+} // namespace
+
+RandomSetDraw drawRandomSet (LibraryConnectionSlot& kept, std::int64_t referenceId)
+{
+    RandomSetDraw set;
+    const LibraryConnectionSlot::Use db (kept);
+    if (! db.isOpen())
+        return set;
+    const auto started = juce::Time::getHighResolutionTicks();
+    const auto reference = db->getMidiFileById (referenceId);
+    if (! reference.found)
+        return set;
+    std::vector<std::int64_t> excluded { referenceId };
+    set.ids.push_back (referenceId);
+    set.scores[referenceId] = 1.0f;
+    set.referenceName = reference.fileName;
+    set.key = chooseKey (*db, reference);
+
+    for (const auto id : db->getRandomDrumIds (5, excluded))
+    {
+        set.ids.push_back (id);
+        excluded.push_back (id);
+        ++set.drums;
+    }
+    const std::pair<const char*, int*> roles[] = { { "bass", &set.bass }, { "chord", &set.chords }, { "melody", &set.melodies } };
+    for (const auto& [classification, count] : roles)
+        for (const auto& found : quillo::master::RandomSets::rankByKeyAndClassification (*db, referenceId, set.key, classification, 5, excluded))
+        {
+            set.ids.push_back (found.id);
+            excluded.push_back (found.id);
+            if (found.score > 0.0f)
+                set.scores[found.id] = found.score;
+            ++*count;
+        }
+    set.elapsedMs = millisecondsSince (started);
+    return set;
+}
+
 std::vector<quillo::master::RandomSetPlacement> drawRandomSetForGrid (const juce::File& databaseFile,
                                                                       const quillo::master::RandomSetTargets& targets, bool fillEmpty)
 {

@@ -2,6 +2,7 @@
 
 #include "library/records/GalaxyLayoutPoint.h"
 #include "library/records/LibraryStatisticsCounts.h"
+#include "library/records/SimilarityMode.h"
 #include "library/records/SuggestionRecord.h"
 #include "master/playback/RandomSets.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class LibraryConnectionSlot;
 struct FlexibleCollection;
 
 // The window's library jobs as they run on a worker: each opens a connection of its
@@ -110,6 +112,37 @@ int readFilesAtTransposeLimit (const juce::File& databaseFile, const std::vector
 // The library files under the folder (not its namesake siblings); none for an empty
 // path, or when the file is missing or does not open.
 std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, const juce::String& folderPath);
+
+// The list's Find Similar on a connection kept from search to search, where the search
+// keeps the columns it reads until something is written: whether the source is still in
+// the library, the nearest files by fingerprint, and how long the search took. Nothing
+// found when the library does not open.
+struct SimilarFilesFound
+{
+    bool sourceFound = false;
+    std::vector<LibraryBrowse::SuggestionRecord> records;
+    double elapsedMs = 0.0;
+};
+SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode);
+
+// Reads the columns of the similarity search on the kept connection ahead of its first
+// search, as the processor's connection has them read when the library opens.
+void readSimilarColumnsAhead (LibraryConnectionSlot& kept);
+
+// A random set for the list around the reference: the reference, then up to 5 drum,
+// bass, chord and melody files in the order drawn, in the reference's key (a drawn one
+// for a drum reference or one without a key). No ids when the reference is not in the
+// library or the library does not open.
+struct RandomSetDraw
+{
+    std::vector<juce::int64> ids;
+    std::map<juce::int64, float> scores;
+    juce::String referenceName, key;
+    int drums = 0, bass = 0, chords = 0, melodies = 0;
+    // From the reference's read to the last role's.
+    double elapsedMs = 0.0;
+};
+RandomSetDraw drawRandomSet (LibraryConnectionSlot& kept, std::int64_t referenceId);
 
 // The grid's random set on a connection of its own, with its log lines; no placements
 // when the library does not open.

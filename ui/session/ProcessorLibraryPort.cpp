@@ -2,6 +2,7 @@
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "core/genres/GenreManager.h"
+#include "library/db/LibraryConnectionSlot.h"
 #include "library/rename/BatchRenameService.h"
 #include "master/libraryops/DrumFolders.h"
 #include "master/libraryops/FolderRemoval.h"
@@ -16,6 +17,19 @@ namespace quillo::ui
 ProcessorLibraryPort::ProcessorLibraryPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role, WindowWorkers& workers)
     : processor (p), messageThread (role), jobs (workers, 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs)
 {
+    // The first Find Similar would read every file's columns first: read them now, as
+    // the processor does for its own connection when the library opens.
+    if (isLibraryOpen())
+        jobs.addJob ([kept = keptReadsConnection()] { readSimilarColumnsAhead (*kept); });
+}
+
+std::shared_ptr<LibraryConnectionSlot> ProcessorLibraryPort::keptReadsConnection()
+{
+    messageThread.assertCurrentThread();
+    const auto file = getDatabaseFile();
+    if (keptReads == nullptr || ! keptReads->isOn (file))
+        keptReads = std::make_shared<LibraryConnectionSlot> (file, LibraryConnectionSlot::Access::readOnly);
+    return keptReads;
 }
 
 juce::File ProcessorLibraryPort::getDatabaseFile() const
@@ -44,28 +58,6 @@ std::vector<juce::String> ProcessorLibraryPort::getDistinctTimeSignatures() cons
 {
     messageThread.assertCurrentThread();
     return QuilloDatabase::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
-}
-
-std::vector<LibraryBrowse::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
-                                                                             LibraryBrowse::SimilarityMode mode) const
-{
-    messageThread.assertCurrentThread();
-    const auto* db = openConnection (processor);
-    return db != nullptr ? db->findSimilarWithFingerprints (fileId, limit, mode) : std::vector<LibraryBrowse::SuggestionRecord> {};
-}
-
-juce::String ProcessorLibraryPort::getRandomKeyWeighted() const
-{
-    messageThread.assertCurrentThread();
-    const auto* db = openConnection (processor);
-    return db != nullptr ? db->getRandomKeyWeighted() : juce::String();
-}
-
-std::vector<int64_t> ProcessorLibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const
-{
-    messageThread.assertCurrentThread();
-    const auto* db = openConnection (processor);
-    return db != nullptr ? db->getRandomDrumIds (count, excludedIds) : std::vector<int64_t> {};
 }
 
 LibraryBrowse::FileRecord ProcessorLibraryPort::getLibraryFileById (int64_t id) const
@@ -399,14 +391,6 @@ void ProcessorLibraryPort::trackPlayback (int64_t fileId)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().trackPlayback (fileId);
-}
-
-std::vector<quillo::master::ScoredId> ProcessorLibraryPort::findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
-                                                                                      const juce::String& classification, int limit,
-                                                                                      const std::vector<int64_t>& excludeIds) const
-{
-    messageThread.assertCurrentThread();
-    return processor.findSimilarByKeyAndClassification (seedId, key, classification, limit, excludeIds);
 }
 
 std::vector<LibraryBrowse::BrowseRow> ProcessorLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
@@ -814,5 +798,27 @@ LibraryBrowse::DbImportResult ProcessorLibraryPort::importLegacyLibrary (const j
                                                                          std::atomic<bool>& cancel)
 {
     return QuilloDatabase::importLegacyDatabaseSafe (source, target, progress, cancel);
+}
+
+//==== The list's similarity and random-set reads ====================================
+void ProcessorLibraryPort::findSimilarFiles (WindowWorkers::Lane& lane, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode,
+                                             Flags flags, std::function<void (SimilarFilesFound)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([kept = keptReadsConnection(), fileId, limit, mode, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto found = std::make_shared<SimilarFilesFound> (quillo::ui::findSimilarFiles (*kept, fileId, limit, mode));
+                     WindowWorkers::postIfAlive (flags, [answer, found] { answer (std::move (*found)); });
+                 });
+}
+
+void ProcessorLibraryPort::drawRandomSet (WindowWorkers::Lane& lane, int64_t referenceId, Flags flags, std::function<void (RandomSetDraw)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([kept = keptReadsConnection(), referenceId, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto set = std::make_shared<RandomSetDraw> (quillo::ui::drawRandomSet (*kept, referenceId));
+                     WindowWorkers::postIfAlive (flags, [answer, set] { answer (std::move (*set)); });
+                 });
 }
 } // namespace quillo::ui
