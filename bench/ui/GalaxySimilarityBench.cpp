@@ -2,9 +2,10 @@
 // - the first "Find Similar in Galaxy" of a window (the vectors read through the
 //   processor's connection, the index built, the source found and the search posted)
 //   should stay under 400 ms; the neighbour search itself runs on the galaxy pool;
-// - "Find Similar" in the list (the fingerprint search, the list fetched, sorted and
-//   shown with the source selected) should stay under 100 ms; the second search in a
-//   window, with nothing written between, is measured beside it.
+// - "Find Similar" in the list, from the click until the list shows (the fingerprint
+//   search on the browse area's worker, then the list fetched, sorted and shown with the
+//   source selected) should stay under 100 ms; the second search in a window, with
+//   nothing written between, is measured beside it.
 // Needs a display (xvfb-run).
 #include "bench/BenchRuns.h"
 #include "bench/library/AnalysedLibrary.h"
@@ -88,6 +89,23 @@ void BM_FindSimilarInGalaxy_First (benchmark::State& state)
 }
 BENCHMARK (BM_FindSimilarInGalaxy_First)->Iterations (quillo::bench::smokeRuns (5))->Unit (benchmark::kMillisecond);
 
+// Asks for the file's similar list and runs the message loop until the list shows it;
+// false when it did not within a time only a fault reaches.
+bool findSimilarAndWait (QuilloBrowseEditor& editor, juce::int64 source)
+{
+    auto& browse = editor.getBrowse();
+    const auto& live = browse.getLiveState();
+    browse.findSimilarInList (source, (int) LibraryBrowse::SimilarityMode::Combined);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+    while (! (live.localList.active && live.selectedFileId == source))
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    return true;
+}
+
 void BM_FindSimilarInList (benchmark::State& state)
 {
     withWindow (state, [&state] (QuilloBrowseEditor& editor)
@@ -96,7 +114,8 @@ void BM_FindSimilarInList (benchmark::State& state)
         for (auto _ : state)
         {
             source = source % SyntheticLibrary::files + 997;
-            editor.getBrowse().findSimilarInList (source, (int) LibraryBrowse::SimilarityMode::Combined);
+            if (! findSimilarAndWait (editor, source))
+                state.SkipWithError ("the similar list did not show");
             state.PauseTiming();
             pump (20); // the table's repaint, as between two clicks
             state.ResumeTiming();
@@ -117,11 +136,12 @@ void BM_FindSimilarInList_Again (benchmark::State& state)
         for (auto _ : state)
         {
             state.PauseTiming();
-            editor.getBrowse().findSimilarInList (source, (int) LibraryBrowse::SimilarityMode::Combined);
+            const bool first = findSimilarAndWait (editor, source);
             pump (20);
             source = source % SyntheticLibrary::files + 997;
             state.ResumeTiming();
-            editor.getBrowse().findSimilarInList (source, (int) LibraryBrowse::SimilarityMode::Combined);
+            if (! findSimilarAndWait (editor, source) || ! first)
+                state.SkipWithError ("the similar list did not show");
             state.PauseTiming();
             pump (20);
             state.ResumeTiming();

@@ -203,4 +203,47 @@ LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, con
 {
     return LegacyLibraryImport::importLegacyDatabaseSafe (source, target, progress, cancel);
 }
+
+namespace
+{
+double millisecondsSince (juce::int64 startedTicks)
+{
+    return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startedTicks) * 1000.0;
+}
+} // namespace
+
+std::shared_ptr<LibraryConnectionSlot> keepReadConnection (std::shared_ptr<LibraryConnectionSlot> kept, const juce::File& databaseFile)
+{
+    if (kept == nullptr || ! kept->isOn (databaseFile))
+        kept = std::make_shared<LibraryConnectionSlot> (databaseFile, LibraryConnectionSlot::Access::readOnly);
+    return kept;
+}
+
+SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode)
+{
+    SimilarFilesFound found;
+    const LibraryConnectionSlot::Use db (kept);
+    if (! db.isOpen())
+        return found;
+    found.sourceFound = FileRecordReads::getMidiFileById (*db, fileId).found;
+    if (! found.sourceFound)
+        return found;
+    const auto started = juce::Time::getHighResolutionTicks();
+    found.records = SimilarFileReads::findSimilarWithFingerprints (*db, fileId, limit, mode);
+    found.elapsedMs = millisecondsSince (started);
+    return found;
+}
+
+void readSimilarColumnsAhead (LibraryConnectionSlot& kept)
+{
+    const LibraryConnectionSlot::Use db (kept);
+    if (! db.isOpen())
+        return;
+    // Read and adopted on the same connection: nothing of it was written in between.
+    const auto mark = SimilarFileReads::markForMetadataReadAhead (*db);
+    if (! mark.isKnown())
+        return;
+    if (const auto columns = SimilarFileReads::readMetadataAhead (*db))
+        SimilarFileReads::adoptMetadataReadAhead (*db, *columns, mark);
+}
 } // namespace quillo::master

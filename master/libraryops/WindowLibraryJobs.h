@@ -3,6 +3,7 @@
 #include "library/records/DbImportResult.h"
 #include "library/records/GalaxyLayoutPoint.h"
 #include "library/records/LibraryStatisticsCounts.h"
+#include "library/records/SimilarityMode.h"
 #include "library/records/SuggestionRecord.h"
 
 #include <juce_core/juce_core.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class LibraryConnectionSlot;
 struct FlexibleCollection;
 
 // The window's library jobs as they run on a worker: each opens a connection of its
@@ -116,4 +118,24 @@ std::vector<std::int64_t> readFileIdsUnderPath (const juce::File& databaseFile, 
 LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,
                                                    const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
                                                    std::atomic<bool>& cancel);
+
+// The connection the list's reads keep from one to the next: the kept one while it is on
+// the library file, else a new read-only one on it. Message thread.
+std::shared_ptr<LibraryConnectionSlot> keepReadConnection (std::shared_ptr<LibraryConnectionSlot> kept, const juce::File& databaseFile);
+
+// The list's Find Similar on a connection kept from search to search, where the search
+// keeps the columns it reads until something is written: whether the source is still in
+// the library, the nearest files by fingerprint, and how long the search took. Nothing
+// found when the library does not open.
+struct SimilarFilesFound
+{
+    bool sourceFound = false;
+    std::vector<LibraryBrowse::SuggestionRecord> records;
+    double elapsedMs = 0.0;
+};
+SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode);
+
+// Reads the columns of the similarity search on the kept connection ahead of its first
+// search, as the processor's connection has them read when the library opens.
+void readSimilarColumnsAhead (LibraryConnectionSlot& kept);
 } // namespace quillo::master

@@ -70,23 +70,30 @@ std::vector<ScoredId> RandomSets::findSimilarByKeyAndClassification (int64_t see
                                                                      const juce::String& classification, int limit,
                                                                      const std::vector<int64_t>& excludeIds) const
 {
-    std::vector<ScoredId> result;
     auto* db = connection();
     if (db == nullptr || ! db->isOpen())
-        return result;
-    const auto candidates = RandomSetQueries::keyAndClassCandidates (*db, key, enharmonicAlternative (key), classification,
+        return {};
+    return rankByKeyAndClassification (*db, seedId, key, classification, limit, excludeIds);
+}
+
+std::vector<ScoredId> RandomSets::rankByKeyAndClassification (const QuilloDatabase& db, int64_t seedId, const juce::String& key,
+                                                              const juce::String& classification, int limit,
+                                                              const std::vector<int64_t>& excludeIds)
+{
+    std::vector<ScoredId> result;
+    const auto candidates = RandomSetQueries::keyAndClassCandidates (db, key, enharmonicAlternative (key), classification,
                                                                      excludeIds);
     if (candidates.empty())
         return result;
     const size_t count = (size_t) std::clamp (limit, 0, (int) candidates.size());
 
-    const auto seed = SimilarFileReads::getFingerprint (*db, seedId);
+    const auto seed = SimilarFileReads::getFingerprint (db, seedId);
     if (seed != nullptr && (! seed->melodyIntervals.empty() || ! seed->rhythmOnsets.empty()))
     {
         for (const auto id : candidates)
         {
             float score = 0.0f;
-            if (const auto print = SimilarFileReads::getFingerprint (*db, id); print != nullptr)
+            if (const auto print = SimilarFileReads::getFingerprint (db, id); print != nullptr)
                 score = 0.6f * FingerprintSimilarity::compareMelodyIntervals (seed->melodyIntervals, print->melodyIntervals)
                         + 0.4f * FingerprintSimilarity::compareRhythmOnsets (seed->rhythmOnsets, print->rhythmOnsets);
             result.push_back ({ id, score });
@@ -117,35 +124,42 @@ std::vector<RandomSetPlacement> RandomSets::buildRandomSetForGrid (bool fillEmpt
         QuilloLog::write ("buildRandomSetForGrid skipped: database not ready");
         return {};
     }
+    return drawForGrid (*db, targetsFor (fillEmpty), fillEmpty);
+}
 
-    std::array<std::array<bool, 4>, 4> target {};
-    std::array<int, 4> need {};
-    int targets = 0;
-    {
-        const juce::ScopedLock held (context.lock);
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-            {
-                const bool isTarget = ! fillEmpty || ! context.stack.getCell (row, column).isFilled();
-                target[(size_t) row][(size_t) column] = isTarget;
-                need[(size_t) row] += isTarget ? 1 : 0;
-                targets += isTarget ? 1 : 0;
-            }
-    }
-    if (targets == 0)
+RandomSetTargets RandomSets::targetsFor (bool fillEmpty) const
+{
+    RandomSetTargets targets;
+    const juce::ScopedLock held (context.lock);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            const bool isTarget = ! fillEmpty || ! context.stack.getCell (row, column).isFilled();
+            targets.cells[(size_t) row][(size_t) column] = isTarget;
+            targets.need[(size_t) row] += isTarget ? 1 : 0;
+            targets.count += isTarget ? 1 : 0;
+        }
+    return targets;
+}
+
+std::vector<RandomSetPlacement> RandomSets::drawForGrid (const QuilloDatabase& db, const RandomSetTargets& targets, bool fillEmpty)
+{
+    const auto& target = targets.cells;
+    const auto& need = targets.need;
+    if (targets.count == 0)
     {
         QuilloLog::write ("Random Set to Grid: no target cells");
         return {};
     }
 
-    const auto seedId = RandomSetQueries::pickSeedId (*db);
+    const auto seedId = RandomSetQueries::pickSeedId (db);
     if (seedId == 0)
     {
         QuilloLog::write ("Random Set to Grid: library has no files");
         return {};
     }
-    const auto seedRecord = FileRecordReads::getMidiFileById (*db, seedId);
-    auto key = seedRecord.found && seedRecord.key.isNotEmpty() ? seedRecord.key : SimilarFileReads::getRandomKeyWeighted (*db);
+    const auto seedRecord = FileRecordReads::getMidiFileById (db, seedId);
+    auto key = seedRecord.found && seedRecord.key.isNotEmpty() ? seedRecord.key : SimilarFileReads::getRandomKeyWeighted (db);
     if (key.contains ("("))
         key = key.upToFirstOccurrenceOf ("(", false, false).trim();
 
@@ -159,15 +173,15 @@ std::vector<RandomSetPlacement> RandomSets::buildRandomSetForGrid (bool fillEmpt
         const juce::String rowClass (rowClasses[row]);
         std::vector<int64_t> candidates;
         if (row == 0)
-            candidates = SimilarFileReads::getRandomDrumIds (*db, rowNeed + 2, used);
+            candidates = SimilarFileReads::getRandomDrumIds (db, rowNeed + 2, used);
         else
-            for (const auto& scored : findSimilarByKeyAndClassification (seedId, key, rowClass, rowNeed + 2, used))
+            for (const auto& scored : rankByKeyAndClassification (db, seedId, key, rowClass, rowNeed + 2, used))
                 candidates.push_back (scored.id);
         auto& rowPicks = picks[(size_t) row];
         takeInto (rowPicks, used, candidates, rowNeed);
         if ((int) rowPicks.size() < rowNeed)
             takeInto (rowPicks, used,
-                      RandomSetQueries::classTopUp (*db, rowClass, used, rowNeed - (int) rowPicks.size() + 2), rowNeed);
+                      RandomSetQueries::classTopUp (db, rowClass, used, rowNeed - (int) rowPicks.size() + 2), rowNeed);
     }
 
     std::vector<RandomSetPlacement> placements;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -25,12 +26,21 @@ struct ScoredId
     float score = 0.0f;
 };
 
+// The grid cells a random set fills, and how many each row needs.
+struct RandomSetTargets
+{
+    std::array<std::array<bool, 4>, 4> cells {};
+    std::array<int, 4> need {};
+    int count = 0;
+};
+
 // Chooses a grid full of patterns that belong together: a random seed file fixes
 // the key; drums come from the drum picks, the other rows from files of their
 // class in a matching key ranked by fingerprint closeness to the seed. Choosing
 // only: the caller loads the placements.
-// Message thread; the processor lock only around reading the cell states, the
-// library reads on the processor's connection without it.
+// The members: message thread; the processor lock only around reading the cell
+// states, the library reads on the processor's connection without it. The static
+// draws run on any thread, on the connection they are given.
 class RandomSets
 {
 public:
@@ -40,6 +50,14 @@ public:
     std::vector<ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
                                                              const juce::String& classification, int limit,
                                                              const std::vector<int64_t>& excludeIds) const;
+
+    // The cells the set fills: those not loaded, or all of them; under the processor lock.
+    RandomSetTargets targetsFor (bool fillEmpty) const;
+    // The placements for the targets, with the set's log lines.
+    static std::vector<RandomSetPlacement> drawForGrid (const QuilloDatabase& db, const RandomSetTargets& targets, bool fillEmpty);
+    static std::vector<ScoredId> rankByKeyAndClassification (const QuilloDatabase& db, int64_t seedId, const juce::String& key,
+                                                             const juce::String& classification, int limit,
+                                                             const std::vector<int64_t>& excludeIds);
 
     // The other spelling of a key's root ("C#" and "Db"), or empty; the root is the
     // key up to its first space, at most two characters.

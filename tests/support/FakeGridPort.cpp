@@ -153,10 +153,11 @@ void FakeGridPort::newSet() { record (callLine ("newSet")); }
 void FakeGridPort::loadSet (const juce::File& setFile) { record (callLine ("loadSet", setFile)); }
 void FakeGridPort::exportAsMidiFile() { record (callLine ("exportAsMidiFile")); }
 
-std::vector<FakeGridPort::RandomSetPlacement> FakeGridPort::buildRandomSetForGrid (bool fillEmpty)
+void FakeGridPort::buildRandomSetForGrid (ui::WindowWorkers::Lane&, bool fillEmpty, std::vector<ui::WindowWorkers::Flag> flags,
+                                          std::function<void (std::vector<RandomSetPlacement>)> answer)
 {
     record (callLine ("buildRandomSetForGrid", fillEmpty));
-    return randomSet;
+    ui::WindowWorkers::postIfAlive (std::move (flags), [answer, picks = randomSet] { answer (picks); });
 }
 
 int FakeGridPort::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks)

@@ -141,7 +141,9 @@ public:
     void newSet() override;
     void loadSet (const juce::File& setFile) override;
     void exportAsMidiFile() override;
-    std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty) override;
+    // Answers `randomSet` as it stands when asked, posted.
+    void buildRandomSetForGrid (ui::WindowWorkers::Lane& lane, bool fillEmpty, std::vector<ui::WindowWorkers::Flag> flags,
+                                std::function<void (std::vector<RandomSetPlacement>)> answer) override;
     int applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks) override;
 
     void pushUndoSnapshot() override;

@@ -22,21 +22,17 @@ Value valueOr (const std::map<juce::String, Value>& values, const juce::String& 
 }
 } // namespace
 
-std::vector<QuilloDatabase::SuggestionRecord> FakeLibraryPort::findSimilarFiles (int64_t, int limit, QuilloDatabase::SimilarityMode) const
+void FakeLibraryPort::findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode,
+                                        Flags flags, std::function<void (ui::SimilarFilesFound)> answer)
 {
-    auto found = similarFiles;
-    if (limit >= 0 && (size_t) limit < found.size())
-        found.resize ((size_t) limit);
-    return found;
-}
-
-std::vector<int64_t> FakeLibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const
-{
-    std::vector<int64_t> drawn;
-    for (const auto id : randomDrumIds)
-        if ((int) drawn.size() < count && std::find (excludedIds.begin(), excludedIds.end(), id) == excludedIds.end())
-            drawn.push_back (id);
-    return drawn;
+    calls.add ("findSimilarFiles " + juce::String (fileId) + " " + juce::String ((int) mode));
+    ui::SimilarFilesFound found;
+    found.sourceFound = files.count (fileId) > 0;
+    if (found.sourceFound)
+        found.records = similarFiles;
+    if (limit >= 0 && (size_t) limit < found.records.size())
+        found.records.resize ((size_t) limit);
+    ui::WindowWorkers::postIfAlive (std::move (flags), [answer, found] { answer (found); });
 }
 
 QuilloDatabase::FileRecord FakeLibraryPort::getLibraryFileById (int64_t id) const
@@ -197,10 +193,12 @@ void FakeLibraryPort::trackPlayback (int64_t fileId) { calls.add ("trackPlayback
 
 std::vector<QuilloDatabase::BrowseRow> FakeLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
 {
+    // In the order of the ids, as the library answers.
     std::vector<QuilloDatabase::BrowseRow> rows;
-    for (const auto& row : browseRows)
-        if (std::find (ids.begin(), ids.end(), row.id) != ids.end())
-            rows.push_back (row);
+    for (const auto id : ids)
+        for (const auto& row : browseRows)
+            if (row.id == id)
+                rows.push_back (row);
     return rows;
 }
 

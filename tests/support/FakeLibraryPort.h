@@ -22,8 +22,6 @@ public:
     std::vector<juce::String> timeSignatures;
     std::vector<QuilloDatabase::SuggestionRecord> similarFiles;
     int filesAtTransposeLimit = 0;
-    juce::String randomKey;
-    std::vector<int64_t> randomDrumIds;
     std::map<int64_t, QuilloDatabase::FileRecord> files;
     std::map<int64_t, int> ratings; // an unknown file's rating reads -1, as the library's does
     std::vector<std::pair<juce::String, int>> genreCounts;
@@ -37,7 +35,6 @@ public:
     FlexibleCollectionManager collections;
     std::vector<GenreDefinition> genres;
     std::vector<std::pair<int64_t, std::vector<float>>> galaxyVectors;
-    std::vector<quillo::master::ScoredId> similarByKeyAndClassification;
     std::vector<QuilloDatabase::BrowseRow> browseRows;
     std::shared_ptr<const MidiAlgorithms::ChordFitData> chordData;
     // A file's own chords, by full path; a path not here answers `chordData`.
@@ -106,9 +103,6 @@ public:
     juce::File getDatabaseFile() const override { return databaseFile; }
     bool isLibraryOpen() const override { return libraryOpen; }
     std::vector<juce::String> getDistinctTimeSignatures() const override { return timeSignatures; }
-    std::vector<QuilloDatabase::SuggestionRecord> findSimilarFiles (int64_t, int, QuilloDatabase::SimilarityMode) const override;
-    juce::String getRandomKeyWeighted() const override { return randomKey; }
-    std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
     QuilloDatabase::FileRecord getLibraryFileById (int64_t id) const override;
     int getLibraryFileRating (int64_t id) const override;
     std::vector<std::pair<juce::String, int>> getGenreCounts() const override { return genreCounts; }
@@ -156,11 +150,6 @@ public:
     bool isGenre (const juce::String& name) const override;
     std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int) const override { return galaxyVectors; }
     void trackPlayback (int64_t fileId) override;
-    std::vector<quillo::master::ScoredId> findSimilarByKeyAndClassification (int64_t, const juce::String&, const juce::String&, int,
-                                                                             const std::vector<int64_t>&) const override
-    {
-        return similarByKeyAndClassification;
-    }
     std::vector<QuilloDatabase::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
     void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta, std::function<void (int)> done) override;
     void resetFilesTranspose (const std::vector<int64_t>& fileIds, bool octave, std::function<void (int)> done) override;
@@ -288,6 +277,18 @@ public:
         auto ids = found != fileIdsUnderPath.end() ? found->second : std::vector<int64_t> {};
         ui::WindowWorkers::postIfAlive (flags, [answer, ids] { answer (ids); });
     }
+    // The list's Find Similar: the source is found when `files` holds it, and the
+    // nearest are `similarFiles` up to the limit; posted.
+    void findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId, int limit, QuilloDatabase::SimilarityMode mode, Flags flags,
+                           std::function<void (ui::SimilarFilesFound)> answer) override;
+    // Answers `randomSetDraw` as it stands when asked, posted.
+    void drawRandomSet (ui::WindowWorkers::Lane&, int64_t referenceId, Flags flags, std::function<void (ui::RandomSetDraw)> answer) override
+    {
+        calls.add ("drawRandomSet " + juce::String (referenceId));
+        ui::WindowWorkers::postIfAlive (flags, [answer, set = randomSetDraw] { answer (set); });
+    }
+    ui::RandomSetDraw randomSetDraw;
+
     // The real import, between the files the flow names: a window test's import writes a
     // library file as the session's port does.
     LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,

@@ -7,6 +7,7 @@
 #include "master/playback/RandomSets.h"
 #include "master/playback/SplitColumnSend.h"
 #include "master/routing/ReceiverRoutes.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -137,7 +138,12 @@ public:
     virtual void newSet() = 0;
     virtual void loadSet (const juce::File& setFile) = 0;
     virtual void exportAsMidiFile() = 0;
-    virtual std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty) = 0;
+    // The picks of a random set, drawn on the caller's lane with a connection of its own
+    // (the cells it fills read now), answered through postIfAlive while none of the flags
+    // is raised; none, answered the same way, off the message thread or with the library
+    // not open.
+    virtual void buildRandomSetForGrid (WindowWorkers::Lane& lane, bool fillEmpty, std::vector<WindowWorkers::Flag> flags,
+                                        std::function<void (std::vector<RandomSetPlacement>)> answer) = 0;
     // The picks as one undo step; returns how many became cells.
     virtual int applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks) = 0;
 

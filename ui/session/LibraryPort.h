@@ -22,6 +22,7 @@
 #include "master/libraryops/GenreTestRun.h"
 #include "master/libraryops/WatchedFolders.h"
 #include "master/libraryops/WindowLibraryJobs.h"
+#include "master/playback/RandomSetDraws.h"
 #include "master/playback/RandomSets.h"
 #include "master/transforms/VariationGeneration.h"
 #include "ui/session/WindowWorkers.h"
@@ -46,6 +47,8 @@ using master::GalaxyLayoutRows;
 using master::GalaxyScopePass;
 using master::GenreFolderScan;
 using master::GenreTestRun;
+using master::RandomSetDraw;
+using master::SimilarFilesFound;
 using master::SimilarSearchResult;
 using master::SmartCollectionMatchCounts;
 
@@ -67,12 +70,6 @@ public:
     virtual bool isLibraryOpen() const = 0;
     // The time signatures the list's filter offers.
     virtual std::vector<juce::String> getDistinctTimeSignatures() const = 0;
-    // The files nearest to one by fingerprint, best first.
-    virtual std::vector<LibraryBrowse::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
-                                                                            LibraryBrowse::SimilarityMode mode) const = 0;
-    // A random set's draws: a key weighted by how common it is, and drum files not yet taken.
-    virtual juce::String getRandomKeyWeighted() const = 0;
-    virtual std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const = 0;
     virtual LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const = 0;
     virtual int getLibraryFileRating (int64_t id) const = 0;
     virtual std::vector<std::pair<juce::String, int>> getGenreCounts() const = 0;
@@ -149,10 +146,6 @@ public:
     virtual std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const = 0;
     // A play of the file counts toward its statistics.
     virtual void trackPlayback (int64_t fileId) = 0;
-    // Files of the class in the key, nearest to the seed by fingerprint first.
-    virtual std::vector<quillo::master::ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
-                                                                                     const juce::String& classification, int limit,
-                                                                                     const std::vector<int64_t>& excludeIds) const = 0;
     // The rows of those files as the browse list shows them.
     virtual std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const = 0;
     // The stored pitch offsets of many files at once; done gets the rows changed, or -1.
@@ -308,6 +301,15 @@ public:
     // On the port's workers: the library files under the folder (not its namesake
     // siblings); none when the library does not open.
     virtual void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) = 0;
+
+    // The list's Find Similar and random set, on the caller's lane, on a connection the
+    // port keeps while the window lives (the search keeps the columns it reads there
+    // until something is written). The files nearest to one by fingerprint, best first;
+    // the source not found when it left the library or the library does not open.
+    virtual void findSimilarFiles (WindowWorkers::Lane& lane, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode, Flags flags,
+                                   std::function<void (SimilarFilesFound)> answer) = 0;
+    // A random set drawn around the reference; no ids when it is not in the library.
+    virtual void drawRandomSet (WindowWorkers::Lane& lane, int64_t referenceId, Flags flags, std::function<void (RandomSetDraw)> answer) = 0;
 
     // The legacy import's job: replaces the target library file with a checked and
     // upgraded copy of the source, on the calling worker, which it blocks; progress as it

@@ -1,10 +1,14 @@
 #include "ui/session/ProcessorGridPort.h"
 
+#include "app/log/QuilloLog.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridCellLoads.h"
+#include "master/playback/GridContent.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridPlayback.h"
 #include "master/playback/GridRows.h"
+#include "master/playback/RandomSetDraws.h"
 #include "master/playback/RandomSets.h"
 #include "master/playback/RowPublisher.h"
 #include "master/playback/SplitColumnSend.h"
@@ -303,10 +307,23 @@ void ProcessorGridPort::exportAsMidiFile()
     processor.exportAsMidiFile();
 }
 
-std::vector<GridPort::RandomSetPlacement> ProcessorGridPort::buildRandomSetForGrid (bool fillEmpty)
+void ProcessorGridPort::buildRandomSetForGrid (WindowWorkers::Lane& lane, bool fillEmpty, std::vector<WindowWorkers::Flag> flags,
+                                               std::function<void (std::vector<RandomSetPlacement>)> answer)
 {
     messageThread.assertCurrentThread();
-    return processor.buildRandomSetForGrid (fillEmpty);
+    const auto* db = processor.getLibraryOperations().getConnection();
+    if (db == nullptr || ! db->isOpen())
+    {
+        QuilloLog::write ("buildRandomSetForGrid skipped: database not ready");
+        WindowWorkers::postIfAlive (std::move (flags), [answer] { answer ({}); });
+        return;
+    }
+    lane.addJob ([file = processor.getDatabaseFile(), targets = processor.getGridContent().random().targetsFor (fillEmpty), fillEmpty,
+                  flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto picks = std::make_shared<std::vector<RandomSetPlacement>> (master::drawRandomSetForGrid (file, targets, fillEmpty));
+                     WindowWorkers::postIfAlive (flags, [answer, picks] { answer (std::move (*picks)); });
+                 });
 }
 
 int ProcessorGridPort::applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks)

@@ -75,7 +75,8 @@ public:
     void newSet() override;
     void loadSet (const juce::File& setFile) override;
     void exportAsMidiFile() override;
-    std::vector<RandomSetPlacement> buildRandomSetForGrid (bool fillEmpty) override;
+    void buildRandomSetForGrid (WindowWorkers::Lane& lane, bool fillEmpty, std::vector<WindowWorkers::Flag> flags,
+                                std::function<void (std::vector<RandomSetPlacement>)> answer) override;
     int applyRandomSetToGrid (const std::vector<RandomSetPlacement>& picks) override;
 
     //==== The grid's undo step =================================================

@@ -18,6 +18,17 @@ namespace quillo::ui
 ProcessorLibraryPort::ProcessorLibraryPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role, WindowWorkers& workers)
     : processor (p), messageThread (role), jobs (workers, 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs)
 {
+    // The first Find Similar would read every file's columns first: read them now, as
+    // the processor does for its own connection when the library opens.
+    if (isLibraryOpen())
+        jobs.addJob ([kept = keptReadsConnection()] { master::readSimilarColumnsAhead (*kept); });
+}
+
+std::shared_ptr<LibraryConnectionSlot> ProcessorLibraryPort::keptReadsConnection()
+{
+    messageThread.assertCurrentThread();
+    keptReads = master::keepReadConnection (std::move (keptReads), getDatabaseFile());
+    return keptReads;
 }
 
 juce::File ProcessorLibraryPort::getDatabaseFile() const
@@ -46,28 +57,6 @@ std::vector<juce::String> ProcessorLibraryPort::getDistinctTimeSignatures() cons
 {
     messageThread.assertCurrentThread();
     return BrowseReads::getDistinctTimeSignatures (processor.getLibraryOperations().getConnection());
-}
-
-std::vector<LibraryBrowse::SuggestionRecord> ProcessorLibraryPort::findSimilarFiles (int64_t fileId, int limit,
-                                                                             LibraryBrowse::SimilarityMode mode) const
-{
-    messageThread.assertCurrentThread();
-    const auto* db = openConnection (processor);
-    return db != nullptr ? SimilarFileReads::findSimilarWithFingerprints (*db, fileId, limit, mode) : std::vector<LibraryBrowse::SuggestionRecord> {};
-}
-
-juce::String ProcessorLibraryPort::getRandomKeyWeighted() const
-{
-    messageThread.assertCurrentThread();
-    const auto* db = openConnection (processor);
-    return db != nullptr ? SimilarFileReads::getRandomKeyWeighted (*db) : juce::String();
-}
-
-std::vector<int64_t> ProcessorLibraryPort::getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const
-{
-    messageThread.assertCurrentThread();
-    const auto* db = openConnection (processor);
-    return db != nullptr ? SimilarFileReads::getRandomDrumIds (*db, count, excludedIds) : std::vector<int64_t> {};
 }
 
 LibraryBrowse::FileRecord ProcessorLibraryPort::getLibraryFileById (int64_t id) const
@@ -401,14 +390,6 @@ void ProcessorLibraryPort::trackPlayback (int64_t fileId)
 {
     messageThread.assertCurrentThread();
     processor.getLibraryOperations().trackPlayback (fileId);
-}
-
-std::vector<quillo::master::ScoredId> ProcessorLibraryPort::findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
-                                                                                      const juce::String& classification, int limit,
-                                                                                      const std::vector<int64_t>& excludeIds) const
-{
-    messageThread.assertCurrentThread();
-    return processor.findSimilarByKeyAndClassification (seedId, key, classification, limit, excludeIds);
 }
 
 std::vector<LibraryBrowse::BrowseRow> ProcessorLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
@@ -816,5 +797,27 @@ LibraryBrowse::DbImportResult ProcessorLibraryPort::importLegacyLibrary (const j
                                                                          std::atomic<bool>& cancel)
 {
     return master::importLegacyLibrary (source, target, progress, cancel);
+}
+
+//==== The list's similarity and random-set reads ====================================
+void ProcessorLibraryPort::findSimilarFiles (WindowWorkers::Lane& lane, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode,
+                                             Flags flags, std::function<void (SimilarFilesFound)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([kept = keptReadsConnection(), fileId, limit, mode, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto found = std::make_shared<SimilarFilesFound> (master::findSimilarFiles (*kept, fileId, limit, mode));
+                     WindowWorkers::postIfAlive (flags, [answer, found] { answer (std::move (*found)); });
+                 });
+}
+
+void ProcessorLibraryPort::drawRandomSet (WindowWorkers::Lane& lane, int64_t referenceId, Flags flags, std::function<void (RandomSetDraw)> answer)
+{
+    messageThread.assertCurrentThread();
+    lane.addJob ([kept = keptReadsConnection(), referenceId, flags = std::move (flags), answer = std::move (answer)]
+                 {
+                     auto set = std::make_shared<RandomSetDraw> (master::drawRandomSet (*kept, referenceId));
+                     WindowWorkers::postIfAlive (flags, [answer, set] { answer (std::move (*set)); });
+                 });
 }
 } // namespace quillo::ui

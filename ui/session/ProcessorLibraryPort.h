@@ -26,10 +26,6 @@ public:
     juce::File getDatabaseFile() const override;
     bool isLibraryOpen() const override;
     std::vector<juce::String> getDistinctTimeSignatures() const override;
-    std::vector<LibraryBrowse::SuggestionRecord> findSimilarFiles (int64_t fileId, int limit,
-                                                                    LibraryBrowse::SimilarityMode mode) const override;
-    juce::String getRandomKeyWeighted() const override;
-    std::vector<int64_t> getRandomDrumIds (int count, const std::vector<int64_t>& excludedIds) const override;
     LibraryBrowse::FileRecord getLibraryFileById (int64_t id) const override;
     int getLibraryFileRating (int64_t id) const override;
     std::vector<std::pair<juce::String, int>> getGenreCounts() const override;
@@ -77,9 +73,6 @@ public:
     bool isGenre (const juce::String& name) const override;
     std::vector<std::pair<int64_t, std::vector<float>>> getAllGalaxyVectors (int minQuality) const override;
     void trackPlayback (int64_t fileId) override;
-    std::vector<quillo::master::ScoredId> findSimilarByKeyAndClassification (int64_t seedId, const juce::String& key,
-                                                                             const juce::String& classification, int limit,
-                                                                             const std::vector<int64_t>& excludeIds) const override;
     std::vector<LibraryBrowse::BrowseRow> getBrowseRowsByIds (const std::vector<int64_t>& ids) const override;
     void shiftFilesTranspose (const std::vector<int64_t>& fileIds, int octaveDelta, int semitoneDelta,
                               std::function<void (int)> done) override;
@@ -162,15 +155,24 @@ public:
     void countFilesAtTransposeLimit (std::vector<int64_t> fileIds, bool octave, bool up, Flags flags,
                                      std::function<void (int atLimit)> answer) override;
     void getFileIdsUnderPath (juce::String folderPath, Flags flags, std::function<void (std::vector<int64_t>)> answer) override;
+    void findSimilarFiles (WindowWorkers::Lane& lane, int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode, Flags flags,
+                           std::function<void (SimilarFilesFound)> answer) override;
+    void drawRandomSet (WindowWorkers::Lane& lane, int64_t referenceId, Flags flags, std::function<void (RandomSetDraw)> answer) override;
     LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, const juce::File& target,
                                                        const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
                                                        std::atomic<bool>& cancel) override;
 
 private:
+    // The kept connection of the list's reads, on the library file as it is now.
+    std::shared_ptr<LibraryConnectionSlot> keptReadsConnection();
+
     QuilloMasterProcessor& processor;
     const quillo::ThreadRole& messageThread;
     // The counts' connection, kept from pass to pass while the window lives.
     CollectionCountPass countPass;
+    // The list's similarity and random-set reads: the connection on the library file,
+    // replaced when the file is another; shared with the jobs still running on it.
+    std::shared_ptr<LibraryConnectionSlot> keptReads;
     // The jobs that bring no lane of their own; each carries all it uses.
     WindowWorkers::Lane jobs;
 };

@@ -119,7 +119,10 @@ TEST_F (BrowseCentreWindow, ASimilarListKeepsItsMembersThroughAFilterSetAndClear
     editor->getBrowse().findSimilarInList (source, 0);
     const auto& live = editor->getBrowse().getLiveState();
     auto& browseSource = editor->getBrowse().getSource();
-    ASSERT_TRUE (live.localList.active);
+    EXPECT_FALSE (live.localList.active) << "the search runs on a worker and the list shows once it is back";
+    EXPECT_FALSE (log.anyContains ("findSimilarFiles id=" + juce::String (source)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return live.localList.active; }, failureDeadline));
+    EXPECT_EQ (log.countContaining ("findSimilarFiles id=" + juce::String (source) + " count="), 1);
     ASSERT_FALSE (live.localList.resultIds.empty());
     EXPECT_EQ (live.localList.resultIds.front(), source) << "the only 1.0 leads the descending Sim% order";
     EXPECT_EQ (std::count (live.localList.resultIds.begin(), live.localList.resultIds.end(), source), 1);
@@ -149,7 +152,7 @@ TEST_F (BrowseCentreWindow, LeavingASimilarListSortedBySimilaritySortsByName)
     const auto source = ids.front();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->getLibraryOperations().getLibraryFileById (source).found; }, 20000ms));
     editor->getBrowse().findSimilarInList (source, 0);
-    ASSERT_TRUE (editor->getBrowse().getLiveState().localList.active);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().localList.active; }, failureDeadline));
     editor->getBrowse().clearSimilarity();
     EXPECT_FALSE (editor->getBrowse().getLiveState().localList.active);
     EXPECT_EQ (editor->getBrowse().getLiveState().sortColumnId, 2);

@@ -88,7 +88,9 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
                                         editor->getBrowse().fileMenuActions());
     const auto& live = editor->getBrowse().getLiveState();
     auto& browseSource = editor->getBrowse().getSource();
-    ASSERT_TRUE (live.localList.active);
+    EXPECT_FALSE (live.localList.active) << "the set is drawn on a worker and shows once it is back";
+    EXPECT_FALSE (log.anyContains ("createRandomSet id="));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return live.localList.active; }, failureDeadline)) << log.lines().joinIntoString ("\n");
     EXPECT_TRUE (live.localList.preserveOrder);
     EXPECT_TRUE (live.localList.isRandomSet);
     EXPECT_EQ (editor->getBrowse().getCenterTabStrip().getActiveIndex(), 0) << "the set shows in the List";
@@ -144,13 +146,15 @@ TEST_F (RandomSetListWindow, TheSetListsReferenceDrumsBassChordsAndMelodiesInBui
 TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShown)
 {
     editor->getBrowse().createRandomSetInList (reference);
-    ASSERT_TRUE (editor->getBrowse().getLiveState().localList.isRandomSet);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return editor->getBrowse().getLiveState().localList.isRandomSet; }, failureDeadline));
     auto& banner = editor->getBrowse().getStatusBanner();
     ASSERT_TRUE (banner.onReroll);
 
     const ScopedLogCapture log;
     banner.onReroll();
-    EXPECT_EQ (log.countContaining ("createRandomSet id=" + juce::String (reference) + " count=13"), 1);
+    const auto rolled = "createRandomSet id=" + juce::String (reference) + " count=13";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.anyContains (rolled); }, failureDeadline));
+    EXPECT_EQ (log.countContaining (rolled), 1);
     const auto shown = editor->getBrowse().getLiveState().localList.resultIds;
     EXPECT_EQ (shown.front(), reference);
 
@@ -158,7 +162,8 @@ TEST_F (RandomSetListWindow, ReRollDrawsAgainAndADeletedReferenceKeepsTheSetShow
     erase.bind (1, reference);
     ASSERT_TRUE (erase.stepDone());
     banner.onReroll();
-    EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=" + juce::String (reference)));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains ("Create Random Set List: empty result id=" + juce::String (reference)); },
+                                    failureDeadline));
     EXPECT_EQ (editor->getBrowse().getLiveState().localList.resultIds, shown) << "the current set stays";
     EXPECT_TRUE (editor->getBrowse().getLiveModel()->listing.randomSetActive);
 }
@@ -169,7 +174,7 @@ TEST_F (RandomSetListWindow, ADrumsOnlyLibraryGivesTheReferenceAndItsDrums)
     ASSERT_TRUE (erase.stepDone());
     editor->getBrowse().createRandomSetInList (drums[0]);
     const auto& live = editor->getBrowse().getLiveState();
-    ASSERT_TRUE (live.localList.active);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return live.localList.active; }, failureDeadline));
     ASSERT_EQ (live.localList.resultIds.size(), 3u);
     EXPECT_EQ (live.localList.resultIds[0], drums[0]);
     EXPECT_EQ (std::set<juce::int64> (live.localList.resultIds.begin(), live.localList.resultIds.end()),
@@ -183,6 +188,6 @@ TEST_F (RandomSetListWindow, AnUnknownReferenceChangesNothing)
 {
     const ScopedLogCapture log;
     editor->getBrowse().createRandomSetInList (999999);
-    EXPECT_TRUE (log.contains ("Create Random Set List: empty result id=999999"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return log.contains ("Create Random Set List: empty result id=999999"); }, failureDeadline));
     EXPECT_FALSE (editor->getBrowse().getLiveState().localList.active);
 }

@@ -6,9 +6,11 @@
 #include "core/split/SplitModeDetect.h"
 #include "core/split/SplitPartOptions.h"
 #include "core/stack/MidiStackSetFiles.h"
+#include "library/db/QuilloDatabase.h"
 #include "library/records/FileRecord.h"
 #include "library/records/SuggestionRecord.h"
 #include "master/processor/MasterProcessor.h"
+#include "master/libraryops/LibraryOperations.h"
 #include "master/playback/RowPublisher.h"
 #include "ui/midistack/GridRowRouting.h"
 #include "ui/session/WindowSession.h"
@@ -16,12 +18,14 @@
 #include "registry/SessionRegistry.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/master/playback/GridTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <set>
 
 // A variation sent to the stack: its row first, then any free cell, until the grid is full.
@@ -774,10 +778,59 @@ TEST (ProcessorGridPort, SetsAreWrittenAndReadInTheSetsFolderUnderTheirNames)
     EXPECT_EQ (rig.grid.getMidiStackGridSnapshot().cells[1][0].state, MidiStack::Cell::Filled);
 }
 
+namespace
+{
+// The grid's random set as the port draws it on a lane of the window's workers: the picks
+// once they are back on the message thread, none before.
+std::optional<std::vector<quillo::master::RandomSetPlacement>> drawnRandomSet (quillo::ui::GridPort& grid, bool fillEmpty)
+{
+    quillo::ui::WindowWorkers workers;
+    quillo::ui::WindowWorkers::Lane lane (workers, 1);
+    std::optional<std::vector<quillo::master::RandomSetPlacement>> picks;
+    grid.buildRandomSetForGrid (lane, fillEmpty, {}, [&] (std::vector<quillo::master::RandomSetPlacement> back) { picks = std::move (back); });
+    EXPECT_FALSE (picks.has_value()) << "the draw answers later";
+    EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return picks.has_value(); }, quillo::test::failureDeadline));
+    return picks;
+}
+} // namespace
+
 // A library with no files draws no random set.
 TEST (ProcessorGridPort, AnEmptyLibraryDrawsNoRandomSet)
 {
     GridAskRig rig;
-    EXPECT_TRUE (rig.grid.buildRandomSetForGrid (false).empty());
-    EXPECT_TRUE (rig.grid.buildRandomSetForGrid (true).empty());
+    for (const bool fillEmpty : { false, true })
+    {
+        const auto picks = drawnRandomSet (rig.grid, fillEmpty);
+        ASSERT_TRUE (picks.has_value());
+        EXPECT_TRUE (picks->empty()) << fillEmpty;
+    }
+}
+
+// The set is drawn on a worker with a connection of its own, from the library file the
+// processor has open; the picks become cells when they are applied.
+TEST (ProcessorGridPort, ARandomSetIsDrawnOnAWorkerAndBecomesCellsWhenApplied)
+{
+    GridAskRig rig;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+        const auto folderId = quillo::test::addFolder (db, rig.folder.getFullPathName());
+        for (const auto* name : { "Kick.mid", "Loop.mid" })
+        {
+            const auto id = quillo::test::addFile (db, folderId, rig.pattern (name).getFullPathName());
+            QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET midi_classification = 'drums' WHERE id = ?1");
+            update.bind (1, id);
+            ASSERT_TRUE (update.stepDone());
+        }
+    }
+    ASSERT_TRUE (rig.processor.getLibraryOperations().openConnection (rig.processor.getDatabaseFile()));
+
+    const quillo::test::ScopedLogCapture log;
+    const auto picks = drawnRandomSet (rig.grid, false);
+    ASSERT_TRUE (picks.has_value());
+    // One drum is the seed, the other the drums row's only pick; the melodic rows find nothing.
+    EXPECT_EQ (log.countContaining ("Random Set to Grid: seed="), 1) << log.lines().joinIntoString ("\n");
+    EXPECT_EQ (rig.processor.getMidiStackGridSnapshot().cells[0][0].state, MidiStack::Cell::Empty) << "nothing is written by the draw";
+    EXPECT_EQ (rig.grid.applyRandomSetToGrid (*picks), 1);
+    EXPECT_EQ (rig.processor.getMidiStackGridSnapshot().cells[0][0].state, MidiStack::Cell::Filled);
 }

@@ -229,6 +229,73 @@ TEST (ProcessorLibraryPort, TheSimilarSearchFindsTheFilesCopiesInTheLibraryFile)
     EXPECT_EQ (answer->duplicates[1].id, copies[1]);
 }
 
+// The list's Find Similar and random set run on the caller's lane over one connection
+// the port keeps from read to read: a file written after a search is found by the next
+// one, and a source gone from the library is not found and draws no set.
+TEST (ProcessorLibraryPort, TheListsReadsKeepTheirConnectionAndFollowWrites)
+{
+    HandlerRig rig;
+    const auto dbFile = rig.processor.getDatabaseFile();
+    dbFile.getParentDirectory().createDirectory();
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (dbFile));
+    // Each of its own size: the search leaves out a source's copies.
+    const auto add = [&] (const char* path, int tempo)
+    {
+        return quillo::test::addFileRow (db, { .path = path, .key = "C major", .duration = 2.0, .tempo = tempo, .classification = "bass",
+                                               .noteCount = 2, .fileSize = tempo });
+    };
+    const auto source = add ("/lib/source.mid", 120);
+    const auto near = add ("/lib/near.mid", 124);
+
+    auto& library = rig.session.library();
+    quillo::ui::WindowWorkers::Lane lane { rig.session.workers(), 1 };
+    const auto similar = [&] (std::int64_t id)
+    {
+        std::optional<quillo::ui::SimilarFilesFound> found;
+        library.findSimilarFiles (lane, id, 10, LibraryBrowse::SimilarityMode::Combined, {},
+                                  [&] (quillo::ui::SimilarFilesFound answer) { found = std::move (answer); });
+        EXPECT_FALSE (found.has_value()) << "answered from the worker";
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return found.has_value(); }, quillo::test::failureDeadline));
+        return found.value_or (quillo::ui::SimilarFilesFound {});
+    };
+    const auto idsOf = [] (const quillo::ui::SimilarFilesFound& found)
+    {
+        std::set<std::int64_t> ids;
+        for (const auto& record : found.records)
+            ids.insert (record.id);
+        return ids;
+    };
+    const auto draw = [&] (std::int64_t id)
+    {
+        std::optional<quillo::ui::RandomSetDraw> drawn;
+        library.drawRandomSet (lane, id, {}, [&] (quillo::ui::RandomSetDraw set) { drawn = std::move (set); });
+        EXPECT_TRUE (quillo::test::pumpMessagesUntil ([&] { return drawn.has_value(); }, quillo::test::failureDeadline));
+        return drawn.value_or (quillo::ui::RandomSetDraw {});
+    };
+
+    auto found = similar (source);
+    EXPECT_TRUE (found.sourceFound);
+    EXPECT_EQ (idsOf (found), (std::set<std::int64_t> { near }));
+
+    const auto later = add ("/lib/later.mid", 117);
+    found = similar (source);
+    EXPECT_EQ (idsOf (found), (std::set<std::int64_t> { near, later })) << "the kept columns follow a write";
+
+    const auto set = draw (near);
+    ASSERT_EQ (set.ids.size(), 3u);
+    EXPECT_EQ (set.ids.front(), near);
+    EXPECT_EQ (set.referenceName, "near.mid");
+    EXPECT_EQ (set.key, "C major");
+    EXPECT_EQ (set.bass, 2);
+
+    QuilloDatabase::Statement erase (db.connection(), "DELETE FROM midi_files WHERE id = ?1");
+    erase.bind (1, source);
+    ASSERT_TRUE (erase.stepDone());
+    EXPECT_FALSE (similar (source).sourceFound);
+    EXPECT_TRUE (draw (source).ids.empty());
+}
+
 // The variations a panel asks are made from the source by the library's algorithms, as
 // files with notes; a method whose model is not installed makes none.
 TEST (ProcessorLibraryPort, VariationsAreMadeFromTheSourceAndAMethodWithoutItsModelMakesNone)

@@ -83,6 +83,7 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
       output (context.output),
       grid (context.grid),
       window (std::move (windowToUse)),
+      localListReads (context.workers, 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs),
       queryService (std::make_unique<BrowseQueryService>()),
       smartCollections (std::make_unique<FlexibleCollectionManager>()),
       browseSource (sourceToUse),
@@ -796,14 +797,42 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
         QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
         return;
     }
+    if (getLiveModel() == nullptr)
+        return;
+    // The search reads the library for a while: the list shows once its answer is back.
+    library.findSimilarFiles (localListReads, fileId, 199, mode, askForLocalList(),
+                              [self = juce::WeakReference<BrowseController> (this), fileId, similarityMode,
+                               sourceName = source.fileName] (SimilarFilesFound found)
+                              {
+                                  if (self != nullptr)
+                                      self->showSimilarList (fileId, similarityMode, sourceName, found);
+                              });
+}
+
+std::vector<WindowWorkers::Flag> BrowseController::askForLocalList()
+{
+    if (localListAsked != nullptr)
+        localListAsked->store (true);
+    localListAsked = std::make_shared<std::atomic<bool>> (false);
+    return { context.lifetime, localListAsked };
+}
+
+void BrowseController::showSimilarList (std::int64_t fileId, int similarityMode, const juce::String& sourceName,
+                                        const SimilarFilesFound& found)
+{
+    const auto mode = (LibraryBrowse::SimilarityMode) similarityMode;
+    // Gone from the library since it was asked for.
+    if (! found.sourceFound)
+    {
+        QuilloLog::write ("Find Similar List: source not found id=" + juce::String (fileId));
+        return;
+    }
     auto* listModel = getLiveModel();
     if (listModel == nullptr)
         return;
-    const auto started = juce::Time::getHighResolutionTicks();
-    const auto results = library.findSimilarFiles (fileId, 199, mode);
-    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
+    const auto& results = found.records;
     QuilloLog::write ("findSimilarFiles id=" + juce::String (fileId) + " count=" + juce::String ((int) results.size()) + " elapsedMs="
-                      + juce::String (elapsedMs, 1));
+                      + juce::String (found.elapsedMs, 1));
     ActivityEvent event;
     event.category = ActivityCategory::Browse;
     event.name = "similar.run";
@@ -815,7 +844,7 @@ void BrowseController::findSimilarInList (std::int64_t fileId, int similarityMod
     BrowseLocalList similar;
     similar.active = true;
     SimilarityList::build (fileId, results, similar.resultIds, similar.scores);
-    similar.sourceName = source.fileName;
+    similar.sourceName = sourceName;
     browseSource.setLocalList (std::move (similar));
     listModel->listing.randomSetActive = false;
     listModel->listing.randomSetReferenceId = 0;
@@ -846,6 +875,9 @@ void BrowseController::sortSimilarityRowsLocal()
 
 void BrowseController::clearSimilarity()
 {
+    // A local list still being read is left as well.
+    if (localListAsked != nullptr)
+        localListAsked->store (true);
     auto* listModel = getLiveModel();
     // The least of leaving a similarity list: the list's own state goes.
     if (! live.localList.active && (listModel == nullptr || ! listModel->listing.randomSetActive))

@@ -6,6 +6,7 @@
 #include "ui/browse/ColumnFilterControl.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/session/WindowWorkers.h"
 #include "ui/shell/browse/BrowseTabs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,6 +27,12 @@ class NotePatternCache;
 struct NotePattern;
 namespace LibraryBrowse { struct BrowseQuery; }
 namespace quillo::master { struct RemoteDefinitionChange; }
+
+namespace quillo::master
+{
+struct RandomSetDraw;
+struct SimilarFilesFound;
+} // namespace quillo::master
 
 namespace quillo::ui
 {
@@ -49,7 +56,9 @@ class LearnPillsOverlay;
 class LibraryPort;
 class LoopRegionStore;
 class OutputPort;
+using master::RandomSetDraw;
 class SearchRowController;
+using master::SimilarFilesFound;
 class ToolSettingsPort;
 struct WindowContext;
 struct WindowEvents;
@@ -293,6 +302,11 @@ public:
     TransposeCoalescer* getTransposeCoalescer() const noexcept { return transposeCoalescer.get(); }
 
 private:
+    // The local lists as their reads come back: the similar files, the random set.
+    void showSimilarList (std::int64_t fileId, int similarityMode, const juce::String& sourceName, const SimilarFilesFound& found);
+    void showRandomSet (juce::int64 referenceId, const RandomSetDraw& set);
+    // The flags of a new local list's read; an earlier read still on its way is dropped.
+    std::vector<WindowWorkers::Flag> askForLocalList();
     // The question of 100 files or more, naming those already at the limit.
     void askBulkTranspose (std::vector<std::int64_t> ids, TransposeAction action, const juce::String& folderName, int atLimit);
     // The live model and the table go into the browse source for the other areas.
@@ -340,6 +354,10 @@ private:
     OutputPort& output;
     GridPort& grid;
     Window window;
+    // The local lists' reads, one at a time; each job carries all it uses. The newest
+    // read's flag is raised when another list is asked for or the local list is left.
+    WindowWorkers::Lane localListReads;
+    WindowWorkers::Flag localListAsked;
     // Search and centre: the search row, the tab strip, the List / Galaxy switch and the centre tab.
     std::unique_ptr<SearchRowController> searchRow;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;

@@ -6,102 +6,61 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
-#include "library/records/FileRecord.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/browse/BrowseTabs.h"
 
-namespace
+namespace quillo::ui
 {
-struct RandomSet
+void BrowseController::createRandomSetInList (juce::int64 referenceId)
 {
-    std::vector<juce::int64> ids;
-    std::map<juce::int64, float> scores;
-    juce::String referenceName, key;
-    int drums = 0, bass = 0, chords = 0, melodies = 0;
-};
-
-// A drum reference says nothing about harmony: the key is drawn, weighted by how common it is.
-juce::String chooseKey (const quillo::ui::LibraryPort& library, const LibraryBrowse::FileRecord& reference)
-{
-    auto key = reference.midiClassification.containsIgnoreCase ("drums") ? library.getRandomKeyWeighted() : reference.key;
-    if (key.isEmpty())
-        key = library.getRandomKeyWeighted();
-    if (key.contains ("("))
-        key = key.upToFirstOccurrenceOf ("(", false, false).trim();
-    return key;
+    if (getLiveModel() == nullptr)
+        return;
+    // The port answers on the message thread only.
+    const auto skipped = ! juce::MessageManager::existsAndIsCurrentThread() ? "createRandomSet skipped: not on message thread"
+                         : ! library.isLibraryOpen()                       ? "createRandomSet skipped: database not ready"
+                                                                            : nullptr;
+    if (skipped != nullptr)
+    {
+        QuilloLog::write (skipped);
+        showRandomSet (referenceId, {});
+        return;
+    }
+    // The draws read the library for a while: the set shows once its answer is back.
+    library.drawRandomSet (localListReads, referenceId, askForLocalList(),
+                           [self = juce::WeakReference<BrowseController> (this), referenceId] (RandomSetDraw set)
+                           {
+                               if (self != nullptr)
+                                   self->showRandomSet (referenceId, set);
+                           });
 }
 
-RandomSet drawRandomSet (const quillo::ui::LibraryPort& library, juce::int64 referenceId)
+void BrowseController::showRandomSet (juce::int64 referenceId, const RandomSetDraw& set)
 {
-    RandomSet set;
-    const auto started = juce::Time::getHighResolutionTicks();
-    const auto reference = library.getLibraryFileById (referenceId);
-    if (! reference.found)
-        return set;
-    std::vector<std::int64_t> excluded { referenceId };
-    set.ids.push_back (referenceId);
-    set.scores[referenceId] = 1.0f;
-    set.referenceName = reference.fileName;
-    set.key = chooseKey (library, reference);
-
-    for (const auto id : library.getRandomDrumIds (5, excluded))
+    auto* liveModel = getLiveModel();
+    if (liveModel == nullptr)
+        return;
+    // A reference deleted since the last roll leaves the set on screen as it is.
+    if (set.ids.empty())
     {
-        set.ids.push_back (id);
-        excluded.push_back (id);
-        ++set.drums;
+        QuilloLog::write ("Create Random Set List: empty result id=" + juce::String (referenceId));
+        return;
     }
-    const std::pair<const char*, int*> roles[] = { { "bass", &set.bass }, { "chord", &set.chords }, { "melody", &set.melodies } };
-    for (const auto& [classification, count] : roles)
-        for (const auto& found : library.findSimilarByKeyAndClassification (referenceId, set.key, classification, 5, excluded))
-        {
-            set.ids.push_back (found.id);
-            excluded.push_back (found.id);
-            if (found.score > 0.0f)
-                set.scores[found.id] = found.score;
-            ++*count;
-        }
-
-    const double elapsedMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
     QuilloLog::write ("createRandomSet id=" + juce::String (referenceId) + " count=" + juce::String ((int) set.ids.size())
                       + " drums=" + juce::String (set.drums) + " bass=" + juce::String (set.bass) + " chords=" + juce::String (set.chords)
-                      + " melodies=" + juce::String (set.melodies) + " elapsedMs=" + juce::String (elapsedMs, 1));
+                      + " melodies=" + juce::String (set.melodies) + " elapsedMs=" + juce::String (set.elapsedMs, 1));
     ActivityEvent event;
     event.category = ActivityCategory::Browse;
     event.name = "randomset.create";
     event.message = "Created random set";
     event.details.set ("count", juce::String ((int) set.ids.size()));
     QuilloActivity::dispatch (event);
-    return set;
-}
-} // namespace
 
-namespace quillo::ui
-{
-void BrowseController::createRandomSetInList (juce::int64 referenceId)
-{
-    auto* liveModel = getLiveModel();
-    if (liveModel == nullptr)
-        return;
-    RandomSet set;
-    // The port answers on the message thread only.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        QuilloLog::write ("createRandomSet skipped: not on message thread");
-    else if (! library.isLibraryOpen())
-        QuilloLog::write ("createRandomSet skipped: database not ready");
-    else
-        set = drawRandomSet (library, referenceId);
-    if (set.ids.empty())
-    {
-        // A reference deleted since the last roll leaves the set on screen as it is.
-        QuilloLog::write ("Create Random Set List: empty result id=" + juce::String (referenceId));
-        return;
-    }
     BrowseLocalList list;
     list.active = list.preserveOrder = list.isRandomSet = true;
-    list.resultIds = std::move (set.ids);
-    list.scores = std::move (set.scores);
+    list.resultIds = set.ids;
+    list.scores = set.scores;
     list.sourceName = set.referenceName;
     list.drums = set.drums;
     list.bass = set.bass;

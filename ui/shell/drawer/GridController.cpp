@@ -17,7 +17,7 @@ GridController::GridController (WindowContext& c, FileSelection& selected, NoteP
       view (std::make_unique<MidiStackGridComponent> (c.grid, c.tools, c.library, c.output, c.controllerInput, patternCache, c.workers, c.lifetime))
 {
     actions = std::make_unique<MidiStackEditorActions> (
-        MidiStackEditorActions::Owner { c.grid, c.library, c.editor, [this] { return view.get(); }, c.lifetime });
+        MidiStackEditorActions::Owner { c.grid, c.library, c.editor, [this] { return view.get(); }, c.lifetime, c.workers });
     handleCommands();
 }
 

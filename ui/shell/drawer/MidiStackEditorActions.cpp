@@ -48,6 +48,8 @@ MidiStackEditorActions::MidiStackEditorActions (Owner o) : owner (std::move (o))
     };
 }
 
+MidiStackEditorActions::~MidiStackEditorActions() { gone->store (true); }
+
 MidiStackEditorActions::SetListing MidiStackEditorActions::listSets (const juce::File& setsFolder, const juce::File& legacyFolder)
 {
     SetListing listing;
@@ -241,13 +243,22 @@ void MidiStackEditorActions::applyRandomSet (bool fillEmptyOnly)
         playing = playing || row.playing;
     if (playing)
         port.stopStack();
-    const auto picks = port.buildRandomSetForGrid (fillEmptyOnly);
+    // The draw reads the library for a while; the grid is written here once it is back.
+    std::vector<WindowWorkers::Flag> dropWhen { gone };
+    if (owner.lifetime != nullptr)
+        dropWhen.push_back (owner.lifetime);
+    port.buildRandomSetForGrid (randomSetLane, fillEmptyOnly, std::move (dropWhen),
+                                [this] (std::vector<quillo::master::RandomSetPlacement> picks) { writeRandomSet (picks); });
+}
+
+void MidiStackEditorActions::writeRandomSet (const std::vector<quillo::master::RandomSetPlacement>& picks)
+{
     if (picks.empty())
     {
         QuilloLog::write ("Send Random Set to MidiStack: empty");
         return;
     }
-    const int written = port.applyRandomSetToGrid (picks);
+    const int written = owner.grid.applyRandomSetToGrid (picks);
     if (auto* grid = owner.gridView ? owner.gridView() : nullptr)
         grid->refresh();
     QuilloLog::write ("Send Random Set to MidiStack written=" + juce::String (written));

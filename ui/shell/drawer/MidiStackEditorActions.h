@@ -2,6 +2,8 @@
 
 #include "core/stack/MidiStackCell.h"
 #include "library/records/FileRecord.h"
+#include "master/playback/RandomSets.h"
+#include "ui/session/WindowWorkers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,6 +34,7 @@ public:
         juce::Component& window;                 // parent of the dialogs and the menu's fallback target
         std::function<MidiStackGridComponent*()> gridView; // null when the window has none
         std::shared_ptr<std::atomic<bool>> lifetime;
+        WindowWorkers& workers;
     };
 
     // Set files by key (the name without extension, trimmed, lower case): the
@@ -49,6 +52,7 @@ public:
     };
 
     explicit MidiStackEditorActions (Owner owner);
+    ~MidiStackEditorActions();
 
     juce::PopupMenu buildSetMenu (SetMenuContext& context) const;
     void showMidiStackSetMenu();
@@ -56,6 +60,7 @@ public:
     void refreshMidiStackAfterSetChange();
 
     void sendRandomSetToStack();
+    // Stops a playing grid, then writes the picks drawn on a worker once they are back.
     void applyRandomSet (bool fillEmptyOnly);
 
     // The library's own record when the cell's id still names the cell's file (or
@@ -71,7 +76,12 @@ private:
     void saveSetAs (const SetMenuContext& context);
     void deleteSet (const SetMenuContext& context);
 
+    void writeRandomSet (const std::vector<quillo::master::RandomSetPlacement>& picks);
     Owner owner;
     std::unique_ptr<juce::FileChooser> chooser;
+    // Raised as these actions go: a draw answered later finds nothing to write for.
+    WindowWorkers::Flag gone = std::make_shared<std::atomic<bool>> (false);
+    // The random set's draw; each job carries all it uses.
+    WindowWorkers::Lane randomSetLane { owner.workers, 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs };
 };
 } // namespace quillo::ui

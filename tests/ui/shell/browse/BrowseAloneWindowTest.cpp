@@ -1,7 +1,9 @@
 // The browse area built alone on fake ports, as the editor builds it: a list of similar
 // files shows the rows the library port answers, in the order of their similarity, and
 // the clicks on a row and on its play button ask the window's commands and the ports.
+#include "tests/library/LibraryTestSupport.h"
 #include "tests/support/FakeWindowRig.h"
+#include "tests/support/MessagePump.h"
 
 #include "tests/support/TestWindow.h"
 #include "ui/browse/FileTableBox.h"
@@ -157,6 +159,79 @@ TEST_F (BrowseAloneWindow, ASimilarListShowsThePortsRowsBestMatchFirst)
 
     browse->findSimilarInList (99, 0);
     EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 })) << "an unknown reference leaves the list as it is";
+}
+
+// The search runs on the port's worker: the list stays as it is until the answer is
+// back. An answer that finds the list left, another list asked for or the window
+// closing shows nothing.
+TEST_F (BrowseAloneWindow, ASimilarListShowsOnlyOnceItsAnswerIsBackAndStillWanted)
+{
+    const auto& live = browse->getSource().get();
+    const auto before = shownIds();
+    browse->findSimilarInList (7, 1);
+    EXPECT_TRUE (rig.library.calls.contains ("findSimilarFiles 7 1")) << rig.library.calls.joinIntoString ("; ");
+    EXPECT_FALSE (live.localList.active) << "nothing shows before the answer";
+    EXPECT_EQ (shownIds(), before);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return live.localList.active; }, quillo::test::failureDeadline));
+    EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 }));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const std::vector<Case> cases {
+        { "the list left", [&] { browse->clearSimilarity(); } },
+        { "the window closing", [&] { rig.lifetime->store (true); } },
+    };
+    for (const auto& c : cases)
+    {
+        browse->clearSimilarity();
+        ASSERT_FALSE (live.localList.active);
+        browse->findSimilarInList (7, 0);
+        c.meanwhile();
+        quillo::test::drainQueuedMessages(); // the fake's answer was posted with the call
+        EXPECT_FALSE (live.localList.active) << c.what;
+    }
+    rig.lifetime->store (false);
+}
+
+// The random set is drawn on the port's worker: it shows once the draw is back, and a
+// list asked for after it wins over it.
+TEST_F (BrowseAloneWindow, ARandomSetShowsOnceItsDrawIsBackUnlessAnotherListWasAskedFor)
+{
+    const quillo::test::ScopedLogCapture log;
+    auto& set = rig.library.randomSetDraw;
+    set.ids = { 7, 12, 11 };
+    set.scores = { { 7, 1.0f }, { 11, 0.5f } };
+    set.referenceName = "Reference.mid";
+    set.key = "C major";
+    set.drums = 1;
+    set.bass = 1;
+    set.elapsedMs = 4.0;
+    const auto& live = browse->getSource().get();
+    browse->createRandomSetInList (7);
+    EXPECT_TRUE (rig.library.calls.contains ("drawRandomSet 7"));
+    EXPECT_FALSE (live.localList.active) << "nothing shows before the draw";
+    EXPECT_FALSE (log.anyContains ("createRandomSet id="));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return live.localList.active; }, quillo::test::failureDeadline));
+    EXPECT_TRUE (live.localList.isRandomSet);
+    EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 12, 11 })) << "in the order drawn";
+    EXPECT_EQ (live.localList.key, "C major");
+    EXPECT_EQ (log.countContaining ("createRandomSet id=7 count=3 drums=1 bass=1 chords=0 melodies=0 elapsedMs=4.0"), 1)
+        << log.lines().joinIntoString ("\n");
+
+    browse->createRandomSetInList (7);
+    browse->findSimilarInList (7, 0);
+    quillo::test::drainQueuedMessages();
+    EXPECT_FALSE (live.localList.isRandomSet) << "the later list is shown";
+    EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 }));
+
+    set.ids.clear();
+    browse->createRandomSetInList (8);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return log.contains ("Create Random Set List: empty result id=8"); },
+                                                  quillo::test::failureDeadline));
+    EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 })) << "an empty draw leaves the list";
 }
 
 // A click on a row's name selects the file for the other areas; a click on its play

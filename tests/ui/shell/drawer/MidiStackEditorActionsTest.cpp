@@ -75,7 +75,7 @@ protected:
         grid.setName = "Untitled Set";
         parent = std::make_unique<juce::Component>();
         window = std::make_unique<TestWindow> (*parent, 600, 400);
-        actions = std::make_unique<Actions> (Actions::Owner { grid, library, *parent, [] { return (MidiStackGridComponent*) nullptr; }, closed });
+        actions = std::make_unique<Actions> (Actions::Owner { grid, library, *parent, [] { return (MidiStackGridComponent*) nullptr; }, closed, workers });
     }
     void TearDown() override
     {
@@ -119,6 +119,7 @@ protected:
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>> (false);
     quillo::test::FakeGridPort grid;
     quillo::test::FakeLibraryPort library;
+    quillo::ui::WindowWorkers workers;
     std::unique_ptr<juce::Component> parent;
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<Actions> actions;
@@ -246,6 +247,35 @@ TEST_F (MidiStackEditorActionsWindow, RandomSetAsksOnlyOverLoadedCells)
     ASSERT_EQ (dialogs().size(), 1u);
     answer ("Cancel");
     EXPECT_TRUE (asked().isEmpty()) << "the loaded cells stay as they are";
+}
+
+// Picks that come back after the window began to close, or after the actions went,
+// are not written.
+TEST_F (MidiStackEditorActionsWindow, RandomSetPicksBackAfterTheWindowClosedWriteNothing)
+{
+    grid.randomSet = { { 0, 0, 5 }, { 1, 2, 6 } };
+    auto lifetime = std::make_shared<std::atomic<bool>> (false);
+    auto fakeActions = std::make_unique<Actions> (
+        Actions::Owner { grid, library, *parent, [] { return (MidiStackGridComponent*) nullptr; }, lifetime, workers });
+    const auto written = [&] { return grid.calls.contains ("applyRandomSetToGrid 2"); };
+
+    fakeActions->applyRandomSet (true);
+    EXPECT_TRUE (grid.calls.contains ("buildRandomSetForGrid true"));
+    EXPECT_FALSE (written()) << "the picks come back later";
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil (written, quillo::test::failureDeadline));
+
+    grid.calls.clear();
+    fakeActions->applyRandomSet (false);
+    lifetime->store (true);
+    quillo::test::drainQueuedMessages(); // the fake's answer was posted with the call
+    EXPECT_FALSE (written()) << "the window closed";
+
+    lifetime->store (false);
+    grid.calls.clear();
+    fakeActions->applyRandomSet (false);
+    fakeActions.reset();
+    quillo::test::drainQueuedMessages();
+    EXPECT_FALSE (written()) << "the actions went";
 }
 
 TEST_F (MidiStackEditorActionsWindow, RecordForStackCell)
