@@ -785,3 +785,35 @@ TEST (ProcessorLibraryPort, AFileReadsBackByItsIdAndAnUnknownIdIsNotFound)
     EXPECT_EQ (record.fileName, "a-bass.mid");
     EXPECT_FALSE (rig.library.getLibraryFileById (987654).found);
 }
+
+// A file's record carries the key, tempo, metre and pitch offsets the library stores
+// (the records the changed-copies tests give their fake).
+TEST (ProcessorLibraryPort, AFileRecordCarriesItsStoredKeyTempoMetreAndOffsets)
+{
+    ListEditRig rig;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, tempo = ?2, time_signature = ?3,"
+                                                           " octave_offset = ?4, semitone_offset = ?5 WHERE id = ?6");
+        ASSERT_TRUE (update);
+        update.bind (1, juce::String ("B"));
+        update.bind (2, (std::int64_t) 96);
+        update.bind (3, juce::String ("6/8"));
+        update.bind (4, (std::int64_t) 1);
+        update.bind (5, (std::int64_t) 2);
+        update.bind (6, rig.ids[0]);
+        ASSERT_TRUE (update.stepDone());
+    }
+    const auto record = rig.library.getLibraryFileById (rig.ids[0]);
+    ASSERT_TRUE (record.found);
+    EXPECT_EQ (record.key, "B");
+    EXPECT_EQ (record.tempo, 96);
+    EXPECT_EQ (record.timeSignature, "6/8");
+    EXPECT_EQ (record.octaveOffset, 1);
+    EXPECT_EQ (record.semitoneOffset, 2);
+    const auto plain = rig.library.getLibraryFileById (rig.ids[1]);
+    EXPECT_EQ (plain.tempo, 0) << "no stored tempo";
+    EXPECT_EQ (plain.octaveOffset, 0);
+    EXPECT_EQ (plain.semitoneOffset, 0);
+}

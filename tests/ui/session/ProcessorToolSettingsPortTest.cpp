@@ -140,3 +140,29 @@ TEST (ProcessorToolSettingsPort, TheTransformParametersFollowTheStoredSwitches)
     tools.setKeyShiftConfig (keys);
     EXPECT_TRUE (tools.makeKeyShiftParams().enabled);
 }
+
+// A key shift by transposition to C: the parameters the port makes of it (the ones the
+// changed-copies tests give their fake) transpose to C, keep foreign notes and carry
+// the major scale.
+TEST (ProcessorToolSettingsPort, ATranspositionToCMakesTransposeParametersToC)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& tools = session.toolSettings();
+    auto config = tools.getKeyShiftConfig();
+    config.enabled = true;
+    config.algorithm = "transpose";
+    config.targetRoot = 0;
+    config.targetRootChosen = true;
+    config.transposeScaleMode = "keep";
+    tools.setKeyShiftConfig (config);
+
+    const auto params = tools.makeKeyShiftParams();
+    EXPECT_TRUE (params.enabled);
+    EXPECT_EQ (params.algorithm, 0);
+    EXPECT_EQ (params.targetRoot, 0);
+    EXPECT_EQ (params.transposeScaleMode, "keep");
+    EXPECT_TRUE (params.sourceRootKnown);
+    EXPECT_EQ (params.scaleIntervals, KeyShiftProcessor::getScaleIntervals ("major"));
+    EXPECT_EQ (tools.getKeyShiftConfig().scaleType, "major");
+}
