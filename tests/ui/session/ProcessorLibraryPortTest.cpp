@@ -22,6 +22,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/ui/session/FourShortFiles.h"
 
+#include "library/browse/CollectionCountPass.h"
 #include "library/browse/CollectionMembership.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/galaxy/GalaxyRows.h"
@@ -816,4 +817,39 @@ TEST (ProcessorLibraryPort, AFileRecordCarriesItsStoredKeyTempoMetreAndOffsets)
     EXPECT_EQ (plain.tempo, 0) << "no stored tempo";
     EXPECT_EQ (plain.octaveOffset, 0);
     EXPECT_EQ (plain.semitoneOffset, 0);
+}
+
+// The sidebar's count pass runs over the processor's library: the files it holds, and
+// one more after another writer added it (the sidebar's tests run the same pass for
+// their fake).
+TEST (ProcessorLibraryPort, ACollectionCountPassCountsTheLibrarysFilesAndFollowsAWrite)
+{
+    ListEditRig rig;
+    const auto countAll = [&rig]
+    {
+        CollectionCountPass::Input input;
+        input.generation = 1;
+        input.databaseFile = rig.library.getDatabaseFile();
+        input.needs.needStatic = true;
+        input.cancel = std::make_shared<std::atomic<bool>> (false);
+        int total = -1;
+        bool done = false;
+        CollectionCountPass::Sink sink;
+        sink.staticKeyGenre = [&total] (CollectionCountPass::StaticKeyGenreResult r)
+        {
+            if (r.staticCountsOk)
+                total = r.counts.total;
+        };
+        sink.done = [&done] { done = true; };
+        rig.library.countCollections (input, sink);
+        EXPECT_TRUE (done);
+        return total;
+    };
+    EXPECT_EQ (countAll(), 4);
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+        ASSERT_GT (quillo::test::addFile (db, 0, rig.processor.getDatabaseFile().getSiblingFile ("e-more.mid").getFullPathName()), 0);
+    }
+    EXPECT_EQ (countAll(), 5);
 }
