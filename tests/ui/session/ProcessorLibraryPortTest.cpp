@@ -853,3 +853,34 @@ TEST (ProcessorLibraryPort, ACollectionCountPassCountsTheLibrarysFilesAndFollows
     }
     EXPECT_EQ (countAll(), 5);
 }
+
+// The files under a folder come with their paths, names and stored pitch offsets, the
+// subfolders' files too (the items the files-in-out tests give their fake).
+TEST (ProcessorLibraryPort, TheFileItemsUnderAFolderCarryTheirStoredOffsets)
+{
+    HandlerRig rig;
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+    const auto root = quillo::test::TestHome::folder().getChildFile ("items-under-" + juce::Uuid().toString());
+    const auto folderId = quillo::test::addFolder (db, root.getFullPathName());
+    const auto groove = quillo::test::addFile (db, folderId, root.getChildFile ("Groove 07.mid").getFullPathName());
+    const auto plain = quillo::test::addFile (db, folderId, root.getChildFile ("sub/Plain.mid").getFullPathName());
+    quillo::test::addFile (db, folderId, root.getSiblingFile (root.getFileName() + "-other").getChildFile ("x.mid").getFullPathName());
+    QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET octave_offset = 1, semitone_offset = 2 WHERE id = ?1");
+    ASSERT_TRUE (update);
+    update.bind (1, groove);
+    ASSERT_TRUE (update.stepDone());
+
+    auto items = rig.session.library().getFileItemsUnderPath (root.getFullPathName());
+    std::sort (items.begin(), items.end(), [] (const auto& a, const auto& b) { return a.id < b.id; });
+    ASSERT_EQ (items.size(), 2u);
+    EXPECT_EQ (items[0].id, groove);
+    EXPECT_EQ (items[0].filePath, root.getChildFile ("Groove 07.mid").getFullPathName());
+    EXPECT_EQ (items[0].fileName, "Groove 07.mid");
+    EXPECT_EQ (items[0].octaveOffset, 1);
+    EXPECT_EQ (items[0].semitoneOffset, 2);
+    EXPECT_EQ (items[1].id, plain);
+    EXPECT_EQ (items[1].octaveOffset, 0);
+    EXPECT_EQ (items[1].semitoneOffset, 0);
+    EXPECT_EQ (rig.session.library().getFileItemsUnderPath (root.getChildFile ("sub").getFullPathName()).size(), 1u);
+}
