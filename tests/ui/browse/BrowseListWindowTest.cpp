@@ -1,72 +1,140 @@
-// The browse list of a window over a real library: refresh, results, reveal and tabs,
-// through the window's own query engines and the settings file.
-#include "ui/editor/BrowseEditor.h"
-#include "ui/shell/browse/SearchRowController.h"
+// The browse list built alone on fake ports over a real library file: refresh, results,
+// reveal and tabs, through the area's own query engines and the settings file. The
+// library port answers the file's record and the watched folders; the rows come from
+// the engines reading the file the port names.
+#include "tests/support/FakeWindowRig.h"
 
 #include "app/activity/QuilloActivity.h"
-#include "app/settings/QuilloSettings.h"
 #include "library/browse/BrowseQueryEngine.h"
-#include "master/processor/MasterProcessor.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
-#include "ui/toolkit/StyledButton.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/browse/BrowseTabs.h"
+#include "ui/shell/browse/SearchRowController.h"
+#include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using namespace quillo::test;
 using namespace std::chrono_literals;
 
 namespace
 {
-class BrowseListWindow : public EditorWindowTest
+namespace command = quillo::ui::command;
+
+class BrowseListWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        EditorWindowTest::SetUp();
-        if (! ready())
-            return;
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        auto& library = rig.library;
+        library.databaseFile = freshLibraryFile ("browse-list");
+        ASSERT_TRUE (library.databaseFile.getParentDirectory().createDirectory());
         QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        midiFolder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi").getFullPathName();
+        ASSERT_TRUE (db.open (library.databaseFile));
+        midiFolder = library.databaseFile.getParentDirectory().getChildFile ("midi").getFullPathName();
         folderId = addFolder (db, midiFolder);
         ASSERT_TRUE (db.execute ("BEGIN"));
         for (int i = 0; i < 1200; ++i)
             ids.push_back (addFile (db, folderId, midiFolder + (i < 100 ? "/kick" : "/file") + juce::String (i).paddedLeft ('0', 4) + ".mid"));
         ASSERT_TRUE (db.execute ("COMMIT"));
+        library.watchedFolders = { { folderId, midiFolder, "midi", true, false, true, 1200 } };
+        handlers.push_back (rig.commands.handle<command::LayoutContent> ([this] (const auto&) { layout(); }));
     }
 
-    QuilloBrowseEditor& open() { return openWindow(); }
-    bool settle() { return settleList(); }
+    void TearDown() override
+    {
+        testWindow.reset();
+        if (browse != nullptr)
+        {
+            rig.lifetime->store (true);
+            browse->closeTabEngines();
+            browse->stopQueryService();
+        }
+        browse.reset();
+        handlers.clear();
+        drainQueuedMessages();
+    }
 
+    // The area built and shown as the window opens it.
+    quillo::ui::BrowseController& open()
+    {
+        rig.editor.setSize (width, height);
+        rig.editor.addAndMakeVisible (content);
+        content.setBounds (rig.editor.getLocalBounds());
+        browse = std::make_unique<quillo::ui::BrowseController> (rig.context, rig.model.browseSource(),
+                                                                 quillo::ui::BrowseController::Window { [] { return std::pair (false, false); } });
+        browse->restoreBrowseTabs();
+        browse->buildListArea (content, rig.lookAndFeel, (bool) settings.getValue ("searchLiveTyping", false));
+        browse->buildCentreSwitch (content);
+        bool lastFileRestored = false;
+        browse->showFirstTabs (lastFileRestored);
+        layout();
+        testWindow = std::make_unique<TestWindow> (rig.editor, width, height);
+        TestWindow::pump();
+        return *browse;
+    }
+
+    void layout() { browse->layoutCentre (0, 0, width, height, height, galaxyView); }
+
+    // Until the live list has gone idle with its first page shown.
+    bool settle()
+    {
+        return pumpMessagesUntil ([this] { return ! browse->getLiveEngine()->isRunning() && browse->getLiveModel()->rows().hasPage (0); },
+                                  std::chrono::milliseconds (180000));
+    }
+
+    // The file's record as the library port answers it.
+    void knowFile (std::int64_t id, const juce::String& path)
+    {
+        LibraryBrowse::FileRecord record;
+        record.found = true;
+        record.id = id;
+        record.filePath = path;
+        record.fileName = juce::File (path).getFileName();
+        rig.library.files[id] = record;
+    }
+
+    static constexpr int width = 900, height = 600;
+    QuilloSettings settings;
+    FakeWindowRig rig { settings };
+    juce::Component content, galaxyView;
+    std::vector<quillo::ui::WindowEventSubscription> handlers;
+    std::unique_ptr<quillo::ui::BrowseController> browse;
+    std::unique_ptr<TestWindow> testWindow;
     juce::String midiFolder;
     std::int64_t folderId = 0;
+    std::vector<std::int64_t> ids;
 };
 } // namespace
 
 TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
 {
-    auto& e = open();
+    auto& b = open();
     const ScopedLogCapture log;
-    e.getBrowse().refreshFiles();
-    e.getBrowse().getSource().setSearch ("kick");
-    e.getBrowse().refreshFiles();
-    e.getBrowse().getSource().setSearch ("file");
-    e.getBrowse().refreshFiles();
+    b.refreshFiles();
+    b.getSource().setSearch ("kick");
+    b.refreshFiles();
+    b.getSource().setSearch ("file");
+    b.refreshFiles();
     ASSERT_TRUE (settle());
 
     // The parked queries ran once, as the newest; the older results were dropped.
     EXPECT_EQ (log.countStartingWith ("file-list query: pass done"), 1);
-    auto* model = e.getBrowse().getLiveModel();
+    auto* model = b.getLiveModel();
     EXPECT_EQ (model->rows().getTotal(), 1100);
     EXPECT_FALSE (model->rows().isTotalLowerBound());
-    EXPECT_EQ (e.getBrowse().getFileTable().getNumRows(), 1100);
+    EXPECT_EQ (b.getFileTable().getNumRows(), 1100);
     ASSERT_NE (model->rows().rowAt (0), nullptr);
     EXPECT_TRUE (model->rows().rowAt (0)->fileName.startsWith ("file"));
 
@@ -79,50 +147,55 @@ TEST_F (BrowseListWindow, ARefreshPagesTheLibraryAndReRunsOnlyTheNewestQuery)
 
 TEST_F (BrowseListWindow, ARevealSelectsTheFilesRowWithoutTheSelectionEffect)
 {
-    auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
+    auto& b = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning(); }, 180000ms));
     int effects = 0;
-    e.getBrowse().getLiveModel()->tableHooks().onFileSelected = [&] (std::int64_t) { ++effects; };
+    b.getLiveModel()->tableHooks().onFileSelected = [&] (std::int64_t) { ++effects; };
 
     const ScopedLogCapture log;
-    e.getBrowse().revealFileInList (987654);
+    b.revealFileInList (987654);
     EXPECT_TRUE (log.contains ("reveal skipped: db id 987654 not in library"));
 
     const auto target = ids[700]; // "file0700", row 600 by name
-    e.getBrowse().revealFileInList (target);
+    knowFile (target, midiFolder + "/file0700.mid");
+    juce::StringArray shownInSidebar;
+    handlers.push_back (rig.commands.handle<command::ShowFolderInSidebar> ([&] (const auto& c) { shownInSidebar.add (c.folder); }));
+    b.revealFileInList (target);
+    EXPECT_EQ (shownInSidebar, juce::StringArray { midiFolder }) << "the sidebar shows the file's folder";
     ASSERT_TRUE (settle());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getFileTable().getLastRowSelected() >= 0; }, 180000ms));
-    EXPECT_EQ (e.getBrowse().getFileTable().getLastRowSelected(), 600);
-    EXPECT_EQ (e.getBrowse().getLiveState().selectedFileId, target);
-    EXPECT_EQ (e.getBrowse().getLiveState().pendingRevealFileId, 0);
-    EXPECT_EQ (e.getBrowse().getLiveState().folderSelection.folderIds, (std::vector<juce::int64> { folderId }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return b.getFileTable().getLastRowSelected() >= 0; }, 180000ms));
+    EXPECT_EQ (b.getFileTable().getLastRowSelected(), 600);
+    EXPECT_EQ (b.getLiveState().selectedFileId, target);
+    EXPECT_EQ (b.getLiveState().pendingRevealFileId, 0);
+    EXPECT_EQ (b.getLiveState().folderSelection.folderIds, (std::vector<juce::int64> { folderId }));
+    EXPECT_EQ (settings.getBrowseFolderSelectedPaths(), juce::StringArray { midiFolder });
     EXPECT_EQ (effects, 0);
 }
 
 TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
 {
-    auto& e = open();
-    e.getBrowse().refreshFiles();
+    auto& b = open();
+    b.refreshFiles();
     ASSERT_TRUE (settle());
-    e.getBrowse().getSource().setSort (10, e.getBrowse().getLiveState().sortForwards); // Sim% without a similarity list
+    b.getSource().setSort (10, b.getLiveState().sortForwards); // Sim% without a similarity list
 
     const ScopedLogCapture log;
-    auto second = std::make_shared<QuilloBrowseEditor::TabState>();
+    auto second = std::make_shared<quillo::ui::TabState>();
     second->search = "kick";
     second->activeCollections = { { 1, {}, 0 }, { 6, "House", 0 } };
-    EXPECT_EQ (e.getBrowse().addTab (second, true), 1);
+    EXPECT_EQ (b.addTab (second, true), 1);
     EXPECT_TRUE (log.contains ("S4b2: addTab idx 1 (activated)"));
-    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 1);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
+    EXPECT_EQ (b.getActiveTabIndex(), 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning(); }, 180000ms));
 
     // Back to the first tab: its cached rows show at once, without a query.
-    e.getBrowse().switchToTab (0);
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().getTotal(), 1200);
-    EXPECT_FALSE (e.getBrowse().getLiveEngine()->isRunning());
-    EXPECT_NE (e.getBrowse().getLiveModel()->rows().rowAt (0), nullptr);
+    b.switchToTab (0);
+    EXPECT_EQ (b.getLiveModel()->rows().getTotal(), 1200);
+    EXPECT_FALSE (b.getLiveEngine()->isRunning());
+    EXPECT_NE (b.getLiveModel()->rows().rowAt (0), nullptr);
     EXPECT_TRUE (log.contains ("S4b1: switched to tab 0"));
-    e.getBrowse().switchToTab (7);
-    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
+    b.switchToTab (7);
+    EXPECT_EQ (b.getActiveTabIndex(), 0);
 
     const auto saved = settings.getBrowseTabs();
     ASSERT_EQ (saved.size(), 2u);
@@ -133,26 +206,26 @@ TEST_F (BrowseListWindow, TabsKeepTheirRowsAndAreStoredInTheSettings)
     EXPECT_EQ (saved[1].search, "kick");
 
     // Closing: never the last tab; late results of the closed one change nothing.
-    e.getBrowse().switchToTab (1);
-    e.getBrowse().getSource().setSearch ("file");
-    e.getBrowse().refreshFiles();
-    e.getBrowse().closeTab (1);
-    EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
-    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
+    b.switchToTab (1);
+    b.getSource().setSearch ("file");
+    b.refreshFiles();
+    b.closeTab (1);
+    EXPECT_EQ (b.getTabs().size(), 1u);
+    EXPECT_EQ (b.getActiveTabIndex(), 0);
     drainQueuedMessages();
-    EXPECT_EQ (e.getBrowse().getLiveModel()->rows().getTotal(), 1200);
-    e.getBrowse().closeTab (0);
-    EXPECT_EQ (e.getBrowse().getTabs().size(), 1u);
+    EXPECT_EQ (b.getLiveModel()->rows().getTotal(), 1200);
+    b.closeTab (0);
+    EXPECT_EQ (b.getTabs().size(), 1u);
     EXPECT_EQ (settings.getBrowseTabs().size(), 1u);
 }
 
 namespace
 {
 // Typed text reaches the window on the message loop.
-void type (QuilloBrowseEditor& e, const juce::String& text)
+void type (quillo::ui::BrowseController& b, const juce::String& text)
 {
-    e.getBrowse().getSearchRow().getSearchField().setText (text, juce::sendNotification);
-    pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == text; }, quillo::test::failureDeadline);
+    b.getSearchRow().getSearchField().setText (text, juce::sendNotification);
+    pumpMessagesUntil ([&] { return b.getLiveState().search == text; }, quillo::test::failureDeadline);
 }
 
 struct BrowseEvents : QuilloActivity::Sink
@@ -176,43 +249,43 @@ struct BrowseEvents : QuilloActivity::Sink
 
 TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
 {
-    auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
+    auto& b = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning(); }, 180000ms));
     const BrowseEvents events;
 
     // Return runs the search and stores it; nothing matches inside the subfolder.
     {
-        auto folders = e.getBrowse().getLiveState().folderSelection;
+        auto folders = b.getLiveState().folderSelection;
         folders.folderPathPrefixes = { midiFolder + "/nothing-here" };
-        e.getBrowse().getSource().setFolderSelection (folders);
+        b.getSource().setFolderSelection (folders);
     }
-    type (e, "  kick");
-    EXPECT_TRUE (e.getBrowse().getSearchRow().getSearchClearButton().isVisible());
-    e.getBrowse().getSearchRow().getSearchField().onReturnKey();
+    type (b, "  kick");
+    EXPECT_TRUE (b.getSearchRow().getSearchClearButton().isVisible());
+    b.getSearchRow().getSearchField().onReturnKey();
     EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "kick" }));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getSearchRow().getAllFilesButton().isVisible(); }, 180000ms));
-    EXPECT_TRUE (e.getBrowse().getSearchRow().getNoResultsLabel().isVisible());
-    EXPECT_TRUE (e.getBrowse().getSearchRow().getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning() && b.getSearchRow().getAllFilesButton().isVisible(); }, 180000ms));
+    EXPECT_TRUE (b.getSearchRow().getNoResultsLabel().isVisible());
+    EXPECT_TRUE (b.getSearchRow().getNoResultsLabel().getText().contains ("The search only covers the selected folder."));
 
     // The offer keeps the search and widens the scope to the whole library.
-    e.getBrowse().getSearchRow().getAllFilesButton().triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveModel()->rows().getTotal() == 100 && ! e.getBrowse().getLiveEngine()->isRunning(); }, 180000ms));
-    EXPECT_EQ (e.getBrowse().getLiveState().search, "  kick");
-    EXPECT_TRUE (e.getBrowse().getLiveState().folderSelection.folderPathPrefixes.empty());
-    EXPECT_FALSE (e.getBrowse().getSearchRow().getAllFilesButton().isVisible());
+    b.getSearchRow().getAllFilesButton().triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return b.getLiveModel()->rows().getTotal() == 100 && ! b.getLiveEngine()->isRunning(); }, 180000ms));
+    EXPECT_EQ (b.getLiveState().search, "  kick");
+    EXPECT_TRUE (b.getLiveState().folderSelection.folderPathPrefixes.empty());
+    EXPECT_FALSE (b.getSearchRow().getAllFilesButton().isVisible());
     EXPECT_TRUE (events.get().contains ("search.run"));
     EXPECT_TRUE (events.get().contains ("search.fallback_all"));
 
     // The same empty result over all files offers nothing.
-    type (e, "zzz-none");
-    e.getBrowse().getSearchRow().getSearchField().onReturnKey();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 0; }, 180000ms));
+    type (b, "zzz-none");
+    b.getSearchRow().getSearchField().onReturnKey();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning() && b.getLiveModel()->rows().getTotal() == 0; }, 180000ms));
     drainQueuedMessages();
-    EXPECT_FALSE (e.getBrowse().getSearchRow().getAllFilesButton().isVisible());
+    EXPECT_FALSE (b.getSearchRow().getAllFilesButton().isVisible());
 
     // Escape clears; a cleared text is not stored.
-    e.getBrowse().getSearchRow().getSearchField().onEscapeKey();
-    EXPECT_EQ (e.getBrowse().getLiveState().search, "");
+    b.getSearchRow().getSearchField().onEscapeKey();
+    EXPECT_EQ (b.getLiveState().search, "");
     EXPECT_EQ (settings.getRecentSearchTerms(), juce::StringArray ({ "zzz-none", "kick" }));
     EXPECT_TRUE (events.get().contains ("search.clear"));
 }
@@ -220,45 +293,45 @@ TEST_F (BrowseListWindow, SearchingAFolderWithoutHitsOffersAllFiles)
 TEST_F (BrowseListWindow, ATypedSearchRunsWithoutTheWindowsPoll)
 {
     settings.setSearchLiveTyping (true);
-    auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 1200; }, 180000ms));
-    e.getSessionPoll().stop();
+    auto& b = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning() && b.getLiveModel()->rows().getTotal() == 1200; }, 180000ms));
 
-    // Keys typed into the field search on their own: the list follows with no poll tick.
-    auto& field = e.getBrowse().getSearchRow().getSearchField();
-    ASSERT_TRUE (window->focus (field));
+    // Keys typed into the field search on their own: the list follows with no poll tick
+    // (nothing raises the rig's ticks).
+    auto& field = b.getSearchRow().getSearchField();
+    ASSERT_TRUE (testWindow->focus (field));
     for (auto c : juce::String ("kick"))
-        window->press (juce::KeyPress ((int) c, {}, c));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 100; }, 180000ms));
-    EXPECT_FALSE (e.getBrowse().getLiveState().searchRefreshPending);
+        testWindow->press (juce::KeyPress ((int) c, {}, c));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return b.getLiveState().search == "kick"; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning() && b.getLiveModel()->rows().getTotal() == 100; }, 180000ms));
+    EXPECT_FALSE (b.getLiveState().searchRefreshPending);
 }
 
 TEST_F (BrowseListWindow, LiveTypingSearchesOnTheTimerAndTheStripOpensTabs)
 {
     settings.setSearchLiveTyping (true);
-    auto& e = open();
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 1200; }, 180000ms));
+    auto& b = open();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning() && b.getLiveModel()->rows().getTotal() == 1200; }, 180000ms));
 
     // The field reports the change on the message loop; the row searches once the burst is over.
-    e.getBrowse().getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return e.getBrowse().getLiveState().search == "kick"; }, quillo::test::failureDeadline));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! e.getBrowse().getLiveEngine()->isRunning() && e.getBrowse().getLiveModel()->rows().getTotal() == 100; }, 180000ms));
+    b.getSearchRow().getSearchField().setText ("kick", juce::sendNotification);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return b.getLiveState().search == "kick"; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveState().searchRefreshPending; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! b.getLiveEngine()->isRunning() && b.getLiveModel()->rows().getTotal() == 100; }, 180000ms));
 
     // The badge of the active tab, the "+" button and a reorder that keeps the active tab.
-    auto& strip = e.getBrowse().getBrowseTabStrip();
+    auto& strip = b.getBrowseTabStrip();
     EXPECT_EQ (strip.getBadge (0), "100");
     strip.onNewTab();
-    ASSERT_EQ (e.getBrowse().getTabs().size(), 2u);
-    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 1);
-    EXPECT_EQ (e.getBrowse().getTabs()[1]->title, "All Files");
+    ASSERT_EQ (b.getTabs().size(), 2u);
+    EXPECT_EQ (b.getActiveTabIndex(), 1);
+    EXPECT_EQ (b.getTabs()[1]->title, "All Files");
     EXPECT_EQ (strip.getBadge (0), "");
 
     const ScopedLogCapture log;
-    const auto active = e.getBrowse().getTabs()[1];
+    const auto active = b.getTabs()[1];
     strip.onReorder (1, 0);
-    EXPECT_EQ (e.getBrowse().getTabs()[0], active);
-    EXPECT_EQ (e.getBrowse().getActiveTabIndex(), 0);
+    EXPECT_EQ (b.getTabs()[0], active);
+    EXPECT_EQ (b.getActiveTabIndex(), 0);
     EXPECT_TRUE (log.contains ("S4c: reordered tab 1 -> 0"));
 }

@@ -107,6 +107,32 @@ TEST_F (ProcessorCallbacksWindow, AnotherHandleBumpingTheCounterReloadsOncePerCh
     EXPECT_EQ (generation(), before + 3);
 }
 
+// Another writer's change, seen by the poll, reaches the sidebar too: its collection
+// counts are counted again (the sidebar's own half is in tests/ui/sidebar/SidebarWindowTest.cpp).
+TEST_F (ProcessorCallbacksWindow, AnotherWritersChangeRecountsTheSidebarsCollections)
+{
+    auto& e = open();
+    auto& cache = e.getSidebar().getSidebarCountCache();
+    const auto all = [&cache]
+    {
+        const auto it = cache.find ("static:all");
+        return it != cache.end() ? it->second : -1;
+    };
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return all() == 10; }, quillo::test::failureDeadline));
+    auto* own = processor->getSessionRegistry();
+    if (own == nullptr || ! own->isMapped())
+        GTEST_SKIP() << "no session registry here";
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+        addFile (db, 0, processor->getDatabaseFile().getParentDirectory().getChildFile ("Music").getChildFile ("f10.mid").getFullPathName());
+    }
+    SessionRegistry other;
+    ASSERT_TRUE (other.isMapped());
+    other.notifyLibraryChanged();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return all() == 11; }, 20s));
+}
+
 TEST_F (ProcessorCallbacksWindow, ATypeEditOfThisWindowKeepsTheListAndTheNextChangeReloadsIt)
 {
     auto& e = open();

@@ -1,108 +1,146 @@
-// How a library file leaves the window changed: its render description from the
-// tool settings and stored offsets, and the finished copy with its loop cut.
-#include "ui/editor/BrowseEditor.h"
+// How a library file leaves the window changed, on fake ports: its render description
+// from the tool settings and the offsets the library port answers, and the finished
+// copy with its loop cut. What the session's ports read from the processor for it is
+// shown in tests/ui/session/Processor{Library,ToolSettings}PortTest.cpp.
+#include "tests/support/FakeWindowRig.h"
 
-#include "app/settings/QuilloSettings.h"
-#include "library/browse/BrowseQueryEngine.h"
-#include "library/db/QuilloDatabase.h"
-#include "master/processor/MasterProcessor.h"
-#include "tests/library/LibraryTestSupport.h"
-#include "tests/support/MessagePump.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/editor/EditorWindowTest.h"
 #include "ui/browse/FileTableModel.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/shell/browse/BrowseController.h"
 #include "ui/shell/files/ChangedCopies.h"
-#include "ui/shell/inspector/InspectorArea.h"
 
 #include <gtest/gtest.h>
 
-using namespace quillo::test;
-using namespace std::chrono_literals;
+#include <memory>
+#include <vector>
 
 namespace
 {
-class ChangedCopiesWindow : public EditorWindowTest
+using quillo::test::MidiFileBuilder;
+using quillo::test::TestNote;
+
+class ChangedCopiesWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        EditorWindowTest::SetUp();
-        if (! ready())
-            return;
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        const auto folder = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
-        addMidiFiles (db, folder, addFolder (db, folder.getFullPathName()), { "Groove 07.mid", "Plain.mid" }, 3, 4);
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        folder = quillo::test::freshFolder ("changed-copies");
+        // Two short real files in 3/4; the library answers their records.
+        for (const auto* name : { "Groove 07.mid", "Plain.mid" })
+        {
+            std::vector<TestNote> notes;
+            for (int i = 0; i < 16; ++i)
+                notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
+            const auto file = MidiFileBuilder().tempo (120).timeSignature (3, 4).notes (0, notes).writeTo (folder.getChildFile (name));
+            paths.add (file.getFullPathName());
+        }
         // The first file: key B, 96 BPM, 6/8, one octave and two semitones up.
-        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, tempo = ?2, time_signature = ?3,"
-                                                           " octave_offset = ?4, semitone_offset = ?5 WHERE id = ?6");
-        ASSERT_TRUE (update);
-        update.bind (1, juce::String ("B"));
-        update.bind (2, (std::int64_t) 96);
-        update.bind (3, juce::String ("6/8"));
-        update.bind (4, (std::int64_t) 1);
-        update.bind (5, (std::int64_t) 2);
-        update.bind (6, ids[0]);
-        ASSERT_TRUE (update.stepDone());
-        QuilloDatabase::Statement second (db.connection(), "UPDATE midi_files SET key = 'no key', time_signature = '0/8' WHERE id = ?1");
-        ASSERT_TRUE (second);
-        second.bind (1, ids[1]);
-        ASSERT_TRUE (second.stepDone());
-
-        openWindow();
-        ASSERT_TRUE (settleList());
+        rig.library.files[ids[0]] = record (ids[0], paths[0], "B", 96, "6/8", 1, 2);
+        rig.library.files[ids[1]] = record (ids[1], paths[1], "no key", 0, "0/8", 0, 0);
+        // The inspector publishes the stored loops.
+        rig.model.selection().showDetails (nullptr, &loops);
     }
 
+    void TearDown() override
+    {
+        rig.model.browseSource().showList (nullptr, nullptr);
+        rig.model.selection().showDetails (nullptr, nullptr);
+    }
+
+    static LibraryBrowse::FileRecord record (std::int64_t id, const juce::String& path, const char* key, int tempo, const char* metre,
+                                             int octave, int semitone)
+    {
+        LibraryBrowse::FileRecord r;
+        r.found = true;
+        r.id = id;
+        r.filePath = path;
+        r.fileName = juce::File (path).getFileName();
+        r.key = key;
+        r.tempo = tempo;
+        r.timeSignature = metre;
+        r.octaveOffset = octave;
+        r.semitoneOffset = semitone;
+        return r;
+    }
+
+    // The key shift's transposition to C as the session's port makes its parameters of it.
     void keyShiftTransposeToC()
     {
-        auto config = processor->getKeyShiftConfig();
-        config.enabled = true;
-        config.algorithm = "transpose";
-        config.targetRoot = 0;
-        config.targetRootChosen = true;
-        config.transposeScaleMode = "keep";
-        processor->setKeyShiftConfig (config);
+        auto& tools = rig.tools;
+        tools.keyShift.enabled = true;
+        tools.keyShift.algorithm = "transpose";
+        tools.keyShift.targetRoot = 0;
+        tools.keyShift.targetRootChosen = true;
+        tools.keyShift.transposeScaleMode = "keep";
+        tools.keyShiftParams.enabled = true;
+        tools.keyShiftParams.algorithm = 0;
+        tools.keyShiftParams.targetRoot = 0;
+        tools.keyShiftParams.transposeScaleMode = "keep";
+        tools.keyShiftParams.scaleIntervals = KeyShiftProcessor::getScaleIntervals ("major");
     }
 
+    // The active tab's list showing these rows.
+    void showRows (std::vector<LibraryBrowse::BrowseRow> rows)
+    {
+        list.rows().setLocalRows (std::move (rows));
+        rig.model.browseSource().showList (&list, nullptr);
+    }
+
+    static LibraryBrowse::BrowseRow row (std::int64_t id, int octave, int semitone)
+    {
+        LibraryBrowse::BrowseRow r;
+        r.id = id;
+        r.octaveOffset = octave;
+        r.semitoneOffset = semitone;
+        return r;
+    }
+
+    QuilloSettings settings;
+    quillo::test::FakeWindowRig rig { settings };
+    juce::File folder;
+    quillo::ui::LoopRegionStore loops { quillo::test::freshFolder ("changed-copies-loops").getChildFile ("loop_regions.json") };
+    quillo::ui::FileTableModel list;
+    const std::vector<std::int64_t> ids { 31, 32 };
+    juce::StringArray paths;
 };
 } // namespace
 
 TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
 {
     keyShiftTransposeToC();
-    auto* model = editor->getBrowse().getLiveModel();
+    const quillo::ui::ChangedCopies copies (rig.context);
 
-    // No table row: the record's offsets, plus the caller's shifts.
-    model->rows().forEachLoadedRow ([] (LibraryBrowse::BrowseRow& row) { row.id = -row.id; });
-    auto spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
-    EXPECT_EQ (spec.chain.semitones, 14);
-    EXPECT_TRUE (spec.needsRender);
-    EXPECT_EQ (spec.chain.keyShift.sourceRoot, 11);
-    EXPECT_DOUBLE_EQ (spec.tempoBpm, 96.0);
-    EXPECT_EQ (spec.timeSigNumerator, 6);
-    EXPECT_EQ (spec.timeSigDenominator, 8);
-    EXPECT_EQ (spec.displayName, "Groove 07 +1 octave +2 st_B_to_C");
-    EXPECT_EQ (editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 9, 1, std::nullopt).chain.semitones, (4 + 1) * 12 + 2 + 1);
+    // No list shown, then a list without the file's row: the record's offsets, plus the caller's shifts.
+    for (const bool listShown : { false, true })
+    {
+        SCOPED_TRACE (listShown ? "a list without the row" : "no list");
+        if (listShown)
+            showRows ({ row (ids[1], 0, 0) });
+        auto spec = copies.resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
+        EXPECT_EQ (spec.chain.semitones, 14);
+        EXPECT_TRUE (spec.needsRender);
+        EXPECT_EQ (spec.chain.keyShift.sourceRoot, 11);
+        EXPECT_DOUBLE_EQ (spec.tempoBpm, 96.0);
+        EXPECT_EQ (spec.timeSigNumerator, 6);
+        EXPECT_EQ (spec.timeSigDenominator, 8);
+        EXPECT_EQ (spec.displayName, "Groove 07 +1 octave +2 st_B_to_C");
+        EXPECT_EQ (copies.resolveDragRenderSpec (ids[0], paths[0], 9, 1, std::nullopt).chain.semitones, (4 + 1) * 12 + 2 + 1);
+    }
+    EXPECT_TRUE (rig.library.calls.isEmpty()) << "only reads";
 
     // A row of the table wins over the record, clamped to -4..4 and -11..11.
-    model->rows().forEachLoadedRow ([this] (LibraryBrowse::BrowseRow& row)
-    {
-        row.id = -row.id;
-        if (row.id == ids[0])
-        {
-            row.octaveOffset = 7;
-            row.semitoneOffset = -15;
-        }
-    });
-    spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
+    showRows ({ row (ids[1], 0, 0), row (ids[0], 7, -15) });
+    auto spec = copies.resolveDragRenderSpec (ids[0], paths[0], 0, 0, std::nullopt);
     EXPECT_EQ (spec.chain.semitones, 37);
     EXPECT_TRUE (spec.displayName.startsWith ("Groove 07 +3 octaves +1 st")) << spec.displayName;
 
     // An unreadable key keeps the key shift off this file; "0/8" reads the file's metre.
-    spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[1], paths[1], 0, 0, std::nullopt);
+    spec = copies.resolveDragRenderSpec (ids[1], paths[1], 0, 0, std::nullopt);
     EXPECT_FALSE (spec.chain.keyShift.sourceRootKnown);
     EXPECT_FALSE (spec.needsRender);
     EXPECT_EQ (spec.displayName, "Plain");
@@ -111,42 +149,45 @@ TEST_F (ChangedCopiesWindow, TheSpecTakesOffsetsTempoMetreAndKeyFromTheLibrary)
     EXPECT_EQ (spec.timeSigDenominator, 4);
 
     // An explicit chain ignores the shifts and follows the same render rule.
-    spec = editor->getBrowse().changedCopies().resolveDragRenderSpec (ids[1], paths[1], 2, 5, TransformChain {});
+    spec = copies.resolveDragRenderSpec (ids[1], paths[1], 2, 5, TransformChain {});
     EXPECT_EQ (spec.chain.semitones, 0);
     EXPECT_FALSE (spec.needsRender);
 }
 
 TEST_F (ChangedCopiesWindow, AChangedCopyIsRenderedCutAndNamed)
 {
+    const quillo::ui::ChangedCopies copies (rig.context);
     juce::String name = "untouched";
-    EXPECT_EQ (editor->getBrowse().changedCopies().changedExportFile (ids[1], name), juce::File());
+    EXPECT_EQ (copies.changedExportFile (ids[1], name), juce::File());
     EXPECT_EQ (name, "untouched");
-    EXPECT_EQ (editor->getBrowse().changedCopies().changedExportFile (987654, name), juce::File());
+    EXPECT_EQ (copies.changedExportFile (987654, name), juce::File()) << "a file the library does not know";
 
-    auto& store = *editor->getInspectorArea().getLoopRegionStore();
-    store.setRegion (paths[1], 0.0001f, 0.9999f);
-    EXPECT_EQ (editor->getBrowse().changedCopies().changedExportFile (ids[1], name), juce::File());
+    loops.setRegion (paths[1], 0.0001f, 0.9999f);
+    EXPECT_EQ (copies.changedExportFile (ids[1], name), juce::File());
 
     // The store keeps nothing at or under 0.001 from either end, so a clear trim.
-    store.setRegion (paths[1], 0.25f, 1.0f);
-    auto cut = editor->getBrowse().changedCopies().changedExportFile (ids[1], name);
+    loops.setRegion (paths[1], 0.25f, 1.0f);
+    auto cut = copies.changedExportFile (ids[1], name);
     EXPECT_TRUE (cut.existsAsFile());
     EXPECT_NE (cut.getFullPathName(), paths[1]);
     EXPECT_EQ (name, "Plain_loop");
 
     // Stored offsets render a copy named after them.
-    auto changed = editor->getBrowse().changedCopies().changedExportFile (ids[0], name);
+    auto changed = copies.changedExportFile (ids[0], name);
     EXPECT_TRUE (changed.existsAsFile());
     EXPECT_NE (changed.getFullPathName(), paths[0]);
     EXPECT_EQ (name, "Groove 07 +1 octave +2 st");
-    store.removeRegion (paths[1]);
+    loops.removeRegion (paths[1]);
 }
 
+// The browse area hands the DAW the changed copies of the files a drag carries, the cut
+// of a file with a loop, and the others as they are.
 TEST_F (ChangedCopiesWindow, AFileDragHandsTheDawChangedOrOriginalFiles)
 {
-    auto& store = *editor->getInspectorArea().getLoopRegionStore();
-    store.setRegion (paths[1], 0.25f, 1.0f);
-    const auto plain = processor->getDatabaseFile().getParentDirectory().getChildFile ("outside.mid");
+    quillo::ui::BrowseController browse (rig.context, rig.model.browseSource(),
+                                         quillo::ui::BrowseController::Window { [] { return std::pair (false, false); } });
+    loops.setRegion (paths[1], 0.25f, 1.0f);
+    const auto plain = folder.getChildFile ("outside.mid");
     MidiFileBuilder().tempo (120).notes (0, { { 60, 0, 400, 100 } }).writeTo (plain);
 
     juce::DynamicObject::Ptr description = new juce::DynamicObject();
@@ -155,7 +196,7 @@ TEST_F (ChangedCopiesWindow, AFileDragHandsTheDawChangedOrOriginalFiles)
     const juce::var drag (description.get());
     juce::StringArray handed;
     bool canMove = true;
-    EXPECT_TRUE (editor->shouldDropFilesWhenDraggedExternally ({ drag, editor.get(), {} }, handed, canMove));
+    EXPECT_TRUE (browse.filesForExternalDrop (drag, handed, canMove));
     EXPECT_FALSE (canMove);
     ASSERT_EQ (handed.size(), 3);
     EXPECT_TRUE (juce::File (handed[0]).getFileName().startsWith ("Groove 07 +1 octave +2 st")) << handed[0];
@@ -163,12 +204,21 @@ TEST_F (ChangedCopiesWindow, AFileDragHandsTheDawChangedOrOriginalFiles)
     EXPECT_EQ (juce::File (handed[1]).getFileNameWithoutExtension(), "Plain_loop");
     EXPECT_EQ (handed[2], plain.getFullPathName());
 
-    store.removeRegion (paths[1]);
+    loops.removeRegion (paths[1]);
     handed.clear();
-    EXPECT_TRUE (editor->shouldDropFilesWhenDraggedExternally ({ drag, editor.get(), {} }, handed, canMove));
+    EXPECT_TRUE (browse.filesForExternalDrop (drag, handed, canMove));
     EXPECT_EQ (handed[1], paths[1]);
 
+    // A file the library moved since the drag began goes from its new place.
+    const auto moved = folder.getChildFile ("Moved.mid");
+    ASSERT_TRUE (juce::File (paths[1]).copyFileTo (moved));
+    rig.library.files[ids[1]].filePath = moved.getFullPathName();
     handed.clear();
-    EXPECT_FALSE (editor->shouldDropFilesWhenDraggedExternally ({ juce::var ("no object"), editor.get(), {} }, handed, canMove));
+    EXPECT_TRUE (browse.filesForExternalDrop (drag, handed, canMove));
+    EXPECT_EQ (handed[1], moved.getFullPathName());
+
+    handed.clear();
+    EXPECT_FALSE (browse.filesForExternalDrop (juce::var ("no object"), handed, canMove));
     EXPECT_TRUE (handed.isEmpty());
+    browse.stopQueryService();
 }

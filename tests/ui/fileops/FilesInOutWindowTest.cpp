@@ -1,33 +1,32 @@
-// Files in and out of the window: a folder drag prepared in the background and
-// handed over, folders dropped from the file manager, changed copies saved in place.
-#include "ui/editor/BrowseEditor.h"
-#include "ui/shell/files/FilesInOut.h"
-#include "ui/shell/files/FolderDragOut.h"
-#include "ui/shell/files/FolderDragSnapshot.h"
-#include "ui/shell/files/FolderExport.h"
-#include "ui/shell/inspector/InspectorArea.h"
-#include "ui/shell/files/WindowFolderDrop.h"
+// Files in and out of the window, built alone on fake ports: a folder drag prepared in
+// the background and handed over, changed copies saved in place and a folder exported
+// with its changes. The library port answers the files under each folder and their
+// records; the copies are real files. Folders dropped on the whole window are in
+// tests/ui/editor/FolderDropWindowTest.cpp.
+#include "tests/support/FakeWindowRig.h"
 
-#include "app/settings/QuilloSettings.h"
-#include "library/browse/BrowseQueryEngine.h"
-#include "library/db/QuilloDatabase.h"
-#include "master/libraryops/LibraryOperations.h"
-#include "master/processor/MasterProcessor.h"
-#include "tests/library/LibraryTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestWindow.h"
-#include "tests/ui/editor/EditorWindowTest.h"
-#include "ui/browse/FileTableModel.h"
 #include "ui/fileops/FolderDragNotice.h"
 #include "ui/fileops/FolderExportOverlay.h"
 #include "ui/notes/LoopRegionStore.h"
-#include "ui/sidebar/FolderDropOverlay.h"
-#include "ui/sidebar/SmartImportOffer.h"
 #include "ui/overlays/OverlayHost.h"
+#include "ui/session/BrowseSource.h"
 #include "ui/shell/browse/BrowseController.h"
+#include "ui/shell/files/FilesInOut.h"
+#include "ui/shell/files/FolderDragOut.h"
+#include "ui/shell/files/FolderDragPreparer.h"
+#include "ui/shell/files/FolderDragSnapshot.h"
+#include "ui/shell/files/FolderExport.h"
+#include "ui/shell/files/WindowFolderDrop.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using quillo::ui::OverlayTag;
 using namespace quillo::test;
@@ -44,46 +43,124 @@ juce::StringArray filesBelow (const juce::File& folder)
     return names;
 }
 
-class FilesInOutWindow : public EditorWindowTest
+class FilesInOutWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        EditorWindowTest::SetUp();
-        if (! ready())
-            return;
-        QuilloDatabase db;
-        ASSERT_TRUE (db.open (processor->getDatabaseFile()));
-        root = processor->getDatabaseFile().getParentDirectory().getChildFile ("midi");
-        rootId = addFolder (db, root.getFullPathName());
-        addMidiFiles (db, root, rootId, { "Groove 07.mid", "sub/A.mid", "sub/A_loop.mid", "sub/Plain.mid" }, 0);
+        QUILLO_SKIP_WITHOUT_DISPLAY();
+        root = freshFolder ("files-in-out").getChildFile ("midi");
+        ASSERT_TRUE (root.createDirectory());
+        rig.library.watchedFolders = { { rootId, root.getFullPathName(), "midi", true, false, true, 4 } };
+        for (const auto* name : { "Groove 07.mid", "sub/A.mid", "sub/A_loop.mid", "sub/Plain.mid" })
+            addMidiFile (name);
         // Only the first file is changed: two semitones up.
-        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET semitone_offset = 2 WHERE id = ?1");
-        ASSERT_TRUE (update);
-        update.bind (1, ids[0]);
-        ASSERT_TRUE (update.stepDone());
-        openEditor();
+        setOffsets (ids[0], 0, 2);
+        // The inspector publishes the stored loops.
+        rig.model.selection().showDetails (nullptr, &loops);
+        handlers.push_back (rig.commands.handle<quillo::ui::command::ShowReceipt> ([this] (const auto& r) { receipt = r.text; }));
+
+        rig.editor.setSize (880, 620);
+        rig.editor.addAndMakeVisible (content);
+        content.setBounds (rig.editor.getLocalBounds());
+        filesInOut = std::make_unique<quillo::ui::FilesInOut> (rig.context, [] {});
+        filesInOut->attachDrop (content);
     }
 
-    void openEditor()
+    void TearDown() override
     {
-        openWindow();
-        ASSERT_TRUE (settleList());
+        if (filesInOut != nullptr)
+            filesInOut->closeForWindow();
+        filesInOut.reset();
+        handlers.clear();
+        rig.model.selection().showDetails (nullptr, nullptr);
+        drainQueuedMessages();
+    }
+
+    quillo::ui::FolderDragOut& drag() { return filesInOut->getFolderDrag(); }
+
+    // A file of the library under the root: its record and its place in the items the
+    // port answers for every folder that holds it: a real short MIDI file (16 notes, no
+    // time signature).
+    std::int64_t addMidiFile (const juce::String& relative)
+    {
+        const auto file = root.getChildFile (relative);
+        std::vector<TestNote> notes;
+        for (int i = 0; i < 16; ++i)
+            notes.push_back ({ 60 + i % 5, i * 480, 400, 100 });
+        EXPECT_TRUE (file.getParentDirectory().createDirectory());
+        MidiFileBuilder().tempo (120).notes (0, notes).writeTo (file);
+        const auto id = nextId++;
+        LibraryBrowse::FileRecord record;
+        record.found = true;
+        record.id = id;
+        record.filePath = file.getFullPathName();
+        record.fileName = file.getFileName();
+        rig.library.files[id] = record;
+        LibraryBrowse::FolderFileItem item;
+        item.id = id;
+        item.filePath = record.filePath;
+        item.fileName = record.fileName;
+        for (auto folder = file.getParentDirectory(); folder.isAChildOf (root.getParentDirectory()); folder = folder.getParentDirectory())
+            rig.library.fileItemsUnderPath[folder.getFullPathName()].push_back (item);
+        ids.push_back (id);
+        paths.add (record.filePath);
+        return id;
+    }
+
+    // The library's stored shifts of a file, in its record and in every folder's items.
+    void setOffsets (std::int64_t id, int octave, int semitone)
+    {
+        rig.library.files[id].octaveOffset = octave;
+        rig.library.files[id].semitoneOffset = semitone;
+        for (auto& [folder, items] : rig.library.fileItemsUnderPath)
+            for (auto& item : items)
+                if (item.id == id)
+                    item.octaveOffset = octave, item.semitoneOffset = semitone;
+    }
+
+    void forgetFile (std::int64_t id)
+    {
+        rig.library.files.erase (id);
+        for (auto& [folder, items] : rig.library.fileItemsUnderPath)
+            items.erase (std::remove_if (items.begin(), items.end(), [id] (const auto& item) { return item.id == id; }), items.end());
+    }
+
+    // The poll's ticks until the snapshot is resolved, as the window's poll runs them.
+    bool tickUntilResolved (std::chrono::milliseconds deadline)
+    {
+        return pumpMessagesUntil ([this]
+        {
+            quillo::ui::PollTick tick;
+            if (drag().getFolderDragSnapshot() != nullptr)
+                rig.events.tick.raise (tick);
+            return drag().getFolderDragSnapshot() == nullptr;
+        }, deadline);
     }
 
     // Begins a drag preparation and waits for its snapshot and worker to finish.
     FolderDragPreparer* prepare (const juce::File& folder)
     {
-        editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (folder);
-        pumpMessagesUntil ([this] { return editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() == nullptr; }, 20000ms);
-        auto* prep = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer();
+        drag().beginFolderDragPreparation (folder);
+        tickUntilResolved (20000ms);
+        auto* prep = drag().getFolderDragPreparer();
         if (prep != nullptr)
             pumpMessagesUntil ([prep] { return prep->finished.load(); }, 60000ms);
         return prep;
     }
 
+    const std::int64_t rootId = 5;
+    std::int64_t nextId = 1;
     juce::File root;
-    std::int64_t rootId = 0;
+    std::vector<std::int64_t> ids;
+    juce::StringArray paths;
+    juce::String receipt;
+    QuilloSettings settings;
+    FakeWindowRig rig { settings };
+    quillo::ui::LoopRegionStore loops { freshFolder ("files-in-out-loops").getChildFile ("loop_regions.json") };
+    juce::Component content;
+    std::vector<quillo::ui::WindowEventSubscription> handlers;
+    std::unique_ptr<quillo::ui::FilesInOut> filesInOut;
 };
 } // namespace
 
@@ -92,10 +169,10 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     // Nothing changes the subfolder's files: it is dragged as it is, with no preparer.
     const auto sub = root.getChildFile ("sub");
     EXPECT_EQ (prepare (sub), nullptr);
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().isFolderDragUnchanged());
-    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (sub), juce::StringArray { sub.getFullPathName() });
+    EXPECT_TRUE (drag().isFolderDragUnchanged());
+    EXPECT_EQ (drag().folderDragExportFiles (sub), juce::StringArray { sub.getFullPathName() });
 
-    editor->getInspectorArea().getLoopRegionStore()->setRegion (paths[1], 0.25f, 1.0f);
+    loops.setRegion (paths[1], 0.25f, 1.0f);
     auto* first = prepare (root);
     ASSERT_NE (first, nullptr);
     EXPECT_FALSE (first->stopped.load());
@@ -106,12 +183,12 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
     EXPECT_EQ (filesBelow (first->outputFolder),
                (juce::StringArray { "Groove 07 +2 st.mid", "sub/A_loop.mid", "sub/A_loop_1.mid", "sub/Plain.mid" }));
 
-    const auto handed = editor->getFilesInOut().getFolderDrag().folderDragExportFiles (root);
+    const auto handed = drag().folderDragExportFiles (root);
     EXPECT_EQ (handed, juce::StringArray { first->outputFolder.getFullPathName() });
     EXPECT_TRUE (first->consumed);
-    ASSERT_NE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice(), nullptr);
-    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text, "Dragging 4 changed files. Their names show the change, e.g. _B_to_C.");
-    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->getWidth(), 560);
+    ASSERT_NE (drag().getFolderDragNotice(), nullptr);
+    EXPECT_EQ (drag().getFolderDragNotice()->text, "Dragging 4 changed files. Their names show the change, e.g. _B_to_C.");
+    EXPECT_EQ (drag().getFolderDragNotice()->getWidth(), 560);
 
     // The same folder unchanged: the same preparer.
     EXPECT_EQ (prepare (root), first);
@@ -134,108 +211,59 @@ TEST_F (FilesInOutWindow, AFolderDragHandsOverAMirroredChangedCopyAndReusesItsPr
 
 TEST_F (FilesInOutWindow, LeavingWhileResolvingWaitsAndTwoThousandFilesAreRefused)
 {
-    QuilloDatabase db;
-    ASSERT_TRUE (db.open (processor->getDatabaseFile()));
     const auto big = root.getChildFile ("big");
     ASSERT_TRUE (big.createDirectory());
-    ASSERT_TRUE (db.execute ("BEGIN"));
+    // Real files: each one's metre is read from it while it is resolved, as a library
+    // read would take its time, so a slice holds only part of them.
     for (int i = 0; i < 1999; ++i)
-        addFile (db, rootId, big.getChildFile ("f" + juce::String (i) + ".mid").getFullPathName());
-    ASSERT_TRUE (db.execute ("UPDATE midi_files SET octave_offset = 1"));
-    ASSERT_TRUE (db.execute ("COMMIT"));
+        setOffsets (addMidiFile ("big/f" + juce::String (i) + ".mid"), 1, 0);
 
     // 1999 files are prepared; the first slice leaves most of them to later ticks.
-    editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (big);
-    EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().isFolderDragTooMany());
-    ASSERT_NE (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot(), nullptr);
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (big).isEmpty());
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text.startsWith ("Still preparing: ")) << editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text;
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text.endsWith (" of 1999 files. Drag the folder again in a moment."));
+    drag().beginFolderDragPreparation (big);
+    EXPECT_FALSE (drag().isFolderDragTooMany());
+    ASSERT_NE (drag().getFolderDragSnapshot(), nullptr);
+    EXPECT_TRUE (drag().folderDragExportFiles (big).isEmpty());
+    EXPECT_TRUE (drag().getFolderDragNotice()->text.startsWith ("Still preparing: ")) << drag().getFolderDragNotice()->text;
+    EXPECT_TRUE (drag().getFolderDragNotice()->text.endsWith (" of 1999 files. Drag the folder again in a moment."));
 
-    addFile (db, rootId, big.getChildFile ("f1999.mid").getFullPathName());
-    ASSERT_TRUE (db.execute ("UPDATE midi_files SET octave_offset = 1"));
-    editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (root.getChildFile ("sub"));
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (big).isEmpty());
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().isFolderDragTooMany());
-    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot(), nullptr);
-    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragPreparer(), nullptr);
-    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text, "Too many files to drag with changes. Use Export Folder with Transformations.");
+    const auto last = addMidiFile ("big/f1999.mid");
+    setOffsets (last, 1, 0);
+    drag().beginFolderDragPreparation (root.getChildFile ("sub"));
+    EXPECT_TRUE (drag().folderDragExportFiles (big).isEmpty());
+    EXPECT_TRUE (drag().isFolderDragTooMany());
+    EXPECT_EQ (drag().getFolderDragSnapshot(), nullptr);
+    EXPECT_EQ (drag().getFolderDragPreparer(), nullptr);
+    EXPECT_EQ (drag().getFolderDragNotice()->text, "Too many files to drag with changes. Use Export Folder with Transformations.");
 
     // Later slices append to the key in place: copying a key of megabytes to grow it
     // would overrun a slice.
-    auto& drag = editor->getFilesInOut().getFolderDrag();
-    ASSERT_TRUE (db.execute ("DELETE FROM midi_files WHERE file_name = 'f1999.mid'"));
-    drag.beginFolderDragPreparation (big);
-    ASSERT_NE (drag.getFolderDragSnapshot(), nullptr);
-    const auto* keyBuffer = drag.getFolderDragSnapshot()->key.data();
-    while (drag.getFolderDragSnapshot() != nullptr)
+    forgetFile (last);
+    drag().beginFolderDragPreparation (big);
+    ASSERT_NE (drag().getFolderDragSnapshot(), nullptr);
+    const auto* keyBuffer = drag().getFolderDragSnapshot()->key.data();
+    while (drag().getFolderDragSnapshot() != nullptr)
     {
-        ASSERT_EQ (drag.getFolderDragSnapshot()->key.data(), keyBuffer) << drag.getFolderDragSnapshot()->nextIndex;
-        drag.advanceFolderDragPreparation();
+        ASSERT_EQ (drag().getFolderDragSnapshot()->key.data(), keyBuffer) << drag().getFolderDragSnapshot()->nextIndex;
+        drag().advanceFolderDragPreparation();
     }
-}
-
-TEST_F (FilesInOutWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
-{
-    const auto outside = juce::File::createTempFile ("drops");
-    for (const auto* name : { "Drums", "Keys", "Bass", "Loops" })
-        ASSERT_TRUE (outside.getChildFile (name).createDirectory());
-    const auto tabsBefore = editor->getBrowse().getTabs().size();
-
-    // The sidebar collapsed: the drop opens it and keeps it open.
-    juce::Button* toggle = nullptr;
-    for (auto* child : editor->getContent().getChildren())
-        if (child->getName() == "Left collapse")
-            toggle = dynamic_cast<juce::Button*> (child);
-    ASSERT_NE (toggle, nullptr);
-    toggle->triggerClick();
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->isLeftSidebarCollapsed(); }, quillo::test::failureDeadline));
-    ASSERT_TRUE ((bool) QuilloSettings().getValue ("browseLeftCollapsed", false));
-
-    const juce::StringArray three { outside.getChildFile ("Drums").getFullPathName(), outside.getChildFile ("Keys").getFullPathName(),
-                                    outside.getChildFile ("Bass").getFullPathName() };
-    ASSERT_TRUE (editor->isInterestedInFileDrag (three));
-    editor->fileDragEnter (three, 10, 10);
-    ASSERT_TRUE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->isVisible());
-    EXPECT_EQ (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->text, "Drop 3 folders");
-    EXPECT_TRUE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->accepted);
-    editor->filesDropped (three, 10, 10);
-    EXPECT_FALSE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->isVisible());
-    EXPECT_EQ (editor->getReceipt().getText(), "Folders added: 3");
-    ASSERT_EQ (editor->getBrowse().getTabs().size(), tabsBefore + 1);
-    EXPECT_EQ (editor->getBrowse().getLiveState().folderSelection.folderIds.size(), 3u);
-    EXPECT_FALSE ((bool) QuilloSettings().getValue ("browseLeftCollapsed", true));
-    EXPECT_FALSE (editor->isLeftSidebarCollapsed());
-    EXPECT_EQ (editor->getFilesInOut().getWindowFolderDrop().getSmartImportOffer().pendingFolders().size(), 3u);
-
-    // An already watched folder: refused caption, nothing on release.
-    editor->fileDragEnter ({ three[0] }, 10, 10);
-    EXPECT_EQ (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->text, "Folder already watched");
-    EXPECT_FALSE (editor->getFilesInOut().getWindowFolderDrop().getWindowDropOverlay()->accepted);
-    editor->filesDropped ({ three[0] }, 10, 10);
-    EXPECT_EQ (editor->getBrowse().getTabs().size(), tabsBefore + 1);
-    EXPECT_EQ (editor->getBrowse().getLiveState().folderSelection.folderIds.size(), 3u);
-
-    // The next added folder takes the place of the untouched tab the first drop opened.
-    editor->filesDropped ({ outside.getChildFile ("Loops").getFullPathName() }, 10, 10);
-    EXPECT_EQ (editor->getReceipt().getText(), "Folder added.");
-    EXPECT_EQ (editor->getBrowse().getTabs().size(), tabsBefore + 1);
-    EXPECT_EQ (editor->getBrowse().getLiveState().folderSelection.folderIds.size(), 1u);
-    EXPECT_FALSE (editor->isInterestedInFileDrag ({ paths[0] })) << "files alone are left to the tree";
-    outside.deleteRecursively();
 }
 
 TEST_F (FilesInOutWindow, SaveChangedCopiesWritesThemBesideTheirFiles)
 {
-    editor->getFilesInOut().getWindowFolderDrop().saveChangedCopies ({ ids[0] });
-    EXPECT_EQ (editor->getReceipt().getText(), "Copied 1 changed MIDI file");
+    auto& drop = filesInOut->getWindowFolderDrop();
+    drop.saveChangedCopies ({ ids[0] });
+    EXPECT_EQ (receipt, "Copied 1 changed MIDI file");
     EXPECT_TRUE (root.getChildFile ("Groove 07 +2 st.mid").existsAsFile());
     EXPECT_TRUE (juce::File (paths[0]).existsAsFile());
+    EXPECT_EQ (rig.library.calls, juce::StringArray { "requestFolderScan " + root.getFullPathName() + " " + juce::String (rootId) })
+        << "the folder is scanned for its new file";
 
     // Unchanged files resolve to themselves and are skipped.
-    editor->getFilesInOut().getWindowFolderDrop().saveChangedCopies ({ ids[2], ids[3], 0 });
-    EXPECT_EQ (editor->getReceipt().getText(), "No MIDI files imported (2 skipped)");
+    rig.library.calls.clear();
+    drop.saveChangedCopies ({ ids[2], ids[3], 0 });
+    EXPECT_EQ (receipt, "No MIDI files imported (2 skipped)");
     EXPECT_EQ (filesBelow (root.getChildFile ("sub")), (juce::StringArray { "A.mid", "A_loop.mid", "Plain.mid" }));
+    EXPECT_TRUE (rig.library.calls.isEmpty()) << "nothing new to scan";
 }
 
 TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
@@ -243,17 +271,19 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
     const auto target = juce::File::createTempFile ("export-target");
     ASSERT_TRUE (target.createDirectory());
     juce::File answer = root.getChildFile ("sub");
-    editor->getFilesInOut().getFolderExport().chooseExportTarget = [&answer] (std::function<void (juce::File)> done) { done (answer); };
+    auto& folderExport = filesInOut->getFolderExport();
+    folderExport.chooseExportTarget = [&answer] (std::function<void (juce::File)> done) { done (answer); };
+    const auto card = [this] { return rig.overlays->getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport); };
 
     for (int round = 0; round < 2; ++round)
     {
-        editor->getFilesInOut().getFolderExport().exportFolderWithChanges (root);
-        auto* overlay = editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport);
+        folderExport.exportFolderWithChanges (root);
+        auto* overlay = card();
         ASSERT_NE (overlay, nullptr);
         EXPECT_EQ (overlay->fileCount, 4);
         EXPECT_EQ (overlay->changesSummary, "");
-        editor->getFilesInOut().getFolderExport().exportFolderWithChanges (root); // a second request while the card is open does nothing
-        EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport), overlay);
+        folderExport.exportFolderWithChanges (root); // a second request while the card is open does nothing
+        EXPECT_EQ (card(), overlay);
 
         answer = root.getChildFile ("sub");
         overlay->choose.triggerClick();
@@ -269,7 +299,7 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
         EXPECT_EQ (overlay->exportedCount, 4);
         EXPECT_FALSE (overlay->cancelled);
         overlay->close.triggerClick();
-        ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport) == nullptr; }, quillo::test::failureDeadline));
+        ASSERT_TRUE (pumpMessagesUntil ([&card] { return card() == nullptr; }, quillo::test::failureDeadline));
     }
     EXPECT_EQ (filesBelow (target), (juce::StringArray { "Groove 07 +2 st.mid", "Groove 07 +2 st_1.mid", "sub/A.mid", "sub/A_1.mid",
                                                          "sub/A_loop.mid", "sub/A_loop_1.mid", "sub/Plain.mid", "sub/Plain_1.mid" }));
@@ -279,62 +309,67 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
     // A folder without library files shows a receipt and no card.
     const auto empty = root.getChildFile ("empty");
     ASSERT_TRUE (empty.createDirectory());
-    editor->getFilesInOut().getFolderExport().exportFolderWithChanges (empty);
-    EXPECT_EQ (editor->getOverlays().getOverlayIfOpen<quillo::ui::FolderExportOverlay> (OverlayTag::folderExport), nullptr);
-    EXPECT_EQ (editor->getReceipt().getText(), "No MIDI files in this folder");
+    folderExport.exportFolderWithChanges (empty);
+    EXPECT_EQ (card(), nullptr);
+    EXPECT_EQ (receipt, "No MIDI files in this folder");
 }
 
+// A folder drag starting in the window begins the preparation; the browse area hands
+// the DAW the prepared folder when the drag leaves the window.
 TEST_F (FilesInOutWindow, ADragStartBeginsThePreparationAndTheExternalDragHandsOverTheFolder)
 {
+    quillo::ui::BrowseController browse (rig.context, rig.model.browseSource(),
+                                         quillo::ui::BrowseController::Window { [] { return std::pair (false, false); } });
     auto description = std::make_unique<juce::DynamicObject>();
     description->setProperty ("folderPath", root.getFullPathName());
-    const juce::DragAndDropTarget::SourceDetails details { juce::var (description.release()), editor.get(), {} };
-    editor->dragOperationStarted (details);
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() != nullptr || editor->getFilesInOut().getFolderDrag().getFolderDragPreparer() != nullptr);
+    const juce::var details (description.release());
+    filesInOut->dragStarted (details);
+    EXPECT_TRUE (drag().getFolderDragSnapshot() != nullptr || drag().getFolderDragPreparer() != nullptr);
 
     juce::StringArray handed;
     bool canMove = true;
+    ASSERT_TRUE (tickUntilResolved (20000ms));
     ASSERT_TRUE (pumpMessagesUntil ([this]
     {
-        auto* prep = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer();
-        return editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() == nullptr && prep != nullptr && prep->finished.load();
+        auto* prep = drag().getFolderDragPreparer();
+        return prep != nullptr && prep->finished.load();
     }, 60000ms));
-    EXPECT_TRUE (editor->shouldDropFilesWhenDraggedExternally (details, handed, canMove));
+    EXPECT_TRUE (browse.filesForExternalDrop (details, handed, canMove));
     EXPECT_FALSE (canMove);
-    EXPECT_EQ (handed, juce::StringArray { editor->getFilesInOut().getFolderDrag().getFolderDragPreparer()->outputFolder.getFullPathName() });
+    EXPECT_EQ (handed, juce::StringArray { drag().getFolderDragPreparer()->outputFolder.getFullPathName() });
     // The notice lets clicks through only while a drag runs.
-    editor->dragOperationEnded (details);
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->isVisible());
+    filesInOut->dragEnded();
+    EXPECT_TRUE (drag().getFolderDragNotice()->isVisible());
     bool self = false, children = false;
-    editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
+    drag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
     EXPECT_TRUE (self && children);
-    editor->dragOperationStarted (details);
-    editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
+    filesInOut->dragStarted (details);
+    drag().getFolderDragNotice()->getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self || children);
-    editor->dragOperationEnded (details);
-    editor->getFilesInOut().getFolderDrag().getFolderDragPreparer()->tempRoot.deleteRecursively();
+    filesInOut->dragEnded();
+    drag().getFolderDragPreparer()->tempRoot.deleteRecursively();
+    browse.stopQueryService();
 }
 
 TEST_F (FilesInOutWindow, AChangedFolderWithoutLibraryFilesFailsAndAClosedWindowCleansUp)
 {
-    auto groove = processor->getGrooveConfig();
-    groove.enabled = true;
-    processor->setGrooveConfig (groove);
+    rig.tools.groove.enabled = true;
+    rig.tools.grooveParams.enabled = true;
     const auto empty = root.getChildFile ("empty");
     ASSERT_TRUE (empty.createDirectory());
     auto* prep = prepare (empty);
     ASSERT_NE (prep, nullptr);
     EXPECT_EQ (prep->copied.load(), 0);
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderDragExportFiles (empty).isEmpty());
-    EXPECT_EQ (editor->getFilesInOut().getFolderDrag().getFolderDragNotice()->text, "Folder drag preparation failed. Use Export Folder with Transformations.");
+    EXPECT_TRUE (drag().folderDragExportFiles (empty).isEmpty());
+    EXPECT_EQ (drag().getFolderDragNotice()->text, "Folder drag preparation failed. Use Export Folder with Transformations.");
 
     // A preparation running when the window closes: joined, its folder removed.
-    editor->getFilesInOut().getFolderDrag().beginFolderDragPreparation (root);
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->getFilesInOut().getFolderDrag().getFolderDragPreparer() != nullptr && editor->getFilesInOut().getFolderDrag().getFolderDragSnapshot() == nullptr; },
-                                    20000ms));
-    const auto running = editor->getFilesInOut().getFolderDrag().getFolderDragPreparer()->tempRoot;
-    window.reset();
-    editor.reset();
+    drag().beginFolderDragPreparation (root);
+    ASSERT_TRUE (tickUntilResolved (20000ms));
+    ASSERT_NE (drag().getFolderDragPreparer(), nullptr);
+    const auto running = drag().getFolderDragPreparer()->tempRoot;
+    filesInOut->closeForWindow();
+    filesInOut.reset();
     EXPECT_FALSE (running.exists());
 }
 
@@ -369,52 +404,51 @@ TEST (FolderDragNoticeTest, SameTextKeepsItsTimingAndAClickHides)
 
 TEST_F (FilesInOutWindow, WhetherAFolderWouldChangeFollowsTheSettingsAndTheStoredShifts)
 {
-    const auto sub = processor->getLibraryOperations().getFileItemsUnderPath (root.getChildFile ("sub").getFullPathName());
-    const auto all = processor->getLibraryOperations().getFileItemsUnderPath (root.getFullPathName());
+    const auto sub = rig.library.getFileItemsUnderPath (root.getChildFile ("sub").getFullPathName());
+    const auto all = rig.library.getFileItemsUnderPath (root.getFullPathName());
     ASSERT_EQ (sub.size(), 3u);
-    EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (all)) << "one file with a stored shift";
+    EXPECT_FALSE (drag().folderExportWouldChange (sub));
+    EXPECT_TRUE (drag().folderExportWouldChange (all)) << "one file with a stored shift";
 
+    // The key shift's parameters as the session's port makes them of these settings
+    // (tests/ui/session/ProcessorToolSettingsPortTest.cpp).
     struct Case
     {
         const char* what;
-        const char* algorithm;
+        int algorithm;
         int source, target;
         const char* foreign;
         const char* transposePolicy;
         bool changes;
     };
     const Case cases[] {
-        { "quantize keeping foreign notes", "quantize", 0, 0, "keep", "keep", false },
-        { "quantize constraining", "quantize", 0, 0, "constrain", "keep", true },
-        { "transpose between equal roots", "transpose", 3, 3, "constrain", "keep", false },
-        { "transpose between equal roots, filtered", "transpose", 3, 3, "keep", "filter", true },
-        { "transpose to another root", "transpose", 2, 0, "keep", "keep", true },
+        { "quantize keeping foreign notes", 1, 0, 0, "keep", "keep", false },
+        { "quantize constraining", 1, 0, 0, "constrain", "keep", true },
+        { "transpose between equal roots", 0, 3, 3, "constrain", "keep", false },
+        { "transpose between equal roots, filtered", 0, 3, 3, "keep", "filter", true },
+        { "transpose to another root", 0, 2, 0, "keep", "keep", true },
     };
+    auto& params = rig.tools.keyShiftParams;
     for (const auto& c : cases)
     {
-        auto config = processor->getKeyShiftConfig();
-        config.enabled = true;
-        config.algorithm = c.algorithm;
-        config.sourceRoot = c.source;
-        config.targetRoot = c.target;
-        config.foreignNotesMode = c.foreign;
-        config.transposeScaleMode = c.transposePolicy;
-        processor->setKeyShiftConfig (config);
-        EXPECT_EQ (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub), c.changes) << c.what;
+        params.enabled = true;
+        params.algorithm = c.algorithm;
+        params.sourceRoot = c.source;
+        params.targetRoot = c.target;
+        params.scaleMode = c.foreign;
+        params.transposeScaleMode = c.transposePolicy;
+        EXPECT_EQ (drag().folderExportWouldChange (sub), c.changes) << c.what;
     }
-    auto config = processor->getKeyShiftConfig();
-    config.enabled = false;
-    processor->setKeyShiftConfig (config);
-    EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
+    params.enabled = false;
+    EXPECT_FALSE (drag().folderExportWouldChange (sub));
 
-    processor->setAuditionDrumsOnChannel10 (true);
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub)) << "drums on channel 10";
-    processor->setAuditionDrumsOnChannel10 (false);
+    rig.output.drumsOnChannel10 = true;
+    EXPECT_TRUE (drag().folderExportWouldChange (sub)) << "drums on channel 10";
+    rig.output.drumsOnChannel10 = false;
 
     // Loop regions: (0.0001, 0.9999) is untrimmed, (0.0002, 1.0) is trimmed.
-    editor->getInspectorArea().getLoopRegionStore()->setRegion (sub[0].filePath, 0.25f, 0.9999f);
-    EXPECT_TRUE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
-    editor->getInspectorArea().getLoopRegionStore()->removeRegion (sub[0].filePath);
-    EXPECT_FALSE (editor->getFilesInOut().getFolderDrag().folderExportWouldChange (sub));
+    loops.setRegion (sub[0].filePath, 0.25f, 0.9999f);
+    EXPECT_TRUE (drag().folderExportWouldChange (sub));
+    loops.removeRegion (sub[0].filePath);
+    EXPECT_FALSE (drag().folderExportWouldChange (sub));
 }

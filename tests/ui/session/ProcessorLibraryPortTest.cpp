@@ -22,6 +22,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/ui/session/FourShortFiles.h"
 
+#include "library/browse/CollectionCountPass.h"
 #include "library/browse/CollectionMembership.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/galaxy/GalaxyRows.h"
@@ -851,4 +852,102 @@ TEST (ProcessorLibraryPort, AFileReadsBackByItsIdAndAnUnknownIdIsNotFound)
     EXPECT_TRUE (record.filePath.endsWith ("a-bass.mid")) << record.filePath;
     EXPECT_EQ (record.fileName, "a-bass.mid");
     EXPECT_FALSE (rig.library.getLibraryFileById (987654).found);
+}
+
+// A file's record carries the key, tempo, metre and pitch offsets the library stores
+// (the records the changed-copies tests give their fake).
+TEST (ProcessorLibraryPort, AFileRecordCarriesItsStoredKeyTempoMetreAndOffsets)
+{
+    ListEditRig rig;
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+        QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET key = ?1, tempo = ?2, time_signature = ?3,"
+                                                           " octave_offset = ?4, semitone_offset = ?5 WHERE id = ?6");
+        ASSERT_TRUE (update);
+        update.bind (1, juce::String ("B"));
+        update.bind (2, (std::int64_t) 96);
+        update.bind (3, juce::String ("6/8"));
+        update.bind (4, (std::int64_t) 1);
+        update.bind (5, (std::int64_t) 2);
+        update.bind (6, rig.ids[0]);
+        ASSERT_TRUE (update.stepDone());
+    }
+    const auto record = rig.library.getLibraryFileById (rig.ids[0]);
+    ASSERT_TRUE (record.found);
+    EXPECT_EQ (record.key, "B");
+    EXPECT_EQ (record.tempo, 96);
+    EXPECT_EQ (record.timeSignature, "6/8");
+    EXPECT_EQ (record.octaveOffset, 1);
+    EXPECT_EQ (record.semitoneOffset, 2);
+    const auto plain = rig.library.getLibraryFileById (rig.ids[1]);
+    EXPECT_EQ (plain.tempo, 0) << "no stored tempo";
+    EXPECT_EQ (plain.octaveOffset, 0);
+    EXPECT_EQ (plain.semitoneOffset, 0);
+}
+
+// The sidebar's count pass runs over the processor's library: the files it holds, and
+// one more after another writer added it (the sidebar's tests run the same pass for
+// their fake).
+TEST (ProcessorLibraryPort, ACollectionCountPassCountsTheLibrarysFilesAndFollowsAWrite)
+{
+    ListEditRig rig;
+    const auto countAll = [&rig]
+    {
+        CollectionCountPass::Input input;
+        input.generation = 1;
+        input.databaseFile = rig.library.getDatabaseFile();
+        input.needs.needStatic = true;
+        input.cancel = std::make_shared<std::atomic<bool>> (false);
+        int total = -1;
+        bool done = false;
+        CollectionCountPass::Sink sink;
+        sink.staticKeyGenre = [&total] (CollectionCountPass::StaticKeyGenreResult r)
+        {
+            if (r.staticCountsOk)
+                total = r.counts.total;
+        };
+        sink.done = [&done] { done = true; };
+        rig.library.countCollections (input, sink);
+        EXPECT_TRUE (done);
+        return total;
+    };
+    EXPECT_EQ (countAll(), 4);
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+        ASSERT_GT (quillo::test::addFile (db, 0, rig.processor.getDatabaseFile().getSiblingFile ("e-more.mid").getFullPathName()), 0);
+    }
+    EXPECT_EQ (countAll(), 5);
+}
+
+// The files under a folder come with their paths, names and stored pitch offsets, the
+// subfolders' files too (the items the files-in-out tests give their fake).
+TEST (ProcessorLibraryPort, TheFileItemsUnderAFolderCarryTheirStoredOffsets)
+{
+    HandlerRig rig;
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (rig.processor.getDatabaseFile()));
+    const auto root = quillo::test::TestHome::folder().getChildFile ("items-under-" + juce::Uuid().toString());
+    const auto folderId = quillo::test::addFolder (db, root.getFullPathName());
+    const auto groove = quillo::test::addFile (db, folderId, root.getChildFile ("Groove 07.mid").getFullPathName());
+    const auto plain = quillo::test::addFile (db, folderId, root.getChildFile ("sub/Plain.mid").getFullPathName());
+    quillo::test::addFile (db, folderId, root.getSiblingFile (root.getFileName() + "-other").getChildFile ("x.mid").getFullPathName());
+    QuilloDatabase::Statement update (db.connection(), "UPDATE midi_files SET octave_offset = 1, semitone_offset = 2 WHERE id = ?1");
+    ASSERT_TRUE (update);
+    update.bind (1, groove);
+    ASSERT_TRUE (update.stepDone());
+
+    auto items = rig.session.library().getFileItemsUnderPath (root.getFullPathName());
+    std::sort (items.begin(), items.end(), [] (const auto& a, const auto& b) { return a.id < b.id; });
+    ASSERT_EQ (items.size(), 2u);
+    EXPECT_EQ (items[0].id, groove);
+    EXPECT_EQ (items[0].filePath, root.getChildFile ("Groove 07.mid").getFullPathName());
+    EXPECT_EQ (items[0].fileName, "Groove 07.mid");
+    EXPECT_EQ (items[0].octaveOffset, 1);
+    EXPECT_EQ (items[0].semitoneOffset, 2);
+    EXPECT_EQ (items[1].id, plain);
+    EXPECT_EQ (items[1].octaveOffset, 0);
+    EXPECT_EQ (items[1].semitoneOffset, 0);
+    EXPECT_EQ (rig.session.library().getFileItemsUnderPath (root.getChildFile ("sub").getFullPathName()).size(), 1u);
 }

@@ -140,3 +140,73 @@ TEST (ProcessorToolSettingsPort, TheTransformParametersFollowTheStoredSwitches)
     tools.setKeyShiftConfig (keys);
     EXPECT_TRUE (tools.makeKeyShiftParams().enabled);
 }
+
+// A key shift by transposition to C: the parameters the port makes of it (the ones the
+// changed-copies tests give their fake) transpose to C, keep foreign notes and carry
+// the major scale.
+TEST (ProcessorToolSettingsPort, ATranspositionToCMakesTransposeParametersToC)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& tools = session.toolSettings();
+    auto config = tools.getKeyShiftConfig();
+    config.enabled = true;
+    config.algorithm = "transpose";
+    config.targetRoot = 0;
+    config.targetRootChosen = true;
+    config.transposeScaleMode = "keep";
+    tools.setKeyShiftConfig (config);
+
+    const auto params = tools.makeKeyShiftParams();
+    EXPECT_TRUE (params.enabled);
+    EXPECT_EQ (params.algorithm, 0);
+    EXPECT_EQ (params.targetRoot, 0);
+    EXPECT_EQ (params.transposeScaleMode, "keep");
+    EXPECT_TRUE (params.sourceRootKnown);
+    EXPECT_EQ (params.scaleIntervals, KeyShiftProcessor::getScaleIntervals ("major"));
+    EXPECT_EQ (tools.getKeyShiftConfig().scaleType, "major");
+}
+
+// The key shift's settings as the port turns them into parameters: the algorithm, the
+// roots and both foreign-note policies (the parameters the files-in-out tests give
+// their fake for each of these settings).
+TEST (ProcessorToolSettingsPort, TheKeyShiftParametersCarryTheAlgorithmRootsAndPolicies)
+{
+    QuilloMasterProcessor processor;
+    quillo::ui::WindowSession session { processor };
+    auto& tools = session.toolSettings();
+    struct Case
+    {
+        const char* algorithm;
+        int source, target;
+        const char* foreign;
+        const char* transposePolicy;
+        int algorithmId;
+    };
+    for (const auto& c : { Case { "quantize", 0, 0, "keep", "keep", 1 }, Case { "quantize", 0, 0, "constrain", "keep", 1 },
+                           Case { "transpose", 3, 3, "constrain", "keep", 0 }, Case { "transpose", 3, 3, "keep", "filter", 0 },
+                           Case { "transpose", 2, 0, "keep", "keep", 0 } })
+    {
+        auto config = tools.getKeyShiftConfig();
+        config.enabled = true;
+        config.algorithm = c.algorithm;
+        config.sourceRoot = c.source;
+        config.targetRoot = c.target;
+        config.foreignNotesMode = c.foreign;
+        config.transposeScaleMode = c.transposePolicy;
+        tools.setKeyShiftConfig (config);
+        const auto params = tools.makeKeyShiftParams();
+        SCOPED_TRACE (juce::String (c.algorithm) + " " + c.foreign + " " + c.transposePolicy);
+        EXPECT_TRUE (params.enabled);
+        EXPECT_EQ (params.algorithm, c.algorithmId);
+        EXPECT_EQ (params.sourceRoot, c.source);
+        EXPECT_EQ (params.targetRoot, c.target);
+        EXPECT_TRUE (params.sourceRootKnown);
+        EXPECT_EQ (params.scaleMode, c.foreign);
+        EXPECT_EQ (params.transposeScaleMode, c.transposePolicy);
+    }
+    auto config = tools.getKeyShiftConfig();
+    config.enabled = false;
+    tools.setKeyShiftConfig (config);
+    EXPECT_FALSE (tools.makeKeyShiftParams().enabled);
+}

@@ -1,5 +1,6 @@
 #include "ui/sidebar/FolderFileImport.h"
 
+#include "library/db/QuilloDatabase.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "app/settings/BrowseStateCodec.h"
 #include "core/collections/FlexibleCollectionManager.h"
+#include "library/db/QuilloDatabase.h"
 
 #include <gtest/gtest.h>
 
