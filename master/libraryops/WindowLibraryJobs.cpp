@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "core/collections/FlexibleCollection.h"
+#include "library/browse/BrowseReads.h"
 #include "library/browse/CollectionMembership.h"
 #include "library/browse/FileRecordReads.h"
 #include "library/browse/LibraryCounts.h"
@@ -231,6 +232,10 @@ SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fi
     const auto started = juce::Time::getHighResolutionTicks();
     found.records = SimilarFileReads::findSimilarWithFingerprints (*db, fileId, limit, mode);
     found.elapsedMs = millisecondsSince (started);
+    std::vector<std::int64_t> ids { fileId };
+    for (const auto& record : found.records)
+        ids.push_back (record.id);
+    found.rows = BrowseReads::getBrowseRowsByIds (*db, ids);
     return found;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/records/BrowseRow.h"
 #include "library/records/DbImportResult.h"
 #include "library/records/GalaxyLayoutPoint.h"
 #include "library/records/LibraryStatisticsCounts.h"
@@ -131,6 +132,9 @@ struct SimilarFilesFound
 {
     bool sourceFound = false;
     std::vector<LibraryBrowse::SuggestionRecord> records;
+    // The list rows of the source and the found files, read right after them on the same
+    // connection, whose cache holds their pages (the search's time leaves them out).
+    std::vector<LibraryBrowse::BrowseRow> rows;
     double elapsedMs = 0.0;
 };
 SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode);

@@ -32,6 +32,14 @@ void FakeLibraryPort::findSimilarFiles (ui::WindowWorkers::Lane&, int64_t fileId
         found.records = similarFiles;
     if (limit >= 0 && (size_t) limit < found.records.size())
         found.records.resize ((size_t) limit);
+    // The rows come with the answer, as they stand at the call.
+    std::vector<int64_t> ids { fileId };
+    for (const auto& record : found.records)
+        ids.push_back (record.id);
+    for (const auto id : ids)
+        for (const auto& row : browseRows)
+            if (found.sourceFound && row.id == id)
+                found.rows.push_back (row);
     ui::WindowWorkers::postIfAlive (std::move (flags), [answer, found] { answer (found); });
 }
 
@@ -194,6 +202,7 @@ void FakeLibraryPort::trackPlayback (int64_t fileId) { calls.add ("trackPlayback
 std::vector<QuilloDatabase::BrowseRow> FakeLibraryPort::getBrowseRowsByIds (const std::vector<int64_t>& ids) const
 {
     // In the order of the ids, as the library answers.
+    ++browseRowReads;
     std::vector<QuilloDatabase::BrowseRow> rows;
     for (const auto id : ids)
         for (const auto& row : browseRows)

@@ -36,6 +36,7 @@ public:
     std::vector<GenreDefinition> genres;
     std::vector<std::pair<int64_t, std::vector<float>>> galaxyVectors;
     std::vector<QuilloDatabase::BrowseRow> browseRows;
+    mutable int browseRowReads = 0; // getBrowseRowsByIds calls
     std::shared_ptr<const MidiAlgorithms::ChordFitData> chordData;
     // A file's own chords, by full path; a path not here answers `chordData`.
     std::map<juce::String, std::shared_ptr<const MidiAlgorithms::ChordFitData>> chordDataByPath;

@@ -61,6 +61,24 @@
 #include <climits>
 #include <type_traits>
 
+namespace
+{
+// The rows of the ids in their order (repeats kept), as the library reads them: an id
+// without a row is left out.
+std::vector<LibraryBrowse::BrowseRow> rowsInIdOrder (const std::vector<std::int64_t>& ids, std::vector<LibraryBrowse::BrowseRow> read)
+{
+    std::map<std::int64_t, const LibraryBrowse::BrowseRow*> byId;
+    for (const auto& row : read)
+        byId.emplace (row.id, &row);
+    std::vector<LibraryBrowse::BrowseRow> rows;
+    rows.reserve (ids.size());
+    for (const auto id : ids)
+        if (const auto found = byId.find (id); found != byId.end())
+            rows.push_back (*found->second);
+    return rows;
+}
+} // namespace
+
 namespace quillo::ui
 {
 std::vector<int> selectedRowsAscending (const juce::TableListBox& table)
@@ -854,7 +872,9 @@ void BrowseController::showSimilarList (std::int64_t fileId, int similarityMode,
     table.getHeader().setSortColumnId (10, false);
     browseSource.setSelectedFile (fileId, false);
     setActiveCenterTab (0);
-    refreshFiles(); // fetches, sorts and shows the local list, selecting the source
+    rowsReadWithList = found.rows;
+    refreshFiles(); // sorts and shows the local list, selecting the source
+    rowsReadWithList.clear();
     if (const int row = table.getSelectedRow(); row >= 0)
         table.scrollToEnsureRowIsOnscreen (row);
 }
@@ -1489,7 +1509,7 @@ void BrowseController::refreshFiles()
         liveModel->clearVirtualRows();
 
         const std::vector<std::int64_t> ids (live.localList.resultIds.begin(), live.localList.resultIds.end());
-        auto rows = library.getBrowseRowsByIds (ids);
+        auto rows = rowsReadWithList.empty() ? library.getBrowseRowsByIds (ids) : rowsInIdOrder (ids, std::exchange (rowsReadWithList, {}));
         if (! live.localList.preserveOrder)
         {
             // Sorted before the column filters, so a filter only hides members: files

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/audition/TransformChain.h"
+#include "library/records/BrowseRow.h"
 #include "ui/session/FileContextItem.h"
 #include "ui/fileops/FileContextMenu.h"
 #include "ui/browse/ColumnFilterControl.h"
@@ -358,6 +359,8 @@ private:
     // read's flag is raised when another list is asked for or the local list is left.
     WindowWorkers::Lane localListReads;
     WindowWorkers::Flag localListAsked;
+    // The rows a local list's answer brought, for the one refresh that shows it.
+    std::vector<LibraryBrowse::BrowseRow> rowsReadWithList;
     // Search and centre: the search row, the tab strip, the List / Galaxy switch and the centre tab.
     std::unique_ptr<SearchRowController> searchRow;
     std::unique_ptr<BrowseTabStrip> browseTabStrip;

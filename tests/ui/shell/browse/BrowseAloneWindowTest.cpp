@@ -161,6 +161,23 @@ TEST_F (BrowseAloneWindow, ASimilarListShowsThePortsRowsBestMatchFirst)
     EXPECT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 })) << "an unknown reference leaves the list as it is";
 }
 
+// The rows come with the answer: showing it reads none (the one read that follows is
+// the refresh of the header's new sort), and a later refresh reads them again.
+TEST_F (BrowseAloneWindow, ASimilarListShowsTheRowsItsAnswerBroughtAndRereadsThemLater)
+{
+    browse->findSimilarInList (7, 0);
+    for (auto& row : rig.library.browseRows)
+        row.fileName = "renamed " + row.fileName;
+    const int readsBefore = rig.library.browseRowReads;
+    TestWindow::pump();
+    ASSERT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 }));
+    EXPECT_EQ (rig.library.browseRowReads - readsBefore, 1) << "only the sort's refresh reads the rows";
+
+    browse->refreshFiles();
+    EXPECT_EQ (rig.library.browseRowReads - readsBefore, 2);
+    EXPECT_TRUE (browse->getLiveModel()->rows().rowAt (1)->fileName.startsWith ("renamed ")) << "a later refresh reads the rows again";
+}
+
 // The search runs on the port's worker: the list stays as it is until the answer is
 // back. An answer that finds the list left, another list asked for or the window
 // closing shows nothing.
