@@ -10,6 +10,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/shell/browse/BrowseAloneRig.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableModel.h"
@@ -55,13 +56,7 @@ protected:
     void TearDown() override
     {
         testWindow.reset();
-        if (browse != nullptr)
-        {
-            rig.lifetime->store (true);
-            browse->closeTabEngines();
-            browse->stopQueryService();
-        }
-        browse.reset();
+        quillo::test::closeBrowseAlone (rig, browse);
         handlers.clear();
         drainQueuedMessages();
     }
@@ -69,16 +64,7 @@ protected:
     // The area built and shown as the window opens it.
     quillo::ui::BrowseController& open()
     {
-        rig.editor.setSize (width, height);
-        rig.editor.addAndMakeVisible (content);
-        content.setBounds (rig.editor.getLocalBounds());
-        browse = std::make_unique<quillo::ui::BrowseController> (rig.context, rig.model.browseSource(),
-                                                                 quillo::ui::BrowseController::Window { [] { return std::pair (false, false); } });
-        browse->restoreBrowseTabs();
-        browse->buildListArea (content, rig.lookAndFeel, (bool) settings.getValue ("searchLiveTyping", false));
-        browse->buildCentreSwitch (content);
-        bool lastFileRestored = false;
-        browse->showFirstTabs (lastFileRestored);
+        quillo::test::openBrowseAlone (rig, content, width, height, (bool) settings.getValue ("searchLiveTyping", false), browse);
         layout();
         testWindow = std::make_unique<TestWindow> (rig.editor, width, height);
         TestWindow::pump();

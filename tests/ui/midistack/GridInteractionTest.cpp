@@ -5,25 +5,11 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "app/activity/QuilloActivity.h"
-#include "core/midi/NotePatternExtractor.h"
 #include "tests/registry/RegistryTestSupport.h"
-#include "tests/support/ComponentTree.h"
-#include "tests/support/FakeControllerInputPort.h"
-#include "tests/support/FakeGridPort.h"
-#include "tests/support/FakeLibraryPort.h"
-#include "tests/support/FakeOutputPort.h"
-#include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MenuItems.h"
-#include "tests/support/MessagePump.h"
-#include "tests/support/MidiFileBuilder.h"
-#include "tests/support/TestHome.h"
-#include "tests/support/TestWindow.h"
+#include "tests/ui/midistack/GridWindowRig.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowRouting.h"
-#include "ui/notes/NotePatternCache.h"
-#include "ui/session/WindowWorkers.h"
-#include "ui/toolkit/QuilloMessageDialog.h"
-#include "ui/toolkit/StyledButton.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +20,6 @@ using quillo::test::TestWindow;
 using Choice = quillo::ui::GridPort::ReceiverChoice;
 using Action = quillo::ui::ControllerInputPort::ActionType;
 const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
-
-juce::File writePattern (const juce::String& name, int beats = 16)
-{
-    std::vector<quillo::test::TestNote> notes;
-    for (int beat = 0; beat < beats; ++beat)
-        notes.push_back ({ 60 + beat % 5, beat * 480, 240, 100 });
-    return quillo::test::MidiFileBuilder().ticksPerQuarter (480).tempo (120.0).notes (0, notes)
-        .writeTo (quillo::test::TestHome::folder().getChildFile ("grid-input").getChildFile (name));
-}
 
 using quillo::test::menuItemsOf;
 using quillo::test::childrenOf;
@@ -215,91 +192,24 @@ TEST (GridMenus, FollowAndLearnMenus)
 }
 
 //==== The grid in a window, on fake ports =====================================
-class MidiStackGridInteractionWindow : public ::testing::Test
+class MidiStackGridInteractionWindow : public quillo::test::GridWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        QUILLO_SKIP_WITHOUT_DISPLAY();
-        // The rows as a fresh grid has them: names, channels and instruments.
-        const char* const names[] { "Drums", "Bass", "Harmony", "Melody" };
-        const int channels[] { 10, 1, 2, 3 }, instruments[] { -2, 33, 89, 0 };
-        for (size_t r = 0; r < 4; ++r)
-        {
-            grid.snapshot.rows[r].label = names[r];
-            grid.snapshot.rows[r].channel = channels[r];
-            grid.snapshot.rows[r].systemSynthInstrument = instruments[r];
-            grid.rowLabels.set ((int) r, names[r]);
-        }
-        grid.setName = "Untitled Set";
-        cache = std::make_unique<NotePatternCache> (workers, [] (const juce::File& file) { return NotePatternExtractor::extract (file); });
-    }
+    bool opensAtSetUp() const override { return false; }
 
-    void TearDown() override
-    {
-        for (auto* d : dialogs())
-            delete d;
-        window.reset();
-        component.reset();
-        cache.reset();
-        quillo::test::drainQueuedMessages();
-    }
-
-    // A fresh grid in a fresh window; the old grid goes first, so it cannot undo the new one's wiring.
-    MidiStackGridComponent& open (int w = 800, int h = 400)
-    {
-        window.reset();
-        component.reset();
-        component = std::make_unique<MidiStackGridComponent> (grid, tools, library, output, controllerInput, *cache, workers,
-                                                               std::make_shared<std::atomic<bool>> (false));
-        window = std::make_unique<TestWindow> (*component, w, h);
-        return *component;
-    }
-
-    // The file in the cell as the grid answers it once loaded (the session's grid port is
-    // shown to time a loop of four beats as 1920 snapped ticks).
+    // A pattern of sixteen beats in the cell, written under this name (the session's grid
+    // port is shown to time a loop of four beats as 1920 snapped ticks).
     void load (int row, int column, const juce::String& name = "a.mid", double loopStart = 0.0, double loopLength = 0.0)
     {
-        auto& cell = grid.snapshot.cells[(size_t) row][(size_t) column];
-        cell = {};
-        cell.state = MidiStack::Cell::Filled;
-        cell.filePath = writePattern (name).getFullPathName();
-        cell.tempo = 120;
-        cell.key = "C";
-        cell.assignedChannel = grid.snapshot.rows[(size_t) row].channel;
-        cell.systemSynthInstrument = grid.snapshot.rows[(size_t) row].systemSynthInstrument;
-        cell.loopStartBeats = loopStart;
-        cell.loopLenBeats = loopLength;
-        cell.totalNotes = 16;
-        cell.rawTicks = 16 * 480.0;
-        cell.snappedTicks = loopLength > 0.0 ? loopLength * 480.0 : 16 * 480.0;
-        grid.modelCells[(size_t) row][(size_t) column] = cell;
-        grid.loadedCells = true;
-        grid.setModified = true;
-        if (component != nullptr)
-            component->refresh();
+        GridWindowFixture::load (row, column, quillo::test::writeGridFile (name, 16), loopStart, loopLength, 16);
     }
 
     // A live Receiver, listed in slot order as the registry lists them.
     juce::String addReceiver (const juce::String& name)
     {
         const auto uuid = juce::Uuid().toString();
-        grid.receivers.add ({ uuid, name, grid.receivers.size() });
+        gridPort.receivers.add ({ uuid, name, gridPort.receivers.size() });
         return uuid;
-    }
-
-    // The grid's asks since the last look, and none of them again.
-    juce::StringArray asked()
-    {
-        const auto calls = grid.calls;
-        grid.calls.clear();
-        return calls;
-    }
-
-    std::vector<quillo::ui::QuilloMessageDialog*> dialogs()
-    {
-        return component != nullptr ? quillo::test::childrenOf<quillo::ui::QuilloMessageDialog> (*component)
-                                    : std::vector<quillo::ui::QuilloMessageDialog*>();
     }
 
     juce::String dialogText()
@@ -311,34 +221,6 @@ protected:
                 text << label->getText() << "|";
         return text;
     }
-
-    void answer (const juce::String& button, bool tick = false)
-    {
-        TestWindow::pump();
-        auto all = dialogs();
-        ASSERT_FALSE (all.empty());
-        if (tick)
-            for (auto* box : childrenOf<juce::ToggleButton> (*all.back()))
-                box->setToggleState (true, juce::sendNotification);
-        for (auto* b : childrenOf<quillo::ui::StyledButton> (*all.back()))
-            if (b->getButtonText() == button)
-            {
-                b->triggerClick();
-                TestWindow::pump();
-                return;
-            }
-        FAIL() << "no button " << button;
-    }
-
-    quillo::test::FakeGridPort grid;
-    quillo::test::FakeToolSettingsPort tools;
-    quillo::test::FakeLibraryPort library;
-    quillo::test::FakeOutputPort output;
-    quillo::test::FakeControllerInputPort controllerInput;
-    quillo::ui::WindowWorkers workers;
-    std::unique_ptr<NotePatternCache> cache;
-    std::unique_ptr<MidiStackGridComponent> component;
-    std::unique_ptr<TestWindow> window;
 };
 
 // The session's grid port is shown to silence all 16 channels on the stop and panic, to
@@ -362,7 +244,7 @@ TEST_F (MidiStackGridInteractionWindow, CornerBarColumnHeadsAndRowButtons)
     asked();
     window->click ({ 200, 50 });
     EXPECT_EQ (asked(), juce::StringArray ("playStackColumn 0"));
-    for (auto& row : { &grid.snapshot.rows[0], &grid.snapshot.rows[1] })
+    for (auto& row : { &gridPort.snapshot.rows[0], &gridPort.snapshot.rows[1] })
     {
         row->playing = true;
         row->liveColumn = 0;
@@ -373,7 +255,7 @@ TEST_F (MidiStackGridInteractionWindow, CornerBarColumnHeadsAndRowButtons)
 
     window->click ({ 140, 80 });
     EXPECT_EQ (asked(), juce::StringArray ("setStackRowMuted 0 true"));
-    grid.snapshot.rows[0].muted = true;
+    gridPort.snapshot.rows[0].muted = true;
     g.refresh();
     window->click ({ 140, 80 });
     EXPECT_EQ (asked(), juce::StringArray ("setStackRowMuted 0 false")) << "the mute shown is the one switched";
@@ -411,13 +293,13 @@ TEST_F (MidiStackGridInteractionWindow, TheReceiverSegmentRestoresTheRememberedR
     juce::PopupMenu::dismissAllActiveMenus();
     g.receiverPickChosen (0, shown, 1000);
     EXPECT_EQ (asked(), juce::StringArray ("setRowTarget 0 " + uuid.quoted()));
-    grid.routing[uuid] = 0;
+    gridPort.routing[uuid] = 0;
     EXPECT_EQ (g.getRowTargetLabel (0), "Drums");
 
     window->click ({ 40, 100 }); // to the synthesiser
     EXPECT_EQ (asked(), juce::StringArray ("setRowGmTarget 0"));
     EXPECT_TRUE (g.rowEffectiveGmTarget (0));
-    grid.rememberedRowTargets[0] = uuid;
+    gridPort.rememberedRowTargets[0] = uuid;
     window->click ({ 150, 100 }); // back to the remembered Receiver, no menu
     EXPECT_EQ (asked(), juce::StringArray ("setRowTarget 0 " + uuid.quoted()));
     EXPECT_FALSE (g.rowEffectiveGmTarget (0));
@@ -432,21 +314,21 @@ TEST_F (MidiStackGridInteractionWindow, ChordFitPillsAndTheOverwriteQuestion)
 {
     auto& g = open();
     load (1, 0);
-    grid.chordFitEnabled = true;
+    gridPort.chordFitEnabled = true;
     g.refresh();
     asked();
     const auto pill = [&] (int row) { return g.getChordFitPillBounds (row).getCentre(); };
     window->click (pill (0));
     EXPECT_TRUE (asked().isEmpty());
-    EXPECT_EQ (grid.chordFitAnchorRow, -1);
+    EXPECT_EQ (gridPort.chordFitAnchorRow, -1);
     window->click (pill (2)); // empty row: nothing
     EXPECT_TRUE (asked().isEmpty());
     window->click (pill (1));
     EXPECT_EQ (asked(), juce::StringArray ({ "pushUndoSnapshot", "setStackChordFitAnchorRow 1" }));
-    EXPECT_EQ (grid.chordFitAnchorRow, 1);
+    EXPECT_EQ (gridPort.chordFitAnchorRow, 1);
     window->click (pill (1));
     EXPECT_EQ (asked(), juce::StringArray ({ "pushUndoSnapshot", "setStackChordFitAnchorRow -1" }));
-    EXPECT_EQ (grid.chordFitAnchorRow, -1);
+    EXPECT_EQ (gridPort.chordFitAnchorRow, -1);
 
     // "+Var" on a partly filled row starts at once; a full row asks first.
     const auto tile = g.getRowVariationsTileBounds (0).getCentre();
@@ -502,7 +384,7 @@ TEST_F (MidiStackGridInteractionWindow, SelectionDeleteUndoAndEscape)
     EXPECT_EQ (asked(), juce::StringArray ({ "pushUndoSnapshot", "clearStackCell 0 1", "clearStackCell 2 3" }));
     EXPECT_TRUE (g.getModel().selection().empty());
     for (const auto& [r, c] : { std::pair (0, 1), std::pair (2, 3) })
-        grid.snapshot.cells[(size_t) r][(size_t) c] = {};
+        gridPort.snapshot.cells[(size_t) r][(size_t) c] = {};
     g.refresh();
 
     window->click (body (3, 0)); // an empty cell
@@ -541,16 +423,16 @@ TEST_F (MidiStackGridInteractionWindow, PlayToggleStopsOnlyAfterTheLaunchPositio
     EXPECT_EQ (asked(), juce::StringArray ("playStackCell 1 2"));
     // The row plays the cell from a launch position.
     const double launch = 8.0;
-    grid.playback[1].playing = true;
-    grid.playback[1].launchPpq = launch;
-    grid.snapshot.rows[1].playing = true;
-    grid.snapshot.rows[1].liveColumn = 2;
+    gridPort.playback[1].playing = true;
+    gridPort.playback[1].launchPpq = launch;
+    gridPort.snapshot.rows[1].playing = true;
+    gridPort.snapshot.rows[1].liveColumn = 2;
     g.refresh();
     // While the transport is before the launch, a press launches again.
-    grid.clockPpq = launch - 1.0;
+    gridPort.clockPpq = launch - 1.0;
     window->click (play);
     EXPECT_EQ (asked(), juce::StringArray ("playStackCell 1 2"));
-    grid.clockPpq = launch;
+    gridPort.clockPpq = launch;
     window->click (play);
     EXPECT_EQ (asked(), juce::StringArray ("stopRow 1"));
 }
@@ -592,7 +474,7 @@ TEST_F (MidiStackGridInteractionWindow, AutoAssignByNamesAndItsReport)
     answer ("OK");
     EXPECT_TRUE (asked().isEmpty());
 
-    grid.snapshot.rows[3].label = "Keys";
+    gridPort.snapshot.rows[3].label = "Keys";
     g.refresh();
     const auto drums = addReceiver ("drums");
     const auto bassA = addReceiver ("Bass");
@@ -645,7 +527,7 @@ TEST_F (MidiStackGridInteractionWindow, FollowChoicesChangeOnlyWhatDiffers)
     quillo::test::LogMark mark;
     const auto choose = [&] (int result, bool changes)
     {
-        grid.followSettingChanges = changes;
+        gridPort.followSettingChanges = changes;
         g.followChosen (result);
     };
     choose (1, false);
@@ -696,7 +578,7 @@ TEST_F (MidiStackGridInteractionWindow, RowLabelEditing)
     edit ("Low End", enter);
     EXPECT_EQ (asked(), juce::StringArray ("setRowLabel 1 \"Low End\""));
     EXPECT_EQ (g.getRowLabelEditor(), nullptr);
-    grid.snapshot.rows[1].label = "Low End";
+    gridPort.snapshot.rows[1].label = "Low End";
     g.refresh();
     edit ("Something else", escape);
     EXPECT_TRUE (asked().isEmpty());
@@ -798,7 +680,7 @@ TEST_F (MidiStackGridInteractionWindow, RowHeadersAndHoverControlsAtPixels)
 {
     auto& g = open (800, 600);
     load (1, 0);
-    grid.rowGmTargets[1] = true;
+    gridPort.rowGmTargets[1] = true;
     g.refresh();
     TestWindow::pump();
 
@@ -854,7 +736,7 @@ TEST_F (MidiStackGridInteractionWindow, AnswersAfterTheGridIsGoneDoNothing)
     quillo::test::LogMark mark;
     asked();
     window.reset();
-    component.reset();
+    grid.reset();
     juce::PopupMenu::dismissAllActiveMenus();
     for (auto* b : childrenOf<quillo::ui::StyledButton> (*dialog))
         if (b->getButtonText() == "Generate")

@@ -85,9 +85,9 @@ protected:
         return *grid;
     }
 
-    // The file in the cell as the grid port answers it once loaded, in the snapshot and
-    // as the cell read alone.
-    void load (int row, int column, const juce::File& file, double loopStart = 0.0, double loopLength = 0.0)
+    // The file of this many beats (one note each) in the cell as the grid port answers it
+    // once loaded, in the snapshot and as the cell read alone.
+    void load (int row, int column, const juce::File& file, double loopStart = 0.0, double loopLength = 0.0, int beats = 8)
     {
         auto& cell = gridPort.snapshot.cells[(size_t) row][(size_t) column];
         cell = {};
@@ -99,9 +99,9 @@ protected:
         cell.systemSynthInstrument = gridPort.snapshot.rows[(size_t) row].systemSynthInstrument;
         cell.loopStartBeats = loopStart;
         cell.loopLenBeats = loopLength;
-        cell.totalNotes = 8;
-        cell.rawTicks = 8 * 480.0;
-        cell.snappedTicks = loopLength > 0.0 ? loopLength * 480.0 : 8 * 480.0;
+        cell.totalNotes = beats;
+        cell.rawTicks = beats * 480.0;
+        cell.snappedTicks = loopLength > 0.0 ? loopLength * 480.0 : beats * 480.0;
         gridPort.modelCells[(size_t) row][(size_t) column] = cell;
         gridPort.loadedCells = true;
         gridPort.setModified = true;

@@ -9,8 +9,8 @@
 #include "tests/support/FakeWindowRig.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/shell/sidebar/SidebarAloneRig.h"
 #include "ui/session/BrowseSource.h"
-#include "ui/shell/window/VResizer.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/FolderTree.h"
 #include "ui/sidebar/FolderTreeNode.h"
@@ -53,25 +53,10 @@ protected:
     // The sidebar as the window opens it, reading the pins and folders set since SetUp.
     quillo::ui::SidebarController& open (int rootRows = 1)
     {
-        rig.editor.setSize (width, height);
-        rig.editor.addAndMakeVisible (content);
-        content.setBounds (rig.editor.getLocalBounds());
-        quillo::ui::SidebarController::Window w;
-        w.logicalSize = [] { return juce::Point<int> (width, height); };
-        w.makeWidthHandle = [this] (int& pixels)
-        { return quillo::ui::VResizer::forWidth (content, pixels, panels.dragStartValue, 120, 2000, rig.model.scale(), [] {}, {}); };
-        sidebar = std::make_unique<quillo::ui::SidebarController> (rig.context, rig.model.browseSource(), content, std::move (w));
         quillo::ui::SidebarStartValues start;
         start.collectionCountsOn = false;
         start.subfolderCountsOn = false;
-        sidebar->build (panels, start, false);
-        sidebar->buildSectionButtons();
-        sidebar->updateSectionButtons();
-        sidebar->firstRefreshFolders();
-        sidebar->firstRefreshCollections();
-        sidebar->layout (panels.leftPanelWidth, 0, height, panels.leftCollapsed, panels.collectionsCollapsed, panels.foldersCollapsed,
-                         panels.collectionsSplitPermille);
-        sidebar->layoutSectionButtons (panels.leftPanelWidth, true);
+        openSidebarAlone (rig, content, panels, width, height, start, sidebar);
         window = std::make_unique<TestWindow> (rig.editor, width, height);
         pumpMessagesUntil ([this, rootRows] { auto* r = sidebar->getFolderTree().getRootItem(); return r != nullptr && r->getNumSubItems() == rootRows; },
                            failureDeadline);

@@ -8,12 +8,12 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/shell/sidebar/SidebarAloneRig.h"
 #include "ui/genres/GenreEditorPanel.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/shell/files/FilesInOut.h"
 #include "ui/shell/files/WindowFolderDrop.h"
 #include "ui/shell/sidebar/SidebarController.h"
-#include "ui/shell/window/VResizer.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/CollectionsListModel.h"
 #include "ui/sidebar/FolderTree.h"
@@ -82,36 +82,20 @@ protected:
     // The sidebar and the files in and out built, refreshed and laid out as the window opens them.
     void open()
     {
-        rig.editor.setSize (width, height);
-        rig.editor.addAndMakeVisible (content);
-        content.setBounds (rig.editor.getLocalBounds());
-        quillo::ui::SidebarController::Window window;
-        window.logicalSize = [] { return juce::Point<int> (width, height); };
-        window.makeWidthHandle = [this] (int& w)
-        { return quillo::ui::VResizer::forWidth (content, w, panels.dragStartValue, 120, 2000, rig.model.scale(), [] {}, {}); };
-        sidebar = std::make_unique<quillo::ui::SidebarController> (rig.context, rig.model.browseSource(), content, std::move (window));
-        sidebar->followPoll (rig.events);
-        filesInOut = std::make_unique<quillo::ui::FilesInOut> (rig.context, [] {});
-        filesInOut->attachDrop (content);
         panels.leftPanelWidth = leftWidth;
-        sidebar->build (panels, quillo::ui::SidebarStartValues {}, false);
-        sidebar->buildSectionButtons();
-        sidebar->updateSectionButtons();
-        sidebar->firstRefreshFolders();
-        sidebar->firstRefreshCollections();
-        layout();
+        quillo::test::openSidebarAlone (rig, content, panels, width, height, quillo::ui::SidebarStartValues {}, sidebar, [this]
+        {
+            sidebar->followPoll (rig.events);
+            filesInOut = std::make_unique<quillo::ui::FilesInOut> (rig.context, [] {});
+            filesInOut->attachDrop (content);
+        });
         testWindow = std::make_unique<TestWindow> (rig.editor, width, height);
         quillo::test::pumpMessagesUntil ([this] { return rootRows() == 2; }, quillo::test::failureDeadline);
         // The rebuilt tree places its rows on its own queued update: settled before a row's point is read.
         testWindow->pump();
     }
 
-    void layout()
-    {
-        sidebar->layout (panels.leftPanelWidth, 0, height, panels.leftCollapsed, panels.collectionsCollapsed, panels.foldersCollapsed,
-                         panels.collectionsSplitPermille);
-        sidebar->layoutSectionButtons (panels.leftPanelWidth, true);
-    }
+    void layout() { quillo::test::layoutSidebarAlone (*sidebar, panels, height); }
 
     int rootRows() const
     {
@@ -119,14 +103,7 @@ protected:
         return root != nullptr ? root->getNumSubItems() : 0;
     }
 
-    int collectionRow (const juce::String& label) const
-    {
-        const auto& entries = sidebar->getCollectionsModel().entries;
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].label == label)
-                return (int) i;
-        return -1;
-    }
+    int collectionRow (const juce::String& label) const { return quillo::test::collectionRowOf (*sidebar, label); }
 
     // A point of a component in the window's coordinates.
     juce::Point<int> at (juce::Component& c, juce::Point<int> local) const { return rig.editor.getLocalPoint (&c, local); }

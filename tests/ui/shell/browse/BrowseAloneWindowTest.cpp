@@ -6,6 +6,7 @@
 #include "tests/support/MessagePump.h"
 
 #include "tests/support/TestWindow.h"
+#include "tests/ui/shell/browse/BrowseAloneRig.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/browse/FileTableModel.h"
@@ -75,16 +76,7 @@ protected:
             layout();
         }));
 
-        rig.editor.setSize (width, height);
-        rig.editor.addAndMakeVisible (content);
-        content.setBounds (rig.editor.getLocalBounds());
-        browse = std::make_unique<quillo::ui::BrowseController> (rig.context, rig.model.browseSource(),
-                                                                 quillo::ui::BrowseController::Window { [] { return std::pair (false, false); } });
-        browse->restoreBrowseTabs();
-        browse->buildListArea (content, rig.lookAndFeel, false);
-        browse->buildCentreSwitch (content);
-        bool lastFileRestored = false;
-        browse->showFirstTabs (lastFileRestored);
+        quillo::test::openBrowseAlone (rig, content, width, height, false, browse);
         layout();
         testWindow = std::make_unique<TestWindow> (rig.editor, width, height);
         TestWindow::pump();
@@ -93,13 +85,7 @@ protected:
     void TearDown() override
     {
         testWindow.reset();
-        if (browse != nullptr)
-        {
-            rig.lifetime->store (true);
-            browse->closeTabEngines();
-            browse->stopQueryService();
-        }
-        browse.reset();
+        quillo::test::closeBrowseAlone (rig, browse);
         handlers.clear();
         TestWindow::pump();
     }

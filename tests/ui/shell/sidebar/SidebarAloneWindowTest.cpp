@@ -6,11 +6,11 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/shell/sidebar/SidebarAloneRig.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/fileops/StoredTranspose.h"
 #include "ui/session/BrowseSource.h"
 #include "ui/shell/sidebar/SidebarController.h"
-#include "ui/shell/window/VResizer.h"
 #include "ui/sidebar/CollectionsListBox.h"
 #include "ui/sidebar/CollectionsListModel.h"
 #include "ui/sidebar/FolderTree.h"
@@ -62,25 +62,12 @@ protected:
     // The sidebar built, refreshed and laid out as the window opens, then shown.
     void open()
     {
-        rig.editor.setSize (width, height);
-        rig.editor.addAndMakeVisible (content);
-        content.setBounds (rig.editor.getLocalBounds());
-        quillo::ui::SidebarController::Window window;
-        window.logicalSize = [] { return juce::Point<int> (width, height); };
-        window.makeWidthHandle = [this] (int& w)
-        { return quillo::ui::VResizer::forWidth (content, w, panels.dragStartValue, 120, 2000, rig.model.scale(), [] {}, {}); };
-        sidebar = std::make_unique<quillo::ui::SidebarController> (rig.context, rig.model.browseSource(), content, std::move (window));
         panels.collectionsSplitPermille = 700; // every collection row in view
         quillo::ui::SidebarStartValues start;
         start.genreExpanded = true;
         start.collectionCountsOn = false;
         start.subfolderCountsOn = false;
-        sidebar->build (panels, start, false);
-        sidebar->buildSectionButtons();
-        sidebar->updateSectionButtons();
-        sidebar->firstRefreshFolders();
-        sidebar->firstRefreshCollections();
-        layout();
+        quillo::test::openSidebarAlone (rig, content, panels, width, height, start, sidebar);
         testWindow = std::make_unique<TestWindow> (rig.editor, width, height);
         TestWindow::pump();
     }
@@ -103,12 +90,7 @@ protected:
         handlers.clear();
     }
 
-    void layout()
-    {
-        sidebar->layout (panels.leftPanelWidth, 0, height, panels.leftCollapsed, panels.collectionsCollapsed, panels.foldersCollapsed,
-                         panels.collectionsSplitPermille);
-        sidebar->layoutSectionButtons (panels.leftPanelWidth, true);
-    }
+    void layout() { quillo::test::layoutSidebarAlone (*sidebar, panels, height); }
 
     void clickFolderRow (FolderTreeNode& node)
     {
@@ -127,14 +109,7 @@ protected:
         return rig.editor.getLocalPoint (&list, list.getRowPosition (row, true).getCentre());
     }
 
-    int collectionRow (const juce::String& label) const
-    {
-        const auto& entries = sidebar->getCollectionsModel().entries;
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].label == label)
-                return (int) i;
-        return -1;
-    }
+    int collectionRow (const juce::String& label) const { return quillo::test::collectionRowOf (*sidebar, label); }
 
     // The tree's root rows as shown: their names, in order.
     std::vector<juce::String> rootRowNames() const
