@@ -113,6 +113,9 @@ bool lookUpNameOrder (sqlite3* db, const std::vector<Hit>& hits, std::vector<int
 
 void firstInNameOrder (const std::vector<Hit>& hits, const IdPositions& places, std::size_t most, std::vector<Hit>& first)
 {
-    firstInNameOrder (hits, places, most, first, [] (const Hit&) { return true; });
+    FirstInNameOrder best (places, most);
+    for (const auto& hit : hits)
+        best.offer (hit);
+    best.take (most, first);
 }
 } // namespace FullTextNameOrder

@@ -38,26 +38,47 @@ FullTextRank::NameOrder readNameOrder (sqlite3* db, std::int64_t rowCount);
 void placeHits (const IdPositions& places, const std::vector<Hit>& hits, std::vector<int>& ordered);
 // The same for a few hits, each file looked up; false when the lookup failed.
 bool lookUpNameOrder (sqlite3* db, const std::vector<Hit>& hits, std::vector<int>& ordered);
-// Up to `most` of the hits that `keep` keeps, their files in name order (without case, then
-// id), as the list's ORDER BY puts them; a file without a place is left out.
-template <typename Keep>
-void firstInNameOrder (const std::vector<Hit>& hits, const IdPositions& places, std::size_t most, std::vector<Hit>& first, Keep&& keep)
+// The first `most` of the hits offered one by one, their files in name order (without
+// case, then id), as the list's ORDER BY puts them; a file without a place is left out.
+class FirstInNameOrder
 {
-    // The `most` first places met so far, the last of them on top.
-    std::priority_queue<std::pair<int, std::size_t>> best; // (place, hit)
-    for (std::size_t i = 0; i < hits.size() && most > 0; ++i)
-        if (keep (hits[i]))
-            if (const int place = places.find (hits[i].id); place >= 0 && (best.size() < most || place < best.top().first))
-            {
-                if (best.size() == most)
-                    best.pop();
-                best.emplace (place, i);
-            }
-    first.resize (best.size());
-    for (auto at = first.size(); at-- > 0; best.pop())
-        first[at] = hits[best.top().second];
-}
+public:
+    FirstInNameOrder (const IdPositions& placesOfFiles, std::size_t mostHits) : places (placesOfFiles), most (mostHits) {}
 
-// The same of all the hits.
+    void offer (const Hit& hit)
+    {
+        if (const int place = places.find (hit.id); place >= 0 && most > 0 && (best.size() < most || place < best.top().place))
+        {
+            if (best.size() == most)
+                best.pop();
+            best.push ({ place, hit });
+        }
+    }
+
+    // The first `count` of them (no more than were kept), in name order.
+    void take (std::size_t count, std::vector<Hit>& first)
+    {
+        while (best.size() > count)
+            best.pop();
+        first.resize (best.size());
+        for (auto at = first.size(); at-- > 0; best.pop())
+            first[at] = best.top().hit;
+    }
+
+private:
+    struct Placed
+    {
+        int place;
+        Hit hit;
+        bool operator< (const Placed& other) const noexcept { return place < other.place; }
+    };
+
+    const IdPositions& places;
+    const std::size_t most;
+    // The first places met so far, the last of them on top.
+    std::priority_queue<Placed> best;
+};
+
+// The first `most` of the hits, their files in name order.
 void firstInNameOrder (const std::vector<Hit>& hits, const IdPositions& places, std::size_t most, std::vector<Hit>& first);
 } // namespace FullTextNameOrder

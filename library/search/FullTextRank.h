@@ -20,23 +20,38 @@ struct sqlite3;
 // result is the SQL's to the bit at a fraction of its time. The thread of the connection.
 namespace FullTextRank
 {
-struct TokenCount
+// The token counts of a run of ids that follow one another, by id: 2 bytes a row where an
+// (id, count) pair takes 16, so that a common match's lookups are one load each and its
+// counts stay in the processor's caches. An id missing between two rows of a run takes a
+// place of its own; a longer gap starts the next run.
+struct TokenCountRun
 {
-    std::int64_t rowid;
-    int tokens; // -1: left to FTS5
+    static constexpr std::uint16_t none = 0xffff; // no row of the id, or its count is left to FTS5
+
+    std::int64_t first = 0; // the id of tokens[0]
+    std::vector<std::uint16_t> tokens;
+    std::size_t rows = 0; // of the counts' table, read into this run
+
+    // Whether the run ends before the id (a walk in id order then moves on to the next).
+    bool endsBefore (std::int64_t rowid) const noexcept
+    {
+        return rowid >= first && (std::uint64_t) rowid - (std::uint64_t) first >= tokens.size();
+    }
 };
 
-// Every row's token count in id order, as the parts read side by side read them: each
-// part's rows follow the last row of the part before. Kept as read, not copied into one list.
+// Every row's token count in id order: runs in turn, as the parts read side by side read
+// them (each part's runs follow the last run of the part before). Kept as read, not copied
+// into one list.
 struct TokenCountParts
 {
-    std::vector<std::vector<TokenCount>> parts;
+    std::vector<TokenCountRun> runs;
 
+    // The rows read.
     std::size_t size() const noexcept
     {
         std::size_t rows = 0;
-        for (const auto& part : parts)
-            rows += part.size();
+        for (const auto& run : runs)
+            rows += run.rows;
         return rows;
     }
 };

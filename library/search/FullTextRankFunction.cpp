@@ -112,15 +112,7 @@ bool moveSizesTo (ReadState& state, sqlite3_int64 rowid)
 bool readTokenCount (ReadState& state, sqlite3_int64 rowid, int columns, int& tokens)
 {
     if (state.counts != nullptr)
-    {
-        const auto& parts = state.counts->parts;
-        while (state.countsPart < parts.size() && (parts[state.countsPart].empty() || parts[state.countsPart].back().rowid < rowid))
-        {
-            ++state.countsPart;
-            state.countsAt = 0;
-        }
-        return state.countsPart < parts.size() && findTokenCount (parts[state.countsPart], state.countsAt, rowid, tokens);
-    }
+        return findTokenCount (state.counts->runs, state.countsAt, rowid, tokens);
     if (! moveSizesTo (state, rowid))
         return false;
     return decodeTokenCount (static_cast<const unsigned char*> (sqlite3_column_blob (state.sizes, 1)), sqlite3_column_bytes (state.sizes, 1),
@@ -429,7 +421,7 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits, FullTextRankTally* t
     if (state.counts == nullptr && found * 10 >= rows && state.aside != nullptr && state.aside->readsTokenCounts())
     {
         const auto ranked = state.aside->takeEachTokenCountsPart ([&] (std::int64_t first, std::int64_t last,
-                                                                       const std::vector<FullTextRank::TokenCount>& counts) {
+                                                                       const std::vector<FullTextRank::TokenCountRun>& counts) {
             auto hit = std::lower_bound (hits.begin(), hits.end(), first, [] (const Hit& h, sqlite3_int64 id) { return h.id < id; });
             rankedAny = true;
             std::size_t at = 0;
@@ -451,10 +443,15 @@ bool rankCounted (ReadState& state, std::vector<Hit>& hits, FullTextRankTally* t
     }
     if (state.counts == nullptr && found * 10 >= rows)
         readWholeTokenCounts (state, state.columns, rows);
+    // With every row's count held, each hit's is one load in the loop itself: a call per hit
+    // costs more than the load.
+    const auto* runs = state.counts != nullptr ? &state.counts->runs : nullptr;
     for (auto& hit : hits)
     {
         int tokens = 0;
-        if (! readTokenCount (state, hit.id, state.columns, tokens) || ! rank (hit, tokens))
+        const bool counted = runs != nullptr ? findTokenCount (*runs, state.countsAt, hit.id, tokens)
+                                             : readTokenCount (state, hit.id, state.columns, tokens);
+        if (! counted || ! rank (hit, tokens))
             return false;
     }
     state.endSizes();

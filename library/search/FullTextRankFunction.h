@@ -29,9 +29,9 @@ struct ReadState
     std::int64_t sizesRowid = 0;
     std::int64_t rowCount = 0; // of the table, as the rank read it
     // Or every row's count, kept from an earlier read or read whole by this one, which a
-    // cursor (a part, a row in it) follows forward with the matches.
+    // cursor (a run) follows forward with the matches.
     const FullTextRank::TokenCountParts* counts = nullptr;
-    std::size_t countsPart = 0, countsAt = 0;
+    std::size_t countsAt = 0;
     FullTextTokenCounts::TokenCounts readWhole;
     LibraryReadsAside* aside = nullptr; // what is read of the whole library meanwhile
     bool decided = false;

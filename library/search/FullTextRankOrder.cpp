@@ -12,6 +12,7 @@
 namespace
 {
 using FullTextNameOrder::firstInNameOrder;
+using FullTextNameOrder::FirstInNameOrder;
 using FullTextNameOrder::idsOf;
 using FullTextRankOrder::Hit;
 
@@ -117,12 +118,19 @@ struct FirstHits
     double sharedRank;
 };
 
-FirstHits firstHitsOf (const std::vector<Hit>& hits, size_t count, const FullTextRankTally& tally)
+// In one walk of the hits, which a common match makes larger than the processor's caches:
+// each hit that shares the rank goes to `shares`.
+template <typename Shares>
+FirstHits firstHitsOf (const std::vector<Hit>& hits, size_t count, const FullTextRankTally& tally, Shares&& shares)
 {
     FirstHits first { {}, rankAt (hits, count, tally) };
     for (const auto& hit : hits)
+    {
         if (hit.value < first.sharedRank)
             first.before.push_back (hit);
+        else if (hit.value == first.sharedRank)
+            shares (hit);
+    }
     return first;
 }
 
@@ -190,11 +198,14 @@ void offerFirstIds (const std::vector<Hit>& hits, const IdPositions& places, con
     const auto count = leading.count;
     if (count == 0 || hits.size() < count)
         return;
-    const auto [before, shared] = firstHitsOf (hits, count, tally);
+    // Fewer than `count` rank before the hits that share the rank: the first `count` of those
+    // in name order hold the ones the list takes.
+    FirstInNameOrder sharing (places, count);
+    const auto before = firstHitsOf (hits, count, tally, [&sharing] (const Hit& hit) { sharing.offer (hit); }).before;
     std::vector<Hit> ordered, tied;
     firstInNameOrder (before, places, before.size(), ordered);
     auto first = idsByRankOf (std::move (ordered));
-    firstInNameOrder (hits, places, count - first.size(), tied, [shared = shared] (const Hit& hit) { return hit.value == shared; });
+    sharing.take (count - first.size(), tied);
     for (const auto& hit : tied)
         first.push_back (hit.id);
     leading.offer (first);
@@ -215,14 +226,11 @@ bool offerFirstIdsInLists (const std::vector<Hit>& hits, const std::vector<std::
     const auto span = (std::uint64_t) (hits.back().id - lowest) + 1;
     if (span > hits.size() * 16 + 65536)
         return false;
-    const auto [before, shared] = firstHitsOf (hits, count, tally);
     enum : std::uint8_t { other, ranksBefore, sharesRank };
     std::vector<std::uint8_t> kind ((size_t) span, other);
+    const auto before = firstHitsOf (hits, count, tally, [&kind, lowest] (const Hit& hit) { kind[(size_t) (hit.id - lowest)] = sharesRank; }).before;
     for (const auto& hit : before)
         kind[(size_t) (hit.id - lowest)] = ranksBefore;
-    for (const auto& hit : hits)
-        if (hit.value == shared)
-            kind[(size_t) (hit.id - lowest)] = sharesRank;
 
     std::vector<Hit> ordered;
     std::vector<std::int64_t> tied;

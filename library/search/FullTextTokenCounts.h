@@ -62,30 +62,31 @@ inline bool decodeTokenCount (const unsigned char* bytes, int size, int columns,
     return true;
 }
 
-// The token counts of the rows with ids from `first` to `last`, in id order (-1 where one
-// cannot be decoded); false when the table cannot be read.
+// The token counts of the rows with ids from `first` to `last`, appended to `runs` in id
+// order (TokenCountRun::none where one cannot be decoded), with room made ahead for the
+// ids from `first` on that `reserveIds` names; false when the table cannot be read.
 bool readTokenCountsBetween (sqlite3* db, int columns, std::int64_t first, std::int64_t last,
-                             std::vector<FullTextRank::TokenCount>& counts);
-// Every row's token count, in id order; none when the table cannot be read.
+                             std::vector<FullTextRank::TokenCountRun>& runs, std::size_t reserveIds = 0);
+// Every row's token count, in id order, with room for `rows` ids made ahead; none when the
+// table cannot be read.
 TokenCounts readAllTokenCounts (sqlite3* db, int columns, std::int64_t rows);
 TokenCounts readAllTokenCounts (sqlite3* db);
 // The full-text table's own columns; 0 when the table cannot be read.
 int fullTextColumns (sqlite3* db);
 
-// The row's count in a list of counts in id order, from a cursor that the rows asked for
-// in id order move forward; false when the list holds none for it.
-inline bool findTokenCount (const std::vector<FullTextRank::TokenCount>& counts, std::size_t& at, std::int64_t rowid, int& tokens)
+// The row's count in runs in id order, from a cursor (a run) that the rows asked for in id
+// order move forward; false when the runs hold none for it.
+inline bool findTokenCount (const std::vector<FullTextRank::TokenCountRun>& runs, std::size_t& at, std::int64_t rowid, int& tokens)
 {
-    // Ids rise by one at least from row to row: a row as far ahead as its id is the row
-    // itself where no id between is missing.
-    if (at < counts.size() && counts[at].rowid < rowid)
-        if (const auto ahead = at + (size_t) (rowid - counts[at].rowid); ahead < counts.size() && counts[ahead].rowid == rowid)
-            at = ahead;
-    while (at < counts.size() && counts[at].rowid < rowid)
+    while (at < runs.size() && runs[at].endsBefore (rowid))
         ++at;
-    if (at >= counts.size() || counts[at].rowid != rowid || counts[at].tokens < 0)
+    if (at >= runs.size())
         return false;
-    tokens = counts[at].tokens;
+    const auto& run = runs[at];
+    const auto index = (std::uint64_t) rowid - (std::uint64_t) run.first;
+    if (rowid < run.first || index >= run.tokens.size() || run.tokens[(std::size_t) index] == FullTextRank::TokenCountRun::none)
+        return false;
+    tokens = run.tokens[(std::size_t) index];
     return true;
 }
 } // namespace FullTextTokenCounts

@@ -385,8 +385,9 @@ struct Reader::State
     }
 
     // Appends the key's entries in the segment, in rowid order: each row with its count of
-    // positions, 0 for an entry that only deletes. False when a record is not as expected.
-    bool walkSegment (const Segment& segment, const std::string& key, std::vector<Hit>& entries)
+    // positions, 0 for an entry that only deletes (and then `deletes` is set). False when a
+    // record is not as expected.
+    bool walkSegment (const Segment& segment, const std::string& key, std::vector<Hit>& entries, bool& deletes)
     {
         Cursor cursor;
         cursor.number = startPage (segment, key);
@@ -457,6 +458,7 @@ struct Reader::State
             }
             if (columnNext)
                 return false;
+            deletes = deletes || count == 0;
             entries.push_back ({ rowid, (double) count });
         }
     }
@@ -511,17 +513,18 @@ bool Reader::read (std::string_view word, std::vector<Hit>& hits)
     if (! state->usable)
         return false;
     const std::string key = mainIndexByte + std::string (word);
-    // Every segment's entries one after another, in FTS5's order of the segments, in the
-    // list itself, which keeps the room it has. Room for a row each: growing the list as
-    // the entries come costs more than reading them, and the room no entry reaches is
-    // never touched.
+    // Every segment's entries one after another, the oldest segment first (the reverse of
+    // FTS5's order of them), in the list itself, which keeps the room it has. Room for a row
+    // each: growing the list as the entries come costs more than reading them, and the room
+    // no entry reaches is never touched.
     auto& entries = hits;
     entries.reserve ((std::size_t) state->totals.rows);
     std::vector<Slice> slices;
-    for (const auto& segment : state->segments)
+    bool deletes = false;
+    for (auto segment = state->segments.rbegin(); segment != state->segments.rend(); ++segment)
     {
         const auto begin = entries.size();
-        if (! state->walkSegment (segment, key, entries))
+        if (! state->walkSegment (*segment, key, entries, deletes))
         {
             hits.clear();
             return false;
@@ -529,27 +532,22 @@ bool Reader::read (std::string_view word, std::vector<Hit>& hits)
         if (entries.size() > begin)
             slices.push_back ({ begin, entries.size() });
     }
-    // Segments written in turn as files were added, newest first in FTS5's order: their
-    // slices run the other way, and the list is put in row order in place.
-    bool reversed = slices.size() > 1;
-    for (std::size_t i = 1; i < slices.size() && reversed; ++i)
-        reversed = entries[slices[i].end - 1].id < entries[slices[i - 1].begin].id;
+    // Segments written in turn as files were added: oldest first, their slices follow one
+    // another in row order, and the list is in that order as it stands.
     bool inOrder = true;
     for (std::size_t i = 1; i < slices.size() && inOrder; ++i)
         inOrder = entries[slices[i - 1].end - 1].id < entries[slices[i].begin].id;
-    if (reversed || inOrder)
+    if (inOrder)
     {
-        if (reversed)
-        {
-            std::reverse (entries.begin(), entries.end());
-            for (const auto& slice : slices)
-                std::reverse (entries.end() - (std::ptrdiff_t) slice.end, entries.end() - (std::ptrdiff_t) slice.begin);
-        }
         // An entry without positions leaves the row out.
-        entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const Hit& entry) { return entry.value <= 0; }), entries.end());
+        if (deletes)
+            entries.erase (std::remove_if (entries.begin(), entries.end(), [] (const Hit& entry) { return entry.value <= 0; }),
+                           entries.end());
         return true;
     }
-    // Put together from a copy of the entries, into the list's own room.
+    // Put together from a copy of the entries, into the list's own room, the slices in FTS5's
+    // order of their segments.
+    std::reverse (slices.begin(), slices.end());
     mergeSlices (std::vector<Hit> (entries.begin(), entries.end()), std::move (slices), hits);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -202,11 +203,10 @@ LibraryReadsAside::LibraryReadsAside (sqlite3* connection, bool readCounts, bool
             // mapped afresh again and again, while every other part's thread faults.
             const auto rows = (size_t) std::max<sqlite3_int64> (0, std::min (last, cuts.lastId) - std::max (first, cuts.firstId) + 1);
             const bool started = startPart (countsReaders, counts, [this, file, part, first, last, rows] {
-                readPart (file, counts, part, [&] (sqlite3* db, std::vector<FullTextRank::TokenCount>& read) {
-                    read.reserve (rows);
+                readPart (file, counts, part, [&] (sqlite3* db, std::vector<FullTextRank::TokenCountRun>& read) {
                     // For the counts' aggregate.
                     const int columns = FullTextRank::install (db) ? fullTextColumns (db) : 0;
-                    return columns > 0 && readTokenCountsBetween (db, columns, first, last, read);
+                    return columns > 0 && readTokenCountsBetween (db, columns, first, last, read, rows);
                 });
             });
             if (! started)
@@ -230,11 +230,15 @@ TokenCounts LibraryReadsAside::takeTokenCounts()
     // Put together here, not by the part that ends last: the parts are read as they end.
     if (! std::exchange (countsAllRead, false))
         return nullptr;
-    return std::make_shared<FullTextRank::TokenCountParts> (FullTextRank::TokenCountParts { std::move (counts.parts) });
+    auto all = std::make_shared<FullTextRank::TokenCountParts>();
+    for (auto& part : counts.parts)
+        std::move (part.begin(), part.end(), std::back_inserter (all->runs));
+    counts.parts.clear();
+    return all;
 }
 
 bool LibraryReadsAside::takeEachTokenCountsPart (
-    const std::function<bool (std::int64_t, std::int64_t, const std::vector<FullTextRank::TokenCount>&)>& take)
+    const std::function<bool (std::int64_t, std::int64_t, const std::vector<FullTextRank::TokenCountRun>&)>& take)
 {
     for (std::size_t taken = 0; taken < counts.parts.size(); ++taken)
     {

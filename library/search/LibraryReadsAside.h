@@ -55,7 +55,7 @@ public:
     // Each part of the token counts as soon as it is read, in the order the parts end, on
     // the calling thread: (its lowest and highest id, its counts); false as soon as `take`
     // refuses one, or a part was not read.
-    bool takeEachTokenCountsPart (const std::function<bool (std::int64_t, std::int64_t, const std::vector<FullTextRank::TokenCount>&)>& take);
+    bool takeEachTokenCountsPart (const std::function<bool (std::int64_t, std::int64_t, const std::vector<FullTextRank::TokenCountRun>&)>& take);
 
     FullTextRank::NameOrder takeNameOrder();
 
@@ -73,7 +73,7 @@ private:
         std::atomic<int> left { 0 };
         std::atomic<bool> failed { false };
     };
-    using CountsParts = Parts<std::vector<FullTextRank::TokenCount>>;
+    using CountsParts = Parts<std::vector<FullTextRank::TokenCountRun>>;
     using NamesParts = Parts<std::vector<std::int64_t>>;
 
     void allRead (CountsParts&) { countsAllRead = true; }

@@ -1,5 +1,7 @@
 #include "library/search/FullTextRank.h"
 
+#include "library/search/FullTextNameOrder.h"
+#include "library/search/FullTextTokenCounts.h"
 #include "library/search/FullTextWordHits.h"
 
 #include "library/db/QuilloDatabase.h"
@@ -8,7 +10,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -382,4 +387,119 @@ TEST_F (FullTextRankTest, RanksTheLibraryItsOwnReadSees)
     }
     ASSERT_TRUE (db.execute ("COMMIT"));
     EXPECT_NE (sqlOrder (db.connection(), "\"kick\"*"), before);
+}
+
+namespace
+{
+// Files of chosen ids whose token count is known: the name's two ("w", "mid") and a
+// description of `words` words.
+struct TokenCountsTest : ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE (db.open (file)); }
+
+    bool add (std::int64_t id, int words)
+    {
+        QuilloDatabase::Statement insert (db.connection(),
+                                          "INSERT INTO midi_files (id, file_name, file_path, relative_path, date_added, description)"
+                                          " VALUES (?1, 'w.mid', '/lib/' || ?1 || '.mid', ?1 || '.mid', 1,"
+                                          " rtrim(replace(hex(zeroblob(?2)), '00', 't ')))");
+        insert.bind (1, id);
+        insert.bind (2, (std::int64_t) words);
+        return insert.stepDone();
+    }
+
+    juce::File file = quillo::test::freshLibraryFile ("token-counts");
+    QuilloDatabase db;
+};
+
+constexpr std::int64_t largestId = std::numeric_limits<std::int64_t>::max();
+constexpr int leftToFts5 = -1;
+} // namespace
+
+// Every row's count by its id, through gaps short and long, at id 0 and the largest id,
+// and for a count too large for its place: found in id order with one cursor, as a ranking
+// looks them up, and each with a cursor of its own; none for an id without a row. A ranked
+// read with these counts orders the match as the SQL does.
+TEST_F (TokenCountsTest, FindsEveryRowsCountByIdThroughGapsAsFts5CountsIt)
+{
+    // id, words of its description (its count is two more)
+    const std::vector<std::pair<std::int64_t, int>> rows { { 0, 1 },  { 1, 0 },     { 2, 4 },     { 5, 2 },     { 6, 3 },
+                                                           { 40, 1 }, { 41, 2 },    { 50, 65532 }, { 51, 65533 }, { 1000, 5 },
+                                                           { largestId, 3 } };
+    for (const auto& [id, words] : rows)
+        ASSERT_TRUE (add (id, words)) << id;
+    const auto counts = FullTextTokenCounts::readAllTokenCounts (db.connection());
+    ASSERT_NE (counts, nullptr);
+    EXPECT_EQ (counts->size(), rows.size());
+
+    // id, count (leftToFts5: none held)
+    const std::vector<std::pair<std::int64_t, int>> cases {
+        { -1, leftToFts5 },  { 0, 3 },           { 1, 2 },  { 2, 6 },  { 3, leftToFts5 },
+        { 4, leftToFts5 },   { 5, 4 },           { 6, 5 },  { 7, leftToFts5 },
+        { 39, leftToFts5 },  { 40, 3 },          { 41, 4 }, { 42, leftToFts5 },
+        { 50, 65534 },       { 51, leftToFts5 }, // 65535 tokens: more than a place holds
+        { 999, leftToFts5 }, { 1000, 7 },        { 1001, leftToFts5 },
+        { largestId - 1, leftToFts5 }, { largestId, 5 },
+    };
+    std::size_t cursor = 0;
+    for (const auto& [id, expected] : cases)
+    {
+        int inOrder = leftToFts5, alone = leftToFts5;
+        std::size_t own = 0;
+        EXPECT_EQ (FullTextTokenCounts::findTokenCount (counts->runs, cursor, id, inOrder), expected != leftToFts5) << id;
+        EXPECT_EQ (FullTextTokenCounts::findTokenCount (counts->runs, own, id, alone), expected != leftToFts5) << id;
+        if (expected != leftToFts5)
+        {
+            EXPECT_EQ (inOrder, expected) << id;
+            EXPECT_EQ (alone, expected) << id;
+        }
+    }
+
+    FullTextRank::LibraryReads kept;
+    kept.tokenCounts = counts;
+    kept.nameOrder = FullTextNameOrder::readNameOrder (db.connection(), (std::int64_t) rows.size());
+    for (const char* match : { "\"t\"", "\"w\"*" })
+    {
+        std::vector<std::int64_t> ids;
+        ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), match, ids, &kept)) << match;
+        EXPECT_EQ (ids, sqlOrder (db.connection(), match)) << match;
+    }
+}
+
+// Rows added after the counts were read (in a gap the counts keep places for, and past
+// their last row) have no count in them: a ranked read with those counts leaves each such
+// row to FTS5, and orders the match as the SQL does.
+TEST_F (TokenCountsTest, LeavesARowAddedAfterTheCountsWereReadToFts5)
+{
+    for (const auto& [id, words] : std::vector<std::pair<std::int64_t, int>> { { 1, 1 }, { 2, 2 }, { 4, 1 }, { 5, 3 }, { 6, 1 } })
+        ASSERT_TRUE (add (id, words)) << id;
+    const auto counts = FullTextTokenCounts::readAllTokenCounts (db.connection());
+    ASSERT_NE (counts, nullptr);
+    ASSERT_TRUE (add (3, 2));
+    ASSERT_TRUE (add (7, 1));
+
+    for (const std::int64_t id : { 3, 7 })
+    {
+        std::size_t cursor = 0;
+        int tokens = 0;
+        EXPECT_FALSE (FullTextTokenCounts::findTokenCount (counts->runs, cursor, id, tokens)) << id;
+    }
+    FullTextRank::LibraryReads kept;
+    kept.tokenCounts = counts;
+    kept.nameOrder = FullTextNameOrder::readNameOrder (db.connection(), 7);
+    std::vector<std::int64_t> ids;
+    ASSERT_TRUE (FullTextRank::rankedIds (db.connection(), "\"t\"", ids, &kept));
+    EXPECT_EQ (ids, sqlOrder (db.connection(), "\"t\""));
+    EXPECT_EQ (ids.size(), 7u);
+}
+
+// An empty library's counts hold no row, and find none.
+TEST_F (TokenCountsTest, HoldsNoCountOfAnEmptyLibrary)
+{
+    const auto counts = FullTextTokenCounts::readAllTokenCounts (db.connection());
+    ASSERT_NE (counts, nullptr);
+    EXPECT_EQ (counts->size(), 0u);
+    std::size_t cursor = 0;
+    int tokens = 0;
+    EXPECT_FALSE (FullTextTokenCounts::findTokenCount (counts->runs, cursor, 1, tokens));
 }

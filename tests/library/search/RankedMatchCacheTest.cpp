@@ -60,7 +60,7 @@ TEST (RankedMatchCache, WholeLibraryReadsKeepThePartsAStoreLacks)
     RankedMatchCache cache;
     FullTextRank::LibraryReads counted, named;
     counted.tokenCounts = std::make_shared<const FullTextRank::TokenCountParts> (
-        FullTextRank::TokenCountParts { { { { 1, 3 }, { 2, 4 } } } });
+        FullTextRank::TokenCountParts { { { 1, { 3, 4 }, 2 } } });
     named.nameOrder = std::make_shared<const IdPositions> (std::vector<std::int64_t> { 2, 1 });
 
     cache.storeLibraryReads (at (1), counted);
