@@ -13,6 +13,7 @@
 #include "master/libraryops/LibraryJobContext.h"
 #include "master/libraryops/LibraryWorkers.h"
 #include "master/libraryops/ScanCompletions.h"
+#include "master/libraryops/WindowLibraryJobs.h"
 #include "registry/SessionRegistry.h"
 
 #include <juce_events/juce_events.h>
@@ -159,28 +160,20 @@ void LibraryOpen::openDatabaseOnMessageThread()
         owner.startBackgroundTimer();
 }
 
-// The first "Find Similar" would read the metadata of every file on the message thread:
-// a worker reads it as the library opens, and the connection adopts it unless something
-// was written meanwhile.
+// The first "Find Similar" would read the metadata of every file: a worker reads it into
+// the similar reads' connection as the library opens.
 void LibraryOpen::readSimilarColumnsAhead()
 {
-    const auto mark = SimilarFileReads::markForMetadataReadAhead (*context.connection);
-    if (! mark.isKnown())
-        return;
-    const auto round = ++similarColumnsRound;
-    // Read-only, so that the worker's own close writes nothing that would move the mark.
-    LibraryWorkers::launch ([this, flag = context.shutdownFlag, file = LibraryJob::databaseFile(), mark, round] {
-        if (flag->load())
-            return;
-        QuilloDatabase db;
-        auto readAhead = db.openReadOnly (file) ? SimilarFileReads::readMetadataAhead (db) : nullptr;
-        db.close();
-        if (readAhead != nullptr)
-            LibraryJob::post (flag, [this, readAhead, mark, round] {
-                if (round == similarColumnsRound && context.connection != nullptr)
-                    SimilarFileReads::adoptMetadataReadAhead (*context.connection, *readAhead, mark);
-            });
+    LibraryWorkers::launch ([flag = context.shutdownFlag, kept = similarReadsConnection()] {
+        if (! flag->load())
+            quillo::master::readSimilarColumnsAhead (*kept);
     });
+}
+
+std::shared_ptr<LibraryConnectionSlot> LibraryOpen::similarReadsConnection()
+{
+    similarReads = keepReadConnection (std::move (similarReads), LibraryJob::databaseFile());
+    return similarReads;
 }
 
 void LibraryOpen::afterBatchRename (const BatchRenameRunner::Result& result, const BatchRenameService::Items& items)

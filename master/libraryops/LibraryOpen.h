@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+class LibraryConnectionSlot;
 class SessionRegistry;
 
 namespace quillo::master
@@ -101,6 +102,11 @@ public:
     std::atomic<int> scanProgressDone { 0 }, scanProgressTotal { 0 }, scanProgressPhase { 0 };
     std::int64_t backgroundRequestId = 0, lastCancelledRequestId = 0, legacyRecomputeRequestId = 0;
 
+    // The connection the window's similar-file reads keep, read-only and shared by every
+    // window on the library: its columns are read ahead as the library opens, so neither
+    // a new window nor its first "Find Similar" reads them. Message thread.
+    std::shared_ptr<LibraryConnectionSlot> similarReadsConnection();
+
 private:
     // The processor's registry handle, made on first use.
     SessionRegistry& registry();
@@ -117,8 +123,7 @@ private:
     bool startupInfoLogged = false;
     // From the release for a swap to the reopen: the caller holds the maintenance claim.
     bool swapHoldsMaintenance = false;
-    // Counts the read-aheads of the similar-file columns: only the latest one's is adopted.
-    std::uint64_t similarColumnsRound = 0;
+    std::shared_ptr<LibraryConnectionSlot> similarReads;
 
     JUCE_DECLARE_NON_COPYABLE (LibraryOpen)
 };

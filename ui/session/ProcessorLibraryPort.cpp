@@ -18,17 +18,12 @@ namespace quillo::ui
 ProcessorLibraryPort::ProcessorLibraryPort (QuilloMasterProcessor& p, const quillo::ThreadRole& role, WindowWorkers& workers)
     : processor (p), messageThread (role), jobs (workers, 4, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs)
 {
-    // The first Find Similar would read every file's columns first: read them now, as
-    // the processor does for its own connection when the library opens.
-    if (isLibraryOpen())
-        jobs.addJob ([kept = keptReadsConnection()] { master::readSimilarColumnsAhead (*kept); });
 }
 
 std::shared_ptr<LibraryConnectionSlot> ProcessorLibraryPort::keptReadsConnection()
 {
     messageThread.assertCurrentThread();
-    keptReads = master::keepReadConnection (std::move (keptReads), getDatabaseFile());
-    return keptReads;
+    return processor.getLibraryOperations().libraryOpen().similarReadsConnection();
 }
 
 juce::File ProcessorLibraryPort::getDatabaseFile() const

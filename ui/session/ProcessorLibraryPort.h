@@ -163,16 +163,14 @@ public:
                                                        std::atomic<bool>& cancel) override;
 
 private:
-    // The kept connection of the list's reads, on the library file as it is now.
+    // The list's similarity and random-set reads' connection: the library's one, shared
+    // by every window and read ahead as the library opens.
     std::shared_ptr<LibraryConnectionSlot> keptReadsConnection();
 
     QuilloMasterProcessor& processor;
     const quillo::ThreadRole& messageThread;
     // The counts' connection, kept from pass to pass while the window lives.
     CollectionCountPass countPass;
-    // The list's similarity and random-set reads: the connection on the library file,
-    // replaced when the file is another; shared with the jobs still running on it.
-    std::shared_ptr<LibraryConnectionSlot> keptReads;
     // The jobs that bring no lane of their own; each carries all it uses.
     WindowWorkers::Lane jobs;
 };
