@@ -4,7 +4,6 @@
 #include "app/paths/PathProvider.h"
 #include "app/usage/UsageMetrics.h"
 #include "library/browse/LibraryCounts.h"
-#include "library/browse/SimilarFileReads.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/rename/BatchRenameRunner.h"

@@ -120,7 +120,7 @@ LibraryBrowse::DbImportResult importLegacyLibrary (const juce::File& source, con
                                                    const std::function<void (LibraryBrowse::DbImportProgress)>& progress,
                                                    std::atomic<bool>& cancel);
 
-// The connection the list's reads keep from one to the next: the kept one while it is on
+// The connection the similar reads keep from one to the next: the kept one while it is on
 // the library file, else a new read-only one on it. Message thread.
 std::shared_ptr<LibraryConnectionSlot> keepReadConnection (std::shared_ptr<LibraryConnectionSlot> kept, const juce::File& databaseFile);
 
@@ -140,6 +140,6 @@ struct SimilarFilesFound
 SimilarFilesFound findSimilarFiles (LibraryConnectionSlot& kept, std::int64_t fileId, int limit, LibraryBrowse::SimilarityMode mode);
 
 // Reads the columns of the similarity search on the kept connection ahead of its first
-// search, as the processor's connection has them read when the library opens.
+// search (the library's open does, on a worker).
 void readSimilarColumnsAhead (LibraryConnectionSlot& kept);
 } // namespace quillo::master
