@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/midi/NotePatternExtractor.h"
+#include "master/libraryops/LibraryWorkers.h"
 #include "tests/support/ComponentTree.h"
 #include "tests/support/FakeControllerInputPort.h"
 #include "tests/support/FakeGridPort.h"
@@ -65,6 +66,9 @@ protected:
         grid.reset();
         cache.reset();
         drainQueuedMessages();
+        // The grid's lanes leave their jobs when it goes (a row's variations among them);
+        // they end here, not while the test program's statics are torn down.
+        EXPECT_TRUE (quillo::master::LibraryWorkers::waitForAll (60000));
     }
 
     virtual bool opensAtSetUp() const { return true; }
