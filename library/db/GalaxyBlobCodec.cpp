@@ -48,35 +48,58 @@ private:
     bool ready = false;
 };
 
+// One inflate state per thread, reset for each blob, for the same reason: a similarity
+// search decodes some 1,500 rhythm blobs, and setting up zlib's state for each took a
+// third of reading them.
+class ThreadInflater
+{
+public:
+    ThreadInflater() { ready = inflateInit (&stream) == Z_OK; }
+    ~ThreadInflater()
+    {
+        if (ready)
+            inflateEnd (&stream);
+    }
+    ThreadInflater (const ThreadInflater&) = delete;
+    ThreadInflater& operator= (const ThreadInflater&) = delete;
+
+    bool inflateWhole (const void* bytes, size_t byteCount, juce::MemoryBlock& out)
+    {
+        if (! ready || inflateReset (&stream) != Z_OK || byteCount > UINT_MAX)
+            return false;
+        stream.next_in = static_cast<Bytef*> (const_cast<void*> (bytes));
+        stream.avail_in = (uInt) byteCount;
+
+        unsigned char chunk[16384];
+        int rc = Z_OK;
+        while (rc == Z_OK)
+        {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof (chunk);
+            rc = inflate (&stream, Z_NO_FLUSH);
+            const size_t produced = sizeof (chunk) - stream.avail_out;
+            if (rc != Z_OK && rc != Z_STREAM_END)
+                break;
+            if (out.getSize() + produced > maxInflatedBytes)
+            {
+                rc = Z_DATA_ERROR;
+                break;
+            }
+            out.append (chunk, produced);
+        }
+        // A truncated stream ends with Z_BUF_ERROR: no input left and no stream end seen.
+        return rc == Z_STREAM_END;
+    }
+
+private:
+    z_stream stream {};
+    bool ready = false;
+};
+
 bool inflateWhole (const void* bytes, size_t byteCount, juce::MemoryBlock& out)
 {
-    z_stream stream {};
-    if (inflateInit (&stream) != Z_OK)
-        return false;
-
-    stream.next_in = static_cast<Bytef*> (const_cast<void*> (bytes));
-    stream.avail_in = (uInt) byteCount;
-
-    unsigned char chunk[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK)
-    {
-        stream.next_out = chunk;
-        stream.avail_out = sizeof (chunk);
-        rc = inflate (&stream, Z_NO_FLUSH);
-        const size_t produced = sizeof (chunk) - stream.avail_out;
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
-        if (out.getSize() + produced > maxInflatedBytes)
-        {
-            rc = Z_DATA_ERROR;
-            break;
-        }
-        out.append (chunk, produced);
-    }
-    // A truncated stream ends with Z_BUF_ERROR: no input left and no stream end seen.
-    inflateEnd (&stream);
-    return rc == Z_STREAM_END;
+    thread_local ThreadInflater inflater;
+    return inflater.inflateWhole (bytes, byteCount, out);
 }
 } // namespace
 

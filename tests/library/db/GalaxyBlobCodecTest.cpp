@@ -91,3 +91,39 @@ TEST (GalaxyBlobCodec, TheReusedDeflateStateWritesCompress2sBytesOnEveryThread)
     std::thread other (checkAll);
     other.join();
 }
+
+TEST (GalaxyBlobCodec, TheReusedInflateStateDecodesEveryBlobAfterACorruptOneOnEveryThread)
+{
+    juce::Random random (5);
+    std::vector<std::vector<float>> inputs;
+    for (const int count : { 1, 64, 5000 })
+    {
+        std::vector<float> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back (random.nextFloat() * 8.0f);
+        inputs.push_back (values);
+    }
+    std::vector<juce::MemoryBlock> packed;
+    for (const auto& values : inputs)
+        packed.push_back (GalaxyBlobCodec::encodeF32LEZlib (values));
+    // A stream cut off, and one with a wrong check value, each left in the middle.
+    auto badCheck = packed[2];
+    static_cast<unsigned char*> (badCheck.getData())[badCheck.getSize() - 1] ^= 0xFF;
+
+    const auto decodeAll = [&]
+    {
+        for (int round = 0; round < 3; ++round)
+            for (size_t i = 0; i < inputs.size(); ++i)
+            {
+                EXPECT_TRUE (GalaxyBlobCodec::decodeF32LEZlib (packed[2].getData(), packed[2].getSize() / 2).empty());
+                EXPECT_EQ (GalaxyBlobCodec::decodeF32LEZlib (packed[i].getData(), packed[i].getSize()), inputs[i]);
+                EXPECT_TRUE (GalaxyBlobCodec::decodeF32LEZlib (badCheck.getData(), badCheck.getSize()).empty());
+                EXPECT_EQ (GalaxyBlobCodec::decodeRhythmOnsets (packed[i].getData(), packed[i].getSize(), 1), inputs[i]);
+            }
+    };
+    const ScopedLogCapture log;
+    decodeAll();
+    std::thread first (decodeAll), second (decodeAll);
+    first.join();
+    second.join();
+}

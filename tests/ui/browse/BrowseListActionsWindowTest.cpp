@@ -81,6 +81,7 @@ protected:
         keys = std::make_unique<quillo::ui::WindowKeys> (rig.context, browse->getSearchRow().getSearchField(), nullptr);
         bool lastFileRestored = false;
         browse->showFirstTabs (lastFileRestored);
+        browse->refreshFiles();
         layout();
         window = std::make_unique<TestWindow> (rig.editor, width, height);
         EXPECT_TRUE (settleList());

@@ -751,7 +751,11 @@ bool BrowseController::welcomeShown() const
 //==== The table header ============================================================
 void BrowseController::storeTableLayout()
 {
-    settings.setBrowseTableHeader (fileTable->getHeader().toString());
+    auto layout = fileTable->getHeader().toString();
+    if (layout == storedTableLayout)
+        return;
+    settings.setBrowseTableHeader (layout);
+    storedTableLayout = std::move (layout);
 }
 
 void BrowseController::tableColumnsChanged (juce::TableHeaderComponent* header)
@@ -1012,6 +1016,9 @@ void BrowseController::onSortChanged (int columnId, bool forwards)
         || columnId == Cells::octave)
         return;
     if (live.localList.active && live.localList.preserveOrder)
+        return;
+    // The header telling of the order the list already has, set to match it in code.
+    if (columnId == live.sortColumnId && forwards == live.sortForwards)
         return;
     if (columnId == Cells::rating && forwards && live.sortColumnId != Cells::rating)
     {

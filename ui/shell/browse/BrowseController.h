@@ -334,7 +334,8 @@ private:
     void selectFollowedRow (juce::int64 fileId, int row);
     // The library's answer to a bulk write of those files.
     void bulkTransposeDone (const std::vector<std::int64_t>& ids, int changed);
-    // The file table's header: its layout is stored on every change.
+    // The file table's header: its layout is stored on every change, once, though one
+    // change reaches up to three of these.
     void tableColumnsChanged (juce::TableHeaderComponent*) override;
     void tableColumnsResized (juce::TableHeaderComponent*) override;
     void tableSortOrderChanged (juce::TableHeaderComponent*) override;
@@ -400,6 +401,7 @@ private:
     int chipsCombinedWidth = -1;
     std::vector<FileContextItem> lastContextMenuItems;
     juce::String browserNoticeText;
+    juce::String storedTableLayout;
     bool skipNextFileRefresh = false;
     double lastFileListActivityMs = 0.0;
     // The forced program to return to when the drums preview goes off; none when the window opens.

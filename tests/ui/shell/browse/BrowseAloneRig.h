@@ -9,7 +9,7 @@
 namespace quillo::test
 {
 // The browse area built alone in the editor's content as the window opens it, with its
-// first tabs shown; laying it out and the window are the test's. `browse` is set as soon
+// first tabs shown and its list asked for; laying it out and the window are the test's. `browse` is set as soon
 // as it is made, since the window's commands may reach it while it builds.
 inline void openBrowseAlone (FakeWindowRig& rig, juce::Component& content, int width, int height, bool liveTyping,
                              std::unique_ptr<ui::BrowseController>& browse)
@@ -24,6 +24,7 @@ inline void openBrowseAlone (FakeWindowRig& rig, juce::Component& content, int w
     browse->buildCentreSwitch (content);
     bool lastFileRestored = false;
     browse->showFirstTabs (lastFileRestored);
+    browse->refreshFiles();
 }
 
 // The area closed as the window closes it: its engines stopped before it goes.

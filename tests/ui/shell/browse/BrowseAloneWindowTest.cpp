@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -117,6 +120,29 @@ protected:
         return it == ids.end() ? -1 : (int) (it - ids.begin());
     }
 
+    // How many times the settings file was written while change ran and the messages it
+    // left were handled: each write puts a new file in its place.
+    int settingsWritesDuring (const std::function<void()>& change)
+    {
+        const auto file = settings.getSettingsFile();
+        const int watch = ::inotify_init1 (IN_CLOEXEC | IN_NONBLOCK);
+        EXPECT_GE (::inotify_add_watch (watch, file.getParentDirectory().getFullPathName().toRawUTF8(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+        change();
+        quillo::test::drainQueuedMessages();
+        int writes = 0;
+        alignas (inotify_event) char buffer[8192];
+        for (ssize_t got; (got = ::read (watch, buffer, sizeof (buffer))) > 0;)
+            for (const char* at = buffer; at < buffer + got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (at);
+                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && file.getFileName() == event->name)
+                    ++writes;
+                at += sizeof (inotify_event) + event->len;
+            }
+        ::close (watch);
+        return writes;
+    }
+
     static constexpr int width = 900, height = 600;
     QuilloSettings settings;
     quillo::test::FakeWindowRig rig { settings };
@@ -157,11 +183,34 @@ TEST_F (BrowseAloneWindow, ASimilarListShowsTheRowsItsAnswerBroughtAndRereadsThe
     const int readsBefore = rig.library.browseRowReads;
     TestWindow::pump();
     ASSERT_EQ (shownIds(), (std::vector<std::int64_t> { 7, 13, 12, 11 }));
-    EXPECT_EQ (rig.library.browseRowReads - readsBefore, 1) << "only the sort's refresh reads the rows";
+    EXPECT_EQ (rig.library.browseRowReads - readsBefore, 0) << "the header showing the list's new order reads nothing again";
+    EXPECT_FALSE (browse->getLiveModel()->rows().rowAt (1)->fileName.startsWith ("renamed "));
 
     browse->refreshFiles();
-    EXPECT_EQ (rig.library.browseRowReads - readsBefore, 2);
+    EXPECT_EQ (rig.library.browseRowReads - readsBefore, 1);
     EXPECT_TRUE (browse->getLiveModel()->rows().rowAt (1)->fileName.startsWith ("renamed ")) << "a later refresh reads the rows again";
+}
+
+// The header tells the window of one change up to three times (its order, its columns,
+// their widths): the layout is written once for it.
+TEST_F (BrowseAloneWindow, OneChangeOfTheHeaderWritesItsLayoutOnce)
+{
+    auto& header = browse->getFileTable().getHeader();
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] {
+        { "sorted by Tempo", [&] { header.setSortColumnId (Cells::tempo, true); } },
+        { "Name made narrower", [&] { header.setColumnWidth (Cells::name, header.getColumnWidth (Cells::name) - 20); } },
+        { "a similar list", [&] { browse->findSimilarInList (7, 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (settingsWritesDuring (c.change), 1) << c.what;
+        EXPECT_EQ (settings.getValue ("browseTableHeaderV3", {}).toString(), header.toString()) << c.what;
+    }
+    EXPECT_EQ (settingsWritesDuring ([&] { header.setSortColumnId (Cells::similarity, false); }), 0) << "no change, nothing written";
 }
 
 // The search runs on the port's worker: the list stays as it is until the answer is
