@@ -4,7 +4,8 @@
 //   should stay under 400 ms; the neighbour search itself runs on the galaxy pool;
 // - "Find Similar" in the list, from the click until the list shows (the fingerprint
 //   search on the browse area's worker, then the list fetched, sorted and shown with the
-//   source selected) should stay under 100 ms; the second search in a window, with
+//   source selected, with the messages queued by then handled, such as the header's
+//   layout stored) should stay under 100 ms; the second search in a window, with
 //   nothing written between, is measured beside it.
 // Needs a display (xvfb-run).
 #include "bench/BenchRuns.h"
