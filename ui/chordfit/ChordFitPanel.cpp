@@ -2,6 +2,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/FileTimes.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
 #include "core/midi/NotePatternExtractor.h"
@@ -487,7 +488,8 @@ void ChordFitPanel::refreshReferenceThumbnail()
         refreshReferenceThumbnailForPattern (pattern->notes.empty() ? nullptr : &*pattern);
         return;
     }
-    const auto stamp = file.existsAsFile() ? file.getLastModificationTime().toMilliseconds() : 0;
+    // The library's own reading of the time, as every other view of the file asks with.
+    const auto stamp = quillo::platform::modificationTimeMs (file);
     patternCache.request (selectedFile.id, referencePath, stamp);
     refreshReferenceThumbnailForPattern (patternCache.getReady (selectedFile.id));
 }

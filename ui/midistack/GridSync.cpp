@@ -1,5 +1,6 @@
 #include "ui/midistack/GridSync.h"
 
+#include "app/platform/FileTimes.h"
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridContext.h"
 #include "master/playback/GridRows.h"
@@ -114,7 +115,7 @@ void GridSync::issuePatternRequests()
             if (cell.state == 0 || cell.filePath.isEmpty() || ! fileIsLoadable (cell.filePath))
                 continue;
             const juce::File file (cell.filePath);
-            parts.patternCache.request (cellPatternKey (cell), cell.filePath, file.getLastModificationTime().toMilliseconds());
+            parts.patternCache.request (cellPatternKey (cell), cell.filePath, quillo::platform::modificationTimeMs (file));
         }
 }
 

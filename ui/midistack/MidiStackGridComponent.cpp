@@ -1,6 +1,7 @@
 #include "ui/midistack/MidiStackGridComponent.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/platform/FileTimes.h"
 #include "core/algorithms/MasterAlgorithmFactory.h"
 #include "master/playback/BlockClock.h"
 #include "master/playback/GridRows.h"
@@ -304,7 +305,7 @@ void MidiStackGridComponent::openCellInLargePreview (int row, int column)
     }
     if (! file.existsAsFile())
         return;
-    parts.patternCache.request (cellPatternKey (cell), cell.filePath, file.getLastModificationTime().toMilliseconds());
+    parts.patternCache.request (cellPatternKey (cell), cell.filePath, quillo::platform::modificationTimeMs (file));
     QuilloLog::write ("Grid Lupe: pattern pending, requested thumb row=" + juce::String (row) + " col=" + juce::String (column));
 }
 

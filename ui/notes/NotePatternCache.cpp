@@ -31,7 +31,11 @@ void NotePatternCache::request (int64_t id, const juce::String& path, int64_t st
     {
         const juce::ScopedLock hold (lock);
         auto& entry = entries[id];
-        if (entry.state != 0 && entry.stamp != stamp)
+        // Only a newer stamp means the file changed. Views that read the time from
+        // different places (a row stored at the scan, the file on disk now) must not
+        // take the entry from each other: each taking it back reloads the pattern, and
+        // each arrival makes every view ask again, for ever.
+        if (entry.state != 0 && stamp > entry.stamp)
         {
             entry = Entry {};
             pending.erase (id);

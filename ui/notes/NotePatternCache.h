@@ -21,8 +21,8 @@ class WindowWorkers;
 
 // The note patterns of library files for every view that draws file pictures,
 // extracted in the background so that no MIDI file is read on the message
-// thread. Keyed by library id, valid for one stamp (the file's modification
-// time as the library records it).
+// thread. Keyed by library id, valid until a newer stamp (the file's modification
+// time in milliseconds) is asked for.
 //
 // Threads: request, getReady, clear, the completions and the destructor run on
 // the message thread. Extraction jobs run one at a time on the cache's own
@@ -52,7 +52,7 @@ public:
 
     // Cheap enough for paint routines: one lock, two lookups, at most one job.
     void request (int64_t id, const juce::String& path, int64_t stamp);
-    // Valid until a request with another stamp, clear or destruction (all on the
+    // Valid until a request with a newer stamp, clear or destruction (all on the
     // message thread): use it within the same call.
     const NotePattern* getReady (int64_t id) const;
     // Forgets everything; results still in flight are dropped.

@@ -8,6 +8,7 @@
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/shell/inspector/InspectorArea.h"
 #include "ui/shell/audition/LibraryAudition.h"
+#include "ui/shell/browse/SearchRowController.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +72,55 @@ TEST_F (ClickFocusWindow, SpaceAfterTheInspectorsPlayButtonPlaysAndStopsAndTypes
     ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && inspector.model().getRecord().id == ids[1]; }, failureDeadline));
     TestWindow::pump();
     EXPECT_EQ (storedDescription (ids[0]), "");
+}
+
+// A person types a comment, then clicks the play button beside it: the click takes the
+// keys out of the comment as any button does, so Space plays and stops, and the comment
+// is stored as typed.
+TEST_F (ClickFocusWindow, AButtonClickTakesTheKeysOutOfTheCommentBeingTyped)
+{
+    auto& e = *editor;
+    ASSERT_TRUE (settleList());
+    window->click (rowPoint (0));
+    auto& inspector = e.getInspectorArea().getInspector();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().hasFile() && ! inspector.getThumbnail().getGutter().buttons.empty(); }, failureDeadline));
+    auto& notes = inspector.getNotesEditor();
+    window->click (centreOf (notes));
+    ASSERT_TRUE (notes.hasKeyboardFocus (true)) << "a click in the comment gives it the keys";
+    for (const auto c : juce::String ("nice reel"))
+        window->press (juce::KeyPress ((int) c, 0, c));
+    ASSERT_EQ (notes.getText(), "nice reel");
+
+    const auto& play = inspector.getThumbnail().getGutter().buttons.front();
+    ASSERT_EQ (play.id, "play");
+    window->click (e.getLocalPoint (&inspector.getThumbnail().getGutter(), play.bounds.getCentre()));
+    EXPECT_EQ (soundingAfterBlocks(), ids[0]);
+    EXPECT_FALSE (notes.hasKeyboardFocus (true)) << "the click left the keys in the comment";
+
+    window->press (juce::KeyPress (juce::KeyPress::spaceKey, 0, ' '));
+    EXPECT_EQ (soundingAfterBlocks(), -1) << "Space stops what the button started";
+    EXPECT_EQ (notes.getText(), "nice reel");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return storedDescription (ids[0]) == "nice reel"; }, failureDeadline)) << "leaving the field stored it";
+
+    window->click (rowPoint (1));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return inspector.model().getRecord().id == ids[1]; }, failureDeadline));
+    TestWindow::pump();
+    EXPECT_EQ (storedDescription (ids[0]), "nice reel");
+}
+
+// The search field's clear button works on the field: the keys stay there to type on.
+TEST_F (ClickFocusWindow, TheSearchFieldsClearButtonLeavesTheKeysInTheField)
+{
+    auto& e = *editor;
+    ASSERT_TRUE (settleList());
+    auto& search = e.getBrowse().getSearchRow().getSearchField();
+    window->click (centreOf (search));
+    ASSERT_TRUE (search.hasKeyboardFocus (true));
+    for (const auto c : juce::String ("ree"))
+        window->press (juce::KeyPress ((int) c, 0, c));
+    auto& clear = e.getBrowse().getSearchRow().getSearchClearButton();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return clear.isShowing(); }, failureDeadline));
+    window->click (centreOf (clear));
+    EXPECT_EQ (search.getText(), "");
+    EXPECT_TRUE (search.hasKeyboardFocus (true));
 }

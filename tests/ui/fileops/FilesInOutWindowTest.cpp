@@ -5,6 +5,7 @@
 // tests/ui/editor/FolderDropWindowTest.cpp.
 #include "tests/support/FakeWindowRig.h"
 
+#include "app/platform/DesktopOpen.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -268,8 +269,12 @@ TEST_F (FilesInOutWindow, SaveChangedCopiesWritesThemBesideTheirFiles)
 
 TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
 {
-    const auto target = juce::File::createTempFile ("export-target");
+    // A folder name a shell would run: showing it must hand the name over as it is.
+    const auto target = juce::File::createTempFile ("export $(touch shown-by-a-shell)");
     ASSERT_TRUE (target.createDirectory());
+    juce::StringArray opened;
+    quillo::platform::setDesktopOpenerForTesting ([&opened] (const juce::String& what) { opened.add (what); return true; });
+    const juce::ScopeGuard realOpener { [] { quillo::platform::setDesktopOpenerForTesting ({}); } };
     juce::File answer = root.getChildFile ("sub");
     auto& folderExport = filesInOut->getFolderExport();
     folderExport.chooseExportTarget = [&answer] (std::function<void (juce::File)> done) { done (answer); };
@@ -298,12 +303,17 @@ TEST_F (FilesInOutWindow, AFolderExportWritesChangedCopiesAndNeverOverwrites)
         ASSERT_TRUE (pumpMessagesUntil ([overlay] { return overlay->state == quillo::ui::FolderExportOverlay::finished; }, 60000ms));
         EXPECT_EQ (overlay->exportedCount, 4);
         EXPECT_FALSE (overlay->cancelled);
+        overlay->show.triggerClick();
+        drainQueuedMessages();
+        EXPECT_EQ (opened, juce::StringArray { target.getFullPathName() }) << "shown in the file manager, through no shell";
+        opened.clear();
         overlay->close.triggerClick();
         ASSERT_TRUE (pumpMessagesUntil ([&card] { return card() == nullptr; }, quillo::test::failureDeadline));
     }
     EXPECT_EQ (filesBelow (target), (juce::StringArray { "Groove 07 +2 st.mid", "Groove 07 +2 st_1.mid", "sub/A.mid", "sub/A_1.mid",
                                                          "sub/A_loop.mid", "sub/A_loop_1.mid", "sub/Plain.mid", "sub/Plain_1.mid" }));
     EXPECT_TRUE (juce::File (paths[0]).existsAsFile());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("shown-by-a-shell").exists());
     target.deleteRecursively();
 
     // A folder without library files shows a receipt and no card.

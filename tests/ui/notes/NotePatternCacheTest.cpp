@@ -117,6 +117,33 @@ TEST_F (NotePatternCacheTest, NewStampDropsTheOldResult)
     EXPECT_EQ (extractor.calls.load(), 2);
 }
 
+// Two views of one file that read its time differently (the row's stored time, the
+// file's time on disk now) each ask on every arrival: the newer time wins once.
+TEST_F (NotePatternCacheTest, AnOlderStampDoesNotTakeTheEntryBack)
+{
+    auto cache = makeCache();
+    cache->onPatternReady = [&]
+    {
+        ++readyCalls;
+        cache->request (9, "/x/notes3.mid", 1700000000000);
+        cache->request (9, "/x/notes3.mid", 1700000000500);
+    };
+    cache->request (9, "/x/notes3.mid", 1700000000500);
+    cache->request (9, "/x/notes3.mid", 1700000000000);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (9) != nullptr; }, quillo::test::failureDeadline));
+    ASSERT_TRUE (quillo::master::LibraryWorkers::waitForAll (20000)); // the jobs have posted what they answer
+    quillo::test::drainQueuedMessages();
+    EXPECT_EQ (extractor.calls.load(), 1);
+    EXPECT_EQ (readyCalls, 1);
+    ASSERT_NE (cache->getReady (9), nullptr);
+
+    cache->request (9, "/x/notes4.mid", 1700000001000); // the file changed after all
+    EXPECT_EQ (cache->getReady (9), nullptr);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return cache->getReady (9) != nullptr; }, quillo::test::failureDeadline));
+    EXPECT_EQ (cache->getReady (9)->notes[0].pitch, 64);
+    EXPECT_EQ (extractor.calls.load(), 2);
+}
+
 TEST_F (NotePatternCacheTest, NonMidiFileEndsEmptyAndIsNotAskedAgain)
 {
     // The real extractor on a file that is not MIDI.

@@ -7,6 +7,7 @@
 #include "ui/shell/header/HeaderImages.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/StyledButton.h"
+#include "ui/toolkit/TextFocusRelease.h"
 
 namespace quillo::ui
 {
@@ -63,6 +64,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
     searchClearButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     searchClearButton.setTooltip (TRANS ("Clear search (ESC)"));
     searchClearButton.setWantsKeyboardFocus (false);
+    TextFocusRelease::keepFieldFocus (searchClearButton);
     searchClearButton.onClick = [this] { clearSearch(); };
     content.addChildComponent (searchClearButton);
 
@@ -72,6 +74,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
     searchHistoryButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     searchHistoryButton.setTooltip (TRANS ("Recent searches"));
     searchHistoryButton.setWantsKeyboardFocus (false);
+    TextFocusRelease::keepFieldFocus (searchHistoryButton);
     searchHistoryButton.onClick = [this] { showRecentSearchesMenu(); };
     content.addAndMakeVisible (searchHistoryButton);
 

@@ -4,6 +4,7 @@
 
 #include "app/activity/QuilloActivity.h"
 #include "app/paths/BulkExportPaths.h"
+#include "app/platform/DesktopOpen.h"
 #include "ui/fileops/FolderExportOverlay.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/LibraryPort.h"
@@ -101,7 +102,8 @@ void FolderExport::exportFolderWithChanges (const juce::File& folder)
         if (! lifetime->load() && safe != nullptr)
             safe->cancel();
     };
-    overlay->onShow = [] (const juce::File& target) { target.revealToUser(); };
+    // Never the framework's revealToUser: it hands the path to a shell.
+    overlay->onShow = [] (const juce::File& target) { quillo::platform::revealInFileManager (target); };
 }
 
 void FolderExport::runBulkExportStep (std::shared_ptr<BulkExportJob> job)

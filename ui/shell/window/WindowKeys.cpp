@@ -12,10 +12,11 @@
 namespace quillo::ui
 {
 WindowKeys::WindowKeys (WindowContext& c, juce::TextEditor& search, juce::Component* gridArea)
-    : context (c), editor (c.editor), searchField (search)
+    : context (c), editor (c.editor), searchField (search), textFocusRelease (c.editor)
 {
     lastClickArea.watched = gridArea;
     editor.addMouseListener (&lastClickArea, true);
+    editor.addMouseListener (&textFocusRelease, true);
     commandHandlers.push_back (context.commands.handle<command::FileTableKey> ([this] (const command::FileTableKey& v)
     { return handleFileTableKey (v.key); }));
 }
@@ -25,6 +26,7 @@ WindowKeys::~WindowKeys()
     if (auto* top = keyListenerTarget.get())
         top->removeKeyListener (this);
     editor.removeMouseListener (&lastClickArea);
+    editor.removeMouseListener (&textFocusRelease);
 }
 
 void WindowKeys::followTopLevel()

@@ -2,6 +2,7 @@
 
 #include "ui/shell/drawer/LastClickArea.h"
 #include "ui/session/WindowEvents.h"
+#include "ui/toolkit/TextFocusRelease.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,9 +16,9 @@ class FileTableModel;
 struct WindowContext;
 
 // The window's keys: its own (Escape, Space, Cmd+F, the arrows, Cmd+comma), the file
-// table's key map (Space and the rating digits) and the last-click tracker that decides
-// what Space addresses. The tracker listens on the window for all nested children
-// while this lives; the keys of the host's top-level window reach the command keys. Message thread.
+// table's key map (Space and the rating digits), the last-click tracker that decides
+// what Space addresses and the release of a text field's keys by a click elsewhere.
+// Both listen on the window for all nested children while this lives; the keys of the host's top-level window reach the command keys. Message thread.
 class WindowKeys : private juce::KeyListener
 {
 public:
@@ -49,6 +50,7 @@ private:
     juce::Component& editor;
     juce::TextEditor& searchField;
     LastClickArea lastClickArea;
+    TextFocusRelease textFocusRelease;
     juce::WeakReference<juce::Component> keyListenerTarget;
     std::vector<WindowEventSubscription> commandHandlers; // last: gone before what the handlers use
 };
