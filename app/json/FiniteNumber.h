@@ -9,6 +9,16 @@
 // Pure; any thread.
 namespace quillo::json
 {
+// Text read as a number as the framework reads it (leading blanks skipped, the longest
+// decimal prefix taken, "inf" and "nan" known, 0 when there is none), without its
+// exponent arithmetic, which
+// overflows an int on texts such as "1e2147483648": a number past a double's range
+// reads as an infinity (or 0 when it is too small).
+double numberFromText (const juce::String& text);
+
+// A value as a number: text through numberFromText, anything else as the framework converts it.
+double numberOf (const juce::var& value);
+
 // A stored value read as a number with the framework's conversion (numeric text
 // parsed, true as 1), or the fallback when that number is NaN or infinite: a
 // "nan" text or a literal too large for a double in a settings or state file

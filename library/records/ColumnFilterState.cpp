@@ -1,5 +1,7 @@
 #include "library/records/ColumnFilterState.h"
 
+#include "app/json/FiniteNumber.h"
+
 #include <cmath>
 
 namespace
@@ -27,7 +29,7 @@ bool isJsonObject (const juce::var& value)
 // done in double precision so that a huge value clamps instead of overflowing.
 double numberOf (const juce::var& value)
 {
-    const double number = value.isString() ? value.toString().getDoubleValue() : (double) value;
+    const double number = quillo::json::numberOf (value);
     return std::isfinite (number) ? number : 0.0;
 }
 

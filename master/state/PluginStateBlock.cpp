@@ -20,7 +20,7 @@ namespace
 juce::var numberProperty (const juce::ValueTree& tree, const juce::Identifier& id, const juce::var& fallback)
 {
     const auto& stored = tree.getProperty (id, fallback);
-    return std::isfinite ((double) stored) ? stored : fallback;
+    return std::isfinite (quillo::json::numberOf (stored)) ? stored : fallback;
 }
 
 // A whole-number field: a number its type cannot hold (1e300 for an int) reads as missing too.

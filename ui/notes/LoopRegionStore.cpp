@@ -65,11 +65,12 @@ LoopRegionStore::Map LoopRegionStore::parse (const juce::String& text)
         if (values == nullptr || values->size() < 2)
             continue;
         Region region;
-        region.start = juce::jlimit (0.0f, 1.0f, (float) (double) values->getReference (0));
-        region.end = juce::jlimit (0.0f, 1.0f, (float) (double) values->getReference (1));
+        region.start = juce::jlimit (0.0f, 1.0f, (float) quillo::json::numberOf (values->getReference (0)));
+        region.end = juce::jlimit (0.0f, 1.0f, (float) quillo::json::numberOf (values->getReference (1)));
         if (! (region.start < region.end))
             continue;
-        region.lastUsedSec = values->size() >= 3 ? (std::int64_t) quillo::json::finiteNumber (values->getReference (2), 0.0) : 0;
+        // A time no int64 holds (1e300) is no time: the region counts as never used.
+        region.lastUsedSec = values->size() >= 3 ? quillo::json::wholeNumberOr<juce::int64> (values->getReference (2), 0) : 0;
         result[member.name.toString()] = region;
     }
     return result;

@@ -1,5 +1,6 @@
 #include "app/json/JsonReader.h"
 
+#include "app/json/FiniteNumber.h"
 #include "app/json/JsonFile.h"
 #include "app/json/JsonString.h"
 
@@ -317,4 +318,45 @@ TEST (JsonWriter, DoublesAreJsonNumbersOrNull)
     EXPECT_EQ (quillo::json::toCompactText (frameworkParsed (R"({"a": [0.5, true], "b": {}})")), "{\"a\":[0.5,true],\"b\":{}}");
     // The largest doubles round up past the range at 15 decimals: still a JSON number.
     EXPECT_TRUE (strictlyRead (quillo::json::toCompactText (std::numeric_limits<double>::max())).isDouble());
+}
+
+// Stored texts read as numbers: as the framework reads well-formed ones, and an
+// exponent past any int (which overflowed inside the framework's reader) as what it is.
+TEST (FiniteNumberTest, TextReadsAsTheFrameworkReadsItWithoutOverflowing)
+{
+    const struct
+    {
+        const char* text;
+        double expected;
+        bool sameAsFramework;
+    } cases[] = {
+        { "12.5", 12.5, true },          { "  7", 7.0, true },        { "+3", 3.0, true },
+        { "-2e3", -2000.0, true },       { "12abc", 12.0, true },     { "abc", 0.0, true },
+        { "", 0.0, true },               { "0.125", 0.125, true },    { "--5", 0.0, true },
+        { "1e2147483648", std::numeric_limits<double>::infinity(), false },  { "-1e2147483648", -std::numeric_limits<double>::infinity(), false },
+        { "1e-2147483648", 0.0, false }, { "1e99999999999999999999", std::numeric_limits<double>::infinity(), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (quillo::json::numberFromText (c.text), c.expected);
+        if (c.sameAsFramework)
+        {
+            EXPECT_EQ (quillo::json::numberFromText (c.text), juce::String (c.text).getDoubleValue());
+        }
+    }
+    EXPECT_TRUE (std::isnan (quillo::json::numberFromText ("nan")));
+    EXPECT_EQ (quillo::json::numberFromText ("-inf"), -std::numeric_limits<double>::infinity());
+}
+
+TEST (FiniteNumberTest, HugeTextsTakeTheFieldsDefault)
+{
+    EXPECT_EQ (quillo::json::finiteNumber (juce::var ("1e2147483648"), 4.0), 4.0);
+    EXPECT_EQ (quillo::json::finiteNumber (juce::var ("96.5"), 4.0), 96.5);
+    EXPECT_EQ (quillo::json::wholeNumberOr<int> (juce::var ("1e2147483648"), 7), 7);
+    EXPECT_EQ (quillo::json::wholeNumberOr<int> (juce::var ("99999999999"), 7), 7);
+    EXPECT_EQ (quillo::json::wholeNumberOr<int> (juce::var ("42"), 7), 42);
+    EXPECT_EQ (quillo::json::wholeNumberOr<int> (juce::var ("-3.9"), 7), -3);
+    EXPECT_EQ (quillo::json::wholeNumberOr<juce::int64> (juce::var ("1e300"), 5), 5);
+    EXPECT_EQ (quillo::json::wholeNumberOr<juce::int64> (juce::var ("1700000000"), 5), 1700000000);
 }

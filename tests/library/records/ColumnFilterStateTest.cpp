@@ -77,6 +77,8 @@ TEST (ColumnFilterState, ReadsLenientlyAndClamps)
     EXPECT_EQ (read (R"({"tracks": {"min": 1200}})").tracks.min, 1000);
     EXPECT_EQ (read (R"({"tempo": {"min": -5, "exact": 1e300}})").tempo.min, 0);
     EXPECT_EQ (read (R"({"tempo": {"exact": 1e300}})").tempo.exact, 999);
+    EXPECT_EQ (read (R"({"tempo": {"exact": "1e2147483648"}})").tempo.exact, 0) << "a text past any number is no number";
+    EXPECT_EQ (read (R"({"tempo": {"exact": "128"}})").tempo.exact, 128);
     EXPECT_EQ (read (R"({"tempo": null})").tempo.min, 0);
 
     EXPECT_DOUBLE_EQ (read (R"({"duration": {"type": "below", "maxBars": 20000}})").duration.maxBars, 9999.0);

@@ -323,7 +323,7 @@ TEST (PluginStateTest, NumbersThatAreNotFiniteTakeTheirDefaults)
     const auto file = midiFile ("finite");
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto inf = std::numeric_limits<double>::infinity();
-    for (const auto& bpm : { juce::var (nan), juce::var (inf), juce::var ("nan"), juce::var ("-inf") })
+    for (const auto& bpm : { juce::var (nan), juce::var (inf), juce::var ("nan"), juce::var ("-inf"), juce::var ("1e2147483648") })
     {
         SCOPED_TRACE (bpm.toString());
         auto t = rootOf (12);

@@ -58,11 +58,15 @@ TEST_F (LoopRegionStoreTest, LoadingSkipsEveryMemberThatIsNotARegion)
 
 TEST_F (LoopRegionStoreTest, ALastUseTimeThatIsNoFiniteNumberReadsAsNone)
 {
-    write ("{\"/h.mid\": [0.1, 0.9, \"nan\"], \"/i.mid\": [0.1, 0.9, 1e999], \"/j.mid\": [\"nan\", 0.5]}");
+    write ("{\"/h.mid\": [0.1, 0.9, \"nan\"], \"/i.mid\": [0.1, 0.9, 1e999], \"/j.mid\": [\"nan\", 0.5],"
+           " \"/k.mid\": [0.1, 0.9, 1e300], \"/l.mid\": [\"1e2147483648\", 0.5], \"/m.mid\": [0.2, 0.8, 1700000000]}");
     const LoopRegionStore store (file());
-    ASSERT_EQ (store.size(), 2u);
+    ASSERT_EQ (store.size(), 4u);
     EXPECT_EQ (store.findRegion ("/h.mid")->lastUsedSec, 0);
     EXPECT_EQ (store.findRegion ("/i.mid")->lastUsedSec, 0);
+    EXPECT_EQ (store.findRegion ("/k.mid")->lastUsedSec, 0) << "no 64-bit time is that large";
+    EXPECT_EQ (store.findRegion ("/m.mid")->lastUsedSec, 1700000000);
+    EXPECT_FALSE (store.findRegion ("/l.mid").has_value()) << "a start past 1 clamps to the end: no region";
     EXPECT_FALSE (store.findRegion ("/j.mid").has_value()) << "a start that is no number is no region";
 }
 

@@ -1,6 +1,7 @@
 #include "ui/sidebar/SourceTitles.h"
 
 #include "core/collections/FlexibleCollectionManager.h"
+#include "library/db/QuilloDatabase.h"
 
 #include <gtest/gtest.h>
 
