@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace quillo::test
 {
@@ -23,6 +24,46 @@ std::unique_ptr<Display, DisplayCloser> openDisplay()
 ::Window windowOf (juce::ComponentPeer& peer)
 {
     return (::Window) reinterpret_cast<uintptr_t> (peer.getNativeHandle());
+}
+
+::Window findTitled (Display* d, ::Window parent, const std::string& title)
+{
+    ::Window root = 0, parentOut = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (d, parent, &root, &parentOut, &children, &count) == 0)
+        return 0;
+    ::Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        // The title's bytes whatever its encoding (the framework writes UTF8_STRING).
+        XTextProperty name {};
+        XWindowAttributes attributes {};
+        if (XGetWMName (d, children[i], &name) != 0 && name.value != nullptr)
+        {
+            const std::string text (reinterpret_cast<const char*> (name.value), name.nitems);
+            if (text.find (title) != std::string::npos && XGetWindowAttributes (d, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable)
+                found = children[i];
+            XFree (name.value);
+        }
+        if (found == 0)
+            found = findTitled (d, children[i], title);
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+int channelShift (unsigned long mask)
+{
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0)
+    {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
 }
 } // namespace
 
@@ -66,13 +107,18 @@ juce::Rectangle<int> nativeScreenArea()
 
 bool nativeClick (juce::ComponentPeer& peer, juce::Point<int> position)
 {
+    return nativeClick ((std::uintptr_t) windowOf (peer), position);
+}
+
+bool nativeClick (std::uintptr_t window, juce::Point<int> position)
+{
     auto display = openDisplay();
     if (display == nullptr)
         return false;
     auto* d = display.get();
 
     // Descend to the deepest window under the point.
-    ::Window target = windowOf (peer);
+    ::Window target = (::Window) window;
     int x = position.x, y = position.y;
     for (;;)
     {
@@ -116,6 +162,47 @@ bool nativeClick (juce::ComponentPeer& peer, juce::Point<int> position)
     }
     XSync (d, False);
     return true;
+}
+
+std::uintptr_t nativeWindowTitled (const juce::String& title)
+{
+    auto display = openDisplay();
+    if (display == nullptr)
+        return 0;
+    XSync (display.get(), False);
+    return (std::uintptr_t) findTitled (display.get(), DefaultRootWindow (display.get()), title.toStdString());
+}
+
+juce::Rectangle<int> nativeWindowArea (std::uintptr_t window)
+{
+    auto display = openDisplay();
+    XWindowAttributes attributes {};
+    if (display == nullptr || window == 0 || ! XGetWindowAttributes (display.get(), (::Window) window, &attributes))
+        return {};
+    return { 0, 0, attributes.width, attributes.height };
+}
+
+juce::Image nativeWindowImage (std::uintptr_t window, juce::Rectangle<int> area)
+{
+    auto display = openDisplay();
+    if (display == nullptr || window == 0 || area.isEmpty())
+        return {};
+    XSync (display.get(), False);
+    auto* shot = XGetImage (display.get(), (::Window) window, area.getX(), area.getY(), (unsigned) area.getWidth(),
+                            (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return {};
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    const int rs = channelShift (shot->red_mask), gs = channelShift (shot->green_mask), bs = channelShift (shot->blue_mask);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (shot, x, y);
+            image.setPixelAt (x, y, juce::Colour ((uint8_t) ((pixel & shot->red_mask) >> rs), (uint8_t) ((pixel & shot->green_mask) >> gs),
+                                                  (uint8_t) ((pixel & shot->blue_mask) >> bs)));
+        }
+    XDestroyImage (shot);
+    return image;
 }
 
 // Once the framework has read an event the server sends it now, it has read every
