@@ -181,19 +181,8 @@ void InspectorArea::showAuditionState()
     if (playingHere != inspector->model().isAuditionPlaying())
     {
         inspector->showAuditionPlaying (playingHere);
-        auto& gutter = inspector->getThumbnail().getGutter();
-        for (auto& button : gutter.buttons)
-            if (button.id == "play" || button.id == "stop")
-            {
-                const juce::String id = playingHere ? "stop" : "play";
-                if (button.id != id)
-                {
-                    button.id = id;
-                    gutter.repaint();
-                }
-                break;
-            }
-        gutter.setPlaying (playingHere && inspector->model().hasFile());
+        // The whole column anew: the play button's label, its hover text, follows its glyph.
+        inspector->updateGutterButtons();
         inspector->repaint();
     }
     if (inspectorActions != nullptr)
