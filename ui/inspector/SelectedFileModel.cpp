@@ -138,7 +138,7 @@ void SelectedFileModel::update (juce::int64 selectedFileId)
             setFile (record, panel == Variations ? classification : record.midiClassification);
     }
 
-    owner.selection.fileShown();
+    owner.selection.soundChanged();
 
     selectedFilePath = record.filePath;
     FileSelection::LoopRegion loop;

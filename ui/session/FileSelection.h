@@ -48,8 +48,8 @@ public:
 
     // Raised when a stored octave or semitone offset of the selected file changes.
     int selectedFileRevision() const noexcept { return offsetsRevision; }
-    // Raised by every file the inspector is handed and by every offsets change: the
-    // staged transport start and the tool previews follow it.
+    // Raised by every file the inspector is handed, every offsets change and every tool
+    // change: the staged transport start, the inspector and the tool previews follow it.
     int previewRevision() const noexcept { return shownRevision; }
     // What the inspector's and the detail roll's pictures of the selected file follow.
     int displayRevision() const noexcept { return shownRevision + offsetsRevision; }
@@ -60,7 +60,8 @@ public:
         ++shownRevision;
         changed.raise (FileSelectionChange { FileSelectionChange::What::revision });
     }
-    void fileShown()
+    // Another file shown, or a tool's setting changed the chain the file plays through.
+    void soundChanged()
     {
         ++shownRevision;
         changed.raise (FileSelectionChange { FileSelectionChange::What::revision });

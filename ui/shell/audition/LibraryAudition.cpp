@@ -286,9 +286,15 @@ void LibraryAudition::restartLibraryAudition (juce::int64 fileId, const Transfor
     context.audition.publishLibraryAudition (fileId, chain, position, false, AuditionLaunchMode::Immediate, true, false, false);
 }
 
-void LibraryAudition::reAuditionAfterKeyShiftChange()
+void LibraryAudition::transformChanged()
 {
     ++transformChangeCounter;
+    context.model.selection().soundChanged();
+}
+
+void LibraryAudition::reAuditionAfterKeyShiftChange()
+{
+    transformChanged();
     const auto state = context.audition.getAuditionState();
     // A preview, mix or split card has no library id and must not come back as file 0.
     if (! state.playing || state.dbId <= 0)
@@ -299,7 +305,7 @@ void LibraryAudition::reAuditionAfterKeyShiftChange()
 
 void LibraryAudition::reAuditionAfterChordFitChange()
 {
-    ++transformChangeCounter;
+    transformChanged();
     const auto state = context.audition.getAuditionState();
     if (! state.playing || state.dbId <= 0)
         return;

@@ -84,7 +84,8 @@ public:
     void reAuditionAfterChordFitChange();
     // The pattern column's title and the pills that mirror every tool switch.
     void syncInspectorTransforms();
-    void transformChanged() noexcept { ++transformChangeCounter; }
+    // The chain changed: the transform generation and the selected file's preview revision rise.
+    void transformChanged();
 
     //==== Loop regions =========================================================
     // The loop region a library file's audition plays: the selected file's, else the stored one.
