@@ -17,7 +17,7 @@ SourceTitles::WatchedFolders libraryFolders()
     juce::int64 id = 1;
     for (const auto* p : paths)
     {
-        QuilloDatabase::WatchedFolder f;
+        LibraryBrowse::WatchedFolder f;
         f.id = id++;
         f.folderPath = p;
         f.displayName = "Display " + juce::String (f.id); // titles use the path's last part, never this
