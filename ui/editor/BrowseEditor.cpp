@@ -341,7 +341,13 @@ quillo::ui::WindowAreas QuilloBrowseEditor::areas() const
              startupSetup.get() };
 }
 
-void QuilloBrowseEditor::layoutContent() { quillo::ui::layoutWindow (areas(), panels, getLocalBounds()); }
+void QuilloBrowseEditor::layoutContent()
+{
+    // The framework's resize corner, 18 window pixels square, sits over the footer's right end.
+    constexpr float resizeCornerSize = 18.0f;
+    const int corner = resizableCorner != nullptr ? (int) std::ceil (resizeCornerSize / getUiScale()) : 0;
+    quillo::ui::layoutWindow (areas(), panels, getLocalBounds(), corner);
+}
 
 void QuilloBrowseEditor::buildFilesInOut()
 {
@@ -449,7 +455,7 @@ void QuilloBrowseEditor::startAttentionPulse()
 }
 
 // Subscribes after every other part of the window, so it reads what their slow ticks changed.
-void QuilloBrowseEditor::buildStatusFooter() { statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt); }
+void QuilloBrowseEditor::buildStatusFooter() { statusFooter = std::make_unique<quillo::ui::StatusFooter> (*context, *header, receipt, *libraryAudition); }
 
 QuilloBrowseEditor::Panel& QuilloBrowseEditor::getFooter() const noexcept { return *statusFooter->getPanel(); }
 juce::TextButton& QuilloBrowseEditor::getScanCancelButton() noexcept { return statusFooter->getCancelButton(); }

@@ -4,6 +4,7 @@
 #include "ui/inspector/SelectedFileModel.h"
 #include "master/playback/MidiStackGridSnapshot.h"
 #include "ui/session/AuditionPort.h"
+#include "ui/shell/audition/LibraryAudition.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/shell/header/HeaderController.h"
 #include "ui/fileops/Receipt.h"
@@ -17,8 +18,8 @@
 
 namespace quillo::ui
 {
-StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r)
-    : context (c), audition (c.audition), library (c.library), header (h), receipt (r)
+StatusFooter::StatusFooter (WindowContext& c, const HeaderController& h, const Receipt& r, const LibraryAudition& playing)
+    : context (c), audition (c.audition), library (c.library), header (h), receipt (r), nowPlaying (playing)
 {
     auto& events = context.events;
     subscriptions.push_back (events.cellTruncated.subscribe ([this] (const CellTruncation& cut)
@@ -44,12 +45,13 @@ void StatusFooter::buildPanel (juce::Component& content)
     cancelButton.onClick = [this] { context.commands.perform (command::CancelLibraryScan {}); };
 }
 
-void StatusFooter::layout (int W, int H, int footerH)
+void StatusFooter::layout (int W, int H, int footerH, int resizeCornerW)
 {
     panel->setBounds (0, H - footerH, W, footerH);
     const int cancelW = juce::jmin (92, W - 16);
     cancelButton.setBounds (W - 8 - cancelW, H - footerH + 1, cancelW, juce::jmax (0, footerH - 2));
-    panel->reserveRightWidth (cancelButton.isVisible() ? 100 : 0);
+    cornerW = juce::jmax (0, resizeCornerW);
+    panel->reserveRightWidth (reservedRightWidth (cancelButton.isVisible()));
 }
 
 void StatusFooter::showBusy (bool busy)
@@ -60,8 +62,11 @@ void StatusFooter::showBusy (bool busy)
         cancelButton.setEnabled (busy);
     }
     if (panel != nullptr)
-        panel->reserveRightWidth (busy ? 100 : 0);
+        panel->reserveRightWidth (reservedRightWidth (busy));
 }
+
+// The Cancel button's room while it shows, else the window's resize corner: the notice ends before it.
+int StatusFooter::reservedRightWidth (bool cancelShown) const noexcept { return juce::jmax (cancelShown ? 100 : 0, cornerW); }
 
 void StatusFooter::showNotice (const juce::String& text, bool wide)
 {
@@ -103,8 +108,9 @@ StatusFooterInputs StatusFooter::inputs() const
     const auto state = audition.getAuditionState();
     in.audition.playing = state.playing && state.dbId > 0;
     in.audition.waiting = ! state.playing && state.launchArmed;
+    // The library record's name: the processor reports a path only for files played without a library id.
     if (in.audition.playing)
-        in.audition.name = juce::File (state.filePath).getFileNameWithoutExtension();
+        in.audition.name = nowPlaying.getNowPlaying().name;
     {
         const auto& bar = header.getOutputBar();
         in.output.previewIsReceiver = bar.receiverModeActive;

@@ -13,6 +13,7 @@ namespace quillo::ui
 {
 class AuditionPort;
 class HeaderController;
+class LibraryAudition;
 class LibraryPort;
 class Receipt;
 class SelectedFileModel;
@@ -29,9 +30,10 @@ class StatusFooter
 {
 public:
     // The footer reads the header's output bar, the window's receipt (its transient
-    // notice) and the selected file's model (its bars and missing-file notice; null
-    // until the inspector has one); the grid and the list answer it through the commands.
-    StatusFooter (WindowContext& context, const HeaderController& header, const Receipt& receipt);
+    // notice), the name of the file the window's audition plays and the selected file's
+    // model (its bars and missing-file notice; null until the inspector has one); the
+    // grid and the list answer it through the commands.
+    StatusFooter (WindowContext& context, const HeaderController& header, const Receipt& receipt, const LibraryAudition& nowPlaying);
     ~StatusFooter();
 
     // The panel and the hidden Cancel button (it cancels the library scan) go into content, so they scale with it.
@@ -39,8 +41,9 @@ public:
     // Null until built.
     StatusPanel* getPanel() const noexcept { return panel.get(); }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
-    // The footer's row at the bottom of content, footerH high.
-    void layout (int W, int H, int footerH);
+    // The footer's row at the bottom of content, footerH high; the window's resize corner
+    // covers the last resizeCornerW of it (0: none).
+    void layout (int W, int H, int footerH, int resizeCornerW);
     // The Cancel button shows while the library works.
     void showBusy (bool busy);
     // The transient notice in the panel; an empty text clears it.
@@ -52,13 +55,16 @@ public:
 
 private:
     void expireNotices();
+    int reservedRightWidth (bool cancelShown) const noexcept;
 
     WindowContext& context;
     AuditionPort& audition;
     LibraryPort& library;
     const HeaderController& header;
     const Receipt& receipt;
+    const LibraryAudition& nowPlaying;
     ScanPhaseTiming scanPhaseTiming;
+    int cornerW = 0;
     int truncationNotes = -1;
     juce::uint32 truncationNoticeMs = 0;
     // The audio callback's last block count and when it last moved (0: not looked at yet).

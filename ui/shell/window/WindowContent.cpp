@@ -72,7 +72,7 @@ void layoutToggles (const WindowAreas& areas, const EditorLayout::PanelSizes& pa
 }
 } // namespace
 
-void layoutWindow (const WindowAreas& areas, EditorLayout::PanelSizes& panels, juce::Rectangle<int> editorBounds)
+void layoutWindow (const WindowAreas& areas, EditorLayout::PanelSizes& panels, juce::Rectangle<int> editorBounds, int resizeCornerW)
 {
     auto* content = areas.content;
     auto* statusFooter = areas.footer;
@@ -88,7 +88,7 @@ void layoutWindow (const WindowAreas& areas, EditorLayout::PanelSizes& panels, j
     header->layout (W, headerH);
 
     const int footerH = juce::jmin (22, H - headerH);
-    statusFooter->layout (W, H, footerH);
+    statusFooter->layout (W, H, footerH, resizeCornerW);
     const int bodyH = juce::jmax (0, H - headerH - footerH);
 
     const auto columns = EditorLayout::columns (W, panels.leftPanelWidth, panels.leftCollapsed, panels.inspectorWidth, drawer->isCollapsed());

@@ -45,9 +45,10 @@ struct WindowAreas
 };
 
 // Header, footer, the three columns, their handles and toggles, then the import card
-// over the whole window (editorBounds) and an open help layer last. Does nothing until
-// the last area it places is built.
-void layoutWindow (const WindowAreas& areas, EditorLayout::PanelSizes& panels, juce::Rectangle<int> editorBounds);
+// over the whole window (editorBounds) and an open help layer last. The window's resize
+// corner covers the last resizeCornerW of the footer (0: none). Does nothing until the
+// last area it places is built.
+void layoutWindow (const WindowAreas& areas, EditorLayout::PanelSizes& panels, juce::Rectangle<int> editorBounds, int resizeCornerW);
 
 // A panel area by name ("Folders", "Collections", "Inspector", "Files", "Galaxy", "Search",
 // "Pinned", a tool's title), or null.

@@ -10,6 +10,7 @@
 #include "tests/support/TestWindow.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/header/HeaderOutputBar.h"
+#include "ui/shell/audition/LibraryAudition.h"
 #include "ui/shell/footer/StatusFooter.h"
 #include "ui/shell/footer/StatusPanel.h"
 #include "ui/shell/header/HeaderController.h"
@@ -49,10 +50,12 @@ protected:
 
         header = std::make_unique<quillo::ui::HeaderController> (content, rig->context, quillo::ui::HeaderController::Window { [] (float) {} });
         header->getOutputBar().hostDescription = [] { return juce::String(); };
-        footer = std::make_unique<quillo::ui::StatusFooter> (rig->context, *header, receipt);
+        // The window's audition: it names what plays, from the library's record.
+        audition = std::make_unique<quillo::ui::LibraryAudition> (rig->context, rig->model.selection(), rig->model.audition());
+        footer = std::make_unique<quillo::ui::StatusFooter> (rig->context, *header, receipt, *audition);
         footer->buildPanel (content);
         header->layout (content.getWidth(), 50);
-        footer->layout (content.getWidth(), content.getHeight(), 22);
+        footer->layout (content.getWidth(), content.getHeight(), 22, 0);
         window = std::make_unique<TestWindow> (rig->editor, 1000, 700);
         TestWindow::pump();
     }
@@ -61,6 +64,7 @@ protected:
     {
         window.reset();
         footer.reset();
+        audition.reset();
         header.reset();
         handlers.clear();
         rig.reset();
@@ -69,10 +73,12 @@ protected:
 
     quillo::ui::StatusPanel& panel() const { return *footer->getPanel(); }
 
-    // One slow tick of the window's poll: the header's output texts first, as the window
-    // subscribes them before the footer, then the footer composes.
+    // One slow tick of the window's poll, after the tick that moved the audition's
+    // playheads: the header's output texts first, as the window subscribes them before
+    // the footer, then the footer composes.
     void slowTick()
     {
+        audition->updatePlayhead();
         header->refreshOutputChoices();
         rig->events.slowTick.raise (quillo::ui::PollTick {});
         TestWindow::pump();
@@ -93,6 +99,7 @@ protected:
     quillo::ui::Receipt receipt;
     std::vector<quillo::ui::WindowEventSubscription> handlers;
     std::unique_ptr<quillo::ui::HeaderController> header;
+    std::unique_ptr<quillo::ui::LibraryAudition> audition;
     std::unique_ptr<quillo::ui::StatusFooter> footer;
     std::unique_ptr<TestWindow> window;
 };
@@ -116,13 +123,12 @@ TEST_F (StatusFooterAloneWindow, EachSlowTickSaysWhatThePortsAnswer)
           "Step 1/2: Scanning" + footerDot + "50/200 (25%)" + footerDot + "00:00 elapsed", 0.25 },
         { "the backfill", [this] { rig->library.workProgress.backfill = Part { true, 3, 4, 0 }; },
           "Updating time signatures" + footerDot + "3/4 (75%)", 0.75 },
-        { "a file auditioned", [this]
+        { "a library file auditioned", [this]
           {
               rig->audition.state.playing = true;
               rig->audition.state.dbId = 7;
-              rig->audition.state.filePath = "/music/Groove One.mid";
           },
-          "Playing: Groove One", -1.0 },
+          "Playing: Groove One.mid", -1.0 },
         { "a grid cell and a file", [this]
           {
               rig->audition.state.playing = true;
@@ -139,11 +145,10 @@ TEST_F (StatusFooterAloneWindow, EachSlowTickSaysWhatThePortsAnswer)
               rig->output.auditionReceiverUuid = "r-1";
               rig->grid.receivers.add ({ "r-1", "Keys", 1 });
               rig->audition.state.playing = true;
-              rig->audition.state.dbId = 7;
-              rig->audition.state.filePath = "/music/Pad.mid";
+              rig->audition.state.dbId = 8;
               rig->audition.state.receiverMissing = 1;
           },
-          "Receiver is offline" + footerDot + "Playing: Pad", -1.0 },
+          "Receiver is offline" + footerDot + "Playing: Pad.mid", -1.0 },
         { "an empty list under a search", [this]
           {
               list = { true, 0, false, {} };
@@ -152,6 +157,13 @@ TEST_F (StatusFooterAloneWindow, EachSlowTickSaysWhatThePortsAnswer)
           "No matches - a filter is active", -1.0 },
         { "the list's hint", [this] { list = { true, 12, false, "12 files" }; }, "12 files", -1.0 },
     };
+    for (const auto& [id, name] : { std::pair<juce::int64, const char*> { 7, "Groove One.mid" }, { 8, "Pad.mid" } })
+    {
+        auto& record = rig->library.files[id];
+        record.id = id;
+        record.fileName = name;
+        record.filePath = juce::String ("/music/") + name;
+    }
     for (const auto& c : cases)
     {
         rig->library.workProgress = {};
@@ -219,7 +231,7 @@ TEST_F (StatusFooterAloneWindow, CancelShowsWhileTheLibraryWorksAndAsksForTheSca
     auto& cancel = footer->getCancelButton();
     EXPECT_FALSE (cancel.isVisible());
     footer->showBusy (true);
-    footer->layout (content.getWidth(), content.getHeight(), 22);
+    footer->layout (content.getWidth(), content.getHeight(), 22, 0);
     TestWindow::pump();
     ASSERT_TRUE (cancel.isShowing());
     EXPECT_EQ (cancel.getButtonText(), "Cancel");
