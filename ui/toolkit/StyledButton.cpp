@@ -4,6 +4,8 @@
 #include "ui/toolkit/SharedPainters.h"
 
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace quillo::ui
 {
@@ -324,15 +326,34 @@ const StyledButton::FaceShapes& StyledButton::faceShapes (juce::Rectangle<float>
     return c;
 }
 
+namespace
+{
+// The text area of a face: its left edge and width, between the face's margins.
+std::pair<int, int> textSpan (int width)
+{
+    const float wb = static_cast<float> (juce::jmax (width - 6, 0));
+    const float p = juce::jmin (0.18f * wb, 10.0f);
+    return { juce::roundToInt (3.0f + p), juce::roundToInt (juce::jmax (wb - 2.0f * p, 0.0f)) };
+}
+
+juce::Font faceFont (bool filled) { return uiFont (13.0f, filled ? juce::Font::bold : juce::Font::plain); }
+} // namespace
+
+int StyledButton::widthToFit (const juce::String& text, bool filled)
+{
+    const int needed = (int) std::ceil (faceFont (filled).getStringWidthFloat (text));
+    int width = needed + 6;
+    while (textSpan (width).second < needed)
+        ++width;
+    return width;
+}
+
 StyledButton::TextSlot StyledButton::textSlotFor (int width) const
 {
     const bool filled = selected || tier == Primary || tier == Danger;
-    const float wb = static_cast<float> (juce::jmax (width - 6, 0));
-    const float p = juce::jmin (0.18f * wb, 10.0f);
     TextSlot slots;
-    slots.font = uiFont (13.0f, filled ? juce::Font::bold : juce::Font::plain);
-    slots.x = juce::roundToInt (3.0f + p);
-    slots.width = juce::roundToInt (juce::jmax (wb - 2.0f * p, 0.0f));
+    slots.font = faceFont (filled);
+    std::tie (slots.x, slots.width) = textSpan (width);
     slots.height = juce::roundToInt (static_cast<float> (juce::jmax (getHeight() - 6, 0)));
     if (iconPath != nullptr || iconImage.isValid())
     {

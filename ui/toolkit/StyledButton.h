@@ -41,6 +41,9 @@ public:
     TextSlot textSlotFor (int width) const;
     // Whether the whole text would show at that width.
     bool textFitsWidth (int width) const;
+    // The narrowest width at which a face without an icon shows the whole text in the
+    // font of a plain (or, when filled, a bold) face.
+    static int widthToFit (const juce::String& text, bool filled);
     // The text as the face draws it now: the text when it fits, else the compact text
     // when one is set, else the text shortened with "...".
     juce::String shownText() const;

@@ -156,7 +156,10 @@ VariationCard::ListColumns VariationCard::listColumns (int width, int height)
     c.drag = column (26);
     c.select = column (30);
     c.stack = column (30);
-    c.save = column (54);
+    // Wide enough for the button to show Save, and Saved once the result is saved.
+    const int saveWidth = juce::jmax (54, quillo::ui::StyledButton::widthToFit (juce::translate ("Save"), false),
+                                      quillo::ui::StyledButton::widthToFit (juce::translate ("Saved"), false));
+    c.save = column (saveWidth);
     c.reuse = column (30);
     c.source = column (26);
     c.play = area.removeFromLeft (28);

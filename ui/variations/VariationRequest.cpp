@@ -46,8 +46,7 @@ int expectedFileCount (const Selection& s)
             continue;
         switch (method)
         {
-            case melodyY:
-            case shuffle:        files += 3; break;
+            // Y and the shuffle read the amount as every other method does ("count").
             case drumVariation:  files += std::min (n, 8); break;
             case shrinkExpand:   files += 1; break;
             case mirror:         files += (int) mirrorTypesOf (s).size(); break;

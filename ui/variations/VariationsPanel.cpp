@@ -7,6 +7,7 @@
 #include "master/playback/GridCellLoads.h"
 #include "ui/notes/BrowserLaunchMode.h"
 #include "ui/notes/LoopRegionStore.h"
+#include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 #include "ui/toolkit/ToolHelpText.h"
@@ -20,6 +21,8 @@ using quillo::ui::StyledButton;
 using quillo::ui::uiFont;
 
 constexpr juce::uint32 accent = 0xffff8c00, secondaryText = 0xff8a8a8a, titleText = 0xffe8e8e8, amber = 0xffffc24b;
+
+juce::String filesCreatedText (int files) { return quillo::ui::countText (files, "%d file created", "%d files created"); }
 
 void styleLabel (juce::Label& label, const juce::String& text, juce::uint32 colour, juce::Font font)
 {
@@ -157,7 +160,7 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
     addAndMakeVisible (generateInfoLabel);
     styleLabel (resultsTitleLabel, juce::translate ("Generated Variations"), titleText, uiFont (13.0f, juce::Font::bold));
     addAndMakeVisible (resultsTitleLabel);
-    styleLabel (filesCreatedLabel, "0 " + juce::translate ("files created"), secondaryText, uiFont (11.0f));
+    styleLabel (filesCreatedLabel, filesCreatedText (0), secondaryText, uiFont (11.0f));
     addAndMakeVisible (filesCreatedLabel);
     styleLabel (resultsSummaryLabel, {}, secondaryText, uiFont (11.0f));
     addAndMakeVisible (resultsSummaryLabel);
@@ -495,7 +498,7 @@ void VariationsPanel::generate()
     request.serial = model.beginGeneration (request.algorithmIds.size(), expectedFileCount());
     updateControlState();
     clearCards();
-    filesCreatedLabel.setText ("0 " + juce::translate ("files created"), juce::dontSendNotification);
+    filesCreatedLabel.setText (filesCreatedText (0), juce::dontSendNotification);
 
     pool.addJob ([this, lifetime = windowLifetime, flag = destroyedFlag, request = std::move (request), &proc = library]
     {
@@ -534,11 +537,11 @@ void VariationsPanel::setCards (const std::vector<GeneratedCardData>& records)
         cards.push_back (std::move (card));
         resultsContent.addAndMakeVisible (*c);
     }
-    filesCreatedLabel.setText (juce::String ((int) records.size()) + " " + juce::translate ("files created"), juce::dontSendNotification);
-    resultsSummaryLabel.setText (juce::translate (juce::String::fromUTF8 ("{files} files \xc2\xb7 {methods} methods \xe2\x86\x92 {expected}"))
-                                     .replace ("{files}", juce::String ((int) records.size()))
-                                     .replace ("{methods}", juce::String (model.requestedMethodCount()))
-                                     .replace ("{expected}", juce::String (model.expectedFiles())),
+    const int made = (int) records.size();
+    filesCreatedLabel.setText (filesCreatedText (made), juce::dontSendNotification);
+    resultsSummaryLabel.setText (quillo::ui::countText (made, "%d file", "%d files") + juce::String::fromUTF8 (" \xc2\xb7 ")
+                                     + quillo::ui::countText (model.requestedMethodCount(), "%d method", "%d methods")
+                                     + juce::String::fromUTF8 (" \xe2\x86\x92 ") + juce::String (model.expectedFiles()),
                                  juce::dontSendNotification);
     setCaption (selectAllButton, juce::translate ("Select All"));
     updateFooterCounts();
@@ -821,7 +824,7 @@ void VariationsPanel::setFile (const LibraryBrowse::FileRecord& record, const ju
     sourceThumbnail.repaint();
     updateOriginalGutter();
     clearCards();
-    filesCreatedLabel.setText ("0 " + juce::translate ("files created"), juce::dontSendNotification);
+    filesCreatedLabel.setText (filesCreatedText (0), juce::dontSendNotification);
     if (record.found)
     {
         updateControlState();

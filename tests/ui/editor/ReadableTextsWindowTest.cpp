@@ -128,3 +128,62 @@ TEST_F (ReadableTextsWindow, TheFootersNoticeEndsBeforeTheResizeCorner)
     EXPECT_GT (inkBefore, 0) << "the notice is drawn up to the corner";
     EXPECT_EQ (inkUnderCorner, 0) << "the notice runs under the resize corner";
 }
+
+TEST_F (ReadableTextsWindow, VariationsSayWhatAPressMakesAndCountOneInTheSingular)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<VariationRequest::Method> methods;
+        int made;
+        juce::String line, created, summary;
+    };
+    const Case cases[] = {
+        { "Shrink / Expand alone", { VariationRequest::shrinkExpand }, 1, "1 method -> 1 file", "1 file created",
+          "1 file" + dot + "1 method" + arrow + "1" },
+        { "Melody Variation (Y) and Shrink / Expand at 4", { VariationRequest::melodyY, VariationRequest::shrinkExpand }, 5,
+          "2 methods -> 5 files", "5 files created", "5 files" + dot + "2 methods" + arrow + "5" },
+    };
+    // Tall enough for the methods above the results, which at 880 x 620 take the panel's rest.
+    reopenAt (1180, 900);
+    selectRow (0);
+    openTool (1);
+    auto* panel = editor->getToolDrawer().variations();
+    ASSERT_NE (panel, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (int method = 0; method < VariationRequest::methodCount; ++method)
+        {
+            auto& chip = panel->getChip ((VariationRequest::Method) method);
+            const bool wanted = std::find (c.methods.begin(), c.methods.end(), method) != c.methods.end();
+            if (chip.getToggleState() != wanted)
+            {
+                auto& methods = panel->getMethodsViewport();
+                const auto top = methods.getViewedComponent()->getLocalPoint (&chip, juce::Point<int>()).y;
+                methods.setViewPosition (0, juce::jmax (0, top - 4));
+                TestWindow::pump();
+                window->click (centreOf (chip));
+                TestWindow::pump();
+            }
+            ASSERT_TRUE (chip.isShowing()) << method;
+            ASSERT_EQ (chip.getToggleState(), wanted) << method;
+        }
+        window->click (centreOf (*panel->getAmountButtons()[1])); // 4
+        EXPECT_EQ (panel->getGenerateInfoLabel().getText(), c.line);
+
+        window->click (centreOf (panel->getGenerateButton()));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! panel->getModel().isGenerating() && ! panel->getCards().empty(); }, 60000ms));
+        EXPECT_EQ ((int) panel->getCards().size(), c.made) << "the line said what the press makes";
+        EXPECT_EQ (panel->getFilesCreatedLabel().getText(), c.created);
+        EXPECT_EQ (panel->getResultsSummaryLabel().getText(), c.summary);
+    }
+
+    // A saved result's button says so, whole.
+    auto& card = *panel->getCards().front();
+    const auto& save = dynamic_cast<const quillo::ui::StyledButton&> (card.getSaveButton());
+    window->click (centreOf (save));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return save.getButtonText() == "Saved"; }, failureDeadline));
+    EXPECT_EQ (save.shownText(), "Saved");
+    EXPECT_FALSE (save.textIsCut());
+}

@@ -113,8 +113,8 @@ TEST_F (VariationsPanelTest, TheChipsDecideTheInfoLineAndWhatIsEnabled)
     };
     const Case cases[] = {
         { {}, { true, false, false }, 4, "0 methods -> 0 files", false, true },
-        { { 0, 7 }, { true, false, false }, 8, "2 methods -> 4 files - Mirror: 1 file", true, true },
-        { { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, { true, true, true }, 8, "13 methods -> 82 files - Mirror: 3 files", true, true },
+        { { 0, 7 }, { true, false, false }, 8, "2 methods -> 9 files - Mirror: 1 file", true, true },
+        { { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }, { true, true, true }, 8, "13 methods -> 92 files - Mirror: 3 files", true, true },
         { { 7 }, { true, false, false }, 4, "Mirror: 1 file", true, false },
         { { 7 }, { false, false, false }, 4, "Mirror: 0 files", false, false },
         { { 3 }, { true, false, false }, 2, "1 method -> 2 files", true, true },
