@@ -270,7 +270,8 @@ juce::Rectangle<int> keyShiftBadgeBounds (const juce::String& badge, juce::Recta
 {
     const int bw = widthOf (KeyBadge::font(), badge) + 25;
     const int x = juce::jmax (barLeft, pill0.getX() + pill0.getWidth() / 2 - bw / 2);
-    return { x, pill0.getY() - 11, bw, 18 };
+    // Above the pill row, over no more than the pill's top edge: the pill's label or icon stays in view.
+    return { x, pill0.getY() - 15, bw, 18 };
 }
 
 void paintKeyShiftBadge (juce::Graphics& g, const juce::String& badge, juce::Rectangle<int> pill0, int barLeft)
@@ -281,7 +282,7 @@ void paintKeyShiftBadge (juce::Graphics& g, const juce::String& badge, juce::Rec
     g.fillRoundedRectangle (area, 9.0f);
     g.setColour (accent);
     g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f, 9.0f, 1.0f);
-    strokeArrows (g, { (float) r.getX() + 5.0f, (float) pill0.getY() - 8.0f }, 1.0f, 1.2f);
+    strokeArrows (g, { (float) r.getX() + 5.0f, (float) r.getY() + 3.0f }, 1.0f, 1.2f);
     g.setFont (KeyBadge::font());
     g.drawText (badge, r.getX() + 20, r.getY(), r.getWidth() - 25, 18, juce::Justification::centredLeft, false);
 }

@@ -187,3 +187,27 @@ TEST_F (ReadableTextsWindow, VariationsSayWhatAPressMakesAndCountOneInTheSingula
     EXPECT_EQ (save.shownText(), "Saved");
     EXPECT_FALSE (save.textIsCut());
 }
+
+TEST_F (ReadableTextsWindow, TheKeyShiftBadgeLeavesThePillsFaceInView)
+{
+    selectRow (0);
+    auto& panel = inspector();
+    const auto layout = panel.computeExpandedLayout();
+    const auto pill = layout.pills[0];
+    ASSERT_FALSE (pill.isEmpty());
+    window->click (editor->getLocalPoint (&panel, pill.getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().keyShiftBadgeShown(); }, failureDeadline)) << "the pill switched key shift on";
+    TestWindow::pump();
+    const auto withBadge = panel.createComponentSnapshot (panel.getLocalBounds(), false, 1.0f);
+
+    // The same pill without its badge: below its top edge it must look the same.
+    const auto badge = panel.model().getKeyShiftBadge();
+    panel.setKeyShiftBadge ({});
+    const auto without = panel.createComponentSnapshot (panel.getLocalBounds(), false, 1.0f);
+    panel.setKeyShiftBadge (badge);
+    int differing = 0;
+    for (int y = pill.getY() + 3; y < pill.getBottom(); ++y)
+        for (int x = pill.getX(); x < pill.getRight(); ++x)
+            differing += withBadge.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the badge covers the pill at " << pill.toString();
+}

@@ -67,7 +67,7 @@ TEST (InspectorPainting, TheKeyShiftBadgeNeverStartsLeftOfTheBottomBar)
 {
     const int badgeWidth = (int) std::ceil (quillo::ui::KeyBadge::font().getStringWidthFloat ("D dor")) + 25;
     const auto centred = keyShiftBadgeBounds ("D dor", { 200, 160, 40, 20 }, 0);
-    EXPECT_EQ (centred, juce::Rectangle<int> (220 - badgeWidth / 2, 149, badgeWidth, 18));
+    EXPECT_EQ (centred, juce::Rectangle<int> (220 - badgeWidth / 2, 145, badgeWidth, 18));
     EXPECT_EQ (keyShiftBadgeBounds ("D dor", { 0, 160, 20, 20 }, 6).getX(), 6);
 }
 } // namespace
