@@ -2,7 +2,9 @@
 
 #include "ui/toolkit/QuilloFonts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace quillo::ui
 {
@@ -63,6 +65,11 @@ int BrowseTabStrip::activeIndex() const
     return getActiveIndex ? getActiveIndex() : -1;
 }
 
+int BrowseTabStrip::paintedActiveIndex() const
+{
+    return getActiveIndex ? juce::jlimit (0, juce::jmax (0, (int) tabLayout().size() - 1), activeIndex()) : 0;
+}
+
 juce::Rectangle<int> BrowseTabStrip::tabArea() const
 {
     const int W = getWidth();
@@ -96,9 +103,23 @@ const std::vector<juce::Rectangle<int>>& BrowseTabStrip::tabLayout() const
         widths.push_back (w);
         sum += w;
     }
+    // Too wide together: the tabs share the row equally, but a tab that needs less than
+    // its share keeps its own width and leaves the rest to the wider ones.
     if (n > 0 && sum + 2 * (n - 1) > avail)
-        for (auto& w : widths)
-            w = juce::jmax (64, avail / n);
+    {
+        std::vector<int> order ((size_t) n);
+        std::iota (order.begin(), order.end(), 0);
+        std::stable_sort (order.begin(), order.end(), [&widths] (int a, int b) { return widths[(size_t) a] < widths[(size_t) b]; });
+        int room = avail - 2 * (n - 1), left = n;
+        for (const int i : order)
+        {
+            const int share = juce::jmax (64, room / left);
+            auto& w = widths[(size_t) i];
+            w = juce::jmin (w, share);
+            room -= w;
+            --left;
+        }
+    }
 
     cachedLayout.clear();
     const int H = getHeight();
@@ -111,6 +132,31 @@ const std::vector<juce::Rectangle<int>>& BrowseTabStrip::tabLayout() const
     }
     cachedKey = key;
     return cachedLayout;
+}
+
+BrowseTabStrip::TabFace BrowseTabStrip::tabFace (int index) const
+{
+    const auto& tabs = tabLayout();
+    if (! juce::isPositiveAndBelow (index, (int) tabs.size()) || tabs[(size_t) index].isEmpty())
+        return {};
+    const auto r = tabs[(size_t) index];
+    const auto close = getCloseBounds (index);
+    const int textX = r.getX() + 10;
+    const int textW = close.isEmpty() ? juce::jmax (0, r.getWidth() - 20) : juce::jmax (0, close.getX() - 3 - textX);
+    TabFace face;
+    face.title = { textX, r.getY(), textW, r.getHeight() };
+    const auto badge = getBadge ? getBadge (index) : juce::String();
+    if (badge.isEmpty())
+        return face;
+    const auto title = getTitle ? getTitle (index) : juce::String();
+    const int b = widthOf (badge, tabFont()), t = widthOf (title, tabFont (index == paintedActiveIndex()));
+    // The title comes first: a tab too narrow for both shows its title without the count.
+    if (t + 6 + b + 14 > textW)
+        return face;
+    const int pillX = juce::jmax (textX, juce::jmin (textX + t + 6, textX + textW - b - 14));
+    face.badge = { pillX, r.getY() + (r.getHeight() - 14) / 2, b + 14, 14 };
+    face.title.setWidth (juce::jmax (0, pillX - 6 - textX));
+    return face;
 }
 
 juce::Rectangle<int> BrowseTabStrip::getCloseBounds (int index) const
@@ -244,7 +290,7 @@ void BrowseTabStrip::paint (juce::Graphics& g)
 
     const auto& tabs = tabLayout();
     const int n = (int) tabs.size();
-    const int active = getActiveIndex ? juce::jlimit (0, juce::jmax (0, n - 1), activeIndex()) : 0;
+    const int active = paintedActiveIndex();
     const auto badgeFont = tabFont();
 
     for (int i = 0; i < n; ++i)
@@ -279,24 +325,16 @@ void BrowseTabStrip::paint (juce::Graphics& g)
         }
 
         const auto close = getCloseBounds (i);
-        const int textX = r.getX() + 10;
-        const int textW = close.isEmpty() ? juce::jmax (0, r.getWidth() - 20) : juce::jmax (0, close.getX() - 3 - textX);
-        const auto titleFont = tabFont (isActive);
+        const auto face = tabFace (i);
         const auto textColour = juce::Colour (isActive ? 0xffe8e8e8 : 0xff8a8a8a);
         const auto title = getTitle ? getTitle (i) : juce::String();
         const auto badge = getBadge ? getBadge (i) : juce::String();
-        g.setFont (titleFont);
+        g.setFont (tabFont (isActive));
         g.setColour (textColour);
-        if (badge.isEmpty())
+        g.drawText (title, face.title, juce::Justification::centredLeft, true);
+        if (! face.badge.isEmpty())
         {
-            g.drawText (title, textX, r.getY(), textW, r.getHeight(), juce::Justification::centredLeft, true);
-        }
-        else
-        {
-            const int b = widthOf (badge, badgeFont), t = widthOf (title, titleFont);
-            const int pillX = juce::jmax (textX, juce::jmin (textX + t + 6, textX + textW - b - 14));
-            const juce::Rectangle<float> pill ((float) pillX, (float) (r.getY() + (r.getHeight() - 14) / 2), (float) (b + 14), 14.0f);
-            g.drawText (title, textX, r.getY(), juce::jmax (0, pillX - 6 - textX), r.getHeight(), juce::Justification::centredLeft, true);
+            const auto pill = face.badge.toFloat();
             g.setColour (juce::Colour (0x29ff8c00));
             g.fillRoundedRectangle (pill, 4.0f);
             g.setColour (juce::Colour (0xa6ff8c00));

@@ -35,6 +35,12 @@ public:
     bool newTabHover = false;
 
     const std::vector<juce::Rectangle<int>>& tabLayout() const;
+    // Where a tab draws its title and its count badge (empty when the title needs the room).
+    struct TabFace
+    {
+        juce::Rectangle<int> title, badge;
+    };
+    TabFace tabFace (int index) const;
     juce::Rectangle<int> getCloseBounds (int index) const;
     juce::Rectangle<int> newTabBounds() const;
     void updateHover (juce::Point<int> p);
@@ -50,6 +56,8 @@ public:
 private:
     int tabCount() const;
     int activeIndex() const;
+    // The tab painted as active: the active index kept within the tabs.
+    int paintedActiveIndex() const;
     juce::Rectangle<int> tabArea() const;
 
     struct LayoutKey

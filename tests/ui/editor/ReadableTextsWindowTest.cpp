@@ -211,3 +211,38 @@ TEST_F (ReadableTextsWindow, TheKeyShiftBadgeLeavesThePillsFaceInView)
             differing += withBadge.getPixelAt (x, y) != without.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0) << "the badge covers the pill at " << pill.toString();
 }
+
+TEST_F (ReadableTextsWindow, BrowseTabsShowTheirTitlesWhole)
+{
+    // All Files, Favorites and the folder's own tab, as a folder added with "+" opens one;
+    // the window opens again on them (closing it saves its own tabs first).
+    window.reset();
+    editor.reset();
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (processor->getDatabaseFile()));
+    const auto folderId = queryColumn (db, "SELECT id FROM watched_folders")[0].getLargeIntValue();
+    const auto tab = [] (const char* kind, juce::Array<juce::var> folderIds)
+    {
+        auto* t = new juce::DynamicObject();
+        t->setProperty ("kind", kind);
+        t->setProperty ("sortColumnId", 2);
+        t->setProperty ("sortForwards", true);
+        t->setProperty ("folderIds", folderIds);
+        return juce::var (t);
+    };
+    settings.setValue ("browseTabs", juce::Array<juce::var> { tab ("all", {}), tab ("favorites", {}), tab ("all", { folderId }) });
+    settings.setValue ("activeBrowseTab", 2);
+    openWindow();
+    auto& strip = editor->getBrowse().getBrowseTabStrip();
+    ASSERT_EQ (strip.getTabCount(), 3);
+    ASSERT_TRUE (settleList());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return strip.getBadge (2).isNotEmpty(); }, failureDeadline)) << "the count arrives";
+    TestWindow::pump();
+    for (int i = 0; i < strip.getTabCount(); ++i)
+    {
+        const auto face = strip.tabFace (i);
+        const auto title = strip.getTitle (i);
+        const auto font = quillo::ui::uiFont (11.0f, i == strip.getActiveIndex() ? juce::Font::bold : juce::Font::plain);
+        EXPECT_LE (widthOf (font, title), face.title.getWidth()) << title << " in " << face.title.toString();
+    }
+}
