@@ -387,12 +387,36 @@ void DawSetupPanel::layoutContent()
         const int tops[] = { y, y + 44, y + 88, y + 132 };
         syncSwitch.setBounds (right - 42, tops[0] + 7, 42, 24);
         followSwitch.setBounds (right - 42, tops[1] + 7, 42, 24);
-        followSideChips.setBounds (right - 168, tops[2] + 6, 168, 26);
-        quantizationChips.setBounds (right - 210, tops[3] + 6, 210, 26);
+        followSideChips.setBounds (right - controlWidth (2), tops[2] + 6, controlWidth (2), 26);
+        quantizationChips.setBounds (right - controlWidth (3), tops[3] + 6, controlWidth (3), 26);
         y += 4 * 44 + 6;
     }
     const auto helpW = buttonWidth (helpButton.getButtonText());
     helpButton.setBounds (right - helpW, y, helpW, 24);
+}
+
+int DawSetupPanel::controlWidth (int row) const
+{
+    if (! juce::isPositiveAndBelow (row, (int) std::size (settingRows)))
+        return 0;
+    if (row != 3 || quantizationChips.buttons.empty())
+        return settingRows[row].controlWidth;
+    // The quantisation chips only as wide as their labels need (never wider than their
+    // row's place), so the row's hint keeps its whole line beside them.
+    int chip = 0;
+    for (const auto& b : quantizationChips.buttons)
+        chip = std::max (chip, StyledButton::widthToFit (b->getButtonText(), true));
+    const int n = (int) quantizationChips.buttons.size();
+    return std::min (settingRows[row].controlWidth, n * chip + 3 * (n - 1));
+}
+
+int DawSetupPanel::settingTextWidth (int row) const
+{
+    if (! juce::isPositiveAndBelow (row, (int) std::size (settingRows)))
+        return 0;
+    const auto& setting = settingRows[row];
+    const auto width = std::max (content->getWidth() - 28, 0);
+    return std::max (std::max (width - setting.indent, 0) - controlWidth (row), 14) - 14;
 }
 
 void DawSetupPanel::paintContent (juce::Graphics& g)
@@ -488,7 +512,7 @@ void DawSetupPanel::paintContent (juce::Graphics& g)
         for (const auto& setting : settingRows)
         {
             const bool enabled = setting.alwaysEnabled || state.dawSyncEnabled;
-            const auto textW = std::max (std::max (width - setting.indent, 0) - setting.controlWidth, 14) - 14;
+            const auto textW = settingTextWidth ((int) (&setting - settingRows));
             g.setFont (bodyFont());
             g.setColour (enabled ? kText : juce::Colour (0x8c8a8a8a));
             g.drawText (juce::translate (setting.title), x + setting.indent, y, textW, 20, juce::Justification::bottomLeft, true);

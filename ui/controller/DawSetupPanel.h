@@ -104,11 +104,15 @@ public:
     LaunchQuantizationChips& getQuantizationChips() noexcept { return quantizationChips; }
     LaunchQuantizationChips& getFollowSideChips() noexcept { return followSideChips; }
     int getMaxHeight() const noexcept { return maxHeight; }
+    // The width of the title and hint of the DAW-sync setting row (0 to 3) beside its control.
+    int settingTextWidth (int row) const;
     float getPulsePhase() const noexcept { return pulsePhase; }
 
 private:
     class Content;
     int contentWidth() const;
+    // The width of a DAW-sync setting row's control (0 to 3).
+    int controlWidth (int row) const;
     int chipRows (int width) const;
     juce::Rectangle<int> chipBoundsFor (int index, int width) const;
     bool overWiringRow (juce::Point<int> p) const;

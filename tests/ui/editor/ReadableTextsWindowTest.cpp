@@ -246,3 +246,21 @@ TEST_F (ReadableTextsWindow, BrowseTabsShowTheirTitlesWhole)
         EXPECT_LE (widthOf (font, title), face.title.getWidth()) << title << " in " << face.title.toString();
     }
 }
+
+TEST_F (ReadableTextsWindow, TheDawSetupsHintsReadWhole)
+{
+    auto* setup = buttonWith ("setup");
+    ASSERT_NE (setup, nullptr);
+    window->click (centreOf (*setup));
+    auto& header = editor->getHeader();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return header.getDawSetupPanel() != nullptr && header.getDawSetupPanel()->isShowing(); }, failureDeadline));
+    auto* panel = header.getDawSetupPanel();
+    const char* const hints[] = { "When on, manual launches wait for the next bar or beat, on Inspector/Browser or on MidiStack grid.",
+                                  "When on, DAW play and stop also start and stop Quillo automatically.",
+                                  "Which side follows the DAW - the browser preview or the MidiStack.",
+                                  "Choose whether launches wait for the next bar or beat, or start at the DAW song position." };
+    for (int row = 0; row < 4; ++row)
+        EXPECT_LE (widthOf (quillo::ui::uiFont (12.0f), hints[row]), panel->settingTextWidth (row)) << hints[row];
+    for (const auto& chip : panel->getQuantizationChips().buttons)
+        EXPECT_FALSE (chip->textIsCut()) << chip->getButtonText();
+}
