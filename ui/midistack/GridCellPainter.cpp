@@ -179,25 +179,63 @@ void paintFrame (juce::Graphics& g, juce::Rectangle<int> area, const GridCellPai
     }
 }
 
-// The length in bars and the key along the bottom of a cell that is not hovered.
-void paintLengthAndKey (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<int> inner, const GridCellPainter::Inputs& in)
+} // namespace
+
+namespace GridCellPainter
 {
+juce::Rectangle<int> innerArea (juce::Rectangle<int> area)
+{
+    return { area.getX() + 4, area.getY() + 2, std::max (area.getWidth() - 8, 0), std::max (area.getHeight() - 4, 0) };
+}
+
+BottomTexts bottomTexts (juce::Rectangle<int> area, const Inputs& in)
+{
+    const auto inner = innerArea (area);
     const auto& cell = in.cell;
+    BottomTexts t;
     const int bars = cell.snappedBars > 0 ? cell.snappedBars : cell.bars;
     if (bars > 0)
+        t.length = (bars == 1 ? TRANS ("%d bar") : TRANS ("%d bars")).replace ("%d", juce::String (bars));
+    t.key = cell.key;
+    const int status = (int) in.keyShift.status;
+    t.lengthFont = uiFont (9.5f);
+    t.keyFont = uiFont (9.5f, status == 2 || status == 3 ? juce::Font::italic : juce::Font::plain);
+    const int half = inner.getWidth() / 2;
+    t.lengthArea = { area.getX() + 6, inner.getBottom() - 12, half, 12 };
+    t.keyArea = { inner.getX() + half, inner.getBottom() - 12, inner.getWidth() - half, 12 };
+    // Too narrow for both on one line, a cell tall enough puts the key on a line of its own above the length.
+    const bool lengthFits = t.length.isEmpty() || std::ceil (t.lengthFont.getStringWidthFloat (t.length)) <= (float) t.lengthArea.getWidth();
+    const bool keyFits = t.key.isEmpty() || std::ceil (t.keyFont.getStringWidthFloat (t.key) * 0.8f) <= (float) t.keyArea.getWidth();
+    if ((! lengthFits || ! keyFits) && t.length.isNotEmpty() && t.key.isNotEmpty() && inner.getHeight() >= 48)
     {
-        g.setFont (uiFont (9.5f));
-        g.setColour (kTextSecondary);
-        const auto text = (bars == 1 ? TRANS ("%d bar") : TRANS ("%d bars")).replace ("%d", juce::String (bars));
-        g.drawText (text, area.getX() + 6, inner.getBottom() - 12, inner.getWidth() / 2, 12, juce::Justification::centredLeft, true);
+        t.lengthArea.setWidth (inner.getRight() - t.lengthArea.getX());
+        t.keyArea = { inner.getX(), inner.getBottom() - 24, inner.getWidth(), 12 };
     }
-    if (cell.key.isNotEmpty())
+    else if (! lengthFits && t.key.isEmpty())
+        t.lengthArea.setWidth (inner.getRight() - t.lengthArea.getX());
+    else if (! keyFits && t.length.isEmpty())
+        t.keyArea = { inner.getX(), inner.getBottom() - 12, inner.getWidth(), 12 };
+    return t;
+}
+} // namespace GridCellPainter
+
+namespace
+{
+// The length in bars and the key along the bottom of a cell that is not hovered.
+void paintLengthAndKey (juce::Graphics& g, juce::Rectangle<int> area, const GridCellPainter::Inputs& in)
+{
+    const auto t = GridCellPainter::bottomTexts (area, in);
+    if (t.length.isNotEmpty())
     {
-        const int status = (int) in.keyShift.status;
-        g.setFont (uiFont (9.5f, status == 2 || status == 3 ? juce::Font::italic : juce::Font::plain));
-        g.setColour (keyColourFor (status));
-        g.drawFittedText (cell.key, inner.getX() + inner.getWidth() / 2, inner.getBottom() - 12, inner.getWidth() / 2, 12,
-                          juce::Justification::centredRight, 1, 0.8f);
+        g.setFont (t.lengthFont);
+        g.setColour (kTextSecondary);
+        g.drawText (t.length, t.lengthArea, juce::Justification::centredLeft, true);
+    }
+    if (t.key.isNotEmpty())
+    {
+        g.setFont (t.keyFont);
+        g.setColour (keyColourFor ((int) in.keyShift.status));
+        g.drawFittedText (t.key, t.keyArea, juce::Justification::centredRight, 1, 0.8f);
     }
 }
 
@@ -235,8 +273,7 @@ namespace GridCellPainter
 void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
 {
     const auto& cell = in.cell;
-    const juce::Rectangle<int> inner (area.getX() + 4, area.getY() + 2, std::max (area.getWidth() - 8, 0),
-                                      std::max (area.getHeight() - 4, 0));
+    const auto inner = innerArea (area);
     const bool compact = area.getHeight() < 40 || area.getWidth() < 56;
 
     if (cell.state == MidiStack::Cell::Empty)
@@ -273,7 +310,7 @@ void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in)
     }
 
     if (! in.hovered)
-        paintLengthAndKey (g, area, inner, in);
+        paintLengthAndKey (g, area, in);
 
     paintBadges (g, area, inner, in, ! in.hovered || compact);
     paintControls (g, in, compact, armed && ! missing, live && ! missing);

@@ -43,6 +43,19 @@ struct Inputs
 };
 
 void paintCell (juce::Graphics& g, juce::Rectangle<int> area, const Inputs& in);
+// Where a cell's thumbnail, playhead and bottom texts go: 4 pixels in from its sides, 2 from top and bottom.
+juce::Rectangle<int> innerArea (juce::Rectangle<int> area);
+
+// The length and the key along the bottom of a filled cell, and where each is drawn:
+// side by side, or, in a cell too narrow for both on one line and tall enough, the key
+// on the line above the length.
+struct BottomTexts
+{
+    juce::String length, key;
+    juce::Font lengthFont, keyFont;
+    juce::Rectangle<int> lengthArea, keyArea;
+};
+BottomTexts bottomTexts (juce::Rectangle<int> area, const Inputs& in);
 // The cell's buttons: the pulsing play button of an armed cell, and every control
 // of the hovered cell (or of a hovered suggestion).
 void paintControls (juce::Graphics& g, const Inputs& in, bool compact, bool armedShown, bool playingLook);

@@ -264,3 +264,40 @@ TEST_F (ReadableTextsWindow, TheDawSetupsHintsReadWhole)
     for (const auto& chip : panel->getQuantizationChips().buttons)
         EXPECT_FALSE (chip->textIsCut()) << chip->getButtonText();
 }
+
+TEST_F (ReadableTextsWindow, AGridCellsLengthAndKeyReadWhole)
+{
+    openTool (0);
+    auto* grid = editor->getToolDrawer().getMidiStackGrid();
+    ASSERT_NE (grid, nullptr);
+    ASSERT_EQ (processor->loadFileIntoGridCell (1, 0, juce::File (paths[0]), ids[0], 120, "G maj", 0.0, 0.0),
+               QuilloMasterProcessor::CellLoadResult::Loaded);
+    grid->refresh();
+    const auto& cell = grid->getSnapshot().cells[1][0];
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return cell.state != 0 && (cell.snappedBars > 0 || cell.bars > 0); }, failureDeadline));
+    TestWindow::pump();
+    const auto geometry = grid->geometry();
+    const auto area = geometry.cell (1, 0);
+    GridCellPainter::Inputs in;
+    in.row = 1;
+    in.cell = grid->getSnapshot().cells[1][0];
+    const auto texts = GridCellPainter::bottomTexts (area, in);
+    ASSERT_TRUE (texts.length.isNotEmpty());
+    ASSERT_EQ (texts.key, "G maj");
+    EXPECT_LE (widthOf (texts.lengthFont, texts.length), texts.lengthArea.getWidth()) << texts.length << " in a cell " << area.toString();
+    EXPECT_LE ((int) std::ceil (texts.keyFont.getStringWidthFloat (texts.key) * 0.8f), texts.keyArea.getWidth()) << texts.key;
+    EXPECT_TRUE (area.contains (texts.lengthArea) && area.contains (texts.keyArea));
+    EXPECT_FALSE (texts.lengthArea.intersects (texts.keyArea));
+
+    // Both are drawn where the painter put them.
+    const auto shot = window->snapshot();
+    for (const auto& at : { texts.lengthArea, texts.keyArea })
+    {
+        const auto inWindow = editor->getLocalArea (grid, at);
+        int ink = 0;
+        for (int y = inWindow.getY(); y < inWindow.getBottom(); ++y)
+            for (int x = inWindow.getX(); x < inWindow.getRight(); ++x)
+                ink += shot.getPixelAt (x, y).getBrightness() > 0.45f ? 1 : 0;
+        EXPECT_GT (ink, 6) << at.toString();
+    }
+}
