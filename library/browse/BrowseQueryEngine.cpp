@@ -96,6 +96,8 @@ void BrowseQueryEngine::startQuery (LibraryBrowse::BrowseQuery query, ColumnFilt
     pending.filters = std::move (filters);
     pending.filtersActive = filtersActive;
     pending.query.columnFilters = filtersActive ? &pending.filters : nullptr;
+    pending.collection = pending.query.smartCollection != nullptr ? std::make_shared<const FlexibleCollection> (*pending.query.smartCollection) : nullptr;
+    pending.query.smartCollection = pending.collection.get();
 
     cancelInFlight();
     if (running.load())

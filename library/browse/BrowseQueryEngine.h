@@ -43,9 +43,11 @@ public:
 
     struct PendingFileQuery
     {
-        LibraryBrowse::BrowseQuery query; // columnFilters points at filters when filtersActive, else none
+        // columnFilters points at filters when filtersActive, else none; smartCollection at collection.
+        LibraryBrowse::BrowseQuery query;
         ColumnFilterState filters;
         bool filtersActive = false;
+        std::shared_ptr<const FlexibleCollection> collection;
     };
 
     // Unset callbacks are skipped.
@@ -75,7 +77,8 @@ public:
 
     // A new query of the tab: becomes pending, raises the generation, cancels the running
     // query and the pages of the old result, then dispatches or parks. The query's
-    // smart collection must stay alive until this returns (dispatch copies it).
+    // smart collection must stay alive until this returns: the engine keeps its own copy
+    // for the parked pass and the later pages.
     void startQuery (LibraryBrowse::BrowseQuery query, ColumnFilterState filters, bool filtersActive);
     // Starts one pass of the pending query; nothing while an import runs.
     void dispatch();

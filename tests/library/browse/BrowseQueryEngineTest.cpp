@@ -309,6 +309,32 @@ TEST_F (BrowseQueryEngineTest, MembershipHitSwitchesToRowWindowAndIsKept)
     EXPECT_EQ (engine->getPending().query.collectionRef, 5);
 }
 
+// A parked query and its later passes narrow to the collection as it was when the query
+// was started, though the caller's copy changes meanwhile (the library's list is replaced
+// by every save).
+TEST_F (BrowseQueryEngineTest, AParkedQueryKeepsTheCollectionItWasStartedWith)
+{
+    addFiles (6);
+    reader->collectionRef = 5;
+    reader->storedToken = "token:grooves";
+    ScopedLogCapture log;
+    BrowseEngineEvents events;
+    auto engine = makeEngine (events);
+    startSlow (*engine, log, false);
+    FlexibleCollection callersCopy ("grooves", "Grooves", "icon", { "file" });
+    BrowseQuery query;
+    query.smartCollection = &callersCopy;
+    engine->startQuery (query, {}, false);
+    callersCopy.id = "renamed";
+    ASSERT_TRUE (waitIdle (*engine, events, 2));
+    EXPECT_EQ (log.countContaining ("membership HIT (ref 5)"), 1);
+
+    engine->dispatch();
+    ASSERT_TRUE (waitIdle (*engine, events, 3));
+    EXPECT_EQ (log.countContaining ("membership HIT (ref 5)"), 2) << "a later pass narrows to the same collection";
+    EXPECT_EQ (log.countContaining ("membership MISS"), 0);
+}
+
 TEST_F (BrowseQueryEngineTest, DatabaseThatFailsToOpenGivesIdleOnly)
 {
     ScopedLogCapture log;
