@@ -105,6 +105,15 @@ void TestWindow::mouseUp (juce::Point<int> position)
     pump();
 }
 
+void TestWindow::wheel (juce::Point<int> position, float deltaY)
+{
+    takeFocusBack();
+    eventTime += 100;
+    const juce::MouseWheelDetails turn { 0.0f, deltaY, false, false, false };
+    peer().handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), eventTime, turn);
+    pump();
+}
+
 void TestWindow::click (juce::Point<int> position, juce::ModifierKeys buttons)
 {
     mouseDown (position, buttons);

@@ -40,6 +40,9 @@ public:
     void mouseDown (juce::Point<int> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
     void mouseDrag (juce::Point<int> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
     void mouseUp (juce::Point<int> position);
+    // A turn of the wheel at a point (a negative deltaY scrolls towards the end), then the
+    // queued messages.
+    void wheel (juce::Point<int> position, float deltaY);
 
     // One key press through the peer; true when a component consumed it.
     bool press (const juce::KeyPress& key);

@@ -148,11 +148,6 @@ struct LastFileListActivityMs
 {
     using Result = double;
 };
-// The smart collections the browse source names its collections by.
-struct BrowseSmartCollections
-{
-    using Result = const FlexibleCollectionManager*;
-};
 // The search field and its text empty, without running a search.
 struct ClearSearch
 {
@@ -224,10 +219,12 @@ struct SelectGalaxyPick
     juce::int64 fileId = 0;
 };
 
-// The query narrows to one collection of the browse source, as the list's own query does.
+// The query narrows to one collection of the browse source, as the list's own query does;
+// it points into the given smart collections, which the caller keeps while it uses the query.
 struct NarrowQueryToCollection
 {
     ActiveCollection collection;
+    const FlexibleCollectionManager* smartCollections = nullptr;
     LibraryBrowse::BrowseQuery* query = nullptr;
 };
 // The scope chip was clicked: the list shows all files.

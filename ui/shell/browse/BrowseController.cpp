@@ -103,7 +103,6 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
       window (std::move (windowToUse)),
       localListReads (context.workers, 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs),
       queryService (std::make_unique<BrowseQueryService>()),
-      smartCollections (std::make_unique<FlexibleCollectionManager>()),
       browseSource (sourceToUse),
       live (sourceToUse.get()),
       pendingEdits (std::make_unique<BrowseEdits> (*this, context)),
@@ -111,8 +110,6 @@ BrowseController::BrowseController (WindowContext& contextToUse, BrowseSource& s
 {
     // Read ahead of the user's first search, while the window comes up.
     queryService->warmUp (library.getDatabaseFile());
-    // The smart collections as stored: what the processor loaded from the same settings.
-    smartCollections->loadFromConfiguration (settings.getFlexibleCollections());
     copies = std::make_unique<ChangedCopies> (context);
     tabEngines = std::make_unique<BrowseTabEngines> (*this, context);
     commandHandlers.push_back (context.commands.handle<command::RevealInLibrary> ([this] (const auto& c) { revealFileInList (c.fileId); }));
@@ -169,7 +166,6 @@ void BrowseController::handleCommands()
     handleWhileOpen<command::SetGenre> ([this] (const auto& v) { fileMenuActions().setGenre (v.fileIds, v.genre); });
     handleWhileOpen<command::ListQueryRunning> ([this] (const auto&) { return activeQueryRunning(); });
     handleWhileOpen<command::LastFileListActivityMs> ([this] (const auto&) { return getLastFileListActivityMs(); });
-    handleWhileOpen<command::BrowseSmartCollections> ([this] (const auto&) { return getSmartCollections(); });
     handleWhileOpen<command::ClearSearch> ([this] (const auto&) { clearSearch(); });
     handleWhileOpen<command::FollowDefinitionChange> ([this] (const auto& v) { followDefinitionChange (v.change); });
     handleWhileOpen<command::StepListSelection> ([this] (const auto& v) { stepListSelection (v.action); });
@@ -187,7 +183,7 @@ void BrowseController::handleCommands()
     });
     handleWhileOpen<command::SelectFollowedRow> ([this] (const auto& v) { selectFollowedRow (v.fileId, v.row); });
     handleWhileOpen<command::SelectGalaxyPick> ([this] (const auto& v) { selectGalaxyPick (v.fileId); });
-    handleWhileOpen<command::NarrowQueryToCollection> ([this] (const auto& v) { applyOneCollectionToQuery (v.collection, *v.query); });
+    handleWhileOpen<command::NarrowQueryToCollection> ([this] (const auto& v) { applyOneCollectionToQuery (v.collection, *v.smartCollections, *v.query); });
     handleWhileOpen<command::ShowAllFilesScope> ([this] (const auto&) { showAllFilesScope(); });
     handleWhileOpen<command::ShowFileMenu> ([this] (const auto& v) { showFileContextMenu (v.items, v.screenPos, v.fromGalaxy); });
     handleWhileOpen<command::StartLibraryFileDrag> ([this] (const auto& v) { startLibraryFileDrag (v.fileId, v.path, *v.source); });
@@ -336,8 +332,9 @@ void BrowseController::showFirstTabs (bool& lastFileRestored)
     if (tabsFromSaved)
     {
         // The folder tree exists now, so folder tabs get their names (the active one's by the live title).
+        const auto smartCollections = library.smartCollections();
         for (auto& tab : tabs)
-            tab->title = BrowseTabs::titleFor (*tab, smartCollections.get(), true, watchedFolders());
+            tab->title = BrowseTabs::titleFor (*tab, &smartCollections, true, watchedFolders());
         if (juce::isPositiveAndBelow (activeTab, (int) tabs.size()))
             restoreLiveFromTab (*tabs[(size_t) activeTab]);
         // The tree's own restore skips restored tabs; the flag keeps it once per window.
@@ -645,7 +642,7 @@ void BrowseController::applyTabStateToUi()
     searchRow->updateSearchControls();
     auto& header = fileTable->getHeader();
     header.setSortColumnId (live.sortColumnId, live.sortForwards);
-    showListOrder (! live.localList.active && ranksByRelevance (buildListSortedQuery()));
+    showListOrder (! live.localList.active && ranksByRelevance (buildListSortedQuery (library.smartCollections())));
     if (liveModel != nullptr)
         liveModel->listing.showSimilarityColumn = live.localList.active;
     FileTableColumns::syncSimilarityColumn (header, live.localList.active);
@@ -690,18 +687,19 @@ juce::String BrowseController::displayNameForActiveSet() const
                                                 { return context.commands.perform (command::CollectionName { c }); });
 }
 
-void BrowseController::applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const
+void BrowseController::applyOneCollectionToQuery (const ActiveCollection& collection, const FlexibleCollectionManager& smartCollections,
+                                                  LibraryBrowse::BrowseQuery& query) const
 {
     const auto [major, minor] = window.keyModesShown();
     BrowseQueryInputs inputs;
     inputs.keyShowMajor = major;
     inputs.keyShowMinor = minor;
-    inputs.smartCollections = smartCollections.get();
+    inputs.smartCollections = &smartCollections;
     inputs.nowMs = juce::Time::currentTimeMillis();
     quillo::ui::applyOneCollectionToQuery (collection, query, inputs);
 }
 
-LibraryBrowse::BrowseQuery BrowseController::buildListSortedQuery() const
+LibraryBrowse::BrowseQuery BrowseController::buildListSortedQuery (const FlexibleCollectionManager& smartCollections) const
 {
     const auto [major, minor] = window.keyModesShown();
     BrowseQueryInputs inputs;
@@ -712,7 +710,7 @@ LibraryBrowse::BrowseQuery BrowseController::buildListSortedQuery() const
     inputs.sortForwards = live.sortForwards;
     inputs.keyShowMajor = major;
     inputs.keyShowMinor = minor;
-    inputs.smartCollections = smartCollections.get();
+    inputs.smartCollections = &smartCollections;
     inputs.nowMs = juce::Time::currentTimeMillis();
     return quillo::ui::buildListSortedQuery (inputs);
 }
@@ -1556,7 +1554,9 @@ void BrowseController::refreshFiles()
         return;
     }
 
-    const auto query = buildListSortedQuery();
+    // The engine keeps its own copy of the collection the query narrows to.
+    const auto smartCollections = library.smartCollections();
+    const auto query = buildListSortedQuery (smartCollections);
     showListOrder (ranksByRelevance (query));
     edits().clearPendingTypes();
     context.commands.perform (command::CancelGalaxyScopePass {});
@@ -1617,7 +1617,8 @@ void BrowseController::restoreBrowseTabs()
 {
     const auto activeValue = settings.getValue ("activeBrowseTab", 0);
     const int savedActive = activeValue.isInt() || activeValue.isInt64() || activeValue.isDouble() ? (int) juce::jlimit (-1.0e6, 1.0e6, (double) activeValue) : 0;
-    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, smartCollections.get(), watchedFolders());
+    const auto smartCollections = library.smartCollections();
+    auto restored = BrowseTabs::restore (settings.getBrowseTabs(), savedActive, &smartCollections, watchedFolders());
     tabs = std::move (restored.tabs);
     activeTab = restored.activeIndex;
     tabsFromSaved = restored.fromSaved;
@@ -1745,7 +1746,8 @@ void BrowseController::saveLiveIntoTab (TabState& tab)
     auto& fileTable = getFileTable();
     const int rowHeight = juce::jmax (1, fileTable.getRowHeight());
     tab.scrollRow = fileTable.getViewport()->getViewPositionY() / rowHeight;
-    tab.title = BrowseTabs::titleFor (tab, smartCollections.get(), false, watchedFolders());
+    const auto smartCollections = library.smartCollections();
+    tab.title = BrowseTabs::titleFor (tab, &smartCollections, false, watchedFolders());
 }
 
 void BrowseController::restoreLiveFromTab (TabState& tab)
@@ -1766,7 +1768,8 @@ void BrowseController::updateActiveTabTitle()
         return;
     TabState probe;
     static_cast<BrowseLiveState&> (probe) = live;
-    const auto title = BrowseTabs::titleFor (probe, smartCollections.get(), false, watchedFolders());
+    const auto smartCollections = library.smartCollections();
+    const auto title = BrowseTabs::titleFor (probe, &smartCollections, false, watchedFolders());
     if (title != tabs[(size_t) activeTab]->title)
     {
         tabs[(size_t) activeTab]->title = title;
@@ -1803,7 +1806,8 @@ void BrowseController::openInNewTab (const ActiveCollection& collection)
         tab->activeCollections = { collection };
     tab->sortColumnId = 2;
     tab->sortForwards = true;
-    tab->title = BrowseTabs::titleFor (*tab, smartCollections.get());
+    const auto smartCollections = library.smartCollections();
+    tab->title = BrowseTabs::titleFor (*tab, &smartCollections);
     addTab (std::move (tab), true);
 }
 

@@ -129,9 +129,11 @@ public:
     // The list view on the file's folder, the search and collections cleared, the file selected.
     void revealFileInList (juce::int64 fileId);
     juce::String displayNameForActiveSet() const;
-    // The active tab's query: its source, search and sort.
-    LibraryBrowse::BrowseQuery buildListSortedQuery() const;
-    void applyOneCollectionToQuery (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query) const;
+    // The active tab's query: its source, search and sort. The query points into the
+    // given smart collections (the library's, read by the caller), which outlive its use.
+    LibraryBrowse::BrowseQuery buildListSortedQuery (const FlexibleCollectionManager& smartCollections) const;
+    void applyOneCollectionToQuery (const ActiveCollection& collection, const FlexibleCollectionManager& smartCollections,
+                                    LibraryBrowse::BrowseQuery& query) const;
     // The magnifier, the search buttons' frame and the welcome text over the content.
     void paintOverContent (juce::Graphics&);
     bool welcomeShown() const;
@@ -145,7 +147,6 @@ public:
     // Null when the processor has no controller input.
     LearnPillsOverlay* getLearnPills() const noexcept { return learnPills.get(); }
     BrowseQueryService* getQueryService() const noexcept { return queryService.get(); }
-    const FlexibleCollectionManager* getSmartCollections() const noexcept { return smartCollections.get(); }
 
     //==== The window's steps ==========================================================
     // Every finished pattern repaints the list, then the other views that draw them.
@@ -371,10 +372,8 @@ private:
     juce::Label loadingLabel;
     // Over the file table while the controller input learns.
     std::unique_ptr<LearnPillsOverlay> learnPills;
-    // The query service, warmed up as the window opens, and the smart collections as stored
-    // when the window opened (the processor keeps its own); they outlive the tabs' engines.
+    // The query service, warmed up as the window opens; it outlives the tabs' engines.
     std::unique_ptr<BrowseQueryService> queryService;
-    std::unique_ptr<FlexibleCollectionManager> smartCollections;
     bool welcomeWasShown = false;
     // The tabs and the active one's state, model and engine; declared first so they outlive the parts that read them.
     TabList tabs;

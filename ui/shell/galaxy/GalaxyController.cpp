@@ -109,15 +109,16 @@ void GalaxyController::buildGalaxyScope()
     GalaxyScope::Sources sources;
     sources.galaxyTabShown = [this] { return tabShown(); };
     auto& commands = context.commands;
-    sources.applyCollection = [&commands] (const ActiveCollection& collection, LibraryBrowse::BrowseQuery& query)
-    { commands.perform (command::NarrowQueryToCollection { collection, &query }); };
+    sources.applyCollection = [&commands] (const ActiveCollection& collection, const FlexibleCollectionManager& smartCollections,
+                                           LibraryBrowse::BrowseQuery& query)
+    { commands.perform (command::NarrowQueryToCollection { collection, &smartCollections, &query }); };
     sources.folderTitle = [&commands] (const FolderSelection& folders) { return commands.perform (command::FolderTitle { folders }); };
     sources.collectionName = [&commands] (const ActiveCollection& collection)
     { return commands.perform (command::CollectionName { collection }); };
-    sources.inputs = [&source = context.model.browseSource()]
+    sources.inputs = [&source = context.model.browseSource(), &library = library]
     {
         const auto& live = source.get();
-        return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters };
+        return GalaxyScope::Inputs { live.folderSelection, live.activeCollections, live.search, live.columnFilters, library.smartCollections() };
     };
     sources.runPass = [this] (quillo::ui::WindowWorkers::Lane& lane, GalaxyScope::PassJob job) { library.readGalaxyScope (lane, std::move (job)); };
     galaxyScope = std::make_unique<GalaxyScope> (*galaxyView, galaxyScopePool, galaxyScopeCancel, context.lifetime,

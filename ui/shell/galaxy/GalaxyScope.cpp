@@ -66,7 +66,7 @@ void GalaxyScope::syncGalaxyScope()
     scopeQuery.pathPrefixes = in.folders.folderPathPrefixes;
     if (sources.applyCollection)
         for (const auto& collection : in.collections)
-            sources.applyCollection (collection, scopeQuery);
+            sources.applyCollection (collection, in.smartCollections, scopeQuery);
 
     LibraryBrowse::BrowseQuery searchQuery;
     quillo::ui::applySearchToQuery (in.search, searchQuery);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/FolderSelection.h"
+#include "core/collections/FlexibleCollectionManager.h"
 #include "library/records/ColumnFilterState.h"
 #include "ui/session/ActiveCollection.h"
 #include "master/libraryops/GalaxyScopePass.h"
@@ -41,6 +42,8 @@ public:
         std::vector<ActiveCollection> collections;
         juce::String search;
         ColumnFilterState columnFilters;
+        // The library's, which the scope query points into until the pass takes its copy.
+        FlexibleCollectionManager smartCollections;
     };
 
     // What the editor answers; all called on the message thread.
@@ -48,7 +51,7 @@ public:
     {
         std::function<bool()> galaxyTabShown;
         std::function<Inputs()> inputs;
-        std::function<void (const ActiveCollection&, LibraryBrowse::BrowseQuery&)> applyCollection;
+        std::function<void (const ActiveCollection&, const FlexibleCollectionManager&, LibraryBrowse::BrowseQuery&)> applyCollection;
         std::function<juce::String (const FolderSelection&)> folderTitle;
         std::function<juce::String (const ActiveCollection&)> collectionName;
         // Runs the pass on the lane (the library port's readGalaxyScope).

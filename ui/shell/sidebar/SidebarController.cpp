@@ -1427,14 +1427,16 @@ juce::String SidebarController::folderSelectionTitle (const FolderSelection& sel
 juce::String SidebarController::sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection,
                                                 bool preferCount) const
 {
-    return SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead (library), commands.perform (command::BrowseSmartCollections {}));
+    const auto smartCollections = library.smartCollections();
+    return SourceTitles::sourceTitleFor (collections, selection, preferCount, watchedFolderRead (library), &smartCollections);
 }
 
 juce::String SidebarController::liveSourceTitle() const { return sourceTitleFor (activeCollections, folderSelection, false); }
 
 juce::String SidebarController::displayNameForActiveCollection (const ActiveCollection& collection) const
 {
-    return SourceTitles::displayNameForActiveCollection (collection, commands.perform (command::BrowseSmartCollections {}));
+    const auto smartCollections = library.smartCollections();
+    return SourceTitles::displayNameForActiveCollection (collection, &smartCollections);
 }
 
 juce::String SidebarController::collectionCacheKey (const ActiveCollection& c) { return SourceTitles::collectionCacheKey (c); }

@@ -43,7 +43,7 @@ struct GalaxyScopeTest : ::testing::Test
         GalaxyScope::Sources sources;
         sources.galaxyTabShown = [this] { return tabShown; };
         sources.inputs = [this] { return inputs; };
-        sources.applyCollection = [] (const GalaxyScope::ActiveCollection& c, LibraryBrowse::BrowseQuery& query)
+        sources.applyCollection = [] (const GalaxyScope::ActiveCollection& c, const FlexibleCollectionManager&, LibraryBrowse::BrowseQuery& query)
         { quillo::ui::applyOneCollectionToQuery (c, query, {}); };
         sources.folderTitle = [this] (const FolderSelection& selection)
         { return SourceTitles::folderSelectionTitle (selection, false, [this] { return WatchedFolderRows::getWatchedFolders (db, true); }); };
