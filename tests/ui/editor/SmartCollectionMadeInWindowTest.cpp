@@ -204,3 +204,38 @@ TEST_F (SmartCollectionMadeInWindow, ANewCollectionShowsItsFilesWhenItsRowIsClic
     EXPECT_EQ (last.details["kind"], "7");
     EXPECT_EQ (last.details["name"], "Reels");
 }
+
+// The second collection sorts in among the built-in ones ("jigs..." before "melody"), every
+// row after it moves down by one and the list scrolls further: the band stays on the row
+// that was clicked while the list is scrolled by hand.
+TEST_F (SmartCollectionMadeInWindow, TheBandRestsOnASecondCollectionClickedAndScrolled)
+{
+    openEditorFromTheCollectionsHeader();
+    fillTestSaveAndClose ("Reels", "reel", "138 / 300 (46.0%)");
+    expectBrowsed ("Reels", 138, false);
+
+    // With Reels browsed the "+" opens the editor on it; its own "+ Add" starts the next.
+    openEditorFromTheCollectionsHeader();
+    ASSERT_FALSE (smartEditor()->model().isAdditionPending());
+    clickOn (buttonIn (*smartEditor(), "+ Add"));
+    ASSERT_TRUE (smartEditor()->model().isAdditionPending());
+    fillTestSaveAndClose ("Jigs", "jig", "45 / 300 (15.0%)");
+    expectBrowsed ("Reels", 138, false);
+    ASSERT_EQ (collectionRow ("Jigs") + 1, collectionRow ("Melody"));
+
+    clickCollectionRow ("Jigs");
+    expectBrowsed ("Jigs", 45);
+    const auto& view = *collectionsList().getViewport();
+    for (const bool down : { true, false })
+    {
+        const int before = view.getViewPositionY();
+        wheelCollections (down);
+        ASSERT_NE (view.getViewPositionY(), before) << "the list scrolls " << (down ? "down" : "up");
+        ASSERT_FALSE (shownRowArea (collectionRow ("Jigs")).isEmpty()) << "Jigs stays in view";
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return highlightedLabel() == "Jigs"; }, failureDeadline))
+            << "scrolled " << (down ? "down" : "up") << ", the band rests on " << highlightedLabel();
+    }
+
+    clickCollectionRow ("Reels");
+    expectBrowsed ("Reels", 138);
+}

@@ -342,20 +342,26 @@ void SidebarController::updateSelectionHighlights()
 {
     if (folderHighlight == nullptr || collectionHighlight == nullptr || collectionsList == nullptr)
         return;
+    // The rows are placed where the lists' contents are now: a scroll reaches the watcher
+    // before the viewport has stored the view position that the lists' own row positions read.
     juce::Rectangle<int> folderRow, collectionRow;
     if (folderTree->isVisible() && folderTree->getNumSelectedItems() == 1)
-        if (auto* item = folderTree->getSelectedItem (0))
+        if (auto* item = folderTree->getSelectedItem (0); item != nullptr && folderTree->getViewport()->getViewedComponent() != nullptr)
         {
-            const auto r = item->getItemPosition (true);
+            const auto r = folderTree->getLocalArea (folderTree->getViewport()->getViewedComponent(), item->getItemPosition (false));
             folderRow = juce::Rectangle<int> (0, r.getY(), folderTree->getWidth(), r.getHeight())
                             .translated (folderTree->getX(), folderTree->getY())
                             .getIntersection (folderTree->getBounds());
         }
     if (collectionsList->isVisible())
         if (const int row = collectionsList->getSelectedRow(); row >= 0)
-            collectionRow = collectionsList->getRowPosition (row, true)
-                                .translated (collectionsList->getX(), collectionsList->getY())
-                                .getIntersection (collectionsList->getBounds());
+            if (auto* rows = collectionsList->getViewport()->getViewedComponent())
+            {
+                const int h = collectionsList->getRowHeight();
+                collectionRow = collectionsList->getLocalArea (rows, juce::Rectangle<int> (0, row * h, rows->getWidth(), h))
+                                    .translated (collectionsList->getX(), collectionsList->getY())
+                                    .getIntersection (collectionsList->getBounds());
+            }
     // A row scrolled out of view leaves an empty rectangle, which hides the band.
     folderHighlight->moveTo (folderRow, true);
     collectionHighlight->moveTo (collectionRow, true);
