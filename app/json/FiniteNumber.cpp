@@ -1,10 +1,10 @@
 #include "app/json/FiniteNumber.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <locale.h>
 #include <string>
 #include <type_traits>
 
