@@ -118,8 +118,12 @@ juce::File symbolicLinkTarget (const juce::File& item)
     const auto target = juce::String::fromUTF8 (buffer, (int) length);
     if (target.startsWithChar ('/'))
         return juce::File (target);
-    // Appended rather than getChildFile, so a leading "~" stays a name.
-    return juce::File (item.getParentDirectory().getFullPathName() + "/" + target);
+    return fileBelow (item.getParentDirectory(), target);
+}
+
+juce::File linkedTarget (const juce::File& item)
+{
+    return item.isSymbolicLink() ? symbolicLinkTarget (item) : item;
 }
 
 int permissionBits (const juce::File& item)
@@ -172,6 +176,13 @@ juce::File plainChildFile (const juce::File& folder, const juce::String& name)
     return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + name);
 }
 
+juce::File fileBelow (const juce::File& folder, const juce::String& relativePath)
+{
+    if (folder == juce::File() || relativePath.isEmpty())
+        return folder;
+    return juce::File (folder.getFullPathName().trimCharactersAtEnd ("/") + "/" + relativePath);
+}
+
 ExactName checkExactName (const juce::File& file)
 {
     const auto path = file.getFullPathName();
@@ -185,7 +196,7 @@ ExactName checkExactName (const juce::File& file)
         variant = name.toLowerCase();
     if (variant == name)
         return ExactName::unknown;
-    const auto variantPath = file.getSiblingFile (variant).getFullPathName();
+    const auto variantPath = fileBelow (file.getParentDirectory(), variant).getFullPathName();
     struct stat other {};
     if (::lstat (variantPath.toRawUTF8(), &other) != 0)
         return errno == ENOENT ? ExactName::present : ExactName::unknown;

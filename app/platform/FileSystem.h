@@ -38,9 +38,21 @@ bool createFolderTree (const juce::File& folder, int mode = 0755);
 // so a leading "~" stays part of the name (getChildFile reads it as a home path).
 juce::File plainChildFile (const juce::File& folder, const juce::String& name);
 
+// The file at a path relative to the folder: a name the disk gave or one built from
+// it (a file's own name with a suffix), or a relative path ("Pack/~Loop.mid").
+// Appended the same way, so no part of it is read as a home path; "." and ".." parts
+// resolve as in any path. A name someone gave goes through plainChildFile instead.
+// The folder itself for an empty path; empty when the folder is.
+juce::File fileBelow (const juce::File& folder, const juce::String& relativePath);
+
 // Where a symbolic link points (a relative link read against its own folder);
 // empty when the item is no link or its target is not valid UTF-8.
 juce::File symbolicLinkTarget (const juce::File& item);
+
+// Where the item leads: its link target as symbolicLinkTarget reads it, the item
+// itself when it is no link. The framework's getLinkedTarget takes the target's
+// bytes unchecked and reads a relative target that starts with "~" as a home path.
+juce::File linkedTarget (const juce::File& item);
 
 // The item's permission bits (mode & 07777), following links; -1 when it cannot be asked.
 int permissionBits (const juce::File& item);

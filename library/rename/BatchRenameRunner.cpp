@@ -41,7 +41,7 @@ juce::String exactNameOnDisk (const juce::File& file)
     switch (quillo::platform::checkExactName (file))
     {
         case quillo::platform::ExactName::present:
-            return file.getParentDirectory().getChildFile (file.getFileName()).getFullPathName();
+            return quillo::platform::fileBelow (file.getParentDirectory(), file.getFileName()).getFullPathName();
         case quillo::platform::ExactName::absent:
             return {};
         case quillo::platform::ExactName::unknown:
@@ -100,9 +100,17 @@ bool writeRecord (RenameJournal& journal, std::initializer_list<std::pair<const 
     return journal.writeLine (juce::var (object));
 }
 
-juce::String temporaryName (const juce::File& old, int block, size_t position)
+juce::File temporaryFileFor (const juce::File& old, int block, size_t position)
 {
-    return quillo::TemporaryFiles::renameName (old.getFileName(), block, (std::int64_t) position);
+    return quillo::platform::fileBelow (old.getParentDirectory(),
+                                        quillo::TemporaryFiles::renameName (old.getFileName(), block, (std::int64_t) position));
+}
+
+// The new name in the file's own folder, whatever it starts with (the framework's
+// sibling reads a leading "~" as a home folder); empty for a name that would leave it.
+juce::File targetOf (const BatchRenameRunner::Item& item)
+{
+    return quillo::platform::plainChildFile (juce::File (item.path).getParentDirectory(), item.newName);
 }
 
 // Groups of items that must share a block: one's new name is another's old name.
@@ -124,7 +132,7 @@ std::vector<std::vector<size_t>> chainsOf (const std::vector<BatchRenameRunner::
         byOldKey[items[i].path.toLowerCase()] = i;
     for (size_t i = 0; i < items.size(); ++i)
     {
-        const auto newKey = juce::File (items[i].path).getSiblingFile (items[i].newName).getFullPathName().toLowerCase();
+        const auto newKey = targetOf (items[i]).getFullPathName().toLowerCase();
         if (const auto it = byOldKey.find (newKey); it != byOldKey.end())
         {
             const auto a = find (i), b = find (it->second);
@@ -188,11 +196,15 @@ juce::String runBlock (const std::vector<BatchRenameRunner::Item>& items, const 
                        QuilloDatabase& db, RenameJournal& journal, std::vector<BatchRenameRunner::MoveState>& states)
 {
     for (const auto index : block)
+        if (targetOf (items[index]) == juce::File())
+            return "new name leaves the file's folder";
+
+    for (const auto index : block)
     {
         const auto& item = items[index];
         const juce::File old (item.path);
-        const auto target = old.getSiblingFile (item.newName);
-        const auto temp = old.getSiblingFile (temporaryName (old, number, index));
+        const auto target = targetOf (item);
+        const auto temp = temporaryFileFor (old, number, index);
         if (! writeRecord (journal, { { "id", (juce::int64) item.id },
                                       { "old", old.getFullPathName() },
                                       { "new", target.getFullPathName() },
@@ -413,7 +425,7 @@ BatchRenameRunner::Result BatchRenameRunner::run (const std::vector<Item>& items
         for (const auto index : block)
         {
             result.entries[index] = { EntryState::renamed, {} };
-            result.renamed.emplace_back (items[index].path, juce::File (items[index].path).getSiblingFile (items[index].newName).getFullPathName());
+            result.renamed.emplace_back (items[index].path, targetOf (items[index]).getFullPathName());
         }
         renamedCount += (int) block.size();
         if (progress)

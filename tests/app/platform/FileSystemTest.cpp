@@ -67,6 +67,41 @@ TEST (PlatformFileSystem, ExactNameCheckAnswersOnlyWhatTheFolderCanTell)
         EXPECT_EQ (quillo::platform::checkExactName (file), expected) << file.getFullPathName();
 }
 
+// Names that start with "~" are names in their folder. The framework's sibling and
+// link target read them as a home folder, or, with no such user, as a path in the
+// working folder, which here holds another spelling of the file.
+TEST (PlatformFileSystem, NamesStartingWithATildeStayInTheirFolder)
+{
+    using quillo::platform::ExactName;
+    const auto folder = freshFolder ("tilde-names");
+    const auto working = freshFolder ("tilde-working");
+    ASSERT_TRUE (folder.getChildFile ("Pack").createDirectory());
+    writeBytes (folder.getChildFile ("Pack/~Bass.mid"), "x");
+    ASSERT_EQ (::link (folder.getChildFile ("Pack/~Bass.mid").getFullPathName().toRawUTF8(),
+                       (working.getFullPathName() + "/~BASS.MID").toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("~Bass.mid", folder.getChildFile ("Pack/link.mid").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("Pack/~Bass.mid", folder.getChildFile ("deep.mid").getFullPathName().toRawUTF8()), 0);
+    const auto bass = folder.getFullPathName() + "/Pack/~Bass.mid";
+
+    const auto oldWorking = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (working.setAsCurrentWorkingDirectory());
+    const auto exact = quillo::platform::checkExactName (juce::File (bass));
+    const auto linked = quillo::platform::linkedTarget (folder.getChildFile ("Pack/link.mid")).getFullPathName();
+    const auto deep = quillo::platform::linkedTarget (folder.getChildFile ("deep.mid")).getFullPathName();
+    const auto below = quillo::platform::fileBelow (folder, "Pack/~Bass.mid").getFullPathName();
+    const auto tildeFirst = quillo::platform::fileBelow (folder, "~root/./x.mid").getFullPathName();
+    oldWorking.setAsCurrentWorkingDirectory();
+
+    EXPECT_EQ (exact, ExactName::present);
+    EXPECT_EQ (linked, bass);
+    EXPECT_EQ (deep, bass);
+    EXPECT_EQ (below, bass);
+    EXPECT_EQ (tildeFirst, folder.getFullPathName() + "/~root/x.mid");
+    EXPECT_EQ (quillo::platform::fileBelow (folder, ""), folder);
+    EXPECT_EQ (quillo::platform::fileBelow (folder, "Pack/../a.mid").getFullPathName(), folder.getFullPathName() + "/a.mid");
+    EXPECT_EQ (quillo::platform::linkedTarget (juce::File (bass)).getFullPathName(), bass) << "a file that is no link is itself";
+}
+
 TEST (PlatformFileSystem, AppendCreatesAndAppendsButNeverOpensAFolder)
 {
     const auto folder = freshFolder ("append");

@@ -239,7 +239,7 @@ TEST (BatchRenameRunnerTest, AFailedBlockIsRolledBackAndEarlierBlocksKept)
         ScopedStepFailure failure (c.failure);
         const std::atomic<bool> stop { false };
         const auto result = Runner::run (items, library.db, library.journals, stop, {});
-        EXPECT_EQ (result.error, c.error);
+        EXPECT_EQ (result.error, juce::String (c.error));
 
         const bool kept = juce::String (c.error) == "could not mark rename block committed";
         const auto disk = library.disk();
@@ -297,6 +297,71 @@ TEST (BatchRenameRunnerTest, AJournalFolderThatIsAFileRenamesNothing)
     EXPECT_EQ (result.entries[0].reason, "");
     EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { "a.mid", "bytes of a.mid" } }));
     EXPECT_EQ (library.storedName (id), "a.mid");
+}
+
+// A new name names a file in the file's own folder whatever it starts with: the
+// framework's sibling reads a leading "~" as a home folder, or, when no user has that
+// name, as a path in the process's working folder. A name that would leave the folder
+// is refused before anything moves.
+TEST (BatchRenameRunnerTest, ANewNameStaysInTheFilesFolderWhateverItStartsWith)
+{
+    struct Case
+    {
+        const char* oldName;
+        const char* newName;
+        const char* error; // empty: renamed
+    };
+    const Case cases[] = {
+        { "Loop.mid", "~Loop_120BPM.mid", "" },
+        { "Loop.mid", "~", "" },
+        { "Loop.mid", "~root", "" },
+        { "~Loop.mid", "~loop.mid", "" },
+        { "Back\\slash.mid", "~Back.mid", "" },
+        { "Loop.mid", "~/Loop.mid", "new name leaves the file's folder" },
+        { "Loop.mid", "../Loop.mid", "new name leaves the file's folder" },
+        { "Loop.mid", "Sub/Loop.mid", "new name leaves the file's folder" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.newName);
+        RenameLibrary library ("tilde-" + juce::String::toHexString (juce::String (c.newName).hashCode()));
+        ASSERT_TRUE (library.folder.getChildFile ("Sub").createDirectory());
+        // Built by hand: the fixture's own joins would read a leading "~" as a home path.
+        const auto oldPath = library.folder.getFullPathName() + "/" + c.oldName;
+        ASSERT_TRUE (juce::File (oldPath).replaceWithText ("bytes of " + juce::String (c.oldName)));
+        const auto id = quillo::test::addFile (library.db, 0, oldPath);
+        const auto working = library.root.getChildFile ("working");
+        ASSERT_TRUE (working.createDirectory());
+        const auto oldWorking = juce::File::getCurrentWorkingDirectory();
+        ASSERT_TRUE (working.setAsCurrentWorkingDirectory());
+
+        const std::atomic<bool> stop { false };
+        const auto result = Runner::run ({ { id, oldPath, c.newName } }, library.db, library.journals, stop, {});
+        oldWorking.setAsCurrentWorkingDirectory();
+
+        EXPECT_EQ (result.error, juce::String (c.error));
+        EXPECT_EQ (working.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "nothing reached the working folder";
+        EXPECT_FALSE (library.root.getChildFile ("Loop.mid").exists());
+        EXPECT_FALSE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Loop.mid").exists());
+        const auto stored = FileRecordReads::getMidiFileById (library.db, id).filePath;
+        const auto bytes = "bytes of " + juce::String (c.oldName);
+        if (juce::String (c.error).isEmpty())
+        {
+            const auto expected = library.folder.getFullPathName() + "/" + c.newName;
+            EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { c.newName, bytes } }));
+            EXPECT_EQ (stored, expected);
+            ASSERT_EQ (result.renamed.size(), 1u);
+            EXPECT_EQ (result.renamed[0].second, expected);
+        }
+        else
+        {
+            ASSERT_EQ (result.entries.size(), 1u);
+            EXPECT_EQ (result.entries[0].state, Runner::EntryState::failed);
+            EXPECT_EQ (library.disk(), (std::map<juce::String, juce::String> { { c.oldName, bytes } }));
+            EXPECT_EQ (library.folder.getChildFile ("Sub").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+            EXPECT_EQ (stored, oldPath);
+        }
+    }
 }
 
 // Child side, in a mount namespace of its own: each failure names its cause, and the
