@@ -122,7 +122,7 @@ LegacyMigration::ItemResult LegacyMigration::migrateFolder (Item item, const juc
     int skipped = 0;
     for (const auto& file : files)
     {
-        const auto destination = destinationFolder.getChildFile (file.getRelativePathFrom (sourceFolder));
+        const auto destination = quillo::platform::fileBelow (destinationFolder, file.getRelativePathFrom (sourceFolder));
         if (! overwrite && destination.exists())
         {
             ++skipped;
@@ -146,7 +146,7 @@ bool LegacyMigration::copyFileAtomically (const juce::File& source, const juce::
     if (! quillo::platform::createFolderTree (destination.getParentDirectory()))
         return false;
 
-    const auto temporary = destination.getSiblingFile (destination.getFileName() + ".migration.tmp");
+    const auto temporary = quillo::platform::fileBelow (destination.getParentDirectory(), destination.getFileName() + ".migration.tmp");
     temporary.deleteFile();
     // A failed copy takes its temporary file with it, so nothing half-written stays.
     if (! copyBytes (source, temporary))

@@ -1,4 +1,5 @@
 #include "app/platform/FileIdentity.h"
+#include "app/platform/FileSystem.h"
 
 #include <sys/stat.h>
 
@@ -16,7 +17,7 @@ juce::File followSymbolicLinks (const juce::File& file, int maxLinks)
 {
     auto current = file;
     for (int hop = 0; hop < maxLinks && current.isSymbolicLink(); ++hop)
-        current = current.getLinkedTarget();
+        current = linkedTarget (current);
     return current;
 }
 } // namespace quillo::platform

@@ -65,12 +65,6 @@ namespace
         return ok;
     }
 
-    // Built by hand: getChildFile would read a name starting with "~" as a home path.
-    juce::File childOf (const juce::File& folder, const juce::String& name)
-    {
-        return juce::File (folder.getFullPathName() + "/" + name);
-    }
-
     juce::String trashedName (const juce::File& item, int attempt)
     {
         if (attempt == 0)
@@ -101,7 +95,7 @@ bool moveToTrash (const juce::File& item)
     for (int attempt = 0; attempt < 10000; ++attempt)
     {
         const auto name = trashedName (item, attempt);
-        const auto infoFile = childOf (info, name + ".trashinfo");
+        const auto infoFile = fileBelow (info, name + ".trashinfo");
         if (! reserveInfoFile (infoFile, content))
         {
             if (errno == EEXIST)
@@ -109,7 +103,7 @@ bool moveToTrash (const juce::File& item)
             return false;
         }
 
-        if (renameWithoutReplacing (item, childOf (files, name)))
+        if (renameWithoutReplacing (item, fileBelow (files, name)))
             return true;
 
         const auto error = errno;

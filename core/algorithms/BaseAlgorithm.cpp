@@ -1,5 +1,7 @@
 #include "core/algorithms/BaseAlgorithm.h"
 
+#include "app/platform/FileSystem.h"
+
 namespace
 {
 bool isStemCharacter (juce::juce_wchar c)
@@ -33,8 +35,8 @@ juce::File BaseAlgorithm::createOutputFile (const juce::File& outputFolder, cons
     if (secondPart.isNotEmpty())
         base << "_" << secondPart;
 
-    auto candidate = outputFolder.getChildFile (base + extension);
+    auto candidate = quillo::platform::fileBelow (outputFolder, base + extension);
     for (int counter = 2; candidate.exists() && counter <= 99; ++counter)
-        candidate = outputFolder.getChildFile (base + "_" + juce::String (counter) + extension);
+        candidate = quillo::platform::fileBelow (outputFolder, base + "_" + juce::String (counter) + extension);
     return candidate;
 }

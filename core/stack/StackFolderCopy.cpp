@@ -29,7 +29,7 @@ bool copyWithoutReplacing (const juce::File& source, const juce::File& target, b
 
 std::optional<juce::File> StackFolderCopy::persist (const juce::File& source, const juce::File& folder)
 {
-    const auto resolved = source.getLinkedTarget();
+    const auto resolved = quillo::platform::linkedTarget (source);
     if (! usable (resolved) || ! isMidiExtension (resolved))
         return std::nullopt;
     const auto size = std::max<juce::int64> (0, resolved.getSize());

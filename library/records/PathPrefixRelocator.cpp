@@ -1,5 +1,6 @@
 #include "library/records/PathPrefixRelocator.h"
 
+#include "app/platform/FileSystem.h"
 #include "app/text/CaseMapping.h"
 
 #include <cstring>
@@ -21,7 +22,7 @@ namespace
             rest = rest.substring (1);
         if (! juce::File::isAbsolutePath (folder))
             return rest.isEmpty() ? folder : folder + "/" + rest;
-        return juce::File (folder).getChildFile (rest).getFullPathName();
+        return quillo::platform::fileBelow (juce::File (folder), rest).getFullPathName();
     }
 
     // The volume part of a trimmed path, or empty.

@@ -3,6 +3,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "app/log/QuilloLog.h"
 #include "app/paths/TemporaryFiles.h"
+#include "app/platform/FileSystem.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/analysis/KeyDetector.h"
 #include "core/stack/MidiStackBuilder.h"
@@ -246,7 +247,7 @@ void StackSets::exportAsMidiFile()
     auto midi = std::make_shared<juce::MidiFile> (
         MidiStackBuilder::buildMergedSequence (audible, MidiStackBuilder::calculateMergedLengthTicks (lengthCells)));
 
-    const auto proposed = MidiStackSetFiles::getSetsFolder().getChildFile (MidiStackSetFiles::legalSetFileStem (setName) + ".mid");
+    const auto proposed = quillo::platform::plainChildFile (MidiStackSetFiles::getSetsFolder(), MidiStackSetFiles::legalSetFileStem (setName) + ".mid");
     chooseExportFile (proposed, [this, midi] (const juce::File& target) {
         if (target != juce::File())
             writeExport (*midi, target);

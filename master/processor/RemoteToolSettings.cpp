@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/FileSystem.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/grooves/GrooveImport.h"
 #include "core/grooves/GrooveLibrary.h"
@@ -104,7 +105,7 @@ RemoteAuditionResult drumMapSelect (QuilloMasterProcessor& processor, const Serv
         auto base = request.name->trim();
         if (base.endsWithIgnoreCase (".csv"))
             base = base.dropLastCharacters (4);
-        const auto file = base.isEmpty() ? juce::File() : drumMappingsFolder().getChildFile (base + ".csv");
+        const auto file = base.isEmpty() ? juce::File() : quillo::platform::plainChildFile (drumMappingsFolder(), base + ".csv");
         if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
             return RemoteAuditionResult::failure ("unknown drum mapping '" + *request.name + "'");
         const auto error = loadMapping (file, data, rowCount);
@@ -118,7 +119,7 @@ RemoteAuditionResult drumMapSelect (QuilloMasterProcessor& processor, const Serv
             return RemoteAuditionResult::failure ("no drum mapping chosen; pass name");
         if (data == nullptr)
         {
-            const auto file = drumMappingsFolder().getChildFile (name);
+            const auto file = quillo::platform::plainChildFile (drumMappingsFolder(), name);
             if (! file.existsAsFile())
                 return RemoteAuditionResult::failure ("the selected drum mapping file is missing; pass name");
             const auto error = loadMapping (file, data, rowCount);

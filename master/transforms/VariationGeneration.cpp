@@ -165,7 +165,7 @@ std::vector<GeneratedVariation> VariationGeneration::generateVariationsToTransfo
             if (final == juce::File())
             {
                 temporary.deleteFile();
-                QuilloLog::write ("Variations skipped: could not replace output " + folder.getChildFile (base + ".mid").getFullPathName());
+                QuilloLog::write ("Variations skipped: could not replace output " + quillo::platform::plainChildFile (folder, base + ".mid").getFullPathName());
                 continue;
             }
             temporary.deleteFile();

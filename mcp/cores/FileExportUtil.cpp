@@ -80,8 +80,8 @@ PublishResult placeStage (TemporaryFiles::Staged& staged, const juce::File& outD
 
     for (int attempt = 0; attempt < altNameAttempts; ++attempt)
     {
-        const auto alternative = outDir.getChildFile (target.getFileNameWithoutExtension() + "__"
-                                                      + freshDashedUuid().substring (0, 8) + ".mid");
+        const auto alternative = platform::plainChildFile (outDir, target.getFileNameWithoutExtension() + "__"
+                                                                          + freshDashedUuid().substring (0, 8) + ".mid");
         if (placeAt (alternative))
             return done (PublishResult::Created, alternative);
         if (! targetExists)
@@ -249,7 +249,7 @@ bool prepareOutDir (const juce::String& path, const std::vector<juce::File>& wat
     if (! platform::createFolderTree (folder))
         return (error = "could not create out_dir: " + path), false;
     if (folder.isSymbolicLink())
-        folder = folder.getLinkedTarget();
+        folder = platform::linkedTarget (folder);
     if (! folder.isDirectory())
         return (error = "out_dir is not a directory: " + path), false;
 

@@ -245,7 +245,7 @@ ItemOutcome fromPublish (const ExportOneArgs& args, const PublishResult& result,
 
 ItemOutcome exportOne (const ExportOneArgs& args, const TransformSpec& spec)
 {
-    const auto source = juce::File::isAbsolutePath (args.sourcePath) ? juce::File (args.sourcePath).getLinkedTarget() : juce::File();
+    const auto source = juce::File::isAbsolutePath (args.sourcePath) ? platform::linkedTarget (juce::File (args.sourcePath)) : juce::File();
     if (source == juce::File() || ! source.existsAsFile())
         return skip (args, "source_missing", {});
     juce::String reason;

@@ -115,7 +115,7 @@ CheckedSeed checkSeed (const juce::String& seedPath)
 {
     CheckedSeed seed;
     if (juce::File::isAbsolutePath (seedPath))
-        seed.file = juce::File (seedPath).getLinkedTarget();
+        seed.file = platform::linkedTarget (juce::File (seedPath));
     if (seed.file == juce::File() || ! seed.file.existsAsFile())
         return (seed.error = "seed_path not found or unreadable: " + seedPath), seed;
 

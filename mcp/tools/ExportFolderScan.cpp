@@ -1,6 +1,7 @@
 #include "mcp/tools/ExportFolderScan.h"
 
 #include "app/paths/FolderPath.h"
+#include "app/platform/FileSystem.h"
 #include "library/db/QuilloDatabase.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "library/db/WatchedFolderRows.h"
@@ -66,7 +67,7 @@ juce::var scanInto (const juce::File& file, QuilloDatabase& db, const juce::Stri
         const auto* holding = watchedFolderHolding (folders, path);
         if (holding == nullptr)
         {
-            scanFolder = FolderPath::normalised (given.getLinkedTarget().getFullPathName());
+            scanFolder = FolderPath::normalised (platform::linkedTarget (given).getFullPathName());
             holding = watchedFolderHolding (folders, scanFolder);
         }
         if (holding == nullptr)

@@ -1,5 +1,6 @@
 #include "mcp/tools/ForwardingTools.h"
 
+#include "app/platform/FileSystem.h"
 #include "mcp/cores/BrowseShowTool.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/server/ToolArguments.h"
@@ -208,7 +209,7 @@ juce::var toolDrummapSelect (const juce::File& mappingFolder, const juce::var& a
             name = name.dropLastCharacters (4);
         if (name.isEmpty())
             return refusal (pathError);
-        if (! mappingFolder.getChildFile (name + ".csv").existsAsFile())
+        if (! platform::plainChildFile (mappingFolder, name + ".csv").existsAsFile())
             return refusal ("unknown drum mapping '" + name + "'");
         command.set ("name", name);
     }

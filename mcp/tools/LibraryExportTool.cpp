@@ -1,5 +1,6 @@
 #include "mcp/tools/LibraryExportTool.h"
 
+#include "app/platform/FileSystem.h"
 #include "app/platform/McpWorkRoot.h"
 #include "core/drummaps/DrumMapProcessor.h"
 #include "core/theory/KeyShiftProcessor.h"
@@ -117,7 +118,7 @@ void parseDrumMap (const juce::var& transform, TransformSpec& spec)
     const auto fileName = drumMapFileNameFromArg (optString (transform, "drummap").trim(), error);
     if (fileName.isEmpty())
         refuse ("transform.drummap: " + error);
-    const auto file = drummapWriteDir().getChildFile (fileName);
+    const auto file = platform::plainChildFile (drummapWriteDir(), fileName);
     if (! file.existsAsFile())
         refuse ("transform.drummap: no mapping named '" + fileName + "' in the DrumMap folder; create one with drummap_create");
     spec.drumMapName = file.getFileNameWithoutExtension();
@@ -234,7 +235,7 @@ juce::File targetFolderFor (const juce::String& sourcePath, const juce::String& 
     const auto relative = rest.upToLastOccurrenceOf ("/", false, false);
     if (relative.isEmpty())
         return outDir;
-    const auto target = outDir.getChildFile (relative);
+    const auto target = platform::fileBelow (outDir, relative);
     // A linked folder already there must not lead the files out of the output folder.
     if (relative.contains ("..") || ! target.isAChildOf (outDir) || linkLeaving (outDir, relative, outDir) != juce::File())
         return (reason = "bad_subfolder", detail = relative), juce::File();
@@ -270,7 +271,7 @@ juce::var runExport (const juce::var& arguments)
     {
         if (! stopped)
         {
-            const auto size = juce::File (row.filePath).getLinkedTarget().getSize();
+            const auto size = platform::linkedTarget (juce::File (row.filePath)).getSize();
             stopped = total + size > byteBudget;
             if (! stopped)
                 total += size;

@@ -1,5 +1,6 @@
 #include "mcp/tools/SplitExportTool.h"
 
+#include "app/platform/FileSystem.h"
 #include "app/platform/McpWorkRoot.h"
 #include "core/split/SplitModeDetect.h"
 #include "mcp/cores/DrumMapPresetTools.h"
@@ -38,7 +39,7 @@ juce::String parseDrumMap (const juce::var& arguments)
     const auto fileName = drumMapFileNameFromArg (requireString (arguments, "drum_map").trim(), error);
     if (fileName.isEmpty())
         refuse (error == "name has no usable characters" ? "drum_map has no usable characters" : "drum_map must be a file name");
-    if (! drummapWriteDir().getChildFile (fileName).existsAsFile())
+    if (! platform::plainChildFile (drummapWriteDir(), fileName).existsAsFile())
         refuse ("unknown drum_map");
     return fileName;
 }

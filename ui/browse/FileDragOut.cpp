@@ -1,5 +1,6 @@
 #include "ui/browse/FileDragOut.h"
 
+#include "app/platform/FileSystem.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/MidiFileLoader.h"
 #include "core/midi/NotePattern.h"
@@ -162,7 +163,7 @@ juce::File fileToDrag (const juce::File& source, int octaveOffset, int semitoneO
     if (! MidiFileLoader::load (source, midi, true).ok)
         return source;
 
-    const auto target = cacheFolder.getChildFile (copyFileName (source, total));
+    const auto target = quillo::platform::fileBelow (cacheFolder, copyFileName (source, total));
     const auto copy = transposed (midi, total, source.getFileNameWithoutExtension() + changeSuffix (total));
     // The stream would append to what is there.
     if (target.existsAsFile())

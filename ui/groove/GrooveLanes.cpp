@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/FileSystem.h"
 #include "app/platform/FileTimes.h"
 #include "core/drummaps/DrumMapProcessor.h"
 #include "core/drummaps/DrumNameLookup.h"
@@ -77,7 +78,7 @@ bool QuilloGroovePanel::refreshLaneSource (bool refreshPreview)
     std::set<int> mapped;
     if (drumMap.activeFile.isNotEmpty())
     {
-        if (auto fromFile = buildDrumNameLookup (PathProvider::forUser().getDrumMappingsFolder().getChildFile (drumMap.activeFile), lookup))
+        if (auto fromFile = buildDrumNameLookup (quillo::platform::plainChildFile (PathProvider::forUser().getDrumMappingsFolder(), drumMap.activeFile), lookup))
             lookup = std::move (fromFile);
         if (drumMap.data != nullptr)
             for (const auto& row : drumMap.data->rows)

@@ -1,6 +1,7 @@
 #include "ui/groove/GroovePanel.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/platform/FileSystem.h"
 #include "core/midi/MidiFileTimeSignature.h"
 #include "core/midi/NotePatternExtractor.h"
 #include "ui/groove/GrooveFileRead.h"
@@ -141,8 +142,8 @@ bool QuilloGroovePanel::dragPreviewOut()
     const auto folder = MidiDragExport::temporaryDragFolder();
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
-    const auto target = folder.getChildFile (juce::File (currentPath).getFileNameWithoutExtension() + "_"
-                                             + juce::Uuid().toDashedString() + ".mid");
+    const auto target = quillo::platform::fileBelow (folder, juce::File (currentPath).getFileNameWithoutExtension() + "_"
+                                                                     + juce::Uuid().toDashedString() + ".mid");
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (ticksPerQuarter);
     midi.addTrack (sequence);

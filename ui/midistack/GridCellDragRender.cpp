@@ -1,5 +1,6 @@
 #include "ui/midistack/GridCellDragRender.h"
 
+#include "app/platform/FileSystem.h"
 #include "core/stack/MidiStackBuilder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -91,7 +92,7 @@ juce::File fileToDrag (const MidiStack::Cell& cell, const KeyShiftProcessor::Key
 
     if (! cacheFolder.createDirectory().wasOk() || ! cacheFolder.isDirectory())
         return own;
-    const auto target = cacheFolder.getChildFile (renderedFileName (cell, keyShiftApplies));
+    const auto target = quillo::platform::fileBelow (cacheFolder, renderedFileName (cell, keyShiftApplies));
     return writeFormat0 (track, ticksPerQuarter, target) ? target : own;
 }
 } // namespace GridCellDragRender

@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DirectoryReader.h"
+#include "app/platform/FileSystem.h"
 #include "app/platform/McpWorkRoot.h"
 #include "core/midi/MidiChannelUtils.h"
 #include "core/midi/MidiFileLoader.h"
@@ -217,9 +218,9 @@ juce::File withDrumChannelCopy (const juce::File& result, const MidiDragExport::
     const auto folder = renderFolderFor (outputFolder);
     if (folder == juce::File())
         return result;
-    const auto target = folder.getChildFile (juce::File::createLegalFileName (result.getFileNameWithoutExtension()) + "_"
-                                             + juce::String (result.getFullPathName().hashCode()) + "_"
-                                             + juce::String::toHexString (namingRandom().nextInt()) + "_ch10.mid");
+    const auto target = quillo::platform::fileBelow (folder, juce::File::createLegalFileName (result.getFileNameWithoutExtension()) + "_"
+                                                                     + juce::String (result.getFullPathName().hashCode()) + "_"
+                                                                     + juce::String::toHexString (namingRandom().nextInt()) + "_ch10.mid");
     const int type = load.fileType >= 0 ? load.fileType : (copy.getNumTracks() >= 2 ? 1 : 0);
     if (! writeMidiFile (copy, target, type))
     {
@@ -253,8 +254,8 @@ juce::File renderThroughChain (const MidiDragExport::DragRenderSpec& spec, const
     const auto folder = renderFolderFor (outputFolder);
     if (folder == juce::File())
         return {};
-    const auto target = folder.getChildFile (juce::File::createLegalFileName (spec.displayName) + "_"
-                                             + juce::String (spec.sourcePath.hashCode()) + ".mid");
+    const auto target = quillo::platform::fileBelow (folder, juce::File::createLegalFileName (spec.displayName) + "_"
+                                                                     + juce::String (spec.sourcePath.hashCode()) + ".mid");
     if (target.exists() && ! target.deleteFile())
         return {};
 
@@ -290,7 +291,7 @@ juce::File writeDragTempFile (const juce::MidiFile& midi, const juce::String& na
     const auto folder = shared.getChildFile (juce::Uuid().toString());
     if (shared == juce::File() || ! folder.createDirectory())
         return {};
-    const auto target = folder.getChildFile (name + ".mid");
+    const auto target = quillo::platform::fileBelow (folder, name + ".mid");
     return writeMidiFile (midi, target, 0) ? target : juce::File();
 }
 } // namespace
@@ -334,7 +335,7 @@ int MidiDragExport::purgeDragCache (const juce::File& cache, juce::int64 nowMs)
         if (entry.isLink || ! entry.isDirectory
             || ! juce::CharPointer_UTF8::isValidString (entry.name.c_str(), (int) entry.name.size()))
             continue;
-        const auto folder = cache.getChildFile (juce::String::fromUTF8 (entry.name.c_str(), (int) entry.name.size()));
+        const auto folder = quillo::platform::fileBelow (cache, juce::String::fromUTF8 (entry.name.c_str(), (int) entry.name.size()));
         const int here = purgeFolderFiles (folder, nowMs);
         removed += here;
         // A folder another render just made is still empty and new: it stays.
@@ -414,7 +415,7 @@ juce::File MidiDragExport::filterMidiByLoopRegion (const juce::File& source, flo
 
     if (name.isEmpty())
         name = source.getFileNameWithoutExtension() + "_loop";
-    const auto target = folder.getChildFile (name + ".mid");
+    const auto target = quillo::platform::fileBelow (folder, name + ".mid");
     // The stream appends to an existing file: a name used before is written afresh.
     if (target.exists() && ! target.deleteFile())
         return {};

@@ -274,7 +274,7 @@ void NoteThumbnailComponent::exportSourceFile()
         const auto name = juce::File::createLegalFileName (model.getDisplayName());
         const auto shared = MidiDragExport::privateTemporaryDragFolder();
         const auto folder = shared.getChildFile (juce::Uuid().toString());
-        const auto copy = folder.getChildFile (name);
+        const auto copy = quillo::platform::fileBelow (folder, name);
         if (name.isNotEmpty() && shared != juce::File() && folder.createDirectory()
             && quillo::platform::copyToNewFile (file, copy))
             dragged = copy;

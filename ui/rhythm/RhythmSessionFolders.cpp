@@ -2,6 +2,7 @@
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/DirectoryReader.h"
+#include "app/platform/FileSystem.h"
 #include "app/platform/FileTimes.h"
 #include "app/platform/OwnedFolder.h"
 
@@ -55,7 +56,7 @@ int removeExpired (const juce::File& root, const juce::File& ownSession, juce::i
             continue;
         if (! juce::CharPointer_UTF8::isValidString (entry.name.data(), (int) entry.name.size()))
             continue;
-        const auto child = root.getChildFile (juce::String::fromUTF8 (entry.name.data(), (int) entry.name.size()));
+        const auto child = quillo::platform::fileBelow (root, juce::String::fromUTF8 (entry.name.data(), (int) entry.name.size()));
         if (child.getFullPathName().equalsIgnoreCase (ownSession.getFullPathName()))
             continue;
         const auto timeMs = childTimeMs (child, entry);

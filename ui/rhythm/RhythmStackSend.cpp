@@ -1,5 +1,7 @@
 #include "ui/rhythm/RhythmStackSend.h"
 
+#include "app/platform/FileSystem.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace RhythmStackSend
@@ -34,8 +36,8 @@ juce::File writeCompanionPart (const juce::File& resultFile, const RhythmCompani
     part.setTicksPerQuarterNote (timeFormat);
     part.addTrack (track);
 
-    const auto target = folder.getChildFile (juce::File::createLegalFileName (resultFile.getFileNameWithoutExtension() + " "
-                                                                              + companion.id + ".mid"));
+    const auto target = quillo::platform::fileBelow (folder, juce::File::createLegalFileName (resultFile.getFileNameWithoutExtension() + " "
+                                                                                                  + companion.id + ".mid"));
     target.deleteFile();
     bool written = false;
     {

@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/DirectoryReader.h"
+#include "app/platform/FileSystem.h"
 #include "ui/sidebar/FolderQuestions.h"
 #include "ui/toolkit/CountText.h"
 
@@ -166,7 +167,7 @@ juce::StringArray mountedVolumes (const juce::StringArray& mountFolders)
             if (entry.isLink || ! entry.isDirectory || ! entry.statusKnown
                 || ! juce::CharPointer_UTF8::isValidString (entry.name.c_str(), (int) entry.name.size()))
                 continue;
-            volumes.add (juce::File (mountFolder).getChildFile (juce::String::fromUTF8 (entry.name.c_str(), (int) entry.name.size()))
+            volumes.add (platform::fileBelow (juce::File (mountFolder), juce::String::fromUTF8 (entry.name.c_str(), (int) entry.name.size()))
                              .getFullPathName());
         }
     return volumes;

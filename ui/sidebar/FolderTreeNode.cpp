@@ -2,6 +2,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/DirectoryReader.h"
+#include "app/platform/FileSystem.h"
 #include "app/text/Utf8Text.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/sidebar/FolderTree.h"
@@ -57,7 +58,7 @@ Listing listFolder (const juce::File& folder, bool stopAtFirstHit)
         }
         const auto name = juce::String::fromUTF8 (entry.name.data(), (int) entry.name.size());
         if (entry.statusKnown && entry.isDirectory)
-            out.folders.add (folder.getChildFile (name));
+            out.folders.add (quillo::platform::fileBelow (folder, name));
         else if (isMidiName (name))
             out.hasMidiFile = true;
         return ! (stopAtFirstHit && (out.hasMidiFile || ! out.folders.isEmpty()));

@@ -83,7 +83,7 @@ void SplitPanel::sendSelectedToStack()
             {
                 juce::MemoryBlock contents;
                 rendered.loadFileAsData (contents);
-                const auto target = part.file.getSiblingFile (bakedPartFileName (part.file, contents));
+                const auto target = quillo::platform::fileBelow (part.file.getParentDirectory(), bakedPartFileName (part.file, contents));
                 // A temp file renamed over the target: never a half-written baked part.
                 if (target.existsAsFile() || quillo::platform::replaceWithBytes (target, contents.getData(), contents.getSize()))
                     baked = target;

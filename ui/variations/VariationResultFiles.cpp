@@ -46,13 +46,14 @@ juce::StringArray copyForDrag (const std::vector<DragItem>& items)
         if (! item.file.existsAsFile())
             continue;
         auto name = item.exportName.isNotEmpty() ? item.exportName : item.file.getFileName();
-        auto target = folder.getChildFile (juce::File::createLegalFileName (name));
-        if (target.getFileExtension().isEmpty())
-            target = target.withFileExtension (".mid");
+        auto legalName = juce::File::createLegalFileName (name);
+        if (juce::File::createFileWithoutCheckingPath (legalName).getFileExtension().isEmpty())
+            legalName << ".mid";
+        auto target = quillo::platform::fileBelow (folder, legalName);
         const auto stem = target.getFileNameWithoutExtension();
         const auto extension = target.getFileExtension();
         for (int n = 2; taken.count (target.getFileName().toLowerCase()) > 0; ++n)
-            target = folder.getChildFile (stem + "_" + juce::String (n) + extension);
+            target = quillo::platform::fileBelow (folder, stem + "_" + juce::String (n) + extension);
         taken.insert (target.getFileName().toLowerCase());
         if (target.existsAsFile())
             target.deleteFile();

@@ -19,6 +19,9 @@ TEST (PathPrefixRelocator, LongestCoveringPrefixWins)
         { "", std::nullopt },
         { "/A//B/c.mid", juce::String ("/X/B/c.mid") },
         { "/A\\B\\c.mid", juce::String ("/X/B\\c.mid") },
+        { "/A/~c.mid", juce::String ("/X/~c.mid") },
+        { "/A/B/~", juce::String ("/Y/~") },
+        { "/A/~root/c.mid", juce::String ("/X/~root/c.mid") },
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ (relocatePathByPrefix (path, relocations), expected) << path;

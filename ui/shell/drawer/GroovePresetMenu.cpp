@@ -37,7 +37,7 @@ bool GroovePresetMenu::isOverwritablePreset (const juce::File& preset, const juc
     if (groovesFolder.getFullPathName().isEmpty() || name.isEmpty() || name.contains ("..") || ! preset.hasFileExtension ("json"))
         return false;
     // Exactly one level below the folder, never through a link to somewhere else.
-    return preset.getFullPathName() == groovesFolder.getChildFile (name).getFullPathName() && ! preset.isSymbolicLink()
+    return preset.getFullPathName() == quillo::platform::plainChildFile (groovesFolder, name).getFullPathName() && ! preset.isSymbolicLink()
            && ! groovesFolder.isSymbolicLink() && preset.existsAsFile();
 }
 

@@ -154,7 +154,7 @@ FolderDragPreparer::FolderDragPreparer (quillo::ui::WindowWorkers& workers, cons
                                         std::string keyIn)
     : sourceFolder (source),
       tempRoot (tempRootFor()),
-      outputFolder (tempRoot == juce::File() ? juce::File() : tempRoot.getChildFile (source.getFileName())),
+      outputFolder (tempRoot == juce::File() ? juce::File() : quillo::platform::fileBelow (tempRoot, source.getFileName())),
       items (std::move (itemsIn)),
       key (std::move (keyIn)),
       startMs (juce::Time::getMillisecondCounterHiRes()),
