@@ -1,8 +1,12 @@
 #include "library/db/EmptyIndexStatistics.h"
 
+#include "app/text/Utf8Text.h"
+#include "library/db/LibraryStatement.h"
+
 #include <juce_core/juce_core.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <vector>
 
 namespace EmptyIndexStatistics
@@ -14,16 +18,23 @@ juce::String quoted (const juce::String& name)
     return "\"" + name.replace ("\"", "\"\"") + "\"";
 }
 
-bool queryRow (sqlite3* db, const juce::String& sql, std::int64_t& value)
+// A name from the schema as text, or nothing when its bytes are not UTF-8: such an
+// index cannot be named back to the library.
+std::optional<juce::String> schemaName (const LibraryStatement& statement, int column)
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2 (db, sql.toRawUTF8(), -1, &statement, nullptr) != SQLITE_OK)
-        return false;
-    const bool row = sqlite3_step (statement) == SQLITE_ROW;
-    if (row)
-        value = sqlite3_column_int64 (statement, 0);
-    sqlite3_finalize (statement);
-    return row;
+    const auto* bytes = sqlite3_column_text (statement.get(), column);
+    const auto size = (size_t) sqlite3_column_bytes (statement.get(), column);
+    if (bytes == nullptr || size == 0 || ! quillo::text::isValidUtf8 (bytes, size))
+        return std::nullopt;
+    return statement.columnText (column);
+}
+
+bool hasRow (sqlite3* db, const juce::String& table, const juce::String& index)
+{
+    LibraryStatement query (db, "SELECT 1 FROM sqlite_stat1 WHERE tbl = ?1 AND idx = ?2");
+    query.bind (1, table);
+    query.bind (2, index);
+    return query && query.stepRow();
 }
 } // namespace
 
@@ -31,46 +42,47 @@ void fill (sqlite3* db)
 {
     struct Index
     {
-        juce::String name, table, condition;
+        juce::String name, table;
     };
     std::vector<Index> missing;
     {
-        // Partial indexes of analysed tables without a row of their own.
-        sqlite3_stmt* list = nullptr;
-        if (sqlite3_prepare_v2 (db,
-                                "SELECT m.name, m.tbl_name, m.sql FROM sqlite_master m WHERE m.type = 'index' AND m.sql LIKE '% WHERE %'"
-                                " AND EXISTS (SELECT 1 FROM sqlite_stat1 s WHERE s.tbl = m.tbl_name)"
-                                " AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 s WHERE s.tbl = m.tbl_name AND s.idx = m.name)",
-                                -1, &list, nullptr)
-            != SQLITE_OK)
+        // Partial indexes of analysed tables without a row of their own, as the index
+        // list tells them; the stored text of an index is never read, let alone run.
+        LibraryStatement list (db, "SELECT m.name, m.tbl_name FROM sqlite_master m JOIN pragma_index_list(m.tbl_name) l ON l.name = m.name"
+                                   " WHERE m.type = 'index' AND l.partial = 1"
+                                   " AND EXISTS (SELECT 1 FROM sqlite_stat1 s WHERE s.tbl = m.tbl_name)"
+                                   " AND NOT EXISTS (SELECT 1 FROM sqlite_stat1 s WHERE s.tbl = m.tbl_name AND s.idx = m.name)");
+        if (! list)
             return; // no statistics table: nothing was analysed
-        while (sqlite3_step (list) == SQLITE_ROW)
+        while (list.stepRow())
         {
-            const juce::String sql (juce::CharPointer_UTF8 ((const char*) sqlite3_column_text (list, 2)));
-            missing.push_back ({ juce::CharPointer_UTF8 ((const char*) sqlite3_column_text (list, 0)),
-                                 juce::CharPointer_UTF8 ((const char*) sqlite3_column_text (list, 1)),
-                                 sql.fromLastOccurrenceOf (" WHERE ", false, true) });
+            const auto name = schemaName (list, 0);
+            const auto table = schemaName (list, 1);
+            if (name && table)
+                missing.push_back ({ *name, *table });
         }
-        sqlite3_finalize (list);
     }
     for (const auto& index : missing)
     {
-        std::int64_t hasEntries = 1, keyColumns = 0;
-        if (! queryRow (db, "SELECT EXISTS (SELECT 1 FROM " + quoted (index.table) + " WHERE " + index.condition + ")", hasEntries)
-            || hasEntries != 0
-            || ! queryRow (db, "SELECT COUNT(*) FROM pragma_index_info(" + quoted (index.name).replace ("\"", "'") + ")", keyColumns))
+        // ANALYZE of the one index walks its entries, never its condition, and writes
+        // its row unless it has none: a row still missing afterwards means an empty index.
+        if (sqlite3_exec (db, ("ANALYZE main." + quoted (index.name)).toRawUTF8(), nullptr, nullptr, nullptr) != SQLITE_OK
+            || hasRow (db, index.table, index.name))
+            continue;
+        LibraryStatement keyColumns (db, "SELECT COUNT(*) FROM pragma_index_info(?1)");
+        keyColumns.bind (1, index.name);
+        if (! keyColumns || ! keyColumns.stepRow())
             continue;
         juce::String stat ("1");
-        for (std::int64_t i = 0; i < keyColumns; ++i)
+        for (std::int64_t i = 0; i < keyColumns.columnInt64 (0); ++i)
             stat << " 1";
-        sqlite3_stmt* insert = nullptr;
-        if (sqlite3_prepare_v2 (db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?1, ?2, ?3)", -1, &insert, nullptr) != SQLITE_OK)
+        LibraryStatement insert (db, "INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?1, ?2, ?3)");
+        if (! insert)
             return;
-        sqlite3_bind_text (insert, 1, index.table.toRawUTF8(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text (insert, 2, index.name.toRawUTF8(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text (insert, 3, stat.toRawUTF8(), -1, SQLITE_TRANSIENT);
-        sqlite3_step (insert);
-        sqlite3_finalize (insert);
+        insert.bind (1, index.table);
+        insert.bind (2, index.name);
+        insert.bind (3, stat);
+        insert.step();
     }
 }
 } // namespace EmptyIndexStatistics
