@@ -129,8 +129,13 @@ double LibraryStatement::columnDouble (int column) const
 
 juce::String LibraryStatement::columnText (int column) const
 {
-    const auto* text = sqlite3_column_text (handle, column);
-    const int bytes = sqlite3_column_bytes (handle, column);
+    return columnTextOf (handle, column);
+}
+
+juce::String columnTextOf (sqlite3_stmt* statement, int column)
+{
+    const auto* text = sqlite3_column_text (statement, column);
+    const int bytes = sqlite3_column_bytes (statement, column);
     if (text == nullptr || bytes <= 0)
         return {};
     return quillo::text::decodeUtf8Replacing (text, (size_t) bytes);

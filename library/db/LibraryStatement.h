@@ -59,6 +59,10 @@ private:
     bool returnedRows = false; // since the last reset
 };
 
+// A text column of the statement's current row through the replacing decoder, as
+// columnText reads it: bytes that are not UTF-8 never reach a juce::String unchecked.
+juce::String columnTextOf (sqlite3_stmt* statement, int column);
+
 // One read transaction for the reads of its scope, so they see one state of the
 // library; inside a caller's transaction, that one.
 class LibrarySharedRead

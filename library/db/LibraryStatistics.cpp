@@ -1,5 +1,6 @@
 #include "library/db/LibraryStatistics.h"
 
+#include "library/db/LibraryStatement.h"
 #include "library/db/QuilloDatabase.h"
 
 #include <sqlite3.h>
@@ -10,12 +11,6 @@ namespace LibraryStatistics
 {
 namespace
 {
-juce::String columnText (sqlite3_stmt* statement, int column)
-{
-    const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
-    return text == nullptr ? juce::String() : juce::String::fromUTF8 (text);
-}
-
 std::int64_t scalar (sqlite3* db, const char* sql)
 {
     sqlite3_stmt* statement = nullptr;
@@ -33,7 +28,7 @@ std::vector<LabelCount> runGroupBy (sqlite3* db, const char* sql)
     if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) != SQLITE_OK)
         return rows;
     while (sqlite3_step (statement) == SQLITE_ROW)
-        rows.push_back ({ columnText (statement, 0), sqlite3_column_int64 (statement, 1) });
+        rows.push_back ({ columnTextOf (statement, 0), sqlite3_column_int64 (statement, 1) });
     sqlite3_finalize (statement);
     return rows;
 }
@@ -53,8 +48,8 @@ void collectFolders (sqlite3* db, Counts& data)
         {
             FolderStat f;
             f.folderId = sqlite3_column_int64 (statement, 0);
-            f.displayName = columnText (statement, 1);
-            f.folderPath = columnText (statement, 2);
+            f.displayName = columnTextOf (statement, 1);
+            f.folderPath = columnTextOf (statement, 2);
             f.total = sqlite3_column_int64 (statement, 3);
             const double divisor = f.total > 0 ? (double) f.total : 1.0;
             const auto pct = [&] (int column) { return (double) sqlite3_column_int64 (statement, column) / divisor * 100.0; };
@@ -84,7 +79,7 @@ void collectFolders (sqlite3* db, Counts& data)
     while (sqlite3_step (statement) == SQLITE_ROW)
     {
         const auto found = byId.find (sqlite3_column_int64 (statement, 0));
-        const auto name = columnText (statement, 1);
+        const auto name = columnTextOf (statement, 1);
         if (found == byId.end() || name.isEmpty())
             continue;
         auto& node = found->second->node.children[name];

@@ -4,6 +4,7 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/text/Utf8Text.h"
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/support/MessagePump.h"
@@ -219,4 +220,40 @@ TEST (LibraryReport, TheReportOfAnEmptyLibraryIsWritten)
     const auto page = result->second.loadFileAsString();
     EXPECT_TRUE (page.contains ("A data portrait of 0 MIDI files across 0 folders."));
     EXPECT_TRUE (page.contains ("<div class='val'>0 MB</div>"));
+}
+
+// Labels whose bytes are not UTF-8 (written by another program, or an old release) are
+// shown with the replacement character, and the page after them is written whole.
+TEST (LibraryReport, LabelsThatAreNotUtf8AreShownReplacedAndThePageIsWhole)
+{
+    const auto file = PathProvider::forUser().getDatabaseFile();
+    {
+        QuilloDatabase db;
+        ASSERT_TRUE (db.open (file));
+        const auto lib = quillo::test::addFolder (db, "/m/lib", "Lib");
+        for (int i = 0; i < 3; ++i)
+            quillo::test::addFile (db, lib, "/m/lib/Pack/f" + juce::String (i) + ".mid", "Rock", "Kick");
+    }
+    {
+        quillo::test::RawSqlite raw (file);
+        // C0 80 is an overlong form; E2 82 a sequence cut short by the end of the text.
+        ASSERT_TRUE (raw.exec ("UPDATE midi_files SET genre = CAST(X'526F636BC080204F6E' AS TEXT), instruments_data = CAST(X'4B69636BC0803B536E617265E282' AS TEXT),"
+                               " midi_classification = CAST(X'6472756D73E282' AS TEXT), key = CAST(X'41C080' AS TEXT);"
+                               "UPDATE watched_folders SET display_name = CAST(X'4C6962C0803C623E' AS TEXT)"));
+    }
+    ASSERT_TRUE (PathProvider::getDesktopFolder().createDirectory());
+    std::optional<std::pair<bool, juce::File>> result;
+    LibraryReportGenerator::writeFromStatistics (quillo::master::readLibraryStatistics (file),
+                                                 [&] (bool ok, juce::File report) { result = std::make_pair (ok, report); })();
+    ASSERT_TRUE (result.has_value());
+    ASSERT_TRUE (result->first);
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (result->second.loadFileAsData (bytes));
+    EXPECT_TRUE (quillo::text::isValidUtf8 (bytes.getData(), bytes.getSize()));
+    const auto page = result->second.loadFileAsString();
+    EXPECT_TRUE (page.endsWith ("</script>\n</body>\n</html>\n")) << page.length() << " characters";
+    const juce::String replaced (juce::CharPointer_UTF8 ("\xef\xbf\xbd"));
+    for (const auto& label : { "Rock" + replaced, "Kick" + replaced, "Snare" + replaced, "drums" + replaced, "Lib" + replaced })
+        EXPECT_TRUE (page.contains (label)) << label;
+    EXPECT_TRUE (page.contains ("&lt;b&gt;")) << "the text after the bad bytes is still escaped";
 }
