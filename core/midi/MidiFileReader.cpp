@@ -285,33 +285,16 @@ MidiFileReader::Result readOrCheck (const void* source, size_t size, juce::MidiF
         target->clear();
     MidiFileReader::Result result;
     const auto* data = static_cast<const uint8_t*> (source);
-    size_t pos = 0;
-
-    if (size < 4)
+    const auto header = MidiFileReader::findHeader (data, size);
+    if (! header)
         return result;
-    if (! isChunk (data, "MThd"))
-    {
-        // A RIFF (RMID) wrapper holds the file a few words in.
-        if (! isChunk (data, "RIFF"))
-            return result;
-        bool found = false;
-        for (int i = 0; i < 8 && ! found; ++i)
-        {
-            pos += 4;
-            if (pos + 4 > size)
-                return result;
-            found = isChunk (data + pos, "MThd");
-        }
-        if (! found)
-            return result;
-    }
-    pos += 4;
+    size_t pos = *header + 4;
 
     if (size - pos < 4)
         return result;
     const auto headerLength = bigEndian32 (data + pos);
     pos += 4;
-    if (headerLength > size - pos || size - pos < 6)
+    if (headerLength > size - pos || size - pos < MidiFileReader::minHeaderLength)
         return result;
 
     const auto fileType = bigEndian16 (data + pos);
@@ -319,7 +302,7 @@ MidiFileReader::Result readOrCheck (const void* source, size_t size, juce::MidiF
     const auto timeFormat = bigEndian16 (data + pos + 4);
     if (fileType > 2 || (fileType == 0 && declaredTracks != 1))
         return result;
-    pos += std::max<size_t> (headerLength, 6);
+    pos += std::max<size_t> (headerLength, MidiFileReader::minHeaderLength);
 
     if (target != nullptr)
         target->setTicksPerQuarterNote ((int) (int16_t) timeFormat);
@@ -378,6 +361,22 @@ MidiFileReader::Result readOrCheckStream (juce::InputStream& stream, juce::MidiF
 
 namespace MidiFileReader
 {
+std::optional<size_t> findHeader (const void* source, size_t size)
+{
+    const auto* data = static_cast<const uint8_t*> (source);
+    if (size < 4)
+        return std::nullopt;
+    if (isChunk (data, "MThd"))
+        return size_t { 0 };
+    // A RIFF (RMID) wrapper holds the file a few words in.
+    if (! isChunk (data, "RIFF"))
+        return std::nullopt;
+    for (size_t pos = 4; pos + 4 <= std::min (size, headerSearchBytes); pos += 4)
+        if (isChunk (data + pos, "MThd"))
+            return pos;
+    return std::nullopt;
+}
+
 Result read (const void* data, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop)
 {
     return readOrCheck (data, size, &target, createMatchingNoteOffs, shouldStop);

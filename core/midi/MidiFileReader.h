@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // Reads Standard MIDI Files into the framework's MidiFile by the file format's
 // own rules, where juce::MidiFile::readFrom misreads valid files: sysex (F0)
@@ -26,6 +27,16 @@ struct Result
     int damagedTracks = 0; // tracks whose events stopped before the end of their chunk
     int tracks = 0;        // tracks read when ok
 };
+
+// Where the header chunk ("MThd") starts: at 0, or a few words into a RIFF (RMID)
+// wrapper; none when neither holds one. The reader looks for it so, within the first
+// headerSearchBytes bytes.
+inline constexpr size_t headerSearchBytes = 36;
+std::optional<size_t> findHeader (const void* data, size_t size);
+
+// The header's own bytes (format, track count, division); a header that declares
+// more has its extra bytes skipped, one that declares fewer is no MIDI file.
+inline constexpr uint32_t minHeaderLength = 6;
 
 Result read (const void* data, size_t size, juce::MidiFile& target, bool createMatchingNoteOffs, const StopQuery& shouldStop = {});
 

@@ -34,7 +34,8 @@ std::optional<MidiFileWrite> rejectOnException (ScanRejectContext& context, cons
 inline constexpr const char* reasonInvalidFormat = "Invalid MIDI file format";
 inline constexpr const char* reasonInvalidHeader = "Invalid MIDI header (no MThd)";
 // The header reject with what the header walk found in place of "no MThd" (an
-// unreadable or truncated file); reasonInvalidHeader for an empty cause.
+// unreadable or truncated file, a header too short, chunks without a track);
+// reasonInvalidHeader for an empty cause.
 juce::String invalidHeaderReason (const juce::String& cause);
 inline constexpr const char* reasonParseFailed = "Failed to parse MIDI data (timeout or corrupted)";
 inline constexpr const char* reasonValidationFailed = "Metadata validation failed";

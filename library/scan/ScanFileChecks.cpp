@@ -1,7 +1,9 @@
 #include "library/scan/ScanFileChecks.h"
 
 #include "app/platform/FileErrors.h"
+#include "core/midi/MidiFileReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <locale>
@@ -17,6 +19,15 @@ namespace
     bool readFour (juce::InputStream& stream, char* bytes)
     {
         return stream.read (bytes, 4) == 4;
+    }
+
+    // A chunk that is no track, by its type when that is four printable characters.
+    juce::String chunkName (const char* type)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (type[i] < 0x20 || type[i] > 0x7e)
+                return "a chunk of no known type";
+        return "chunk \"" + juce::String (type, 4) + "\"";
     }
 
     juce::String defaultStreamText (double value)
@@ -75,38 +86,53 @@ bool checkMagicBytes (const juce::File& file, juce::String* cause)
 
 bool checkMagicBytes (juce::InputStream& stream, juce::String* cause)
 {
-    const auto truncated = [cause] (const juce::String& what)
+    const auto refuse = [cause] (const juce::String& what)
     {
         if (cause != nullptr)
-            *cause = "truncated: " + what;
+            *cause = what;
         return false;
     };
+    const auto truncated = [&refuse] (const juce::String& what) { return refuse ("truncated: " + what); };
 
-    char header[14];
-    const auto got = stream.read (header, 14);
-    const bool headerSoFar = got >= 4 && std::memcmp (header, "MThd", 4) == 0
-                             && (got < 8 || juce::ByteOrder::bigEndianInt (header + 4) == 6);
-    if (! headerSoFar)
+    // The header where the reader finds it: at the start, or inside a RIFF wrapper.
+    char start[MidiFileReader::headerSearchBytes];
+    const auto got = stream.read (start, (int) sizeof (start));
+    const auto header = MidiFileReader::findHeader (start, (size_t) std::max (got, 0));
+    if (! header)
         return false;
-    if (got != 14)
+    stream.setPosition ((juce::int64) *header + 4);
+    char lengthBytes[4];
+    if (! readFour (stream, lengthBytes))
         return truncated ("the header is cut off");
+    // Longer headers are the format's way to grow: their extra bytes are skipped.
+    const auto headerLength = (juce::int64) juce::ByteOrder::bigEndianInt (lengthBytes);
+    if (headerLength < MidiFileReader::minHeaderLength)
+        return refuse ("header length " + juce::String (headerLength) + ", under the "
+                       + juce::String (MidiFileReader::minHeaderLength) + " of a MIDI header");
+    if (headerLength > stream.getTotalLength() - stream.getPosition())
+        return truncated ("the header is cut off");
+    stream.setPosition (stream.getPosition() + headerLength);
 
+    // Chunks of other types before the first track are skipped, as the reader skips
+    // them; one after a track ends the walk (a repair keeps the tracks before it).
     int track = 0;
+    bool skippedChunk = false;
     for (;;)
     {
         char type[4], length[4];
         if (! readFour (stream, type))
+            return track > 0 || ! skippedChunk || refuse ("no MTrk chunk");
+        const bool isTrack = std::memcmp (type, "MTrk", 4) == 0;
+        if (! isTrack && track > 0)
             return true;
-        if (std::memcmp (type, "MTrk", 4) != 0)
-            return track > 0;
-        ++track;
+        const auto chunk = isTrack ? "track " + juce::String (++track) : chunkName (type);
         if (! readFour (stream, length))
-            return truncated ("track " + juce::String (track) + "'s length is cut off");
+            return truncated (chunk + "'s length is cut off");
         const auto declared = (juce::int64) juce::ByteOrder::bigEndianInt (length);
         const auto remaining = stream.getTotalLength() - stream.getPosition();
         if (declared > remaining)
-            return truncated ("track " + juce::String (track) + " declares " + juce::String (declared) + " bytes, "
-                              + juce::String (remaining) + " remain");
+            return truncated (chunk + " declares " + juce::String (declared) + " bytes, " + juce::String (remaining) + " remain");
+        skippedChunk = skippedChunk || ! isTrack;
         stream.setPosition (stream.getPosition() + declared);
     }
 }

@@ -22,11 +22,14 @@ bool isValidMidiFile (const juce::File& file);
 // MIDI header"); empty when it passes.
 juce::String midiFileFormatProblem (const juce::File& file);
 
-// "MThd" with header length 6, then a chunk walk: the first chunk (when there
-// is one) is "MTrk", and no "MTrk" chunk runs past the end of the file. On
-// failure cause (when given) says what the walk met when it knows more than a
-// missing header: "cannot read file: permission denied", "truncated: track 2
-// declares 500 bytes, 120 remain"; it stays empty for a file that is no MIDI file.
+// "MThd" where the reader finds it (at the start, or in a RIFF wrapper) with a
+// header length of at least 6, then a chunk walk as the reader walks: chunks of
+// other types before the first "MTrk" are skipped, one after a track ends the
+// walk, no chunk runs past the end of the file, and chunks without any track fail.
+// On failure cause (when given) says what the walk met when it knows more than a
+// missing header: "cannot read file: permission denied", "header length 4, under
+// the 6 of a MIDI header", "truncated: track 2 declares 500 bytes, 120 remain",
+// "no MTrk chunk"; it stays empty for a file without "MThd".
 bool checkMagicBytes (const juce::File& file, juce::String* cause = nullptr);
 bool checkMagicBytes (juce::InputStream& stream, juce::String* cause = nullptr);
 

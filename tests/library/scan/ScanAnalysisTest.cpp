@@ -6,6 +6,7 @@
 #include "library/scan/ScanFileChecks.h"
 #include "library/scan/ScanRejectContext.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/core/LogLines.h"
 #include "tests/library/scan/ScanTestSupport.h"
 #include "tests/support/ChildTestProcess.h"
 #include "tests/support/MidiFileBuilder.h"
@@ -136,6 +137,10 @@ TEST (ScanAnalysis, RejectionTable)
     const auto trackBytes = good.size() - 22;
     std::string pastEnd = good;
     pastEnd.replace (18, 4, bigEndian32 ((std::uint32_t) (trackBytes + 1)));
+    // With a header length of 7 the walk reads its chunk one byte late: its length is
+    // the last three bytes of the track's length and the track's first byte.
+    const auto misreadLength = ((std::uint32_t) (std::uint8_t) good[19] << 24) | ((std::uint32_t) (std::uint8_t) good[20] << 16)
+                               | ((std::uint32_t) (std::uint8_t) good[21] << 8) | (std::uint32_t) (std::uint8_t) good[22];
 
     struct Case
     {
@@ -150,8 +155,15 @@ TEST (ScanAnalysis, RejectionTable)
         { "noextension", good, "Invalid MIDI file format (no MIDI file extension)", true },
         { "thirteen.mid", good.substr (0, 13), "Invalid MIDI file format (13 bytes, under the 14 of a MIDI header)", true },
         { "riff.mid", "RIFF" + good.substr (4), "Invalid MIDI header (no MThd)", true },
-        { "length7.mid", withByte (good, 7, 7), "Invalid MIDI header (no MThd)", true },
-        { "first-chunk.mid", withByte (good, 14, 'X'), "Invalid MIDI header (no MThd)", true },
+        // A header or chunk walk that fails says what it met.
+        { "length4.mid", withByte (good, 7, 4), "Invalid MIDI header (header length 4, under the 6 of a MIDI header)", true },
+        { "length7.mid", withByte (good, 7, 7),
+          "Invalid MIDI header (truncated: a chunk of no known type declares " + std::to_string (misreadLength) + " bytes, "
+              + std::to_string (good.size() - 23) + " remain)",
+          true },
+        { "first-chunk.mid", withByte (good, 14, 'X'), "Invalid MIDI header (no MTrk chunk)", true },
+        { "foreign-past-end.mid", good.substr (0, 14) + "Junk" + bigEndian32 (100) + "abc",
+          "Invalid MIDI header (truncated: chunk \"Junk\" declares 100 bytes, 3 remain)", true },
         // A truncated file says so, with the track and the bytes it lacks.
         { "past-end.mid", pastEnd,
           "Invalid MIDI header (truncated: track 1 declares " + std::to_string (trackBytes + 1) + " bytes, "
@@ -201,6 +213,54 @@ TEST (ScanAnalysis, RejectionTable)
     }
 }
 
+// Files the reader reads whole, as the file format asks readers to: a longer header,
+// a chunk of another type before the track, a RIFF (RMID) wrapper. Each is scanned
+// as the plain file is, read once and never called repaired.
+TEST (ScanAnalysis, FilesTheReaderReadsWholeAreScannedAsThePlainFile)
+{
+    const auto root = freshFolder ("scan-whole");
+    const auto good = twoNoteFile();
+    const auto head = good.substr (0, 14), track = good.substr (14);
+    const auto littleEndian32 = [] (std::uint32_t value)
+    { return std::string { (char) value, (char) (value >> 8), (char) (value >> 16), (char) (value >> 24) }; };
+
+    const std::pair<const char*, std::string> cases[] {
+        { "header of eight bytes", "MThd" + bigEndian32 (8) + good.substr (8, 6) + std::string (2, '\0') + track },
+        { "chunk before the track", head + "Junk" + bigEndian32 (4) + "abcd" + track },
+        { "RMID wrapper", "RIFF" + littleEndian32 ((std::uint32_t) good.size() + 12) + "RMIDdata" + littleEndian32 ((std::uint32_t) good.size()) + good },
+    };
+
+    LibraryScan::ScanRejectContext context;
+    const auto plainFile = root.getChildFile ("plain.mid");
+    writeBytes (plainFile, good);
+    const auto plain = analyse (plainFile, root, &context);
+    ASSERT_TRUE (plain.has_value());
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE (name);
+        const auto file = root.getChildFile (juce::String (name) + ".mid");
+        writeBytes (file, bytes);
+        juce::String cause;
+        EXPECT_TRUE (LibraryScan::checkMagicBytes (file, &cause)) << cause;
+
+        const auto mark = logLineCount();
+        const auto record = analyse (file, root, &context);
+        ASSERT_TRUE (record.has_value());
+        EXPECT_EQ (logMessagesSince (mark, "Recovered "), juce::StringArray()) << "no repair, and one read";
+        EXPECT_EQ (record->noteCount, plain->noteCount);
+        EXPECT_EQ (record->trackCount, plain->trackCount);
+        EXPECT_EQ (record->tempo, plain->tempo);
+        EXPECT_EQ (record->duration, plain->duration);
+        EXPECT_EQ (record->key, plain->key);
+        EXPECT_EQ (record->timeSignature, plain->timeSignature);
+        EXPECT_EQ (record->midiClassification, plain->midiClassification);
+        EXPECT_EQ (record->instrumentsData, plain->instrumentsData);
+        EXPECT_EQ (record->galaxyVector.quality, plain->galaxyVector.quality);
+        EXPECT_EQ (record->galaxyVector.vector, plain->galaxyVector.vector);
+    }
+    EXPECT_EQ (context.getCorruptedCount(), 0);
+}
+
 TEST (ScanAnalysis, HeaderWalkCausesOnAStream)
 {
     const auto good = twoNoteFile();
@@ -217,6 +277,13 @@ TEST (ScanAnalysis, HeaderWalkCausesOnAStream)
         { "short and no MThd", "RIF", false, "" },
         { "length field cut off", good + std::string ("MTrk\x00", 5), false, "truncated: track 2's length is cut off" },
         { "partial chunk type at the end", good + "MT", true, "" },
+        { "header length under six", withByte (good, 7, 5), false, "header length 5, under the 6 of a MIDI header" },
+        { "longer header cut off", withByte (good.substr (0, 14), 7, 9), false, "truncated: the header is cut off" },
+        { "chunk before the track", good.substr (0, 14) + "Junk" + bigEndian32 (0) + good.substr (14), true, "" },
+        { "chunks but no track", good.substr (0, 14) + "Junk" + bigEndian32 (0) + "\x01\x02\x03\x04" + bigEndian32 (0), false,
+          "no MTrk chunk" },
+        { "chunk before the track cut off", good.substr (0, 14) + "Junk" + std::string ("\x00\x00", 2), false,
+          "truncated: chunk \"Junk\"'s length is cut off" },
     };
     for (const auto& c : cases)
     {
