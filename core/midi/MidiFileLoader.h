@@ -26,7 +26,8 @@ struct MidiFileLoader
     // Reads through MidiFileReader; createMatchingNoteOffs goes unchanged to every
     // read. Tracks whose events stop before their chunk ends (a data byte with no
     // running status, an over-long length, an event cut by the chunk's end) keep
-    // what came before and count as a repair, with the recovery's log line.
+    // what came before and count as a repair, with the recovery's log line; bytes
+    // after a track's end-of-track event lose no event and are no repair.
     // After any failure the target is empty.
     static LoadResult load (const juce::File& file, juce::MidiFile& target, bool createMatchingNoteOffs);
     // The same; shouldStop is asked now and then, and true ends the load as failed.

@@ -155,6 +155,7 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
     OpenSysex openSysex;
     size_t pos = 0;
     int sinceStopQuery = 0;
+    bool endOfTrackRead = false;
 
     while (pos < size)
     {
@@ -226,6 +227,7 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
             if (status == 0xff)
             {
                 track.events.emplace_back (data + statusAt, (int) (pos - statusAt), time);
+                endOfTrackRead = endOfTrackRead || data[statusAt + 1] == 0x2f;
             }
             else if (status == 0xf0)
             {
@@ -258,6 +260,10 @@ TrackRead readTrackEvents (const uint8_t* data, size_t size, const MidiFileReade
     }
     // A track that ends (or breaks off) inside a sysex keeps what the sysex holds so far.
     openSysex.closeInto (track.events);
+    // What follows the end-of-track event (a writer's padding, "00" or "00 00") is no
+    // event of the track: breaking off there loses nothing.
+    if (endOfTrackRead)
+        track.complete = true;
     return track;
 }
 

@@ -24,7 +24,7 @@ struct Result
 {
     bool ok = false;       // the header and every declared track read, nothing after them
     int fileType = -1;     // 0, 1 or 2 when ok
-    int damagedTracks = 0; // tracks whose events stopped before the end of their chunk
+    int damagedTracks = 0; // tracks whose events stopped before their end-of-track event and the end of their chunk
     int tracks = 0;        // tracks read when ok
 };
 

@@ -144,6 +144,13 @@ TEST (MidiFileLoader, ReadsAndRecovers)
           true, 3, 3, 1, "Recovered 3/3 tracks: five-byte-length.mid" },
         { "cut-event", withRawTrack (two, { 0x00, 0x90, 0x3c, 0x64, 0x60, 0x80, 0x3c }), true, true, true, 3, 3, 1,
           "Recovered 3/3 tracks: cut-event.mid" },
+        // Bytes after the end-of-track event (a writer's padding) lose no event: no repair.
+        { "padded-end", withRawTrack (two, { 0x00, 0x90, 0x3c, 0x64, 0x60, 0x80, 0x3c, 0x00, 0x00, 0xff, 0x2f, 0x00, 0x00 }), true, true,
+          false, 3, 3, 1, nullptr },
+        { "padded-end-twice", withRawTrack (two, { 0x00, 0x90, 0x3c, 0x64, 0x60, 0x80, 0x3c, 0x00, 0x00, 0xff, 0x2f, 0x00, 0x00, 0x00 }),
+          true, true, false, 3, 3, 1, nullptr },
+        { "padded-without-end", withRawTrack (two, { 0x00, 0x90, 0x3c, 0x64, 0x60, 0x80, 0x3c, 0x00, 0x00, 0x00 }), true, true, true, 3, 3, 1,
+          "Recovered 3/3 tracks: padded-without-end.mid" },
         // Track counts are unsigned 16-bit values.
         { "many-tracks", withRawTrack (two, { 0x00, 0xff, 0x2f, 0x00 }, 32767), true, true, false, 32769, 32769, 1, nullptr },
     };

@@ -214,13 +214,17 @@ TEST (ScanAnalysis, RejectionTable)
 }
 
 // Files the reader reads whole, as the file format asks readers to: a longer header,
-// a chunk of another type before the track, a RIFF (RMID) wrapper. Each is scanned
-// as the plain file is, read once and never called repaired.
+// a chunk of another type before the track, a RIFF (RMID) wrapper, bytes after the
+// end-of-track event. Each is scanned as the plain file is, read once and never
+// called repaired.
 TEST (ScanAnalysis, FilesTheReaderReadsWholeAreScannedAsThePlainFile)
 {
     const auto root = freshFolder ("scan-whole");
     const auto good = twoNoteFile();
     const auto head = good.substr (0, 14), track = good.substr (14);
+    const auto trackBytes = (std::uint32_t) (good.size() - 22);
+    const auto padded = [&] (const std::string& padding)
+    { return head + "MTrk" + bigEndian32 (trackBytes + (std::uint32_t) padding.size()) + good.substr (22) + padding; };
     const auto littleEndian32 = [] (std::uint32_t value)
     { return std::string { (char) value, (char) (value >> 8), (char) (value >> 16), (char) (value >> 24) }; };
 
@@ -228,6 +232,8 @@ TEST (ScanAnalysis, FilesTheReaderReadsWholeAreScannedAsThePlainFile)
         { "header of eight bytes", "MThd" + bigEndian32 (8) + good.substr (8, 6) + std::string (2, '\0') + track },
         { "chunk before the track", head + "Junk" + bigEndian32 (4) + "abcd" + track },
         { "RMID wrapper", "RIFF" + littleEndian32 ((std::uint32_t) good.size() + 12) + "RMIDdata" + littleEndian32 ((std::uint32_t) good.size()) + good },
+        { "one byte after the end of the track", padded (std::string (1, '\0')) },
+        { "two bytes after the end of the track", padded (std::string (2, '\0')) },
     };
 
     LibraryScan::ScanRejectContext context;
