@@ -19,7 +19,8 @@ juce::File freshRoot()
 
 juce::File sessionAged (const juce::File& root, const juce::String& name, juce::int64 ageMs, juce::int64 nowMs)
 {
-    auto folder = root.getChildFile (name);
+    // Built by hand: getChildFile reads a name that starts with "~" as a home path.
+    auto folder = juce::File (root.getFullPathName() + "/" + name);
     folder.getChildFile ("1").createDirectory();
     folder.getChildFile ("1").getChildFile ("a.mid").replaceWithText ("x");
     folder.setLastModificationTime (juce::Time (nowMs - ageMs));
@@ -67,5 +68,29 @@ TEST (RhythmSessionFolders, LinksAreNeverFollowedOrRemoved)
     EXPECT_TRUE (outside.getChildFile ("keep.mid").existsAsFile()) << "nothing behind a link is touched";
     root.deleteRecursively();
     outside.deleteRecursively();
+}
+
+// An expired session folder whose name starts with "~" is the root's own child: the
+// framework's join reads "~name" as that user's home, or, with no such user, as a
+// folder in the working folder, which the purge then deleted instead.
+TEST (RhythmSessionFolders, AFolderNamedWithATildeIsTheRootsOwn)
+{
+    const auto root = freshRoot();
+    const auto now = juce::Time::currentTimeMillis();
+    const auto name = "~nobody-" + juce::Uuid().toString();
+    const auto old = sessionAged (root, name, 25 * hourMs, now);
+    const auto working = quillo::test::TestHome::folder().getChildFile ("working-" + juce::Uuid().toString());
+    const auto bystander = sessionAged (working, name, 25 * hourMs, now);
+
+    const auto oldWorking = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (working.setAsCurrentWorkingDirectory());
+    const auto removed = RhythmSessionFolders::removeExpired (root, root.getChildFile ("own"), now);
+    oldWorking.setAsCurrentWorkingDirectory();
+
+    EXPECT_EQ (removed, 1);
+    EXPECT_FALSE (old.exists());
+    EXPECT_TRUE (bystander.getChildFile ("1").getChildFile ("a.mid").existsAsFile()) << "the working folder's folder of that name is kept";
+    root.deleteRecursively();
+    working.deleteRecursively();
 }
 } // namespace
