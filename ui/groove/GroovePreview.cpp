@@ -143,7 +143,7 @@ bool QuilloGroovePanel::dragPreviewOut()
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
     const auto target = quillo::platform::fileBelow (folder, juce::File (currentPath).getFileNameWithoutExtension() + "_"
-                                                                     + juce::Uuid().toDashedString() + ".mid");
+                                                             + juce::Uuid().toDashedString() + ".mid");
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote (ticksPerQuarter);
     midi.addTrack (sequence);

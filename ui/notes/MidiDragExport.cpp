@@ -219,8 +219,8 @@ juce::File withDrumChannelCopy (const juce::File& result, const MidiDragExport::
     if (folder == juce::File())
         return result;
     const auto target = quillo::platform::fileBelow (folder, juce::File::createLegalFileName (result.getFileNameWithoutExtension()) + "_"
-                                                                     + juce::String (result.getFullPathName().hashCode()) + "_"
-                                                                     + juce::String::toHexString (namingRandom().nextInt()) + "_ch10.mid");
+                                                             + juce::String (result.getFullPathName().hashCode()) + "_"
+                                                             + juce::String::toHexString (namingRandom().nextInt()) + "_ch10.mid");
     const int type = load.fileType >= 0 ? load.fileType : (copy.getNumTracks() >= 2 ? 1 : 0);
     if (! writeMidiFile (copy, target, type))
     {
@@ -255,7 +255,7 @@ juce::File renderThroughChain (const MidiDragExport::DragRenderSpec& spec, const
     if (folder == juce::File())
         return {};
     const auto target = quillo::platform::fileBelow (folder, juce::File::createLegalFileName (spec.displayName) + "_"
-                                                                     + juce::String (spec.sourcePath.hashCode()) + ".mid");
+                                                             + juce::String (spec.sourcePath.hashCode()) + ".mid");
     if (target.exists() && ! target.deleteFile())
         return {};
 

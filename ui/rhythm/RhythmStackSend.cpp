@@ -37,7 +37,7 @@ juce::File writeCompanionPart (const juce::File& resultFile, const RhythmCompani
     part.addTrack (track);
 
     const auto target = quillo::platform::fileBelow (folder, juce::File::createLegalFileName (resultFile.getFileNameWithoutExtension() + " "
-                                                                                                  + companion.id + ".mid"));
+                                                                                              + companion.id + ".mid"));
     target.deleteFile();
     bool written = false;
     {
