@@ -1,6 +1,8 @@
 // Writes a PNG of the first mapped top-level window whose title holds a text, for
 // scripts/screenshot.sh: quillo_window_capture <output.png> <title text> [timeout s].
 // Runs against the X display named by DISPLAY.
+#include "scripts/capture/TitledWindow.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <X11/Xlib.h>
@@ -10,50 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-namespace
-{
-Window findWindow (Display* display, Window parent, const char* title)
-{
-    Window root = 0, parentOut = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (display, parent, &root, &parentOut, &children, &count) == 0)
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        // The title's bytes whatever its encoding (the framework writes UTF8_STRING, which
-        // XFetchName refuses).
-        XTextProperty name {};
-        XWindowAttributes attributes {};
-        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
-        {
-            const std::string text (reinterpret_cast<const char*> (name.value), name.nitems);
-            if (text.find (title) != std::string::npos && XGetWindowAttributes (display, children[i], &attributes) != 0
-                && attributes.map_state == IsViewable && attributes.width > 1 && attributes.height > 1)
-                found = children[i];
-            XFree (name.value);
-        }
-        if (found == 0)
-            found = findWindow (display, children[i], title);
-    }
-    if (children != nullptr)
-        XFree (children);
-    return found;
-}
-
-int channelShift (unsigned long mask)
-{
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0)
-    {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-} // namespace
 
 int main (int argc, char** argv)
 {
@@ -74,7 +32,7 @@ int main (int argc, char** argv)
     Window window = 0;
     while (window == 0 && juce::Time::getMillisecondCounterHiRes() < deadline)
     {
-        window = findWindow (display, DefaultRootWindow (display), argv[2]);
+        window = quillo::capture::findTitledWindow (display, DefaultRootWindow (display), argv[2]);
         if (window == 0)
             juce::Thread::sleep (200);
     }
@@ -98,7 +56,7 @@ int main (int argc, char** argv)
     }
 
     juce::Image image (juce::Image::RGB, attributes.width, attributes.height, false);
-    const int rs = channelShift (shot->red_mask), gs = channelShift (shot->green_mask), bs = channelShift (shot->blue_mask);
+    const int rs = quillo::capture::channelShift (shot->red_mask), gs = quillo::capture::channelShift (shot->green_mask), bs = quillo::capture::channelShift (shot->blue_mask);
     for (int y = 0; y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x)
         {

@@ -1,5 +1,7 @@
 #include "tests/support/NativeWindowInput.h"
 
+#include "scripts/capture/TitledWindow.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -26,45 +28,6 @@ std::unique_ptr<Display, DisplayCloser> openDisplay()
     return (::Window) reinterpret_cast<uintptr_t> (peer.getNativeHandle());
 }
 
-::Window findTitled (Display* d, ::Window parent, const std::string& title)
-{
-    ::Window root = 0, parentOut = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (d, parent, &root, &parentOut, &children, &count) == 0)
-        return 0;
-    ::Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        // The title's bytes whatever its encoding (the framework writes UTF8_STRING).
-        XTextProperty name {};
-        XWindowAttributes attributes {};
-        if (XGetWMName (d, children[i], &name) != 0 && name.value != nullptr)
-        {
-            const std::string text (reinterpret_cast<const char*> (name.value), name.nitems);
-            if (text.find (title) != std::string::npos && XGetWindowAttributes (d, children[i], &attributes) != 0
-                && attributes.map_state == IsViewable)
-                found = children[i];
-            XFree (name.value);
-        }
-        if (found == 0)
-            found = findTitled (d, children[i], title);
-    }
-    if (children != nullptr)
-        XFree (children);
-    return found;
-}
-
-int channelShift (unsigned long mask)
-{
-    int shift = 0;
-    while (mask != 0 && (mask & 1) == 0)
-    {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
 } // namespace
 
 juce::Colour nativePixel (juce::ComponentPeer& peer, juce::Point<int> position)
@@ -170,7 +133,7 @@ std::uintptr_t nativeWindowTitled (const juce::String& title)
     if (display == nullptr)
         return 0;
     XSync (display.get(), False);
-    return (std::uintptr_t) findTitled (display.get(), DefaultRootWindow (display.get()), title.toStdString());
+    return (std::uintptr_t) capture::findTitledWindow (display.get(), DefaultRootWindow (display.get()), title.toStdString());
 }
 
 juce::Rectangle<int> nativeWindowArea (std::uintptr_t window)
@@ -193,7 +156,7 @@ juce::Image nativeWindowImage (std::uintptr_t window, juce::Rectangle<int> area)
     if (shot == nullptr)
         return {};
     juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    const int rs = channelShift (shot->red_mask), gs = channelShift (shot->green_mask), bs = channelShift (shot->blue_mask);
+    const int rs = capture::channelShift (shot->red_mask), gs = capture::channelShift (shot->green_mask), bs = capture::channelShift (shot->blue_mask);
     for (int y = 0; y < area.getHeight(); ++y)
         for (int x = 0; x < area.getWidth(); ++x)
         {
