@@ -7,6 +7,7 @@
 #include "mcp/cores/FileExportUtil.h"
 #include "mcp/cores/MidiReadable.h"
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <random>
@@ -79,9 +80,19 @@ uint32_t pickNonzeroSeed()
             return value;
 }
 
+int64_t deadlineClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 bool deadlineExpired (int64_t deadlineMs, int64_t nowMs)
 {
     return deadlineMs != 0 && nowMs >= deadlineMs;
+}
+
+bool deadlineExpired (int64_t deadlineMs)
+{
+    return deadlineExpired (deadlineMs, deadlineClockMs());
 }
 
 juce::File makeCommandDir (const juce::File& workRoot)
@@ -219,7 +230,7 @@ StackGenerateOutcome runStackGenerate (const StackGenerateArgs& args, const Plac
         return fail (outcome, "could not finalize output file");
     if (! finalFile.existsAsFile())
         return fail (outcome, "finalized output missing");
-    if (deadlineExpired (args.deadlineMs, juce::Time::currentTimeMillis()))
+    if (deadlineExpired (args.deadlineMs))
         return fail (outcome, "deadline expired after generation; nothing was loaded");
 
     const auto placed = place (finalFile, args.rowGiven, args.row, args.columnGiven, args.column);

@@ -29,8 +29,12 @@ bool isPhase1Algorithm (const juce::String& id);
 // A finite whole number 1..2^32 as a seed, 2^32 wrapping to 1; else none.
 std::optional<uint32_t> parseSeedValue (double value);
 uint32_t pickNonzeroSeed();
+// The clock a call's deadline is measured on, in ms: a steady one, so that a step of the
+// wall clock neither ends a call early nor stretches it.
+int64_t deadlineClockMs();
 // Deadline 0 never expires.
 bool deadlineExpired (int64_t deadlineMs, int64_t nowMs);
+bool deadlineExpired (int64_t deadlineMs);
 
 // "cmd_" + a fresh dashed UUID under the work root; not created.
 juce::File makeCommandDir (const juce::File& workRoot);
@@ -109,7 +113,7 @@ struct StackGenerateArgs
     int32_t column = 0;
     bool overwrite = false; // read only by the placement callback
     juce::File workRoot;
-    int64_t deadlineMs = 0; // since the epoch; 0 none
+    int64_t deadlineMs = 0; // on deadlineClockMs; 0 none
 };
 
 struct StackGenerateOutcome

@@ -22,10 +22,6 @@ VariationExportOutcome& fail (VariationExportOutcome& outcome, const juce::Strin
     return outcome;
 }
 
-bool isNow (int64_t deadlineMs)
-{
-    return deadlineExpired (deadlineMs, juce::Time::currentTimeMillis());
-}
 
 // One export call's state across its generation runs.
 class ExportLoop
@@ -47,7 +43,7 @@ public:
         int fruitless = 0;
         while (! reachedCount())
         {
-            if (isNow (args.deadlineMs))
+            if (deadlineExpired (args.deadlineMs))
                 return stop ("deadline");
             if (outcome.attempts >= maxAttempts)
                 return stop ("max_attempts");
@@ -85,7 +81,7 @@ private:
             return fail (outcome, "generation failed: " + run.error), false;
         if (run.variants.empty())
             return fail (outcome, "algorithm produced no variants"), false;
-        if (isNow (args.deadlineMs))
+        if (deadlineExpired (args.deadlineMs))
             return stop ("deadline"), false;
 
         for (size_t index = 0; index < run.variants.size() && ! reachedCount(); ++index)

@@ -23,7 +23,7 @@ struct VariationExportArgs
     int32_t count = 1;          // 1..64
     uint32_t seed = 0;          // 0 picks one
     juce::File workRoot;
-    int64_t deadlineMs = 0; // since the epoch; 0 none
+    int64_t deadlineMs = 0; // on deadlineClockMs; 0 none
 };
 
 struct ExportedFile

@@ -166,7 +166,7 @@ PlacementOutcome placeOnDoruvu (const MasterRec& master, const QuilloDatabase::F
                        + ") is occupied; pass overwrite:true to replace it";
         return placed;
     }
-    if (deadlineExpired (deadlineMs, juce::Time::currentTimeMillis()))
+    if (deadlineExpired (deadlineMs))
     {
         placed.statusText = "error";
         placed.error = "deadline expired before stack_load; nothing was loaded";
@@ -376,7 +376,7 @@ ExportGenerationRun sendGenerateVariations (const MasterRec& master, const juce:
         result::put (request, "temperature", *temperature);
 
     // The Doruvu answers only when its run is over; the call's deadline bounds the wait.
-    const auto left = deadlineMs - juce::Time::currentTimeMillis();
+    const auto left = deadlineMs - deadlineClockMs();
     const auto reply = sendAuthedCommand (request, master, (int) juce::jlimit<int64_t> (1, variationExportDeadlineMs, left));
 
     ExportGenerationRun run;
@@ -438,7 +438,7 @@ juce::var toolStackGenerate (const juce::var& arguments)
     if (! master)
         return error;
 
-    const auto deadlineMs = juce::Time::currentTimeMillis() + stackGenerateDeadlineMs;
+    const auto deadlineMs = deadlineClockMs() + stackGenerateDeadlineMs;
     const auto seedRecord = lookupLibraryTempoKey (checks.seedPath);
 
     StackGenerateArgs args;
@@ -491,7 +491,7 @@ juce::var toolVariationExport (const juce::var& arguments)
             return error;
     }
 
-    const auto deadlineMs = juce::Time::currentTimeMillis() + variationExportDeadlineMs;
+    const auto deadlineMs = deadlineClockMs() + variationExportDeadlineMs;
     VariationExportArgs args;
     args.seedPath = checks.seedPath;
     args.algorithmId = checks.algorithmId;

@@ -28,7 +28,7 @@ juce::String parseChordgenParams (const juce::var& arguments, const juce::String
 std::optional<double> parseTemperatureArg (const juce::var& arguments, bool& inRange);
 
 // Has the Doruvu generate into outputFolder. It waits for the reply until the
-// call's deadline (ms since the epoch), not the ordinary command time-out: a
+// call's deadline (on deadlineClockMs), not the ordinary command time-out: a
 // neural run may take far longer. In export mode every variant counts as a
 // success and one that failed as a no-op, so the export keeps trying.
 ExportGenerationRun sendGenerateVariations (const MasterRec& master, const juce::String& seedFile,

@@ -1,6 +1,7 @@
 #include "mcp/server/McpActivitySignal.h"
 
 #include "tests/mcp/McpChildProcess.h"
+#include "tests/mcp/cores/CoreTestSupport.h"
 #include "tests/support/ChildProcessPipe.h"
 
 #include <gtest/gtest.h>
@@ -168,5 +169,27 @@ TEST (QuilloMcpProcess, ClearsStaleWorkFoldersAtStart)
     mcp.request (R"({"jsonrpc":"2.0","id":1,"method":"ping"})");
     EXPECT_FALSE (stale.exists());
     EXPECT_TRUE (fresh.isDirectory());
+    EXPECT_EQ (mcp.finish(), std::optional<int> (0));
+}
+
+// A wall clock stepped forward while a long export runs (an hour per real second here)
+// neither ends the export early nor cuts it short: its deadline is measured in real time.
+TEST (QuilloMcpProcess, AWallClockSteppedForwardDoesNotEndAnExport)
+{
+    McpProcess mcp;
+    const auto seed = quillo::test::writeDrumGroove (mcp.home.getChildFile ("Beat.mid"));
+    const auto outDir = mcp.home.getChildFile ("variations");
+    const auto* asan = std::getenv ("ASAN_OPTIONS");
+    ASSERT_TRUE (mcp.start ({ "LD_PRELOAD=" QUILLO_TEST_FAST_WALL_CLOCK_PRELOAD, "QUILLO_TEST_WALL_CLOCK_RATE=3600",
+                              // The preloaded library comes before the sanitizer's runtime.
+                              std::string ("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0" }));
+
+    const auto exported = mcp.callTool ("variation_export", "{\"seed_path\": " + juce::JSON::toString (seed.getFullPathName()).toStdString()
+                                                                + ", \"algorithm_id\": \"drum_mutation\", \"out_dir\": "
+                                                                + juce::JSON::toString (outDir.getFullPathName()).toStdString()
+                                                                + ", \"count\": 64, \"rng_seed\": 3}");
+    EXPECT_EQ (exported["status"].toString(), "exported") << juce::JSON::toString (exported);
+    EXPECT_EQ ((int) exported["created"], 64);
+    EXPECT_EQ (outDir.getNumberOfChildFiles (juce::File::findFiles), 64);
     EXPECT_EQ (mcp.finish(), std::optional<int> (0));
 }

@@ -241,14 +241,14 @@ TEST_F (StackGenerate, NoopAndFailedVariantsPlaceNothing)
 TEST_F (StackGenerate, AnExpiredDeadlinePlacesNothing)
 {
     // Already past when the call starts: generation runs, nothing is loaded.
-    args.deadlineMs = juce::Time::currentTimeMillis() - 1;
+    args.deadlineMs = deadlineClockMs() - 1;
     auto outcome = run();
     EXPECT_EQ (outcome.status, StackGenerateOutcome::Error);
     EXPECT_EQ (outcome.error, "deadline expired after generation; nothing was loaded");
 
     // Passing while the generator works.
     args.algorithmId = "melody_rnn";
-    args.deadlineMs = juce::Time::currentTimeMillis() + 50;
+    args.deadlineMs = deadlineClockMs() + 50;
     outcome = run ({}, [] (const juce::String&, const juce::String&, uint64_t, int, const juce::File& folder)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (120));

@@ -183,7 +183,7 @@ TEST_F (VariationExport, DuplicatesAcrossRunsAreSkipped)
 
 TEST_F (VariationExport, BudgetsEndTheLoop)
 {
-    args.deadlineMs = juce::Time::currentTimeMillis() - 1;
+    args.deadlineMs = deadlineClockMs() - 1;
     auto outcome = run();
     EXPECT_EQ (outcome.status, VariationExportOutcome::Partial);
     EXPECT_EQ (outcome.stopReason, "deadline");
