@@ -1,8 +1,10 @@
 #include "tests/app/AppTestSupport.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/paths/PathProvider.h"
 #include "app/platform/FileSystem.h"
 #include "app/platform/SystemInfo.h"
+#include "app/usage/UsageMetrics.h"
 #include "tests/support/ChildProcessPipe.h"
 
 #include <cstdlib>
@@ -287,6 +289,16 @@ bool runAsUnprivilegedUser (const std::string& gtestFilter, const std::vector<st
     return runSelfThrough ("/usr/bin/setpriv", { "--reuid=65534", "--regid=65534", "--clear-groups" }, run.program,
                            gtestFilter, childEnvironment)
            == ChildOutcome::passed;
+}
+
+juce::File usageMetricsFolder()
+{
+    return UsageMetrics::instance().files().countsFile().getParentDirectory();
+}
+
+bool usageMetricsUseThisTestsFolder()
+{
+    return usageMetricsFolder() == PathProvider::defaultDataFolder();
 }
 
 bool canRunAsUnprivilegedUser()

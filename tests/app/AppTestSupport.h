@@ -152,6 +152,15 @@ public:
     juce::File file;
 };
 
+// The process's usage metrics keep the data folder of the first test that used them, as a
+// program keeps its one data folder: a test that runs beside others in one process sets
+// and reads their files there, and one that needs the folder to be its own (a child or a
+// window on its data folder) runs only where it is.
+juce::File usageMetricsFolder();
+bool usageMetricsUseThisTestsFolder();
+inline constexpr const char* usageMetricsOfAnotherTest =
+    "the process's usage metrics keep an earlier test's data folder: run this test in a process of its own";
+
 // In a child started by runChildTest: the role it was given, or empty in a normal run.
 // Points this process at the parent's data folder.
 std::string childRole();

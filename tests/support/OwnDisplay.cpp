@@ -174,6 +174,8 @@ void startOwnDisplayIfAsked()
     fail ("no free display number");
 }
 
+bool ownDisplayStarted() { return serverPid > 0; }
+
 void stopOwnDisplay()
 {
     if (settingsConnection != nullptr)

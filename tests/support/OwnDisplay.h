@@ -8,6 +8,8 @@ namespace quillo::test
 // process has one thread; the server dies with the process.
 void startOwnDisplayIfAsked();
 void stopOwnDisplay();
+// Whether this process started the server DISPLAY names.
+bool ownDisplayStarted();
 
 // Asks the server process to end (SIGTERM) and waits for it; one that is still there
 // after the grace time is killed (SIGKILL), so the test process never hangs at its end.

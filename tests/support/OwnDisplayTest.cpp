@@ -16,6 +16,8 @@
 // owner when there is one, and forks gsettings to ask when there is not.
 TEST (OwnDisplayWindow, ServesTheDesktopSettingsTheFrameworkAsksFor)
 {
+    if (! quillo::test::ownDisplayStarted())
+        GTEST_SKIP() << "tests the X server of a test program started with QUILLO_TEST_OWN_DISPLAY=1";
     auto* display = XOpenDisplay (std::getenv ("DISPLAY"));
     ASSERT_NE (display, nullptr);
     const auto owner = XGetSelectionOwner (display, XInternAtom (display, "_XSETTINGS_S0", False));

@@ -1,5 +1,6 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/ChildTestProcess.h"
+#include "tests/support/OwnDisplay.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -48,6 +50,8 @@ TEST (TestEnvironment, ReachesTheTestAndItsChildren)
 // A window test's display is a server this process started, so no other test shares its focus.
 TEST (OwnDisplayWindow, TheServerIsThisProcesssOwn)
 {
+    if (! quillo::test::ownDisplayStarted())
+        GTEST_SKIP() << "tests the X server of a test program started with QUILLO_TEST_OWN_DISPLAY=1";
     const char* display = std::getenv ("DISPLAY");
     ASSERT_NE (display, nullptr);
     ASSERT_EQ (display[0], ':');
@@ -74,7 +78,8 @@ TEST (UnprivilegedRunChild, RunsAsTheUser)
 }
 
 // Child side, in a mount namespace of its own: the checkout's folder becomes a 0700 one
-// holding only the checkout, bound back in.
+// holding only the checkout and, where the build folder sits beside it, the build folder,
+// each bound back in.
 TEST (UnprivilegedRunChild, FromACheckoutOutOfTheUsersReach)
 {
     if (quillo::test::ChildTestProcess::variable ("QUILLO_TEST_HIDE_CHECKOUT").empty())
@@ -83,24 +88,42 @@ TEST (UnprivilegedRunChild, FromACheckoutOutOfTheUsersReach)
     const auto checkout = fs::canonical (QUILLO_TEST_SOURCE_DIR);
     const auto parent = checkout.parent_path();
     const auto tmp = fs::canonical ("/tmp");
-    const bool holdsTmp = std::mismatch (parent.begin(), parent.end(), tmp.begin(), tmp.end()).first == parent.end();
-    if (parent == parent.root_path() || holdsTmp)
+    const auto below = [] (const fs::path& folder, const fs::path& path)
+    { return std::mismatch (folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end(); };
+    if (parent == parent.root_path() || below (parent, tmp))
         GTEST_SKIP() << "the checkout's folder holds /tmp";
 
-    char keep[] = "/tmp/quillo-checkout-XXXXXX";
-    ASSERT_NE (::mkdtemp (keep), nullptr);
-    ASSERT_EQ (::mount (checkout.c_str(), keep, nullptr, MS_BIND | MS_REC, nullptr), 0);
+    std::vector<fs::path> kept { checkout };
+    const auto program = fs::canonical ("/proc/self/exe");
+    if (below (parent, program) && ! below (checkout, program))
+        kept.push_back (parent / *program.lexically_relative (parent).begin());
+
+    std::vector<std::string> keeps;
+    for (const auto& path : kept)
+    {
+        char keep[] = "/tmp/quillo-checkout-XXXXXX";
+        ASSERT_NE (::mkdtemp (keep), nullptr);
+        ASSERT_EQ (::mount (path.c_str(), keep, nullptr, MS_BIND | MS_REC, nullptr), 0);
+        keeps.push_back (keep);
+    }
     ASSERT_EQ (::mount ("tmpfs", parent.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0700"), 0);
-    fs::create_directories (checkout);
-    ASSERT_EQ (::mount (keep, checkout.c_str(), nullptr, MS_BIND | MS_REC, nullptr), 0);
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        fs::create_directories (kept[i]);
+        ASSERT_EQ (::mount (keeps[i].c_str(), kept[i].c_str(), nullptr, MS_BIND | MS_REC, nullptr), 0);
+    }
     ASSERT_EQ (::access (QUILLO_TEST_SOURCE_DIR "/tests/sanitizers/asan.supp", R_OK), 0) << "root still reaches the checkout";
 
     EXPECT_TRUE (quillo::test::runAsUnprivilegedUser ("UnprivilegedRunChild.RunsAsTheUser", { "QUILLO_TEST_UNPRIVILEGED_PROBE=1" }));
 
-    ::umount2 (checkout.c_str(), MNT_DETACH);
+    for (const auto& path : kept)
+        ::umount2 (path.c_str(), MNT_DETACH);
     ::umount2 (parent.c_str(), MNT_DETACH);
-    ::umount2 (keep, MNT_DETACH);
-    ::rmdir (keep);
+    for (const auto& keep : keeps)
+    {
+        ::umount2 (keep.c_str(), MNT_DETACH);
+        ::rmdir (keep.c_str());
+    }
 }
 
 TEST (UnprivilegedRun, RunsFromACheckoutOutOfTheUsersReach)

@@ -33,7 +33,9 @@ TEST (AppChildProcess, UsageCountsWriter)
 
 TEST (UsageCountsLeftover, AKilledWriteKeepsTheCountsAndTheNextProcessRemovesItsFile)
 {
-    QuilloSettings().setUsageConsent ("unset");
+    if (! quillo::test::usageMetricsUseThisTestsFolder())
+        GTEST_SKIP() << quillo::test::usageMetricsOfAnotherTest;
+    QuilloSettings (quillo::test::usageMetricsFolder()).setUsageConsent ("unset");
     UsageMetrics::recordToolUse ("parent");
     const auto countsFile = UsageMetrics::instance().files().countsFile();
     const auto before = countsFile.loadFileAsString();
@@ -55,7 +57,7 @@ TEST (UsageCountsLeftover, AKilledWriteKeepsTheCountsAndTheNextProcessRemovesIts
 // the next count drops it, so it is neither sent nor read again.
 TEST (UsageCountsLeftover, AClientsTextLeftAsAToolKeyIsDroppedAtTheNextCount)
 {
-    QuilloSettings().setUsageConsent ("unset");
+    QuilloSettings (quillo::test::usageMetricsFolder()).setUsageConsent ("unset");
     UsageMetrics::recordToolUse ("library_query");
     const auto countsFile = UsageMetrics::instance().files().countsFile();
     auto state = juce::JSON::parse (countsFile);

@@ -237,7 +237,7 @@ TEST (UsageMetrics, ANumberNoMemberHoldsReadsAsMissing)
 TEST (UsageMetrics, ToolCallsCountStraightIntoTheFileUnlessDenied)
 {
     // The tool program's own process instance, over the user's data folder.
-    QuilloSettings().setUsageConsent ("unset");
+    QuilloSettings (quillo::test::usageMetricsFolder()).setUsageConsent ("unset");
     const auto before = processCounts();
     UsageMetrics::recordToolUse ("search_files");
     UsageMetrics::recordToolUse ("");
@@ -253,10 +253,10 @@ TEST (UsageMetrics, ToolCallsCountStraightIntoTheFileUnlessDenied)
             changed.add (key);
     EXPECT_EQ (changed, juce::StringArray ({ "mcp.client.claude", "mcp.search_files", "mcp.used" })) << "and no session";
 
-    QuilloSettings().setUsageConsent ("denied");
+    QuilloSettings (quillo::test::usageMetricsFolder()).setUsageConsent ("denied");
     UsageMetrics::recordToolUse ("search_files");
     EXPECT_EQ (count (processCounts(), "mcp.used"), count (counts, "mcp.used"));
-    QuilloSettings().setUsageConsent ("unset");
+    QuilloSettings (quillo::test::usageMetricsFolder()).setUsageConsent ("unset");
 }
 
 // Child side of the test below.
@@ -270,6 +270,8 @@ TEST (AppChildProcess, UsageToolCounter)
 
 TEST (UsageMetrics, TwoProcessesAndThisOneLoseNoToolCount)
 {
+    if (! quillo::test::usageMetricsUseThisTestsFolder())
+        GTEST_SKIP() << quillo::test::usageMetricsOfAnotherTest;
     QuilloSettings().setUsageConsent ("unset");
     const auto before = processCounts();
     std::vector<std::thread> children;

@@ -3,6 +3,7 @@
 #include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "ui/toolkit/PillToggle.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
@@ -62,6 +63,8 @@ protected:
 
 TEST_F (SettingsSupportTabWindow, ConsentGoesThroughTheUsageMetrics)
 {
+    if (! quillo::test::usageMetricsUseThisTestsFolder())
+        GTEST_SKIP() << quillo::test::usageMetricsOfAnotherTest;
     EXPECT_EQ (QuilloSettings().getUsageConsent(), "unset");
     EXPECT_FALSE (page->getUsageToggle().getToggleState());
     page->getUsageToggle().triggerClick();

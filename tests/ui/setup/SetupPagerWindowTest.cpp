@@ -102,6 +102,8 @@ TEST_F (SetupPagerWindow, ThreePagesWithLaterThenBackAndContinue)
 
 TEST_F (SetupPagerWindow, AfterLaterTheConsentPageHasNoBackAndAllowStoresGranted)
 {
+    if (! quillo::test::usageMetricsUseThisTestsFolder())
+        GTEST_SKIP() << quillo::test::usageMetricsOfAnotherTest;
     setup().begin (dueInputs (false, true, true));
     ASSERT_NE (pager(), nullptr);
     EXPECT_FALSE (pager()->getBackButton().isVisible());
@@ -135,6 +137,8 @@ TEST_F (SetupPagerWindow, ImportEndsThePagerAndTheFlowResumesAfterIt)
 
 TEST_F (SetupPagerWindow, ReturnAloneConfirmsOtherKeysDoNothing)
 {
+    if (! quillo::test::usageMetricsUseThisTestsFolder())
+        GTEST_SKIP() << quillo::test::usageMetricsOfAnotherTest;
     setup().begin (dueInputs (false, false, true));
     ASSERT_NE (pager(), nullptr);
     EXPECT_EQ (pager()->getCardBounds().getHeight(), 250); // one page: no step header
