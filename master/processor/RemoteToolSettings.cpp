@@ -89,7 +89,7 @@ bool sameMapping (const DrumMapProcessor::DrumMapDataPtr& a, const DrumMapProces
 {
     if ((a == nullptr) != (b == nullptr))
         return false;
-    return a == nullptr || DrumMapProcessor::Parser::toCSV (a->rows) == DrumMapProcessor::Parser::toCSV (b->rows);
+    return a == nullptr || a->rows == b->rows;
 }
 
 RemoteAuditionResult drumMapSelect (QuilloMasterProcessor& processor, const Server::DrumMapSelectRequest& request)

@@ -4,12 +4,15 @@
 // becomes a user groove whose length is told in bars of the base grid.
 #include "app/paths/PathProvider.h"
 #include "master/transforms/ToolConfigurations.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/master/loopback/RemoteDoruvuFixture.h"
 #include "tests/support/JsonMembers.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -81,6 +84,18 @@ TEST_F (RemoteToolSettingsTest, DrumMappingsAreChosenByNameAndSwitched)
         EXPECT_EQ (send ("drummap_select", c.members), c.reply) << c.members;
         EXPECT_EQ (rig.processor->drumMapChangeCounter.load(), c.count) << c.members;
     }
+}
+
+// The same mapping chosen again is no change however far the wall clock moved between two
+// reads of it: the test above again, in a process whose wall clock runs a second per microsecond.
+TEST (RemoteToolSettings, TheSameMappingIsNoChangeWhileTheClockTurns)
+{
+    const auto* asan = std::getenv ("ASAN_OPTIONS");
+    EXPECT_EQ (quillo::test::runChildTest ("RemoteToolSettingsTest.DrumMappingsAreChosenByNameAndSwitched",
+                                           { "LD_PRELOAD=" QUILLO_TEST_FAST_WALL_CLOCK_PRELOAD, "QUILLO_TEST_WALL_CLOCK_RATE=1000000",
+                                             // The preloaded library comes before the sanitizer's runtime.
+                                             std::string ("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":verify_asan_link_order=0" }),
+               std::optional<int> (0));
 }
 
 TEST_F (RemoteToolSettingsTest, ADonorFileBecomesAUserGrooveMeasuredInBarsOfTheBaseGrid)
