@@ -12,6 +12,14 @@ namespace
         return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
     }
 
+    // What a character reference may name: the framework's writer writes every
+    // character outside a small ASCII set as one, control characters and U+FFFE/U+FFFF
+    // too, and its reader reads each back. NUL and surrogate halves name no character.
+    bool isReferableChar (char32_t c)
+    {
+        return c >= 0x1 && c <= 0x10ffff && ! (c >= 0xd800 && c <= 0xdfff);
+    }
+
     bool isBlank (char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     bool isAsciiLetter (char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -192,7 +200,7 @@ namespace
                     return fail ("malformed character reference");
                 code = code > 0x10ffff ? code : code * (hex ? 16u : 10u) + (char32_t) digit;
             }
-            if (digits == 0 || peek() != ';' || ! isXmlChar (code))
+            if (digits == 0 || peek() != ';' || ! isReferableChar (code))
                 return fail ("malformed character reference");
             ++pos;
             return true;

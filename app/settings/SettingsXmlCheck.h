@@ -9,10 +9,12 @@
 // The check walks the text once, without recursion, and passes only well-formed
 // XML in the form the framework writes: an optional declaration, comments and
 // processing instructions around one root element; elements with ASCII names and
-// quoted attributes; text, CDATA sections, comments and the standard's character
-// and entity references inside them, nested at most maxDepth deep. A document
-// type declaration, a processing instruction inside the root element, a control
-// character and anything after the root element fail. Pure; any thread.
+// quoted attributes; text, CDATA sections, comments, the standard's entity
+// references and character references to any character but NUL (the framework
+// writes control characters and U+FFFE/U+FFFF that way) inside them, nested at
+// most maxDepth deep. A document type declaration, a processing instruction inside
+// the root element, a control character written as itself and anything after the
+// root element fail. Pure; any thread.
 namespace quillo::SettingsXmlCheck
 {
 // The framework writes a properties file two elements deep (its values may hold

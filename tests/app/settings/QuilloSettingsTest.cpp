@@ -4,6 +4,8 @@
 #include "app/settings/SettingsFileStore.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <gtest/gtest.h>
 
 using quillo::test::freshFolder;
@@ -244,6 +246,9 @@ TEST (QuilloSettings, ADamagedSettingsXmlIsQuarantinedAndTheDefaultsKept)
         { "a closing tag of another element", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5\"></VALUX></PROPERTIES>" },
         { "text after the root element", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5\"/></PROPERTIES>junk" },
         { "an unknown entity", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"&one;\"/></PROPERTIES>" },
+        { "a reference to no character", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5&#0;\"/></PROPERTIES>" },
+        { "a reference to half a surrogate pair", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5&#xD800;\"/></PROPERTIES>" },
+        { "a reference past the last character", "<PROPERTIES><VALUE name=\"uiScaleFactor\" val=\"1.5&#1114112;\"/></PROPERTIES>" },
         { "larger than a settings file", "<PROPERTIES><!--" + std::string (1 << 20, 'x') + "--></PROPERTIES>" },
     };
     for (const auto& c : cases)
@@ -302,6 +307,36 @@ TEST (QuilloSettings, AWellFormedSettingsXmlIsConvertedAsTheFrameworkReadsIt)
         EXPECT_TRUE (folder.getChildFile ("settings.xml").existsAsFile());
         EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "settings.xml.corrupt-*").isEmpty());
     }
+}
+
+// The framework's writer turns every character outside a small ASCII set into a
+// character reference, control characters and U+FFFE/U+FFFF included, and its reader
+// reads them back: such a file, as the framework itself wrote it, is converted.
+TEST (QuilloSettings, ASettingsXmlAsTheFrameworkWroteItIsConverted)
+{
+    const auto folder = freshFolder ("settings-xml-framework");
+    const auto legacy = folder.getChildFile ("settings.xml");
+    juce::String text;
+    for (const int c : { 0x3, 0x1f, 0x9, 0xe9, 0xfffe, 0xffff, 0x1f3b5 })
+        text += juce::String::charToString ((juce::juce_wchar) c);
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    {
+        juce::PropertiesFile old (legacy, options);
+        old.setValue ("lastSearch", text);
+        old.setValue ("uiScaleFactor", 1.5);
+        old.setValue ("drawerCollapsed", true);
+        ASSERT_TRUE (old.saveIfNeeded());
+    }
+    const auto written = readBytes (legacy);
+    for (const char* reference : { "&#3;", "&#31;", "&#65534;", "&#65535;" })
+        EXPECT_NE (written.find (reference), std::string::npos) << reference;
+    EXPECT_EQ (juce::PropertiesFile (legacy, options).getValue ("lastSearch"), text);
+
+    QuilloSettings settings (folder);
+    EXPECT_EQ (readBytes (settings.getSettingsFile()), "{\r\n  \"uiScaleFactor\": 1.5,\r\n  \"drawerCollapsed\": true\r\n}");
+    EXPECT_TRUE (legacy.existsAsFile());
+    EXPECT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "settings.xml.corrupt-*").isEmpty());
 }
 
 TEST (QuilloSettings, GenresAndCollectionsFallBackToTheEarlierGenerationsConfig)
