@@ -77,7 +77,8 @@ int32_t clampedInt (const juce::var& value, int lo, int hi, int32_t fallback)
     return number ? (int32_t) std::clamp<juce::int64> (*number, lo, hi) : fallback;
 }
 
-void readCell (const juce::var& json, Cell& cell, int channel, int instrument)
+// Into the empty cell of its row; the row, not the file, gives channel and instrument.
+void readCell (const juce::var& json, Cell& cell)
 {
     const auto* object = json.getDynamicObject();
     if (object == nullptr)
@@ -88,8 +89,6 @@ void readCell (const juce::var& json, Cell& cell, int channel, int instrument)
     if (object->hasProperty ("filePath"))
         cell.filePath = json["filePath"].toString();
     cell.dbId = object->hasProperty ("dbId") ? (int64_t) wholeOr (json["dbId"], -1) : -1;
-    cell.assignedChannel = channel;
-    cell.systemSynthInstrument = instrument;
     cell.octaveOffset = object->hasProperty ("octaveOffset") ? clampedInt (json["octaveOffset"], -3, 3, 0) : 0;
     cell.loopStartBeats = quillo::json::finiteNumber (json["loopStartBeats"], 0.0);
     cell.loopLenBeats = quillo::json::finiteNumber (json["loopLenBeats"], 0.0);
@@ -156,8 +155,6 @@ bool MidiStackModel::fromJson (const juce::var& json)
     }
 
     MidiStackModel fresh;
-    for (auto& row : fresh.grid)
-        row.fill (Cell());
 
     if (root->hasProperty ("setName"))
         fresh.setName = json["setName"].toString();
@@ -195,6 +192,11 @@ bool MidiStackModel::fromJson (const juce::var& json)
         fresh.rowLabels[(size_t) row] = sanitizeRowLabel (fresh.rowLabels[(size_t) row], row);
     readRowArray (json, "activeVariation", fresh.activeVariation, [] (const juce::var& v, int32_t row) { return clampedInt (v, 0, 3, row); });
 
+    // A cell the file leaves out, or gives as no object, is the empty cell of its
+    // row, as a saved empty cell reads back.
+    for (int row = 0; row < numRows; ++row)
+        fresh.applyRowToCells (row);
+
     if (const auto* rows = json["grid"].getArray())
     {
         for (int row = 0; row < std::min (rows->size(), numRows); ++row)
@@ -203,8 +205,7 @@ bool MidiStackModel::fromJson (const juce::var& json)
             if (cells == nullptr)
                 continue;
             for (int col = 0; col < std::min (cells->size(), numColumns); ++col)
-                readCell (cells->getReference (col), fresh.grid[(size_t) row][(size_t) col], fresh.channelMap[(size_t) row],
-                          fresh.systemSynthInstrumentMap[(size_t) row]);
+                readCell (cells->getReference (col), fresh.grid[(size_t) row][(size_t) col]);
         }
     }
 

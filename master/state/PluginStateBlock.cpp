@@ -45,11 +45,17 @@ juce::String oneOfModes (const juce::String& text, const char* fallback)
     return fallback;
 }
 
+// A cell neither filled nor holding a file: the block keeps nothing of it.
+bool isEmptyCell (const MidiStack::Cell& cell)
+{
+    return cell.state == MidiStack::Cell::Empty && cell.filePath.isEmpty();
+}
+
 void appendCellTree (juce::ValueTree& cells, int row, int column, const MidiStack::Cell& source)
 {
     // A suggestion is never saved.
     const auto cell = source.state == MidiStack::Cell::Suggestion ? MidiStack::Cell {} : source;
-    if (cell.state == MidiStack::Cell::Empty && cell.filePath.isEmpty())
+    if (isEmptyCell (cell))
         return;
     juce::ValueTree c (kCellTag);
     c.setProperty (kCellRowProp, row, nullptr);
@@ -82,6 +88,10 @@ MidiStack::Cell readCellTree (const juce::ValueTree& c, int row)
     const int state = wholeProperty<int> (c, kCellStateProp, 1);
     cell.state = state == 1 || state == 2 ? state : MidiStack::Cell::Empty;
     cell.filePath = c.getProperty (kCellPathProp).toString();
+    // Unfilled (state 0 or one no build writes) and without a file: the next save
+    // leaves such a cell out, so it reads as the empty cell, keeping nothing else.
+    if (isEmptyCell (cell))
+        return {};
     cell.assignedChannel = juce::jlimit (1, 16, wholeProperty<int> (c, kCellChannelProp, row + 1));
     cell.systemSynthInstrument = wholeProperty<int> (c, kCellInstrumentProp, MidiStackModel::getDefaultSystemSynthInstrumentForRow (row));
     cell.octaveOffset = juce::jlimit (-3, 3, wholeProperty<int> (c, kCellOctaveProp, 0));

@@ -182,7 +182,7 @@ TEST (MidiStackModelJson, DamagedValuesAreClampedOrDefaulted)
         { "non-object cell", "{\"schemaVersion\": 1, \"grid\": [[5, \"x\", {\"state\": 1}]]}", [] (const auto& m)
           {
               EXPECT_EQ (m.getCell (0, 0).state, Cell::Empty);
-              EXPECT_EQ (m.getCell (0, 0).assignedChannel, -1);
+              EXPECT_EQ (m.getCell (0, 0).assignedChannel, 10); // the empty cell of its row
               EXPECT_EQ (m.getCell (0, 2).state, Cell::Filled);
           } },
     };
@@ -307,6 +307,36 @@ TEST (MidiStackModelJson, SetFilesOnDisk)
     EXPECT_FALSE (model.saveToFile (blocked));
     EXPECT_TRUE (model.dirty);
     EXPECT_EQ (quillo::test::logMessagesSince (mark, "MidiStackModel: Failed to save set to ").size(), 1);
+}
+
+// A set file written without the whole grid (by hand or by another tool): a cell it
+// leaves out, or gives as no object, is the empty cell of its row, as in a fresh
+// model, and a save and a second load bring back the grid the first load gave.
+TEST (MidiStackModelJson, CellsASetFileLeavesOutAreTheEmptyCellsOfTheirRows)
+{
+    const auto file = quillo::test::fixtureFile ("sets/partial/Sketch.json");
+    file.getParentDirectory().deleteRecursively();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (R"({"schemaVersion": 1, "channelMap": [10, 4], "systemSynthInstrumentMap": [-2, 40],
+                                           "grid": [[{"state": 1, "filePath": "/loops/beat.mid"}, 7], []]})"));
+
+    MidiStackModel loaded;
+    ASSERT_TRUE (loaded.loadFromFile (file));
+    EXPECT_EQ (loaded.getCell (0, 0).filePath, "/loops/beat.mid");
+    for (int row = 0; row < 4; ++row)
+        for (int col = row == 0 ? 1 : 0; col < 4; ++col)
+        {
+            SCOPED_TRACE ("row " + std::to_string (row) + " column " + std::to_string (col));
+            const auto& cell = loaded.getCell (row, col);
+            EXPECT_EQ (cell.state, Cell::Empty);
+            EXPECT_EQ (cell.assignedChannel, loaded.getChannelForRow (row));
+            EXPECT_EQ (cell.systemSynthInstrument, loaded.getSystemSynthInstrumentForRow (row));
+        }
+
+    ASSERT_TRUE (loaded.saveToFile (file.getSiblingFile ("Sketch again.json")));
+    MidiStackModel reloaded;
+    ASSERT_TRUE (reloaded.loadFromFile (file.getSiblingFile ("Sketch again.json")));
+    EXPECT_EQ (juce::JSON::toString (reloaded.toJson()), juce::JSON::toString (loaded.toJson()));
 }
 
 TEST (MidiStackModelJson, ASetNameStartingWithATildeSavesAndLoadsInTheSetsFolder)

@@ -535,6 +535,43 @@ TEST (PluginStateTest, ACellWhoseFileWentOrBecameAFolderComesBackMissing)
     }
 }
 
+// Cells of a state no build writes: one without a file is an empty cell, one with a
+// file keeps it and its values, and a save and a second restore bring back exactly
+// what the first restore read.
+TEST (PluginStateTest, ACellOfAnUnknownStateComesBackAsTheNextSaveKeepsIt)
+{
+    const auto file = midiFile ("unknown-state");
+    auto t = rootOf (12);
+    juce::ValueTree cells (kCellsTag);
+    cells.appendChild (cellTree (0, 1, "")
+                           .setProperty (kCellStateProp, 7, nullptr)
+                           .setProperty (kCellOctaveProp, 2, nullptr)
+                           .setProperty (kCellLoopLenBeatsProp, 4.0, nullptr)
+                           .setProperty (kCellKeyShiftProp, false, nullptr)
+                           .setProperty (kCellDbIdProp, 5, nullptr)
+                           .setProperty (kCellKeyProp, "A minor", nullptr),
+                       nullptr);
+    cells.appendChild (cellTree (2, 3, file.getFullPathName()).setProperty (kCellStateProp, 9, nullptr).setProperty (kCellOctaveProp, -1, nullptr),
+                       nullptr);
+    t.appendChild (cells, nullptr);
+
+    const auto fields = [] (const MidiStack::Cell& c)
+    {
+        return std::tuple { c.state, c.filePath, c.assignedChannel, c.systemSynthInstrument, c.octaveOffset, c.loopStartBeats, c.loopLenBeats,
+                            c.keyShiftEnabled, c.tempo, c.key, c.type, c.bars, c.dbId, c.fileMissing, c.totalNotes };
+    };
+    QuilloMasterProcessor first;
+    restoreAndSettle (first, blockOf (t));
+    EXPECT_EQ (fields (cellAt (first, 0, 1)), fields (MidiStackModel().getCell (0, 1)));
+    EXPECT_EQ (cellAt (first, 2, 3).filePath, file.getFullPathName());
+    EXPECT_EQ (cellAt (first, 2, 3).octaveOffset, -1);
+
+    QuilloMasterProcessor second;
+    restoreAndSettle (second, saved (first));
+    for (const auto& [row, column] : { std::pair { 0, 1 }, std::pair { 2, 3 } })
+        EXPECT_EQ (fields (cellAt (second, row, column)), fields (cellAt (first, row, column))) << row << ", " << column;
+}
+
 TEST (PluginStateTest, OnlyTheLatestOfTwoRestoresRunsItsFollowUp)
 {
     const auto file = midiFile ("overlap");
