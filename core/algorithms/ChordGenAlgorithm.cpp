@@ -207,9 +207,10 @@ void addChords (juce::MidiMessageSequence& sequence, const std::vector<Slot>& sl
             for (const auto pitch : previous)
             {
                 auto& last = latest[(size_t) std::clamp (pitch, 0, 127)];
-                // A repeated pitch is struck again rather than overlapping itself.
+                // A repeated pitch is struck again rather than overlapping itself; a
+                // strike only a tick before this one lasts until it instead of to nothing.
                 if (last >= 0 && notes[(size_t) last].end >= start)
-                    notes[(size_t) last].end = start - 1;
+                    notes[(size_t) last].end = std::max (start - 1, notes[(size_t) last].start + 1);
                 last = (int) notes.size();
                 notes.push_back ({ start, end, pitch });
             }
@@ -219,9 +220,6 @@ void addChords (juce::MidiMessageSequence& sequence, const std::vector<Slot>& sl
     std::vector<Event> events;
     for (const auto& note : notes)
     {
-        // Cut to nothing by the next strike (slots of a tick or two): nothing to sound.
-        if (note.end <= note.start)
-            continue;
         events.push_back ({ note.start, 1, juce::MidiMessage::noteOn (channel, note.pitch, (juce::uint8) velocity) });
         events.push_back ({ note.end, 0, juce::MidiMessage::noteOff (channel, note.pitch, (juce::uint8) 0) });
     }

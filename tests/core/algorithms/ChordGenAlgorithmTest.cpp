@@ -148,7 +148,7 @@ TEST (ChordGenAlgorithm, ARepeatedPitchIsStruckAgain)
 
 TEST (ChordGenAlgorithm, SlotsOfATickLeaveNoHangingNotes)
 {
-    // Half bars of one tick: each strike of a pitch cuts the one before to nothing.
+    // Half bars of one tick: each strike of a pitch comes a tick after the one before.
     std::vector<ChordGen::Slot> slots;
     for (int t = 0; t < 3; ++t)
         slots.push_back (emptySlot (t, t + 1));
@@ -176,7 +176,55 @@ TEST (ChordGenAlgorithm, SlotsOfATickLeaveNoHangingNotes)
     }
     for (const auto& [pitch, on] : sounding)
         EXPECT_FALSE (on) << pitch;
-    EXPECT_EQ (strikes, 3); // only the last chord keeps any length
+    EXPECT_EQ (strikes, 9); // every chord, each note sounding until its next strike
+}
+
+// At one tick per quarter a melody note on every beat makes chord spans of one tick:
+// each strike of a held pitch comes a tick before the next, and every one is written.
+TEST (ChordGenAlgorithm, EveryStrikeOfAOneTickRunIsWritten)
+{
+    std::vector<TestNote> tune;
+    const int pitches[] = { 72, 74, 76, 77, 79, 77, 76, 74 };
+    for (int tick = 0; tick < 16; ++tick)
+        tune.push_back ({ pitches[tick % 8], tick, 1 });
+    MidiFileBuilder builder;
+    builder.ticksPerQuarter (1).timeSignature (4, 4).notes (0, tune);
+    const auto source = builder.writeTo (fixtureFile ("chordgen/one-tick/Melody.mid"));
+
+    const auto results = run (source, 42, "{\"rhythm\": \"follow\", \"chords\": \"7th\"}");
+    ASSERT_EQ (results.size(), 8u);
+    for (const auto& result : results)
+    {
+        SCOPED_TRACE (result.variantLabel);
+        ASSERT_TRUE (result.success) << result.error;
+        juce::MidiFile file;
+        ASSERT_TRUE (MidiFileLoader::load (juce::File (result.outputPath), file, false).ok);
+        ASSERT_EQ (file.getNumTracks(), 2);
+
+        // Four bars, four strikes a bar, four notes a seventh chord; each released before it is struck again.
+        int ons = 0, offs = 0;
+        std::map<int, bool> sounding;
+        for (const auto* holder : *file.getTrack (1))
+        {
+            const auto& m = holder->message;
+            if (m.isNoteOn())
+            {
+                EXPECT_FALSE (sounding[m.getNoteNumber()]) << "struck twice at " << m.getTimeStamp();
+                sounding[m.getNoteNumber()] = true;
+                ++ons;
+            }
+            else if (m.isNoteOff())
+            {
+                EXPECT_TRUE (sounding[m.getNoteNumber()]) << "released unstruck at " << m.getTimeStamp();
+                sounding[m.getNoteNumber()] = false;
+                ++offs;
+            }
+        }
+        EXPECT_EQ (ons, 64);
+        EXPECT_EQ (offs, 64);
+        for (const auto& [pitch, on] : sounding)
+            EXPECT_FALSE (on) << pitch;
+    }
 }
 
 TEST (ChordGenAlgorithm, WritesAMetaTrackAndAChordTrackPerVariant)
