@@ -18,7 +18,6 @@
 #include "library/scan/ScanRejectContext.h"
 #include "library/scan/TimedMidiReader.h"
 
-#include <chrono>
 #include <exception>
 #include <set>
 
@@ -52,16 +51,30 @@ namespace
         }
     };
 
+    // One try at reading and analysing the file: a record, a reject (recorded), or a try
+    // that ran out of time (nothing recorded yet).
+    struct Attempt
+    {
+        std::optional<MidiFileWrite> record;
+        const char* timedOut = nullptr; // the reason, when the try ran out of time
+    };
+
+    // A try that runs out of time says nothing about the file (a stalled volume, or this
+    // process stopped or swapped out meanwhile): it gets one more try, no further, so a
+    // file that always times out cannot hold up its scan.
+    constexpr int triesBeforeTimedOut = 2;
+
     // The analysis after the read gets as long as the read had: a file that needs
-    // more is a reject, so one file can never stall a scan.
+    // more has timed out, so one file can never stall a scan.
     class StepBudget
     {
     public:
-        explicit StepBudget (int milliseconds) : end (std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds)) {}
-        bool spent() const { return std::chrono::steady_clock::now() >= end; }
+        StepBudget (const std::function<double()>& clockMs, int milliseconds) : nowMs (clockMs), end (clockMs() + milliseconds) {}
+        bool spent() const { return nowMs() >= end; }
 
     private:
-        std::chrono::steady_clock::time_point end;
+        const std::function<double()>& nowMs;
+        const double end;
     };
 
     // The file's path below the scanned folder. The framework's own answer asks the disk
@@ -95,23 +108,25 @@ namespace
     }
 
     // From the read on; anything thrown here becomes a reject of the caller.
-    std::optional<MidiFileWrite> analyseReadableFile (const juce::File& file, const juce::File& root, std::int64_t watchedFolderId,
-                                                      const juce::StringArray& drumPathPrefixes,
-                                                      const GenreManager::MatchSnapshot& genreSnapshot, const Rejects& rejects)
+    Attempt analyseReadableFile (const juce::File& file, const juce::File& root, std::int64_t watchedFolderId,
+                                 const juce::StringArray& drumPathPrefixes, const GenreManager::MatchSnapshot& genreSnapshot,
+                                 const Rejects& rejects, const TimedReadHooks& readHooks)
     {
         juce::String readError;
         bool repaired = false;
-        auto midi = readMidiFileWithTimeout (file, readError, &repaired);
+        auto midi = readMidiFileWithTimeout (file, readError, readHooks, &repaired);
+        if (midi == nullptr && readError == readTimedOutError)
+            return { std::nullopt, readTimedOutError };
         // A division that cannot time events would turn every later time into infinity.
         if (midi == nullptr || ! MidiTimeDivision::canTimeEvents (*midi))
-            return rejects.skipAndReject (reasonParseFailed);
+            return { rejects.skipAndReject (reasonParseFailed) };
 
         juce::String timestampReason;
         if (! hasSaneInitialTimestamps (*midi, &timestampReason))
-            return rejects.reject (timestampReason);
+            return { rejects.reject (timestampReason) };
 
-        const StepBudget budget (readTimeoutMsFor (file));
-        const auto overBudget = [&rejects] { return rejects.skipAndReject (reasonParseFailed); };
+        const StepBudget budget (readHooks.nowMs, readTimeoutMsFor (file));
+        const auto overBudget = [] { return Attempt { std::nullopt, reasonAnalysisTimedOut }; };
 
         const auto classificationTempo = MidiClassifier::getTempoFromFile (*midi);
         auto tempo = MidiMetadata::extractTempoFromFilename (file.getFileName());
@@ -153,7 +168,7 @@ namespace
             return overBudget();
 
         if (! validateMidiFileInfo (record))
-            return rejects.reject (reasonValidationFailed);
+            return { rejects.reject (reasonValidationFailed) };
 
         const auto info = galaxyFileInfo (record, isInDrumFolder (record.filePath, drumPathPrefixes));
 
@@ -171,7 +186,7 @@ namespace
         record.galaxyVector.quality = features.quality;
         record.hasGalaxyVector = true;
         record.storedRhythmOnsets = GalaxyBlobCodec::encodeF32LEZlib (record.fingerprint.rhythmOnsets);
-        return record;
+        return { std::move (record) };
     }
 } // namespace
 
@@ -183,6 +198,15 @@ juce::String invalidHeaderReason (const juce::String& cause)
 std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const juce::File& root, std::int64_t watchedFolderId,
                                                 const juce::StringArray& drumPathPrefixes,
                                                 const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejectContext)
+{
+    static const auto readHooks = TimedReadHooks::standard();
+    return createWriteRecord (file, root, watchedFolderId, drumPathPrefixes, genreSnapshot, rejectContext, readHooks);
+}
+
+std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const juce::File& root, std::int64_t watchedFolderId,
+                                                const juce::StringArray& drumPathPrefixes,
+                                                const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejectContext,
+                                                const TimedReadHooks& readHooks)
 {
     ScanRejectContext privateContext;
     const auto path = file.getFullPathName();
@@ -197,7 +221,14 @@ std::optional<MidiFileWrite> createWriteRecord (const juce::File& file, const ju
         return rejects.skipAndReject (invalidHeaderReason (headerCause));
 
     return rejectOnException (rejects.context, path, [&] {
-        return analyseReadableFile (file, root, watchedFolderId, drumPathPrefixes, genreSnapshot, rejects);
+        for (int tries = 1;; ++tries)
+        {
+            auto attempt = analyseReadableFile (file, root, watchedFolderId, drumPathPrefixes, genreSnapshot, rejects, readHooks);
+            if (attempt.timedOut == nullptr)
+                return std::move (attempt.record);
+            if (tries == triesBeforeTimedOut)
+                return rejects.skipAndReject (attempt.timedOut);
+        }
     });
 }
 

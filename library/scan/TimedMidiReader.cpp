@@ -90,7 +90,7 @@ std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file,
         if (hooks.nowMs() >= start + timeoutMs)
         {
             state->abandoned.store (true, std::memory_order_relaxed);
-            error = "File read timed out";
+            error = readTimedOutError;
             return nullptr;
         }
         if (state->done.load (std::memory_order_acquire))

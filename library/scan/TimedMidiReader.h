@@ -30,7 +30,10 @@ struct TimedReadHooks
     static TimedReadHooks standard();
 };
 
-// The parsed file, or none with error set to "File read timed out" or to
+// The error of a read that did not end by its deadline.
+inline constexpr const char* readTimedOutError = "File read timed out";
+
+// The parsed file, or none with error set to readTimedOutError or to
 // "Invalid MIDI file format". With repaired given, it says whether the loader had to
 // repair the file (a file read as it stands may be shared with other readers of it).
 std::unique_ptr<juce::MidiFile> readMidiFileWithTimeout (const juce::File& file, juce::String& error, bool* repaired = nullptr);

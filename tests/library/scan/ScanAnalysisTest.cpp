@@ -5,18 +5,24 @@
 #include "library/scan/GalaxyFileInfo.h"
 #include "library/scan/ScanFileChecks.h"
 #include "library/scan/ScanRejectContext.h"
+#include "library/scan/TimedMidiReader.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/core/LogLines.h"
 #include "tests/library/scan/ScanTestSupport.h"
 #include "tests/support/ChildTestProcess.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MidiFileBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 using namespace quillo::test;
@@ -210,6 +216,162 @@ TEST (ScanAnalysis, RejectionTable)
         EXPECT_FALSE (analyse (file, root, &context).has_value());
         EXPECT_EQ (context.getCorruptedFiles().back().reason, reason);
         EXPECT_TRUE (context.isSkipped (file.getFullPathName()));
+    }
+}
+
+namespace
+{
+// A scan that this process is stopped in (or swapped out of) for longer than the read's
+// wait, for the first `stops` reads of the file. Each such read is still on when the
+// waiter first looks at it, and ends after that; the clock then leaps past the deadline,
+// either while the read is on (the waiter finds it late) or just after the steps that
+// follow the read have begun (they find their time spent). The reads are the real
+// loader's, on the reader pool.
+class StoppedScan
+{
+public:
+    enum class Where
+    {
+        duringRead,
+        afterRead
+    };
+
+    StoppedScan (Where where, int stops, double leapMs) : state (std::make_shared<State> (where, stops, leapMs)) {}
+
+    TimedReadHooks hooks() const
+    {
+        TimedReadHooks hooks;
+        hooks.load = [s = state] (const juce::File& file, juce::MidiFile& midi, const std::function<bool()>& shouldStop)
+        {
+            const bool stopped = s->loads++ < s->stops;
+            if (stopped)
+            {
+                s->readWaitsForLook = true;
+                s->looked.wait ((int) failureDeadline.count());
+            }
+            const auto result = MidiFileLoader::load (file, midi, true, shouldStop);
+            if (stopped && s->where == Where::duringRead)
+                s->now = s->now + s->leapMs;
+            ++s->ended;
+            return result;
+        };
+        hooks.nowMs = [s = state]
+        {
+            // After the waiter's look that finds the read ended and the start of the steps
+            // after it, the clock leaps.
+            if (const int reads = s->readsSinceLook; reads >= 0)
+            {
+                s->readsSinceLook = reads + 1;
+                if (reads + 1 == 3)
+                {
+                    s->now = s->now + s->leapMs;
+                    s->readsSinceLook = -1;
+                }
+            }
+            return s->now.load();
+        };
+        hooks.pause = [s = state] (juce::WaitableEvent& readEnded, int milliseconds)
+        {
+            if (! s->readWaitsForLook.exchange (false))
+            {
+                readEnded.wait (milliseconds);
+                return;
+            }
+            s->looked.signal();
+            readEnded.wait ((int) failureDeadline.count());
+            if (s->where == Where::afterRead)
+                s->readsSinceLook = 0;
+        };
+        return hooks;
+    }
+
+    int loads() const { return state->loads; }
+
+    // No read of ours may still be on the pool when the test ends.
+    bool readsEnded() const
+    {
+        const auto end = std::chrono::steady_clock::now() + failureDeadline;
+        while (state->ended != state->loads)
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+private:
+    struct State
+    {
+        State (Where w, int s, double leap) : where (w), stops (s), leapMs (leap) {}
+
+        const Where where;
+        const int stops;
+        const double leapMs;
+        std::atomic<double> now { 1000.0 };
+        std::atomic<int> loads { 0 }, ended { 0 };
+        std::atomic<bool> readWaitsForLook { false };
+        std::atomic<int> readsSinceLook { -1 }; // -1: not counting
+        juce::WaitableEvent looked;
+    };
+
+    std::shared_ptr<State> state;
+};
+} // namespace
+
+// A timeout says nothing about the file: the process may have been stopped or swapped out
+// meanwhile. The file is read again in the same scan, once; a file that times out again is
+// reported as timed out, never as corrupted, and is not read a third time.
+TEST (ScanAnalysis, AFileThatTimesOutIsReadOnceMoreAndThenReportedAsTimedOutNotCorrupted)
+{
+    const auto root = freshFolder ("scan-timeouts");
+    const auto file = root.getChildFile ("intact.mid");
+    writeBytes (file, twoNoteFile());
+    const auto path = file.getFullPathName();
+    const double leapMs = readTimeoutMsFor (file) + 1.0;
+
+    using Where = StoppedScan::Where;
+    const struct
+    {
+        const char* name;
+        Where where;
+        int stops;
+        const char* reason; // empty: a record
+    } cases[] {
+        { "stopped once during the read", Where::duringRead, 1, "" },
+        { "stopped once after the read", Where::afterRead, 1, "" },
+        { "stopped during every read", Where::duringRead, 3, "File read timed out" },
+        { "stopped after every read", Where::afterRead, 3, "File analysis timed out" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const StoppedScan scan (c.where, c.stops, leapMs);
+        LibraryScan::ScanRejectContext context;
+        const auto record = LibraryScan::createWriteRecord (file, root, 7, {}, {}, &context, scan.hooks());
+        EXPECT_EQ (scan.loads(), 2);
+        if (juce::String (c.reason).isEmpty())
+        {
+            ASSERT_TRUE (record.has_value());
+            EXPECT_EQ (record->noteCount, 2);
+            EXPECT_EQ (context.getCorruptedCount(), 0);
+            EXPECT_FALSE (context.isSkipped (path));
+        }
+        else
+        {
+            EXPECT_FALSE (record.has_value());
+            const auto rejects = context.getCorruptedFiles();
+            ASSERT_EQ (rejects.size(), 1u);
+            EXPECT_EQ (rejects[0].path, path);
+            EXPECT_EQ (rejects[0].reason, c.reason);
+            EXPECT_EQ (corruptedLogMessages()[corruptedLogMessages().size() - 1], corruptedLine (path, c.reason));
+            // Not tried again in the same scan.
+            EXPECT_TRUE (context.isSkipped (path));
+            EXPECT_FALSE (LibraryScan::createWriteRecord (file, root, 7, {}, {}, &context, scan.hooks()).has_value());
+            EXPECT_EQ (scan.loads(), 2);
+            EXPECT_EQ (context.getCorruptedCount(), 1);
+        }
+        EXPECT_TRUE (scan.readsEnded());
     }
 }
 
