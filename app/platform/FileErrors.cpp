@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -61,5 +62,19 @@ juce::String readFailureCause (const juce::File& file)
     const int error = got < 0 ? errno : 0;
     ::close (fd);
     return error != 0 ? describeFileError (error) : juce::String();
+}
+
+juce::String folderListFailureCause (const std::string& folderPath)
+{
+    if (DIR* dir = ::opendir (folderPath.c_str()))
+    {
+        ::closedir (dir);
+        return {};
+    }
+    const int error = errno;
+    // A folder that went (or became a file) since it was found is gone, not unreadable.
+    if (error == ENOENT || error == ENOTDIR)
+        return {};
+    return describeFileError (error);
 }
 } // namespace quillo::platform

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 // Why a file could not be read or written, in the words a reject reason or an
 // error text gives it, so a report says what happened rather than only that
 // something failed. Any thread.
@@ -19,6 +21,11 @@ juce::String withCause (const juce::String& text, const juce::String& cause);
 // Why the file cannot be read ("permission denied", "file not found", ...), or
 // empty when it opens and its first byte reads.
 juce::String readFailureCause (const juce::File& file);
+
+// Why the folder cannot be listed ("permission denied", "input/output error"), or
+// empty when it can, or when it is not there (any more) to list. The path is bytes,
+// as a walk holds it.
+juce::String folderListFailureCause (const std::string& folderPath);
 
 // Why nothing can be created in the folder ("read-only volume", "permission
 // denied"), asked of the folder or, while it does not exist, of its nearest

@@ -158,25 +158,37 @@ private:
     std::vector<Met> batch;
 };
 
-// Leaves the rows below the links the walk did not follow out of the comparison, and
-// keeps the paths of the rows compared in the plan.
-void leaveOutRowsBelowRefusedLinks (ScanPlan& plan, StoredRows& rows)
+// The folders in the plan's folder that the walk did not enter: the links it refused and
+// the folders it could not list. Nothing is known of the files below them.
+juce::StringArray unwalkedFolders (const ScanPlan& plan)
 {
-    if (plan.refusedLinks.empty())
-        return;
-    juce::StringArray linkPaths;
+    juce::StringArray folders;
     for (const auto& link : plan.refusedLinks)
-        linkPaths.add (link.path);
+        folders.add (link.path);
+    for (const auto& folder : plan.unreadableFolders)
+        folders.add (folder.path);
+    return folders;
+}
+
+// Leaves the rows below the folders the walk did not enter out of the comparison, and
+// keeps the paths of the rows compared in the plan; false, keeping nothing, when the walk
+// entered every folder.
+bool leaveOutRowsBelowUnwalkedFolders (ScanPlan& plan, StoredRows& rows)
+{
+    const auto unwalked = unwalkedFolders (plan);
+    if (unwalked.isEmpty())
+        return false;
     PathList compared;
     for (std::size_t index = 0; index < rows.size(); ++index)
     {
         const auto path = rows.heldPaths()[index];
-        if (isUnderExcludedFolder (path, linkPaths))
+        if (isUnderExcludedFolder (path, unwalked))
             rows.leaveOut (index);
         else
             compared.add (path);
     }
     plan.existingPaths = std::move (compared);
+    return true;
 }
 
 ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool wholeWatchedFolder,
@@ -249,7 +261,8 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
             compareStatuses();
     };
     bool walkCancelled = false;
-    walkMidiFiles (folder, shouldStop, walkCancelled, excluded, compare, &plan.unnamable, outsideLinks, &plan.refusedLinks);
+    walkMidiFiles (folder, shouldStop, walkCancelled, excluded, compare, &plan.unnamable, outsideLinks, &plan.refusedLinks,
+                   &plan.unreadableFolders);
     if (! walkCancelled)
         compareStatuses();
     if (walkCancelled)
@@ -260,12 +273,13 @@ ScanPlan planFolder (QuilloDatabase& db, const juce::File& folder, std::int64_t 
     if (! wholeWatchedFolder)
         plan.walkMs = juce::Time::getMillisecondCounterHiRes() - walkStart;
 
-    // The walk never enters a refused link, so no file it met lies below one.
-    leaveOutRowsBelowRefusedLinks (plan, rows);
+    // The walk never enters a refused link or an unreadable folder, so no file it met lies
+    // below one.
+    const bool leftOut = leaveOutRowsBelowUnwalkedFolders (plan, rows);
     for (std::size_t index = 0; index < rows.size(); ++index)
         if (! rows.met (index))
             plan.removedPaths.add (rows.heldPaths()[index]);
-    if (plan.refusedLinks.empty())
+    if (! leftOut)
         plan.existingPaths = rows.takePaths();
     plan.existingCount = (int) plan.existingPaths.size();
     plan.removedPaths.sort (false); // path order

@@ -9,8 +9,9 @@ namespace LibraryScan
 {
 // Compare a walk of the folder with its library rows; force puts every found file with a
 // row into changedFiles. Refusing outside links, the rows below a link that was not
-// followed are neither compared nor removed, as below an excluded folder. The
-// connection's thread (scanner worker or tool request thread).
+// followed are neither compared nor removed, as below an excluded folder; so are the rows
+// below a folder the walk could not list. The connection's thread (scanner worker or
+// tool request thread).
 
 // Every row of the watched folder (full scans); leaves the timings 0.
 ScanPlan computeScanPlan (QuilloDatabase& db, const juce::File& folder, std::int64_t folderId, bool force,

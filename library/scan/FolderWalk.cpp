@@ -2,6 +2,7 @@
 
 #include "app/paths/TemporaryFiles.h"
 #include "app/platform/DirectoryReader.h"
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileIdentity.h"
 #include "app/text/Utf8Text.h"
 #include "library/scan/ScanFileChecks.h"
@@ -13,6 +14,7 @@
 namespace LibraryScan
 {
 const char* const unnamablePathReason = "File path is not valid UTF-8";
+const char* const unreadableFolderReason = "Folder cannot be read";
 
 bool isUnderExcludedFolder (const juce::String& path, const juce::StringArray& excludedFolders)
 {
@@ -77,7 +79,7 @@ private:
 void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
                     const juce::StringArray& excludedFolders, const std::function<void (const juce::File&)>& found,
                     std::vector<LibraryScan::CorruptedFileInfo>* unnamable, LibraryScan::OutsideLinks outsideLinks,
-                    std::vector<LibraryScan::RefusedLink>* refused)
+                    std::vector<LibraryScan::RefusedLink>* refused, std::vector<LibraryScan::CorruptedFileInfo>* unreadable)
 {
     cancelled = false;
     const auto rootPath = root.getFullPathName();
@@ -93,7 +95,7 @@ void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldC
         return false;
     };
 
-    std::vector<LibraryScan::CorruptedFileInfo> rejected;
+    std::vector<LibraryScan::CorruptedFileInfo> rejected, unlisted;
     std::vector<LibraryScan::RefusedLink> refusedLinks;
     const OutsideLinkTest outside (rootPath, outsideLinks);
     const auto refusedAsOutside = [&] (const FolderEntryPath& item)
@@ -127,6 +129,7 @@ void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldC
 
         // Only folders and links are looked up on the disk: a plain file's listing says all
         // the walk needs of it.
+        bool listed = true;
         quillo::platform::visitFolderWithIdentities (folder.path, [&] (const quillo::platform::FolderEntry& entry)
         {
             if (stopped())
@@ -154,25 +157,34 @@ void walkMidiFiles (const juce::File& root, const std::function<bool()>& shouldC
             else
                 rejected.push_back ({ path, LibraryScan::unnamablePathReason });
             return true;
-        });
+        }, &listed);
         if (cancelled)
             return;
+        // Its files are neither found nor known to be gone: the scan says so rather than
+        // passing over them.
+        if (! listed)
+            if (const auto cause = quillo::platform::folderListFailureCause (folder.path); cause.isNotEmpty())
+                unlisted.push_back (
+                    { shownPath (folder.path), quillo::platform::withCause (LibraryScan::unreadableFolderReason, cause) });
     }
     if (unnamable != nullptr)
         unnamable->insert (unnamable->end(), rejected.begin(), rejected.end());
     if (refused != nullptr)
         refused->insert (refused->end(), refusedLinks.begin(), refusedLinks.end());
+    if (unreadable != nullptr)
+        unreadable->insert (unreadable->end(), unlisted.begin(), unlisted.end());
 }
 
 LibraryScan::FileList collectMidiFiles (const juce::File& root, const std::function<bool()>& shouldCancel, bool& cancelled,
                                         const juce::StringArray& excludedFolders,
                                         std::vector<LibraryScan::CorruptedFileInfo>* unnamable,
-                                        LibraryScan::OutsideLinks outsideLinks, std::vector<LibraryScan::RefusedLink>* refused)
+                                        LibraryScan::OutsideLinks outsideLinks, std::vector<LibraryScan::RefusedLink>* refused,
+                                        std::vector<LibraryScan::CorruptedFileInfo>* unreadable)
 {
     LibraryScan::FileList files;
     walkMidiFiles (
         root, shouldCancel, cancelled, excludedFolders, [&files] (const juce::File& file) { files.push_back (file); },
-        unnamable, outsideLinks, refused);
+        unnamable, outsideLinks, refused, unreadable);
     if (cancelled)
         return {};
     return files;

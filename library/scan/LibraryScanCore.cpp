@@ -49,7 +49,7 @@ SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::
     ScanRejectContext ownRejects;
     auto& rejects = callerRejects != nullptr ? *callerRejects : ownRejects;
     const int corruptedBefore = rejects.getCorruptedCount();
-    recordUnnamable (plan, rejects);
+    recordWalkRejects (plan, rejects);
 
     SyncScanResult result;
     BatchedScanWrite write (db, plan, folderId, shouldCancel, gate);
@@ -130,10 +130,12 @@ SyncScanResult vanishedResult (QuilloDatabase& db, SyncScanResult result, const 
 }
 } // namespace
 
-int recordUnnamable (const ScanPlan& plan, ScanRejectContext& rejects)
+int recordWalkRejects (const ScanPlan& plan, ScanRejectContext& rejects)
 {
     for (const auto& file : plan.unnamable)
         rejects.recordCorrupted (file.path, file.reason);
+    for (const auto& folder : plan.unreadableFolders)
+        rejects.recordCorrupted (folder.path, folder.reason);
     return (int) plan.unnamable.size();
 }
 

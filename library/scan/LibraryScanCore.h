@@ -51,6 +51,7 @@ SyncScanResult scanSubtreeAddOnlySync (QuilloDatabase& db, const juce::File& sub
                                        const GenreManager::MatchSnapshot& genreSnapshot, ScanRejectContext* rejects,
                                        const WriteGate& gate = {});
 
-// Files whose names cannot be stored are rejects of the scan; returns how many.
-int recordUnnamable (const ScanPlan& plan, ScanRejectContext& rejects);
+// What the walk met but could not take in are rejects of the scan: files whose names
+// cannot be stored and folders it could not list. Returns how many of them are files.
+int recordWalkRejects (const ScanPlan& plan, ScanRejectContext& rejects);
 } // namespace LibraryScan

@@ -162,7 +162,7 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
     std::vector<MidiFileWrite> newWrites, changedWrites;
     // The records are written while the analysis goes on; a stop rolls the folder back.
     LibraryScan::StreamedFolderWrite write (scannerDb, plan, request.folderId, {}, ! background);
-    int failed = LibraryScan::recordUnnamable (plan, inputs.rejects);
+    int failed = LibraryScan::recordWalkRejects (plan, inputs.rejects);
     failed += parseFilesParallel (plan.newFiles, root, request.folderId, inputs.drumPathPrefixes, inputs.snapshot,
                                   newWrites, done, total, background, inputs.rejects,
                                   [&write] (const MidiFileWrite& record) { return write.write (record, false); });
@@ -262,7 +262,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
         const juce::File root (folder.folderPath);
         std::vector<MidiFileWrite> newWrites, changedWrites; // what the write asks to keep
         LibraryScan::StreamedFolderWrite write (scannerDb, plan, folder.id, {}, true);
-        int failed = LibraryScan::recordUnnamable (plan, inputs.rejects);
+        int failed = LibraryScan::recordWalkRejects (plan, inputs.rejects);
         failed += parseFilesParallel (plan.newFiles, root, folder.id, inputs.drumPathPrefixes, inputs.snapshot, newWrites,
                                       done, total, false, inputs.rejects,
                                       [&write] (const MidiFileWrite& record) { return write.write (record, false); });

@@ -32,5 +32,6 @@ struct ScanPlan
     double walkMs = 0.0;
     std::vector<CorruptedFileInfo> unnamable; // found MIDI files whose path is not valid UTF-8: rejects, not rows
     std::vector<RefusedLink> refusedLinks;    // links out of the folder not followed; rows below them left out
+    std::vector<CorruptedFileInfo> unreadableFolders; // folders the walk could not list: rejects; rows below them left out
 };
 } // namespace LibraryScan

@@ -1,4 +1,5 @@
 #include "app/platform/DirectoryReader.h"
+#include "app/platform/FileErrors.h"
 
 #include "tests/app/AppTestSupport.h"
 
@@ -176,4 +177,19 @@ TEST (PlatformDirectoryReader, FileListsLeaveOutAndCountNamesTheyCannotHold)
     EXPECT_EQ (names (quillo::platform::listFiles (folder, "*.json", true, true, &invalid)),
                (juce::StringArray { ".hidden.json", "Deep/inner.json", "~groove.json" }));
     EXPECT_EQ (invalid, 3);
+}
+
+// Only a folder that is there and cannot be listed has a cause: one that went, or became
+// a file, since a walk found it is gone, and its rows go with it.
+TEST (PlatformDirectoryReader, AFolderHasAListFailureCauseOnlyWhenItIsThereAndCannotBeListed)
+{
+    const auto folder = freshFolder ("list-failure");
+    touchRaw (folder, "file.mid");
+    const std::pair<const char*, juce::File> cases[] {
+        { "a folder", folder },
+        { "a folder that is gone", folder.getChildFile ("gone") },
+        { "a file", folder.getChildFile ("file.mid") },
+    };
+    for (const auto& [name, item] : cases)
+        EXPECT_EQ (quillo::platform::folderListFailureCause (item.getFullPathName().toStdString()), "") << name;
 }

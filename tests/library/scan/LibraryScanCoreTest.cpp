@@ -4,13 +4,17 @@
 #include "library/scan/DrumPathPrefixes.h"
 #include "library/scan/FolderWalk.h"
 
+#include "app/platform/FileSystem.h"
 #include "library/db/WatchedFolderRows.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"
+#include "tests/support/ChildTestProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 using namespace quillo::test;
@@ -297,6 +301,76 @@ TEST_F (SyncScanLibrary, ALinkOutOfTheFolderIsListedNotFollowedAndTheRowsBelowIt
     EXPECT_EQ (subScan.added, 0);
     ASSERT_EQ (subScan.refusedLinks.size(), 1u);
     EXPECT_EQ (subScan.refusedLinks[0].path, sub.getChildFile ("Again").getFullPathName());
+}
+
+// Child side: as an unprivileged user, scans of a watched folder with a subfolder it may
+// not read, and of a watched folder it may not read at all.
+TEST (SyncScanChild, UnreadableFoldersAsUnprivilegedUser)
+{
+    const auto top = ChildTestProcess::variable ("QUILLO_TEST_UNREADABLE_FOLDERS");
+    if (top.empty())
+        GTEST_SKIP() << "runs only as the child of a test";
+    ASSERT_NE (::geteuid(), 0u);
+    const juce::File folders (top);
+    const auto libraryFile = freshLibraryFile ("unreadable-folders");
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (libraryFile)) << db.getOpenError();
+
+    const struct
+    {
+        const char* name;
+        juce::File root, unreadable;
+        int added;
+    } cases[] {
+        { "a subfolder", folders.getChildFile ("Watched"), folders.getChildFile ("Watched/Locked"), 1 },
+        { "the watched folder", folders.getChildFile ("Closed"), folders.getChildFile ("Closed"), 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto folderId = addFolder (db, c.root.getFullPathName());
+        // Scanned while it could still be read.
+        const auto known = c.unreadable.getChildFile ("known.mid").getFullPathName();
+        addFile (db, folderId, known);
+
+        LibraryScan::ScanRejectContext rejects;
+        const auto result = LibraryScan::scanFolderSync (db, c.root, folderId, false, {}, {}, {}, &rejects);
+        EXPECT_EQ (result.added, c.added);
+        // Nothing says its files are gone.
+        EXPECT_EQ (result.removed, 0);
+        EXPECT_EQ (RawSqlite (libraryFile).queryInt ("SELECT COUNT(*) FROM midi_files WHERE file_path = '" + known + "'"), 1);
+        EXPECT_EQ (result.corrupted, 1);
+        const auto named = rejects.getCorruptedFiles();
+        ASSERT_EQ (named.size(), 1u);
+        EXPECT_EQ (named[0].path, c.unreadable.getFullPathName());
+        EXPECT_EQ (named[0].reason, "Folder cannot be read (permission denied)");
+    }
+}
+
+TEST (SyncScan, AFolderTheUserCannotReadIsNamedWithItsReasonAndItsRowsStay)
+{
+    if (! canRunAsUnprivilegedUser())
+        GTEST_SKIP() << "needs root to switch to an unprivileged user";
+    const auto folders = juce::File ("/tmp").getChildFile ("quillo-unreadable-folders-" + juce::Uuid().toString());
+    const auto watched = folders.getChildFile ("Watched");
+    const auto locked = watched.getChildFile ("Locked"), closed = folders.getChildFile ("Closed");
+    for (const auto& folder : { folders, watched, locked, closed })
+        ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (quillo::platform::setPermissions (writeScanMidi (watched.getChildFile ("open.mid")), 0644));
+    for (const auto& folder : { locked, closed })
+    {
+        writeScanMidi (folder.getChildFile ("known.mid"));
+        writeScanMidi (folder.getChildFile ("new.mid"));
+    }
+    for (const auto& folder : { folders, watched })
+        ASSERT_TRUE (quillo::platform::setPermissions (folder, 0755));
+    // Root's, and no one else's.
+    for (const auto& folder : { locked, closed })
+        ASSERT_TRUE (quillo::platform::setPermissions (folder, 0700));
+
+    EXPECT_TRUE (runAsUnprivilegedUser ("SyncScanChild.UnreadableFoldersAsUnprivilegedUser",
+                                        { "QUILLO_TEST_UNREADABLE_FOLDERS=" + folders.getFullPathName().toStdString() }));
+    folders.deleteRecursively();
 }
 
 namespace
