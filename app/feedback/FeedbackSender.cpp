@@ -16,7 +16,7 @@ const char* yesNo (bool flag)
 FeedbackSender::Result resultFor (const quillo::net::HttpResponse& response)
 {
     if (! response.opened)
-        return { false, "no connection" };
+        return { false, NEEDS_TRANS ("no connection") };
     if (response.status >= 200 && response.status <= 299)
         return { true, {} };
     return { false, "HTTP " + juce::String (response.status) };

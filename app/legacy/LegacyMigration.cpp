@@ -17,10 +17,10 @@ juce::String logWord (std::int32_t status)
     using Result = LegacyMigration::ItemResult;
     switch (status)
     {
-        case Result::Migrated:      return "migrated";
-        case Result::SkippedExists: return "skipped (exists)";
-        case Result::NotFound:      return "not found";
-        case Result::Failed:        return "failed";
+        case Result::Migrated:      return NEEDS_TRANS ("migrated");
+        case Result::SkippedExists: return NEEDS_TRANS ("skipped (exists)");
+        case Result::NotFound:      return NEEDS_TRANS ("not found");
+        case Result::Failed:        return NEEDS_TRANS ("failed");
         default:                    return "?";
     }
 }
@@ -125,15 +125,15 @@ juce::String LegacyMigration::itemName (Item item)
 {
     switch (item)
     {
-        case Item::Database:      return "database";
-        case Item::Genres:        return "genres";
-        case Item::Collections:   return "collections";
-        case Item::PlaybackPrefs: return "playback settings";
-        case Item::Sets:          return "sets";
-        case Item::LoopRegions:   return "loop regions";
-        case Item::MidiMappings:  return "MIDI mappings";
-        case Item::MidiPresets:   return "MIDI presets";
-        case Item::DrumMappings:  return "drum mappings";
+        case Item::Database:      return NEEDS_TRANS ("database");
+        case Item::Genres:        return NEEDS_TRANS ("genres");
+        case Item::Collections:   return NEEDS_TRANS ("collections");
+        case Item::PlaybackPrefs: return NEEDS_TRANS ("playback settings");
+        case Item::Sets:          return NEEDS_TRANS ("sets");
+        case Item::LoopRegions:   return NEEDS_TRANS ("loop regions");
+        case Item::MidiMappings:  return NEEDS_TRANS ("MIDI mappings");
+        case Item::MidiPresets:   return NEEDS_TRANS ("MIDI presets");
+        case Item::DrumMappings:  return NEEDS_TRANS ("drum mappings");
     }
     return {};
 }

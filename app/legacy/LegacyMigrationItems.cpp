@@ -51,13 +51,13 @@ LegacyMigration::ItemResult LegacyMigration::migrateSettings (Item item, bool ov
 {
     const juce::String key = item == Item::Genres ? "genres" : "flexibleCollections";
     if (! overwrite && targetSettingsHasKey (key))
-        return { item, ItemResult::SkippedExists, "settings key already exists" };
+        return { item, ItemResult::SkippedExists, NEEDS_TRANS ("settings key already exists") };
 
     QuilloSettings settings (targetFolder);
     const auto value = item == Item::Genres ? settings.loadLegacyGenres (configFile)
                                             : settings.loadLegacyFlexibleCollections (configFile);
     if (! hasNonEmptyValue (value))
-        return { item, ItemResult::NotFound, "legacy config key not found" };
+        return { item, ItemResult::NotFound, NEEDS_TRANS ("legacy config key not found") };
 
     if (item == Item::Genres)
         settings.setGenres (value);
@@ -65,7 +65,7 @@ LegacyMigration::ItemResult LegacyMigration::migrateSettings (Item item, bool ov
         settings.setFlexibleCollections (value);
 
     if (! targetSettingsHasKey (key))
-        return { item, ItemResult::Failed, "could not write settings key" };
+        return { item, ItemResult::Failed, NEEDS_TRANS ("could not write settings key") };
     return { item, ItemResult::Migrated, {} };
 }
 
@@ -91,9 +91,9 @@ LegacyMigration::ItemResult LegacyMigration::migratePlaybackPrefs (bool overwrit
     }
 
     if (found == 0)
-        return { Item::PlaybackPrefs, ItemResult::NotFound, "legacy playback prefs not found" };
+        return { Item::PlaybackPrefs, ItemResult::NotFound, NEEDS_TRANS ("legacy playback prefs not found") };
     if (migrated == 0)
-        return { Item::PlaybackPrefs, ItemResult::SkippedExists, "playback prefs already set" };
+        return { Item::PlaybackPrefs, ItemResult::SkippedExists, NEEDS_TRANS ("playback prefs already set") };
     return { Item::PlaybackPrefs, ItemResult::Migrated,
              skipped > 0 ? juce::String (skipped) + " pref(s) already set, skipped" : juce::String() };
 }
@@ -102,9 +102,9 @@ LegacyMigration::ItemResult LegacyMigration::migrateFile (Item item, const juce:
                                                           bool overwrite) const
 {
     if (! quillo::LegacyLayout::isNonEmptyFile (source))
-        return { item, ItemResult::NotFound, "legacy source not found" };
+        return { item, ItemResult::NotFound, NEEDS_TRANS ("legacy source not found") };
     if (! overwrite && destination.exists())
-        return { item, ItemResult::SkippedExists, "target already exists" };
+        return { item, ItemResult::SkippedExists, NEEDS_TRANS ("target already exists") };
     if (! copyFileAtomically (source, destination))
         return { item, ItemResult::Failed, "could not copy " + itemName (item) };
     return { item, ItemResult::Migrated, {} };
@@ -116,7 +116,7 @@ LegacyMigration::ItemResult LegacyMigration::migrateFolder (Item item, const juc
 {
     const auto files = quillo::LegacyLayout::listFiles (sourceFolder, wildcard, recursive);
     if (files.isEmpty())
-        return { item, ItemResult::NotFound, "legacy source not found" };
+        return { item, ItemResult::NotFound, NEEDS_TRANS ("legacy source not found") };
 
     int copied = 0;
     int skipped = 0;
@@ -136,7 +136,7 @@ LegacyMigration::ItemResult LegacyMigration::migrateFolder (Item item, const juc
     if (overwrite)
         return { item, ItemResult::Migrated, {} };
     if (copied == 0)
-        return { item, ItemResult::SkippedExists, "target files already exist" };
+        return { item, ItemResult::SkippedExists, NEEDS_TRANS ("target files already exist") };
     return { item, ItemResult::Migrated,
              skipped > 0 ? juce::String (skipped) + " existing file(s) skipped" : juce::String() };
 }

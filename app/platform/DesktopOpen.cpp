@@ -53,13 +53,13 @@ juce::String fileManagerName()
 #if JUCE_MAC
     return "Finder";
 #else
-    return "File Manager";
+    return NEEDS_TRANS ("File Manager");
 #endif
 }
 
-juce::String inFileManagerText (const juce::String& verb)
+juce::String inFileManagerText (const juce::String& translatedTemplate)
 {
-    return verb + " in " + fileManagerName();
+    return translatedTemplate.replace ("{fileManager}", juce::translate (fileManagerName()));
 }
 
 void setDesktopOpenerForTesting (std::function<bool (const juce::String&)> function)

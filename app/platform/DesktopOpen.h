@@ -17,11 +17,12 @@ bool openWithDesktop (const juce::String& target);
 // else its containing folder (when that exists). Same result as openWithDesktop.
 bool revealInFileManager (const juce::File& file);
 
-// A menu item's or button's words for revealInFileManager, as this desktop says them
-// ("Open in Finder" on macOS, "Open in File Manager" here); verb is "Open" or "Show".
-// Untranslated, for the caller's translate.
-juce::String inFileManagerText (const juce::String& verb);
-// The file manager's own name, for a button that says only where a file is shown.
+// A menu item's or button's words for revealInFileManager: the caller's translated
+// template with "{fileManager}" replaced by this desktop's file manager, translated
+// ("Open in Finder" on macOS, "Open in File Manager" here).
+juce::String inFileManagerText (const juce::String& translatedTemplate);
+// The file manager's own name, for a button that says only where a file is shown;
+// untranslated, for the caller's translate.
 juce::String fileManagerName();
 
 // Tests replace the opener: every later call goes to the hook instead; an empty

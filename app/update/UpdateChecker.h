@@ -23,11 +23,11 @@ public:
 
     using Callback = std::function<void (Result)>;
 
-    // The error texts, word for word.
-    static constexpr const char* couldNotConnect = "Could not connect to update server";
-    static constexpr const char* emptyResponse = "Empty response from update server";
-    static constexpr const char* invalidResponse = "Invalid response from update server";
-    static constexpr const char* invalidVersion = "Invalid version in server response";
+    // The error texts, word for word; the window shows them translated.
+    static constexpr const char* couldNotConnect = NEEDS_TRANS ("Could not connect to update server");
+    static constexpr const char* emptyResponse = NEEDS_TRANS ("Empty response from update server");
+    static constexpr const char* invalidResponse = NEEDS_TRANS ("Invalid response from update server");
+    static constexpr const char* invalidVersion = NEEDS_TRANS ("Invalid version in server response");
 
     static constexpr int connectionTimeoutMs = 10000;
 

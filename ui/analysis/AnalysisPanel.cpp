@@ -29,7 +29,7 @@ const juce::Colour background { 0xff242424 }, cardFill { 0xff141414 }, outline {
     dimText { 0xff8a8a8a }, accent { 0xffff8c00 };
 
 juce::String dash() { return juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94")); }
-juce::String analysingText() { return juce::translate (juce::String (juce::CharPointer_UTF8 ("Analysing\xe2\x80\xa6"))); }
+juce::String analysingText() { return juce::translate (juce::CharPointer_UTF8 ("Analysing\xe2\x80\xa6")); }
 juce::String orDash (const juce::String& s) { return s.isEmpty() ? dash() : s; }
 
 const char* const chipNames[] = { "Chords", "Tracks", "Out of scale" };

@@ -450,7 +450,7 @@ void QuilloAnalysisPanel::SimilarContent::paint (juce::Graphics& g)
                              panel.hoveredSimilarChip == (int) i, false, false);
     const auto below = all.withTrimmedTop (h[1].getBottom());
     if (panel.model.isSimilarLoading() || ! panel.model.isSimilarLoaded())
-        panel.paintPlaceholder (g, below, juce::translate (juce::String (juce::CharPointer_UTF8 ("Analysing\xe2\x80\xa6"))));
+        panel.paintPlaceholder (g, below, juce::translate (juce::CharPointer_UTF8 ("Analysing\xe2\x80\xa6")));
     else if (panel.model.getDuplicates().empty() && panel.model.getSimilar().empty())
         panel.paintPlaceholder (g, below, juce::translate ("No similar files"));
     panel.paintColumnHeader (g, h[2], true);

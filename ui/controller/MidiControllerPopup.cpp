@@ -374,7 +374,7 @@ juce::PopupMenu MidiControllerPopup::buildPresetMenu (const juce::String& u)
     menu.addItem (2, juce::translate ("Copy to New Preset..."));
     menu.addItem (3, juce::translate ("Delete"), u.isNotEmpty());
     menu.addSeparator();
-    menu.addItem (4, juce::translate (quillo::platform::inFileManagerText ("Show")));
+    menu.addItem (4, quillo::platform::inFileManagerText (TRANS ("Show in {fileManager}")));
     return menu;
 }
 

@@ -411,7 +411,7 @@ juce::PopupMenu DrumMapPanel::buildMappingMenu() const
     menu.addItem (1, juce::translate ("Rename..."), hasFile);
     menu.addItem (2, juce::translate ("Delete..."), hasFile);
     menu.addSeparator();
-    menu.addItem (3, juce::translate (quillo::platform::inFileManagerText ("Show Mapping Folder")));
+    menu.addItem (3, quillo::platform::inFileManagerText (TRANS ("Show Mapping Folder in {fileManager}")));
     return menu;
 }
 

@@ -69,7 +69,7 @@ juce::PopupMenu singleItemMenu (const FileMenuInput& input)
     }
 
     const juce::File file (item.path);
-    addItem (menu, input, FileMenuId::openInFinder, juce::translate (quillo::platform::inFileManagerText ("Open")),
+    addItem (menu, input, FileMenuId::openInFinder, quillo::platform::inFileManagerText (TRANS ("Open in {fileManager}")),
              item.path.isNotEmpty() && file.existsAsFile());
     addItem (menu, input, FileMenuId::copyPath, TRANS ("Copy path to clipboard"));
     if (input.fromGalaxy)

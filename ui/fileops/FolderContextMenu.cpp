@@ -46,7 +46,7 @@ juce::PopupMenu buildFolderContextMenu (const FolderMenuSnapshot& s, const std::
     menu.addItem (pinToTop, TRANS ("Pin to top"));
     menu.addSeparator();
     menu.addItem (scan, TRANS ("Scan This Folder"));
-    menu.addItem (reveal, juce::translate (quillo::platform::inFileManagerText ("Open")));
+    menu.addItem (reveal, quillo::platform::inFileManagerText (TRANS ("Open in {fileManager}")));
     menu.addItem (copyPath, TRANS ("Copy path to clipboard"));
     if (s.isSubfolder)
         menu.addItem (subfolderRemove, removeText (s));

@@ -25,7 +25,7 @@ FolderExportOverlay::FolderExportOverlay (int count, juce::String summary) : fil
     choose.setButtonText (TRANS ("Choose..."));
     cancel.setButtonText (TRANS ("Cancel"));
     start.setButtonText (fileCount >= 1000 ? TRANS ("Export %d files").replace ("%d", juce::String (fileCount)) : TRANS ("Export"));
-    show.setButtonText (juce::translate (quillo::platform::inFileManagerText ("Show")));
+    show.setButtonText (quillo::platform::inFileManagerText (TRANS ("Show in {fileManager}")));
     close.setButtonText (TRANS ("Close"));
     start.setEnabled (false);
     for (auto* b : { &choose, &cancel, &start, &show, &close })

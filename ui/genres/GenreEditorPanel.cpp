@@ -63,25 +63,24 @@ int captionButtonWidth (const juce::String& caption, int minText)
 
 juce::String helpText()
 {
-    const auto piece = [] (const char* key, const char* english) { return juce::translate (key, english); };
-    return piece ("help.genre.title", "Genre System") + "\n\n"
-           + piece ("help.genre.intro",
-                    "Genres help you organize MIDI files by musical style.\nQuillo detects a file's genre from keywords in its filename "
-                    "or folder path, and assigns exactly one genre per file. You can pin folders where you know all files belong to a "
-                    "single genre.\nEach genre has two tabs:\n  - Keywords: words that identify the genre\n  - Folders:  pinned folders "
-                    "assigned to the genre")
-           + "\n\n" + piece ("help.genre.howitworks.header", "HOW IT WORKS") + "\n"
-           + piece ("help.genre.howitworks.body",
-                    "Matching priority for each file:\n  1. Pinned folders (exact folder assignment)\n  2. Filename (word-boundary match "
-                    "on keywords)\n  3. Folder path (walks up from the file)")
-           + "\n\n" + piece ("help.genre.wizard.header", "GENRE WIZARD") + "\n"
-           + piece ("help.genre.wizard.body",
-                    "The wizard suggests standard genres and discovers new ones from your folder names. Selected genres are added to "
-                    "your library.")
-           + "\n\n" + piece ("help.genre.tips.header", "TIPS") + "\n"
-           + piece ("help.genre.tips.body",
-                    "- Add keywords that match your folder naming style\n- Pin folders for genres that don't fit keyword rules\n- Use "
-                    "'Test' to preview which files match");
+    return juce::translate ("help.genre.title", "Genre System") + "\n\n"
+           + juce::translate ("help.genre.intro",
+                              "Genres help you organize MIDI files by musical style.\nQuillo detects a file's genre from keywords in its filename "
+                              "or folder path, and assigns exactly one genre per file. You can pin folders where you know all files belong to a "
+                              "single genre.\nEach genre has two tabs:\n  - Keywords: words that identify the genre\n  - Folders:  pinned folders "
+                              "assigned to the genre")
+           + "\n\n" + juce::translate ("help.genre.howitworks.header", "HOW IT WORKS") + "\n"
+           + juce::translate ("help.genre.howitworks.body",
+                              "Matching priority for each file:\n  1. Pinned folders (exact folder assignment)\n  2. Filename (word-boundary match "
+                              "on keywords)\n  3. Folder path (walks up from the file)")
+           + "\n\n" + juce::translate ("help.genre.wizard.header", "GENRE WIZARD") + "\n"
+           + juce::translate ("help.genre.wizard.body",
+                              "The wizard suggests standard genres and discovers new ones from your folder names. Selected genres are added to "
+                              "your library.")
+           + "\n\n" + juce::translate ("help.genre.tips.header", "TIPS") + "\n"
+           + juce::translate ("help.genre.tips.body",
+                              "- Add keywords that match your folder naming style\n- Pin folders for genres that don't fit keyword rules\n- Use "
+                              "'Test' to preview which files match");
 }
 
 // Hands out a column's height band by band: each takes what it asks for while

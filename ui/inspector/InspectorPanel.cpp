@@ -288,7 +288,7 @@ juce::String InspectorPanel::tooltipAt (juce::Point<int> p) const
     if (InspectorLayout::contains (layout.title, p))
         return file.getFileNameWithoutExtension();
     if (InspectorLayout::contains (layout.folderRow, p) && record.filePath.isNotEmpty())
-        return file.getParentDirectory().getFullPathName() + "\n" + juce::translate (quillo::platform::inFileManagerText ("Show"));
+        return file.getParentDirectory().getFullPathName() + "\n" + quillo::platform::inFileManagerText (TRANS ("Show in {fileManager}"));
     if (const int k = InspectorLayout::pillIndexAt (layout.pills, p); k >= 0)
         return transformPillTooltip (k);
     return {};

@@ -66,7 +66,7 @@ juce::PopupMenu buildCellMenu (const CellMenuFacts& f)
     if (f.state == 1)
     {
         menu.addItem (4, TRANS ("Reveal in Library"), f.hasLibraryId, false);
-        menu.addItem (5, juce::translate (quillo::platform::inFileManagerText ("Open")), f.fileUsable, false);
+        menu.addItem (5, quillo::platform::inFileManagerText (TRANS ("Open in {fileManager}")), f.fileUsable, false);
         menu.addItem (6, TRANS ("Copy path"), f.hasPath, false);
         if (f.isMidiPath && f.canSendToVariations)
             menu.addItem (7, TRANS ("Send to Variations..."), f.fileUsable, false);
