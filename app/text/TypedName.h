@@ -30,5 +30,5 @@ FileNameProblem fileNameProblem (const juce::String& name);
 juce::String fileNameProblemText (const juce::String& name);
 
 // The window's sentence for a name refused as hidden.
-inline constexpr const char* hiddenNameSentence = "A name must not start with \".\" (that makes a hidden file).";
+inline constexpr const char* hiddenNameSentence = NEEDS_TRANS ("A name must not start with \".\" (that makes a hidden file).");
 } // namespace quillo::text

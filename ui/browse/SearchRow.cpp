@@ -6,11 +6,11 @@
 
 namespace quillo::ui
 {
-const char* const searchSyntaxHelp =
+const char* const searchSyntaxHelp = NEEDS_TRANS (
     "Search Syntax:\n- Multiple words: all must match (AND)\n- a OR b: either may match\n- filename:xxx - search filename only\n"
     "- notes:xxx - search notes only\n- key:Am - search by key\n- tempo:120 or tempo:>100 - by BPM\n"
     "- tempo:>140 OR tempo:100 - OR combines tempo terms\n- rating:>=3 - by stars\n"
-    "- Tip: disable 'Search while typing' in Settings for operators";
+    "- Tip: disable 'Search while typing' in Settings for operators");
 
 void SearchClearLnF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isMouseOverButton, bool)
 {

@@ -8,12 +8,12 @@ juce::String transposeActionName (TransposeAction action)
 {
     switch (action)
     {
-        case TransposeAction::OctaveUp: return "Octave Up";
-        case TransposeAction::OctaveDown: return "Octave Down";
-        case TransposeAction::SemitoneUp: return "Semitone Up";
-        case TransposeAction::SemitoneDown: return "Semitone Down";
-        case TransposeAction::ResetOctave: return "Reset Octave to 0";
-        case TransposeAction::ResetSemitone: return "Reset Semitone to 0";
+        case TransposeAction::OctaveUp: return NEEDS_TRANS ("Octave Up");
+        case TransposeAction::OctaveDown: return NEEDS_TRANS ("Octave Down");
+        case TransposeAction::SemitoneUp: return NEEDS_TRANS ("Semitone Up");
+        case TransposeAction::SemitoneDown: return NEEDS_TRANS ("Semitone Down");
+        case TransposeAction::ResetOctave: return NEEDS_TRANS ("Reset Octave to 0");
+        case TransposeAction::ResetSemitone: return NEEDS_TRANS ("Reset Semitone to 0");
     }
     return {};
 }

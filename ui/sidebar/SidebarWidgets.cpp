@@ -99,12 +99,18 @@ struct CountUpLabel::CountTimer : juce::Timer
     void timerCallback() override
     {
         if (label.animation.timerTick (*this))
-            label.setText (juce::String (label.animation.shownValue) + label.suffix, juce::dontSendNotification);
+            label.setText (label.shownText(), juce::dontSendNotification);
     }
     CountUpLabel& label;
 };
 
 CountUpLabel::~CountUpLabel() = default;
+
+juce::String CountUpLabel::shownText() const
+{
+    const juce::String value (animation.shownValue);
+    return suffix.contains ("{count}") ? suffix.replace ("{count}", value) : value + suffix;
+}
 
 void CountUpLabel::setCountText (int count, const juce::String& suffixText, bool)
 {
@@ -118,7 +124,7 @@ void CountUpLabel::setCountText (int count, const juce::String& suffixText, bool
     }
     else if (change == CountAnimation::Change::immediate)
     {
-        setText (juce::String (animation.shownValue) + suffix, juce::dontSendNotification);
+        setText (shownText(), juce::dontSendNotification);
         if (countTimer != nullptr)
             countTimer->stopTimer();
     }

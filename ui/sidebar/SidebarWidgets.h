@@ -45,7 +45,8 @@ private:
     void applyCurrentBounds();
 };
 
-// The file count line under the folder tree: a count followed by a suffix.
+// The file count line under the folder tree: a translated template with {count}, or a
+// count followed by a suffix.
 class CountUpLabel : public juce::Label
 {
 public:
@@ -53,6 +54,7 @@ public:
     ~CountUpLabel() override;
     // The first value shows at once; later ones count over 300 ms (the bool has no effect).
     void setCountText (int count, const juce::String& suffixText, bool animate);
+    juce::String shownText() const;
 
     struct CountTimer;
     std::unique_ptr<CountTimer> countTimer;

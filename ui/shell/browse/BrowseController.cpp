@@ -1411,14 +1411,15 @@ void BrowseController::updateStatusBanner()
 
     if (live.localList.active && live.localList.isRandomSet)
     {
-        std::vector<StatusBanner::Chip> chips { { "REF", 1, 0xff8b6914 } };
-        const std::pair<const char*, const char*> roles[] = { { "drums", "DRUMS" }, { "bass", "BASS" }, { "chord", "CHORDS" }, { "melody", "MEL" } };
+        std::vector<StatusBanner::Chip> chips { { TRANS ("REF"), 1, 0xff8b6914 } };
+        const std::pair<const char*, const char*> roles[] = { { "drums", NEEDS_TRANS ("DRUMS") }, { "bass", NEEDS_TRANS ("BASS") },
+                                                                 { "chord", NEEDS_TRANS ("CHORDS") }, { "melody", NEEDS_TRANS ("MEL") } };
         const int counts[] = { live.localList.drums, live.localList.bass, live.localList.chords, live.localList.melodies };
         for (int r = 0; r < 4; ++r)
             for (const auto& type : MidiClassification::getAllTypes())
                 if (type.name.equalsIgnoreCase (roles[r].first))
                 {
-                    chips.push_back ({ roles[r].second, counts[r], type.backgroundColour });
+                    chips.push_back ({ TRANS (roles[r].second), counts[r], type.backgroundColour });
                     break;
                 }
         b.mode = 2;

@@ -59,7 +59,7 @@ juce::String titleFor (const TabState& tab, const FlexibleCollectionManager* sma
                        const SourceTitles::WatchedFolderRead& readFolders)
 {
     if (tab.localList.active && tab.localList.sourceName.isNotEmpty())
-        return TRANS (tab.localList.isRandomSet ? "Rnd:" : "Sim:") + tab.localList.sourceName;
+        return TRANS (tab.localList.isRandomSet ? "Rnd:{name}" : "Sim:{name}").replace ("{name}", tab.localList.sourceName);
     const auto source = SourceTitles::sourceTitleFor (tab.activeCollections, tab.folderSelection, preferCount, readFolders, smartCollections);
     return source.isNotEmpty() ? source : TRANS ("All Files");
 }

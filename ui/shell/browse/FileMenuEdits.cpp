@@ -52,7 +52,7 @@ void FileMenuEdits::showFileDeleteConfirm (std::vector<FileContextItem> items)
     if (context.overlays.isOpen (OverlayTag::confirmation) || items.empty())
         return;
     const auto message = fileDeleteQuestion (items);
-    context.commands.perform (command::AskConfirmation { {}, "Delete File(s)?", message, "Delete",
+    context.commands.perform (command::AskConfirmation { {}, TRANS ("Delete File(s)?"), message, TRANS ("Delete"),
                              [self = juce::WeakReference<FileMenuEdits> (this), lifetime = context.lifetime, items = std::move (items)]
                              {
                                  if (lifetime->load() || self == nullptr)
@@ -118,8 +118,8 @@ void FileMenuEdits::showFileBpmInput (std::vector<FileContextItem> items)
             if (failed <= 0)
                 return;
             QuilloLog::write ("Change MIDI file tempo failed: " + firstFailedPath + " - " + firstError);
-            self->context.commands.perform (command::ShowMessage { TRANS ("Change BPM Failed"), countOfText (failed, total, "Could not change the tempo in %d of %n file.",
-                                                                                 "Could not change the tempo in %d of %n files.") });
+            self->context.commands.perform (command::ShowMessage { TRANS ("Change BPM Failed"), countOfText (failed, total, NEEDS_TRANS ("Could not change the tempo in %d of %n file."),
+                                                                                 NEEDS_TRANS ("Could not change the tempo in %d of %n files.")) });
         });
     } });
 }
@@ -167,8 +167,8 @@ void FileMenuEdits::showFileRenameInput (FileContextItem item)
         return;
     // Every check of the name is the processor's; its reasons show after the card closed.
     auto overlay = std::make_unique<FileTextInputOverlay> (
-        "Rename File", "Renames the file on disk and in the Quillo library.",
-        juce::File::createFileWithoutCheckingPath (item.path).getFileNameWithoutExtension(), "Rename",
+        TRANS ("Rename File"), TRANS ("Renames the file on disk and in the Quillo library."),
+        juce::File::createFileWithoutCheckingPath (item.path).getFileNameWithoutExtension(), TRANS ("Rename"),
         [] (const juce::String&) { return juce::String(); }, false, juce::String());
     context.commands.perform (command::OpenTextInput { [&overlay] { return std::move (overlay); }, // taken while this runs
                               [self = juce::WeakReference<FileMenuEdits> (this), lifetime = context.lifetime,

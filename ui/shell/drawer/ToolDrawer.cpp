@@ -472,8 +472,8 @@ void ToolDrawer::layout (int x, int right, int headerH, int bodyH)
 void ToolDrawer::updateToggles()
 {
     const auto tip = [] (bool on, const char* expand, const char* collapse) { return TRANS (on ? expand : collapse); };
-    toolHeaderToggle.setTooltip (tip (toolHeaderCollapsed, "Expand tool tabs", "Collapse tool tabs"));
-    drawerToggle.setTooltip (tip (collapsed, "Expand tools", "Collapse tools"));
+    toolHeaderToggle.setTooltip (tip (toolHeaderCollapsed, NEEDS_TRANS ("Expand tool tabs"), NEEDS_TRANS ("Collapse tool tabs")));
+    drawerToggle.setTooltip (tip (collapsed, NEEDS_TRANS ("Expand tools"), NEEDS_TRANS ("Collapse tools")));
     if (toolHeaderToggle.collapsed != toolHeaderCollapsed)
     {
         toolHeaderToggle.collapsed = toolHeaderCollapsed;

@@ -196,8 +196,8 @@ juce::StringArray FolderDragOut::folderDragExportFiles (const juce::File& folder
             prep.consumed = true;
             files.add (prep.outputFolder.getFullPathName());
             notice = countText (prep.processed.load() - prep.skipped.load(),
-                                            "Dragging %d changed file. Its name shows the change, e.g. _B_to_C.",
-                                            "Dragging %d changed files. Their names show the change, e.g. _B_to_C.");
+                                            NEEDS_TRANS ("Dragging %d changed file. Its name shows the change, e.g. _B_to_C."),
+                                            NEEDS_TRANS ("Dragging %d changed files. Their names show the change, e.g. _B_to_C."));
             if (prep.skipped.load() > 0)
                 notice << " " << TRANS ("(%d skipped)").replace ("%d", juce::String (prep.skipped.load()));
         }
@@ -210,8 +210,8 @@ juce::StringArray FolderDragOut::folderDragExportFiles (const juce::File& folder
     else
     {
         mode = "waiting";
-        notice = countOfText (done, total, "Still preparing: %d of %n file. Drag the folder again in a moment.",
-                                          "Still preparing: %d of %n files. Drag the folder again in a moment.");
+        notice = countOfText (done, total, NEEDS_TRANS ("Still preparing: %d of %n file. Drag the folder again in a moment."),
+                                          NEEDS_TRANS ("Still preparing: %d of %n files. Drag the folder again in a moment."));
     }
     const auto ms = folderDragPreparer != nullptr ? juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - folderDragPreparer->startMs) : 0;
     QuilloLog::write ("Folder drag out: mode=" + mode + " done=" + juce::String (done) + " total=" + juce::String (total)

@@ -16,9 +16,9 @@ int percentRounded (double fraction) { return juce::jlimit (0, 100, (int) std::l
 
 juce::String optimisationStep (std::int64_t index)
 {
-    static const char* const names[] = { "Checking database integrity...", "Analyzing tables...", "Removing duplicate entries...",
-                                         "Updating folder online status...", "Rebuilding indexes...",
-                                         "Compacting database (this may take a while)..." };
+    static const char* const names[] = { NEEDS_TRANS ("Checking database integrity..."), NEEDS_TRANS ("Analyzing tables..."),
+                                         NEEDS_TRANS ("Removing duplicate entries..."), NEEDS_TRANS ("Updating folder online status..."),
+                                         NEEDS_TRANS ("Rebuilding indexes..."), NEEDS_TRANS ("Compacting database (this may take a while)...") };
     return juce::isPositiveAndBelow (index, (std::int64_t) 6) ? juce::translate (names[index]) : juce::translate ("Optimize");
 }
 } // namespace
@@ -35,11 +35,13 @@ juce::String StatusFooterText::compactCount (std::int64_t n)
 juce::String StatusFooterText::remainingText (std::int64_t secs)
 {
     if (secs >= 3601)
-        return juce::String (secs / 3600) + " h " + juce::String ((secs % 3600) / 60) + " min";
+        return juce::translate ("{hours} h {minutes} min")
+            .replace ("{hours}", juce::String (secs / 3600))
+            .replace ("{minutes}", juce::String ((secs % 3600) / 60));
     if (secs >= 61)
-        return juce::String (secs / 60) + " min";
+        return juce::translate ("{minutes} min").replace ("{minutes}", juce::String (secs / 60));
     if (secs >= 1)
-        return juce::String (secs) + " s";
+        return juce::translate ("{seconds} s").replace ("{seconds}", juce::String (secs));
     return {};
 }
 
@@ -91,7 +93,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
     juce::String status, longStatus;
     double fraction = -1.0;
     const auto elapsedText = [&] (std::uint32_t elapsed)
-    { return twoDigits (elapsed / 60000) + ":" + twoDigits ((elapsed / 1000) % 60) + " " + juce::translate ("elapsed"); };
+    { return juce::translate ("{time} elapsed").replace ("{time}", twoDigits (elapsed / 60000) + ":" + twoDigits ((elapsed / 1000) % 60)); };
     if (in.scan.running)
     {
         const auto& s = in.scan;
@@ -120,8 +122,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
                     timing.baselineMs = in.nowMs;
                     timing.baselineDone = s.done;
                 }
-                status = juce::translate ("Step") + " " + (s.phase == 1 ? "2" : "1") + "/2: "
-                         + juce::translate (s.phase == 1 ? "Building galaxy layout" : "Scanning");
+                status = juce::translate (s.phase == 1 ? "Step 2/2: Building galaxy layout" : "Step 1/2: Scanning");
                 if (s.total != 1)
                     status += sep + compactCount (s.done) + "/" + compactCount (s.total) + " ("
                               + juce::String (percentRounded ((double) s.done / (double) s.total)) + "%)";

@@ -18,7 +18,7 @@ public:
     void showNotice (const juce::String& text, bool fullWidth);
     void reserveRightWidth (int width);
 
-    juce::String leftText { "Status" };
+    juce::String leftText { TRANS ("Status") };
     juce::String rightText;
     bool rightTextFullWidth = false;
     double progress = -1.0;

@@ -80,7 +80,7 @@ void GalaxyCentre::loadGalaxyLayout()
     {
         if (view == nullptr)
             return;
-        view->setEmptyMessage (quillo::ui::countText (n, "Preparing %d file...", "Preparing %d files..."));
+        view->setEmptyMessage (quillo::ui::countText (n, NEEDS_TRANS ("Preparing %d file..."), NEEDS_TRANS ("Preparing %d files...")));
     };
     job.sink.progress = [view] (int percent, int i, int n)
     {
@@ -138,9 +138,13 @@ bool GalaxyCentre::hasGridCoordinates() const
 juce::String GalaxyCentre::gridBuildOverlayText (int pointCount)
 {
     const int seconds = juce::jmax (1, pointCount / 20000);
-    const auto estimate = pointCount < 1200000 ? juce::String (seconds) + " sec"
-                                               : juce::String (seconds / 60) + " min " + juce::String (seconds % 60) + " sec";
-    return "Building Grid view (" + juce::String (pointCount) + " files, ~" + estimate + ")...";
+    const auto estimate = pointCount < 1200000 ? TRANS ("{seconds} sec").replace ("{seconds}", juce::String (seconds))
+                                               : TRANS ("{minutes} min {seconds} sec")
+                                                     .replace ("{minutes}", juce::String (seconds / 60))
+                                                     .replace ("{seconds}", juce::String (seconds % 60));
+    return TRANS ("Building Grid view ({count} files, ~{time})...")
+        .replace ("{count}", juce::String (pointCount))
+        .replace ("{time}", estimate);
 }
 
 void GalaxyCentre::computeEarthCoordsAsync (bool switchToGrid)

@@ -175,12 +175,12 @@ void GalaxyScope::applyGalaxyScopeChip (int fileCount)
     juce::String prefix, name;
     if (in.folders.isEmpty())
     {
-        prefix = "Collection: ";
+        prefix = TRANS ("Collection:") + " ";
         name = displayNameForActiveSet (in.collections, sources.collectionName);
     }
     else
     {
-        prefix = in.collections.empty() ? "Folder: " : "Folder+Collection: ";
+        prefix = (in.collections.empty() ? TRANS ("Folder:") : TRANS ("Folder+Collection:")) + " ";
         name = sources.folderTitle ? sources.folderTitle (in.folders) : juce::String();
         if (! in.collections.empty())
             name << TRANS (" AND ") << displayNameForActiveSet (in.collections, sources.collectionName);

@@ -88,7 +88,7 @@ void CollectionEditing::showDeleteSmartCollectionConfirmation (const juce::Strin
     const auto collection = library.findSmartCollection (collectionId);
     if (! collection.has_value())
         return;
-    commands.perform (command::AskConfirmation { collection->name, "Delete Collection", {}, "Delete", [this, collectionId] { deleteSmartCollection (collectionId); } });
+    commands.perform (command::AskConfirmation { collection->name, TRANS ("Delete Collection"), {}, TRANS ("Delete"), [this, collectionId] { deleteSmartCollection (collectionId); } });
 }
 
 void CollectionEditing::deleteSmartCollection (const juce::String& collectionId)
@@ -125,8 +125,8 @@ void CollectionEditing::showGenreDeleteConfirmation (const juce::String& genreNa
 {
     if (confirmationShowing())
         return;
-    const auto message = "Delete the genre \"" + genreName + "\"? This will also remove the genre tag from all files.";
-    commands.perform (command::AskConfirmation { genreName, "Delete Genre", message, "Delete", [this, genreName] { deleteGenreCollection (genreName); } });
+    const auto message = TRANS ("Delete the genre \"{name}\"? This will also remove the genre tag from all files.").replace ("{name}", genreName);
+    commands.perform (command::AskConfirmation { genreName, TRANS ("Delete Genre"), message, TRANS ("Delete"), [this, genreName] { deleteGenreCollection (genreName); } });
 }
 
 void CollectionEditing::deleteGenreCollection (const juce::String& genreName)

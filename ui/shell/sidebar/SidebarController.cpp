@@ -644,7 +644,7 @@ void SidebarController::buildFolderTree (bool showEmptyFolders, bool subfolderCo
     {
         foldersHeader->setSummaryCount (folders, true);
         if (fileCountLabel != nullptr)
-            fileCountLabel->setCountText (folders, folders == 1 ? TRANS (" folder") : TRANS (" folders"), true);
+            fileCountLabel->setCountText (folders, folders == 1 ? TRANS ("{count} folder") : TRANS ("{count} folders"), true);
     };
     folderRefresh = std::make_unique<FolderTreeRefresh> (*folderTree, context, activeCollections, folderSelection,
                                                          state.suppressSelectionCallbacks, std::move (hooks));
@@ -707,9 +707,9 @@ void SidebarController::buildSectionButtons()
         content.addAndMakeVisible (*button);
         return button;
     };
-    folderAddButton = make ("+", StyledButton::Secondary, "Add a folder to scan for MIDI files");
+    folderAddButton = make ("+", StyledButton::Secondary, NEEDS_TRANS ("Add a folder to scan for MIDI files"));
     folderAddButton->onClick = [this] { showAddFolderDialog(); };
-    folderRemoveButton = make ("-", StyledButton::Secondary, "Remove the selected folder");
+    folderRemoveButton = make ("-", StyledButton::Secondary, NEEDS_TRANS ("Remove the selected folder"));
     folderRemoveButton->onClick = [this] { showRemoveFolderConfirmation (folderSelection.folderIds, folderSelection.folderPathPrefixes); };
     collectionAddButton = make ("+", StyledButton::Quiet, nullptr);
     collectionAddButton->onClick = [this] { collectionEditing->showSmartCollectionEditor ({}); };
@@ -1114,25 +1114,28 @@ void SidebarController::runFolderFilesAction (const FolderMenuSnapshot& s, Folde
     switch (action)
     {
         case FilesAction::clearGenre:
-            title = "Change Genre";
-            message = "This will clear genre for " + count + " files in '" + s.name + "'. Continue?";
+            title = TRANS ("Change Genre");
+            message = TRANS ("This will clear genre for {count} files in '{folder}'. Continue?").replace ("{count}", count).replace ("{folder}", s.name);
             run = [this, guard, ids] { if (guard()) commands.perform (command::ClearGenre { ids }); };
             break;
         case FilesAction::setGenre:
-            title = "Change Genre";
-            message = "This will set genre to '" + genre + "' for " + count + " files in '" + s.name + "'. Continue?";
+            title = TRANS ("Change Genre");
+            message = TRANS ("This will set genre to '{genre}' for {count} files in '{folder}'. Continue?")
+                          .replace ("{genre}", genre)
+                          .replace ("{count}", count)
+                          .replace ("{folder}", s.name);
             run = [this, guard, ids, genre] { if (guard()) commands.perform (command::SetGenre { ids, genre }); };
             break;
         case FilesAction::setType:
-            title = "Set Type";
-            message = "This will change types for " + count + " files in '" + s.name + "'. Continue?";
+            title = TRANS ("Set Type");
+            message = TRANS ("This will change types for {count} files in '{folder}'. Continue?").replace ("{count}", count).replace ("{folder}", s.name);
             run = [this, guard, items] { if (guard()) commands.perform (command::OpenFileTypeCardForFolder { items }); };
             break;
     }
     if ((int) items.size() <= bulkConfirmAbove)
         run();
     else
-        showFolderBulkActionConfirm (title, message, "Confirm", std::move (run));
+        showFolderBulkActionConfirm (title, message, TRANS ("Confirm"), std::move (run));
 }
 
 //==== Bulk confirmation and genre pins =========================================

@@ -66,7 +66,7 @@ void layoutToggles (const WindowAreas& areas, const EditorLayout::PanelSizes& pa
     }
     const auto tip = [] (bool collapsed, const char* expand, const char* collapse) { return TRANS (collapsed ? expand : collapse); };
     leftToggle.collapsed = panels.leftCollapsed;
-    leftToggle.setTooltip (tip (panels.leftCollapsed, "Expand folders", "Collapse folders"));
+    leftToggle.setTooltip (tip (panels.leftCollapsed, NEEDS_TRANS ("Expand folders"), NEEDS_TRANS ("Collapse folders")));
     leftRail.tooltip = leftToggle.getTooltip();
     areas.drawer->updateToggles();
 }
