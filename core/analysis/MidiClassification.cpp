@@ -8,15 +8,16 @@
 
 const std::vector<MidiClassification::TypeInfo>& MidiClassification::getAllTypes()
 {
+    // The display names and badges are shown translated; the ids are stored.
     static const std::vector<TypeInfo> types {
-        { "drums", "Drums", "DRUMS", 0xFF2A2025, 0xFFCC2222, 1 },
-        { "bass", "Bass", "BASS", 0xFF202530, 0xFF3498DB, 2 },
-        { "chord", "Chord", "CHORDS", 0xFF282030, 0xFFF39C12, 3 },
-        { "pad", "Pad", "PAD", 0xFF252828, 0xFF9B59B6, 4 },
-        { "melody", "Melody", "MELODY", 0xFF203028, 0xFF2ECC71, 5 },
-        { "plucks", "Plucks", "PLUCKS", 0xFF252530, 0xFFFF6B9D, 6 },
-        { "arpeggios", "Arp", "ARP", 0xFF282828, 0xFF1ABC9C, 7 },
-        { "song", "Song", "SONG", 0xFF2A2530, 0xFFC8B8D8, 8 },
+        { "drums", NEEDS_TRANS ("Drums"), NEEDS_TRANS ("DRUMS"), 0xFF2A2025, 0xFFCC2222, 1 },
+        { "bass", NEEDS_TRANS ("Bass"), NEEDS_TRANS ("BASS"), 0xFF202530, 0xFF3498DB, 2 },
+        { "chord", NEEDS_TRANS ("Chord"), NEEDS_TRANS ("CHORDS"), 0xFF282030, 0xFFF39C12, 3 },
+        { "pad", NEEDS_TRANS ("Pad"), NEEDS_TRANS ("PAD"), 0xFF252828, 0xFF9B59B6, 4 },
+        { "melody", NEEDS_TRANS ("Melody"), NEEDS_TRANS ("MELODY"), 0xFF203028, 0xFF2ECC71, 5 },
+        { "plucks", NEEDS_TRANS ("Plucks"), NEEDS_TRANS ("PLUCKS"), 0xFF252530, 0xFFFF6B9D, 6 },
+        { "arpeggios", NEEDS_TRANS ("Arp"), NEEDS_TRANS ("ARP"), 0xFF282828, 0xFF1ABC9C, 7 },
+        { "song", NEEDS_TRANS ("Song"), NEEDS_TRANS ("SONG"), 0xFF2A2530, 0xFFC8B8D8, 8 },
     };
     return types;
 }

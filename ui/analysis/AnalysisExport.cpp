@@ -29,11 +29,11 @@ std::vector<AnalysisMetaGroup> analysisMetaGroups (const FileAnalysis::AnalysisR
     std::vector<AnalysisMetaGroup> groups (3);
     groups[0].title = juce::translate ("Playing style");
     groups[0].rows = {
-        row ("Velocity", juce::String (r.velMin) + "/" + juce::String ((int) std::round (r.velMean)) + "/" + juce::String (r.velMax), true),
-        row ("Polyphony", juce::String (r.avgPolyphony, 1), true),
-        row ("Notes/bar", juce::String (r.densityPerBar, 1), true),
-        row ("Note length", juce::String (r.avgNoteLengthBeats, 2) + " " + juce::translate ("beats"), true),
-        row ("Rests", juce::String ((int) std::round (r.restRatio * 100.0)) + "%", true),
+        row (NEEDS_TRANS ("Velocity"), juce::String (r.velMin) + "/" + juce::String ((int) std::round (r.velMean)) + "/" + juce::String (r.velMax), true),
+        row (NEEDS_TRANS ("Polyphony"), juce::String (r.avgPolyphony, 1), true),
+        row (NEEDS_TRANS ("Notes/bar"), juce::String (r.densityPerBar, 1), true),
+        row (NEEDS_TRANS ("Note length"), juce::translate ("{count} beats").replace ("{count}", juce::String (r.avgNoteLengthBeats, 2)), true),
+        row (NEEDS_TRANS ("Rests"), juce::String ((int) std::round (r.restRatio * 100.0)) + "%", true),
     };
 
     juce::StringArray foreign;
@@ -41,8 +41,8 @@ std::vector<AnalysisMetaGroup> analysisMetaGroups (const FileAnalysis::AnalysisR
         if (r.foreignPitchClasses[(size_t) pc])
             foreign.add (pitchClassName (pc));
     groups[1].title = juce::translate ("Harmony");
-    groups[1].rows = { row ("Style", capitalised (r.detectedStyle)), row ("Known progr.", r.knownProgressionName),
-                       row ("Key signature", r.keySignature), row ("Foreign notes", foreign.joinIntoString (", ")) };
+    groups[1].rows = { row (NEEDS_TRANS ("Style"), capitalised (r.detectedStyle)), row (NEEDS_TRANS ("Known progr."), r.knownProgressionName),
+                       row (NEEDS_TRANS ("Key signature"), r.keySignature), row (NEEDS_TRANS ("Foreign notes"), foreign.joinIntoString (", ")) };
 
     juce::StringArray names;
     for (const auto& n : r.trackNames)
@@ -52,10 +52,10 @@ std::vector<AnalysisMetaGroup> analysisMetaGroups (const FileAnalysis::AnalysisR
     if (! names.isEmpty())
         tracks << juce::String (juce::CharPointer_UTF8 (" \xe2\x80\x94 ")) << names.joinIntoString (", ");
     juce::StringArray controllers;
-    const std::tuple<bool, int, const char*> used[] = { { r.hasSustain, r.ccSustainCount, "Sustain" },
-                                                       { r.hasMod, r.ccModCount, "Modulation" },
-                                                       { r.hasExpression, r.ccExpressionCount, "Expression" },
-                                                       { r.hasPitchBend, r.ccPitchBendCount, "Pitch bend" } };
+    const std::tuple<bool, int, const char*> used[] = { { r.hasSustain, r.ccSustainCount, NEEDS_TRANS ("Sustain") },
+                                                       { r.hasMod, r.ccModCount, NEEDS_TRANS ("Modulation") },
+                                                       { r.hasExpression, r.ccExpressionCount, NEEDS_TRANS ("Expression") },
+                                                       { r.hasPitchBend, r.ccPitchBendCount, NEEDS_TRANS ("Pitch bend") } };
     for (const auto& [on, count, name] : used)
         if (on)
             controllers.add (juce::translate (name) + " (" + juce::String (count) + ")");
@@ -64,16 +64,16 @@ std::vector<AnalysisMetaGroup> analysisMetaGroups (const FileAnalysis::AnalysisR
         programs.add ("ch" + juce::String (p.channel) + ":" + juce::String (p.program));
     groups[2].title = juce::translate ("File");
     groups[2].rows = {
-        row ("Format", "SMF " + juce::String (r.smfType) + middleDot() + juce::String (r.ppq) + " PPQ", true),
-        row ("Tracks", tracks, true),
-        row ("Instruments", r.instrumentNames.joinIntoString (", ")),
-        row ("Markers", r.markers.joinIntoString (", ")),
-        row ("Text", r.textEvents.joinIntoString (", ")),
-        row ("Lyrics", r.lyrics.joinIntoString (", ")),
-        row ("Cue points", r.cuePoints.joinIntoString (", ")),
-        row ("Controllers", controllers.joinIntoString (", ")),
-        row ("Program changes", programs.joinIntoString (", ")),
-        row ("Copyright", r.copyright),
+        row (NEEDS_TRANS ("Format"), "SMF " + juce::String (r.smfType) + middleDot() + juce::String (r.ppq) + " PPQ", true),
+        row (NEEDS_TRANS ("Tracks"), tracks, true),
+        row (NEEDS_TRANS ("Instruments"), r.instrumentNames.joinIntoString (", ")),
+        row (NEEDS_TRANS ("Markers"), r.markers.joinIntoString (", ")),
+        row (NEEDS_TRANS ("Text"), r.textEvents.joinIntoString (", ")),
+        row (NEEDS_TRANS ("Lyrics"), r.lyrics.joinIntoString (", ")),
+        row (NEEDS_TRANS ("Cue points"), r.cuePoints.joinIntoString (", ")),
+        row (NEEDS_TRANS ("Controllers"), controllers.joinIntoString (", ")),
+        row (NEEDS_TRANS ("Program changes"), programs.joinIntoString (", ")),
+        row (NEEDS_TRANS ("Copyright"), r.copyright),
     };
     return groups;
 }

@@ -32,8 +32,8 @@ juce::String dash() { return juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x94
 juce::String analysingText() { return juce::translate (juce::CharPointer_UTF8 ("Analysing\xe2\x80\xa6")); }
 juce::String orDash (const juce::String& s) { return s.isEmpty() ? dash() : s; }
 
-const char* const chipNames[] = { "Chords", "Tracks", "Out of scale" };
-const char* const tabNames[] = { "Overview", "Groove", "Similar files" };
+const char* const chipNames[] = { NEEDS_TRANS ("Chords"), NEEDS_TRANS ("Tracks"), NEEDS_TRANS ("Out of scale") };
+const char* const tabNames[] = { NEEDS_TRANS ("Overview"), NEEDS_TRANS ("Groove"), NEEDS_TRANS ("Similar files") };
 } // namespace
 
 QuilloAnalysisPanel::QuilloAnalysisPanel (AuditionPort& a, LibraryPort& l, QuilloSettings& s, ::NotePatternCache& cache,
@@ -238,11 +238,11 @@ juce::String QuilloAnalysisPanel::tempoValueText() const
 //==== Mouse =======================================================================
 juce::String QuilloAnalysisPanel::currentTooltipAt (juce::Point<int> p) const
 {
-    static const char* const chipTips[] = { "Show chord frames in the thumbnail", "Colour notes by track",
-                                            "Highlight out-of-scale notes in red" };
-    static const char* const tabTips[] = { "All analysis results: harmony, pitch classes, playing style, file",
-                                           "Same info as the main Groove tab - apply it there",
-                                           "Duplicates and similar files in the library" };
+    static const char* const chipTips[] = { NEEDS_TRANS ("Show chord frames in the thumbnail"), NEEDS_TRANS ("Colour notes by track"),
+                                            NEEDS_TRANS ("Highlight out-of-scale notes in red") };
+    static const char* const tabTips[] = { NEEDS_TRANS ("All analysis results: harmony, pitch classes, playing style, file"),
+                                           NEEDS_TRANS ("Same info as the main Groove tab - apply it there"),
+                                           NEEDS_TRANS ("Duplicates and similar files in the library") };
     if (model.hasFile())
     {
         if (copyButtonArea.contains (p))

@@ -21,7 +21,7 @@ namespace quillo::ui
 namespace
 {
 const juce::Colour textColour { 0xffe8e8e8 }, dimText { 0xff8a8a8a }, outline { 0xff3a3a3a }, accent { 0xffff8c00 };
-const char* const modeNames[] = { "Combined", "Melody", "Rhythm", "Chords", "Arpeggios" };
+const char* const modeNames[] = { NEEDS_TRANS ("Combined"), NEEDS_TRANS ("Melody"), NEEDS_TRANS ("Rhythm"), NEEDS_TRANS ("Chords"), NEEDS_TRANS ("Arpeggios") };
 constexpr int bandHeight = 44;
 
 juce::String percentOf (float score)
@@ -34,8 +34,8 @@ juce::String percentOf (float score)
 juce::String similarScoreLine (const LibraryBrowse::SuggestionRecord& r)
 {
     juce::StringArray parts;
-    const std::pair<const char*, float> scores[] = { { "Melody", r.melodySimilarity }, { "Rhythm", r.rhythmSimilarity },
-                                                     { "Chords", r.chordSimilarity } };
+    const std::pair<const char*, float> scores[] = { { NEEDS_TRANS ("Melody"), r.melodySimilarity }, { NEEDS_TRANS ("Rhythm"), r.rhythmSimilarity },
+                                                     { NEEDS_TRANS ("Chords"), r.chordSimilarity } };
     for (const auto& [label, score] : scores)
         if (score >= 0.0f)
             parts.add (juce::translate (label) + " " + percentOf (score));
@@ -316,11 +316,11 @@ void QuilloAnalysisPanel::paintColumnHeader (juce::Graphics& g, juce::Rectangle<
         if (r.getWidth() > 0 && r.getHeight() > 0)
             g.drawFittedText (juce::translate (text).toUpperCase(), r, j, 1, 0.75f);
     };
-    label ("Preview", c.preview, juce::Justification::centredLeft);
-    label ("Name / Score", c.name, juce::Justification::centredLeft);
+    label (NEEDS_TRANS ("Preview"), c.preview, juce::Justification::centredLeft);
+    label (NEEDS_TRANS ("Name / Score"), c.name, juce::Justification::centredLeft);
     if (! isDuplicate)
-        label ("Match", c.match.withY (area.getY()).withHeight (area.getHeight()), juce::Justification::centredLeft);
-    label ("Key/BPM", c.keyBpm, juce::Justification::centredRight);
+        label (NEEDS_TRANS ("Match"), c.match.withY (area.getY()).withHeight (area.getHeight()), juce::Justification::centredLeft);
+    label (NEEDS_TRANS ("Key/BPM"), c.keyBpm, juce::Justification::centredRight);
 }
 
 //==== Rows ========================================================================

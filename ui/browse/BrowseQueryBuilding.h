@@ -20,9 +20,9 @@ struct TempoBucket
     int minBpm;
     int maxBpm;
 };
-inline constexpr TempoBucket kTempoBuckets[3] = { { "Slow BPM (60-100)", 60, 100 },
-                                                  { "Medium BPM (100-140)", 100, 140 },
-                                                  { "High BPM (140+)", 140, 999 } };
+inline constexpr TempoBucket kTempoBuckets[3] = { { NEEDS_TRANS ("Slow BPM (60-100)"), 60, 100 },
+                                                  { NEEDS_TRANS ("Medium BPM (100-140)"), 100, 140 },
+                                                  { NEEDS_TRANS ("High BPM (140+)"), 140, 999 } };
 
 // What the query of a browse list is built from.
 struct BrowseQueryInputs

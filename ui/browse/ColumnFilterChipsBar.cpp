@@ -55,8 +55,7 @@ juce::String keyChip (const KeyFilterState& f)
             roots.add (names[r]);
     if (roots.isEmpty())
         return {};
-    const auto suffix = f.mode == 1 ? TRANS (" (maj)") : f.mode == 2 ? TRANS (" (min)") : TRANS (" (maj+min)");
-    return roots.joinIntoString (", ") + suffix;
+    return TRANS (f.mode == 1 ? "{keys} (maj)" : f.mode == 2 ? "{keys} (min)" : "{keys} (maj+min)").replace ("{keys}", roots.joinIntoString (", "));
 }
 
 juce::String typeChip (const TypeFilterState& f)
@@ -115,7 +114,8 @@ ColumnFilterChipsBar::~ColumnFilterChipsBar() = default;
 
 juce::String ColumnFilterChipsBar::formatRatingChip (const RatingFilterState& rating)
 {
-    static const char* const names[] = { "Unrated", "1 star", "2 stars", "3 stars", "4 stars", "5 stars" };
+    static const char* const names[] = { NEEDS_TRANS ("Unrated"), NEEDS_TRANS ("1 star"), NEEDS_TRANS ("2 stars"),
+                                         NEEDS_TRANS ("3 stars"), NEEDS_TRANS ("4 stars"), NEEDS_TRANS ("5 stars") };
     juce::StringArray labels;
     for (const int r : rating.ratings)
         if (r >= 0 && r <= 5)

@@ -124,7 +124,7 @@ void FilterPopupContent::layoutRow (ButtonList& list, int first, int count, int 
 
 KeyFilterPopupContent::KeyFilterPopupContent (const KeyFilterState& current, std::function<void (KeyFilterState)> apply,
                                               std::function<void()> onClear)
-    : FilterPopupContent ("Filter by Key", std::move (onClear)), state (current), onApply (std::move (apply))
+    : FilterPopupContent (NEEDS_TRANS ("Filter by Key"), std::move (onClear)), state (current), onApply (std::move (apply))
 {
     static const char* const roots[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     const juce::StringArray modes { TRANS ("Both"), TRANS ("Major"), TRANS ("Minor") };
@@ -371,7 +371,7 @@ juce::String numberMaxText (const NumberFilterState& s)
 
 TempoFilterPopupContent::TempoFilterPopupContent (const TempoFilterState& current, std::function<void (TempoFilterState)> apply,
                                                   std::function<void()> onClear)
-    : RangeFilterPopupContent (numberSetup ("Filter by Tempo",
+    : RangeFilterPopupContent (numberSetup (NEEDS_TRANS ("Filter by Tempo"),
                                             { { TRANS ("Slow <90"), NumberFilterState::belowType, "", "90" },
                                               { "90-130", NumberFilterState::rangeType, "90", "130" },
                                               { TRANS ("Fast >130"), NumberFilterState::aboveType, "130", "" } },
@@ -395,7 +395,7 @@ void TempoFilterPopupContent::apply()
 
 TracksFilterPopupContent::TracksFilterPopupContent (const TracksFilterState& current, std::function<void (TracksFilterState)> apply,
                                                     std::function<void()> onClear)
-    : RangeFilterPopupContent (numberSetup ("Filter by Tracks",
+    : RangeFilterPopupContent (numberSetup (NEEDS_TRANS ("Filter by Tracks"),
                                             { { "1", NumberFilterState::exactType, "1", "" },
                                               { "2-4", NumberFilterState::rangeType, "2", "4" },
                                               { "5-8", NumberFilterState::rangeType, "5", "8" },
@@ -426,7 +426,7 @@ RangeFilterPopupContent::Setup barsSetup()
 {
     using Role = RangeFilterPopupContent::Role;
     RangeFilterPopupContent::Setup s;
-    s.title = "Filter by Bars";
+    s.title = NEEDS_TRANS ("Filter by Bars");
     s.typeLabels = { TRANS ("Range"), TRANS ("Above"), TRANS ("Below") };
     s.roles = { Role::range, Role::above, Role::below };
     s.presets = { { TRANS ("Short <4"), DurationFilterState::belowType, "", "4" },
@@ -525,7 +525,7 @@ void KeyedOptionFilterPopupContent::toggle (size_t option) { toggleIn (chosen(),
 
 RatingFilterPopupContent::RatingFilterPopupContent (const RatingFilterState& current, std::function<void (RatingFilterState)> apply,
                                                     std::function<void()> onClear)
-    : OptionFilterPopupContent ("Filter by Rating", 2, std::move (onClear)), state (current), onApply (std::move (apply))
+    : OptionFilterPopupContent (NEEDS_TRANS ("Filter by Rating"), 2, std::move (onClear)), state (current), onApply (std::move (apply))
 {
     addOptions ({ TRANS ("No rating"), TRANS ("1 star"), TRANS ("2 stars"), TRANS ("3 stars"), TRANS ("4 stars"), TRANS ("5 stars") }, 184);
 }
@@ -541,7 +541,7 @@ void RatingFilterPopupContent::apply()
 
 TypeFilterPopupContent::TypeFilterPopupContent (const TypeFilterState& current, std::function<void (TypeFilterState)> apply,
                                                 std::function<void()> onClear)
-    : KeyedOptionFilterPopupContent ("Filter by Type", 4, std::move (onClear)), state (current), onApply (std::move (apply))
+    : KeyedOptionFilterPopupContent (NEEDS_TRANS ("Filter by Type"), 4, std::move (onClear)), state (current), onApply (std::move (apply))
 {
     juce::StringArray labels;
     for (const auto& info : MidiClassification::getAllTypes())
@@ -568,7 +568,7 @@ int listedHeight (int options) { return juce::jmax ((options + 2) / 3 * rowHeigh
 
 GenreFilterPopupContent::GenreFilterPopupContent (const GenreFilterState& current, const std::set<juce::String>& availableGenres,
                                                   std::function<void (GenreFilterState)> apply, std::function<void()> onClear)
-    : KeyedOptionFilterPopupContent ("Filter by Genre", 3, std::move (onClear)), state (current), onApply (std::move (apply))
+    : KeyedOptionFilterPopupContent (NEEDS_TRANS ("Filter by Genre"), 3, std::move (onClear)), state (current), onApply (std::move (apply))
 {
     for (const auto& name : availableGenres)
         optionKeys.add (name);
@@ -586,7 +586,7 @@ TimeSignatureFilterPopupContent::TimeSignatureFilterPopupContent (const TimeSign
                                                                   const std::vector<juce::String>& availableSignatures,
                                                                   std::function<void (TimeSignatureFilterState)> apply,
                                                                   std::function<void()> onClear)
-    : KeyedOptionFilterPopupContent ("Filter by Time Signature", 3, std::move (onClear)), state (current), onApply (std::move (apply))
+    : KeyedOptionFilterPopupContent (NEEDS_TRANS ("Filter by Time Signature"), 3, std::move (onClear)), state (current), onApply (std::move (apply))
 {
     for (const auto& signature : availableSignatures)
         optionKeys.add (signature);

@@ -382,7 +382,7 @@ void paintTypeBadge (juce::Graphics& g, const LibraryBrowse::BrowseRow& row, boo
     juce::Colour colour;
     if (isReference)
     {
-        label = "REF";
+        label = TRANS ("REF");
         colour = juce::Colour (0xff8b6914);
     }
     else if (const auto* info = MidiClassification::getHighestPriorityType (row.classification))

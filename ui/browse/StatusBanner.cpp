@@ -63,14 +63,14 @@ juce::String StatusBanner::neutralText (bool withSelection) const
     juce::String text;
     if (searchText.isNotEmpty())
     {
-        text << quillo::ui::countText (total, countText(), "%d result for", "%d results for") << " \"" << searchText << "\" " << juce::String::fromUTF8 ("\xc2\xb7") << " "
+        text << quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d result for"), NEEDS_TRANS ("%d results for")) << " \"" << searchText << "\" " << juce::String::fromUTF8 ("\xc2\xb7") << " "
              << TRANS ("in") << " " << sourceTitle;
         if (global)
             text << " " << TRANS ("(global)");
     }
     else
     {
-        text << quillo::ui::countText (total, countText(), "%d file", "%d files") << " " << TRANS ("in") << " \"" << sourceTitle << "\"";
+        text << quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d file"), NEEDS_TRANS ("%d files")) << " " << TRANS ("in") << " \"" << sourceTitle << "\"";
     }
     if (counting)
         text << " " << TRANS ("(counting...)");
@@ -160,7 +160,7 @@ void StatusBanner::paint (juce::Graphics& g)
         clearButtonArea = { D - clearW - 6, 2, clearW, H };
         if (clearButtonArea.getWidth() > 0 && clearButtonArea.getHeight() > 0)
             paintButton (g, clearButtonArea, clearText, hoveredButton == 1);
-        auto count = quillo::ui::countText (total, countText(), "%d result", "%d results") + " " + juce::String::fromUTF8 ("\xc2\xb7") + " "
+        auto count = quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d result"), NEEDS_TRANS ("%d results")) + " " + juce::String::fromUTF8 ("\xc2\xb7") + " "
                      + TRANS ("global");
         if (counting)
             count << " " << TRANS ("(counting...)");
@@ -183,7 +183,7 @@ void StatusBanner::paint (juce::Graphics& g)
     if (clearButtonArea.getWidth() > 0 && clearButtonArea.getHeight() > 0)
         paintButton (g, clearButtonArea, clearText, hoveredButton == 1);
 
-    const auto count = quillo::ui::countText (total, countText(), "%d result", "%d results");
+    const auto count = quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d result"), NEEDS_TRANS ("%d results"));
     // As for a similarity list: the count keeps its width, the reference name gives way.
     const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 245, juce::jmax (0, L - textWidth (count) - 18));
     drawLine (g, juce::String::fromUTF8 ("\xe2\x9f\xb3") + " " + TRANS ("Random Set:") + " " + referenceTitle, accent, { 10, 2, titleW, H });

@@ -32,11 +32,11 @@ struct ModeCard
 };
 
 const ModeCard modeCards[] = {
-    { "Nearest", "Closest tone",
-      "Maps every note to the closest chord tone. Creates tight harmonies but may alter melodic character." },
-    { "Scale Aware", "Prefer scale",
-      "Keeps notes that fit the chord's scale, only corrects wrong notes. Best for melodies and lead lines." },
-    { "Root Only", "Chord root", "Maps all notes to the chord root note. Creates a monophonic bassline effect." },
+    { NEEDS_TRANS ("Nearest"), NEEDS_TRANS ("Closest tone"),
+      NEEDS_TRANS ("Maps every note to the closest chord tone. Creates tight harmonies but may alter melodic character.") },
+    { NEEDS_TRANS ("Scale Aware"), NEEDS_TRANS ("Prefer scale"),
+      NEEDS_TRANS ("Keeps notes that fit the chord's scale, only corrects wrong notes. Best for melodies and lead lines.") },
+    { NEEDS_TRANS ("Root Only"), NEEDS_TRANS ("Chord root"), NEEDS_TRANS ("Maps all notes to the chord root note. Creates a monophonic bassline effect.") },
 };
 
 bool isMidiFileName (const juce::String& path)

@@ -40,10 +40,10 @@ struct SettingRow
     int indent;
 };
 const SettingRow settingRows[] = {
-    { "Sync to DAW transport", "When on, manual launches wait for the next bar or beat, on Inspector/Browser or on MidiStack grid.", true, 42, 0 },
-    { "DAW controls Quillo play / stop", "When on, DAW play and stop also start and stop Quillo automatically.", false, 42, 22 },
-    { "Applies to", "Which side follows the DAW - the browser preview or the MidiStack.", false, 168, 22 },
-    { "Launch quantization", "Choose whether launches wait for the next bar or beat, or start at the DAW song position.", false, 210, 0 },
+    { NEEDS_TRANS ("Sync to DAW transport"), NEEDS_TRANS ("When on, manual launches wait for the next bar or beat, on Inspector/Browser or on MidiStack grid."), true, 42, 0 },
+    { NEEDS_TRANS ("DAW controls Quillo play / stop"), NEEDS_TRANS ("When on, DAW play and stop also start and stop Quillo automatically."), false, 42, 22 },
+    { NEEDS_TRANS ("Applies to"), NEEDS_TRANS ("Which side follows the DAW - the browser preview or the MidiStack."), false, 168, 22 },
+    { NEEDS_TRANS ("Launch quantization"), NEEDS_TRANS ("Choose whether launches wait for the next bar or beat, or start at the DAW song position."), false, 210, 0 },
 };
 // Above the chips: margin, heading and hint; after them the gap before the grid rows.
 constexpr int kChipsTop = 51;

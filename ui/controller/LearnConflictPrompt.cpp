@@ -23,20 +23,21 @@ juce::String LearnConflictPrompt::controlText (const MappingKey& key)
     switch (key.kind)
     {
         case MappingKey::note:
-            text = key.noteOrCc > 127 || key.noteOrCc < 0 ? "Note " + juce::String (key.noteOrCc)
+            text = key.noteOrCc > 127 || key.noteOrCc < 0 ? juce::translate ("Note {number}").replace ("{number}", juce::String (key.noteOrCc))
                                                            : juce::MidiMessage::getMidiNoteName (key.noteOrCc, true, true, 3);
             break;
         case MappingKey::ccButton:
             text = "CC" + juce::String (key.noteOrCc);
             break;
         case MappingKey::ccDirection:
-            text = "CC" + juce::String (key.noteOrCc) + (key.direction == 2 ? " right" : key.direction == 1 ? " left" : "");
+            text = juce::translate (key.direction == 2 ? "CC{number} right" : key.direction == 1 ? "CC{number} left" : "CC{number}")
+                       .replace ("{number}", juce::String (key.noteOrCc));
             break;
         default:
             return {};
     }
     if (key.channel != 0)
-        text << " ch" << key.channel;
+        text = juce::translate ("{control} ch{channel}").replace ("{control}", text).replace ("{channel}", juce::String (key.channel));
     return text;
 }
 
@@ -46,20 +47,20 @@ juce::String LearnConflictPrompt::actionText (const Mapping& m)
     const juce::String row (m.row), col (m.col);
     switch (m.action)
     {
-        case A::cell: return "Stack cell [" + row + "," + col + "]";
-        case A::column: return "Stack column " + col;
-        case A::rowMute: return "Stack row " + row + " mute";
-        case A::rowSolo: return "Stack row " + row + " solo";
-        case A::colFill: return "Stack column " + col + " fill";
+        case A::cell: return juce::translate ("Stack cell [{row},{column}]").replace ("{row}", row).replace ("{column}", col);
+        case A::column: return juce::translate ("Stack column {column}").replace ("{column}", col);
+        case A::rowMute: return juce::translate ("Stack row {row} mute").replace ("{row}", row);
+        case A::rowSolo: return juce::translate ("Stack row {row} solo").replace ("{row}", row);
+        case A::colFill: return juce::translate ("Stack column {column} fill").replace ("{column}", col);
         default: break;
     }
     switch ((int) m.action)
     {
-        case 5: return "Stack stop";
-        case 6: return "Prev File";
-        case 7: return "Next File";
-        case 8: return "Random File";
-        case 9: return "Play / Stop";
+        case 5: return juce::translate ("Stack stop");
+        case 6: return juce::translate ("Prev File");
+        case 7: return juce::translate ("Next File");
+        case 8: return juce::translate ("Random File");
+        case 9: return juce::translate ("Play / Stop");
         case 10: return juce::translate ("Octave Down");
         case 11: return juce::translate ("Octave Up");
         case 12: return juce::translate ("Semitone Down");

@@ -50,14 +50,14 @@ LearnPillsOverlay::LearnPillsOverlay (ControllerInputPort& i, Editor e) : input 
         const char* label;
         const char* glyph;
     } table[] = {
-        { ActionType::prevFile, "Prev", "<<" },
-        { ActionType::nextFile, "Next", ">>" },
-        { ActionType::randomFile, "Random", "?" },
-        { ActionType::playStop, "Play", ">|" },
-        { ActionType::octaveDown, "Octave Down", "-12" },
-        { ActionType::octaveUp, "Octave Up", "+12" },
-        { ActionType::semitoneDown, "Semitone Down", "-1" },
-        { ActionType::semitoneUp, "Semitone Up", "+1" },
+        { ActionType::prevFile, NEEDS_TRANS ("Prev"), "<<" },
+        { ActionType::nextFile, NEEDS_TRANS ("Next"), ">>" },
+        { ActionType::randomFile, NEEDS_TRANS ("Random"), "?" },
+        { ActionType::playStop, NEEDS_TRANS ("Play"), ">|" },
+        { ActionType::octaveDown, NEEDS_TRANS ("Octave Down"), "-12" },
+        { ActionType::octaveUp, NEEDS_TRANS ("Octave Up"), "+12" },
+        { ActionType::semitoneDown, NEEDS_TRANS ("Semitone Down"), "-1" },
+        { ActionType::semitoneUp, NEEDS_TRANS ("Semitone Up"), "+1" },
     };
     for (size_t i = 0; i < pills.size(); ++i)
         pills[i] = { (int) table[i].type, juce::translate (table[i].label), table[i].glyph, {}, {} };

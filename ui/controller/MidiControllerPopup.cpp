@@ -14,9 +14,9 @@ namespace
 namespace mapping = quillo::master::controller;
 using Flag = std::shared_ptr<std::atomic<bool>>;
 
-const char* const builtInTexts[] = { "", "Generic (C1)", "APC mini mk2", "Launchpad X", "QuNeo", "MPD218" };
+const char* const builtInTexts[] = { "", NEEDS_TRANS ("Generic (C1)"), "APC mini mk2", "Launchpad X", "QuNeo", "MPD218" };
 const char* const builtInIds[] = { "", "generic", "apc_mini_mk2", "launchpad", "quneo", "mpd218" };
-const juce::String nameRules ("Use letters, numbers, spaces, dashes, or underscores.");
+const juce::String nameRules (NEEDS_TRANS ("Use letters, numbers, spaces, dashes, or underscores."));
 
 void showPresetMessage (juce::Component* parent, const juce::String& title, const juce::String& message)
 {
@@ -35,11 +35,11 @@ bool userPresetExists (const ControllerInputPort& input, const juce::String& nam
 bool checkNewName (const ControllerInputPort& input, const juce::String& name, juce::Component* parent)
 {
     if (name.isEmpty())
-        showPresetMessage (parent, "Invalid Name", "Preset names can use letters, numbers, spaces, dashes, and underscores.");
+        showPresetMessage (parent, NEEDS_TRANS ("Invalid Name"), NEEDS_TRANS ("Preset names can use letters, numbers, spaces, dashes, and underscores."));
     else if (mapping::isReservedPresetName (name))
-        showPresetMessage (parent, "Reserved Name", "This name is reserved for a built-in preset. Choose another.");
+        showPresetMessage (parent, NEEDS_TRANS ("Reserved Name"), NEEDS_TRANS ("This name is reserved for a built-in preset. Choose another."));
     else if (userPresetExists (input, name))
-        showPresetMessage (parent, "Name Exists", "A preset with this name already exists. Choose another.");
+        showPresetMessage (parent, NEEDS_TRANS ("Name Exists"), NEEDS_TRANS ("A preset with this name already exists. Choose another."));
     else
         return true;
     return false;
@@ -406,7 +406,7 @@ void MidiControllerPopup::handlePresetMenuResult (int result, const juce::String
                     if (! ok || gone (closing, *in))
                         return;
                     if (! in->renameUserPreset (u, text) && top != nullptr)
-                        showPresetMessage (top, "Rename Failed", "Choose a valid unused preset name (built-in names are reserved).");
+                        showPresetMessage (top, NEEDS_TRANS ("Rename Failed"), NEEDS_TRANS ("Choose a valid unused preset name (built-in names are reserved)."));
                 });
             break;
         case 2: showCopyDialog (u.isNotEmpty() ? u + " Copy" : juce::String()); break;
@@ -440,7 +440,7 @@ void MidiControllerPopup::showNewPresetDialog()
                                         if (! in->createEmptyUserPreset (n))
                                         {
                                             if (top != nullptr)
-                                                showPresetMessage (top, "Create Failed", "Could not create the preset file.");
+                                                showPresetMessage (top, NEEDS_TRANS ("Create Failed"), NEEDS_TRANS ("Could not create the preset file."));
                                             return;
                                         }
                                         dispatchPresetSaved ("new", n);
@@ -471,7 +471,7 @@ void MidiControllerPopup::showCopyDialog (const juce::String& defaultName)
                                         if (! in->copyToUserPreset (n))
                                         {
                                             if (top != nullptr)
-                                                showPresetMessage (top, "Copy Failed", "Could not write the preset file.");
+                                                showPresetMessage (top, NEEDS_TRANS ("Copy Failed"), NEEDS_TRANS ("Could not write the preset file."));
                                             return;
                                         }
                                         dispatchPresetSaved ("copy", n);

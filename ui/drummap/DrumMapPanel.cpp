@@ -43,15 +43,15 @@ namespace
 
     constexpr ColumnSpec columns[] = {
         { 6, "", 24, 24, 24, false, false },
-        { 1, "Source Note", 120, 80, 200, true, true },
-        { 2, "Source Name", 150, 80, 300, true, true },
+        { 1, NEEDS_TRANS ("Source Note"), 120, 80, 200, true, true },
+        { 2, NEEDS_TRANS ("Source Name"), 150, 80, 300, true, true },
         { 3, "", 30, 30, 30, false, true },
-        { 4, "Target Note", 120, 80, 200, true, true },
-        { 5, "Target Name", 150, 80, 300, true, true },
-        { 7, "Sequencer View", 250, 200, 400, true, true },
-        { 9, "Drag", 60, 60, 60, false, true },
-        { 10, "Del", 50, 50, 50, false, true },
-        { 11, "Comment", 200, 100, 400, true, true },
+        { 4, NEEDS_TRANS ("Target Note"), 120, 80, 200, true, true },
+        { 5, NEEDS_TRANS ("Target Name"), 150, 80, 300, true, true },
+        { 7, NEEDS_TRANS ("Sequencer View"), 250, 200, 400, true, true },
+        { 9, NEEDS_TRANS ("Drag"), 60, 60, 60, false, true },
+        { 10, NEEDS_TRANS ("Del"), 50, 50, 50, false, true },
+        { 11, NEEDS_TRANS ("Comment"), 200, 100, 400, true, true },
     };
 
     int wantedWidth (const juce::String& text, float size, int extra)
@@ -106,7 +106,7 @@ DrumMapPanel::DrumMapPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::OutputP
                                                               &hideUnusedToggle, &table })
         addAndMakeVisible (c);
 
-    for (auto [label, text] : { std::pair { &originalLabel, "Original" }, std::pair { &mappingLabel, "Mapping" } })
+    for (auto [label, text] : { std::pair { &originalLabel, NEEDS_TRANS ("Original") }, std::pair { &mappingLabel, NEEDS_TRANS ("Mapping") } })
     {
         label->setText (juce::translate (text), juce::dontSendNotification);
         label->setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));

@@ -424,7 +424,7 @@ void PianoKeyboardSelectorPanel::paint (juce::Graphics& g)
         return;
 
     // The legend, centred.
-    static const char* labels[] = { "Kick", "Snare", "Hi-Hat", "Tom", "Cymbal", "Other" };
+    static const char* labels[] = { NEEDS_TRANS ("Kick"), NEEDS_TRANS ("Snare"), NEEDS_TRANS ("Hi-Hat"), NEEDS_TRANS ("Tom"), NEEDS_TRANS ("Cymbal"), NEEDS_TRANS ("Other") };
     const auto legendFont = uiFont (10.0f);
     int total = 0;
     std::array<int, 6> widths {};

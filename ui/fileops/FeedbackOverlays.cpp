@@ -9,7 +9,7 @@ namespace
 {
     juce::String defaultDeleteMessage (const juce::String& name)
     {
-        return "Delete the collection \"" + name + "\"?\n\nThis cannot be undone.";
+        return TRANS ("Delete the collection \"{name}\"?\n\nThis cannot be undone.").replace ("{name}", name);
     }
 } // namespace
 

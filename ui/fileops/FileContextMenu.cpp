@@ -101,14 +101,14 @@ juce::PopupMenu severalItemsMenu (const FileMenuInput& input)
 {
     juce::PopupMenu menu;
     const auto n = input.items.size();
-    addItem (menu, input, FileMenuId::changeBpm, counted ("Change BPM for %d files...", n));
-    addItem (menu, input, FileMenuId::changeKey, counted ("Change key for %d files...", n));
-    addItem (menu, input, FileMenuId::setType, counted ("Set Type for %d files...", n));
-    menu.addSubMenu (counted ("Set Genre for %d files", n), genreMenu (input, {}, false));
+    addItem (menu, input, FileMenuId::changeBpm, counted (NEEDS_TRANS ("Change BPM for %d files..."), n));
+    addItem (menu, input, FileMenuId::changeKey, counted (NEEDS_TRANS ("Change key for %d files..."), n));
+    addItem (menu, input, FileMenuId::setType, counted (NEEDS_TRANS ("Set Type for %d files..."), n));
+    menu.addSubMenu (counted (NEEDS_TRANS ("Set Genre for %d files"), n), genreMenu (input, {}, false));
     addTranspose (menu, input);
     menu.addSeparator();
-    addItem (menu, input, FileMenuId::batchRename, counted ("Rename %d files...", n));
-    addItem (menu, input, FileMenuId::deleteFiles, counted ("Delete %d files...", n));
+    addItem (menu, input, FileMenuId::batchRename, counted (NEEDS_TRANS ("Rename %d files..."), n));
+    addItem (menu, input, FileMenuId::deleteFiles, counted (NEEDS_TRANS ("Delete %d files..."), n));
     return menu;
 }
 

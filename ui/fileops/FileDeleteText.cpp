@@ -16,12 +16,12 @@ juce::String fileDeleteQuestion (const std::vector<FileContextItem>& items)
 {
     const auto n = items.size();
     if (n == 1)
-        return "Delete \"" + nameOf (items[0]) + "\" from disk and library?";
-    juce::String message = "Delete " + juce::String ((int) n) + " files from disk and library?\n\n";
+        return TRANS ("Delete \"{name}\" from disk and library?").replace ("{name}", nameOf (items[0]));
+    auto message = TRANS ("Delete {count} files from disk and library?").replace ("{count}", juce::String ((int) n)) + "\n\n";
     for (size_t i = 0; i < std::min<size_t> (n, 8); ++i)
         message << nameOf (items[i]) << "\n";
     if (n > 8)
-        message << "...and " << juce::String ((int) (n - 8)) << " more";
+        message << TRANS ("...and {count} more").replace ("{count}", juce::String ((int) (n - 8)));
     return message;
 }
 } // namespace quillo::ui

@@ -12,7 +12,7 @@ const juce::Identifier changeTempoKey ("changeTempoInMidiFile");
 juce::String tempoInputError (const juce::String& text)
 {
     const auto t = text.trim();
-    const juce::String refusal ("Please enter a whole number between 20 and 1000.");
+    const auto refusal = TRANS ("Please enter a whole number between 20 and 1000.");
     if (t.isEmpty() || ! t.containsOnly ("0123456789"))
         return refusal;
     // Leading zeros are fine; a long digit string must not overflow into range.

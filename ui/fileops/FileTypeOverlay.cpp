@@ -29,7 +29,7 @@ namespace
             return "-";
         for (const auto& type : MidiClassification::getAllTypes())
             if (type.name.equalsIgnoreCase (row.key))
-                return type.tag;
+                return juce::translate (type.tag);
         return {};
     }
 } // namespace
@@ -42,7 +42,7 @@ FileTypeOverlay::FileTypeOverlay (TypeList chosen)
 
     for (const auto& type : MidiClassification::getAllTypes())
     {
-        TypeRow row { type.name, type.displayName, juce::Colour (type.accentColour) };
+        TypeRow row { type.name, juce::translate (type.displayName), juce::Colour (type.accentColour) };
         for (const auto& [id, list] : files)
             row.count += tokensOf (list).contains (type.name) ? 1 : 0;
         row.state = stateFor (row.count, fileCount);
@@ -183,7 +183,7 @@ void FileTypeOverlay::paint (juce::Graphics& g)
     const bool several = fileCount >= 2;
     g.setColour (juce::Colour (0xffdddddd));
     g.setFont (uiFont (13.0f, juce::Font::bold));
-    g.drawText (several ? "Set Type for " + juce::String (fileCount) + " Files" : juce::String ("Set Type"), cx + 14, cy, 232, headerH,
+    g.drawText (several ? TRANS ("Set Type for {count} Files").replace ("{count}", juce::String (fileCount)) : TRANS ("Set Type"), cx + 14, cy, 232, headerH,
                 juce::Justification::centredLeft, true);
 
     const juce::Colour accent (0xff4a90d9);

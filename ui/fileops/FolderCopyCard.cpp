@@ -24,7 +24,7 @@ FolderCopyCard::~FolderCopyCard()
 
 juce::String FolderCopyCard::progressText() const
 {
-    return countOfText (copiedCount, totalCount, "Copying %d of %n file...", "Copying %d of %n files...");
+    return countOfText (copiedCount, totalCount, NEEDS_TRANS ("Copying %d of %n file..."), NEEDS_TRANS ("Copying %d of %n files..."));
 }
 
 void FolderCopyCard::paint (juce::Graphics& g)

@@ -214,7 +214,7 @@ void FolderExportOverlay::paint (juce::Graphics& g)
             g.setColour (juce::Colour (0xffff8c00));
             g.fillRoundedRectangle ((float) x + 1, (float) y + 61, juce::jmax (0.0f, (float) (innerW - 2) * fraction), 10.0f, 2.0f);
         }
-        line (countOfText (progressDone, progressTotal, "%d of %n file", "%d of %n files"),
+        line (countOfText (progressDone, progressTotal, NEEDS_TRANS ("%d of %n file"), NEEDS_TRANS ("%d of %n files")),
               y + 80, 20, 13.0f, textColour);
     }
     else

@@ -24,8 +24,10 @@ PinFolderToGenreOverlay::PinFolderToGenreOverlay (juce::String text) : message (
 
 juce::String PinFolderToGenreOverlay::messageFor (const juce::File& folder, const juce::String& genreName)
 {
-    return "Pin folder '" + folder.getFullPathName() + "' to genre '" + genreName
-           + "'?\n\nApply Now reclassifies matching files immediately. Later defers the change until the next scan or Genre save.";
+    return TRANS ("Pin folder '{folder}' to genre '{genre}'?\n\nApply Now reclassifies matching files immediately. Later defers the "
+                  "change until the next scan or Genre save.")
+        .replace ("{folder}", folder.getFullPathName())
+        .replace ("{genre}", genreName);
 }
 
 juce::Rectangle<int> PinFolderToGenreOverlay::cardBounds (int w, int h) { return centredCard (w, h, 280, 450, 170, 210); }

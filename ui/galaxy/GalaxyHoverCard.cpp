@@ -27,11 +27,11 @@ juce::String infoLine (const GalaxyTooltipData& t)
     if (t.key.isNotEmpty())
         line << t.key << " | ";
     if (t.tempo > 0)
-        line << t.tempo << " BPM | ";
+        line << TRANS ("{tempo} BPM").replace ("{tempo}", juce::String (t.tempo)) << " | ";
     if (t.bars > 0.0)
-        line << (juce::int64) std::floor (t.bars) << " bars | ";
+        line << TRANS ("{count} bars").replace ("{count}", juce::String ((juce::int64) std::floor (t.bars))) << " | ";
     if (t.noteCount > 0)
-        line << t.noteCount << " notes";
+        line << TRANS ("{count} notes").replace ("{count}", juce::String (t.noteCount));
     if (line.endsWith (" | "))
         line = line.dropLastCharacters (3);
     return line;

@@ -38,7 +38,7 @@ void drawBottomBarCount (Canvas& r, juce::Graphics& g, int W, int H)
 {
     g.setFont (uiFont (13.0f));
     g.setColour (withAlpha (0xffd3d3d3, 0x99));
-    g.drawText (quillo::ui::countText ((juce::int64) r.model.points().size(), "%d file", "%d files"), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
+    g.drawText (quillo::ui::countText ((juce::int64) r.model.points().size(), NEEDS_TRANS ("%d file"), NEEDS_TRANS ("%d files")), juce::Rectangle<float> (0.0f, (float) H - 27.0f, (float) W, 18.0f),
                 juce::Justification::centred, true);
     r.hits.scopeChipClearArea = r.hits.scopeChipArea = {};
 }
@@ -168,7 +168,7 @@ float categoryFontSize (int available)
         const auto font = uiFont (fontSize);
         int sum = 0;
         for (const auto& item : LEGEND_ITEMS)
-            sum += textWidth (font, item.name) + 23;
+            sum += textWidth (font, juce::translate (item.name)) + 23;
         return sum - 10;
     };
     while (size > 10.0f && total (size) > available)
@@ -184,7 +184,7 @@ void drawCategoryRow (Canvas& r, juce::Graphics& g, const PanelLayout& layout)
     const bool anySelected = r.model.filters().typeFilter >= 0;
     for (int i = 0; i < (int) LEGEND_ITEMS.size(); ++i)
     {
-        const juce::String name (LEGEND_ITEMS[(size_t) i].name);
+        const auto name = juce::translate (LEGEND_ITEMS[(size_t) i].name);
         const int w = textWidth (font, name);
         const int itemWidth = w + 23 + layout.categorySpare;
         const int x = layout.categoryOrigins[(size_t) i].x, top = layout.categoryOrigins[(size_t) i].y;
@@ -236,7 +236,7 @@ void drawSecondRow (Canvas& r, juce::Graphics& g, int W, const PanelLayout& layo
     const auto font = uiFont (12.0f);
 
     const int K = keyboardWidth (W);
-    const int v = textWidth (font, "Fav");
+    const int v = textWidth (font, TRANS ("Fav"));
     const int X = layout.keyboardX, Y = layout.keyboardY, TY = layout.tempoY;
 
     const int k = K / 7;
@@ -251,10 +251,10 @@ void drawSecondRow (Canvas& r, juce::Graphics& g, int W, const PanelLayout& layo
     r.hits.keyModeAreas = { { modeX, Y, 44, 17 }, { modeX, Y + 20, 44, 17 } };
 
     int tx = layout.tempoX;
-    const int widths[3] = { textWidth (font, "Slow") + 24, textWidth (font, "Mid") + 24, textWidth (font, "Fast") + 24 };
+    const int widths[3] = { textWidth (font, TRANS ("Slow")) + 24, textWidth (font, TRANS ("Mid")) + 24, textWidth (font, TRANS ("Fast")) + 24 };
     for (int t = 0; t < 3; ++t)
     {
-        drawFilterChip (g, tx, TY, widths[t], 24, GalaxyVisibility::TEMPO_RANGES[t].name, r.model.filters().tempoFilter == t, r.model.legendHover().hoveredTempoPreset == t,
+        drawFilterChip (g, tx, TY, widths[t], 24, juce::translate (GalaxyVisibility::TEMPO_RANGES[t].name), r.model.filters().tempoFilter == t, r.model.legendHover().hoveredTempoPreset == t,
                         r.model.filters().tempoFilter >= 0 && r.model.filters().tempoFilter != t, filterAccent, std::nullopt);
         r.hits.tempoPresetAreas.push_back ({ tx, TY, widths[t], 24 });
         tx += widths[t] + 4;
@@ -276,7 +276,7 @@ void drawSecondRow (Canvas& r, juce::Graphics& g, int W, const PanelLayout& layo
     int rightEdge = W - 10;
     if (r.model.filters().keyFilter >= 0 || r.model.filters().tempoFilter >= 0 || r.model.filters().favouritesOnly || r.model.filters().genreFilter.isNotEmpty())
     {
-        drawFilterChip (g, W - 58, TY, 48, 24, "Clear", false, r.model.legendHover().clearFiltersHovered, false, filterAccent, std::nullopt);
+        drawFilterChip (g, W - 58, TY, 48, 24, TRANS ("Clear"), false, r.model.legendHover().clearFiltersHovered, false, filterAccent, std::nullopt);
         r.hits.clearFiltersArea = { W - 58, TY, 48, 24 };
         rightEdge = W - 66;
     }
@@ -324,7 +324,7 @@ void drawDrumKindList (Canvas& r, juce::Graphics& g)
     const auto font = uiFont (11.5f);
     int M = 0;
     for (const auto& item : DRUM_SUB_ITEMS)
-        M = juce::jmax (M, textWidth (font, item.name));
+        M = juce::jmax (M, textWidth (font, juce::translate (item.name)));
     const juce::Rectangle<float> box ((float) x0, (float) (y0 + h0 + 2), (float) (M + 36), 132.0f);
     g.setColour (juce::Colour (0xee222222));
     g.fillRoundedRectangle (box, 6.0f);
@@ -345,7 +345,7 @@ void drawDrumKindList (Canvas& r, juce::Graphics& g)
         }
         else
             g.setColour (withAlpha (j == r.model.legendHover().hoveredDrumKind ? 0xffffffff : 0xffe0e0e0, anySelected ? 0x4c : 0xe6));
-        g.drawText (DRUM_SUB_ITEMS[(size_t) j].name, juce::Rectangle<float> ((float) x0 + 20.0f, (float) y, (float) M + 8.0f, 20.0f),
+        g.drawText (juce::translate (DRUM_SUB_ITEMS[(size_t) j].name), juce::Rectangle<float> ((float) x0 + 20.0f, (float) y, (float) M + 8.0f, 20.0f),
                     juce::Justification::centredLeft, true);
         r.hits.drumKindAreas.push_back ({ x0, y, M + 36, 20 });
     }
@@ -480,7 +480,7 @@ PanelLayout panelLayout (int W, int genreRows)
     const auto font = uiFont (layout.categoryFontSize);
     int total = -10;
     for (const auto& item : LEGEND_ITEMS)
-        total += textWidth (font, item.name) + 23;
+        total += textWidth (font, juce::translate (item.name)) + 23;
     if (total <= available || W < 160)
     {
         layout.categorySpare = juce::jmax (0, available - total) / 8;
@@ -488,7 +488,7 @@ PanelLayout panelLayout (int W, int genreRows)
         for (const auto& item : LEGEND_ITEMS)
         {
             layout.categoryOrigins.push_back ({ x, 8 });
-            x += textWidth (font, item.name) + 23 + layout.categorySpare;
+            x += textWidth (font, juce::translate (item.name)) + 23 + layout.categorySpare;
         }
     }
     else
@@ -496,7 +496,7 @@ PanelLayout panelLayout (int W, int genreRows)
         int x = 120, top = 8;
         for (const auto& item : LEGEND_ITEMS)
         {
-            const int itemWidth = textWidth (font, item.name) + 23;
+            const int itemWidth = textWidth (font, juce::translate (item.name)) + 23;
             if (x + itemWidth - 10 > W - 10 && x > (top == 8 ? 120 : 10))
             {
                 x = 10;
@@ -512,7 +512,7 @@ PanelLayout panelLayout (int W, int genreRows)
     const int dy = layout.categoryExtra;
     const auto chipFont = uiFont (12.0f);
     const int K = keyboardWidth (W);
-    const int presets = textWidth (chipFont, "Slow") + textWidth (chipFont, "Mid") + textWidth (chipFont, "Fast") + textWidth (chipFont, "Fav") + 126;
+    const int presets = textWidth (chipFont, TRANS ("Slow")) + textWidth (chipFont, TRANS ("Mid")) + textWidth (chipFont, TRANS ("Fast")) + textWidth (chipFont, TRANS ("Fav")) + 126;
     const int left = dy > 0 ? 10 : 120;
     const int rowWidth = K + 84 + presets;
     layout.keyboardY = 32 + dy;

@@ -14,24 +14,24 @@ struct GalaxyLegendItem
 };
 
 inline constexpr std::array<GalaxyLegendItem, 9> LEGEND_ITEMS { {
-    { "Drums", 0xffe74c3c },
-    { "Bass", 0xff3498db },
-    { "Melody", 0xff2ecc71 },
-    { "Chords", 0xfff39c12 },
-    { "Pad", 0xff9b59b6 },
-    { "Arpeggios", 0xff17a589 },
-    { "Plucks", 0xffff6b9d },
-    { "Song", 0xffc8b8d8 },
-    { "Other", 0xff7e96aa },
+    { NEEDS_TRANS ("Drums"), 0xffe74c3c },
+    { NEEDS_TRANS ("Bass"), 0xff3498db },
+    { NEEDS_TRANS ("Melody"), 0xff2ecc71 },
+    { NEEDS_TRANS ("Chords"), 0xfff39c12 },
+    { NEEDS_TRANS ("Pad"), 0xff9b59b6 },
+    { NEEDS_TRANS ("Arpeggios"), 0xff17a589 },
+    { NEEDS_TRANS ("Plucks"), 0xffff6b9d },
+    { NEEDS_TRANS ("Song"), 0xffc8b8d8 },
+    { NEEDS_TRANS ("Other"), 0xff7e96aa },
 } };
 
 inline constexpr std::array<GalaxyLegendItem, 6> DRUM_SUB_ITEMS { {
-    { "Kick", 0xffcc2222 },
-    { "Snare", 0xffe67e22 },
-    { "HiHat", 0xfff1c40f },
-    { "Clap", 0xffe91e90 },
-    { "Perc", 0xffdaa520 },
-    { "Drum Loop", 0xffb8956a },
+    { NEEDS_TRANS ("Kick"), 0xffcc2222 },
+    { NEEDS_TRANS ("Snare"), 0xffe67e22 },
+    { NEEDS_TRANS ("HiHat"), 0xfff1c40f },
+    { NEEDS_TRANS ("Clap"), 0xffe91e90 },
+    { NEEDS_TRANS ("Perc"), 0xffdaa520 },
+    { NEEDS_TRANS ("Drum Loop"), 0xffb8956a },
 } };
 
 // The colours of a table, in its order.

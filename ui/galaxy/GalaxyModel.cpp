@@ -13,16 +13,16 @@ namespace
 constexpr float pickRadius = 10.0f;
 
 const juce::StringArray galaxyEmptyMessages {
-    "Add some MIDI files and watch this space become a universe",
-    "This galaxy is quieter than a muted hi-hat bus",
-    "Drop in some files and we'll call it sound design",
-    "Nothing to see here. The 808s haven't arrived yet",
-    "Add some MIDI before the drummer starts counting in alone",
-    "Right now this arrangement has the energy of an unplugged USB keyboard",
-    "No clips, no chords, no suspicious key changes. Impressive restraint.",
-    "Somewhere in a parallel timeline, this Galaxy is full of bangers",
-    "The arpeggiator is ready whenever you are",
-    "No MIDI in orbit yet. Even the metronome is waiting for a downbeat.",
+    NEEDS_TRANS ("Add some MIDI files and watch this space become a universe"),
+    NEEDS_TRANS ("This galaxy is quieter than a muted hi-hat bus"),
+    NEEDS_TRANS ("Drop in some files and we'll call it sound design"),
+    NEEDS_TRANS ("Nothing to see here. The 808s haven't arrived yet"),
+    NEEDS_TRANS ("Add some MIDI before the drummer starts counting in alone"),
+    NEEDS_TRANS ("Right now this arrangement has the energy of an unplugged USB keyboard"),
+    NEEDS_TRANS ("No clips, no chords, no suspicious key changes. Impressive restraint."),
+    NEEDS_TRANS ("Somewhere in a parallel timeline, this Galaxy is full of bangers"),
+    NEEDS_TRANS ("The arpeggiator is ready whenever you are"),
+    NEEDS_TRANS ("No MIDI in orbit yet. Even the metronome is waiting for a downbeat."),
 };
 
 bool hitsArea (const juce::Rectangle<int>& area, juce::Point<int> p)
@@ -581,7 +581,7 @@ juce::String GalaxyModel::emptyStateText()
         return empty.emptyMessage;
     if (empty.emptyMessageIndex < 0)
         empty.emptyMessageIndex = juce::Random::getSystemRandom().nextInt (galaxyEmptyMessages.size());
-    return galaxyEmptyMessages[empty.emptyMessageIndex];
+    return juce::translate (galaxyEmptyMessages[empty.emptyMessageIndex]);
 }
 
 // ---- Neighbour walk ----

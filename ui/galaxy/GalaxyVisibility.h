@@ -18,7 +18,7 @@ struct TempoRange
 };
 
 // Indexed by the tempo filter; bounds inclusive.
-inline constexpr TempoRange TEMPO_RANGES[] = { { "Slow", 1, 99 }, { "Mid", 100, 139 }, { "Fast", 140, 99999 } };
+inline constexpr TempoRange TEMPO_RANGES[] = { { NEEDS_TRANS ("Slow"), 1, 99 }, { NEEDS_TRANS ("Mid"), 100, 139 }, { NEEDS_TRANS ("Fast"), 140, 99999 } };
 
 struct Inputs
 {

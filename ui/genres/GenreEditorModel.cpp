@@ -203,8 +203,9 @@ juce::String GenreEditorModel::emptyPreviewText() const
     const auto* genre = selectedGenre();
     if (genre == nullptr)
         return {};
-    return genre->keywords.isEmpty() && genre->pinnedFolders.isEmpty() ? "(add keywords or pin folders to match files)"
-                                                                       : "No files tagged yet.\nUse Test to check how many files would match.";
+    return juce::translate (genre->keywords.isEmpty() && genre->pinnedFolders.isEmpty()
+                                ? "(add keywords or pin folders to match files)"
+                                : "No files tagged yet.\nUse Test to check how many files would match.");
 }
 
 //==============================================================================

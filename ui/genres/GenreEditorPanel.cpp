@@ -133,10 +133,10 @@ void GenreEditorPanel::setupComponents()
 {
     const auto tr = [] (const char* text) { return juce::translate (text); };
 
-    addGenreButton.setButtonText (tr ("+Add"));
+    addGenreButton.setButtonText (tr (NEEDS_TRANS ("+Add")));
     addGenreButton.onClick = [this] { addGenre(); };
     addAndMakeVisible (addGenreButton);
-    deleteGenreButton.setButtonText (tr ("-Delete"));
+    deleteGenreButton.setButtonText (tr (NEEDS_TRANS ("-Delete")));
     deleteGenreButton.onClick = [this] { handleDeleteClicked(); };
     addAndMakeVisible (deleteGenreButton);
 
@@ -146,20 +146,20 @@ void GenreEditorPanel::setupComponents()
     genreList.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     addAndMakeVisible (genreList);
 
-    styleLabel (enabledLabel, tr ("Enabled:"),
-                tr ("If enabled, this genre will be used for auto-detection.\nDisabled genres keep their settings but won't match new "
-                    "files."));
+    styleLabel (enabledLabel, tr (NEEDS_TRANS ("Enabled:")),
+                tr (NEEDS_TRANS ("If enabled, this genre will be used for auto-detection.\nDisabled genres keep their settings but won't match new "
+                    "files.")));
     addAndMakeVisible (enabledLabel);
     enabledToggle.onChange = [this] (bool) { markDirty(); };
     addAndMakeVisible (enabledToggle);
 
-    styleLabel (nameLabel, tr ("Name:"), tr ("Display name for this genre.\nUsed in the table column, filter chips, and Galaxy view."));
+    styleLabel (nameLabel, tr (NEEDS_TRANS ("Name:")), tr (NEEDS_TRANS ("Display name for this genre.\nUsed in the table column, filter chips, and Galaxy view.")));
     addAndMakeVisible (nameLabel);
     styleField (nameEditor, {});
     nameEditor.onTextChange = [this] { markDirty(); };
     addAndMakeVisible (nameEditor);
 
-    styleLabel (colorLabel, tr ("Color:"), tr ("Color used for the genre chip in the table\nand the Galaxy view dot cluster."));
+    styleLabel (colorLabel, tr (NEEDS_TRANS ("Color:")), tr (NEEDS_TRANS ("Color used for the genre chip in the table\nand the Galaxy view dot cluster.")));
     addAndMakeVisible (colorLabel);
     for (const auto& preset : GenreEditorModel::colourPresets())
     {
@@ -168,36 +168,36 @@ void GenreEditorPanel::setupComponents()
         addAndMakeVisible (*swatch);
     }
 
-    styleLabel (keywordsLabel, tr ("Path keywords:"),
-                tr ("Keywords matched against parent folder names in file paths.\nShort keywords (<5 chars) use word-boundary matching."));
+    styleLabel (keywordsLabel, tr (NEEDS_TRANS ("Path keywords:")),
+                tr (NEEDS_TRANS ("Keywords matched against parent folder names in file paths.\nShort keywords (<5 chars) use word-boundary matching.")));
     addAndMakeVisible (keywordsLabel);
-    styleField (keywordInput, tr ("Add keyword..."));
+    styleField (keywordInput, tr (NEEDS_TRANS ("Add keyword...")));
     keywordInput.onReturnKey = [this] { addKeyword(); };
     addAndMakeVisible (keywordInput);
-    addKeywordButton.setButtonText (tr ("Add"));
+    addKeywordButton.setButtonText (tr (NEEDS_TRANS ("Add")));
     addKeywordButton.onClick = [this] { addKeyword(); };
     addAndMakeVisible (addKeywordButton);
 
-    keywordsTabButton.setButtonText (tr ("Keywords"));
-    keywordsTabButton.setTooltip (tr ("Match genre by keywords in folder names and file names."));
+    keywordsTabButton.setButtonText (tr (NEEDS_TRANS ("Keywords")));
+    keywordsTabButton.setTooltip (tr (NEEDS_TRANS ("Match genre by keywords in folder names and file names.")));
     keywordsTabButton.onClick = [this] { showTab (0); };
     addAndMakeVisible (keywordsTabButton);
-    foldersTabButton.setButtonText (tr ("Folders"));
-    foldersTabButton.setTooltip (tr ("Pin specific folders to this genre.\nAll files in pinned folders are always assigned to this "
-                                     "genre,\nregardless of keyword matching."));
+    foldersTabButton.setButtonText (tr (NEEDS_TRANS ("Folders")));
+    foldersTabButton.setTooltip (tr (NEEDS_TRANS ("Pin specific folders to this genre.\nAll files in pinned folders are always assigned to this "
+                                     "genre,\nregardless of keyword matching.")));
     foldersTabButton.onClick = [this] { showTab (1); };
     addAndMakeVisible (foldersTabButton);
 
-    styleField (folderInput, tr ("Enter folder path or use Browse..."));
+    styleField (folderInput, tr (NEEDS_TRANS ("Enter folder path or use Browse...")));
     folderInput.onReturnKey = [this] { pinTypedFolder(); };
     addChildComponent (folderInput);
-    browseFolderButton.setButtonText (tr ("Browse..."));
-    browseFolderButton.setTooltip (tr ("Browse for a folder to pin to this genre"));
+    browseFolderButton.setButtonText (tr (NEEDS_TRANS ("Browse...")));
+    browseFolderButton.setTooltip (tr (NEEDS_TRANS ("Browse for a folder to pin to this genre")));
     browseFolderButton.onClick = [this] { browseForPinFolder(); };
     addChildComponent (browseFolderButton);
 
-    styleLabel (matchingFoldersLabel, tr ("Matching folders:"),
-                tr ("Top folders containing files tagged with this genre.\nUse 'Test' to preview how many files would match."));
+    styleLabel (matchingFoldersLabel, tr (NEEDS_TRANS ("Matching folders:")),
+                tr (NEEDS_TRANS ("Top folders containing files tagged with this genre.\nUse 'Test' to preview how many files would match.")));
     addAndMakeVisible (matchingFoldersLabel);
     matchingPreview = std::make_unique<MatchingFoldersPreview>();
     styleViewport (matchingViewport, *matchingPreview);
@@ -210,31 +210,31 @@ void GenreEditorPanel::setupComponents()
 
     suggestionsHeader = std::make_unique<SuggestionsHeader> (*this);
     suggestionsHeader->setTooltip (
-        tr ("Scans your folder structure for unmatched genre suggestions. Expand to review and adopt keywords."));
+        tr (NEEDS_TRANS ("Scans your folder structure for unmatched genre suggestions. Expand to review and adopt keywords.")));
     addAndMakeVisible (*suggestionsHeader);
     suggestionsPanel = std::make_unique<SuggestionsPanel> (*this);
     styleViewport (suggestionsViewport, *suggestionsPanel);
     addChildComponent (suggestionsViewport);
 
-    wizardButton = std::make_unique<StyledButton> (tr ("Genre Wizard"), StyledButton::Primary);
-    wizardButton->setTooltip (tr ("Click opens Genre Wizard"));
+    wizardButton = std::make_unique<StyledButton> (tr (NEEDS_TRANS ("Genre Wizard")), StyledButton::Primary);
+    wizardButton->setTooltip (tr (NEEDS_TRANS ("Click opens Genre Wizard")));
     wizardButton->onClick = [this] { toggleWizard(); };
     addAndMakeVisible (*wizardButton);
     helpButton = std::make_unique<StyledButton> ("?", StyledButton::Quiet);
-    helpButton->setTooltip (tr ("Help"));
+    helpButton->setTooltip (tr (NEEDS_TRANS ("Help")));
     helpButton->onClick = [this] { showHelp(); };
     addAndMakeVisible (*helpButton);
 
     wizardPanel = std::make_unique<GenreWizardPanel> (*this);
     addChildComponent (*wizardPanel);
 
-    saveButton.setButtonText (tr ("Save"));
+    saveButton.setButtonText (tr (NEEDS_TRANS ("Save")));
     saveButton.onClick = [this] { handleSaveClicked(); };
     addAndMakeVisible (saveButton);
-    testButton.setButtonText (tr ("Test"));
+    testButton.setButtonText (tr (NEEDS_TRANS ("Test")));
     testButton.onClick = [this] { handleTestClicked(); };
     addAndMakeVisible (testButton);
-    closeButton.setButtonText (tr ("Close"));
+    closeButton.setButtonText (tr (NEEDS_TRANS ("Close")));
     closeButton.onClick = [this] { handleCloseClicked(); };
     addAndMakeVisible (closeButton);
 
@@ -866,7 +866,7 @@ void GenreEditorPanel::updateMatchingPreview()
 
     const auto genre = *state.selectedGenre();
     for (const auto& folder : genre.pinnedFolders)
-        preview.entries.push_back ({ MatchingFoldersPreview::shortFolderLabel (folder) + "  (pinned)", library.countFilesUnderPath (folder) });
+        preview.entries.push_back ({ juce::translate ("{folder}  (pinned)").replace ("{folder}", MatchingFoldersPreview::shortFolderLabel (folder)), library.countFilesUnderPath (folder) });
     if (state.fileCountOf (genre.name) > 0)
         for (const auto& [folder, count] : library.getGenreFolderBreakdown (genre.name, 12))
             preview.entries.push_back ({ MatchingFoldersPreview::shortFolderLabel (folder), count });

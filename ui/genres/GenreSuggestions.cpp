@@ -227,7 +227,7 @@ juce::String GenreEditorPanel::SuggestionsPanel::getTooltip()
     const auto* selected = owner.model().selectedGenre();
     return juce::translate ("Add 'KEYWORD' as keyword to GENRE")
         .replace ("KEYWORD", owner.model().getSuggestions()[(size_t) hoveredRow].name)
-        .replace ("GENRE", selected != nullptr ? selected->name : juce::String ("this genre"));
+        .replace ("GENRE", selected != nullptr ? selected->name : juce::translate ("this genre"));
 }
 
 int GenreEditorPanel::SuggestionsPanel::desiredHeight (bool scanned, int suggestionCount, bool showAll)

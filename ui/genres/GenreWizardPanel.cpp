@@ -180,9 +180,10 @@ void GenreEditorPanel::GenreWizardPanel::addSelectedGenres()
 
     juce::String message;
     if (created > 0)
-        message << created << " genres created";
+        message << juce::translate ("{count} genres created").replace ("{count}", juce::String (created));
     if (merged > 0)
-        message << (message.isNotEmpty() ? ", " : "") << merged << " existing (keywords merged)";
+        message << (message.isNotEmpty() ? ", " : "")
+                << juce::translate ("{count} existing (keywords merged)").replace ("{count}", juce::String (merged));
     if (message.isNotEmpty())
         QuilloMessageDialog::show (this, juce::translate ("Genre Wizard"), message, nullptr);
 }
@@ -259,7 +260,8 @@ juce::String GenreEditorPanel::GenreWizardPanel::tooltipAt (juce::Point<int> pos
     const int w = getWidth();
     const bool across = w < 24 ? position.x < 12 : (position.x >= 12 && position.x < w - 12);
     if (across && position.y >= bar.getY() && position.y < bar.getBottom())
-        return "Shows how many of your files are assigned to at least one genre. Includes existing genres and selected new ones from this wizard.";
+        return juce::translate ("Shows how many of your files are assigned to at least one genre. Includes existing genres and selected new "
+                                "ones from this wizard.");
     return {};
 }
 } // namespace quillo::ui

@@ -251,7 +251,7 @@ void Wizard::WizardContent::press (juce::Point<int> p, bool menu)
     {
         juce::PopupMenu popup;
         popup.setLookAndFeel (&wizard.owner.getLookAndFeel());
-        popup.addSectionHeader ("Add keyword to...");
+        popup.addSectionHeader (juce::translate ("Add keyword to..."));
         for (size_t i = 0; i < wizard.owner.model().getGenres().size(); ++i)
             popup.addItem ((int) i + 1, wizard.owner.model().getGenres()[i].name);
         popup.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (juce::Rectangle<int> {}.withPosition (
@@ -288,17 +288,17 @@ juce::String Wizard::WizardContent::tooltipAt (juce::Point<int> p) const
     if (wizard.scanning)
         return {};
     if (const int zone = zoneAt (p); zone != 0)
-        return zone == 1 ? "Select all standard genres" : "Deselect all standard genres";
+        return juce::translate (zone == 1 ? "Select all standard genres" : "Deselect all standard genres");
     const auto geometry = wizard.computeSectionGeometry (getWidth());
     if (p.y >= geometry.standardHeaderY && p.y < geometry.standardHeaderY + 18)
-        return "Pre-defined genre categories. Select the ones you want to add to your library.";
+        return juce::translate ("Pre-defined genre categories. Select the ones you want to add to your library.");
     for (size_t i = 0; i < geometry.standardCards.size(); ++i)
     {
         if (! geometry.standardCards[i].contains (p))
             continue;
         const auto& card = wizard.cards[i];
         if (! card.exists)
-            return "New genre. Will be created with keywords: " + card.keywords.joinIntoString (", ");
+            return juce::translate ("New genre. Will be created with keywords: {keywords}").replace ("{keywords}", card.keywords.joinIntoString (", "));
         for (const auto& genre : wizard.owner.model().getGenres())
         {
             if (! genre.name.equalsIgnoreCase (card.name))
@@ -307,17 +307,17 @@ juce::String Wizard::WizardContent::tooltipAt (juce::Point<int> p) const
             for (const auto& keyword : card.keywords)
                 if (! genre.keywords.contains (keyword, true))
                     lacking.add (keyword);
-            return lacking.isEmpty() ? juce::String ("Already exists. No new keywords to merge.")
-                                     : "Already exists. Will merge keywords: " + lacking.joinIntoString (", ");
+            return lacking.isEmpty() ? juce::translate ("Already exists. No new keywords to merge.")
+                                     : juce::translate ("Already exists. Will merge keywords: {keywords}").replace ("{keywords}", lacking.joinIntoString (", "));
         }
-        return "Already exists in your library.";
+        return juce::translate ("Already exists in your library.");
     }
     if (geometry.suggestionsHeaderY >= 0 && p.y >= geometry.suggestionsHeaderY && p.y < geometry.suggestionsHeaderY + 18)
-        return "Genres detected from your folder names. Select to add them as new genre categories.";
+        return juce::translate ("Genres detected from your folder names. Select to add them as new genre categories.");
     for (size_t i = 0; i < geometry.suggestionCards.size(); ++i)
         if (geometry.suggestionCards[i].contains (p))
-            return "Discovered from folder names. Will be created with keywords: "
-                   + wizard.cards[(size_t) wizard.filteredIndices[i]].keywords.joinIntoString (", ");
+            return juce::translate ("Discovered from folder names. Will be created with keywords: {keywords}")
+                .replace ("{keywords}", wizard.cards[(size_t) wizard.filteredIndices[i]].keywords.joinIntoString (", "));
     return {};
 }
 } // namespace quillo::ui

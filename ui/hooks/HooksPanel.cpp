@@ -82,15 +82,15 @@ void QuilloHooksPanel::configureKnobs()
 {
     static const char* const toleranceNames[] = { "Exact", "1/32", "1/16", "1/8" };
     const std::vector<KnobSpec> specs {
-        { minLenKnob, "Min. length", 2, 6, &HookFinder::Knobs::minLen, {}, "Minimum motif length in notes - higher = fewer, longer motifs",
+        { minLenKnob, NEEDS_TRANS ("Min. length"), 2, 6, &HookFinder::Knobs::minLen, {}, NEEDS_TRANS ("Minimum motif length in notes - higher = fewer, longer motifs"),
           "hooksMinLen" },
-        { maxLenKnob, "Max. length", 6, 12, &HookFinder::Knobs::maxLen, {}, "Maximum motif length in notes", "hooksMaxLen" },
-        { toleranceKnob, "Tolerance", 0, 3, &HookFinder::Knobs::tolerance,
+        { maxLenKnob, NEEDS_TRANS ("Max. length"), 6, 12, &HookFinder::Knobs::maxLen, {}, NEEDS_TRANS ("Maximum motif length in notes"), "hooksMaxLen" },
+        { toleranceKnob, NEEDS_TRANS ("Tolerance"), 0, 3, &HookFinder::Knobs::tolerance,
           [] (int v) { return v == 0 ? juce::translate ("Exact") : juce::String (toleranceNames[juce::jlimit (0, 3, v)]); },
-          "Timing tolerance - rounds rhythms to this grid so humanized repeats still match", "hooksTolerance" },
-        { minFrequencyKnob, "Min. frequency", 2, 4, &HookFinder::Knobs::minFrequency,
+          NEEDS_TRANS ("Timing tolerance - rounds rhythms to this grid so humanized repeats still match"), "hooksTolerance" },
+        { minFrequencyKnob, NEEDS_TRANS ("Min. frequency"), 2, 4, &HookFinder::Knobs::minFrequency,
           [] (int v) { return juce::String (v) + juce::String (juce::CharPointer_UTF8 ("\xc3\x97")); },
-          "How often a pattern must repeat to count as a motif", "hooksMinFrequency" },
+          NEEDS_TRANS ("How often a pattern must repeat to count as a motif"), "hooksMinFrequency" },
     };
     for (const auto& spec : specs)
     {

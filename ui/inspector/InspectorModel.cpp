@@ -31,9 +31,9 @@ juce::String InspectorModel::collapsedMetaText() const
     if (record.key.isNotEmpty())
         parts.add (record.key);
     if (record.duration > 0.0)
-        parts.add (juce::String ((int) record.duration) + " bar");
+        parts.add (juce::translate ("{count} bar").replace ("{count}", juce::String ((int) record.duration)));
     if (record.tempo > 0)
-        parts.add (juce::String (record.tempo) + " bpm");
+        parts.add (juce::translate ("{tempo} bpm").replace ("{tempo}", juce::String (record.tempo)));
     if (rangeText.isNotEmpty() && rangeText != "-")
         parts.add (rangeText);
     return parts.joinIntoString ("   ");
@@ -137,13 +137,13 @@ bool InspectorModel::fileTagShown() const noexcept
 const char* InspectorModel::bpmHint() const noexcept
 {
     if (tempoHintSource == 0)
-        return "Playback tempo in BPM. Clear the field to follow the host tempo.";
+        return NEEDS_TRANS ("Playback tempo in BPM. Clear the field to follow the host tempo.");
     if (customTempoActive)
-        return tempoHintSource == 1 ? "Playback tempo in BPM. Clear the field to use the tempo of the file."
-                                    : "Playback tempo in BPM. Clear the field to play at 120 BPM.";
+        return tempoHintSource == 1 ? NEEDS_TRANS ("Playback tempo in BPM. Clear the field to use the tempo of the file.")
+                                    : NEEDS_TRANS ("Playback tempo in BPM. Clear the field to play at 120 BPM.");
     if (tempoHintSource == 1 && tempoHintKnown && bpmFieldShown && record.tempo > 0)
-        return "Playback tempo in BPM. The tempo comes from the selected file. Type a value to use a fixed tempo instead.";
-    return "Playback tempo in BPM. Type a value to use a fixed tempo.";
+        return NEEDS_TRANS ("Playback tempo in BPM. The tempo comes from the selected file. Type a value to use a fixed tempo instead.");
+    return NEEDS_TRANS ("Playback tempo in BPM. Type a value to use a fixed tempo.");
 }
 
 //==============================================================================

@@ -361,7 +361,7 @@ void InspectorPanel::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0xff3a3a3a));
         g.fillRect (layout.bottomBar.withHeight (1));
     }
-    drawLabel (g, "INSPECTOR", layout.headerLabel, 11.0f, false, 0xff8a8a8a, juce::Justification::centredLeft, false);
+    drawLabel (g, TRANS ("INSPECTOR"), layout.headerLabel, 11.0f, false, 0xff8a8a8a, juce::Justification::centredLeft, false);
     drawLabel (g, title, layout.title, 16.0f, true, 0xffff8c00, juce::Justification::centredLeft, true);
     if (! layout.folderRow.isEmpty() && record.filePath.isNotEmpty())
         InspectorPainting::paintBreadcrumb (g, layout.folderRow, record.filePath, revealRowHover);
@@ -371,7 +371,7 @@ void InspectorPanel::paint (juce::Graphics& g)
                juce::Justification::centredLeft, false);
     if (layout.fit.labelsShown)
     {
-        drawLabel (g, "TRANSFORM", layout.transformLabel, 8.0f, false, 0xa68a8a8a, juce::Justification::centredLeft, false);
+        drawLabel (g, TRANS ("TRANSFORM"), layout.transformLabel, 8.0f, false, 0xa68a8a8a, juce::Justification::centredLeft, false);
         drawLabel (g, juce::translate ("Play").toUpperCase(), layout.playLabel, 8.0f, false, 0xa68a8a8a,
                    juce::Justification::centredLeft, false);
     }

@@ -654,7 +654,7 @@ void BatchRenameDialog::paint (juce::Graphics& g)
         g.drawText (juce::translate ("Select:"), bar.getX() + 14, bar.getY(), 80, 32, juce::Justification::centredLeft, true);
         const auto e = invertButton.getRight();
         if (bar.getHeight() <= 32 && state.getNotesCount() > 0 && e + 10 < bar.getRight() - 40)
-            g.drawText (countText (state.getNotesCount(), "%d file has remarks", "%d files have remarks"), e + 10, bar.getY(),
+            g.drawText (countText (state.getNotesCount(), NEEDS_TRANS ("%d file has remarks"), NEEDS_TRANS ("%d files have remarks")), e + 10, bar.getY(),
                         bar.getRight() - e - 24, 32, juce::Justification::centredRight, true);
     }
 

@@ -203,7 +203,7 @@ std::optional<std::vector<BatchRenameRunner::Item>> BatchRenameModel::startRenam
     state = State::renaming;
     renameTotal = (int) items.size();
     renameDone = 0;
-    summaryText = countOfText (0, renameTotal, "Renaming... %d of %n file", "Renaming... %d of %n files");
+    summaryText = countOfText (0, renameTotal, NEEDS_TRANS ("Renaming... %d of %n file"), NEEDS_TRANS ("Renaming... %d of %n files"));
     detailText = {};
     return items;
 }
@@ -211,7 +211,7 @@ std::optional<std::vector<BatchRenameRunner::Item>> BatchRenameModel::startRenam
 void BatchRenameModel::showProgress (int done, int total)
 {
     renameDone = done;
-    summaryText = countOfText (done, total, "Renaming... %d of %n file", "Renaming... %d of %n files");
+    summaryText = countOfText (done, total, NEEDS_TRANS ("Renaming... %d of %n file"), NEEDS_TRANS ("Renaming... %d of %n files"));
 }
 
 void BatchRenameModel::stopRequested()

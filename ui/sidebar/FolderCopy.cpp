@@ -74,7 +74,7 @@ void FolderCopy::copyFolderIntoFolder (const juce::File& source, const juce::Fil
         return;
     }
     const auto changes = changeNames (*items);
-    auto message = countText (n, "Copy %d file from %s to %s?", "Copy %d files from %s to %s?")
+    auto message = countText (n, NEEDS_TRANS ("Copy %d file from %s to %s?"), NEEDS_TRANS ("Copy %d files from %s to %s?"))
                        .replaceFirstOccurrenceOf ("%s", shortName (source.getFileName()))
                        .replaceFirstOccurrenceOf ("%s", shortName (target.getFileName()));
     if (! changes.isEmpty())

@@ -77,7 +77,7 @@ juce::String BulkExportJob::receiptText() const
     const int n = (int) items.size();
     juce::String text;
     if (cancelled)
-        text = countOfText (copiedCount, n, "Copy stopped: %d of %n file copied", "Copy stopped: %d of %n files copied");
+        text = countOfText (copiedCount, n, NEEDS_TRANS ("Copy stopped: %d of %n file copied"), NEEDS_TRANS ("Copy stopped: %d of %n files copied"));
     else if (copiedCount == 1)
         text = TRANS ("Copied folder with %d MIDI file").replace ("%d", "1");
     else if (copiedCount > 1)

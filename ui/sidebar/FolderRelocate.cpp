@@ -132,9 +132,9 @@ juce::String confirmationBody (const juce::File& oldFolder, const juce::File& ne
     if (looksForeign (probe))
         return body + TRANS ("None of the sampled files are in this folder.") + "\n" + TRANS ("This does not look like the same folder.");
 
-    body << countOfText (probe.found, probe.sampled, "Sample: %d of %n file found.", "Sample: %d of %n files found.")
+    body << countOfText (probe.found, probe.sampled, NEEDS_TRANS ("Sample: %d of %n file found."), NEEDS_TRANS ("Sample: %d of %n files found."))
          << "\n"
-         << countText (probe.total, "%d file is re-linked, not scanned again.", "%d files are re-linked, not scanned again.") << "\n\n";
+         << countText (probe.total, NEEDS_TRANS ("%d file is re-linked, not scanned again."), NEEDS_TRANS ("%d files are re-linked, not scanned again.")) << "\n\n";
     if (probe.sampled > 0 && probe.found < probe.sampled)
         body << TRANS ("Some files are not at the new location. They stay in the library and are marked as missing.") << "\n\n";
     body << TRANS ("Ratings, comments, genres, collections, loop regions and saved set files are kept.") << "\n"
@@ -153,8 +153,8 @@ juce::String confirmationBody (const juce::File& oldFolder, const juce::File& ne
 juce::String doneReceipt (int folders, int movedFiles)
 {
     if (folders > 1)
-        return countText (movedFiles, "Moved %n folders, %d file re-linked", "Moved %n folders, %d files re-linked").replace ("%n", juce::String (folders));
-    return countText (movedFiles, "Moved folder, %d file re-linked", "Moved folder, %d files re-linked");
+        return countText (movedFiles, NEEDS_TRANS ("Moved %n folders, %d file re-linked"), NEEDS_TRANS ("Moved %n folders, %d files re-linked")).replace ("%n", juce::String (folders));
+    return countText (movedFiles, NEEDS_TRANS ("Moved folder, %d file re-linked"), NEEDS_TRANS ("Moved folder, %d files re-linked"));
 }
 
 juce::StringArray mountedVolumes (const juce::StringArray& mountFolders)
@@ -382,7 +382,7 @@ void FolderRelocator::confirmFolderRelocate (juce::int64 folderId, const juce::F
     for (const auto& f : fits)
         all.push_back ({ f.folderId, f.oldPath, f.newPath });
     questions.askWithCheckbox (title, body, RelocateTexts::relocateRunButtonText (k + 1, true), cancel,
-                               countText (k, "Also move the %d other folder", "Also move the %d other folders"), true,
+                               countText (k, NEEDS_TRANS ("Also move the %d other folder"), NEEDS_TRANS ("Also move the %d other folders")), true,
                                [k] (bool ticked) { return RelocateTexts::relocateRunButtonText (k + 1, ticked); },
                                [this, here, folderId, oldFolder, newFolder, all] (bool ok, bool ticked)
     {

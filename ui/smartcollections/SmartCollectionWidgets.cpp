@@ -231,7 +231,7 @@ juce::String AITypesContainer::chipLabel (const juce::String& id)
 {
     for (const auto& type : MidiClassification::getAllTypes())
         if (type.name.equalsIgnoreCase (id))
-            return type.displayName;
+            return juce::translate (type.displayName);
     return id;
 }
 

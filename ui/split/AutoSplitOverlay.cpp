@@ -210,7 +210,7 @@ AutoSplitOverlay::AutoSplitOverlay (quillo::ui::AuditionPort& a, quillo::ui::Gri
         row->nameLabel.setText (part.name, juce::dontSendNotification);
         row->nameLabel.setColour (juce::Label::textColourId, juce::Colour (0x73e8e8e8));
         row->detailLabel.setText (TRANS ("Ch %d").replace ("%d", juce::String (part.channel)) + ", "
-                                      + quillo::ui::countText (part.noteCount, "%d note", "%d notes"),
+                                      + quillo::ui::countText (part.noteCount, NEEDS_TRANS ("%d note"), NEEDS_TRANS ("%d notes")),
                                   juce::dontSendNotification);
         row->detailLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
         row->thumbnail.getModel().setFile (part.file);
@@ -426,7 +426,7 @@ void AutoSplitOverlay::updateRoles()
 void AutoSplitOverlay::updateFooter()
 {
     const int n = (int) std::count_if (rows.begin(), rows.end(), [] (int r) { return r >= 0; });
-    footerText = quillo::ui::countOfText (n, (juce::int64) parts.size(), "%d of %n track will be sent", "%d of %n tracks will be sent");
+    footerText = quillo::ui::countOfText (n, (juce::int64) parts.size(), NEEDS_TRANS ("%d of %n track will be sent"), NEEDS_TRANS ("%d of %n tracks will be sent"));
     sendButton.setEnabled (n > 0);
     repaint();
 }

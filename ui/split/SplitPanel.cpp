@@ -679,7 +679,7 @@ void SplitPanel::runExtractIfNeeded()
         scheduleOriginalThumb();
     }
 
-    statusLabel.setText (count == 0 ? TRANS ("No parts found") : quillo::ui::countText ((juce::int64) count, "%d part extracted", "%d parts extracted"),
+    statusLabel.setText (count == 0 ? TRANS ("No parts found") : quillo::ui::countText ((juce::int64) count, NEEDS_TRANS ("%d part extracted"), NEEDS_TRANS ("%d parts extracted")),
                          juce::dontSendNotification);
 }
 

@@ -126,7 +126,7 @@ namespace ToolEnableToggle
     {
         const auto font = uiFont (11.0f, juce::Font::plain);
         int widest = 0;
-        for (const char* text : { "Enable KeyShift", "Enable ChordFit", "Enable DrumMap", "Enable Groove" })
+        for (const char* text : { NEEDS_TRANS ("Enable KeyShift"), NEEDS_TRANS ("Enable ChordFit"), NEEDS_TRANS ("Enable DrumMap"), NEEDS_TRANS ("Enable Groove") })
             widest = juce::jmax (widest, textWidth (font, juce::translate (text)));
         return juce::jmin (widest + 44, juce::jmax (0, panel.getWidth() - 54) / 2);
     }

@@ -18,24 +18,24 @@ constexpr juce::uint32 playbackIcon = 0xff678ead, playbackTint = 0xff5aa0d8;
 constexpr juce::uint32 infoIcon = 0xff9282ad, infoTint = 0xffa88ad8;
 
 constexpr Entry entries[ToolText::count] = {
-    { "MidiStack", "Plays patterns",
-      "Cell grid: load patterns into the rows and launch them in sync with your DAW - a column starts the whole set.", greyIcon, greyTint },
-    { "Variations", "Creates new files",
-      "Generates new versions of the selected file: melody, bass, drums, shuffle, shrink or motif.", makesIcon, makesTint },
-    { "Split", "Creates new files", "Splits a file into separate parts - by MIDI channel, by drum lane or by voice.", makesIcon, makesTint },
-    { "Key Shift", "Changes playback", "Moves a file into another key: transpose it, or snap its notes into the chosen scale.", playbackIcon,
+    { NEEDS_TRANS ("MidiStack"), NEEDS_TRANS ("Plays patterns"),
+      NEEDS_TRANS ("Cell grid: load patterns into the rows and launch them in sync with your DAW - a column starts the whole set."), greyIcon, greyTint },
+    { NEEDS_TRANS ("Variations"), NEEDS_TRANS ("Creates new files"),
+      NEEDS_TRANS ("Generates new versions of the selected file: melody, bass, drums, shuffle, shrink or motif."), makesIcon, makesTint },
+    { NEEDS_TRANS ("Split"), NEEDS_TRANS ("Creates new files"), NEEDS_TRANS ("Splits a file into separate parts - by MIDI channel, by drum lane or by voice."), makesIcon, makesTint },
+    { NEEDS_TRANS ("Key Shift"), NEEDS_TRANS ("Changes playback"), NEEDS_TRANS ("Moves a file into another key: transpose it, or snap its notes into the chosen scale."), playbackIcon,
       playbackTint },
-    { "Chord Fit", "Changes playback", "Re-pitches the notes of a file onto the chord progression of a reference file.", playbackIcon,
+    { NEEDS_TRANS ("Chord Fit"), NEEDS_TRANS ("Changes playback"), NEEDS_TRANS ("Re-pitches the notes of a file onto the chord progression of a reference file."), playbackIcon,
       playbackTint },
-    { "DrumMap", "Changes playback", "Remaps drum notes so a pattern plays the right sounds on your own kit.", playbackIcon, playbackTint },
-    { "Groove", "Changes playback", "Reshapes timing and dynamics: swing, humanize and quantize (snapping notes to the grid).", playbackIcon,
+    { NEEDS_TRANS ("DrumMap"), NEEDS_TRANS ("Changes playback"), NEEDS_TRANS ("Remaps drum notes so a pattern plays the right sounds on your own kit."), playbackIcon, playbackTint },
+    { NEEDS_TRANS ("Groove"), NEEDS_TRANS ("Changes playback"), NEEDS_TRANS ("Reshapes timing and dynamics: swing, humanize and quantize (snapping notes to the grid)."), playbackIcon,
       playbackTint },
-    { "Analysis", "Shows information",
-      "Shows what is inside the file: harmony, playing style, groove and similar files in your library.", infoIcon, infoTint },
-    { "Hooks", "Creates new files", "Finds the catchy parts of a file: recurring motifs, hidden gems and a loop suggestion.", makesIcon,
+    { NEEDS_TRANS ("Analysis"), NEEDS_TRANS ("Shows information"),
+      NEEDS_TRANS ("Shows what is inside the file: harmony, playing style, groove and similar files in your library."), infoIcon, infoTint },
+    { NEEDS_TRANS ("Hooks"), NEEDS_TRANS ("Creates new files"), NEEDS_TRANS ("Finds the catchy parts of a file: recurring motifs, hidden gems and a loop suggestion."), makesIcon,
       makesTint },
-    { "Rhythm Transform", "Creates new files",
-      "Replays a 4/4 drum file in another rhythmic style, or reworks its beat: half time, syncopation and more.", makesIcon, makesTint },
+    { NEEDS_TRANS ("Rhythm Transform"), NEEDS_TRANS ("Creates new files"),
+      NEEDS_TRANS ("Replays a 4/4 drum file in another rhythmic style, or reworks its beat: half time, syncopation and more."), makesIcon, makesTint },
 };
 
 const Entry* find (int tool)

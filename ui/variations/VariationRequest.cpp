@@ -60,10 +60,10 @@ juce::String infoLine (const Selection& s)
 {
     const int m = methodCountOf (s);
     const int t = s.on[mirror] ? (int) mirrorTypesOf (s).size() : 0;
-    const auto mirrorPart = juce::translate ("Mirror") + ": " + quillo::ui::countText (t, "%d file", "%d files");
+    const auto mirrorPart = juce::translate ("Mirror") + ": " + quillo::ui::countText (t, NEEDS_TRANS ("%d file"), NEEDS_TRANS ("%d files"));
     if (s.on[mirror] && m == 1)
         return mirrorPart;
-    auto line = quillo::ui::countText (m, "%d method", "%d methods") + " -> " + quillo::ui::countText (expectedFileCount (s), "%d file", "%d files");
+    auto line = quillo::ui::countText (m, NEEDS_TRANS ("%d method"), NEEDS_TRANS ("%d methods")) + " -> " + quillo::ui::countText (expectedFileCount (s), NEEDS_TRANS ("%d file"), NEEDS_TRANS ("%d files"));
     if (t > 0)
         line << " - " << mirrorPart;
     return line;

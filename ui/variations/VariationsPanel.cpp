@@ -22,7 +22,7 @@ using quillo::ui::uiFont;
 
 constexpr juce::uint32 accent = 0xffff8c00, secondaryText = 0xff8a8a8a, titleText = 0xffe8e8e8, amber = 0xffffc24b;
 
-juce::String filesCreatedText (int files) { return quillo::ui::countText (files, "%d file created", "%d files created"); }
+juce::String filesCreatedText (int files) { return quillo::ui::countText (files, NEEDS_TRANS ("%d file created"), NEEDS_TRANS ("%d files created")); }
 
 void styleLabel (juce::Label& label, const juce::String& text, juce::uint32 colour, juce::Font font)
 {
@@ -539,8 +539,8 @@ void VariationsPanel::setCards (const std::vector<GeneratedCardData>& records)
     }
     const int made = (int) records.size();
     filesCreatedLabel.setText (filesCreatedText (made), juce::dontSendNotification);
-    resultsSummaryLabel.setText (quillo::ui::countText (made, "%d file", "%d files") + juce::String::fromUTF8 (" \xc2\xb7 ")
-                                     + quillo::ui::countText (model.requestedMethodCount(), "%d method", "%d methods")
+    resultsSummaryLabel.setText (quillo::ui::countText (made, NEEDS_TRANS ("%d file"), NEEDS_TRANS ("%d files")) + juce::String::fromUTF8 (" \xc2\xb7 ")
+                                     + quillo::ui::countText (model.requestedMethodCount(), NEEDS_TRANS ("%d method"), NEEDS_TRANS ("%d methods"))
                                      + juce::String::fromUTF8 (" \xe2\x86\x92 ") + juce::String (model.expectedFiles()),
                                  juce::dontSendNotification);
     setCaption (selectAllButton, juce::translate ("Select All"));
