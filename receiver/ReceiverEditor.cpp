@@ -237,7 +237,7 @@ void QuilloReceiverEditor::paint (juce::Graphics& g)
 
     g.setColour (dimText);
     g.setFont (font (13.0f, juce::Font::plain));
-    g.drawText (TRANS ("Receiver ID: ") + processor.getReceiverUuid().substring (0, 8), rects.footerBounds,
+    g.drawText (TRANS ("Receiver ID: {id}").replace ("{id}", processor.getReceiverUuid().substring (0, 8)), rects.footerBounds,
                 juce::Justification::centredLeft, false);
 }
 

@@ -26,8 +26,8 @@ const std::array<const char*, 128> kGMInstrumentNames { {
 } };
 
 const std::array<const char*, 16> kGmCategories { {
-    "Piano", "Chromatic Perc", "Organ", "Guitar", "Bass", "Strings", "Ensemble", "Brass", "Reed", "Pipe", "Synth Lead",
-    "Synth Pad", "Synth FX", "Ethnic", "Percussive", "Sound FX",
+    NEEDS_TRANS ("Piano"), NEEDS_TRANS ("Chromatic Perc"), NEEDS_TRANS ("Organ"), NEEDS_TRANS ("Guitar"), NEEDS_TRANS ("Bass"), NEEDS_TRANS ("Strings"), NEEDS_TRANS ("Ensemble"), NEEDS_TRANS ("Brass"), NEEDS_TRANS ("Reed"), NEEDS_TRANS ("Pipe"), NEEDS_TRANS ("Synth Lead"),
+    NEEDS_TRANS ("Synth Pad"), NEEDS_TRANS ("Synth FX"), NEEDS_TRANS ("Ethnic"), NEEDS_TRANS ("Percussive"), NEEDS_TRANS ("Sound FX"),
 } };
 } // namespace quillo
 

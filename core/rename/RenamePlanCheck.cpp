@@ -64,16 +64,16 @@ juce::String planStatusLabel (PlanStatus status)
     switch (status)
     {
         case PlanStatus::Rename: return {};
-        case PlanStatus::Unchanged: return "Unchanged";
-        case PlanStatus::Excluded: return "Excluded";
-        case PlanStatus::NameExists: return "Name already exists";
-        case PlanStatus::NameUsedTwice: return "Name used twice";
-        case PlanStatus::EmptyName: return "Empty name";
-        case PlanStatus::NameTooLong: return "Name too long";
-        case PlanStatus::FolderReadOnly: return "Folder is read-only";
-        case PlanStatus::FileMissing: return "File missing";
-        case PlanStatus::HiddenName: return "Name starts with a dot (hidden file)";
-        case PlanStatus::UnshowableName: return "Name has a character that cannot be shown";
+        case PlanStatus::Unchanged: return NEEDS_TRANS ("Unchanged");
+        case PlanStatus::Excluded: return NEEDS_TRANS ("Excluded");
+        case PlanStatus::NameExists: return NEEDS_TRANS ("Name already exists");
+        case PlanStatus::NameUsedTwice: return NEEDS_TRANS ("Name used twice");
+        case PlanStatus::EmptyName: return NEEDS_TRANS ("Empty name");
+        case PlanStatus::NameTooLong: return NEEDS_TRANS ("Name too long");
+        case PlanStatus::FolderReadOnly: return NEEDS_TRANS ("Folder is read-only");
+        case PlanStatus::FileMissing: return NEEDS_TRANS ("File missing");
+        case PlanStatus::HiddenName: return NEEDS_TRANS ("Name starts with a dot (hidden file)");
+        case PlanStatus::UnshowableName: return NEEDS_TRANS ("Name has a character that cannot be shown");
     }
     return {};
 }

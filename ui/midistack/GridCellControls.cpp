@@ -150,7 +150,7 @@ void paintBottomBar (juce::Graphics& g, const GridCellPainter::Inputs& in, juce:
     const int oct = in.cell.octaveOffset;
     g.setColour (atAlpha (bright, 0xd9));
     g.setFont (uiFont (9.0f, juce::Font::bold));
-    g.drawText (oct == 0 ? juce::String ("OCT") : (oct > 0 ? "+" : "") + juce::String (oct), b.getX() + 3, b.getY(), 21,
+    g.drawText (oct == 0 ? TRANS ("OCT") : (oct > 0 ? "+" : "") + juce::String (oct), b.getX() + 3, b.getY(), 21,
                 b.getHeight(), juce::Justification::centredLeft, false);
     drawOctaveArrowButton (g, k.octaveDown, false, in.hoverPart == octaveDown, bright);
     drawOctaveArrowButton (g, k.octaveUp, true, in.hoverPart == octaveUp, bright);

@@ -247,7 +247,7 @@ void paintBadges (juce::Graphics& g, juce::Rectangle<int> area, juce::Rectangle<
     const auto& cell = in.cell;
     if (cell.octaveOffset != 0 && badges)
     {
-        const auto text = (cell.octaveOffset > 0 ? "+" : "") + juce::String (cell.octaveOffset) + " oct";
+        const auto text = TRANS ("{offset} oct").replace ("{offset}", (cell.octaveOffset > 0 ? "+" : "") + juce::String (cell.octaveOffset));
         const int w = std::min (stringWidth (uiFont (9.0f, juce::Font::bold), text) + 10, inner.getWidth() - 4);
         paintBadge (g, { area.getX() + 6, area.getY() + 4, w, 13 }, text, kPlayAccent, 9.0f);
     }

@@ -267,7 +267,7 @@ void paint (juce::Graphics& g, const Inputs& in)
         g.fillRoundedRectangle (in.areas.varTile.toFloat(), 3.0f);
         g.setColour (in.hasCells ? juce::Colours::white : kTextMuted);
         g.setFont (uiFont (10.0f, juce::Font::bold));
-        g.drawText ("+Var", in.areas.varTile, juce::Justification::centred, false);
+        g.drawText (TRANS ("+Var"), in.areas.varTile, juce::Justification::centred, false);
     }
 
     if (! empty (in.areas.target))

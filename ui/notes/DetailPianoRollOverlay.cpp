@@ -874,14 +874,14 @@ void DetailPianoRollOverlay::updateTransposeDisplay()
         b->setEnabled (enabled);
         b->setTooltip (TRANS (saved ? persisted : temporary));
     };
-    setUp (octaveDownButton.get(), octaveOffset >= -3, "Transpose down by 1 octave (saved in the library)",
-           "Transpose down by 1 octave (temporary)");
-    setUp (octaveUpButton.get(), octaveOffset < 4, "Transpose up by 1 octave (saved in the library)",
-           "Transpose up by 1 octave (temporary)");
-    setUp (semitoneDownButton.get(), semitoneOffset >= -10, "Transpose down by 1 semitone (saved in the library)",
-           "Transpose down by 1 semitone (temporary)");
-    setUp (semitoneUpButton.get(), semitoneOffset <= 10, "Transpose up by 1 semitone (saved in the library)",
-           "Transpose up by 1 semitone (temporary)");
+    setUp (octaveDownButton.get(), octaveOffset >= -3, NEEDS_TRANS ("Transpose down by 1 octave (saved in the library)"),
+           NEEDS_TRANS ("Transpose down by 1 octave (temporary)"));
+    setUp (octaveUpButton.get(), octaveOffset < 4, NEEDS_TRANS ("Transpose up by 1 octave (saved in the library)"),
+           NEEDS_TRANS ("Transpose up by 1 octave (temporary)"));
+    setUp (semitoneDownButton.get(), semitoneOffset >= -10, NEEDS_TRANS ("Transpose down by 1 semitone (saved in the library)"),
+           NEEDS_TRANS ("Transpose down by 1 semitone (temporary)"));
+    setUp (semitoneUpButton.get(), semitoneOffset <= 10, NEEDS_TRANS ("Transpose up by 1 semitone (saved in the library)"),
+           NEEDS_TRANS ("Transpose up by 1 semitone (temporary)"));
     if (canvas != nullptr)
     {
         canvas->pitchOffset = canvasPitchOffset();

@@ -239,12 +239,12 @@ DetailPianoRollOverlay::ZoomCluster::ZoomCluster (DetailPianoRollOverlay& overla
         void (DetailPianoRollOverlay::*action)();
     };
     static const Spec specs[6] = {
-        { "+", DetailButton::none, "Zoom pitch in", &DetailPianoRollOverlay::zoomPitchIn },
-        { "", DetailButton::fitPitch, "Fit pitch range to notes", &DetailPianoRollOverlay::fitPitchRange },
-        { "-", DetailButton::none, "Zoom pitch out", &DetailPianoRollOverlay::zoomPitchOut },
-        { "-", DetailButton::none, "Zoom time out", &DetailPianoRollOverlay::zoomTimeOut },
-        { "", DetailButton::wholeFile, "Show whole file", &DetailPianoRollOverlay::showWholeFile },
-        { "+", DetailButton::none, "Zoom time in", &DetailPianoRollOverlay::zoomTimeIn },
+        { "+", DetailButton::none, NEEDS_TRANS ("Zoom pitch in"), &DetailPianoRollOverlay::zoomPitchIn },
+        { "", DetailButton::fitPitch, NEEDS_TRANS ("Fit pitch range to notes"), &DetailPianoRollOverlay::fitPitchRange },
+        { "-", DetailButton::none, NEEDS_TRANS ("Zoom pitch out"), &DetailPianoRollOverlay::zoomPitchOut },
+        { "-", DetailButton::none, NEEDS_TRANS ("Zoom time out"), &DetailPianoRollOverlay::zoomTimeOut },
+        { "", DetailButton::wholeFile, NEEDS_TRANS ("Show whole file"), &DetailPianoRollOverlay::showWholeFile },
+        { "+", DetailButton::none, NEEDS_TRANS ("Zoom time in"), &DetailPianoRollOverlay::zoomTimeIn },
     };
     juce::Component::SafePointer<DetailPianoRollOverlay> safe (&overlay);
     for (size_t i = 0; i < buttons.size(); ++i)

@@ -59,12 +59,12 @@ QuilloRename::FileFacts exampleFacts()
 BatchRenameCards::BatchRenameCards()
     : chipRow (metadataParts()), editRulesButton (juce::translate ("Edit rules") + " " + juce::String::fromUTF8 ("\xe2\x80\xba"), StyledButton::Quiet)
 {
-    cardTexts[0] = { "SMART", juce::translate ("Name from metadata"),
+    cardTexts[0] = { juce::translate ("SMART"), juce::translate ("Name from metadata"),
                      juce::translate ("Old name, type, tempo, key and bars from the library, plus a number. Drag the chips to change the order. Unknown parts are left out."),
                      "Pattern_0003.mid" };
-    cardTexts[1] = { "SIMPLE", juce::translate ("One name + number"),
+    cardTexts[1] = { juce::translate ("SIMPLE"), juce::translate ("One name + number"),
                      juce::translate ("The same name for all files, numbered in list order."), "Pattern_0003.mid" };
-    cardTexts[2] = { "ADVANCED", juce::translate ("Custom rules"),
+    cardTexts[2] = { juce::translate ("ADVANCED"), juce::translate ("Custom rules"),
                      juce::translate ("Replace, remove, add text, move numbers. For full control."), "01 Trap Chorus 74bpm.mid" };
     infoOrder = QuilloRename::RenameSettings().infoOrder;
 

@@ -18,7 +18,7 @@ constexpr int lineSlack = 3;
 
 juce::String BatchRenameChipRow::labelFor (QuilloRename::InfoPart part)
 {
-    static const char* const labels[] = { "Word stem", "Keep old name", "Type", "BPM", "Key", "Bars", "Genre", "Folder" };
+    static const char* const labels[] = { NEEDS_TRANS ("Word stem"), NEEDS_TRANS ("Keep old name"), NEEDS_TRANS ("Type"), NEEDS_TRANS ("BPM"), NEEDS_TRANS ("Key"), NEEDS_TRANS ("Bars"), NEEDS_TRANS ("Genre"), NEEDS_TRANS ("Folder") };
     const auto value = static_cast<int> (part);
     if (value < 0 || value >= QuilloRename::infoPartCount)
         return {};

@@ -236,18 +236,18 @@ void BatchRenameModel::finish (const BatchRenameRunner::Result& result)
     }
     else if (result.error.isNotEmpty())
     {
-        summaryText = fill ("Renaming stopped with an error. %d of %n file renamed.", "Renaming stopped with an error. %d of %n files renamed.");
+        summaryText = fill (NEEDS_TRANS ("Renaming stopped with an error. %d of %n file renamed."), NEEDS_TRANS ("Renaming stopped with an error. %d of %n files renamed."));
         detailText = juce::translate ("Details are in the log.");
         detailTone = Tone::alarm;
     }
     else if (renameDone < renameTotal)
     {
-        summaryText = fill ("Stopped. %d of %n file renamed.", "Stopped. %d of %n files renamed.");
+        summaryText = fill (NEEDS_TRANS ("Stopped. %d of %n file renamed."), NEEDS_TRANS ("Stopped. %d of %n files renamed."));
         detailText = juce::translate ("The rest keep their old names.");
     }
     else
     {
-        summaryText = fill ("%d of %n file renamed.", "%d of %n files renamed.");
+        summaryText = fill (NEEDS_TRANS ("%d of %n file renamed."), NEEDS_TRANS ("%d of %n files renamed."));
         detailText = juce::translate ("The files now have their new names on disk.");
     }
     state = State::finished;

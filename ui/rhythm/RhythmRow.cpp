@@ -71,14 +71,14 @@ std::pair<juce::String, juce::String> rhythmDeclineTextFor (SkeletonTransform::T
     const auto pair = [] (const char* shortText, const char* longText) { return std::make_pair (TRANS (shortText), TRANS (longText)); };
     switch (status)
     {
-        case S::NoFreeSteps: return pair ("No free offbeat step - More Hits cannot add anything", "More Hits only fills free offbeat sixteenths, and this file has none left");
-        case S::NoMovableHits: return pair ("No kick or snare to move - Syncopate cannot run", "Syncopate pushes kicks and snares onto the offbeats, and this file has neither");
-        case S::NoNotesLeft: return pair ("This density would remove every note", "Simplify never removes kicks and snares, and this file has neither - at this density nothing would be left");
-        case S::NoKickOrSnare: return pair ("No kick or snare - nothing to rebuild", "Half Time rebuilds the kick and snare of a loop, and this file has neither");
-        case S::NothingToDouble: return pair ("Nothing to double - no kick, no snare, no free step", "Double Time rebuilds the kick and snare and doubles the hats into free sixteenths, and this file offers none of the three");
-        case S::NotLoopable: return pair ("This file cannot carry a cycle", "Polymeter needs a bar count it can divide, and this file has an odd number of bars");
-        case S::NothingToShift: return pair ("Polymeter needs two drum lines", "Polymeter walks the kick against the rest of the kit, and this file does not have two lines to play off each other");
-        case S::TooEvenToWalk: return pair ("This beat is too even to walk", "Polymeter moves one drum against the others, and every line here sits so evenly that moving it lands on the same beat again");
+        case S::NoFreeSteps: return pair (NEEDS_TRANS ("No free offbeat step - More Hits cannot add anything"), NEEDS_TRANS ("More Hits only fills free offbeat sixteenths, and this file has none left"));
+        case S::NoMovableHits: return pair (NEEDS_TRANS ("No kick or snare to move - Syncopate cannot run"), NEEDS_TRANS ("Syncopate pushes kicks and snares onto the offbeats, and this file has neither"));
+        case S::NoNotesLeft: return pair (NEEDS_TRANS ("This density would remove every note"), NEEDS_TRANS ("Simplify never removes kicks and snares, and this file has neither - at this density nothing would be left"));
+        case S::NoKickOrSnare: return pair (NEEDS_TRANS ("No kick or snare - nothing to rebuild"), NEEDS_TRANS ("Half Time rebuilds the kick and snare of a loop, and this file has neither"));
+        case S::NothingToDouble: return pair (NEEDS_TRANS ("Nothing to double - no kick, no snare, no free step"), NEEDS_TRANS ("Double Time rebuilds the kick and snare and doubles the hats into free sixteenths, and this file offers none of the three"));
+        case S::NotLoopable: return pair (NEEDS_TRANS ("This file cannot carry a cycle"), NEEDS_TRANS ("Polymeter needs a bar count it can divide, and this file has an odd number of bars"));
+        case S::NothingToShift: return pair (NEEDS_TRANS ("Polymeter needs two drum lines"), NEEDS_TRANS ("Polymeter walks the kick against the rest of the kit, and this file does not have two lines to play off each other"));
+        case S::TooEvenToWalk: return pair (NEEDS_TRANS ("This beat is too even to walk"), NEEDS_TRANS ("Polymeter moves one drum against the others, and every line here sits so evenly that moving it lands on the same beat again"));
         default: return {};
     }
 }
@@ -579,11 +579,11 @@ void QuilloRhythmTransformPanel::ListHeader::paint (juce::Graphics& g)
         if (! area.isEmpty())
             g.drawFittedText (TRANS (text).toUpperCase(), area, justification, 1, 0.75f);
     };
-    caption ("Preview", columns.preview, juce::Justification::centredLeft);
-    caption ("Name / Pattern", columns.name, juce::Justification::centredLeft);
-    caption ("Kept", columns.kept, juce::Justification::centredLeft);
-    caption ("Save", columns.save, juce::Justification::centred);
-    caption ("Stack", columns.stack, juce::Justification::centred);
+    caption (NEEDS_TRANS ("Preview"), columns.preview, juce::Justification::centredLeft);
+    caption (NEEDS_TRANS ("Name / Pattern"), columns.name, juce::Justification::centredLeft);
+    caption (NEEDS_TRANS ("Kept"), columns.kept, juce::Justification::centredLeft);
+    caption (NEEDS_TRANS ("Save"), columns.save, juce::Justification::centred);
+    caption (NEEDS_TRANS ("Stack"), columns.stack, juce::Justification::centred);
 }
 
 void QuilloRhythmTransformPanel::LegendLine::paint (juce::Graphics& g)

@@ -54,7 +54,7 @@ RowRequest reworkRequest (const juce::String& id, const Options& options, int am
     RowRequest request;
     request.group = "rework";
     request.id = id;
-    request.groupLabel = "Rework";
+    request.groupLabel = NEEDS_TRANS ("Rework");
     for (const auto& rework : ReworkTransforms::allReworks())
         if (rework.id == id)
             request.rework = rework;
@@ -170,17 +170,17 @@ juce::String statusMessage (Status status)
 {
     switch (status)
     {
-        case Status::UnsupportedMeter: return "Rhythm Transform needs a 4/4 drum file";
-        case Status::NotDrums: return "Rhythm Transform needs a drum file in 4/4 time - no drum notes were found";
-        case Status::SmpteTimeFormat: return "This file uses SMPTE timing, which Rhythm Transform cannot read";
-        default: return "Rhythm Transform could not read this file";
+        case Status::UnsupportedMeter: return NEEDS_TRANS ("Rhythm Transform needs a 4/4 drum file");
+        case Status::NotDrums: return NEEDS_TRANS ("Rhythm Transform needs a drum file in 4/4 time - no drum notes were found");
+        case Status::SmpteTimeFormat: return NEEDS_TRANS ("This file uses SMPTE timing, which Rhythm Transform cannot read");
+        default: return NEEDS_TRANS ("Rhythm Transform could not read this file");
     }
 }
 } // namespace
 
 std::optional<juce::String> fullRunMessage (const JobOutput& output)
 {
-    const juce::String unreadable ("Rhythm Transform could not read this file");
+    const juce::String unreadable (NEEDS_TRANS ("Rhythm Transform could not read this file"));
     if (! output.sourceOk || output.rows.empty())
         return unreadable;
     for (const auto& row : output.rows)

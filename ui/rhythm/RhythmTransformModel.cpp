@@ -7,7 +7,7 @@
 
 RhythmTransformModel::RhythmTransformModel()
 {
-    groupList.push_back ({ "rework", "Rework" });
+    groupList.push_back ({ "rework", NEEDS_TRANS ("Rework") });
     for (const auto& family : RhythmStyleLibrary::allFamilies())
         groupList.push_back ({ family.id, family.name });
 }

@@ -280,7 +280,7 @@ void QuilloRhythmTransformPanel::setFile (const LibraryBrowse::FileRecord& newRe
         clearRows();
     refreshNotDrumsWarning();
     if (! model.hasFile())
-        showMessage ("Select a 4/4 drum file");
+        showMessage (NEEDS_TRANS ("Select a 4/4 drum file"));
     else if (model.isActive())
         maybeDispatch();
     repaint();
@@ -290,7 +290,7 @@ void QuilloRhythmTransformPanel::maybeDispatch()
 {
     if (! model.takeDispatch())
         return;
-    showMessage ("Working...");
+    showMessage (NEEDS_TRANS ("Working..."));
     clearRows();
     const int generation = model.nextGeneration();
     dispatchRows (RhythmRuns::buildRequests (model.options(), model.amounts()), generation, 0);

@@ -25,22 +25,22 @@ std::vector<Item> itemsFor (Menu menu, const Entry& entry)
     {
         case Menu::Pin:
         {
-            std::vector<Item> items { { 10, "Open in new tab" }, {}, { 1, "Pin to top" } };
+            std::vector<Item> items { { 10, NEEDS_TRANS ("Open in new tab") }, {}, { 1, NEEDS_TRANS ("Pin to top") } };
             if (entry.type == EntryType::Static && entry.collection.kind == 2)
-                items.insert (items.end(), { {}, { 20, "Clear Recent Files..." } });
+                items.insert (items.end(), { {}, { 20, NEEDS_TRANS ("Clear Recent Files...") } });
             return items;
         }
         case Menu::Genre:
-            return { { 11, "Open in new tab" }, {}, { 10, "Pin to top" }, {}, { 1, "Edit..." }, { 2, "Rename..." }, {}, { 3, "Delete" } };
+            return { { 11, NEEDS_TRANS ("Open in new tab") }, {}, { 10, NEEDS_TRANS ("Pin to top") }, {}, { 1, NEEDS_TRANS ("Edit...") }, { 2, NEEDS_TRANS ("Rename...") }, {}, { 3, NEEDS_TRANS ("Delete") } };
         case Menu::Flexible:
         {
-            std::vector<Item> items { { 11, "Open in new tab" }, {}, { 10, "Pin to top" } };
+            std::vector<Item> items { { 11, NEEDS_TRANS ("Open in new tab") }, {}, { 10, NEEDS_TRANS ("Pin to top") } };
             if (! isBuiltInSmartCollectionId (entry.collection.param))
-                items.insert (items.end(), { {}, { 1, "Edit..." }, { 2, "Rename..." }, {}, { 3, "Delete" } });
+                items.insert (items.end(), { {}, { 1, NEEDS_TRANS ("Edit...") }, { 2, NEEDS_TRANS ("Rename...") }, {}, { 3, NEEDS_TRANS ("Delete") } });
             return items;
         }
         case Menu::GenreWizard:
-            return { { 1, "Open Genre Wizard..." } };
+            return { { 1, NEEDS_TRANS ("Open Genre Wizard...") } };
         case Menu::None: break;
     }
     return {};

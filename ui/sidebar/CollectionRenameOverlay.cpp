@@ -77,9 +77,9 @@ CollectionRenameOverlay::Verdict CollectionRenameOverlay::check (const juce::Str
     if (name.isEmpty() || name == current)
         return {};
     if (genre && name.containsChar (';'))
-        return { Verdict::Refuse, {}, "Genre names cannot contain ';'." };
+        return { Verdict::Refuse, {}, TRANS ("Genre names cannot contain ';'.") };
     if (genre && genreExists && genreExists (name))
-        return { Verdict::Refuse, {}, "Genre already exists." };
+        return { Verdict::Refuse, {}, TRANS ("Genre already exists.") };
     return { Verdict::Rename, name, {} };
 }
 } // namespace quillo::ui

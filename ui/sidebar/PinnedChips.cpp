@@ -115,8 +115,8 @@ const LibraryBrowse::WatchedFolder* findRoot (const std::vector<LibraryBrowse::W
 std::vector<Chip> fixedChips (const juce::String& activeKey)
 {
     std::vector<Chip> chips;
-    for (const auto& [label, key] : { std::pair { "All", "collection:static:all" }, { "Favorites", "collection:static:favorites" },
-                                      { "Recent", "collection:static:recent" } })
+    for (const auto& [label, key] : { std::pair { NEEDS_TRANS ("All"), "collection:static:all" }, { NEEDS_TRANS ("Favorites"), "collection:static:favorites" },
+                                      { NEEDS_TRANS ("Recent"), "collection:static:recent" } })
     {
         Chip chip;
         chip.key = key;

@@ -122,7 +122,7 @@ void TermMatchingContainer::paint (juce::Graphics& g)
 {
     const bool dimmed = isDimmed (*this);
     for (int i = 0; i < 2; ++i)
-        paintCard (g, { (float) (i * 62), 0.0f, 58.0f, 26.0f }, texts[i], choice == (i == 1), ! dimmed && hoveredChip == i, dimmed);
+        paintCard (g, { (float) (i * 62), 0.0f, 58.0f, 26.0f }, juce::translate (texts[i]), choice == (i == 1), ! dimmed && hoveredChip == i, dimmed);
 }
 
 void TermMatchingContainer::mouseMove (const juce::MouseEvent& e)

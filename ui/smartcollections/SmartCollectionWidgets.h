@@ -38,7 +38,7 @@ private:
 class TermMatchingContainer : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    TermMatchingContainer() : TermMatchingContainer ("OR", "AND") {}
+    TermMatchingContainer() : TermMatchingContainer (NEEDS_TRANS ("OR"), NEEDS_TRANS ("AND")) {}
 
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;
@@ -63,7 +63,7 @@ private:
 class SearchInFilePathContainer : public TermMatchingContainer
 {
 public:
-    SearchInFilePathContainer() : TermMatchingContainer ("Off", "On") {}
+    SearchInFilePathContainer() : TermMatchingContainer (NEEDS_TRANS ("Off"), NEEDS_TRANS ("On")) {}
 };
 
 // "No AI filter" | "Match these types"; locked for built-in collections.

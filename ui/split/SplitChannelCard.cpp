@@ -339,13 +339,13 @@ void SplitResultsContent::paint (juce::Graphics& g)
     const auto columns = SplitLayout::resultRowColumns ({ 0, 0, getWidth(), headerH }, channelColumns);
     const auto caption = [&] (const char* text, juce::Rectangle<int> r, juce::Justification j)
     { g.drawFittedText (juce::translate (text).toUpperCase(), r, j, 1, 0.75f); };
-    caption ("Preview", columns[SplitLayout::preview], juce::Justification::centredLeft);
-    caption ("Name / Range", columns[SplitLayout::nameRange], juce::Justification::centredLeft);
+    caption (NEEDS_TRANS ("Preview"), columns[SplitLayout::preview], juce::Justification::centredLeft);
+    caption (NEEDS_TRANS ("Name / Range"), columns[SplitLayout::nameRange], juce::Justification::centredLeft);
     if (channelColumns)
-        caption ("Instrument", columns[SplitLayout::instrument].withTrimmedRight (26), juce::Justification::centredLeft);
-    caption ("Stack", columns[SplitLayout::stack], juce::Justification::centred);
-    caption ("Sel", columns[SplitLayout::select], juce::Justification::centred);
-    caption ("Drag", columns[SplitLayout::drag], juce::Justification::centred);
+        caption (NEEDS_TRANS ("Instrument"), columns[SplitLayout::instrument].withTrimmedRight (26), juce::Justification::centredLeft);
+    caption (NEEDS_TRANS ("Stack"), columns[SplitLayout::stack], juce::Justification::centred);
+    caption (NEEDS_TRANS ("Sel"), columns[SplitLayout::select], juce::Justification::centred);
+    caption (NEEDS_TRANS ("Drag"), columns[SplitLayout::drag], juce::Justification::centred);
 }
 
 void SplitChannelCard::setSelected (bool shouldBeSelected, bool animate)

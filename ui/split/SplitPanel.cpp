@@ -64,7 +64,7 @@ SplitPanel::SplitPanel (quillo::ui::AuditionPort& a, quillo::ui::GridPort& g, qu
 // The three mode tabs.
 void SplitPanel::buildModeTabs()
 {
-    const char* tabNames[] = { "By Channels", "By Drums", "By Voice" };
+    const char* tabNames[] = { NEEDS_TRANS ("By Channels"), NEEDS_TRANS ("By Drums"), NEEDS_TRANS ("By Voice") };
     for (int i = 0; i < 3; ++i)
     {
         modeTabs[(size_t) i] = std::make_unique<ModeTab> (TRANS (tabNames[i]));
@@ -194,7 +194,7 @@ void SplitPanel::buildVoiceOptions()
             model.setVoiceCount (n);
             settings.setBrowseSplitVoiceCount (n);
         });
-    const char* orderNames[] = { "Bottom Up", "Top Down", "Pitch Range" };
+    const char* orderNames[] = { NEEDS_TRANS ("Bottom Up"), NEEDS_TRANS ("Top Down"), NEEDS_TRANS ("Pitch Range") };
     for (int i = 0; i < 3; ++i)
         orderButtons[(size_t) i] = voiceOption (TRANS (orderNames[i]),
                                                 TRANS ("Order in which voices are assigned: bottom-up, top-down, or by pitch range"),

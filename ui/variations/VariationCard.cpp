@@ -15,19 +15,19 @@ struct MethodNames
 };
 
 constexpr MethodNames methodNames[] = {
-    { "melodyvariationy", "MelodyVariationY", "Melody Variation (Y)" },
-    { "melodyvariationmarkov", "MelodyVariationMarkov", "Melody Variation (Markov)" },
-    { "bassfromchord", "BassFromChord", "Bass from Chord" },
-    { "drum_mutation", "DrumMut", "Drum Variation" },
-    { "chordmelodyshuffle", "ChordMelodyShuffle", "Shuffle Chord/Mel/Drum" },
-    { "shrinkexpand", "ShrinkExpand", "Shrink / Expand" },
-    { "motifextractor", "MotifExtract", "Motif Extractor" },
-    { "mirror", nullptr, "Mirror" },
-    { "chordgen", "ChordGen", "Chord Generator" },
-    { "melody_ai_attention", "AIAttentionMelody", "Melody Continuation" },
-    { "melody_ai_chords", "AIChordsMelody", "Chord-Based Melody" },
-    { "drums_ai", "AIDrums", "Drum Pattern" },
-    { "trio_ai", "AITrio", "Piano/Bass/Drums" },
+    { "melodyvariationy", "MelodyVariationY", NEEDS_TRANS ("Melody Variation (Y)") },
+    { "melodyvariationmarkov", "MelodyVariationMarkov", NEEDS_TRANS ("Melody Variation (Markov)") },
+    { "bassfromchord", "BassFromChord", NEEDS_TRANS ("Bass from Chord") },
+    { "drum_mutation", "DrumMut", NEEDS_TRANS ("Drum Variation") },
+    { "chordmelodyshuffle", "ChordMelodyShuffle", NEEDS_TRANS ("Shuffle Chord/Mel/Drum") },
+    { "shrinkexpand", "ShrinkExpand", NEEDS_TRANS ("Shrink / Expand") },
+    { "motifextractor", "MotifExtract", NEEDS_TRANS ("Motif Extractor") },
+    { "mirror", nullptr, NEEDS_TRANS ("Mirror") },
+    { "chordgen", "ChordGen", NEEDS_TRANS ("Chord Generator") },
+    { "melody_ai_attention", "AIAttentionMelody", NEEDS_TRANS ("Melody Continuation") },
+    { "melody_ai_chords", "AIChordsMelody", NEEDS_TRANS ("Chord-Based Melody") },
+    { "drums_ai", "AIDrums", NEEDS_TRANS ("Drum Pattern") },
+    { "trio_ai", "AITrio", NEEDS_TRANS ("Piano/Bass/Drums") },
 };
 
 const MethodNames* namesOf (const juce::String& id)
@@ -479,12 +479,12 @@ void VariationResultsContent::paint (juce::Graphics& g)
     const auto caption = [&g] (const char* text, juce::Rectangle<int> cell, juce::Justification j)
     { g.drawFittedText (juce::translate (text).toUpperCase(), cell, j, 1, 0.75f); };
     const auto left = juce::Justification::centredLeft, centred = juce::Justification::centred;
-    caption ("Preview", c.thumbnail, left);
-    caption ("Name / Method", c.text, left);
-    caption ("Src", c.source, centred);
-    caption ("Reuse", c.reuse, centred);
-    caption ("Save", c.save, centred);
-    caption ("Stack", c.stack, centred);
-    caption ("Sel", c.select, centred);
-    caption ("Drag", c.drag, centred);
+    caption (NEEDS_TRANS ("Preview"), c.thumbnail, left);
+    caption (NEEDS_TRANS ("Name / Method"), c.text, left);
+    caption (NEEDS_TRANS ("Src"), c.source, centred);
+    caption (NEEDS_TRANS ("Reuse"), c.reuse, centred);
+    caption (NEEDS_TRANS ("Save"), c.save, centred);
+    caption (NEEDS_TRANS ("Stack"), c.stack, centred);
+    caption (NEEDS_TRANS ("Sel"), c.select, centred);
+    caption (NEEDS_TRANS ("Drag"), c.drag, centred);
 }

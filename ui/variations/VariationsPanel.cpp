@@ -93,15 +93,15 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
     addAndMakeVisible (methodsViewport);
 
     static const char* const ruleTips[] = {
-        "Creates intelligent melodic and harmonic variations (best for melodic content, not drums)",
-        "Statistical pattern-based variations (best for monophonic melodies, bass lines, arpeggios)",
-        "Generates bass lines from chord progressions (needs 2+ note chords)",
-        "Subtractive variants tuned for drum content. Strongest variants first; non-drum sources fall back to velocity polish.",
-        "Detects and rearranges chords, melodies, or drums",
-        "Contracts or stretches note timing by the chosen factor",
+        NEEDS_TRANS ("Creates intelligent melodic and harmonic variations (best for melodic content, not drums)"),
+        NEEDS_TRANS ("Statistical pattern-based variations (best for monophonic melodies, bass lines, arpeggios)"),
+        NEEDS_TRANS ("Generates bass lines from chord progressions (needs 2+ note chords)"),
+        NEEDS_TRANS ("Subtractive variants tuned for drum content. Strongest variants first; non-drum sources fall back to velocity polish."),
+        NEEDS_TRANS ("Detects and rearranges chords, melodies, or drums"),
+        NEEDS_TRANS ("Contracts or stretches note timing by the chosen factor"),
         nullptr,
-        "Flips pitches around an axis, plays the file backwards, or both. Always the same result, never random.",
-        "Builds a chord track that fits the melody. The first file is the best fit, the others try other chords.",
+        NEEDS_TRANS ("Flips pitches around an axis, plays the file backwards, or both. Always the same result, never random."),
+        NEEDS_TRANS ("Builds a chord track that fits the melody. The first file is the best fit, the others try other chords."),
     };
     const auto chips = chipsOnScreen();
     for (int i = 0; i < 9; ++i)
@@ -118,9 +118,9 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
 
     buildParameterRows();
 
-    static const char* const aiTips[] = { "Uses AI to continue melodic patterns", "Generates melodies from chord progressions (AI)",
-                                          "Creates an AI piano, bass, and drum arrangement from the notes",
-                                          "Generates AI drum patterns from the notes" };
+    static const char* const aiTips[] = { NEEDS_TRANS ("Uses AI to continue melodic patterns"), NEEDS_TRANS ("Generates melodies from chord progressions (AI)"),
+                                          NEEDS_TRANS ("Creates an AI piano, bass, and drum arrangement from the notes"),
+                                          NEEDS_TRANS ("Generates AI drum patterns from the notes") };
     for (int i = 9; i < 13; ++i)
     {
         auto* chip = chips[(size_t) i];
@@ -220,21 +220,21 @@ void VariationsPanel::buildParameterRows()
         styleLabel (label, juce::translate (text), accent, uiFont (11.0f, juce::Font::bold));
         methodsContent.addAndMakeVisible (label);
     };
-    rowLabel (shrinkLabel, "Shrink / Expand");
+    rowLabel (shrinkLabel, NEEDS_TRANS ("Shrink / Expand"));
     fillCombo (shrinkFactorBox, comboLnF, { "0.1x", "0.25x", "0.5x", "0.75x", "1.25x", "1.5x", "2.0x", "3.0x", "4.0x" }, 5,
-               "Time-shrink/stretch factor for the Shrink variation", false);
+               NEEDS_TRANS ("Time-shrink/stretch factor for the Shrink variation"), false);
     methodsContent.addAndMakeVisible (shrinkFactorBox);
-    rowLabel (motifLabel, "Motif Extractor");
-    fillCombo (motifFormBox, comboLnF, { "Repeat", "Alternate", "Call & Response", "Build" }, 1,
-               "Song form for the Motif Extractor variation", true);
+    rowLabel (motifLabel, NEEDS_TRANS ("Motif Extractor"));
+    fillCombo (motifFormBox, comboLnF, { NEEDS_TRANS ("Repeat"), NEEDS_TRANS ("Alternate"), NEEDS_TRANS ("Call & Response"), NEEDS_TRANS ("Build") }, 1,
+               NEEDS_TRANS ("Song form for the Motif Extractor variation"), true);
     methodsContent.addAndMakeVisible (motifFormBox);
 
-    rowLabel (mirrorLabel, "Mirror");
+    rowLabel (mirrorLabel, NEEDS_TRANS ("Mirror"));
     flipPitchesToggle.setOn (true, false);
     const std::pair<PillToggle*, const char*> mirrorChips[] = {
-        { &flipPitchesToggle, "Flip the pitches around the chosen axis" },
-        { &backwardsToggle, "Play the notes in reverse order" },
-        { &flipBackwardsToggle, "Flip the pitches and reverse the order" } };
+        { &flipPitchesToggle, NEEDS_TRANS ("Flip the pitches around the chosen axis") },
+        { &backwardsToggle, NEEDS_TRANS ("Play the notes in reverse order") },
+        { &flipBackwardsToggle, NEEDS_TRANS ("Flip the pitches and reverse the order") } };
     for (const auto& [chip, tip] : mirrorChips)
     {
         chip->setLabel (juce::translate (chip->label));
@@ -243,18 +243,18 @@ void VariationsPanel::buildParameterRows()
         methodsContent.addChildComponent (*chip);
     }
 
-    rowLabel (pitchAxisLabel, "Pitch axis");
-    fillCombo (pitchAxisBox, comboLnF, { "Range center", "Key root", "First note" }, 1, "The note the pitches are flipped around", true);
-    fillCombo (pitchScaleBox, comboLnF, { "In key", "Chromatic" }, 1, "In key keeps the result on notes the file already uses", true);
+    rowLabel (pitchAxisLabel, NEEDS_TRANS ("Pitch axis"));
+    fillCombo (pitchAxisBox, comboLnF, { NEEDS_TRANS ("Range center"), NEEDS_TRANS ("Key root"), NEEDS_TRANS ("First note") }, 1, NEEDS_TRANS ("The note the pitches are flipped around"), true);
+    fillCombo (pitchScaleBox, comboLnF, { NEEDS_TRANS ("In key"), NEEDS_TRANS ("Chromatic") }, 1, NEEDS_TRANS ("In key keeps the result on notes the file already uses"), true);
     methodsContent.addAndMakeVisible (pitchAxisBox);
     methodsContent.addAndMakeVisible (pitchScaleBox);
     styleLabel (drumPitchNoteLabel, juce::translate ("Drum tracks keep their pitches."), secondaryText, uiFont (11.0f));
     methodsContent.addAndMakeVisible (drumPitchNoteLabel);
 
-    rowLabel (chordGenLabel, "Chord Generator");
-    fillCombo (chordRhythmBox, comboLnF, { "Follow melody", "Every 2 bars", "Every bar", "Every half bar", "Block chords", "Offbeat stabs" },
-               3, "When the chords play", true);
-    fillCombo (chordTypeBox, comboLnF, { "Triads", "7th chords", "9th chords" }, 1, "How many notes each chord has", true);
+    rowLabel (chordGenLabel, NEEDS_TRANS ("Chord Generator"));
+    fillCombo (chordRhythmBox, comboLnF, { NEEDS_TRANS ("Follow melody"), NEEDS_TRANS ("Every 2 bars"), NEEDS_TRANS ("Every bar"), NEEDS_TRANS ("Every half bar"), NEEDS_TRANS ("Block chords"), NEEDS_TRANS ("Offbeat stabs") },
+               3, NEEDS_TRANS ("When the chords play"), true);
+    fillCombo (chordTypeBox, comboLnF, { NEEDS_TRANS ("Triads"), NEEDS_TRANS ("7th chords"), NEEDS_TRANS ("9th chords") }, 1, NEEDS_TRANS ("How many notes each chord has"), true);
     methodsContent.addAndMakeVisible (chordRhythmBox);
     methodsContent.addAndMakeVisible (chordTypeBox);
 
