@@ -11,14 +11,14 @@ namespace quillo::master
 {
 namespace
 {
-const char* const openFailedMessage = "Could not open the Quillo database.";
+const char* const openFailedMessage = NEEDS_TRANS ("Could not open the Quillo database.");
 
 // A write that failed part way: the rows already changed still count.
 LibraryJob::EditOutcome failedAfter (const ClassificationWrites::Outcome& failure, const LibraryJob::EditOutcome& sofar)
 {
     LibraryJob::EditOutcome outcome;
     outcome.changed = sofar.changed;
-    outcome.message = failure.error.isNotEmpty() ? failure.error : juce::String ("Could not write to the Quillo database.");
+    outcome.message = failure.error.isNotEmpty() ? failure.error : juce::translate ("Could not write to the Quillo database.");
     return outcome;
 }
 
@@ -105,7 +105,7 @@ bool ClassificationEdits::updateFileTypes (const std::vector<TypeEdit>& edits, L
         context.shutdownFlag, "update type",
         [edits] (QuilloDatabase* db) {
             if (db == nullptr)
-                return ClassificationWrites::TypesOutcome { { true, false, openFailedMessage }, {} };
+                return ClassificationWrites::TypesOutcome { { true, false, juce::translate (openFailedMessage) }, {} };
             return ClassificationWrites::setFileTypes (*db, edits);
         },
         [owner, done = std::move (done)] (const ClassificationWrites::TypesOutcome& outcome) {

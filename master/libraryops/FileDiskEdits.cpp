@@ -36,11 +36,11 @@ juce::File fileAt (const juce::String& path)
 
 juce::String failedNamesMessage (const juce::StringArray& names)
 {
-    juce::String message = "Could not delete " + juce::String (names.size()) + " file(s):\n\n";
+    auto message = juce::translate ("Could not delete {count} file(s):").replace ("{count}", juce::String (names.size())) + "\n\n";
     for (int i = 0; i < std::min (5, names.size()); ++i)
         message << names[i] << "\n";
     if (names.size() > 5)
-        message << "...and " << juce::String (names.size() - 5) << " more";
+        message << juce::translate ("...and {count} more").replace ("{count}", juce::String (names.size() - 5));
     return message;
 }
 
@@ -66,7 +66,7 @@ EditOutcome deleteOnDisk (QuilloDatabase& db, const std::vector<std::int64_t>& i
     }
 
     if (! removals.empty() && ! RowWrites::deleteMidiFilesByIds (db, removals))
-        outcome.message = "Deleted file(s) from disk, but could not remove them from the Quillo library.";
+        outcome.message = juce::translate ("Deleted file(s) from disk, but could not remove them from the Quillo library.");
     if (outcome.message.isEmpty() && ! failedNames.isEmpty())
         outcome.message = failedNamesMessage (failedNames);
     outcome.changed = ! removals.empty();

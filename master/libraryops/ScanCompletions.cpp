@@ -41,10 +41,10 @@ juce::String ScanCompletions::diskSizeText (std::int64_t bytes)
 {
     const double value = (double) bytes / 1048576.0;
     if (value >= 1024.0)
-        return juce::String (value / 1024.0, 1) + " GB";
+        return juce::translate ("{amount} GB").replace ("{amount}", juce::String (value / 1024.0, 1));
     std::ostringstream text;
     text << value;
-    return juce::String (text.str()) + " MB";
+    return juce::translate ("{amount} MB").replace ("{amount}", juce::String (text.str()));
 }
 
 void ScanCompletions::show (const juce::String& title, const juce::String& message)
@@ -115,7 +115,7 @@ void ScanCompletions::handle (const LibraryScanner::Completion& c)
     else if (c.outcome == Outcome::LibraryFull || c.notWritten > 0)
         showWriteProblem (c);
     if (kind == Kind::ClearRecent && c.ok)
-        show ("Recent Files Cleared", juce::translate ("All recently played files have been cleared from the 'Recent' collection."));
+        show (NEEDS_TRANS ("Recent Files Cleared"), juce::translate ("All recently played files have been cleared from the 'Recent' collection."));
     if (kind == Kind::Optimize)
         showOptimizeResult (c);
 
@@ -151,7 +151,7 @@ void ScanCompletions::showDiskRefusal (const LibraryScanner::Completion& c)
         + "\n\n" + juce::translate ("Estimated space needed: %NEEDED%").replace ("%NEEDED%", diskSizeText (c.diskNeededBytes))
         + "\n" + juce::translate ("Free space available: %FREE%").replace ("%FREE%", diskSizeText (c.diskFreeBytes)) + "\n\n"
         + juce::translate ("Free up some disk space, then run the scan again.");
-    show ("Not Enough Disk Space", message);
+    show (NEEDS_TRANS ("Not Enough Disk Space"), message);
 }
 
 void ScanCompletions::showWriteProblem (const LibraryScanner::Completion& c)
@@ -164,12 +164,12 @@ void ScanCompletions::showWriteProblem (const LibraryScanner::Completion& c)
         return;
     }
     if (full)
-        show ("Library Disk Full",
+        show (NEEDS_TRANS ("Library Disk Full"),
               juce::translate ("The library scan stopped because the disk that holds the library is full. What it wrote "
                                "before that is kept.")
                   + "\n\n" + juce::translate ("Free up some disk space, then run the scan again."));
     else
-        show ("Library Scan Incomplete",
+        show (NEEDS_TRANS ("Library Scan Incomplete"),
               juce::translate ("%COUNT% file(s) could not be written to the library because another program kept it busy. "
                                "The next scan tries them again.")
                   .replace ("%COUNT%", juce::String (c.notWritten)));
@@ -180,26 +180,27 @@ void ScanCompletions::showOptimizeResult (const LibraryScanner::Completion& c)
     const auto reclaimed = c.bytesBefore - c.bytesAfter;
     if (c.ok && reclaimed > 0)
     {
-        show ("Database Optimization Complete",
-              juce::translate ("Database successfully optimized!\n\n") + juce::translate ("Size before: ") + mib (c.bytesBefore)
-                  + " MB\n" + juce::translate ("Size after: ") + mib (c.bytesAfter) + " MB\n"
-                  + juce::translate ("Space reclaimed: ") + mib (reclaimed) + " MB"
-                  + juce::translate ("\n\nSearch performance has been improved."));
+        show (NEEDS_TRANS ("Database Optimization Complete"),
+              juce::translate ("Database successfully optimized!\n\nSize before: {before} MB\nSize after: {after} MB\nSpace reclaimed: "
+                               "{reclaimed} MB\n\nSearch performance has been improved.")
+                  .replace ("{before}", mib (c.bytesBefore))
+                  .replace ("{after}", mib (c.bytesAfter))
+                  .replace ("{reclaimed}", mib (reclaimed)));
         return;
     }
     if (c.maintenanceStatus == 4)
     {
-        show ("Database Optimization", juce::translate ("Another tool is working on the library right now. Please try again in a moment."));
+        show (NEEDS_TRANS ("Database Optimization"), juce::translate ("Another tool is working on the library right now. Please try again in a moment."));
     }
     else if (c.maintenanceStatus == 2)
     {
         if (c.message.isNotEmpty())
             QuilloLog::write ("DB optimize: aborted on integrity finding: " + c.message);
-        show ("Database Integrity Issue", juce::translate ("Database integrity check failed. Please back up your data."));
+        show (NEEDS_TRANS ("Database Integrity Issue"), juce::translate ("Database integrity check failed. Please back up your data."));
     }
     else
     {
-        show ("Database Optimization",
+        show (NEEDS_TRANS ("Database Optimization"),
               juce::translate ("The database could not be compacted right now. Background maintenance may still be running -- "
                                "please try again in a moment."));
     }

@@ -70,7 +70,7 @@ void TempoEdits::updateFileTempoBatch (const std::vector<std::int64_t>& fileIds,
         [fileIds, bpm] (QuilloDatabase* db) {
             LibraryJob::EditOutcome outcome;
             if (db == nullptr)
-                outcome.message = "Could not open the Quillo database.";
+                outcome.message = juce::translate ("Could not open the Quillo database.");
             else
                 for (const auto id : fileIds)
                 {
@@ -83,7 +83,7 @@ void TempoEdits::updateFileTempoBatch (const std::vector<std::int64_t>& fileIds,
                     if (! FileRowCheck::mayExist (*db, id))
                         continue;
                     // The write's statement is gone by now, so SQLite's own text is too.
-                    outcome.message = "Could not write to the Quillo database.";
+                    outcome.message = juce::translate ("Could not write to the Quillo database.");
                     break;
                 }
             return outcome;

@@ -55,10 +55,11 @@ AboutOverlay::AboutOverlay (const juce::String& versionText)
 
     style (title, "Quillo", uiFont (24.0f, juce::Font::bold), juce::Colours::white);
     style (subtitle, TRANS ("Professional MIDI File Manager"), uiFont (18.0f), juce::Colour (0xffd3d3d3));
-    style (versionLine, TRANS ("Version ") + versionText, uiFont (16.0f), juce::Colour (0xffd3d3d3));
-    style (buildLine, TRANS ("Built: ") + quillo::build::buildTime(), uiFont (14.0f), juce::Colour (0xff808080));
-    style (copyrightLine, juce::String (juce::CharPointer_UTF8 ("\xc2\xa9 ")) + juce::String (juce::Time::getCurrentTime().getYear())
-                              + " Quillo. All rights reserved.",
+    style (versionLine, TRANS ("Version {version}").replace ("{version}", versionText), uiFont (16.0f), juce::Colour (0xffd3d3d3));
+    style (buildLine, TRANS ("Built: {time}").replace ("{time}", quillo::build::buildTime()), uiFont (14.0f), juce::Colour (0xff808080));
+    style (copyrightLine,
+           juce::translate (juce::CharPointer_UTF8 ("\xc2\xa9 {year} Quillo. All rights reserved."))
+               .replace ("{year}", juce::String (juce::Time::getCurrentTime().getYear())),
            uiFont (14.0f), juce::Colour (0xff808080));
     style (credits,
            TRANS ("Built with JUCE Framework\nGoogle Magenta (AI) integration\nONNX Runtime (AI inference)")
@@ -155,7 +156,7 @@ void AboutOverlay::showResult (const UpdateChecker::Result& result)
     }
     else if (result.updateAvailable)
     {
-        statusLine.setText (TRANS ("Version ") + result.latestVersion + TRANS (" available!"), juce::dontSendNotification);
+        statusLine.setText (TRANS ("Version {version} available!").replace ("{version}", result.latestVersion), juce::dontSendNotification);
         colour = juce::Colour (0xff3d85c6);
         checkButton.setTier (StyledButton::Primary);
         checkButton.setButtonText (TRANS ("Download"));

@@ -32,7 +32,8 @@ namespace
 UpdateNotificationDialog::UpdateNotificationDialog (const juce::String& newVersion, const juce::String& runningVersion)
 {
     title = makeLabel (TRANS ("Update Available"), uiFont (18.0f, juce::Font::bold), juce::Colours::white);
-    versionLine = makeLabel (TRANS ("Quillo ") + newVersion + TRANS ("  -  you have ") + runningVersion, uiFont (14.0f),
+    versionLine = makeLabel (TRANS ("Quillo {version}  -  you have {running}").replace ("{version}", newVersion).replace ("{running}", runningVersion),
+                             uiFont (14.0f),
                              juce::Colour (0xffaaaaaa));
     message = makeLabel (TRANS ("A new version of Quillo is available for download."), uiFont (14.0f), juce::Colour (0xffb0b0b0));
     changelogButton = makeButton (TRANS ("Changelog"), juce::Colours::transparentBlack, juce::Colour (0xff00b4d8));

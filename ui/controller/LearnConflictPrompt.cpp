@@ -71,8 +71,9 @@ juce::String LearnConflictPrompt::actionText (const Mapping& m)
 
 juce::String LearnConflictPrompt::message (const MappingKey& existingKey, const Mapping& existing)
 {
-    return controlText (existingKey) + juce::translate (" is already mapped to ") + actionText (existing)
-           + juce::translate (".\n\nReplace the existing mapping?");
+    return juce::translate ("{control} is already mapped to {action}.\n\nReplace the existing mapping?")
+        .replace ("{control}", controlText (existingKey))
+        .replace ("{action}", actionText (existing));
 }
 
 void LearnConflictPrompt::ask (const MappingKey&, const Mapping&, const MappingKey& existingKey, const Mapping& existing,

@@ -64,7 +64,7 @@ void CreateMappingPreviewPanel::paint (juce::Graphics& g)
     const int headerHeight = std::min (getHeight(), 25);
     g.setColour (juce::Colours::lightgrey);
     g.setFont (uiFont (12.0f));
-    g.drawText (juce::translate (isSource ? "Source: " : "Target: ") + presetName, 0, 0, getWidth(), headerHeight,
+    g.drawText (juce::translate (isSource ? "Source: {name}" : "Target: {name}").replace ("{name}", presetName), 0, 0, getWidth(), headerHeight,
                 juce::Justification::centredLeft, true);
 
     const int gridTop = std::min (getHeight(), headerHeight + 5);

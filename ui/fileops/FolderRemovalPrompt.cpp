@@ -52,9 +52,10 @@ FolderRemovalPrompt buildFolderRemovalPrompt (const std::vector<LibraryBrowse::W
     {
         const auto& root = prompt.roots.front();
         prompt.title = TRANS ("Remove Folder");
-        prompt.message = TRANS ("Remove folder '") + watchedFolderName (root)
-                         + TRANS ("' from library?\n\nThis will remove the folder and its MIDI files from the library.\nPath: ")
-                         + root.folderPath;
+        prompt.message = TRANS ("Remove folder '{name}' from library?\n\nThis will remove the folder and its MIDI files from the "
+                                "library.\nPath: {path}")
+                             .replace ("{name}", watchedFolderName (root))
+                             .replace ("{path}", root.folderPath);
         return prompt;
     }
     if (prompt.total == 1)

@@ -826,10 +826,11 @@ void GenreEditorPanel::handleDeleteClicked()
         return;
     const auto name = state.selectedGenre()->name;
     const int count = state.fileCountOf (name);
-    auto message = juce::translate ("Delete genre \"") + name + "\"?";
+    auto message = juce::translate ("Delete genre \"{name}\"?").replace ("{name}", name);
     if (count > 0)
-        message << "\n" << juce::String (count)
-                << juce::translate (" files are tagged with this genre. Their genre tags will be cleared on Save.");
+        message << "\n"
+                << juce::translate ("{count} files are tagged with this genre. Their genre tags will be cleared on Save.")
+                       .replace ("{count}", juce::String (count));
     QuilloMessageDialog::showOkCancel (this, juce::translate ("Delete Genre"), message, juce::translate ("Delete"), juce::translate ("Cancel"),
                                        [safe = juce::Component::SafePointer<GenreEditorPanel> (this), destroyed = destroyedFlag,
                                         name] (bool confirmed) {

@@ -37,7 +37,7 @@ juce::String GenreEditorRules::firstNameProblem (const std::vector<GenreDefiniti
             return juce::translate ("Genre name cannot contain ';' (used as separator for multi-genre).");
         for (size_t j = 0; j < i; ++j)
             if (genres[j].name == name)
-                return juce::translate ("Duplicate genre name: ") + name;
+                return juce::translate ("Duplicate genre name: {name}").replace ("{name}", name);
     }
     return {};
 }
@@ -73,7 +73,7 @@ GenreEditorRules::PinCheck GenreEditorRules::checkPinnedFolder (const juce::Stri
     {
         check.outcome = PinCheck::Outcome::missing;
         check.title = juce::translate ("Invalid Folder");
-        check.message = juce::translate ("The folder does not exist:\n") + text;
+        check.message = juce::translate ("The folder does not exist:\n{path}").replace ("{path}", text);
         return check;
     }
     const auto path = GenreDefinition::withoutTrailingSeparators (folder.getFullPathName());
@@ -104,8 +104,8 @@ GenreEditorRules::PinCheck GenreEditorRules::checkPinnedFolder (const juce::Stri
     {
         check.outcome = PinCheck::Outcome::notInLibrary;
         check.title = juce::translate ("Folder Not In Library");
-        check.message = juce::translate ("This folder is not inside any of your library folders:\n") + path
-                        + juce::translate ("\n\nYour library folders:");
+        check.message = juce::translate ("This folder is not inside any of your library folders:\n{path}\n\nYour library folders:")
+                            .replace ("{path}", path);
         for (const auto& library : enabled)
             check.message << "\n  " << library;
         return check;

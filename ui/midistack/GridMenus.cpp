@@ -27,11 +27,11 @@ juce::String learnMenuTitle (int actionType, const juce::String& rowName, int co
 {
     switch (actionType)
     {
-        case 0: return TRANS ("Cell ") + rowName + " / " + columnLetter (column);
-        case 1: return TRANS ("Column ") + columnLetter (column) + TRANS (" Play");
-        case 2: return rowName + TRANS (" Mute");
-        case 3: return rowName + TRANS (" Solo");
-        case 4: return TRANS ("Column ") + columnLetter (column) + TRANS (" Fill");
+        case 0: return TRANS ("Cell {row} / {column}").replace ("{row}", rowName).replace ("{column}", columnLetter (column));
+        case 1: return TRANS ("Column {column} Play").replace ("{column}", columnLetter (column));
+        case 2: return TRANS ("{row} Mute").replace ("{row}", rowName);
+        case 3: return TRANS ("{row} Solo").replace ("{row}", rowName);
+        case 4: return TRANS ("Column {column} Fill").replace ("{column}", columnLetter (column));
         case 5: return TRANS ("Grid Stop");
         default: return {};
     }
@@ -43,7 +43,7 @@ juce::PopupMenu buildLearnMenu (const juce::String& title, const juce::String& b
     menu.addSectionHeader (title);
     if (badge.isNotEmpty())
     {
-        menu.addItem (3, TRANS ("Currently: ") + badge, false, false);
+        menu.addItem (3, TRANS ("Currently: {mapping}").replace ("{mapping}", badge), false, false);
         menu.addSeparator();
         menu.addItem (1, TRANS ("Remap..."), true, false);
         menu.addItem (2, TRANS ("Remove mapping"), true, false);

@@ -183,7 +183,7 @@ juce::String GridToolbar::keyShiftButtonLabel() const
         scale = " min";
     else
         scale = " " + config.scaleType;
-    return TRANS ("Key Shift: ") + names[std::clamp ((int) config.targetRoot, 0, 11)] + scale;
+    return TRANS ("Key Shift: %KEY%").replace ("%KEY%", names[std::clamp ((int) config.targetRoot, 0, 11)] + scale);
 }
 
 void GridToolbar::refreshKeyShiftButton()

@@ -69,7 +69,7 @@ std::optional<juce::String> GridTooltips::rowHeaderTip (int r, juce::Point<int> 
                 if (segment.kind == 2)
                     return parts.grid.getLiveReceiverChoices().isEmpty()
                                ? TRANS ("No Receiver plugins connected")
-                               : TRANS ("Route to a Receiver plugin: ") + view.getRowTargetLabel (r);
+                               : TRANS ("Route to a Receiver plugin: {target}").replace ("{target}", view.getRowTargetLabel (r));
                 break;
             }
     if (view.getRowVariationsTileBounds (r).contains (p))
@@ -142,7 +142,7 @@ std::optional<juce::String> GridTooltips::hoveredCellTip() const
                     {
                         case 0: return TRANS ("Drums bypass Key Shift - percussion notes are never transposed.");
                         case 1: return juce::String();
-                        case 2: return TRANS ("Key Shift: ") + display.keyText + " -> " + display.targetText;
+                        case 2: return TRANS ("Key Shift: %KEY%").replace ("%KEY%", display.keyText + " -> " + display.targetText);
                         case 3: return TRANS ("Already in the target key - nothing to transpose.");
                         case 4: return TRANS ("Source key could not be read - snapped to the target scale.");
                         case 5: return TRANS ("Key Shift skipped - no key could be read from this file.");

@@ -411,7 +411,7 @@ void DetailRollModel::clearFlash()
 //==== Header switches ==============================================================
 bool DetailRollModel::setKeyShift (bool active, const juce::String& keyName)
 {
-    const auto label = active ? TRANS ("Key Shift: ") + keyName : TRANS ("Key Shift");
+    const auto label = active ? TRANS ("Key Shift: %KEY%").replace ("%KEY%", keyName) : TRANS ("Key Shift");
     if (active == keyShiftOn && label == keyShiftText)
         return false;
     keyShiftOn = active;

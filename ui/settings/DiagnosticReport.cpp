@@ -180,7 +180,7 @@ void generateDiagnosticReport (juce::Component* parent, WindowWorkers::Lane& lan
                         return;
                     }
                     platform::revealInFileManager (archive);
-                    QuilloMessageDialog::show (over, TRANS ("Done"), TRANS ("Saved to:\n") + archive.getFullPathName(), nullptr);
+                    QuilloMessageDialog::show (over, TRANS ("Done"), TRANS ("Saved to:\n{path}").replace ("{path}", archive.getFullPathName()), nullptr);
                 });
             });
             if (! started)

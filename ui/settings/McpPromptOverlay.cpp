@@ -10,18 +10,18 @@
 namespace quillo::ui
 {
 const std::array<McpIdea, 12> kMcpIdeas { {
-    { "Show what Quillo is doing", "What is Quillo doing right now? Tell me the tempo and what is in my stack. Don't change anything." },
-    { "Find drum loops by tempo", "Find 10 drum loops in my library between 118 and 124 BPM. Show the key and tempo of each one. Don't play anything." },
-    { "Scan a folder", "Scan a folder into my library. Ask me for the folder first. Then tell me how many files you added, changed or skipped." },
-    { "Find similar loops", "Find the 10 loops most similar to a file I name, by rhythm. Show a score for each one. Don't play anything." },
-    { "Find catchy hooks", "Look at my melody files between 100 and 130 BPM. Find the 5 catchiest hooks and show me their scores. Don't play anything. When I say yes, save them as short MIDI files in a folder I name." },
-    { "Split a file into parts", "Split a MIDI file I name into its parts, by channel or by drum. Show me the parts first. When I say yes, save them in a folder I name. Don't change the original." },
-    { "Change the rhythm", "Show me the rhythm styles Quillo has. Apply the one I pick to a file I name and save the result in a folder I name. Don't change the original." },
-    { "Add chords to a melody", "Write chords that fit a melody I name. Put the best version in an empty cell of my stack, next to the melody, and play both. Ask me before you change the stack." },
-    { "Export variations", "Take a drum loop I name and make 5 different versions. Save them in a folder I name. Don't change the original." },
-    { "Transpose and export", "Find my chord files, move them up 5 semitones and save the copies in a folder I name. Don't change the originals." },
-    { "Load two loops and play them", "Find two loops around 120 BPM that fit together. Show me what you chose. When I say yes, load them into the first column of my stack and play it." },
-    { "Rename files", "Look at the MIDI files in a folder I name. Suggest better names with tempo and key. Show me the old and new names. When I say yes, rename them. If I don't like the result, undo it." },
+    { NEEDS_TRANS ("Show what Quillo is doing"), NEEDS_TRANS ("What is Quillo doing right now? Tell me the tempo and what is in my stack. Don't change anything.") },
+    { NEEDS_TRANS ("Find drum loops by tempo"), NEEDS_TRANS ("Find 10 drum loops in my library between 118 and 124 BPM. Show the key and tempo of each one. Don't play anything.") },
+    { NEEDS_TRANS ("Scan a folder"), NEEDS_TRANS ("Scan a folder into my library. Ask me for the folder first. Then tell me how many files you added, changed or skipped.") },
+    { NEEDS_TRANS ("Find similar loops"), NEEDS_TRANS ("Find the 10 loops most similar to a file I name, by rhythm. Show a score for each one. Don't play anything.") },
+    { NEEDS_TRANS ("Find catchy hooks"), NEEDS_TRANS ("Look at my melody files between 100 and 130 BPM. Find the 5 catchiest hooks and show me their scores. Don't play anything. When I say yes, save them as short MIDI files in a folder I name.") },
+    { NEEDS_TRANS ("Split a file into parts"), NEEDS_TRANS ("Split a MIDI file I name into its parts, by channel or by drum. Show me the parts first. When I say yes, save them in a folder I name. Don't change the original.") },
+    { NEEDS_TRANS ("Change the rhythm"), NEEDS_TRANS ("Show me the rhythm styles Quillo has. Apply the one I pick to a file I name and save the result in a folder I name. Don't change the original.") },
+    { NEEDS_TRANS ("Add chords to a melody"), NEEDS_TRANS ("Write chords that fit a melody I name. Put the best version in an empty cell of my stack, next to the melody, and play both. Ask me before you change the stack.") },
+    { NEEDS_TRANS ("Export variations"), NEEDS_TRANS ("Take a drum loop I name and make 5 different versions. Save them in a folder I name. Don't change the original.") },
+    { NEEDS_TRANS ("Transpose and export"), NEEDS_TRANS ("Find my chord files, move them up 5 semitones and save the copies in a folder I name. Don't change the originals.") },
+    { NEEDS_TRANS ("Load two loops and play them"), NEEDS_TRANS ("Find two loops around 120 BPM that fit together. Show me what you chose. When I say yes, load them into the first column of my stack and play it.") },
+    { NEEDS_TRANS ("Rename files"), NEEDS_TRANS ("Look at the MIDI files in a folder I name. Suggest better names with tempo and key. Show me the old and new names. When I say yes, rename them. If I don't like the result, undo it.") },
 } };
 
 McpPromptOverlay::McpPromptOverlay (juce::String titleText, juce::String subtitleText, juce::String prompt,
@@ -235,14 +235,14 @@ void McpPromptOverlay::paintListBoxItem (int row, juce::Graphics& g, int width, 
         g.fillAll (juce::Colour (0x29ff8c00));
     g.setFont (uiFont (12.0f, selected ? juce::Font::bold : juce::Font::plain));
     g.setColour (selected ? juce::Colour (0xffff8c00) : juce::Colour (0xffe8e8e8));
-    g.drawText (kMcpIdeas[(size_t) row].label, 12, 0, width - 20, height, juce::Justification::centredLeft, true);
+    g.drawText (juce::translate (kMcpIdeas[(size_t) row].label), 12, 0, width - 20, height, juce::Justification::centredLeft, true);
 }
 
 void McpPromptOverlay::selectedRowsChanged (int lastRowSelected)
 {
     if (lastRowSelected >= 0 && lastRowSelected < (int) kMcpIdeas.size())
     {
-        showPrompt (kMcpIdeas[(size_t) lastRowSelected].prompt);
+        showPrompt (juce::translate (kMcpIdeas[(size_t) lastRowSelected].prompt));
         copyButton->setEnabled (true);
     }
     else
@@ -261,7 +261,7 @@ void McpPromptOverlay::copyCurrent()
     if (listForm)
     {
         const int row = list->getSelectedRows().isEmpty() ? -1 : list->getSelectedRows()[0];
-        text = row >= 0 && row < (int) kMcpIdeas.size() ? juce::String (kMcpIdeas[(size_t) row].prompt) : juce::String();
+        text = row >= 0 && row < (int) kMcpIdeas.size() ? juce::translate (kMcpIdeas[(size_t) row].prompt) : juce::String();
     }
     if (text.isEmpty())
         return;

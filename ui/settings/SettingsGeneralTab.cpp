@@ -101,9 +101,9 @@ void SettingsGeneralTab::setupComponents()
     addChildComponent (*noteLabel);
 
     const std::pair<const char*, const char*> switchTexts[] = {
-        { "Search while typing", "Update the list on every keystroke. Off = search on Enter." },
-        { "Tooltips", "Show hover help on controls." },
-        { "Open matching tool tab", "Turning on KeyShift, ChordFit, Groove or DrumMap in the Inspector opens its tab on the right." },
+        { NEEDS_TRANS ("Search while typing"), NEEDS_TRANS ("Update the list on every keystroke. Off = search on Enter.") },
+        { NEEDS_TRANS ("Tooltips"), NEEDS_TRANS ("Show hover help on controls.") },
+        { NEEDS_TRANS ("Open matching tool tab"), NEEDS_TRANS ("Turning on KeyShift, ChordFit, Groove or DrumMap in the Inspector opens its tab on the right.") },
     };
     for (size_t i = 0; i < switches.size(); ++i)
     {

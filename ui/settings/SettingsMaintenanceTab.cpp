@@ -17,13 +17,13 @@ namespace
     };
 
     const RowText kRows[SettingsMaintenanceTab::actionCount] = {
-        { "Quick Scan", "Re-index files that changed since last scan. Fast.", "Run" },
-        { "Full Scan", "Re-analyze every file - features, thumbnails, Galaxy embeddings.", "Run" },
-        { "Recalculate Galaxy", "Recompute the Galaxy 2D layout from current feature vectors.", "Run" },
-        { "Clear \"Recent\" collection", "Remove all items from the auto-populated \"Recent\" collection.", "Clear" },
-        { "Shrink database", "Compact the SQLite library to reclaim space. Safe anytime.", "Shrink" },
-        { "Import from Quillo (Legacy)", "Copy your library, settings, MIDI mappings, and presets from the old Quillo app.",
-          "Import" },
+        { NEEDS_TRANS ("Quick Scan"), NEEDS_TRANS ("Re-index files that changed since last scan. Fast."), NEEDS_TRANS ("Run") },
+        { NEEDS_TRANS ("Full Scan"), NEEDS_TRANS ("Re-analyze every file - features, thumbnails, Galaxy embeddings."), NEEDS_TRANS ("Run") },
+        { NEEDS_TRANS ("Recalculate Galaxy"), NEEDS_TRANS ("Recompute the Galaxy 2D layout from current feature vectors."), NEEDS_TRANS ("Run") },
+        { NEEDS_TRANS ("Clear \"Recent\" collection"), NEEDS_TRANS ("Remove all items from the auto-populated \"Recent\" collection."), NEEDS_TRANS ("Clear") },
+        { NEEDS_TRANS ("Shrink database"), NEEDS_TRANS ("Compact the SQLite library to reclaim space. Safe anytime."), NEEDS_TRANS ("Shrink") },
+        { NEEDS_TRANS ("Import from Quillo (Legacy)"), NEEDS_TRANS ("Copy your library, settings, MIDI mappings, and presets from the old Quillo app."),
+          NEEDS_TRANS ("Import") },
     };
 
     struct Section
@@ -31,7 +31,7 @@ namespace
         const char* name;
         int first, count;
     };
-    const Section kSections[3] = { { "Library", 0, 3 }, { "Database", 3, 2 }, { "Migration", 5, 1 } };
+    const Section kSections[3] = { { NEEDS_TRANS ("Library"), 0, 3 }, { NEEDS_TRANS ("Database"), 3, 2 }, { NEEDS_TRANS ("Migration"), 5, 1 } };
 
     struct Confirmation
     {
@@ -41,22 +41,22 @@ namespace
     };
 
     const Confirmation kConfirmations[SettingsMaintenanceTab::legacyImport] = {
-        { "Quick Scan", "Re-index files that changed since the last scan. Start quick scan?", "Run" },
-        { "Full Scan",
-          "This will perform a full scan of all added folders.\n\n- Uses maximum CPU for fastest scanning\n- Shows progress in a "
+        { NEEDS_TRANS ("Quick Scan"), NEEDS_TRANS ("Re-index files that changed since the last scan. Start quick scan?"), NEEDS_TRANS ("Run") },
+        { NEEDS_TRANS ("Full Scan"),
+          NEEDS_TRANS ("This will perform a full scan of all added folders.\n\n- Uses maximum CPU for fastest scanning\n- Shows progress in a "
           "dialog window\n- You must wait for completion\n- Cannot use the app during scanning\n- Gives summary at the end and "
           "creates a file with a list of corrupted MIDI files\n\nThis is recommended for initial library setup.\n\nStart full "
-          "scan?",
-          "Start Scan" },
-        { "Recalculate Galaxy",
-          "This will recalculate positions of files missing from the Galaxy view.\n\n- For small changes: only missing files are "
+          "scan?"),
+          NEEDS_TRANS ("Start Scan") },
+        { NEEDS_TRANS ("Recalculate Galaxy"),
+          NEEDS_TRANS ("This will recalculate positions of files missing from the Galaxy view.\n\n- For small changes: only missing files are "
           "repositioned (fast)\n- For large changes (>5% missing): full layout recomputed\n- The Galaxy view will update "
-          "automatically when done\n\nRecalculate Galaxy layout?",
-          "Calculate" },
-        { "Clear Recent Files",
-          "This will clear all recently played MIDI files from the 'Recent' collection.\n\nAre you sure you want to continue?",
-          "Clear" },
-        { "Shrink database", "", "Optimize" },
+          "automatically when done\n\nRecalculate Galaxy layout?"),
+          NEEDS_TRANS ("Calculate") },
+        { NEEDS_TRANS ("Clear Recent Files"),
+          NEEDS_TRANS ("This will clear all recently played MIDI files from the 'Recent' collection.\n\nAre you sure you want to continue?"),
+          NEEDS_TRANS ("Clear") },
+        { NEEDS_TRANS ("Shrink database"), "", NEEDS_TRANS ("Optimize") },
     };
 } // namespace
 
@@ -81,16 +81,16 @@ SettingsMaintenanceTab::~SettingsMaintenanceTab() = default;
 juce::String SettingsMaintenanceTab::sizeText (const juce::File& file)
 {
     const auto bytes = file.existsAsFile() ? juce::jmax ((juce::int64) 0, file.getSize()) : (juce::int64) 0;
-    return juce::String ((double) bytes / 1048576.0, 1) + " MB";
+    return TRANS ("{amount} MB").replace ("{amount}", juce::String ((double) bytes / 1048576.0, 1));
 }
 
 juce::String SettingsMaintenanceTab::shrinkMessage() const
 {
     return TRANS ("This will optimize and shrink the database by:\n- Removing duplicate file entries\n- Compacting database to "
                   "reclaim unused space\n- Rebuilding indexes for faster searches\n- Analyzing tables for better query "
-                  "performance\n- Updating folder online status\n\nCurrent database size: ")
-           + sizeText (library.getDatabaseFile())
-           + TRANS ("\n\nThis may take a few minutes for large databases.\nContinue?");
+                  "performance\n- Updating folder online status\n\nCurrent database size: {size}\n\nThis may take a few minutes "
+                  "for large databases.\nContinue?")
+        .replace ("{size}", sizeText (library.getDatabaseFile()));
 }
 
 void SettingsMaintenanceTab::clicked (Action action)

@@ -27,12 +27,12 @@ namespace
 SettingsPlaybackTab::SettingsPlaybackTab (AuditionPort& a, GridPort& g) : audition (a), grid (g)
 {
     const std::pair<const char*, const char*> texts[] = {
-        { "Loop playback", "Repeat the current MIDI file continuously while playing." },
-        { "Auto-play on selection", "Start playback immediately when you click a file in the browser." },
-        { "Launch quantization", "Choose whether launches wait for the next bar or beat, or start at the DAW song position." },
-        { "Stop playback when dragging a file", "Avoids audio glitches while you drag MIDI into another app." },
-        { "Sync to DAW transport", "When on, manual launches wait for the next bar or beat, on Inspector/Browser or on MidiStack grid." },
-        { "DAW controls Quillo play / stop", "When on, DAW play and stop also start and stop Quillo automatically." },
+        { NEEDS_TRANS ("Loop playback"), NEEDS_TRANS ("Repeat the current MIDI file continuously while playing.") },
+        { NEEDS_TRANS ("Auto-play on selection"), NEEDS_TRANS ("Start playback immediately when you click a file in the browser.") },
+        { NEEDS_TRANS ("Launch quantization"), NEEDS_TRANS ("Choose whether launches wait for the next bar or beat, or start at the DAW song position.") },
+        { NEEDS_TRANS ("Stop playback when dragging a file"), NEEDS_TRANS ("Avoids audio glitches while you drag MIDI into another app.") },
+        { NEEDS_TRANS ("Sync to DAW transport"), NEEDS_TRANS ("When on, manual launches wait for the next bar or beat, on Inspector/Browser or on MidiStack grid.") },
+        { NEEDS_TRANS ("DAW controls Quillo play / stop"), NEEDS_TRANS ("When on, DAW play and stop also start and stop Quillo automatically.") },
     };
     for (size_t i = 0; i < rows.size(); ++i)
     {

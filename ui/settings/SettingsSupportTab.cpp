@@ -27,7 +27,7 @@ namespace
         const char* name;
         int first, count;
     };
-    const Section kSections[3] = { { "Open File / Folder", logRow, 3 }, { "Privacy", usageRow, 2 }, { "Contact", emailRow, 3 } };
+    const Section kSections[3] = { { NEEDS_TRANS ("Open File / Folder"), logRow, 3 }, { NEEDS_TRANS ("Privacy"), usageRow, 2 }, { NEEDS_TRANS ("Contact"), emailRow, 3 } };
 } // namespace
 
 SettingsSupportTab::SettingsSupportTab (OutputPort& o, WindowWorkers& workers)
@@ -103,7 +103,7 @@ SettingsSupportTab::SettingsSupportTab (OutputPort& o, WindowWorkers& workers)
     rows[previewRow] = makeSettingRow (TRANS ("View data being sent"), TRANS ("Writes the exact JSON that would be sent and opens it."),
                                        buttons[previewButton].get());
     rows[emailRow] = makeSettingRow (TRANS ("Contact email"), TRANS ("Email me directly; opens your mail app."), emailControl.get());
-    rows[websiteRow] = makeSettingRow (TRANS ("Website contact"), TRANS ("Open the contact page on ") + "quillo.app.",
+    rows[websiteRow] = makeSettingRow (TRANS ("Website contact"), TRANS ("Open the contact page on {site}.").replace ("{site}", "quillo.app"),
                                        buttons[websiteButton].get());
     rows[writeRow] = makeSettingRow (TRANS ("Message to the developer"),
                                      TRANS ("Write a short message from inside Quillo - no mail app needed."),
@@ -127,11 +127,11 @@ void SettingsSupportTab::openFile (juce::Component* parent, const juce::File& fi
 {
     if (! file.existsAsFile())
     {
-        QuilloMessageDialog::show (parent, label, label + TRANS (" not found. It will be created when you use the plugin."), nullptr);
+        QuilloMessageDialog::show (parent, label, TRANS ("{name} not found. It will be created when you use the plugin.").replace ("{name}", label), nullptr);
         return;
     }
     if (! platform::openWithDesktop (file.getFullPathName()))
-        QuilloMessageDialog::show (parent, label, label + TRANS (" location: ") + file.getFullPathName(), nullptr);
+        QuilloMessageDialog::show (parent, label, TRANS ("{name} location: {path}").replace ("{name}", label).replace ("{path}", file.getFullPathName()), nullptr);
 }
 
 void SettingsSupportTab::writePreview()

@@ -11,8 +11,8 @@ namespace quillo::ui
 {
 juce::String trTab (const juce::String& text)
 {
-    static const char* const known[] = { "General", "Audio",   "MIDI",          "Playback", "Library",
-                                         "Maintenance", "Support", "AI Assistants", "Settings", "Tools" };
+    static const char* const known[] = { NEEDS_TRANS ("General"), NEEDS_TRANS ("Audio"),   NEEDS_TRANS ("MIDI"),          NEEDS_TRANS ("Playback"), NEEDS_TRANS ("Library"),
+                                         NEEDS_TRANS ("Maintenance"), NEEDS_TRANS ("Support"), NEEDS_TRANS ("AI Assistants"), NEEDS_TRANS ("Settings"), NEEDS_TRANS ("Tools") };
     for (const auto* k : known)
         if (text == k)
             return juce::translate (text);

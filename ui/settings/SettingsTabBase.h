@@ -46,14 +46,14 @@ inline constexpr int kSupportTabIndex = 6;
 inline constexpr int kAiTabIndex = 7;
 
 inline constexpr std::array<SettingsTabInfo, kSettingsTabCount> kTabs { {
-    { "General", "Settings" },
-    { "Audio", "" },
-    { "MIDI", "" },
-    { "Playback", "" },
-    { "Library", "" },
-    { "Maintenance", "" },
-    { "Support", "" },
-    { "AI Assistants", "Tools" },
+    { NEEDS_TRANS ("General"), NEEDS_TRANS ("Settings") },
+    { NEEDS_TRANS ("Audio"), "" },
+    { NEEDS_TRANS ("MIDI"), "" },
+    { NEEDS_TRANS ("Playback"), "" },
+    { NEEDS_TRANS ("Library"), "" },
+    { NEEDS_TRANS ("Maintenance"), "" },
+    { NEEDS_TRANS ("Support"), "" },
+    { NEEDS_TRANS ("AI Assistants"), NEEDS_TRANS ("Tools") },
 } };
 
 // The translation of a page name or group heading; any other text unchanged.

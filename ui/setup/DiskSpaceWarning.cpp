@@ -51,9 +51,9 @@ juce::String amountText (std::uint64_t freeBytes)
 {
     const double megabytes = (double) freeBytes / 1048576.0;
     if (megabytes >= 1024.0)
-        return juce::String ((double) freeBytes / 1073741824.0, 1) + " GB";
+        return TRANS ("{amount} GB").replace ("{amount}", juce::String ((double) freeBytes / 1073741824.0, 1));
     // At most six significant digits, no trailing zeros.
-    return juce::String (juce::String::formatted ("%.6g", megabytes)) + " MB";
+    return TRANS ("{amount} MB").replace ("{amount}", juce::String::formatted ("%.6g", megabytes));
 }
 
 bool maybeShow (juce::Component& window, const juce::File& databaseFile)

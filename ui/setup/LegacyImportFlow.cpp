@@ -22,10 +22,11 @@ namespace
     }
 
     const char* const itemLogNames[] = { "db", "genres", "collections", "playbackPrefs", "sets", "loop", "mappings", "presets", "drumMappings" };
-    const char* const itemLabels[] = { "Library database", "Genres", "Collections", "Playback settings", "MIDI Stacks",
-                                       "Loop regions", "MIDI mappings", "MIDI presets", "Drum mappings" };
+    const char* const itemLabels[] = { NEEDS_TRANS ("Library database"), NEEDS_TRANS ("Genres"), NEEDS_TRANS ("Collections"),
+                                       NEEDS_TRANS ("Playback settings"), NEEDS_TRANS ("MIDI Stacks"), NEEDS_TRANS ("Loop regions"),
+                                       NEEDS_TRANS ("MIDI mappings"), NEEDS_TRANS ("MIDI presets"), NEEDS_TRANS ("Drum mappings") };
     const char* const statusLogWords[] = { "migrated", "skipped", "not found", "failed" };
-    const char* const statusWords[] = { "Imported", "Skipped", "Not found", "Failed" };
+    const char* const statusWords[] = { NEEDS_TRANS ("Imported"), NEEDS_TRANS ("Skipped"), NEEDS_TRANS ("Not found"), NEEDS_TRANS ("Failed") };
 
     juce::String timeSignatureSentence()
     {
@@ -90,8 +91,8 @@ LegacyImportFlow::Dialog LegacyImportFlow::resultDialog (int status, const juce:
                                            "running and writing to its library. Please quit Quillo V1 completely and try again. If it "
                                            "keeps failing, contact support at")
                                         + " " + supportAddress() + ". " + keptUnchanged()
-                                  : TRANS ("These items could not be imported: ") + failed.joinIntoString (", ") + ". " + keptUnchanged();
-            return { TRANS ("Import failed."), text + (error.isNotEmpty() ? "\n\nDetails: " + error : juce::String()) };
+                                  : TRANS ("These items could not be imported: {items}.").replace ("{items}", failed.joinIntoString (", ")) + " " + keptUnchanged();
+            return { TRANS ("Import failed."), text + (error.isNotEmpty() ? "\n\n" + TRANS ("Details: {error}").replace ("{error}", error) : juce::String()) };
         }
         return { TRANS ("Import complete."), TRANS ("Your Quillo data is ready to use.") + "\n\n" + timeSignatureSentence() };
     }
@@ -103,7 +104,7 @@ LegacyImportFlow::Dialog LegacyImportFlow::resultDialog (int status, const juce:
         everyItemImported = everyItemImported && item.status == LegacyMigration::ItemResult::Migrated;
         lines.add (itemLabel ((int) item.item) + ": " + statusWord ((int) item.status));
     }
-    const char* const databaseWords[] = { "Imported", "Cancelled", "Failed" };
+    const char* const databaseWords[] = { NEEDS_TRANS ("Imported"), NEEDS_TRANS ("Cancelled"), NEEDS_TRANS ("Failed") };
     lines.add (TRANS ("Library database") + ": " + (status >= 0 && status <= 2 ? TRANS (databaseWords[status]) : juce::String()));
     if (status == 0)
         lines.add ("\n" + timeSignatureSentence());

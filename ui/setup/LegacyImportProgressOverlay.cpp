@@ -11,7 +11,8 @@ namespace
     const juce::Colour backdrop (0xb8141414), cardFill (0xff141414), cardOutline (0xff3a3a3a), lightText (0xffe8e8e8),
         greyText (0xff8a8a8a), doneGreen (0xff4caf50), currentOrange (0xffff8c00), barTrack (0x803a3a3a);
 
-    const char* const stepLabels[] = { "Copying entries", "Verifying database", "Optimizing database", "Compacting database" };
+    const char* const stepLabels[] = { NEEDS_TRANS ("Copying entries"), NEEDS_TRANS ("Verifying database"), NEEDS_TRANS ("Optimizing database"),
+                                       NEEDS_TRANS ("Compacting database") };
 
     bool hasUsableTotal (std::int64_t total, int phase) { return phase != 1 && phase != 3 && total > 0; }
 

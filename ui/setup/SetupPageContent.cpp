@@ -22,10 +22,10 @@ namespace
     };
 
     const std::array<PluginRow, 4> kPluginRows { {
-        { "Quillo Doruvu", "VST3 / AU", "Browse and play your library. One per project.", false, 40, 3 },
-        { "Quillo Receiver", "VST3 / AU", "One per instrument track. Some hosts list it under audio effects.", false, 40, 2 },
-        { "Quillo Receiver Instrument", "VST3 only - instrument", "Same job, for hosts without MIDI effect chains.", false, 40, 2 },
-        { "Quillo Connector Plugin", "VST3 / AU", "Belongs to Quillo 1. Quillo 2 does not use it.", true, 40, 0 },
+        { "Quillo Doruvu", NEEDS_TRANS ("VST3 / AU"), NEEDS_TRANS ("Browse and play your library. One per project."), false, 40, 3 },
+        { "Quillo Receiver", NEEDS_TRANS ("VST3 / AU"), NEEDS_TRANS ("One per instrument track. Some hosts list it under audio effects."), false, 40, 2 },
+        { "Quillo Receiver Instrument", NEEDS_TRANS ("VST3 only - instrument"), NEEDS_TRANS ("Same job, for hosts without MIDI effect chains."), false, 40, 2 },
+        { "Quillo Connector Plugin", NEEDS_TRANS ("VST3 / AU"), NEEDS_TRANS ("Belongs to Quillo 1. Quillo 2 does not use it."), true, 40, 0 },
     } };
 
     const std::array<const char*, 4> kGroupZero { { "Bitwig", "Ableton", "Cakewalk", "Pro Tools" } };

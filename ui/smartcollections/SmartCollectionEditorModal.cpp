@@ -449,7 +449,7 @@ void SmartCollectionEditorModal::onTestFinished (int matches, int total, const F
     testButton->setEnabled (true);
     if (! state.testFinished (matches, total, tested))
     {
-        QuilloMessageDialog::show (this, TRANS ("Test Results for ") + label,
+        QuilloMessageDialog::show (this, TRANS ("Test Results for {name}").replace ("{name}", label),
                                    TRANS ("No files were found in the library. Add folders and rescan to test this collection."), {});
         return;
     }

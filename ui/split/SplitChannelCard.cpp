@@ -47,12 +47,13 @@ SplitChannelCard::SplitChannelCard (const quillo::master::SplitPartDto& p, Split
     thumbnail.setTrackPalette ({ accentColour });
     thumbnail.callbacks().dragFileProvider = [this] { return actions.dragFileProvider ? actions.dragFileProvider (part) : juce::File(); };
 
-    nameLabel.setText (mode == SplitMode::ByChannel ? TRANS ("Ch ") + juce::String (part.channel) + ": " + part.name
-                                                    : part.name,
+    nameLabel.setText (mode == SplitMode::ByChannel
+                           ? TRANS ("Ch {channel}: {name}").replace ("{channel}", juce::String (part.channel)).replace ("{name}", part.name)
+                           : part.name,
                        juce::dontSendNotification);
     nameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
     nameLabel.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));
-    rangeLabel.setText (mode == SplitMode::ByVoice ? TRANS ("Ch ") + juce::String (part.channel)
+    rangeLabel.setText (mode == SplitMode::ByVoice ? TRANS ("Ch {channel}").replace ("{channel}", juce::String (part.channel))
                                                    : ChannelExtractor::formatNoteRange (part.minPitch, part.maxPitch),
                         juce::dontSendNotification);
     rangeLabel.setColour (juce::Label::textColourId, juce::Colour (0xff8a8a8a));
@@ -379,7 +380,7 @@ void SplitChannelCard::showChannel (int channel, const juce::String& instrument,
         }
     };
     setText (instrumentButton, instrument);
-    setText (channelButton, TRANS ("Ch ") + juce::String (channel));
+    setText (channelButton, TRANS ("Ch {channel}").replace ("{channel}", juce::String (channel)));
     const juce::Colour colour (remapped ? 0xffe0902au : 0xff8a8a8au);
     if (channelButton.findColour (juce::TextButton::textColourOffId) != colour)
     {

@@ -354,9 +354,9 @@ void SplitPanel::setFile (const LibraryBrowse::FileRecord& record)
         fileTitleLabel.setText (model.file().fileName.isNotEmpty() ? model.file().fileName : file.getFileName(),
                                 juce::dontSendNotification);
         juce::StringArray info;
-        info.add (model.file().tempo >= 1 ? juce::String (model.file().tempo) + " " + TRANS ("BPM") : TRANS ("Tempo -"));
-        info.add (model.file().key.isNotEmpty() ? TRANS ("Key") + " " + model.file().key : TRANS ("Key -"));
-        info.add (juce::String (model.file().trackCount) + (model.file().trackCount == 1 ? TRANS (" track") : TRANS (" tracks")));
+        info.add (model.file().tempo >= 1 ? TRANS ("{tempo} BPM").replace ("{tempo}", juce::String (model.file().tempo)) : TRANS ("Tempo -"));
+        info.add (model.file().key.isNotEmpty() ? TRANS ("Key {key}").replace ("{key}", model.file().key) : TRANS ("Key -"));
+        info.add (TRANS (model.file().trackCount == 1 ? "{count} track" : "{count} tracks").replace ("{count}", juce::String (model.file().trackCount)));
         fileInfoLabel.setText (info.joinIntoString (" - "), juce::dontSendNotification);
         statusLabel.setText (TRANS ("Select Split tab to extract"), juce::dontSendNotification);
         originalThumbnail.getModel().setFile (file);

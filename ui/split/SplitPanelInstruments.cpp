@@ -88,7 +88,7 @@ void SplitPanel::showRemapMenu (SplitChannelCard& card)
     const int current = model.channelRemap()[index] != 0 ? model.channelRemap()[index] : own;
     juce::PopupMenu menu;
     for (int c = 1; c <= 16; ++c)
-        menu.addItem (c, c == 10 ? TRANS ("Ch 10 (Drums)") : TRANS ("Ch ") + juce::String (c), true, c == current);
+        menu.addItem (c, c == 10 ? TRANS ("Ch 10 (Drums)") : TRANS ("Ch {channel}").replace ("{channel}", juce::String (c)), true, c == current);
     juce::Component::SafePointer<SplitPanel> safe (this);
     auto flag = cancelFlag;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&card.getChannelButton()),
@@ -120,7 +120,7 @@ void SplitPanel::refreshChannelControlsUi()
     }
 
     const int channel = chosenSourceChannel();
-    instrumentRowLabel.setText (TRANS ("Instrument for all parts") + " (" + TRANS ("Ch ") + juce::String (channel) + ")",
+    instrumentRowLabel.setText (TRANS ("Instrument for all parts (Ch {channel})").replace ("{channel}", juce::String (channel)),
                                 juce::dontSendNotification);
     if (instrumentMenuButton.getButtonText() != instrumentText (channel))
     {

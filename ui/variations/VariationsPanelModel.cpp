@@ -62,9 +62,9 @@ juce::String VariationsPanelModel::sourceSummary() const
 {
     if (! record.found || sourceFile().getFullPathName().isEmpty())
         return {};
-    const auto tempo = record.tempo <= 0 ? juce::translate ("Tempo -") : juce::String (record.tempo) + " BPM";
-    const auto key = record.key.isEmpty() ? juce::translate ("Key -") : juce::translate ("Key ") + record.key;
-    const auto tracks = juce::String (record.trackCount) + (record.trackCount == 1 ? juce::translate (" track") : juce::translate (" tracks"));
+    const auto tempo = record.tempo <= 0 ? juce::translate ("Tempo -") : juce::translate ("{tempo} BPM").replace ("{tempo}", juce::String (record.tempo));
+    const auto key = record.key.isEmpty() ? juce::translate ("Key -") : juce::translate ("Key {key}").replace ("{key}", record.key);
+    const auto tracks = juce::translate (record.trackCount == 1 ? "{count} track" : "{count} tracks").replace ("{count}", juce::String (record.trackCount));
     return juce::String::fromUTF8 (" \xc2\xb7 ") + tempo + " - " + key + " - " + tracks;
 }
 
