@@ -442,4 +442,8 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    try:
+        sys.exit(main(sys.argv))
+    except BrokenPipeError:  # the reader (head, a pager) stopped early
+        sys.stderr.close()
+        sys.exit(0)
