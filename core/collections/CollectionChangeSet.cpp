@@ -73,9 +73,7 @@ juce::String CollectionChangeSet::readRules (const juce::var& change, FlexibleCo
             return "unknown ai type '" + type + "' (known: " + CollectionIds::builtInIds().joinIntoString (", ") + ")";
     }
 
-    c.searchTermsLower.clear();
-    for (const auto& term : c.searchTerms)
-        c.searchTermsLower.add (quillo::text::toLowerCase (term));
+    c.searchTermsLower = FlexibleCollection::lowerCaseTerms (c.searchTerms);
 
     // Characters that would break the editor's own term syntax.
     for (const auto& term : c.searchTerms)

@@ -73,14 +73,6 @@ const juce::String& searchTextOf (const juce::String& fileName, const juce::Stri
     return text;
 }
 
-juce::StringArray lowerCased (const juce::StringArray& texts)
-{
-    juce::StringArray lower;
-    for (const auto& text : texts)
-        lower.add (quillo::text::toLowerCase (text));
-    return lower;
-}
-
 juce::StringArray textsOf (const juce::var& array)
 {
     return quillo::SettingsValues::stringList (array, false);
@@ -129,7 +121,7 @@ FlexibleCollection FlexibleCollection::fromVar (const juce::String& collectionId
             collection.aiClassificationTypes.add (collection.id); // the earlier form: the id was the type
 
         collection.searchTerms = textsOf (get ("search_terms"));
-        collection.searchTermsLower = lowerCased (collection.searchTerms);
+        collection.searchTermsLower = lowerCaseTerms (collection.searchTerms);
     }
 
     if (! hasColour)
@@ -163,7 +155,7 @@ bool FlexibleCollection::matchesFile (const juce::String& filePath, const juce::
     if (useSearchTerms && ! searchTerms.isEmpty())
     {
         const auto& text = searchTextOf (fileName, filePath, instrumentText, searchInFilePath);
-        const auto lowered = searchTermsLower.isEmpty() ? lowerCased (searchTerms) : juce::StringArray();
+        const auto lowered = searchTermsLower.isEmpty() ? lowerCaseTerms (searchTerms) : juce::StringArray();
         const auto& terms = searchTermsLower.isEmpty() ? lowered : searchTermsLower;
         const auto haystack = quillo::text::utf8View (text);
         auto occurs = [haystack] (const juce::String& term) { return quillo::text::containsExactly (haystack, quillo::text::utf8View (term)); };
@@ -200,6 +192,14 @@ bool FlexibleCollection::passesDrumExclusion (const juce::String& filePath, cons
     if (classificationNamesDrums (classification))
         return false;
     return ! isInFolder (filePath, drumFolderPaths);
+}
+
+juce::StringArray FlexibleCollection::lowerCaseTerms (const juce::StringArray& terms)
+{
+    juce::StringArray lower;
+    for (const auto& term : terms)
+        lower.add (quillo::text::toLowerCase (term));
+    return lower;
 }
 
 bool FlexibleCollection::isKnownCollectionType() const

@@ -51,6 +51,9 @@ struct FlexibleCollection
     static bool fileNameHasDrumWord (const juce::String& fileName);
     static bool fileNameHasMelodicWord (const juce::String& fileName);
 
+    // The lower-case copies `searchTermsLower` holds, cased alike in every host.
+    static juce::StringArray lowerCaseTerms (const juce::StringArray& terms);
+
     static const juce::StringArray& drumFilenameWords();
     static const juce::StringArray& melodicFilenameWords();
 };

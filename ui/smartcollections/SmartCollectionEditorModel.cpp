@@ -250,8 +250,7 @@ FlexibleCollection SmartCollectionEditorModel::collectionFromForm (const SmartCo
     c.aiClassificationTypes = aiTypes;
     c.searchInFilePath = typed.searchInFilePath;
     c.searchTerms = searchTerms;
-    for (const auto& term : searchTerms)
-        c.searchTermsLower.add (term.toLowerCase());
+    c.searchTermsLower = FlexibleCollection::lowerCaseTerms (searchTerms);
 
     const auto rowId = validRow() ? collections[(size_t) selectedRow].id : juce::String();
     if (validRow() && isBuiltInCollectionId (rowId))

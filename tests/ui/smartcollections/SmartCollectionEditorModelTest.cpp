@@ -139,6 +139,16 @@ TEST (SmartCollectionEditorModel, SaveReplacesTheRowAndRemovalSelectsNone)
     EXPECT_EQ (model.getCollections().size(), 2u);
 }
 
+TEST (SmartCollectionEditorModel, ASavedTermOutsideAsciiMatchesInEveryLetterCase)
+{
+    auto model = threeCollections();
+    model.select (1);
+    EXPECT_EQ (model.addSearchTerm (juce::String::fromUTF8 ("\xc3\x89t\xc3\xa9")), SmartCollectionEditorModel::TermAdded::added);
+    const auto saved = model.collectionFromForm (model.shownFields());
+    EXPECT_EQ (saved.searchTermsLower, (juce::StringArray { "pad", juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9") }));
+    EXPECT_TRUE (saved.matchesFile ("/m/x.mid", juce::String::fromUTF8 ("\xc3\x89T\xc3\x89 Keys.mid"), "", ""));
+}
+
 TEST (SmartCollectionEditorModel, BuiltInsLockTheirTypesAndCannotBeDeleted)
 {
     auto model = threeCollections();
