@@ -132,17 +132,19 @@ GenreChangeSet GenreChangeSet::apply (const std::vector<GenreDefinition>& curren
 
             if (newName != genre.name)
             {
-                // A change of letter case only is no new name to touch.
-                if (! quillo::text::equalsIgnoringCase (newName, name))
+                // A change of letter case only is no new name to touch, and is checked
+                // only against a genre of exactly that name: two genres of one name would
+                // collapse into one when the list is stored.
+                const bool caseOnly = quillo::text::equalsIgnoringCase (newName, name);
+                if (! caseOnly)
                 {
                     if (containsIgnoringCase (touched, newName))
                         return failure (touchedTwice (newName));
                     touched.add (newName);
                 }
-                // Checked for a change of case too: two genres of one name would
-                // collapse into one when the list is stored.
                 for (size_t other = 0; other < working.size(); ++other)
-                    if ((int) other != index && quillo::text::equalsIgnoringCase (working[other].name, newName))
+                    if ((int) other != index
+                        && (caseOnly ? working[other].name == newName : quillo::text::equalsIgnoringCase (working[other].name, newName)))
                         return failure ("genre '" + newName + "' already exists");
                 result.renames.emplace_back (genre.name, newName);
                 genre.name = newName;

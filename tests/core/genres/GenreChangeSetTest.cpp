@@ -145,6 +145,15 @@ TEST (GenreChangeSet, RecordsRenamesOnlyWhenTheNameChanges)
                "genre 'ROCK' already exists")
         << "a change of case must not make two genres of one name";
 
+    auto otherCase = defaults();
+    otherCase.push_back (GenreDefinition::fromVar (juce::JSON::parse (R"({"name": "rock"})")));
+    const auto besideOtherCase = applyJson (R"([{"operation": "update", "name": "Rock", "new_name": "ROCK"}])", otherCase);
+    ASSERT_TRUE (besideOtherCase.error.isEmpty()) << "a change of case is not checked against names that differ in case only";
+    ASSERT_EQ (besideOtherCase.renames.size(), 1u);
+    EXPECT_EQ (besideOtherCase.renames[0], std::make_pair (juce::String ("Rock"), juce::String ("ROCK")));
+    EXPECT_EQ (besideOtherCase.genres[4].name, "ROCK");
+    EXPECT_EQ (besideOtherCase.genres[5].name, "rock");
+
     const auto same = applyJson (R"([{"operation": "update", "name": "rock", "new_name": "Rock"}])");
     ASSERT_TRUE (same.error.isEmpty());
     EXPECT_TRUE (same.renames.empty());
