@@ -86,6 +86,13 @@ GridPlayback::Tail GridPlayback::launchTail (double launchPpq, bool quantisedOnI
     const bool internal = context.internalClock();
     // An unquantised launch on the internal clock starts a fresh timeline at 0.
     const bool restart = internal && ! quantisedOnInternal;
+    if (restart)
+    {
+        // Before the rows are published: each of them restarts its loop where it meets
+        // the fresh timeline.
+        context.clock.internalClockResetRequested = true;
+        stepDone();
+    }
     follow.noteStackFollowUserLaunch (launchPpq, restart, column, row);
     if (context.outputIsSynth())
         readySynth (resetSynth);
@@ -508,10 +515,6 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
         anchor = context.resolveStackChordFitData (chordFitColumn >= 0, chordFitColumn);
     const double position = playheadPosition (launchPpq, publishPlayhead);
     const bool internal = context.internalClock();
-    // A restart the audio thread has not taken yet would start these rows before the
-    // last of them is published; this launch's own request replaces it.
-    if (restartClock)
-        context.clock.internalClockResetRequested = false;
     auto snapshot = std::make_unique<CellSnapshot>();
     for (int row = 0; row < 4; ++row)
     {
@@ -538,12 +541,6 @@ void GridPlayback::publishScene (const GridScene& scene, double sceneTicks, doub
             context.rows.rowRestartSnapshotId[(size_t) row].store (snapshot->snapshotId, std::memory_order_release);
         const PlayheadPublish playhead { playheadLength, position, internal };
         context.publish (row, *snapshot, &playhead);
-        stepDone();
-    }
-    // Only now: a block that restarts the clock finds every row of the scene in its inbox.
-    if (restartClock)
-    {
-        context.clock.internalClockResetRequested = true;
         stepDone();
     }
 }

@@ -123,12 +123,13 @@ private:
     struct Tail
     {
         bool publishPlayhead = false;
-        bool restartClock = false; // requested once the launch's rows are published
+        bool restartClock = false; // the internal clock's restart is requested
     };
-    // Follow re-anchor and synthesiser readiness; whether the launch restarts the internal clock.
+    // The internal clock's restart request, follow re-anchor and synthesiser readiness;
+    // whether the launch restarts the internal clock.
     Tail launchTail (double launchPpq, bool quantisedOnInternal, int column, int row, bool resetSynth);
-    // A launch's scene: with restartClock, each playing row restarts with the fresh
-    // timeline, and the clock's restart is requested after the last row is published.
+    // A launch's scene: with restartClock, each playing row's snapshot restarts the
+    // row's loop where it arrives, on the fresh timeline.
     // `launchedNotes`: the notes already read for the scene's one launched row.
     void publishScene (const GridScene& scene, double sceneTicks, double launchPpq, bool publishPlayhead, int chordFitColumn,
                        bool restartClock, const CellSnapshot* launchedNotes = nullptr);

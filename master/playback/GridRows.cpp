@@ -160,10 +160,8 @@ void GridRows::render (const Block& block, RowSnapshots& rows, juce::MidiBuffer&
         const auto restartId = rowRestartSnapshotId[(size_t) row].load (std::memory_order_acquire);
         if (restartId != 0 && restartId == snapshot.snapshotId)
         {
-            // A launch asks for the clock's restart after publishing: the row starts with
-            // the fresh timeline, whichever block its snapshot came in.
-            if (! block.internalClockRestarted)
-                continue;
+            // The loop starts again here, in the block its snapshot came in, without
+            // waiting for a launch point.
             GridCellScheduler::flushAllPending (buffer, 0, state);
             state.lastSeenSnapshotId = restartId;
             state.current = snapshot;

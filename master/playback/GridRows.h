@@ -47,7 +47,6 @@ public:
         double sampleRate = 0.0;
         const juce::AudioPlayHead::PositionInfo* hostPosition = nullptr; // null: no host position
         bool internalClock = true;
-        bool internalClockRestarted = false; // the internal clock went back to 0 at this block
         double internalClockPpq = 0.0;
         double internalTempo = 120.0;
         int numerator = 4;
@@ -82,7 +81,7 @@ public:
     std::array<std::atomic<bool>, numGridRows> rowGmMirror {};
     std::array<std::atomic<bool>, numGridRows> rowHostFlushPending {};
     std::array<std::atomic<bool>, numGridRows> rowGmFlushPending {};
-    // A snapshot that restarts its row's loop; it waits for a block that restarted the internal clock.
+    // A snapshot that restarts its row's loop at the current position when it arrives.
     std::array<std::atomic<uint64_t>, numGridRows> rowRestartSnapshotId {};
     std::atomic<bool> hostPanicRequested { false };
 

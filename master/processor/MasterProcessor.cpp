@@ -998,7 +998,6 @@ void QuilloMasterProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     block.sampleRate = sampleRate;
     block.hostPosition = host;
     block.internalClock = clock.gridOnInternalClock();
-    block.internalClockRestarted = clock.internalClockWasReset();
     block.internalClockPpq = clock.internalClockPpq();
     block.internalTempo = clock.internalTempo();
     block.numerator = clock.numerator();

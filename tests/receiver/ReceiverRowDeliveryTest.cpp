@@ -226,8 +226,8 @@ TEST (ReceiverRowDelivery, AnInternalClockLaunchArrivesWholeWhateverBlocksRunBet
         }
 }
 
-// A restart that no block took yet when the launch begins does not start the
-// launch's first rows before the last is published: the first note comes once.
+// A restart that no block took yet when the launch begins is taken as the launch's
+// own: the first note comes once.
 TEST (ReceiverRowDelivery, ALeftOverRestartDoesNotStartTheLaunchTwice)
 {
     DeliveryLink link (false);
@@ -255,7 +255,9 @@ TEST (ReceiverRowDelivery, APlayingRowStreamsOnWhileItsReceiversCopyALaunch)
     // The copies take 1.2 beats here: the note of beat 5 falls into them.
     link.queueLaunchDuringBlocks (60);
     ASSERT_GT (link.rig.published (0).launchPosition, 5.7) << "launched on the next bar";
-    link.lockStep (110); // to beat 7.9, before that launch
+    // To a tenth of a beat before that launch, on the internal clock the grid plays on.
+    const double now = link.rig.processor->getBlockClock().clockPpq.load() + beatsPerBlock;
+    link.lockStep ((int) ((link.rig.published (0).launchPosition - 0.1 - now) / beatsPerBlock));
     counts = link.countsSince (firstNote);
     for (int i = 0; i < cellNotes; ++i)
     {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace
 {
 using Kind = QuilloMasterProcessor::PendingLaunchKind;
@@ -54,6 +56,46 @@ TEST (GridPlayback, FreshLaunchIsImmediateAndAdditiveOneIsQuantisedWithoutASynth
     EXPECT_EQ (rig.published (1).launchOnHost, 0) << "quantised on the running internal clock";
     EXPECT_TRUE (rig.record (1).armed);
     EXPECT_FALSE (rig.record (0).armed);
+}
+
+// A launch that restarts the internal clock starts each of its rows in the first
+// block after the row is published, from the loop's first note at the block's first
+// sample, whichever blocks run between the launch's steps.
+TEST (GridPlayback, AnInternalClockLaunchStartsEachRowInTheBlockAfterItIsPublished)
+{
+    quillo::test::GridRig rig;
+    rig.putCell (0, 0);
+    rig.putCell (1, 0);
+    rig.renderBlocks (20); // the host stopped: the internal clock drives the grid
+    struct Steps
+    {
+        quillo::test::GridRig& rig;
+        std::array<uint64_t, 2> before;
+        std::array<int, 2> firstBlock { -1, -1 };
+    } steps { rig, { rig.published (0).snapshotId, rig.published (1).snapshotId } };
+    rig.processor->getGridPlayback().setStepHook (
+        [] (void* context) {
+            auto& s = *static_cast<Steps*> (context);
+            for (size_t row = 0; row < 2; ++row)
+                if (s.firstBlock[row] < 0 && s.rig.published ((int) row).snapshotId != s.before[row])
+                    s.firstBlock[row] = s.rig.blocksRendered;
+            s.rig.renderBlocks (1);
+        },
+        &steps);
+    rig.processor->playStackColumn (0);
+    rig.processor->getGridPlayback().setStepHook (nullptr, nullptr);
+
+    for (int row = 0; row < 2; ++row)
+    {
+        const int block = steps.firstBlock[(size_t) row];
+        ASSERT_GE (block, 0) << "row " << row << " was published";
+        const int pitch = 40 + row * 7; // the cell's note on its first beat
+        bool started = false;
+        for (const auto& e : rig.hostEvents)
+            started = started
+                      || (e.block == block && e.sample == 0 && e.message.isNoteOn() && e.message.getNoteNumber() == pitch);
+        EXPECT_TRUE (started) << "row " << row << " in block " << block;
+    }
 }
 
 TEST (GridPlayback, ColumnLaunchArmsEveryRowAndNamesTheParticipants)

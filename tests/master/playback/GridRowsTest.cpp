@@ -312,28 +312,24 @@ TEST (GridRowsTest, ARowPublishedOnTheHostClockIsNotStreamed)
     ASSERT_FALSE (ring.empty()) << "published on the internal clock, it streams";
 }
 
-// A restarting row waits for the block that restarts the internal clock, and then
-// starts there, its first note at the block's first sample.
-TEST (GridRowsTest, ARestartingRowWaitsForTheClocksRestart)
+// A restarting row starts its loop again in the block its snapshot arrives, at that
+// block's position: what it held ends and its first note comes at the first sample.
+TEST (GridRowsTest, ARestartingRowStartsInTheBlockItsSnapshotArrives)
 {
     Fixture f;
-    f.publish (0, { { 0.0, 0.1, 60 } });
+    f.publishOnHost = false;
+    f.publish (0, { { 0.0, 2.0, 60 } });
+    f.internalBlock (0.0, nullptr); // 60 sounds up to beat 2
+    f.publish (0, { { 0.0, 0.1, 62 } });
     f.grid->rowRestartSnapshotId[0] = f.nextId - 1;
-    GridRows::Block block;
-    block.numSamples = rowsBlock;
-    block.sampleRate = sampleRate;
-    block.internalClockPpq = 3.3;
-    f.grid->render (block, *f.rows, f.midi);
-    EXPECT_EQ (f.midi.getNumEvents(), 0) << "waits while the clock runs on";
-
-    block.internalClockPpq = 0.0;
-    block.internalClockRestarted = true;
-    f.midi.clear();
-    f.grid->render (block, *f.rows, f.midi);
-    const auto events = eventsOf (f.midi);
-    ASSERT_FALSE (events.empty());
-    EXPECT_EQ (events[0].sample, 0);
-    EXPECT_EQ (events[0].status, 0x90);
+    const auto events = f.internalBlock (1.0, nullptr);
+    std::vector<std::pair<int, int>> offs, ons; // pitch, sample
+    for (const auto& e : events)
+        ((e.status & 0xf0) == 0x90 ? ons : offs).push_back ({ e.data1, e.sample });
+    ASSERT_FALSE (offs.empty());
+    EXPECT_EQ (offs[0], std::make_pair (60, 0));
+    EXPECT_EQ (ons, (std::vector<std::pair<int, int>> { { 62, 0 } }));
     EXPECT_EQ (f.grid->rowRestartSnapshotId[0].load(), 0u);
+    EXPECT_EQ (f.grid->schedulerState (0).anchorPpq, 1.0);
 }
 } // namespace

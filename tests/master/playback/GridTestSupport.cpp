@@ -42,6 +42,9 @@ void GridRig::renderBlock()
     processor->setPlayHead (renderWithHost ? &head : nullptr);
     midi.clear();
     processor->processBlock (audio, midi);
+    for (const auto meta : midi)
+        hostEvents.push_back ({ blocksRendered, meta.samplePosition, meta.getMessage() });
+    ++blocksRendered;
     if (renderWithHost)
         head.advance (blockSize, 48000.0);
 }

@@ -43,6 +43,17 @@ public:
     std::unique_ptr<QuilloMasterProcessor> processor;
     ScriptedPlayHead head;
 
+    // What the Doruvu sent to the host's MIDI output, each event with the number of
+    // its block (from 0 over the rig's life); read between renders only.
+    struct HostEvent
+    {
+        int block = 0;
+        int sample = 0;
+        juce::MidiMessage message;
+    };
+    std::vector<HostEvent> hostEvents;
+    int blocksRendered = 0;
+
 private:
     void renderBlock();
 
