@@ -429,13 +429,9 @@ void GridRows::routeRow (int row, const Block& block, RowSnapshots& rows, juce::
         }
         return;
     }
-    const auto& state = *schedulerStates[(size_t) row];
-    const bool launchedOnHost = state.hasCurrent && state.current.launchOnHost != 0 && state.current.transportStart == 0;
-    if (! block.internalClock || launchedOnHost)
+    if (! block.internalClock)
     {
-        // On the host clock each Receiver renders the row from its own snapshot, and
-        // so it does with a snapshot published on the host clock that came in as the
-        // clock stopped: one side plays a row, never both.
+        // On the host clock each Receiver renders the row from its own snapshot.
         cleanUpStreams (row, block.registry);
         return;
     }

@@ -89,7 +89,7 @@ struct Counts
 class DeliveryLink
 {
 public:
-    explicit DeliveryLink (bool doruvuHostPlays) : doruvuOnHost (doruvuHostPlays)
+    explicit DeliveryLink (bool doruvuHostPlays, bool dawSync = true) : rig (dawSync), doruvuOnHost (doruvuHostPlays)
     {
         rig.putCell (0, 0, cellNotes);
         rig.head.playing = doruvuOnHost;
@@ -233,6 +233,29 @@ TEST (ReceiverRowDelivery, ALeftOverRestartDoesNotStartTheLaunchTwice)
     DeliveryLink link (false);
     Counts counts;
     ASSERT_TRUE (link.launch (-1, false, counts, true));
+    for (int i = 0; i < cellNotes; ++i)
+    {
+        EXPECT_EQ (counts.ons[(size_t) i], 1) << describe (counts);
+        EXPECT_EQ (counts.offs[(size_t) i], 1) << describe (counts);
+    }
+}
+
+// A launch published while the Doruvu's host plays that reaches its audio thread just
+// as the host stops plays on there on the internal clock: the Receiver, stopped with
+// the same host, gets it as the Doruvu's stream, each note once.
+TEST (ReceiverRowDelivery, AHostLaunchMetByTheHostsStopPlaysOnAsTheStream)
+{
+    DeliveryLink link (true, false); // without DAW sync the launch is immediate
+    link.rig.processor->stopStack();
+    link.lockStep (2);
+    const auto firstNote = link.side.notes.size();
+    quillo::test::playCellAndWait (*link.rig.processor, 0, 0);
+    ASSERT_EQ (link.rig.published (0).launchOnHost, 1);
+    ASSERT_EQ (link.rig.published (0).launchPosition, 0.0);
+    link.rig.head.playing = false;
+    link.side.head.playing = false;
+    link.lockStep ((int) ((cellNotes - 0.5) / beatsPerBlock)); // to just before the loop comes round
+    const auto counts = link.countsSince (firstNote);
     for (int i = 0; i < cellNotes; ++i)
     {
         EXPECT_EQ (counts.ons[(size_t) i], 1) << describe (counts);

@@ -293,23 +293,24 @@ TEST (GridRowsTest, LosingTheRowFlushesTheReceiversHeldPitches)
     EXPECT_EQ (off.data[0], 0x81);
     EXPECT_EQ (off.data[1], 55);
 }
-// A snapshot published on the host clock is the Receivers' to play, also when it
-// reaches the audio thread just as the host stopped: it is not streamed as well.
-TEST (GridRowsTest, ARowPublishedOnTheHostClockIsNotStreamed)
+// On the internal clock the Doruvu streams the row whichever clock its snapshot was
+// launched on: one published on the host clock that arrives as the host stops plays
+// on as the stream.
+TEST (GridRowsTest, OnTheInternalClockARowStreamsWhicheverClockItWasLaunchedOn)
 {
-    ReceiverFixture r;
-    r.setTargets (1, { r.target (r.first) });
-    r.publishOnHost = true;
-    r.publish (1, { { 0.0, 0.001, 50 } });
-    r.internalBlock (0.0, &r.registry);
-    EXPECT_TRUE (ringOf (r.registry, r.first.slot).empty());
-    EXPECT_EQ (quillo::registry::atomicLoad (r.registry.layout()->receivers[r.first.slot].blockCounter), 0);
-
-    r.publishOnHost = false;
-    r.publish (1, { { 0.0, 0.001, 52 } });
-    r.internalBlock (4.0, &r.registry);
-    const auto ring = ringOf (r.registry, r.first.slot);
-    ASSERT_FALSE (ring.empty()) << "published on the internal clock, it streams";
+    for (const bool launchedOnHost : { false, true })
+    {
+        ReceiverFixture r;
+        r.setTargets (1, { r.target (r.first) });
+        r.publishOnHost = launchedOnHost;
+        r.publish (1, { { 0.0, 0.001, 50 } });
+        r.internalBlock (0.0, &r.registry);
+        const auto ring = ringOf (r.registry, r.first.slot);
+        ASSERT_EQ (ring.size(), 2u) << "launched on the host clock: " << launchedOnHost;
+        EXPECT_EQ (ring[0].data[0], 0x91);
+        EXPECT_EQ (ring[0].data[1], 50);
+        EXPECT_EQ (quillo::registry::atomicLoad (r.registry.layout()->receivers[r.first.slot].blockCounter), 1);
+    }
 }
 
 // A restarting row starts its loop again in the block its snapshot arrives, at that
