@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,8 +44,10 @@ struct Fixture
 
     Fixture() { grid->prepare (rowsBlock); }
 
-    // Publishes a looping cell on `row` with notes {start, length, pitch}.
-    void publish (int row, std::vector<std::tuple<double, double, int>> notes, double loop = 4.0, int program = -1)
+    // Publishes a looping cell on `row` with notes {start, length, pitch}; `adjust`
+    // changes the snapshot before it goes.
+    void publish (int row, std::vector<std::tuple<double, double, int>> notes, double loop = 4.0, int program = -1,
+                  const std::function<void (CellSnapshot&)>& adjust = {})
     {
         auto& s = rows->inboxes[(size_t) row].writeSlot();
         s = emptyCellSnapshot();
@@ -64,6 +67,8 @@ struct Fixture
             s.notes[i].velocity = 100;
             s.notes[i].channel = row + 1;
         }
+        if (adjust)
+            adjust (s);
         rows->inboxes[(size_t) row].publish();
     }
 
@@ -114,18 +119,27 @@ std::vector<quillo::registry::MidiRingEntry> ringOf (SessionRegistry& registry, 
     return entries;
 }
 
+// The off of 60 and the on of 62 meet at beat 0.5 on channel 1: the off comes again
+// a sample later, or at the block's last sample when it fell there.
 TEST (GridRowsTest, CollidingNoteOffIsRepeatedOneSampleLater)
 {
-    Fixture f;
-    // The off of 60 and the on of 62 meet at beat 0.5 on channel 1.
-    f.publish (0, { { 0.0, 0.5, 60 }, { 0.5, 0.25, 62 } }, 1.0);
-    f.hostBlock (0.0);
-    const auto events = f.hostBlock (0.49);
-    std::vector<int> offsOf60;
-    for (const auto& e : events)
-        if ((e.status & 0xf0) == 0x80 && e.data1 == 60)
-            offsOf60.push_back (e.sample);
-    EXPECT_EQ (offsOf60, (std::vector<int> { 240, 241 }));
+    struct Case
+    {
+        double blockStart;
+        std::vector<int> offsOf60;
+    };
+    for (const auto& c : std::vector<Case> { { 0.49, { 240, 241 } }, { 0.5 - (rowsBlock - 1) / 24000.0, { 479, 479 } } })
+    {
+        Fixture f;
+        f.publish (0, { { 0.0, 0.5, 60 }, { 0.5, 0.25, 62 } }, 1.0);
+        f.hostBlock (0.0);
+        const auto events = f.hostBlock (c.blockStart);
+        std::vector<int> offsOf60;
+        for (const auto& e : events)
+            if ((e.status & 0xf0) == 0x80 && e.data1 == 60)
+                offsOf60.push_back (e.sample);
+        EXPECT_EQ (offsOf60, c.offsOf60) << "block from beat " << c.blockStart;
+    }
 }
 
 TEST (GridRowsTest, HostPanicSilencesEveryChannelAtTheLastSample)
@@ -189,10 +203,16 @@ TEST (GridRowsTest, SynthesiserRowsPlayOnTheirOwnChannelsWithTheirPrograms)
     EXPECT_EQ (f.grid->programTable()[13], 33);
     EXPECT_EQ (f.grid->programTable()[9], -1);
 
-    // Off the synthesiser the override goes.
+    // Off the synthesiser the override goes, and the row's channel there is silenced.
     f.grid->rowGmMirror[1] = false;
+    f.grid->rowGmFlushPending[1] = true;
     f.hostBlock (0.02);
     EXPECT_EQ (f.grid->programTable()[13], -1);
+    std::vector<int> controllers;
+    for (const auto& e : eventsOf (f.grid->synthBuffer()))
+        if (e.status == 0xbd && e.sample == 0)
+            controllers.push_back (e.data1);
+    EXPECT_EQ (controllers, (std::vector<int> { 64, 123, 120 }));
 }
 
 TEST (GridRowsTest, HostStopFlushesHeldNotesOnceAndTheRowGoesOnTheInternalClock)
@@ -332,5 +352,95 @@ TEST (GridRowsTest, ARestartingRowStartsInTheBlockItsSnapshotArrives)
     EXPECT_EQ (ons, (std::vector<std::pair<int, int>> { { 62, 0 } }));
     EXPECT_EQ (f.grid->rowRestartSnapshotId[0].load(), 0u);
     EXPECT_EQ (f.grid->schedulerState (0).anchorPpq, 1.0);
+}
+
+// A row that starts with the host's transport waits for it also while the internal
+// clock runs, and starts when the host plays.
+TEST (GridRowsTest, ATransportStartRowWaitsForTheHostTransport)
+{
+    Fixture f;
+    f.publish (0, { { 0.0, 0.001, 60 } }, 4.0, -1, [] (CellSnapshot& s) { s.transportStart = 1; });
+    EXPECT_TRUE (f.hostBlock (0.0, false).empty()) << "the host is stopped";
+    EXPECT_TRUE (f.hostBlock (0.0, false).empty());
+    const auto events = f.hostBlock (0.0, true);
+    ASSERT_FALSE (events.empty());
+    EXPECT_EQ (events[0].status, 0x90);
+    EXPECT_EQ (events[0].sample, 0);
+}
+
+// In Bitwig a host row whose cell is replaced by another sends a note-off for each
+// pitch of the outgoing cell; a row on the synthesiser, and other hosts, do not.
+TEST (GridRowsTest, BitwigTombstonesTheOutgoingCellOnTheHostOutputOnly)
+{
+    struct Case
+    {
+        bool bitwig, onSynth;
+        int offs;
+    };
+    for (const auto& c : { Case { true, false, 1 }, Case { false, false, 0 }, Case { true, true, 0 } })
+    {
+        Fixture f;
+        f.grid->isBitwig = c.bitwig;
+        f.grid->rowGmMirror[0] = c.onSynth;
+        f.publish (0, { { 0.0, 0.001, 60 } });
+        f.hostBlock (0.0);
+        f.publish (0, { { 0.0, 0.001, 62 } }, 4.0, -1, [] (CellSnapshot& s) { s.cellKey = 2; });
+        auto events = f.hostBlock (1.0);
+        const auto onSynth = eventsOf (f.grid->synthBuffer());
+        events.insert (events.end(), onSynth.begin(), onSynth.end());
+        int offs = 0;
+        for (const auto& e : events)
+            offs += (e.status & 0xf0) == 0x80 && e.data1 == 60 && e.sample == 0 ? 1 : 0;
+        EXPECT_EQ (offs, c.offs) << "Bitwig " << c.bitwig << ", on the synthesiser " << c.onSynth;
+    }
+}
+
+// The ghost mop (Bitwig): a block in which a host row changes its cell ends, at its
+// last sample, every note started on the host output and no longer held.
+TEST (GridRowsTest, GhostMopEndsReleasedHostNotesWhenAHostRowChangesItsCell)
+{
+    for (const bool mop : { true, false })
+    {
+        Fixture f;
+        f.grid->ghostMop = mop;
+        const auto moppedOffs = [] (const std::vector<Event>& events) {
+            int offs = 0;
+            for (const auto& e : events)
+                offs += (e.status & 0xf0) == 0x80 && e.data1 == 60 && e.sample == rowsBlock - 1 ? 1 : 0;
+            return offs;
+        };
+        f.publish (0, { { 0.0, 0.001, 60 } });
+        EXPECT_EQ (moppedOffs (f.hostBlock (0.0)), mop ? 1 : 0) << "the row's first cell";
+        EXPECT_EQ (moppedOffs (f.hostBlock (0.02)), 0) << "the same cell plays on";
+        f.publish (0, { { 0.0, 2.0, 62 } }, 4.0, -1, [] (CellSnapshot& s) { s.cellKey = 2; });
+        EXPECT_EQ (moppedOffs (f.hostBlock (0.04)), mop ? 1 : 0) << "another cell";
+        EXPECT_EQ (f.grid->ghostMopRuns.load(), mop ? 2 : 0);
+        EXPECT_EQ (f.grid->ghostMopNoteOffs.load(), mop ? 2 : 0);
+    }
+}
+
+// A row's Receivers change: the one that left the list gets controllers 64, 123 and
+// 120 and a note-off for the note it still holds; the one that came gets the row.
+TEST (GridRowsTest, AReceiverLeavingTheRowsListIsSilencedAndTheNewOneGetsTheRow)
+{
+    ReceiverFixture r;
+    r.setTargets (1, { r.target (r.first) });
+    r.publish (1, { { 0.0, 2.0, 55 }, { 0.03, 0.001, 57 } });
+    r.internalBlock (0.0, &r.registry);
+    auto& slot = r.registry.layout()->receivers[r.first.slot];
+    quillo::registry::atomicStore (slot.ringReadSequence, quillo::registry::atomicLoad (slot.ringWriteSequence));
+
+    r.setTargets (1, { r.target (r.second) });
+    r.internalBlock (0.02, &r.registry);
+    const auto left = ringOf (r.registry, r.first.slot);
+    ASSERT_EQ (left.size(), 16u * 3u + 1u);
+    EXPECT_EQ (left[3].data[0], 0xb1);
+    EXPECT_EQ (left[6].data[0], 0x81);
+    EXPECT_EQ (left[6].data[1], 55);
+    const auto came = ringOf (r.registry, r.second.slot);
+    ASSERT_EQ (came.size(), 2u);
+    EXPECT_EQ (came[0].data[0], 0x91);
+    EXPECT_EQ (came[0].data[1], 57);
+    EXPECT_EQ (came[1].data[0], 0x81);
 }
 } // namespace
