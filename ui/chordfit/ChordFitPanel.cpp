@@ -95,11 +95,7 @@ ChordFitPanel::ChordFitPanel (quillo::ui::ToolSettingsPort& t, quillo::ui::Audit
     wireThumbnailLoop (referenceThumb, audition, referenceLoop, [this] { return model.isReferencePlaying(); },
                        [this] { return juce::jmax (0.0, model.getReferenceAxisBeats()); });
     wireThumbnailLoop (previewThumb, audition, previewLoop, [this] { return model.isPreviewPlaying(); },
-                       [this]
-                       {
-                           const auto& pattern = model.getPreviewPattern();
-                           return pattern ? juce::jmax (0.0, pattern->lastNoteEndBeats) : 0.0;
-                       });
+                       [this] { return model.previewAxisBeats(); });
     referenceThumb.dropHandlers().acceptsFiles = [] (const juce::StringArray& files) { return ! files.isEmpty() && isMidiFileName (files[0]); };
     referenceThumb.dropHandlers().onFilesDropped = [this] (const juce::StringArray& files)
     {
@@ -457,8 +453,7 @@ void ChordFitPanel::refreshPreview()
     previewThumb.setPattern (previewPattern->notes.empty() ? std::nullopt : previewPattern);
     const double beatsPerBar = model.referenceBeatsPerBar();
     previewThumb.getModel().setBeatsPerBar (beatsPerBar);
-    const double last = previewSequence.getNumEvents() > 0 ? previewSequence.getEndTime() : 0.0;
-    previewThumb.getModel().setAxisBeatsOverride (juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / model.getPreviewPpq(), beatsPerBar)));
+    previewThumb.getModel().setAxisBeatsOverride (model.previewAxisBeats());
     previewThumb.repaint();
     updatePreviewGutter();
     updateBothButton();
@@ -698,18 +693,38 @@ void ChordFitPanel::clickPlayTogether()
     updateBothButton();
 }
 
+void ChordFitPanel::clickReferenceExpand()
+{
+    if (! onOpenDetail || ! referenceThumb.getModel().hasPattern())
+        return;
+    const juce::File file (model.getReferencePath());
+    onOpenDetail (referenceThumb.getModel().getPattern(), file, file.getFileNameWithoutExtension(),
+                  thumbnailLoopAccessor (*this, referenceThumb, referenceLoop, model.getReferenceAxisBeats()));
+}
+
+void ChordFitPanel::clickPreviewExpand()
+{
+    if (! onOpenDetail || ! ensurePreviewTempFile() || ! previewThumb.getModel().hasPattern())
+        return;
+    const auto title = model.hasSelectedFile()
+                           ? juce::File::createFileWithoutCheckingPath (model.getSelectedFile().filePath).getFileNameWithoutExtension()
+                                 + TRANS (" (ChordFit Preview)")
+                           : TRANS ("ChordFit Preview");
+    onOpenDetail (previewThumb.getModel().getPattern(), model.getPreviewTempFile(), title,
+                  thumbnailLoopAccessor (*this, previewThumb, previewLoop, model.previewAxisBeats()));
+}
 
 void ChordFitPanel::updateRefGutter()
 {
     referenceThumb.setGutterButtons (ThumbnailGutter::playExpandDragButtons (
-        model.referenceShowsPlaying(), model.referenceExists(), [this] { clickReferencePlay(); }, {},
+        model.referenceShowsPlaying(), model.referenceExists(), [this] { clickReferencePlay(); }, [this] { clickReferenceExpand(); },
         [this] { referenceThumb.exportSourceFile(); }));
 }
 
 void ChordFitPanel::updatePreviewGutter()
 {
     previewThumb.setGutterButtons (ThumbnailGutter::playExpandDragButtons (model.previewShowsPlaying(), model.previewReady(),
-                                                                        [this] { clickPreviewPlay(); }, {},
+                                                                        [this] { clickPreviewPlay(); }, [this] { clickPreviewExpand(); },
                                                   [this]
                                                   {
                                                       if (ensurePreviewTempFile())

@@ -97,6 +97,9 @@ public:
     void clickReferencePlay();
     void clickPreviewPlay();
     void clickPlayTogether();
+    // The expand buttons: the picture in the detail piano roll, its loop edited there too.
+    void clickReferenceExpand();
+    void clickPreviewExpand();
     // The window's 20 ms follow: the playing thumbnails show the audition's position,
     // and an audition that ended elsewhere resets them.
     void updatePlayhead();
@@ -119,6 +122,7 @@ public:
     const juce::Label& getReferenceNameLabel() const noexcept { return referenceNameLabel; }
     const juce::Label& getDropHintLabel() const noexcept { return dropHintLabel; }
     NoteThumbnailComponent& getReferenceThumb() noexcept { return referenceThumb; }
+    NoteThumbnailComponent& getPreviewThumb() noexcept { return previewThumb; }
     // The mode card icons, 0 nearest, 1 scale, 2 root.
     const juce::Image& modeCardIcon (int index) const noexcept;
 

@@ -1,5 +1,7 @@
 #include "ui/chordfit/ChordFitPanelModel.h"
 
+#include "core/audition/AuditionEngine.h"
+
 namespace
 {
 bool namesExistingFile (const juce::String& path)
@@ -97,4 +99,12 @@ void ChordFitPanelModel::clearPreview()
     previewSequence.clear();
     previewPpq = 0;
     previewFileStale = bothFileStale = true;
+}
+
+double ChordFitPanelModel::previewAxisBeats() const
+{
+    if (previewPpq < 1)
+        return 0.0;
+    const double last = previewSequence.getNumEvents() > 0 ? previewSequence.getEndTime() : 0.0;
+    return juce::jmax (0.0, AuditionEngine::snappedLoopBeats (last / previewPpq, referenceBeatsPerBar()));
 }

@@ -94,6 +94,8 @@ public:
     const juce::MidiMessageSequence& getPreviewSequence() const noexcept { return previewSequence; }
     int getPreviewPpq() const noexcept { return previewPpq; }
     const std::optional<NotePattern>& getPreviewPattern() const noexcept { return previewPattern; }
+    // The preview's axis: its length rounded up to whole bars of the reference, 0 without a preview.
+    double previewAxisBeats() const;
     void setPreviewPattern (std::optional<NotePattern> pattern) { previewPattern = std::move (pattern); }
     // The preview's working file to write again (the inspected file changed on disk).
     void previewFileChanged() noexcept { previewFileStale = true; }

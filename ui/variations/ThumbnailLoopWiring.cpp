@@ -7,6 +7,29 @@ double snapFractionToBeats (double fraction, double axisBeats)
     return juce::jlimit (0.0, 1.0, std::round (fraction * axisBeats) / axisBeats);
 }
 
+ThumbLoopAccessor thumbnailLoopAccessor (juce::Component& owner, NoteThumbnailComponent& thumbnail,
+                                         quillo::ui::AuditionPort::LoopRegion& region, double axisBeats)
+{
+    // The thumbnail and the region are the owner's: alive exactly while it is.
+    juce::Component::SafePointer<juce::Component> alive (&owner);
+    ThumbLoopAccessor accessor;
+    accessor.get = [alive, &region]
+    {
+        return alive != nullptr ? ThumbLoopAccessor::Region { region.start, region.end, region.enabled } : ThumbLoopAccessor::Region {};
+    };
+    accessor.set = [alive, &region, &thumbnail] (double start, double end, bool active)
+    {
+        if (alive == nullptr)
+            return;
+        region = { start, end, active };
+        // Clamped, and left alone while a handle of the thumbnail is dragged.
+        thumbnail.setLoopRegion (start, end, active);
+        thumbnail.repaint();
+    };
+    accessor.axisBeats = axisBeats;
+    return accessor;
+}
+
 void wireThumbnailLoop (NoteThumbnailComponent& thumbnail, quillo::ui::AuditionPort& audition,
                         quillo::ui::AuditionPort::LoopRegion& region, std::function<bool()> isPlaying,
                         std::function<double()> axisBeats)
