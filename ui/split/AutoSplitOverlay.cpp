@@ -2,6 +2,7 @@
 
 #include "core/audition/AuditionEngine.h"
 #include "core/midi/NotePatternExtractor.h"
+#include "ui/notes/BrowserLaunchMode.h"
 #include "ui/toolkit/CountText.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -342,7 +343,7 @@ void AutoSplitOverlay::startPart (int index, double startFraction)
     if (onBeforePlay)
         onBeforePlay();
     audition.auditionFile (parts[(size_t) index].file, TransformChain {}, juce::jlimit (0.0, 1.0, startFraction),
-                            nullptr, nullptr, false, AuditionLaunchMode::Immediate, -1.0, false, 0, nullptr);
+                            nullptr, nullptr, false, browserAuditionLaunchMode (audition), -1.0, false, 0, nullptr);
     playingIndex = index;
     seenPlaying = false;
     waitTicks = 0;

@@ -179,13 +179,15 @@ TEST_F (AutoSplitOverlayWindow, ClosingStopsOnlyItsOwnAudition)
     open (false);
     int beforePlay = 0;
     overlay->onBeforePlay = [&] { ++beforePlay; };
+    // DAW sync over a playing host: the part starts on the next bar, as the browser's do.
+    audition.launchTiming = { false, true, true, true, false };
     overlay->partRow (0).playButton.triggerClick();
     TestWindow::pump();
     EXPECT_EQ (beforePlay, 1);
     EXPECT_EQ (overlay->getPlayingIndex(), 0);
     ASSERT_EQ (audition.playedFiles.size(), 1u);
     EXPECT_EQ (audition.playedFiles[0].file, folder.getChildFile ("part0.mid"));
-    EXPECT_EQ (audition.playedFiles[0].launchMode, AuditionLaunchMode::Immediate);
+    EXPECT_EQ (audition.playedFiles[0].launchMode, AuditionLaunchMode::NextBar);
     sounds (folder.getChildFile ("part0.mid"));
 
     // A part without its file plays nothing and keeps the running audition known.
@@ -201,6 +203,38 @@ TEST_F (AutoSplitOverlayWindow, ClosingStopsOnlyItsOwnAudition)
     sounds (folder.getChildFile ("part1.mid"));
     close();
     EXPECT_EQ (audition.stops, 1);
+}
+
+// A part's play button clicked in the window starts it as the browser starts a file:
+// at once, or on the next bar or beat while DAW sync follows a usable host clock.
+TEST_F (AutoSplitOverlayWindow, APartStartsWithTheBrowsersLaunchMode)
+{
+    using Timing = quillo::ui::AuditionPort::LaunchTiming;
+    struct Case
+    {
+        const char* what;
+        Timing timing;
+        AuditionLaunchMode mode;
+    };
+    const Case cases[] = {
+        { "no DAW sync", { false, true, true, false, false }, AuditionLaunchMode::Immediate },
+        { "DAW sync on the bar", { false, true, true, true, false }, AuditionLaunchMode::NextBar },
+        { "DAW sync on the beat", { false, true, true, true, true }, AuditionLaunchMode::NextBeat },
+        { "a Receiver over a stopped host", { true, false, true, true, false }, AuditionLaunchMode::Immediate },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        open (false);
+        audition.playedFiles.clear();
+        audition.launchTiming = c.timing;
+        auto& button = overlay->partRow (1).playButton;
+        window->click (overlay->getLocalPoint (&button, button.getLocalBounds().getCentre()));
+        ASSERT_EQ (audition.playedFiles.size(), 1u);
+        EXPECT_EQ (audition.playedFiles[0].file, folder.getChildFile ("part1.mid"));
+        EXPECT_EQ (audition.playedFiles[0].launchMode, c.mode);
+        EXPECT_TRUE (overlay->partRow (1).playing) << "the row shows the playing state";
+    }
 }
 
 TEST_F (AutoSplitOverlayWindow, ThePollGivesUpAfterTwentyFivePollsWithoutPlaying)
