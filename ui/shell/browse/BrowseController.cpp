@@ -26,10 +26,13 @@
 #include "ui/smartcollections/SmartCollectionSources.h"
 #include "ui/shell/browse/FileMenuEdits.h"
 #include "ui/notes/BrowserLaunchMode.h"
+#include "ui/notes/LoopRegionStore.h"
 #include "ui/notes/NotePatternCache.h"
+#include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/session/WindowContext.h"
+#include "ui/session/WindowModel.h"
 #include "core/genres/GenreDefinition.h"
 #include "ui/fileops/FileTextInputOverlay.h"
 #include "ui/fileops/Reveal.h"
@@ -1083,9 +1086,20 @@ void BrowseController::startLibraryFileDrag (juce::int64 fileId, const juce::Str
 
 juce::ScaledImage BrowseController::makeLoopAwareDragImage (const juce::StringArray& paths, juce::int64 firstId)
 {
-    // Loop regions are not kept yet, so the whole pattern shows.
     const NotePattern* pattern = firstId > 0 ? context.patterns.getReady (firstId) : nullptr;
-    return makeBrowseDragImage (paths, pattern, 0.0);
+    const auto* regions = context.model.selection().loopRegions();
+    if (pattern == nullptr || regions == nullptr)
+        return makeBrowseDragImage (paths, pattern, 0.0);
+    // The first file's region stands for the whole drag.
+    const auto path = library.getLibraryFileById (firstId).filePath;
+    const auto region = path.isNotEmpty() ? regions->findRegion (path) : std::nullopt;
+    if (! region || (region->start <= 0.0001f && region->end >= 0.9999f))
+        return makeBrowseDragImage (paths, pattern, 0.0);
+    const double beats = copies->loopExportAxisBeats (firstId, path, pattern);
+    if (! (beats > 0.0))
+        return makeBrowseDragImage (paths, pattern, 0.0);
+    const auto cut = cropPatternToRegion (*pattern, region->start * beats, region->end * beats);
+    return makeBrowseDragImage (paths, &cut, (region->end - region->start) * beats);
 }
 
 void BrowseController::startFileDrag (int row)
