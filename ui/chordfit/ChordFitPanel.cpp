@@ -779,8 +779,18 @@ void ChordFitPanel::visibilityChanged()
 {
     if (! isShowing())
         helpOverlay.close();
-    if (isShowing() && model.isPreviewPending())
+    refreshPendingPreview();
+}
+
+void ChordFitPanel::refreshPendingPreview()
+{
+    if (model.isPreviewPending() && isShowing())
         refreshPreview();
+}
+
+void ChordFitPanel::followPoll (quillo::ui::WindowEvents& events)
+{
+    pollTick = events.tick.subscribe ([this] (const quillo::ui::PollTick&) { refreshPendingPreview(); });
 }
 
 void ChordFitPanel::paint (juce::Graphics& g)

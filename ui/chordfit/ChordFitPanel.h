@@ -3,6 +3,7 @@
 #include "ui/session/AuditionPort.h"
 #include "ui/session/LibraryPort.h"
 #include "ui/session/ToolSettingsPort.h"
+#include "ui/session/WindowEvents.h"
 #include "ui/chordfit/ChordFitPanelModel.h"
 #include "ui/chordfit/ChordFitRecentDropdown.h"
 #include "ui/notes/NotePatternCache.h"
@@ -103,6 +104,9 @@ public:
     // The window's 20 ms follow: the playing thumbnails show the audition's position,
     // and an audition that ended elsewhere resets them.
     void updatePlayhead();
+    // The window's poll makes a preview that waited while the panel was hidden, once it
+    // shows: the panel may come into view without its own visibility changing.
+    void followPoll (quillo::ui::WindowEvents& events);
 
     // Where the chooser opens; a test replaces it (the real one is asynchronous).
     std::function<void (std::function<void (const juce::File&)>)> chooseReferenceFile;
@@ -146,6 +150,7 @@ private:
     quillo::ui::PillToggle enableToggle;
 
     std::shared_ptr<bool> destroyedFlag = std::make_shared<bool> (false);
+    quillo::ui::WindowEventSubscription pollTick;
     quillo::ui::AuditionPort::LoopRegion referenceLoop, previewLoop;
     juce::Rectangle<int> nearestCard, scaleCard, rootCard;
     juce::Image nearestIcon, scaleIcon, rootIcon;
@@ -164,4 +169,5 @@ private:
     void resetLoop (NoteThumbnailComponent& thumb, quillo::ui::AuditionPort::LoopRegion& loop);
     void rememberReference (const juce::String& path);
     void showRecentList();
+    void refreshPendingPreview();
 };

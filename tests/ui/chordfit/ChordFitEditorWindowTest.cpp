@@ -248,4 +248,34 @@ TEST_F (ChordFitEditorWindow, TheFirstShowingOfTheTabRestoresTheLastReference)
     EXPECT_EQ (config().referenceFile, last.getFullPathName());
     EXPECT_TRUE (panel->getModel().isAutoRestoreDone());
 }
+// A file inspected while the window is not on screen yet (the Chord Fit tab already the
+// drawer's shown one) waits; the window's poll makes its preview once the tab shows,
+// though the tab itself never changed its visibility.
+TEST_F (ChordFitEditorWindow, APreviewAskedForBeforeTheWindowShowsIsMadeOnTheNextPoll)
+{
+    auto& panel = *drawer->chordFit();
+    reference = triads ("reference.mid");
+    panel.loadReference (reference.getFullPathName(), false);
+    drawer->getTabs().onSelect ((int) Tool::ChordFit);
+    TestWindow::pump();
+    window.reset();
+    TestWindow::pump();
+    ASSERT_FALSE (panel.isShowing());
+
+    LibraryBrowse::FileRecord record;
+    record.found = true;
+    record.id = 5;
+    record.filePath = triads ("tune.mid").getFullPathName();
+    panel.setFile (record);
+    EXPECT_TRUE (panel.getModel().isPreviewPending());
+    EXPECT_FALSE (panel.getModel().previewReady()) << "a hidden tab does no work";
+
+    window = std::make_unique<TestWindow> (rig.editor, width, height);
+    TestWindow::pump();
+    ASSERT_TRUE (panel.isVisible() && panel.isShowing());
+    poll();
+    EXPECT_FALSE (panel.getModel().isPreviewPending());
+    EXPECT_TRUE (panel.getModel().previewReady()) << "the preview shows";
+    EXPECT_TRUE (panel.getPlayTogetherButton().isEnabled());
+}
 } // namespace

@@ -232,6 +232,7 @@ void ToolDrawer::buildPanel (int tool)
         {
             auto panel = std::make_unique<ChordFitPanel> (context.tools, context.audition, context.library, settings, patternCache);
             chordFitPanel = panel.get();
+            panel->followPoll (events);
             panel->onChanged = [this] { context.commands.perform (command::ReAuditionAfterChordFitChange {});
                 repaintTabs();
                 context.commands.perform (command::SyncInspectorTransforms {});
