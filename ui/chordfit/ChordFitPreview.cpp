@@ -38,6 +38,15 @@ void collect (const juce::MidiFile& file, std::vector<juce::MidiMessage>& events
             events.push_back (holder->message);
 }
 
+// An open note while the preview pattern is built.
+struct PendingNote
+{
+    double start; // beats
+    int pitch;
+    int velocity;
+    int channel; // 0-15
+};
+
 int roundUpTo (int value, int unit)
 {
     return unit > 0 ? (value + unit - 1) / unit * unit : value;
@@ -93,12 +102,11 @@ Fitted fit (const juce::File& source, const MidiAlgorithms::ChordFitData& refere
 
 NotePattern buildPattern (const juce::MidiMessageSequence& sequence, int ppq)
 {
-    struct Pending { double start; int pitch; int velocity; int channel; };
     NotePattern pattern;
     if (ppq <= 0)
         return pattern;
-    std::vector<std::deque<Pending>> queues (16 * 128);
-    auto add = [&pattern] (const Pending& p, double length)
+    std::vector<std::deque<PendingNote>> queues (16 * 128);
+    auto add = [&pattern] (const PendingNote& p, double length)
     {
         pattern.notes.push_back ({ p.start, length, p.pitch, p.velocity, p.channel });
         pattern.lowestPitch = std::min (pattern.lowestPitch, p.pitch);

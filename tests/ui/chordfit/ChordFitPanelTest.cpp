@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace
@@ -476,6 +477,54 @@ TEST_F (ChordFitPreviewWindow, PlayTogetherWritesReferenceAndSourceOnTwoChannels
     panel.reset();
     EXPECT_FALSE (preview.exists());
     EXPECT_FALSE (both.exists());
+}
+
+// Six bars against the four-bar reference: "Play Together" fits the source without
+// wrapping the chords (bars 5 and 6 keep their pitches) and repeats the reference to six.
+TEST_F (ChordFitPreviewWindow, PlayTogetherFitsALongerSourceWithoutWrappingAndRepeatsTheReference)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    open();
+    panel->loadReference (triads ("ref.mid").getFullPathName(), true);
+    panel->getModel().setEnabled (true);
+    panel->getModel().setMappingMode ("root");
+    panel->commit();
+    select (melody ("six.mid", 6));
+    auto& button = panel->getPlayTogetherButton();
+    window->click (panel->getLocalPoint (&button, button.getLocalBounds().getCentre()));
+    ASSERT_TRUE (panel->getModel().isBothPlaying());
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+
+    juce::FileInputStream in (audition.playedFiles[0].file);
+    juce::MidiFile file;
+    ASSERT_TRUE (file.readFrom (in));
+    ASSERT_EQ (file.getNumTracks(), 1);
+    constexpr double bar = 4 * 480.0;
+    int refNotes = 0;
+    double lastRef = 0;
+    for (const auto* h : *file.getTrack (0))
+    {
+        const auto& m = h->message;
+        if (! m.isNoteOn())
+            continue;
+        if (m.getChannel() == 1)
+        {
+            // Within the six bars (the repeat keeps what starts on the very end as well).
+            if (m.getTimeStamp() < 6 * bar)
+            {
+                ++refNotes;
+                lastRef = m.getTimeStamp();
+            }
+            continue;
+        }
+        const int beat = (int) (m.getTimeStamp() / 480.0);
+        if (m.getTimeStamp() < 4 * bar)
+            EXPECT_EQ (m.getNoteNumber() % 12, (std::array<int, 4> { 0, 5, 7, 0 })[(size_t) (beat / 4)]) << "fitted at beat " << beat;
+        else
+            EXPECT_EQ (m.getNoteNumber(), 61 + beat % 5) << "past the reference's chords at beat " << beat;
+    }
+    EXPECT_EQ (refNotes, 18) << "the reference's four bars, then its first two again";
+    EXPECT_EQ (lastRef, 5 * bar);
 }
 
 TEST_F (ChordFitPreviewWindow, NoReferenceOrNoSelectionLeavesThePreviewEmpty)

@@ -1,11 +1,13 @@
-// The Chord Fit tab's two pictures in the real window over a real library: the expand
-// buttons open the detail piano roll on the reference and on the fitted preview, and a
-// loop drawn on either picture is the roll's loop and comes back from it.
+// The Chord Fit tab's two pictures in the real window over a real library, through their
+// gutter buttons: the expand buttons open the detail piano roll on the reference and on
+// the fitted preview, with the loop drawn on the picture; play plays one picture at a
+// time and a new inspected file ends it; drag hands the picture's file over.
 #include "tests/ui/editor/EditorWindowTest.h"
 
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"
+#include "ui/notes/ExternalFileDrag.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/inspector/DetailRollController.h"
@@ -20,7 +22,7 @@ using namespace quillo::test;
 
 namespace
 {
-class ChordFitExpandWindow : public EditorWindowTest
+class ChordFitPicturesWindow : public EditorWindowTest
 {
 protected:
     void SetUp() override
@@ -50,7 +52,31 @@ protected:
             tune.push_back ({ 62 + (beat * 5) % 12, beat * 480, 480, 100 });
         source = MidiFileBuilder().tempo (120).timeSignature (4, 4).notes (0, tune).writeTo (folder.getChildFile ("tune.mid"));
         sourceId = addFile (db, folderId, source.getFullPathName());
+        processor->prepareToPlay (44100.0, 512);
+        processor->applyUnifiedOutputMode (QuilloMasterProcessor::UnifiedOutputMode::direct, false);
         openWindow();
+    }
+
+    // The file the processor's audition sounds once audio has run; empty when none.
+    juce::String sounding()
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+        juce::MidiBuffer midi;
+        processor->processBlock (audio, midi);
+        const auto state = processor->getAuditionState();
+        return state.active || state.playing ? state.filePath : juce::String();
+    }
+
+    void clickGutter (NoteThumbnailComponent& thumb, int button)
+    {
+        auto& gutter = thumb.getGutter();
+        window->click (editor->getLocalPoint (&gutter, gutter.buttons[(size_t) button].bounds.getCentre()));
+    }
+
+    static juce::String playButtonOf (NoteThumbnailComponent& thumb)
+    {
+        const auto& button = thumb.getGutter().buttons.front();
+        return button.id + " " + button.tooltip;
     }
 
     void clickRowOf (juce::int64 id)
@@ -111,6 +137,26 @@ protected:
         return editor->getLocalPoint (&roll, juce::Point<int> (best, l.T + 10));
     }
 
+    // The gutter's drag handle pulled out of the window; the files it handed over.
+    juce::StringArray dragOut (NoteThumbnailComponent& thumb)
+    {
+        juce::StringArray handed;
+        auto previous = ExternalFileDrag::setPerformer ([&] (const juce::StringArray& files, bool, juce::Component*)
+        {
+            handed = files;
+            return true;
+        });
+        auto& gutter = thumb.getGutter();
+        const auto at = editor->getLocalPoint (&gutter, gutter.buttons[2].bounds.getCentre());
+        window->mouseDown (at);
+        window->mouseDrag (at + juce::Point<int> (0, 6));
+        window->mouseDrag (at + juce::Point<int> (0, 14));
+        window->mouseUp (at + juce::Point<int> (0, 14));
+        TestWindow::pump();
+        ExternalFileDrag::setPerformer (std::move (previous));
+        return handed;
+    }
+
     DetailPianoRollOverlay* roll() const { return editor->getInspectorArea().getDetailRoll()->getDetailOverlay(); }
 
     juce::File reference, source;
@@ -120,7 +166,7 @@ protected:
 
 // Each expand button opens the roll on its own picture, titled as the tab names it, with
 // the loop drawn on the picture; a loop moved in the roll is the picture's again.
-TEST_F (ChordFitExpandWindow, TheExpandButtonsOpenTheRollOnEachPictureWithItsLoop)
+TEST_F (ChordFitPicturesWindow, TheExpandButtonsOpenTheRollOnEachPictureWithItsLoop)
 {
     auto& panel = panelWithPreview();
     auto& referenceThumb = panel.getReferenceThumb();
@@ -180,4 +226,50 @@ TEST_F (ChordFitExpandWindow, TheExpandButtonsOpenTheRollOnEachPictureWithItsLoo
         ASSERT_TRUE (pumpMessagesUntil ([this] { return roll() == nullptr; }, failureDeadline)) << "Escape closes the roll";
     }
     EXPECT_EQ (panel.getModel().getPreviewTempFile().getFileName(), "chordfit_preview_" + juce::String (sourceId) + ".mid");
+}
+
+// One picture sounds at a time, its play button turned to stop; a newly inspected file
+// ends the preview and "Play Together", and each drag handle hands over its own file.
+TEST_F (ChordFitPicturesWindow, ThePicturesPlayOneAtATimeAndDragTheirFiles)
+{
+    auto& panel = panelWithPreview();
+    auto& referenceThumb = panel.getReferenceThumb();
+    auto& previewThumb = panel.getPreviewThumb();
+    const auto preview = [&] { return panel.getModel().getPreviewTempFile().getFullPathName(); };
+
+    clickGutter (previewThumb, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding() == preview() && preview().isNotEmpty(); }, failureDeadline))
+        << "the preview plays its own file";
+    EXPECT_EQ (juce::File (preview()).getFileName(), "chordfit_preview_" + juce::String (sourceId) + ".mid");
+    EXPECT_EQ (playButtonOf (previewThumb), "stop Stop");
+    EXPECT_EQ (playButtonOf (referenceThumb), "play Play");
+
+    clickGutter (referenceThumb, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding() == reference.getFullPathName(); }, failureDeadline)) << "the reference takes over";
+    EXPECT_EQ (playButtonOf (previewThumb), "play Play");
+    EXPECT_EQ (playButtonOf (referenceThumb), "stop Stop");
+    clickGutter (referenceThumb, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding().isEmpty(); }, failureDeadline)) << "a second click stops it";
+    EXPECT_EQ (playButtonOf (referenceThumb), "play Play");
+
+    // A newly inspected file ends the preview's audition, and "Play Together" too.
+    clickGutter (previewThumb, 0);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding() == preview(); }, failureDeadline));
+    clickRowOf (referenceId);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding().isEmpty(); }, failureDeadline)) << "the preview stops";
+    EXPECT_EQ (playButtonOf (previewThumb), "play Play");
+    window->click (centreOf (panel.getPlayTogetherButton()));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding() == panel.getModel().getBothTempFile().getFullPathName(); }, failureDeadline));
+    EXPECT_EQ (panel.getPlayTogetherButton().getButtonText(), "Stop Together");
+    clickRowOf (sourceId);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sounding().isEmpty(); }, failureDeadline)) << "Play Together stops";
+    EXPECT_EQ (panel.getPlayTogetherButton().getButtonText(), "Play Together");
+    EXPECT_EQ (panel.getPlayTogetherButton().getTooltip(), "Play reference + preview together");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.getModel().previewReady(); }, failureDeadline));
+
+    EXPECT_EQ (dragOut (referenceThumb), juce::StringArray (reference.getFullPathName())) << "the reference as it is";
+    const auto handed = dragOut (previewThumb);
+    ASSERT_EQ (handed.size(), 1);
+    EXPECT_EQ (handed[0], preview()) << "the fitted preview's file";
+    EXPECT_TRUE (juce::File (handed[0]).existsAsFile());
 }
