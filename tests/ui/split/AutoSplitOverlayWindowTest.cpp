@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -237,6 +238,98 @@ TEST_F (AutoSplitOverlayWindow, APartStartsWithTheBrowsersLaunchMode)
     }
 }
 
+// The chips clicked and hovered in the window: a part's own chip leaves it out, another
+// part's row moves over, and each chip says what a click would do.
+TEST_F (AutoSplitOverlayWindow, ChipsInTheWindowChooseRowsAndSayWhatTheyDo)
+{
+    grid.rowLabels = { "Drums", "Bass", "Harmony", "Melody" };
+    open (false);
+    const auto chip = [&] (size_t part, int row)
+    {
+        auto& r = overlay->partRow (part);
+        return overlay->getLocalPoint (&r, r.chipBounds (row).getCentre());
+    };
+    struct Hover
+    {
+        int row;
+        const char* says;
+    };
+    for (const auto& hover : { Hover { 0, "Leave this track out" }, Hover { 1, "Move Bass to this track" },
+                               Hover { 3, "Assign this track to Melody" } })
+    {
+        window->moveMouse (chip (0, hover.row));
+        EXPECT_EQ (overlay->partRow (0).getTooltip(), hover.says) << "chip " << hover.row;
+    }
+
+    window->click (chip (0, 0));
+    EXPECT_EQ (overlay->chosenRows(), (std::vector<int> { -1, 1, 2 })) << "its own chip leaves the part out";
+    EXPECT_EQ (overlay->getFooterText(), "2 of 3 tracks will be sent");
+    EXPECT_EQ (overlay->partRow (0).nameLabel.findColour (juce::Label::textColourId).getARGB(), 0x73e8e8e8u) << "the row dims";
+
+    window->click (chip (1, 2));
+    EXPECT_EQ (overlay->chosenRows(), (std::vector<int> { -1, 2, -1 })) << "the row moves to the clicked part";
+    EXPECT_EQ (overlay->getFooterText(), "1 of 3 tracks will be sent");
+
+    std::vector<int> sent;
+    overlay->onSendParts = [&] (std::vector<int> rows) { sent = rows; };
+    auto& send = overlay->getSendButton();
+    window->click (overlay->getLocalPoint (&send, send.getLocalBounds().getCentre()));
+    EXPECT_EQ (sent, (std::vector<int> { -1, 2, -1 }));
+}
+
+// A second click on the playing part stops it; a click on its picture seeks it, a click on
+// another part's picture starts that part there.
+TEST_F (AutoSplitOverlayWindow, PlayAgainStopsAndAPictureClickSeeksOrStartsThere)
+{
+    open (false);
+    const auto pictureAt = [&] (size_t part, double fraction)
+    {
+        auto& thumb = overlay->partRow (part).thumbnail;
+        return overlay->getLocalPoint (&thumb, juce::Point<int> ((int) std::lround (fraction * thumb.getWidth()), thumb.getHeight() / 2));
+    };
+    const auto playButton = [&] (size_t part)
+    {
+        auto& b = overlay->partRow (part).playButton;
+        return overlay->getLocalPoint (&b, b.getLocalBounds().getCentre());
+    };
+
+    window->click (playButton (0));
+    ASSERT_EQ (audition.playedFiles.size(), 1u);
+    EXPECT_EQ (overlay->partRow (0).playButton.getTooltip(), "Stop");
+    sounds (folder.getChildFile ("part0.mid"));
+
+    window->click (pictureAt (0, 0.5));
+    ASSERT_EQ (audition.seeks.size(), 1u) << "the playing part seeks";
+    EXPECT_NEAR (audition.seeks[0], 0.5, 0.02);
+    EXPECT_EQ (audition.playedFiles.size(), 1u);
+
+    window->click (pictureAt (1, 0.25));
+    ASSERT_EQ (audition.playedFiles.size(), 2u) << "another part starts where it was clicked";
+    EXPECT_EQ (audition.playedFiles[1].file, folder.getChildFile ("part1.mid"));
+    EXPECT_NEAR (audition.playedFiles[1].startNorm, 0.25, 0.02);
+    EXPECT_EQ (overlay->getPlayingIndex(), 1);
+    EXPECT_FALSE (overlay->partRow (0).playing);
+    EXPECT_EQ (overlay->partRow (0).playButton.getTooltip(), "Play");
+    sounds (folder.getChildFile ("part1.mid"));
+
+    const int stops = audition.stops;
+    window->click (playButton (1));
+    EXPECT_EQ (audition.stops, stops + 1) << "a second click stops it";
+    EXPECT_EQ (overlay->getPlayingIndex(), -1);
+    EXPECT_FALSE (overlay->partRow (1).playing);
+    EXPECT_EQ (overlay->partRow (1).playButton.getTooltip(), "Play");
+
+    // Another file taking the audition over ends the part's playing look at the next poll.
+    window->click (playButton (0));
+    sounds (folder.getChildFile ("part0.mid"));
+    overlay->followAudition (audition.state);
+    EXPECT_TRUE (overlay->partRow (0).playing);
+    sounds (folder.getChildFile ("part1.mid"));
+    overlay->followAudition (audition.state);
+    EXPECT_FALSE (overlay->partRow (0).playing);
+    EXPECT_EQ (overlay->getPlayingIndex(), -1);
+}
+
 TEST_F (AutoSplitOverlayWindow, ThePollGivesUpAfterTwentyFivePollsWithoutPlaying)
 {
     open (false);
@@ -263,5 +356,24 @@ TEST_F (AutoSplitOverlayWindow, TheCardAndAChipArePaintedInTheirColours)
     EXPECT_EQ (image.getPixelAt (chip.x - 20, chip.y).getARGB(), 0xff4080e8u);
     const auto free = row.chipBounds (0).getCentre() + row.getScreenPosition() - overlay->getScreenPosition();
     EXPECT_EQ (image.getPixelAt (free.x - 25, free.y).getARGB(), 0xff303030u);
+
+    // The title names the file in orange when it comes from the file menu, not from the panel.
+    const auto orangeInTitle = [this]
+    {
+        const auto shot = window->snapshot();
+        const auto list = overlay->getRowList().getBounds();
+        const juce::Rectangle<int> title (list.getX() + 18, list.getY() - overlay->headerHeight() + 18, list.getWidth() - 36, 26);
+        int count = 0;
+        for (int y = title.getY(); y < title.getBottom(); ++y)
+            for (int x = title.getX(); x < title.getRight(); ++x)
+            {
+                const auto c = shot.getPixelAt (x, y);
+                count += c.getRed() > 200 && c.getGreen() > 100 && c.getGreen() < 170 && c.getBlue() < 60 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT (orangeInTitle(), 20) << "song.mid in orange";
+    open (true, 900, 600);
+    EXPECT_EQ (orangeInTitle(), 0);
 }
 } // namespace
