@@ -1,6 +1,6 @@
-// The picture that follows the pointer when a file is dragged out of the list or the
-// galaxy, in the real window over a real library: the file's notes, cut to the loop
-// region drawn on it.
+// Files dragged out of the list and the galaxy in the real window over a real library:
+// the rows that go, the audition the drag stops or leaves, and the picture that follows
+// the pointer, cut to the file's loop region.
 #include "tests/ui/editor/LibraryEditorFixture.h"
 
 #include "ui/browse/FileTableBox.h"
@@ -20,7 +20,7 @@ namespace
 {
 namespace Cells = quillo::ui::FileTableCells;
 
-class DragImageLoopWindow : public LibraryEditorFixture
+class DragOutWindow : public LibraryEditorFixture
 {
 protected:
     quillo::ui::InspectorPanel& inspector() const { return editor->getInspectorArea().getInspector(); }
@@ -68,10 +68,10 @@ protected:
     }
 
     // The row's drag handle pressed and moved past the threshold; the picture it shows.
-    juce::Image dragFromTheList()
+    juce::Image dragFromTheList (int row = 0)
     {
         auto& table = editor->getBrowse().getFileTable();
-        auto* handle = table.getCellComponent (Cells::dragHandle, 0);
+        auto* handle = table.getCellComponent (Cells::dragHandle, row);
         if (handle == nullptr)
             return {};
         at = editor->getLocalPoint (handle, handle->getLocalBounds().getCentre());
@@ -94,7 +94,7 @@ protected:
 
 // Each file holds sixteen notes, one a beat. A loop over its middle half cuts the
 // picture to the eight notes of beats 4 to 12; without a loop all sixteen show.
-TEST_F (DragImageLoopWindow, TheDragPictureShowsTheLoopRegionOfTheFile)
+TEST_F (DragOutWindow, TheDragPictureShowsTheLoopRegionOfTheFile)
 {
     selectFirstRow();
     const auto whole = dragFromTheList();
@@ -140,4 +140,34 @@ TEST_F (DragImageLoopWindow, TheDragPictureShowsTheLoopRegionOfTheFile)
     EXPECT_EQ (drawnNotes (fromGalaxy), 8) << "the galaxy's drag shows the loop";
     at = at + juce::Point<int> (0, 12);
     endDrag();
+}
+
+// A row outside the selection goes alone and the selection stays; the drag stops the
+// audition unless "stopPlaybackOnDrag" is off.
+TEST_F (DragOutWindow, AnUnselectedRowGoesAloneAndTheSettingDecidesIfTheAuditionStops)
+{
+    selectFirstRow();
+    auto& gutter = inspector().getThumbnail().getGutter();
+    ASSERT_EQ (gutter.buttons.front().id, "play");
+    window->click (editor->getLocalPoint (&gutter, gutter.buttons.front().bounds.getCentre()));
+    ASSERT_TRUE (pumpMessagesUntil ([this] { render (1); return sounding() == ids[0]; }, failureDeadline)) << "the first file plays";
+
+    auto& table = editor->getBrowse().getFileTable();
+    const auto* third = editor->getBrowse().getLiveModel()->rows().rowAt (2);
+    ASSERT_NE (third, nullptr);
+    const auto thirdPath = third->filePath;
+    for (const bool stops : { false, true })
+    {
+        SCOPED_TRACE (stops ? "stopPlaybackOnDrag on" : "stopPlaybackOnDrag off");
+        settings.setValue ("stopPlaybackOnDrag", stops);
+        ASSERT_TRUE (dragFromTheList (2).isValid());
+        const auto description = editor->getCurrentDragDescription();
+        ASSERT_EQ (description["paths"].size(), 1) << "the unselected row alone";
+        EXPECT_EQ (description["paths"][0].toString(), thirdPath);
+        EXPECT_EQ (table.getNumSelectedRows(), 1);
+        EXPECT_TRUE (table.isRowSelected (0)) << "the selection stays";
+        render (1);
+        EXPECT_EQ (sounding(), stops ? -1 : ids[0]);
+        endDrag();
+    }
 }
