@@ -13,6 +13,7 @@
 # QUILLO_SHOT_TOOL    the tool drawer's tab, 0..9 (default 0, MidiStack)
 # QUILLO_SHOT_CONSENT "unset" shows the usage-consent card a first start asks with;
 #                     by default it was answered ("denied") and stays out of the way
+# QUILLO_SHOT_LANGUAGE the window's language ("de", "ja", ...; default "en")
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -46,6 +47,7 @@ cat > "$data/settings.json" <<JSON
   "uiScaleFactor": 1.0,
   "updateCheckUrl": "http://127.0.0.1:9/none",
   "usageConsent": "${QUILLO_SHOT_CONSENT:-denied}",
+  "uiLanguage": "${QUILLO_SHOT_LANGUAGE:-en}",
   "drawerActiveTab": ${QUILLO_SHOT_TOOL:-0},
   "browseTabs": [ { "kind": "all", "search": "" }, { "kind": "favorites", "search": "kick" } ],
   "activeBrowseTab": 0
