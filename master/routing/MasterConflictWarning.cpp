@@ -23,6 +23,11 @@ MasterConflictWarning::~MasterConflictWarning()
     *self = nullptr;
 }
 
+void MasterConflictWarning::setPresenter (std::function<void (DialogRequest)> show)
+{
+    dialog.show = std::move (show);
+}
+
 void MasterConflictWarning::update (int others)
 {
     if (others < 0)

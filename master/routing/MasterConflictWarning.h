@@ -27,8 +27,8 @@ public:
     };
 
     // Where the dialog goes: `canShow` tells whether an editor is on screen with no
-    // modal component open; `show` puts the dialog up and returns at once. The
-    // requests are recorded as well (no dialog toolkit yet).
+    // modal component open; `show` puts the dialog up and returns at once (the window
+    // gives it with setPresenter). Every request is recorded as well.
     struct Dialog
     {
         std::function<bool()> canShow;
@@ -45,7 +45,10 @@ public:
     // One poll's count of other live Doruvus (negative: the count failed).
     void update (int otherLiveMasters);
 
-    // Every dialog asked for, with its completion, while there is no dialog toolkit.
+    // The window that shows the dialog, while it is open; nullptr when it goes.
+    void setPresenter (std::function<void (DialogRequest)> show);
+
+    // Every dialog asked for, with its completion.
     const std::vector<DialogRequest>& requestedDialogs() const noexcept { return requested; }
 
     double masterConflictSinceMs = 0.0;

@@ -95,6 +95,7 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
     addAndMakeVisible (*content);
 
     startupSetup->watchForUpdates (*session, *windowEvents);
+    session->showMasterConflictWarningOver (*this);
 
     buildLibraryAudition();
     buildHeaderControls();

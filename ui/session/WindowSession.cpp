@@ -1,6 +1,7 @@
 #include "ui/session/WindowSession.h"
 
 #include "master/processor/MasterProcessor.h"
+#include "master/routing/MasterConflictWarning.h"
 #include "ui/session/ProcessorAuditionPort.h"
 #include "ui/session/ProcessorControllerInputPort.h"
 #include "ui/session/ProcessorGridPort.h"
@@ -9,6 +10,7 @@
 #include "ui/session/ProcessorToolSettingsPort.h"
 #include "ui/session/WindowModel.h"
 #include "ui/session/WindowWorkers.h"
+#include "ui/toolkit/QuilloMessageDialog.h"
 
 namespace quillo::ui
 {
@@ -26,7 +28,12 @@ WindowSession::WindowSession (QuilloMasterProcessor& p)
 {
 }
 
-WindowSession::~WindowSession() = default;
+WindowSession::~WindowSession()
+{
+    // A dialog still open goes with the window and answers as dismissed.
+    if (presentsMasterConflict)
+        processor.getMasterConflictWarning().setPresenter (nullptr);
+}
 
 juce::AudioProcessor& WindowSession::audioProcessorOf (QuilloMasterProcessor& p) noexcept { return p; }
 
@@ -58,5 +65,16 @@ void WindowSession::clearAvailableUpdateVersion()
 {
     messageThread.assertCurrentThread();
     processor.clearAvailableUpdateVersion();
+}
+
+void WindowSession::showMasterConflictWarningOver (juce::Component& window)
+{
+    messageThread.assertCurrentThread();
+    presentsMasterConflict = true;
+    processor.getMasterConflictWarning().setPresenter (
+        [over = juce::Component::SafePointer<juce::Component> (&window)] (quillo::master::MasterConflictWarning::DialogRequest request) {
+            QuilloMessageDialog::showWithCheckbox (over.getComponent(), request.title, request.message, request.button,
+                                                   request.checkbox, std::move (request.completion));
+        });
 }
 } // namespace quillo::ui

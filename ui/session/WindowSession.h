@@ -74,6 +74,10 @@ public:
     juce::String getAvailableUpdateVersion() const override;
     void clearAvailableUpdateVersion() override;
 
+    // The processor's warning about a second live Doruvu comes up as a message
+    // dialog over this window while the session lives.
+    void showMasterConflictWarningOver (juce::Component& window);
+
 private:
     QuilloMasterProcessor& processor;
     quillo::ThreadRole messageThread { "window session message thread" };
@@ -86,5 +90,6 @@ private:
     std::unique_ptr<OutputPort> outputPort;
     std::unique_ptr<ControllerInputPort> controllerInputPort;
     std::unique_ptr<WindowModel> windowModel;
+    bool presentsMasterConflict = false;
 };
 } // namespace quillo::ui
