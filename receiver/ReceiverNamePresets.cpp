@@ -55,16 +55,16 @@ std::optional<juce::StringArray> ReceiverNamePresets::readList (const juce::File
 
 ReceiverNamePresets::ReceiverNamePresets (juce::File f) : file (std::move (f))
 {
-    if (auto list = readList (file))
-        presets = std::move (*list);
+    takeFileList();
     if (presets.isEmpty())
         presets = defaultPresets();
 }
 
 void ReceiverNamePresets::takeFileList()
 {
+    // An emptied list is offered as the defaults, and a change starts from what is offered.
     if (auto list = readList (file))
-        presets = std::move (*list);
+        presets = list->isEmpty() ? defaultPresets() : std::move (*list);
 }
 
 ReceiverNamePresets::SaveOutcome ReceiverNamePresets::changeAndSave (const std::function<bool (juce::StringArray&)>& change)

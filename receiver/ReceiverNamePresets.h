@@ -50,7 +50,8 @@ private:
     // The file's first nine names when it holds an object with a "presets" array
     // (perhaps empty); nothing when it is missing or malformed.
     static std::optional<juce::StringArray> readList (const juce::File& file);
-    // Takes the file's current list as the one to change, when it has one.
+    // Takes the file's current list as the one to change, when it has one: the
+    // defaults when that list is empty, as a window opening on it would offer them.
     void takeFileList();
     // Applies `change` (false: nothing to change) to the file's current list under
     // the shared lock and writes it, trying the lock a few times before giving up.

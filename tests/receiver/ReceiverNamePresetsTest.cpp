@@ -107,6 +107,27 @@ TEST (ReceiverNamePresets, RecordingMovesToTheFrontKeepsNineAndSaves)
     EXPECT_EQ (ReceiverNamePresets().names(), ReceiverNamePresets::defaultPresets());
 }
 
+TEST (ReceiverNamePresets, AChangeToAnEmptiedListStartsFromTheDefaultsItOffers)
+{
+    presetsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (presetsFile().replaceWithText (R"({"presets":[]})"));
+    ReceiverNamePresets opened;
+    ASSERT_EQ (opened.names(), ReceiverNamePresets::defaultPresets());
+    EXPECT_EQ (opened.record ("Bass line"), Outcome::saved);
+    juce::StringArray expected { "Bass line" };
+    expected.addArray (ReceiverNamePresets::defaultPresets());
+    EXPECT_EQ (savedPresetNames(), expected);
+
+    // Another window emptied the list while this one offered the defaults.
+    ReceiverNamePresets other;
+    ASSERT_TRUE (presetsFile().replaceWithText (R"({"presets":[]})"));
+    EXPECT_EQ (other.remove (other.names().indexOf ("Arp")), Outcome::saved);
+    expected = ReceiverNamePresets::defaultPresets();
+    expected.removeString ("Arp");
+    EXPECT_EQ (savedPresetNames(), expected);
+    presetsFile().deleteFile();
+}
+
 TEST (ReceiverNamePresets, AHeldListIsNeverWrittenTriedAgainAndReportedWhenItStaysHeld)
 {
     presetsFile().deleteFile();
