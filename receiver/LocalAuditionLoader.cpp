@@ -49,7 +49,9 @@ void LocalAuditionLoader::poll (int slot, const juce::String& uuid, const juce::
             failedModified = file.getLastModificationTime();
             return;
         }
-        clip->launchMode = (AuditionEngine::LaunchMode) juce::jlimit (0, 3, (int) command.launchMode);
+        // A mode this build does not know waits for the transport start.
+        const bool knownMode = command.launchMode >= 0 && command.launchMode <= 3;
+        clip->launchMode = (AuditionEngine::LaunchMode) (knownMode ? command.launchMode : 3);
         clip->resumeInPlace = command.resumeInPlace;
         clip->songAligned = command.songAligned;
         const double speed = Commands::limitedSpeed (command.speed);

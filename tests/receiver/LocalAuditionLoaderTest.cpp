@@ -88,6 +88,24 @@ TEST_F (LocalAuditionLoaderTest, ASpeedLeftOutOfRangeInTheSlotIsLimited)
     }
 }
 
+TEST_F (LocalAuditionLoaderTest, ALaunchModeOutsideZeroToThreeWaitsForTheTransportStart)
+{
+    const auto file = LocalAuditionTestFile().writeTo (runtime.getChildFile ("audition-follow-4.qlac"));
+    struct Case
+    {
+        int written, played;
+    };
+    const Case cases[] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 4, 3 }, { 7, 3 }, { -1, 3 }, { INT32_MIN, 3 } };
+    uint64_t generation = 20;
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ (publish (++generation, file, c.written), generation);
+        poll();
+        EXPECT_EQ (player.commandGeneration(), generation);
+        EXPECT_EQ (player.launchMode(), c.played) << c.written;
+    }
+}
+
 TEST_F (LocalAuditionLoaderTest, AFailedFileIsRetriedUnacknowledgedLoggedOnceAndReadAgainOnlyOnceChanged)
 {
     LocalAuditionTestFile bad;
