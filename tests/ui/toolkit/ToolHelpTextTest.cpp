@@ -26,7 +26,7 @@ TEST (ToolHelpText, EnglishWithoutATable)
     EXPECT_EQ (ToolHelpText::forTool (ToolHelpText::Tool::Split).items[0], "By Channels - split each MIDI channel into its own part.");
 }
 
-TEST (ToolHelpText, GermanTranslatesAllButTheMirrorItem)
+TEST (ToolHelpText, GermanTranslatesEveryItem)
 {
     quillo::test::UiLanguageScope german ("de", true);
     const auto variations = ToolHelpText::forTool (ToolHelpText::Tool::Variations);
@@ -34,35 +34,17 @@ TEST (ToolHelpText, GermanTranslatesAllButTheMirrorItem)
     const auto english = ToolHelpText::entriesFor (ToolHelpText::Tool::Variations);
     EXPECT_NE (variations.intro, english[1].english);
     for (int i = 0; i < variations.items.size(); ++i)
-    {
-        if (i != 3)
-        {
-            EXPECT_NE (variations.items[i], english[(size_t) i + 2].english) << i;
-        }
-    }
-    EXPECT_EQ (variations.items[3], juce::String ("Mirror flips pitches around an axis, plays the file backwards, or both. "
-                                                  "It never rolls dice, so the selected types are also the number of files; "
-                                                  "drum tracks keep their pitches."));
+        EXPECT_NE (variations.items[i], english[(size_t) i + 2].english) << i;
 }
 
-TEST (ToolHelpText, EveryTableTranslatesEveryKeyButTheMirrorItem)
+TEST (ToolHelpText, EveryTableTranslatesEveryKey)
 {
     for (const auto* code : { "de", "es", "fr", "it", "nl", "pl", "pt", "ja", "ru", "uk" })
     {
         quillo::test::UiLanguageScope language (code, true);
         for (auto tool : allTools)
             for (const auto& entry : ToolHelpText::entriesFor (tool))
-            {
-                const auto text = juce::translate (entry.key, entry.english);
-                if (entry.key == "help.variations.mirror")
-                {
-                    EXPECT_EQ (text, entry.english) << code;
-                }
-                else
-                {
-                    EXPECT_NE (text, entry.english) << code << " " << entry.key;
-                }
-            }
+                EXPECT_NE (juce::translate (entry.key, entry.english), entry.english) << code << " " << entry.key;
     }
 }
 
