@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #if defined(__APPLE__)
+ #include <libproc.h>
  #include <sys/sysctl.h>
+#else
+ #include <fstream>
 #endif
 
 namespace quillo::platform
@@ -92,6 +95,34 @@ int64_t processStartTimeMicros (int pid) noexcept
 
     const auto hz = (unsigned long long) ticksPerSecond;
     return (int64_t) ((ticks / hz) * 1000000ull + (ticks % hz) * 1000000ull / hz);
+}
+#endif
+
+#if defined(__APPLE__)
+std::string processName (int pid)
+{
+    char name[2 * MAXCOMLEN + 1] = {};
+    return pid > 0 && ::proc_name (pid, name, sizeof (name)) > 0 ? std::string (name) : std::string();
+}
+#else
+std::string processName (int pid)
+{
+    if (pid < 1)
+        return {};
+    const auto folder = "/proc/" + std::to_string (pid);
+    // The program file's name; the command name is what the process was started as (a
+    // program run through a link, cut to 15 bytes), for when the file cannot be asked.
+    char target[4096];
+    const auto length = ::readlink ((folder + "/exe").c_str(), target, sizeof (target));
+    if (length > 0 && (std::size_t) length < sizeof (target))
+    {
+        const std::string path (target, (std::size_t) length);
+        return path.substr (path.find_last_of ('/') + 1);
+    }
+    std::ifstream comm (folder + "/comm");
+    std::string name;
+    std::getline (comm, name);
+    return name;
 }
 #endif
 } // namespace quillo::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Facts about processes that several processes of the system must judge alike
 // (registry liveness). Any thread; each call is one or two system calls.
@@ -17,4 +18,8 @@ bool isProcessAlive (int pid) noexcept;
 // every process for the same process and another one for a later process that
 // reuses the id; 0 when it cannot be read (no such process, id below 1).
 int64_t processStartTimeMicros (int pid) noexcept;
+
+// The name of the process's program file, else the name it was started under (raw
+// bytes, not checked as UTF-8); empty when neither can be read.
+std::string processName (int pid);
 } // namespace quillo::platform

@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -17,32 +20,39 @@ namespace
 {
 // One held lock of /proc/locks, for example
 //   "1: POSIX  ADVISORY  READ 4242 fe:00:10953146 128 128" or "... 0 EOF";
-// waiters ("1: -> POSIX ...") hold nothing yet. The device is major:minor in hex.
-bool lineCoversByte (const std::string& line, const std::string& fileKey, std::int64_t offset)
+// waiters ("1: -> POSIX ...") hold nothing yet. The device is major:minor in hex. The
+// holder's process id, when the lock covers the byte (-1 for an open-file-description
+// lock, which belongs to no one process); nothing otherwise.
+std::optional<long long> holderCoveringByte (const std::string& line, const std::string& fileKey, std::int64_t offset)
 {
     std::istringstream words (line);
-    std::string word;
+    std::string word, previous;
     words >> word; // the entry number
     while (words >> word)
     {
         if (word == "->")
-            return false;
+            return std::nullopt;
         if (word != fileKey)
+        {
+            previous = word;
             continue;
+        }
         std::string start, end;
         if (! (words >> start >> end))
-            return false;
+            return std::nullopt;
         try
         {
             const auto first = std::stoll (start);
-            return first <= offset && (end == "EOF" || std::stoll (end) >= offset);
+            if (first > offset || (end != "EOF" && std::stoll (end) < offset))
+                return std::nullopt;
+            return std::stoll (previous);
         }
         catch (...)
         {
-            return false;
+            return std::nullopt;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 std::string fileKeyFor (const struct stat& info)
@@ -52,23 +62,45 @@ std::string fileKeyFor (const struct stat& info)
                    (unsigned long long) info.st_ino);
     return key;
 }
+
+// Calls found with the holder's id of each lock covering the byte, until it returns
+// true; false when the lock table cannot be read here.
+bool forEachHolder (const juce::File& file, std::int64_t offset, const std::function<bool (long long holder)>& found)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return true;
+
+    std::ifstream table ("/proc/locks");
+    if (! table.is_open())
+        return false;
+    const auto key = fileKeyFor (info);
+    std::string line;
+    while (std::getline (table, line))
+        if (const auto holder = holderCoveringByte (line, key, offset); holder && found (*holder))
+            return true;
+    return ! table.bad();
+}
 } // namespace
 
 ByteLock lockOnByte (const juce::File& file, std::int64_t offset)
 {
-    struct stat info {};
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return ByteLock::free;
-
-    std::ifstream table ("/proc/locks");
-    if (! table.is_open())
+    bool held = false;
+    if (! forEachHolder (file, offset, [&held] (long long) { return held = true; }))
         return ByteLock::unknown;
-    const auto key = fileKeyFor (info);
-    std::string line;
-    while (std::getline (table, line))
-        if (lineCoversByte (line, key, offset))
-            return ByteLock::held;
-    return table.bad() ? ByteLock::unknown : ByteLock::free;
+    return held ? ByteLock::held : ByteLock::free;
+}
+
+int processHoldingByte (const juce::File& file, std::int64_t offset)
+{
+    int process = 0;
+    forEachHolder (file, offset, [&process] (long long holder)
+    {
+        if (holder > 0 && holder <= std::numeric_limits<int>::max())
+            process = (int) holder;
+        return process != 0;
+    });
+    return process;
 }
 #else
 // No lock table to read without opening the file; the caller treats it as held.
@@ -76,6 +108,11 @@ ByteLock lockOnByte (const juce::File& file, std::int64_t)
 {
     struct stat info {};
     return ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 ? ByteLock::free : ByteLock::unknown;
+}
+
+int processHoldingByte (const juce::File&, std::int64_t)
+{
+    return 0;
 }
 #endif
 } // namespace quillo::platform

@@ -18,4 +18,8 @@ enum class ByteLock
 
 // A file that cannot be examined (missing) holds no lock.
 ByteLock lockOnByte (const juce::File& file, std::int64_t offset);
+
+// The id of a process holding a record lock that covers the byte; 0 when none does or
+// that cannot be told (no lock table, or only locks that belong to no one process).
+int processHoldingByte (const juce::File& file, std::int64_t offset);
 } // namespace quillo::platform

@@ -129,6 +129,14 @@ public:
     // rollback that follows, which resets the connection's own text ("database
     // or disk is full"). Empty when none failed.
     const juce::String& lastWriteError() const noexcept { return writeError; }
+    // Whether the step that just failed waited the connection's whole busy time-out (30 s)
+    // for another connection's write lock: SQLite answers BUSY only once its busy handler
+    // gave up, so trying again would wait all of it again (without a time-out nothing was
+    // waited). Asked once, right after the failure: it reads the time-out with a statement
+    // of its own, which resets the connection's error.
+    bool lastStepWaitedOutLock() const;
+    // The same for the step of lastWriteError, asked at any time until the next write begins.
+    bool lastWriteWaitedOutLock() const { return waitedOutWriteLock (writeErrorCode); }
 
     // The flag interrupts running statements (checked every 10000 instructions).
     void setCancelFlag (const std::atomic<bool>* flag);
@@ -190,7 +198,11 @@ public:
     // COMMIT; on failure ROLLBACK, so the connection never stays inside a transaction.
     bool commitOrRollback();
     // A write's steps record their first failure in writeError from here on.
-    void beginWriteSteps() { writeError.clear(); }
+    void beginWriteSteps()
+    {
+        writeError.clear();
+        writeErrorCode = 0;
+    }
     void noteWriteFailure (const juce::String& text);
     // Steps the write; false when it failed (recorded) or changed no row.
     bool ranAndChanged (Statement& write);
@@ -258,6 +270,7 @@ private:
     static void columnFilterKeySqlite (sqlite3_context* context, int argc, sqlite3_value** argv);
 
     bool rowExists (const char* sql, const char* first, const char* second) const;
+    bool waitedOutWriteLock (int resultCode) const;
 
 
     sqlite3* db = nullptr;
@@ -269,6 +282,7 @@ private:
     // Also written by the const schema check.
     mutable juce::String openError;
     juce::String writeError;
+    int writeErrorCode = 0; // SQLite's result code of writeError's step
     bool ftsRebuildPending = false;
     bool schemaUpgradeOpen = false;
     // Browse reads are const yet hold their query's rules here while they run.

@@ -77,8 +77,10 @@ bool QuilloDatabase::execute (const char* sql)
 
 void QuilloDatabase::noteWriteFailure (const juce::String& text)
 {
-    if (writeError.isEmpty())
-        writeError = text;
+    if (writeError.isNotEmpty())
+        return;
+    writeError = text;
+    writeErrorCode = db != nullptr ? sqlite3_errcode (db) : SQLITE_OK;
 }
 
 bool QuilloDatabase::beginTransaction()
@@ -167,6 +169,19 @@ juce::String QuilloDatabase::lastError() const
         if (const int error = sqlite3_system_errno (db); error != 0)
             text = quillo::platform::withCause (text, quillo::platform::describeFileError (error));
     return text;
+}
+
+bool QuilloDatabase::lastStepWaitedOutLock() const
+{
+    return db != nullptr && waitedOutWriteLock (sqlite3_errcode (db));
+}
+
+bool QuilloDatabase::waitedOutWriteLock (int resultCode) const
+{
+    if (db == nullptr || (resultCode & 0xff) != SQLITE_BUSY)
+        return false;
+    Statement timeout (db, "PRAGMA busy_timeout");
+    return timeout && timeout.stepRow() && timeout.columnInt (0) > 0;
 }
 
 bool QuilloDatabase::configureConnection()

@@ -148,7 +148,13 @@ bool RowWrites::setFilesRating (QuilloDatabase& database, const std::vector<std:
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         if (attempt > 0)
+        {
+            // Another connection held the write lock all the busy time-out: another
+            // attempt would wait all of it again.
+            if (database.lastWriteWaitedOutLock())
+                break;
             pauseBeforeAttempt (attempt);
+        }
         // The reported failure is the last attempt's.
         database.beginWriteSteps();
         if (! database.execute ("BEGIN IMMEDIATE TRANSACTION"))

@@ -27,6 +27,8 @@ bool updateDescription (QuilloDatabase& database, std::int64_t id, const juce::S
 bool updateOctaveOffset (QuilloDatabase& database, std::int64_t id, int offset);
 bool updateSemitoneOffset (QuilloDatabase& database, std::int64_t id, int offset);
 int getFileRating (const QuilloDatabase& database, std::int64_t id);
+// In one transaction, up to three attempts; none after one that waited out another
+// connection's write lock (QuilloDatabase::lastWriteWaitedOutLock then says so).
 bool setFilesRating (QuilloDatabase& database, const std::vector<std::int64_t>& ids, int rating);
 // Genre edits by hand: the list becomes "manual" (or "auto" once it is empty), so
 // automatic genre writers leave it alone. The batch runs in its own transaction and

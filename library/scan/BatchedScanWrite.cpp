@@ -163,6 +163,7 @@ void BatchedScanWrite::writeQueued (bool last)
     counts.removed += applied.removed;
     counts.notWritten += (int) failed.size();
     counts.libraryFull = counts.libraryFull || applied.libraryFull;
+    counts.libraryLocked = counts.libraryLocked || applied.libraryLocked;
 
     if (! gate)
         return;

@@ -42,8 +42,9 @@ public:
         int added = 0, updated = 0, removed = 0;
         int vanished = 0;   // records dropped because their file was gone at the write
         int notWritten = 0; // records the write step could not store
-        bool libraryFull = false; // the library's disk was full: nothing more was written
-        bool refused = false;     // the gate refused a batch: nothing more was written
+        bool libraryFull = false;   // the library's disk was full: nothing more was written
+        bool libraryLocked = false; // a batch waited out another connection's write lock: nothing more was written
+        bool refused = false;       // the gate refused a batch: nothing more was written
     };
 
     // The most records one batch writes.
@@ -60,8 +61,9 @@ public:
     void add (MidiFileWrite&& record, bool changed);
     // Writes what is queued and the plan's deletions.
     void finish();
-    // False once a batch found the library full or was refused: later records are dropped.
-    bool isWriting() const { return ! counts.libraryFull && ! counts.refused; }
+    // False once a batch found the library full or locked, or was refused: later records
+    // are dropped (they wait for the next scan).
+    bool isWriting() const { return ! counts.libraryFull && ! counts.libraryLocked && ! counts.refused; }
     const Counts& getCounts() const { return counts; }
 
 private:

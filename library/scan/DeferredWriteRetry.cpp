@@ -48,9 +48,10 @@ ApplyResult runDeferredWriteRetry (QuilloDatabase& db, const std::vector<FailedW
             continue;
         }
         const auto attempt = retryWriteStep ([&] { return writeRecordInOwnTransaction (db, record); }, shouldStop, true);
-        if (attempt == WriteAttempt::noRoom)
+        if (attempt == WriteAttempt::noRoom || attempt == WriteAttempt::locked)
         {
-            result.libraryFull = true;
+            result.libraryFull = attempt == WriteAttempt::noRoom;
+            result.libraryLocked = attempt == WriteAttempt::locked;
             break;
         }
         if (attempt != WriteAttempt::written)
@@ -59,14 +60,18 @@ ApplyResult runDeferredWriteRetry (QuilloDatabase& db, const std::vector<FailedW
         ++(failed.kind == 1 ? result.updated : result.added);
     }
 
+    // After a lock wait the counts would wait all the busy time-out again: the next scan stores them.
     for (const auto folderId : touchedFolders)
     {
+        if (result.libraryLocked)
+            break;
         if (stop())
             return {};
-        if (retryWriteStep ([&] { return attemptOf (db, storeFolderFileCount (db, folderId)); }, shouldStop, true)
-            == WriteAttempt::noRoom)
+        const auto count = retryWriteStep ([&] { return attemptOf (db, storeFolderFileCount (db, folderId)); }, shouldStop, true);
+        if (count == WriteAttempt::noRoom || count == WriteAttempt::locked)
         {
-            result.libraryFull = true;
+            result.libraryFull = count == WriteAttempt::noRoom;
+            result.libraryLocked = count == WriteAttempt::locked;
             break;
         }
     }

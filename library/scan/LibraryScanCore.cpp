@@ -72,6 +72,7 @@ SyncScanResult applyPlan (QuilloDatabase& db, const ScanPlan& plan, const juce::
         return result;
     result.corrupted = rejects.getCorruptedCount() - corruptedBefore;
     result.libraryFull = counts.libraryFull;
+    result.libraryLocked = counts.libraryLocked;
     result.refused = counts.refused;
     result.notWritten = (int) (plan.newFiles.size() + plan.changedFiles.size()) - result.scanned - result.skipped;
     result.refusedLinks = plan.refusedLinks;

@@ -31,6 +31,9 @@ struct SyncScanResult
     bool folderOffline = false;
     int notWritten = 0;       // files meant to be written that were not (a failed write, a full library, a refusal)
     bool libraryFull = false; // the library's disk was full: the scan stopped there
+    // A write waited out the busy time-out on another connection's write lock: the scan
+    // stopped there, so the busy time-out is waited once; the rest waits for the next scan.
+    bool libraryLocked = false;
     bool refused = false;     // the write gate refused a batch: the scan stopped there
     std::vector<RefusedLink> refusedLinks; // links out of the folder that were not followed, in walk order
 };

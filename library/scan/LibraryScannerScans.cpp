@@ -47,6 +47,17 @@ void stopForFullLibrary (LibraryScanner::ScanResult& result, const juce::String&
                       + "); what was written is kept, the rest waits for the next scan");
 }
 
+// A write waited out the busy time-out on another connection's write lock: the scan writes
+// nothing more (each write would wait all of it again), and what it did not write waits
+// for the next scan.
+void stopForLockedLibrary (LibraryScanner::ScanResult& result, int notWritten)
+{
+    result.libraryLocked = true;
+    result.notWritten = notWritten;
+    QuilloLog::write ("scan: stopped, another connection kept the library locked; " + juce::String (notWritten)
+                      + " file(s) wait for the next scan");
+}
+
 // The corrupted files of the run: counted, logged, and reported when asked.
 void finishRejects (LibraryScanner::ScanResult& result, const LibraryScan::ScanRejectContext& rejects, bool report)
 {
@@ -199,7 +210,11 @@ LibraryScanner::ScanResult LibraryScanner::scanFolderContents (const ScanRequest
         return result;
     }
 
-    if (! stopRequested() && ! failedWrites.empty())
+    if (applied.libraryLocked)
+    {
+        stopForLockedLibrary (result, (int) failedWrites.size());
+    }
+    else if (! stopRequested() && ! failedWrites.empty())
     {
         const auto retried = retryFailedWrites (failedWrites);
         addCounts (result, retried);
@@ -247,10 +262,13 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
     auto result = withOutcome (Outcome::Done);
     std::vector<LibraryScan::FailedWrite> failedWrites;
     int done = 0;
+    int filesInLaterFolders = total;
+    bool locked = false;
     for (const auto& [folder, plan] : planned)
     {
         if (stopRequested())
             return withOutcome (Outcome::Cancelled);
+        filesInLaterFolders -= (int) (plan.newFiles.size() + plan.changedFiles.size());
         if (plan.folderMissing)
         {
             WatchedFolderRows::setWatchedFolderOnline (scannerDb, folder.id, false);
@@ -286,9 +304,15 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
             stopForFullLibrary (result, "folder " + folder.folderPath);
             return result;
         }
+        if (applied.libraryLocked)
+        {
+            stopForLockedLibrary (result, (int) failedWrites.size() + filesInLaterFolders);
+            locked = true;
+            break;
+        }
     }
 
-    if (! stopRequested() && ! failedWrites.empty())
+    if (! locked && ! stopRequested() && ! failedWrites.empty())
     {
         const auto retried = retryFailedWrites (failedWrites);
         addCounts (result, retried);

@@ -131,7 +131,9 @@ LibraryScanner::ScanResult LibraryScanner::runFullScan (bool force)
         return refusal (*refused);
     auto result = scanWork.scanWatchedFolders ? scanWork.scanWatchedFolders (*this, scannerDb, force)
                                               : scanWatchedFolders (force);
-    if (result.outcome == ScanOutcome::Done && ! stopRequested())
+    // Still locked, the layout's writes would wait all the busy time-out again: the next
+    // scan builds it.
+    if (result.outcome == ScanOutcome::Done && ! result.libraryLocked && ! stopRequested())
         runGalaxyBuild();
     return result;
 }

@@ -57,14 +57,35 @@ WriteAttempt writeBatch (const ApplyCall& call, int& removed)
     return finishBatch (db, bulkLoad, call.deletes, call.folderId, call.policy, call.deletesAllowed, removed);
 }
 
-// False once the library had no room: the rest is left for the next scan.
-bool writeRecordsOneByOne (const ApplyCall& call, const Records& records, int kind, int& written, int& failed,
-                           std::vector<FailedWrite>* failedWrites)
+// The records from `first` on (those not under an excluded folder), listed as not written:
+// the library stayed locked, so they wait for the next scan.
+void keepForNextScan (const Records& records, std::size_t first, int kind, const juce::StringArray& excluded,
+                      std::vector<FailedWrite>* failedWrites)
 {
-    for (const auto& record : records)
+    if (failedWrites == nullptr)
+        return;
+    for (auto i = first; i < records.size(); ++i)
+        if (! isUnderExcludedFolder (records[i].filePath, excluded))
+            failedWrites->push_back ({ records[i], kind });
+}
+
+void logLockedLibrary (std::int64_t folderId)
+{
+    QuilloLog::write ("scan: another connection held the library's write lock all the busy time-out, folder="
+                      + juce::String (folderId) + "; what was not written waits for the next scan");
+}
+
+// Written when every record was tried (or the scan stopped); otherwise what ended it: the
+// library had no room (the rest is left for the next scan) or stayed locked (the rest is
+// listed in failedWrites for the next scan).
+WriteAttempt writeRecordsOneByOne (const ApplyCall& call, const Records& records, int kind, int& written, int& failed,
+                                   std::vector<FailedWrite>* failedWrites)
+{
+    for (std::size_t i = 0; i < records.size(); ++i)
     {
+        const auto& record = records[i];
         if (stopped (call.shouldCancel))
-            return true;
+            return WriteAttempt::written;
         if (isUnderExcludedFolder (record.filePath, call.excluded))
             continue;
         const auto attempt = retryWriteStep ([&] { return writeRecordInOwnTransaction (call.db, record); },
@@ -75,12 +96,17 @@ bool writeRecordsOneByOne (const ApplyCall& call, const Records& records, int ki
             continue;
         }
         if (attempt == WriteAttempt::noRoom)
-            return false;
+            return attempt;
+        if (attempt == WriteAttempt::locked)
+        {
+            keepForNextScan (records, i, kind, call.excluded, failedWrites);
+            return attempt;
+        }
         ++failed;
         if (failedWrites != nullptr)
             failedWrites->push_back ({ record, kind });
     }
-    return true;
+    return WriteAttempt::written;
 }
 
 void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<FailedWrite>* failedWrites,
@@ -91,10 +117,17 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
     QuilloLog::write ("scan: batch write contended, per-record fallback folder=" + juce::String (call.folderId));
 
     int failedRecords = 0;
-    if (! writeRecordsOneByOne (call, call.newWrites, 0, result.added, failedRecords, failedWrites)
-        || ! writeRecordsOneByOne (call, call.changedWrites, 1, result.updated, failedRecords, failedWrites))
+    auto ended = writeRecordsOneByOne (call, call.newWrites, 0, result.added, failedRecords, failedWrites);
+    if (ended == WriteAttempt::written)
+        ended = writeRecordsOneByOne (call, call.changedWrites, 1, result.updated, failedRecords, failedWrites);
+    else if (ended == WriteAttempt::locked)
+        keepForNextScan (call.changedWrites, 0, 1, call.excluded, failedWrites);
+    if (ended != WriteAttempt::written)
     {
-        result.libraryFull = true;
+        result.libraryFull = ended == WriteAttempt::noRoom;
+        result.libraryLocked = ended == WriteAttempt::locked;
+        if (result.libraryLocked)
+            logLockedLibrary (call.folderId);
         result.written = result.added + result.updated;
         return;
     }
@@ -117,16 +150,20 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
                                               call.shouldCancel, false);
         deletesDone = deletion == WriteAttempt::written;
         result.libraryFull = deletion == WriteAttempt::noRoom;
+        result.libraryLocked = deletion == WriteAttempt::locked;
     }
 
     bool folderDone = false;
-    if (! stopped (call.shouldCancel) && ! result.libraryFull)
+    if (! stopped (call.shouldCancel) && ! result.libraryFull && ! result.libraryLocked)
     {
         const auto count = retryWriteStep ([&] { return attemptOf (call.db, storeFolderFileCount (call.db, call.folderId)); },
                                            call.shouldCancel, false);
         folderDone = count == WriteAttempt::written;
         result.libraryFull = count == WriteAttempt::noRoom;
+        result.libraryLocked = count == WriteAttempt::locked;
     }
+    if (result.libraryLocked)
+        logLockedLibrary (call.folderId);
 
     if (failedRecords > 0 || ! deletesDone || ! folderDone)
         QuilloLog::write ("scan: fallback incomplete folder=" + juce::String (call.folderId) + " failedRecords="
@@ -138,6 +175,17 @@ void runFallback (const ApplyCall& call, ApplyResult& result, std::vector<Failed
 }
 
 } // namespace
+
+ApplyResult leaveForNextScan (const Records& newWrites, const Records& changedWrites, const juce::StringArray& excluded,
+                              std::int64_t watchedFolderId, std::vector<FailedWrite>* failedWrites)
+{
+    keepForNextScan (newWrites, 0, 0, excluded, failedWrites);
+    keepForNextScan (changedWrites, 0, 1, excluded, failedWrites);
+    logLockedLibrary (watchedFolderId);
+    ApplyResult result;
+    result.libraryLocked = true;
+    return result;
+}
 
 WriteAttempt finishBatch (QuilloDatabase& db, FolderBulkLoad& bulkLoad, const ScanPlan& deletes, std::int64_t watchedFolderId,
                           const DeleteGuardPolicy& policy, bool deletesAllowed, int& removed)
@@ -192,6 +240,8 @@ ApplyResult applyScanResults (QuilloDatabase& db, const Records& newWrites, cons
             result.libraryFull = true;
             return result;
         }
+        if (outcome == WriteAttempt::locked)
+            return leaveForNextScan (newWrites, changedWrites, call.excluded, watchedFolderId, failedWrites);
         if (outcome == WriteAttempt::written)
         {
             result.added = countIncluded (newWrites, call.excluded);

@@ -16,7 +16,10 @@ namespace LibraryScan
 // records, the plan's deletions (its root, removedPaths, existingPaths and existingCount are
 // read) that the guard allows and the folder's file count. Contention is met
 // with three batch attempts, then a per-record fallback that appends what it could not
-// store to failedWrites (may be null). It ends with a passive checkpoint unless
+// store to failedWrites (may be null). A step that waited out the busy time-out on
+// another connection's write lock ends the call at once, with libraryLocked set and the
+// records not written appended to failedWrites as well, so the busy time-out is waited
+// at most once. It ends with a passive checkpoint unless
 // `checkpoint` is false (the caller copies the log later: after it let the other writers
 // in again, or once nothing waits for the write).
 // Scanner worker thread, over its own connection (or the tool program's request thread).
@@ -25,6 +28,13 @@ ApplyResult applyScanResults (QuilloDatabase& db, const std::vector<MidiFileWrit
                               const ScanPlan& plan, std::int64_t watchedFolderId,
                               std::vector<FailedWrite>* failedWrites, const StopTest& shouldCancel,
                               const DeleteGuardPolicy& policy, ApplyTiming* timing, bool checkpoint = true);
+
+// A folder's write that met the library locked (WriteAttempt::locked) before it stored a
+// record: every record (but those under the excluded folders) goes to failedWrites (may be
+// null) for the next scan, and the result says libraryLocked.
+ApplyResult leaveForNextScan (const std::vector<MidiFileWrite>& newWrites, const std::vector<MidiFileWrite>& changedWrites,
+                              const juce::StringArray& excluded, std::int64_t watchedFolderId,
+                              std::vector<FailedWrite>* failedWrites);
 
 // The end of one batch attempt inside its open transaction: what the bulk load set aside,
 // the deletions the guard allows, the folder's file count and COMMIT; rolled back on any

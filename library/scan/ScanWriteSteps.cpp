@@ -31,8 +31,11 @@ WriteAttempt attemptOf (QuilloDatabase& db, bool succeeded)
 {
     if (succeeded)
         return WriteAttempt::written;
-    return db.isOpen() && (sqlite3_errcode (db.connection()) & 0xff) == SQLITE_FULL ? WriteAttempt::noRoom
-                                                                                     : WriteAttempt::failed;
+    if (! db.isOpen())
+        return WriteAttempt::failed;
+    if ((sqlite3_errcode (db.connection()) & 0xff) == SQLITE_FULL)
+        return WriteAttempt::noRoom;
+    return db.lastStepWaitedOutLock() ? WriteAttempt::locked : WriteAttempt::failed;
 }
 
 WriteAttempt rollBackFailedWrite (QuilloDatabase& db)

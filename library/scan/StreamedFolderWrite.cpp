@@ -45,6 +45,8 @@ bool StreamedFolderWrite::begin()
         failed = ! open;
         if (open)
             bulkLoad.setAside (db, FolderBulkLoad::scopeFor (db, (int) plan.newFiles.size()));
+        else
+            lostTo = attemptOf (db, false);
     }
     return open;
 }
@@ -68,7 +70,11 @@ bool StreamedFolderWrite::write (const MidiFileWrite& record, bool changed)
             ++(changed ? updated : added);
         else
         {
-            libraryFull = open && attemptOf (db, false) == WriteAttempt::noRoom;
+            if (open)
+            {
+                lostTo = rollBackFailedWrite (db);
+                open = false;
+            }
             rollBack();
             failed = true;
         }
@@ -97,8 +103,7 @@ ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& keptN
 {
     const double start = nowMs();
     int removed = 0;
-    const auto attempt = begin() ? finishBatch (db, bulkLoad, plan, folderId, policy, deletesAllowed, removed)
-                                 : WriteAttempt::failed;
+    const auto attempt = begin() ? finishBatch (db, bulkLoad, plan, folderId, policy, deletesAllowed, removed) : lostTo;
     if (attempt == WriteAttempt::written)
     {
         open = false;
@@ -114,7 +119,7 @@ ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& keptN
     }
     open = false; // finishBatch rolled back
     failed = true;
-    if (libraryFull || attempt == WriteAttempt::noRoom)
+    if (attempt == WriteAttempt::noRoom)
     {
         // Nothing of this folder is kept; it waits for a scan with room.
         ApplyResult result;
@@ -129,6 +134,8 @@ ApplyResult StreamedFolderWrite::finish (const std::vector<MidiFileWrite>& keptN
         return {};
     const auto& newWrites = again ? newAgain : keptNew;
     const auto& changedWrites = again ? changedAgain : keptChanged;
+    if (attempt == WriteAttempt::locked)
+        return leaveForNextScan (newWrites, changedWrites, excluded, folderId, failedWrites);
     if (! streamed)
         return applyScanResults (db, newWrites, changedWrites, plan, folderId, failedWrites, shouldCancel, policy, timing, false);
 

@@ -19,7 +19,9 @@ namespace LibraryScan
 // is upserted as it arrives (new files first, then changed ones, each in completion
 // order). finish adds the plan's deletions and the folder's file count and commits, so
 // the folder is still written in one transaction; when any step of the attempt failed it
-// hands both lists to applyScanResults (its batch attempts and per-record fallback). The
+// hands both lists to applyScanResults (its batch attempts and per-record fallback), unless
+// it found no room or waited out the busy time-out on another connection's write lock
+// (then the folder waits for the next scan, its records listed in failedWrites). The
 // caller keeps only the records write asks it to keep, so a large folder's records are not
 // all held at once; when the fallback needs records it let go, they are made again from
 // the files. A stopped scan abandons it, which rolls the folder back: nothing is written.
@@ -70,7 +72,9 @@ private:
     bool deletesAllowed = false;
     bool open = false;
     bool failed = false;
-    bool libraryFull = false; // a streamed record found no room
+    // Why the streamed attempt did not write: failed, unless it found no room or the
+    // library locked (then no attempt follows).
+    WriteAttempt lostTo = WriteAttempt::failed;
     int added = 0, updated = 0;
     int letGo = 0; // records the caller was not asked to keep
     int unfedRows = 0; // new rows written since the last full-text chunk

@@ -94,9 +94,11 @@ juce::var scanInto (const juce::File& file, QuilloDatabase& db, const juce::Stri
     auto* object = new juce::DynamicObject();
     juce::var result (object);
     const bool changed = counts.added > 0 || counts.updated > 0 || counts.changed;
-    if (changed)
+    // After a write waited out another connection's write lock the announcement would wait
+    // all of it again; the next scan writes the rest and announces it all.
+    if (changed && ! counts.libraryLocked)
         notifyLibraryEdit (db, *object);
-    if (counts.refused)
+    if (counts.refused || counts.libraryLocked)
         return exportScanSkipped ("library_locked");
     const auto problem = scanWriteProblem (counts);
     object->setProperty ("status", problem.isNotEmpty() ? "error" : changed ? "scanned" : "noop");

@@ -2,11 +2,14 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/ProcessInfo.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/text/CaseMapping.h"
+#include "app/text/Utf8Text.h"
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/browse/BrowseSqlSupport.h"
 #include "library/browse/LibraryCounts.h"
+#include "library/db/WalSharedMemoryProbe.h"
 #include "library/db/WatchedFolderRows.h"
 #include "library/records/FileRecord.h"
 #include "mcp/server/McpErrors.h"
@@ -180,6 +183,21 @@ juce::String libraryLockedText (const ScopedLibraryDbLock& lock)
     const auto& holder = lock.getBlockingHolder();
     return "library is temporarily locked by " + (holder.isNotEmpty() ? holder : juce::String ("another Quillo process"))
            + ", please retry";
+}
+
+juce::String libraryWriteLockedText (const juce::File& databaseFile)
+{
+    // SQLite keeps its write lock in the shared-memory file beside the file it opened, a
+    // link's target.
+    const juce::File sharedMemory (ScopedLibraryDbLock::canonicalKeyFor (databaseFile) + "-shm");
+    const int writer = WalSharedMemoryProbe::writerProcess (sharedMemory);
+    juce::String holder ("a write in progress");
+    if (writer > 0)
+    {
+        const auto program = text::decodeUtf8Replacing (platform::processName (writer).c_str());
+        holder << " (" << (program.isNotEmpty() ? program + ", " : juce::String()) << "pid " << writer << ")";
+    }
+    return "library is temporarily locked by " + holder + ", please retry";
 }
 
 juce::var scanCountsObject (const LibraryScan::SyncScanResult& counts)

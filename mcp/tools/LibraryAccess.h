@@ -69,6 +69,10 @@ juce::var makeLibraryEditError (const juce::String& text);
 // "library is temporarily locked by <what held it>, please retry" for a lock not obtained;
 // "the library's folder cannot be written (<folder>: <cause>)" when its lock file cannot be made.
 juce::String libraryLockedText (const ScopedLibraryDbLock& lock);
+// "library is temporarily locked by a write in progress (<program>, pid <n>), please
+// retry" once a write waited out another connection's hold on the library's write lock;
+// the program and process where the system's lock table names them.
+juce::String libraryWriteLockedText (const juce::File& databaseFile);
 void setLibraryEditCounts (juce::DynamicObject& result, int matched, int updated, const juce::StringArray& missing);
 
 // registry.dat of the data folder, also when QUILLO_MCP_DB names a library elsewhere.

@@ -87,13 +87,17 @@ juce::var withFailedPaths (juce::var error, const ResolvedLibraryPaths& resolved
     return error;
 }
 
-// The edit's error with SQLite's reason for the failed write, so a full disk or a
-// busy library is named rather than hidden behind "cannot update".
-juce::var writeFailedError (const QuilloDatabase& db, const juce::String& text)
+// The edit's error with SQLite's reason for the failed write, so a full disk is named
+// rather than hidden behind "cannot update". A write that waited out another connection's
+// write lock is answered as a lock not obtained is: by its holder, with a retry asked for.
+juce::var writeFailedError (const QuilloDatabase& db, const juce::File& file, const juce::String& text)
 {
+    if (db.lastWriteWaitedOutLock())
+        throw ToolError (libraryWriteLockedText (file));
     const auto& cause = db.lastWriteError();
     return makeLibraryEditError (cause.isNotEmpty() ? text + ": " + cause : text);
 }
+
 } // namespace
 
 juce::var toolLibraryRate (const juce::var& arguments)
@@ -118,7 +122,7 @@ juce::var toolLibraryRate (const juce::var& arguments)
         if (state.rating != rating)
             changed.push_back (state.id);
     if (! changed.empty() && ! RowWrites::setFilesRating (db, changed, rating))
-        return writeFailedError (db, "cannot update library ratings");
+        return writeFailedError (db, file, "cannot update library ratings");
     return finishEdit (db, successResult ((int) resolved.records.size(), (int) changed.size(), resolved.missing), unverified,
                        ! changed.empty());
 }
@@ -167,7 +171,7 @@ juce::var toolLibraryGenre (const juce::var& arguments)
     // Remove and clear read and write inside one transaction, so no writer slips between.
     const bool transaction = operation != "add";
     if (transaction && ! db.beginTransaction())
-        return writeFailedError (db, "cannot begin library genre transaction");
+        return writeFailedError (db, file, "cannot begin library genre transaction");
     std::vector<LibraryTagState> states;
     if (! readLibraryTagStates (db, idsOf (resolved), states))
     {
@@ -202,11 +206,11 @@ juce::var toolLibraryGenre (const juce::var& arguments)
         if (! applied)
         {
             db.rollbackTransaction();
-            return withFailedPaths (writeFailedError (db, "cannot update library genres"), resolved, changed);
+            return withFailedPaths (writeFailedError (db, file, "cannot update library genres"), resolved, changed);
         }
     }
     if (! applied)
-        return writeFailedError (db, "cannot update library genres");
+        return writeFailedError (db, file, "cannot update library genres");
 
     auto result = successResult ((int) resolved.records.size(), (int) changed.size(), resolved.missing);
     result.getDynamicObject()->setProperty ("failed", juce::Array<juce::var>());
@@ -263,6 +267,8 @@ juce::var toolLibraryScan (const juce::var& arguments)
                 return makeLibraryEditError ("This folder contains an existing watched folder.");
         }
         folderId = WatchedFolderRows::upsertWatchedFolder (db, path, folder.getFileName(), false);
+        if (folderId <= 0 && db.lastStepWaitedOutLock())
+            throw ToolError (libraryWriteLockedText (file));
         if (folderId <= 0)
             return makeLibraryEditError ("cannot register watched folder: " + path);
     }
@@ -279,11 +285,15 @@ juce::var toolLibraryScan (const juce::var& arguments)
     if (counts.refused && ! batches.wasLocked())
         throw ToolError (batches.refusal()); // the library file was replaced
     checkLibraryFileIdentity (db, unverified);
-    // Whatever the scan wrote before it stopped is announced.
-    if (changed)
+    // Whatever the scan wrote before it stopped is announced; but not after a write waited
+    // out another connection's write lock, as the announcement would wait all of it again
+    // (the retry asked for writes the rest and announces it all).
+    if (changed && ! counts.libraryLocked)
         signalLibraryChange (db);
     if (counts.refused)
         throw ToolError (batches.refusal());
+    if (counts.libraryLocked)
+        throw ToolError (libraryWriteLockedText (file));
 
     // An offline folder was a folder when the call began: it went while the scan read it.
     if (auto problem = counts.folderOffline ? folderWentOfflineText + path : scanWriteProblem (counts); problem.isNotEmpty())

@@ -1,7 +1,9 @@
 // The tool program's library scans as an AI client meets them: on a library whose disk is
-// full, and beside a second tool program that rates files while the scan runs.
+// full, beside a second tool program that rates files while the scan runs, and while
+// another program holds the library's write lock.
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/library/WriteLockHolder.h"
 #include "tests/library/scan/ScanWriterTestSupport.h"
 #include "tests/mcp/McpChildProcess.h"
 
@@ -153,4 +155,63 @@ TEST (McpLibraryScanProcess, LinksOutOfTheScannedFolderAreRefusedWithTheReason)
 
     EXPECT_EQ (quillo::test::RawSqlite (library).queryText ("SELECT group_concat(file_path, '|') FROM midi_files"),
                music.getChildFile ("own.mid").getFullPathName());
+}
+
+// Another program's write transaction on the library, through all of a scan and a rating
+// (each in a tool program and on a library of its own, so that they do not wait for each
+// other's library lock): each waits the 30 s busy time-out once and answers with the
+// lock's holder. A scan of two new files used to answer after about 360 s, a rating after
+// 90 s. What they could not write is written by the retry they ask for.
+TEST (McpLibraryScanProcess, AWriteLockHeldElsewhereIsWaitedForOnceAndItsHolderNamed)
+{
+    McpChildProcess scanner, rater;
+    const auto scanned = scanner.home.getChildFile ("music"), rated = rater.home.getChildFile ("music");
+    const auto scanLibrary = makeLibrary (scanner, scanned), rateLibrary = makeLibrary (rater, rated);
+    quillo::test::writeScanMidi (rated.getChildFile ("rated.mid"));
+    ASSERT_TRUE (scanner.start ({ "QUILLO_MCP_DB=" + scanLibrary.getFullPathName().toStdString() }));
+    ASSERT_TRUE (rater.start ({ "QUILLO_MCP_DB=" + rateLibrary.getFullPathName().toStdString() }));
+    const auto scanCall = "{\"folder\": " + quoted (scanned) + "}";
+    const auto rateCall = "{\"paths\": [" + quoted (rated.getChildFile ("rated.mid")) + "], \"rating\": 4}";
+    ASSERT_EQ ((int) rater.callTool ("library_scan", "{\"folder\": " + quoted (rated) + "}")["counts"]["added"], 1);
+    for (const auto* name : { "new1.mid", "new2.mid" })
+        quillo::test::writeScanMidi (scanned.getChildFile (name));
+
+    quillo::test::WriteLockHolder scanHolder (scanLibrary), rateHolder (rateLibrary);
+    ASSERT_TRUE (scanHolder.isHeld());
+    ASSERT_TRUE (rateHolder.isHeld());
+    const auto start = std::chrono::steady_clock::now();
+    scanner.send (McpChildProcess::toolCallLine ("library_scan", scanCall));
+    rater.send (McpChildProcess::toolCallLine ("library_rate", rateCall));
+    // One wait each, side by side, with room to spare.
+    const auto deadline = start + 60s;
+    const auto answer = [deadline] (McpChildProcess& mcp)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+        const auto line = mcp.child.readLine (std::max (left, std::chrono::milliseconds (1)));
+        return line ? juce::JSON::parse (juce::String::fromUTF8 (line->c_str())) : juce::var();
+    };
+    const auto scanReply = answer (scanner);
+    const auto rateReply = answer (rater);
+    EXPECT_GE (std::chrono::steady_clock::now() - start, 29s) << "the busy time-out stays";
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    const auto lockedText = [&program] (const quillo::test::WriteLockHolder& holder)
+    {
+        return "library is temporarily locked by a write in progress (" + program + ", pid " + juce::String (holder.processId())
+               + "), please retry";
+    };
+    ASSERT_TRUE (scanReply.isObject() && rateReply.isObject()) << "no answer within one wait";
+    EXPECT_EQ (scanReply["result"]["isError"], juce::var (true)) << juce::JSON::toString (scanReply);
+    EXPECT_EQ (scanReply["result"]["content"][0]["text"].toString(), lockedText (scanHolder));
+    EXPECT_EQ (rateReply["result"]["isError"], juce::var (true)) << juce::JSON::toString (rateReply);
+    EXPECT_EQ (rateReply["result"]["content"][0]["text"].toString(), lockedText (rateHolder));
+    ASSERT_TRUE (scanHolder.release());
+    ASSERT_TRUE (rateHolder.release());
+
+    const auto retried = scanner.callTool ("library_scan", scanCall);
+    EXPECT_EQ ((int) retried["counts"]["added"], 2) << juce::JSON::toString (retried);
+    EXPECT_EQ ((int) rater.callTool ("library_rate", rateCall)["updated"], 1);
+    EXPECT_EQ (scanner.finish(), std::optional<int> (0));
+    EXPECT_EQ (rater.finish(), std::optional<int> (0));
+    EXPECT_EQ (quillo::test::RawSqlite (scanLibrary).queryInt ("SELECT COUNT(*) FROM midi_files"), 2);
+    EXPECT_EQ (quillo::test::RawSqlite (rateLibrary).queryInt ("SELECT rating FROM midi_files WHERE file_name = 'rated.mid'"), 4);
 }
