@@ -49,6 +49,13 @@ juce::String writeFailureCause (const juce::File& folder)
     return describeFileError (errno);
 }
 
+juce::String fileAccessCause (const juce::File& file, bool writing)
+{
+    if (::access (file.getFullPathName().toRawUTF8(), writing ? W_OK : R_OK) == 0)
+        return {};
+    return describeFileError (errno);
+}
+
 juce::String readFailureCause (const juce::File& file)
 {
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);

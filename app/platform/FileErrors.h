@@ -27,6 +27,12 @@ juce::String readFailureCause (const juce::File& file);
 // as a walk holds it.
 juce::String folderListFailureCause (const std::string& folderPath);
 
+// Why this process may not read the file (writing: may not write it), asked of the
+// system's permission check without opening it, since closing a descriptor of a
+// database file would drop this process's locks on it: "permission denied",
+// "read-only volume", "file not found"; empty when it may.
+juce::String fileAccessCause (const juce::File& file, bool writing);
+
 // Why nothing can be created in the folder ("read-only volume", "permission
 // denied"), asked of the folder or, while it does not exist, of its nearest
 // existing parent; empty when it can be written.

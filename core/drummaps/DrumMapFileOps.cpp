@@ -3,11 +3,13 @@
 #include "app/paths/BulkExportPaths.h"
 #include "app/paths/TemporaryFiles.h"
 #include "app/platform/DirectoryReader.h"
-
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
 #include "app/platform/Trash.h"
 #include "app/text/CaseMapping.h"
 #include "app/text/TypedName.h"
+
+#include <cerrno>
 
 namespace
 {
@@ -96,7 +98,7 @@ juce::File DrumMapFileOps::resolveMappingFile (const juce::File& folder, const j
 }
 
 bool DrumMapFileOps::writeMappingFile (const juce::File& file, const std::vector<DrumMapProcessor::DrumMapRow>& rows,
-                                       juce::String* errorOut)
+                                       juce::String* errorOut, juce::String* causeOut)
 {
     const auto fail = [errorOut] (const juce::String& text) {
         if (errorOut != nullptr)
@@ -112,17 +114,30 @@ bool DrumMapFileOps::writeMappingFile (const juce::File& file, const std::vector
     if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
         return fail ("could not create folder " + folder.getFullPathName());
 
+    // The framework's stream keeps only a text; errno still holds the failed call's number
+    // right after it.
+    const auto cause = [&folder, causeOut] (int error)
+    {
+        const auto why = error != 0 ? quillo::platform::describeFileError (error) : quillo::platform::writeFailureCause (folder);
+        if (causeOut != nullptr)
+            *causeOut = why;
+        return why;
+    };
     quillo::TemporaryFiles::Staged staged (file);
     bool written = false;
+    int writeError = 0;
     {
+        errno = 0;
         juce::FileOutputStream out (staged.getFile());
         written = out.openedOk() && out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
         out.flush();
         written = written && out.getStatus().wasOk();
+        writeError = written ? 0 : errno;
     }
     if (! written)
-        return fail ("could not write mapping file " + file.getFullPathName());
+        return fail (quillo::platform::withCause ("could not write mapping file " + file.getFullPathName(), cause (writeError)));
+    errno = 0;
     if (! staged.replaceTarget())
-        return fail ("could not replace mapping file " + file.getFullPathName());
+        return fail (quillo::platform::withCause ("could not replace mapping file " + file.getFullPathName(), cause (errno)));
     return true;
 }

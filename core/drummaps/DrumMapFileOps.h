@@ -39,7 +39,9 @@ struct DrumMapFileOps
 
     // Writes toCSV of the rows with CR LF line ends (UTF-8, no byte-order mark),
     // replacing the file in one step. Refuses rows that would not read back the
-    // same (Parser::checkWritable), with its text in errorOut.
+    // same (Parser::checkWritable), with its text in errorOut. When the file could not
+    // be written, causeOut (may be null) gets why ("read-only volume", "disk full"), which
+    // errorOut's text ends with too.
     static bool writeMappingFile (const juce::File& file, const std::vector<DrumMapProcessor::DrumMapRow>& rows,
-                                  juce::String* errorOut);
+                                  juce::String* errorOut, juce::String* causeOut = nullptr);
 };

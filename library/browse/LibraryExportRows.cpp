@@ -1,6 +1,7 @@
 #include "library/browse/LibraryExportRows.h"
 
 #include "library/browse/BrowseSqlSupport.h"
+#include "library/db/LibraryErrorText.h"
 #include "library/db/SqliteProcessSettings.h"
 
 #include <sqlite3.h>
@@ -60,9 +61,9 @@ LibraryExportRows selectLibraryExportRows (const juce::File& databaseFile, const
     const std::unique_ptr<sqlite3, decltype (&sqlite3_close)> closer (connection, &sqlite3_close);
     if (opened != SQLITE_OK)
         return failed ("cannot open library database (" + path + "): "
-                       + (connection != nullptr ? juce::String::fromUTF8 (sqlite3_errmsg (connection)) : juce::String ("out of memory")));
+                       + (connection != nullptr ? libraryErrorText (connection, databaseFile) : juce::String ("out of memory")));
     sqlite3_busy_timeout (connection, 5000);
-    const auto sqliteError = [connection] { return "query failed: " + juce::String::fromUTF8 (sqlite3_errmsg (connection)); };
+    const auto sqliteError = [connection, &databaseFile] { return "query failed: " + libraryErrorText (connection, databaseFile); };
 
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &raw, nullptr) != SQLITE_OK)

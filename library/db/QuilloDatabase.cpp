@@ -2,10 +2,10 @@
 
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileSystem.h"
-#include "app/text/Utf8Text.h"
 #include "library/db/ConditionIdsCache.h"
 #include "library/db/DistinctValueCache.h"
 #include "library/db/EmptyIndexStatistics.h"
+#include "library/db/LibraryErrorText.h"
 #include "library/db/LibrarySchema.h"
 #include "library/db/MetadataNearness.h"
 #include "library/db/PreparedStatementCache.h"
@@ -77,8 +77,7 @@ bool QuilloDatabase::open (const juce::File& file)
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &handle, flags, nullptr) != SQLITE_OK)
     {
-        openError = "sqlite open failed: "
-                    + (handle != nullptr ? quillo::text::decodeUtf8Replacing (sqlite3_errmsg (handle)) : juce::String ("unknown error"));
+        openError = "sqlite open failed: " + (handle != nullptr ? libraryErrorText (handle, file) : juce::String ("unknown error"));
         QuilloLog::write ("DB open failed: " + openError);
         if (handle != nullptr)
             sqlite3_close_v2 (handle);

@@ -138,6 +138,11 @@ public:
     // The same for the step of lastWriteError, asked at any time until the next write begins.
     bool lastWriteWaitedOutLock() const { return waitedOutWriteLock (writeErrorCode); }
 
+    // Why this connection, opened for writing, cannot write: SQLite opened the library
+    // file for reading only, as it does with a file this user may not write ("the library
+    // file cannot be written: permission denied"). Empty when it can.
+    juce::String writeRefusalCause() const;
+
     // The flag interrupts running statements (checked every 10000 instructions).
     void setCancelFlag (const std::atomic<bool>* flag);
     static int progressCancelCallback (void* context);

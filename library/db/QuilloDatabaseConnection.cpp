@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "app/platform/FileErrors.h"
 #include "app/platform/FileIdentity.h"
+#include "library/db/LibraryErrorText.h"
 #include "app/text/Utf8Text.h"
 #include "library/db/SchemaReloadRetry.h"
 
@@ -161,14 +162,15 @@ bool QuilloDatabase::stepDoneOrLog (Statement& statement, const char* failurePre
 
 juce::String QuilloDatabase::lastError() const
 {
-    if (db == nullptr)
-        return "database not open";
-    auto text = quillo::text::decodeUtf8Replacing (sqlite3_errmsg (db));
-    // "disk I/O error" says nothing of why; the system call that failed does (a full disk).
-    if ((sqlite3_errcode (db) & 0xff) == SQLITE_IOERR)
-        if (const int error = sqlite3_system_errno (db); error != 0)
-            text = quillo::platform::withCause (text, quillo::platform::describeFileError (error));
-    return text;
+    return libraryErrorText (db, databaseFile);
+}
+
+juce::String QuilloDatabase::writeRefusalCause() const
+{
+    if (db == nullptr || sqlite3_db_readonly (db, "main") != 1)
+        return {};
+    const auto cause = quillo::platform::fileAccessCause (databaseFile, true);
+    return "the library file cannot be written" + (cause.isNotEmpty() ? ": " + cause : juce::String());
 }
 
 bool QuilloDatabase::lastStepWaitedOutLock() const

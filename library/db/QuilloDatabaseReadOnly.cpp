@@ -1,8 +1,7 @@
 #include "library/db/QuilloDatabase.h"
 
 #include "app/log/QuilloLog.h"
-#include "app/platform/FileErrors.h"
-#include "app/text/Utf8Text.h"
+#include "library/db/LibraryErrorText.h"
 
 #include <sqlite3.h>
 
@@ -38,8 +37,9 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
     if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK)
     {
-        const auto message = handle != nullptr ? quillo::text::decodeUtf8Replacing (sqlite3_errmsg (handle))
-                                               : juce::String ("unknown error");
+        // The file given and why it refused: "permission denied" for one this user may not read.
+        const auto message = file.getFullPathName() + ": "
+                             + (handle != nullptr ? libraryErrorText (handle, file) : juce::String ("unknown error"));
         openError = "sqlite open (read-only) failed: " + message;
         if (handle != nullptr)
             sqlite3_close_v2 (handle);
@@ -52,12 +52,10 @@ bool QuilloDatabase::openReadOnly (const juce::File& file)
     sqlite3_busy_timeout (db, readOnlyBusyTimeoutMs);
 
     // Reading a WAL library opens (or makes) the shared-memory file beside it, which a
-    // folder that cannot be written refuses; SQLite says only "unable to open database file".
+    // folder that cannot be written refuses (the error text says so).
     if (! execute ("PRAGMA schema_version") && (sqlite3_errcode (db) & 0xff) == SQLITE_CANTOPEN)
     {
-        const auto unwritable = quillo::platform::writeFailureCause (file.getParentDirectory());
-        openError = quillo::platform::withCause (file.getFullPathName() + ": " + lastError(),
-                                                 unwritable.isNotEmpty() ? "its folder cannot be written: " + unwritable : juce::String());
+        openError = file.getFullPathName() + ": " + lastError();
         fail (openError);
         closeAfterFailure();
         return false;

@@ -47,7 +47,7 @@ juce::var previewCollectionEdit (const juce::File& databaseFile, const juce::var
 
     QuilloDatabase db;
     if (! db.openReadOnly (databaseFile))
-        return definitionFailure (cannotOpenText (db.lastError(), databaseFile));
+        return definitionFailure (cannotOpenText (db, databaseFile));
 
     juce::Array<juce::var> created, updated, deleted;
     for (const auto& collection : changeSet.collections)

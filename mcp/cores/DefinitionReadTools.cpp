@@ -27,7 +27,7 @@ using result::put;
 
 juce::var cannotOpen (const QuilloDatabase& db, const juce::File& databaseFile)
 {
-    return error (cannotOpenText (db.lastError(), databaseFile));
+    return error (cannotOpenText (db, databaseFile));
 }
 
 // Integers and doubles (truncated) count; anything else gives the default.
@@ -45,10 +45,11 @@ int boundedInt (const juce::var& arguments, const juce::Identifier& key, int def
 }
 } // namespace
 
-juce::String cannotOpenText (const juce::String& connectionError, const juce::File& databaseFile)
+juce::String cannotOpenText (const QuilloDatabase& db, const juce::File& databaseFile)
 {
+    // The open's own text says why (the closed connection's error would only say so).
     return "cannot open library database (read-only): "
-           + (connectionError.isNotEmpty() ? connectionError : databaseFile.getFullPathName());
+           + (db.getOpenError().isNotEmpty() ? db.getOpenError() : databaseFile.getFullPathName());
 }
 
 juce::var toolGenreList (const juce::File& databaseFile)

@@ -1,6 +1,7 @@
 #include "mcp/cores/DrumMapPresetTools.h"
 
 #include "app/platform/DirectoryReader.h"
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileSystem.h"
 #include "app/text/CaseMapping.h"
 #include "app/text/TypedName.h"
@@ -113,6 +114,15 @@ juce::String drumMapFileNameFromArg (const juce::String& name, juce::String& err
     return stem + ".csv";
 }
 
+bool writeToolMappingFile (const juce::File& file, const std::vector<DrumMapProcessor::DrumMapRow>& rows, juce::String& error)
+{
+    juce::String cause;
+    if (DrumMapFileOps::writeMappingFile (file, rows, nullptr, &cause))
+        return true;
+    error = platform::withCause ("could not write mapping file: " + file.getFullPathName(), cause);
+    return false;
+}
+
 juce::var toolDrummapPresets (const juce::File& drumMapFolder, const juce::var& arguments)
 {
     const auto templates = presetFiles (drumMapFolder);
@@ -192,8 +202,8 @@ juce::var toolDrummapCreate (const juce::File& drumMapFolder, const juce::var& a
         return error ("a mapping named '" + fileName + "' already exists (pass overwrite:true or another name)");
 
     const auto rows = DrumMapFromPresets::buildRows (readRows (source), readRows (target));
-    if (! DrumMapFileOps::writeMappingFile (file, rows, nullptr))
-        return error ("could not write mapping file: " + file.getFullPathName());
+    if (juce::String failure; ! writeToolMappingFile (file, rows, failure))
+        return error (failure);
 
     int mapped = 0;
     Rows unmapped;

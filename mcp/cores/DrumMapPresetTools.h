@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/drummaps/DrumMapProcessor.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 // The drum-template tools: listing the templates in the "presets" folder of the
 // DrumMap folder, and writing a mapping from one template to another. Files
@@ -16,4 +20,8 @@ juce::var toolDrummapCreate (const juce::File& drumMapFolder, const juce::var& a
 // "<legal stem>.csv" for a mapping name, or empty with the refusal in error
 // (also for a stem that would be hidden or holds a character that cannot be shown).
 juce::String drumMapFileNameFromArg (const juce::String& name, juce::String& error);
+
+// Writes the mapping file; false with error "could not write mapping file: <path>" and
+// why it could not be ("(read-only volume)", "(disk full)").
+bool writeToolMappingFile (const juce::File& file, const std::vector<DrumMapProcessor::DrumMapRow>& rows, juce::String& error);
 } // namespace quillo::mcp

@@ -21,7 +21,7 @@ juce::var previewGenreEdit (const juce::File& databaseFile, const juce::var& arg
 
     QuilloDatabase db;
     if (! db.openReadOnly (databaseFile))
-        return definitionFailure (cannotOpenText (db.lastError(), databaseFile));
+        return definitionFailure (cannotOpenText (db, databaseFile));
 
     auto preview = computeGenreImpact (db, changeSet);
     db.close();

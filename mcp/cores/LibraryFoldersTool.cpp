@@ -1,5 +1,6 @@
 #include "mcp/cores/LibraryFoldersTool.h"
 
+#include "app/platform/FileErrors.h"
 #include "app/text/CaseMapping.h"
 #include "app/text/TextContains.h"
 #include "app/text/TypedName.h"
@@ -241,7 +242,7 @@ juce::var toolLibraryFolders (const juce::File& databaseFile, const juce::var& a
 
     QuilloDatabase db;
     if (! db.openReadOnly (databaseFile))
-        return error ("cannot read library");
+        return error (platform::withCause ("cannot read library", db.getOpenError()));
     const auto folders = WatchedFolderRows::getWatchedFolders (db, false);
     if (query.isEmpty())
         return listing (db, folders, startMs);

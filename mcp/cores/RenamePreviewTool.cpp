@@ -2,6 +2,7 @@
 
 #include "app/json/JsonReader.h"
 #include "app/paths/PathProvider.h"
+#include "app/platform/FileErrors.h"
 #include "app/platform/FileTimes.h"
 #include "app/text/Utf8Text.h"
 #include "core/rename/RenamePlanId.h"
@@ -104,7 +105,7 @@ juce::var toolRenamePreview (const juce::File& databaseFile, const juce::var& ar
 
     QuilloDatabase db;
     if (! db.openReadOnly (databaseFile))
-        return error ("cannot read library");
+        return error (platform::withCause ("cannot read library", db.getOpenError()));
 
     std::vector<RenameInputItem> items;
     juce::StringArray missing;

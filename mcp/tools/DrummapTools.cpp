@@ -124,8 +124,8 @@ juce::var toolDrummapWrite (const juce::File& mappingFolder, const juce::var& ar
     if (file.exists() && ! overwrite)
         return result::error ("a mapping named '" + fileName + "' already exists (pass overwrite:true)");
 
-    if (! DrumMapFileOps::writeMappingFile (file, rows, nullptr))
-        return result::error ("could not write mapping file: " + file.getFullPathName());
+    if (juce::String failure; ! writeToolMappingFile (file, rows, failure))
+        return result::error (failure);
 
     auto* result = new juce::DynamicObject();
     result->setProperty ("ok", true);

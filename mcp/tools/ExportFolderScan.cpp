@@ -100,7 +100,7 @@ juce::var scanInto (const juce::File& file, QuilloDatabase& db, const juce::Stri
         notifyLibraryEdit (db, *object);
     if (counts.refused || counts.libraryLocked)
         return exportScanSkipped ("library_locked");
-    const auto problem = scanWriteProblem (counts);
+    const auto problem = scanWriteProblem (counts, db);
     object->setProperty ("status", problem.isNotEmpty() ? "error" : changed ? "scanned" : "noop");
     if (problem.isNotEmpty())
         object->setProperty ("error", problem);

@@ -1,6 +1,7 @@
 #include "mcp/tools/LibraryEditTools.h"
 
 #include "app/paths/FolderPath.h"
+#include "app/platform/FileErrors.h"
 #include "app/settings/QuilloSettings.h"
 #include "app/text/CaseMapping.h"
 #include "core/genres/GenreManager.h"
@@ -98,6 +99,11 @@ juce::var writeFailedError (const QuilloDatabase& db, const juce::File& file, co
     return makeLibraryEditError (cause.isNotEmpty() ? text + ": " + cause : text);
 }
 
+// The database path, with why it did not open.
+juce::var openFailedError (const QuilloDatabase& db, const juce::File& file)
+{
+    return makeLibraryEditError (platform::withCause ("cannot open library DB: " + file.getFullPathName(), db.getOpenError()));
+}
 } // namespace
 
 juce::var toolLibraryRate (const juce::var& arguments)
@@ -112,7 +118,7 @@ juce::var toolLibraryRate (const juce::var& arguments)
     bool unverified = false;
     ResolvedLibraryPaths resolved;
     if (! openForEdit (db, file, arguments, unverified, resolved))
-        return makeLibraryEditError ("cannot open library DB: " + file.getFullPathName());
+        return openFailedError (db, file);
 
     std::vector<LibraryTagState> states;
     if (! readLibraryTagStates (db, idsOf (resolved), states))
@@ -166,7 +172,7 @@ juce::var toolLibraryGenre (const juce::var& arguments)
     bool unverified = false;
     ResolvedLibraryPaths resolved;
     if (! openForEdit (db, file, arguments, unverified, resolved))
-        return makeLibraryEditError ("cannot open library DB: " + file.getFullPathName());
+        return openFailedError (db, file);
 
     // Remove and clear read and write inside one transaction, so no writer slips between.
     const bool transaction = operation != "add";
@@ -296,7 +302,7 @@ juce::var toolLibraryScan (const juce::var& arguments)
         throw ToolError (libraryWriteLockedText (file));
 
     // An offline folder was a folder when the call began: it went while the scan read it.
-    if (auto problem = counts.folderOffline ? folderWentOfflineText + path : scanWriteProblem (counts); problem.isNotEmpty())
+    if (auto problem = counts.folderOffline ? folderWentOfflineText + path : scanWriteProblem (counts, db); problem.isNotEmpty())
     {
         auto error = makeLibraryEditError (problem);
         error.getDynamicObject()->setProperty ("folder", path);

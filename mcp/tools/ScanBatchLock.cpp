@@ -1,5 +1,6 @@
 #include "mcp/tools/ScanBatchLock.h"
 
+#include "app/platform/FileErrors.h"
 #include "library/db/ScopedLibraryDbLock.h"
 #include "mcp/server/McpErrors.h"
 #include "mcp/tools/LibraryAccess.h"
@@ -11,16 +12,18 @@ namespace
 constexpr int batchLockTimeoutMs = 10000;
 } // namespace
 
-juce::String scanWriteProblem (const LibraryScan::SyncScanResult& counts)
+juce::String scanWriteProblem (const LibraryScan::SyncScanResult& counts, const QuilloDatabase& db)
 {
     const auto files = counts.notWritten == 1 ? juce::String ("1 file was") : juce::String (counts.notWritten) + " files were";
     if (counts.libraryFull)
         return "the disk that holds the library is full"
                + (counts.notWritten > 0 ? ": " + files + " not written" : juce::String())
                + "; free up some disk space, then scan again";
-    if (counts.notWritten > 0)
-        return files + " not written to the library, please retry";
-    return {};
+    if (counts.notWritten <= 0)
+        return {};
+    if (const auto refusal = db.writeRefusalCause(); refusal.isNotEmpty())
+        return platform::withCause (files + " not written to the library", refusal);
+    return files + " not written to the library, please retry";
 }
 
 ScanBatchLock::ScanBatchLock (const juce::File& file, const QuilloDatabase& database, bool& unverified)

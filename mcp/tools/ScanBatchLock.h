@@ -11,8 +11,9 @@ namespace quillo::mcp
 inline constexpr const char* libraryScanHolder = "a library scan";
 
 // The error a scan that could not write all it meant to answers with; empty when it wrote
-// everything. A full library names its disk.
-juce::String scanWriteProblem (const LibraryScan::SyncScanResult& counts);
+// everything. A full library names its disk; a library the connection may not write
+// (QuilloDatabase::writeRefusalCause) says why, and asks for no retry that cannot help.
+juce::String scanWriteProblem (const LibraryScan::SyncScanResult& counts, const QuilloDatabase& db);
 
 // The write gate of a tool's scan: each write batch takes the library lock (waiting up to
 // 10 s, as the other writing tools do) and checks that the open file is still the library

@@ -101,7 +101,7 @@ test("rename_preview checks its arguments in order before it reads the library",
         [{ folder: "relative/folder" }, "folder must be an absolute path; look up a folder by name with library_folders"],
         [{ folder: "/x", names: "a" }, "names must be an array of strings"],
         [{ folder: "/x", rules: [] }, "rules must be an object"],
-        [{ folder: "/x" }, "cannot read library"],
+        [{ folder: "/x" }, `cannot read library (database file not found: ${missingLibrary})`],
     ];
     for (const [args, error] of cases)
         assert.deepEqual(await call("rename_preview", args), { ok: false, status: "error", error }, JSON.stringify(args));

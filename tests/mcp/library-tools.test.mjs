@@ -44,8 +44,9 @@ test("library_folders refuses a name that is not a string and a library it canno
     try {
         assert.deepEqual((await call(client, "library_folders", { name: 7 })).body,
             { ok: false, status: "error", error: "name must be a string" });
+        const library = join(home, ".local", "share", "Quillo", "db", "Quillo_Library.db");
         assert.deepEqual((await call(client, "library_folders", {})).body,
-            { ok: false, status: "error", error: "cannot read library" });
+            { ok: false, status: "error", error: `cannot read library (database file not found: ${library})` });
     } finally {
         await client.close();
     }
@@ -53,7 +54,7 @@ test("library_folders refuses a name that is not a string and a library it canno
     writeFileSync(empty, "");
     const other = await connect({ QUILLO_MCP_DB: empty });
     try {
-        assert.equal((await call(other.client, "library_folders", { name: "x" })).body.error, "cannot read library");
+        assert.equal((await call(other.client, "library_folders", { name: "x" })).body.error, "cannot read library (missing table watched_folders)");
     } finally {
         await other.client.close();
     }

@@ -82,7 +82,8 @@ TEST_F (LibraryFoldersLibrary, RefusalsSayWhy)
     const auto missing = toolLibraryFolders (libraryFile.getSiblingFile ("none.db"), {});
     EXPECT_FALSE ((bool) missing["ok"]);
     EXPECT_EQ (missing["status"].toString(), "error");
-    EXPECT_EQ (missing["error"].toString(), "cannot read library");
+    EXPECT_EQ (missing["error"].toString(),
+               "cannot read library (database file not found: " + libraryFile.getSiblingFile ("none.db").getFullPathName() + ")");
 }
 
 TEST_F (LibraryFoldersLibrary, AFolderInsideAnotherIsSearchedThroughTheOuterOneOnly)

@@ -106,7 +106,7 @@ TEST_F (RenamePreviewTest, RefusalsThatNeedTheLibrary)
         EXPECT_EQ (errorOf (c.arguments), c.error) << c.arguments;
 
     EXPECT_EQ (toolRenamePreview (library.getSiblingFile ("absent.db"), quillo::test::parseJson (R"({"paths": ["/a.mid"]})"))["error"].toString(),
-               "cannot read library");
+               "cannot read library (database file not found: " + library.getSiblingFile ("absent.db").getFullPathName() + ")");
 }
 
 TEST_F (RenamePreviewTest, AFolderOfMoreThanFiveHundredFilesIsRefused)
