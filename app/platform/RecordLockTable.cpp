@@ -45,11 +45,18 @@ std::optional<long long> holderCoveringByte (const std::string& line, const std:
             const auto first = std::stoll (start);
             if (first > offset || (end != "EOF" && std::stoll (end) < offset))
                 return std::nullopt;
-            return std::stoll (previous);
         }
         catch (...)
         {
             return std::nullopt;
+        }
+        try
+        {
+            return std::stoll (previous);
+        }
+        catch (...)
+        {
+            return -1; // held, by no process it names
         }
     }
     return std::nullopt;

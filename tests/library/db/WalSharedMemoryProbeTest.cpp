@@ -3,6 +3,7 @@
 #include "library/db/LegacyImportFiles.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/library/WriteLockHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,4 +62,22 @@ TEST (WalSharedMemoryProbe, LeavesTheLocksOfThisProcesssConnectionsInPlace)
 TEST (WalSharedMemoryProbe, AMissingFileIsNotHeld)
 {
     EXPECT_FALSE (WalSharedMemoryProbe::isHeldOpen (freshLibraryFile ("shm-missing").withFileExtension ("db-shm")));
+}
+
+// The writer is the process holding the write transaction, whatever else holds the
+// library open (this process's connection here), and nobody once it let go.
+TEST (WalSharedMemoryProbe, TheWriterIsTheProcessInTheWriteTransaction)
+{
+    const auto library = freshLibraryFile ("shm-writer");
+    QuilloDatabase db;
+    ASSERT_TRUE (db.open (library));
+    ASSERT_GT (addFolder (db, "/Writer"), 0);
+    const auto shm = LegacyImportFiles::sidecarFor (library, "-shm");
+    EXPECT_EQ (WalSharedMemoryProbe::writerProcess (shm), 0) << "open, but writing nothing";
+
+    quillo::test::WriteLockHolder holder (library);
+    ASSERT_TRUE (holder.isHeld());
+    EXPECT_EQ (WalSharedMemoryProbe::writerProcess (shm), holder.processId());
+    ASSERT_TRUE (holder.release());
+    EXPECT_EQ (WalSharedMemoryProbe::writerProcess (shm), 0);
 }
