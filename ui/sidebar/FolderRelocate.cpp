@@ -120,7 +120,10 @@ BulkRelocatePlan planFor (juce::int64 folderId, const PathPrefixRelocation& chan
 
 bool looksForeign (const master::RelocateProbeOutcome& probe) { return probe.sampled >= 1 && probe.found == 0; }
 
-juce::String confirmationTitle (const juce::File& oldFolder) { return TRANS ("Change location") + " - " + oldFolder.getFileName(); }
+juce::String confirmationTitle (const juce::File& oldFolder)
+{
+    return TRANS ("Change location - {name}").replace ("{name}", oldFolder.getFileName());
+}
 
 juce::String confirmationBody (const juce::File& oldFolder, const juce::File& newFolder, const master::RelocateProbeOutcome& probe,
                                const BulkRelocatePlan& plan, bool foundOnAnotherDrive)

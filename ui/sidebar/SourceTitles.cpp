@@ -103,6 +103,14 @@ juce::String folderSelectionTitle (const FolderSelection& selection, bool prefer
     return TRANS ("%NAMES% and %d more").replace ("%d", juce::String (names.size() - 3)).replace ("%NAMES%", firstThree);
 }
 
+juce::String joinedWithAnd (const juce::StringArray& names)
+{
+    juce::String joined = names.isEmpty() ? juce::String() : names[0];
+    for (int i = 1; i < names.size(); ++i)
+        joined = TRANS ("{first} AND {second}").replace ("{second}", names[i]).replace ("{first}", joined);
+    return joined;
+}
+
 juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount,
                              const WatchedFolderRead& readFolders, const FlexibleCollectionManager* smartCollections)
 {
@@ -110,10 +118,10 @@ juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, c
     juce::StringArray names;
     for (const auto& c : collections)
         names.add (displayNameForActiveCollection (c, smartCollections));
-    const auto collectionPart = names.joinIntoString (TRANS (" AND "));
+    const auto collectionPart = joinedWithAnd (names);
 
     if (folderPart.isNotEmpty() && collectionPart.isNotEmpty())
-        return folderPart + TRANS (" AND ") + collectionPart;
+        return joinedWithAnd ({ folderPart, collectionPart });
     if (folderPart.isNotEmpty() || collectionPart.isNotEmpty())
         return folderPart + collectionPart;
     // A selection whose roots are all gone names nothing: the caller supplies its fallback.

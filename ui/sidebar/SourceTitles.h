@@ -30,6 +30,9 @@ juce::StringArray selectedFolderPaths (const FolderSelection& selection, const W
 // One file per watched folder with a path, in list order.
 juce::Array<juce::File> currentWatchedRoots (const WatchedFolders& folders);
 
+// The names in order, each pair as one translated "{first} AND {second}".
+juce::String joinedWithAnd (const juce::StringArray& names);
+
 juce::String folderSelectionTitle (const FolderSelection& selection, bool preferCount, const WatchedFolderRead& readFolders);
 // Folders first, then the collections; "All Files" only for a source without any folder.
 juce::String sourceTitleFor (const std::vector<ActiveCollection>& collections, const FolderSelection& selection, bool preferCount,
