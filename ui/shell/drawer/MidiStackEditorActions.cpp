@@ -202,7 +202,7 @@ void MidiStackEditorActions::deleteSet (const SetMenuContext& context)
     const auto file = context.currentSetFile;
     if (owner.grid.getMidiStackSetName().isEmpty() || ! file.existsAsFile())
         return;
-    const auto message = TRANS ("Delete \"") + file.getFileNameWithoutExtension() + TRANS ("\" from disk?");
+    const auto message = TRANS ("Delete \"{name}\" from disk?").replace ("{name}", file.getFileNameWithoutExtension());
     juce::Component::SafePointer<juce::Component> safe (&owner.window);
     QuilloMessageDialog::showOkCancel (&owner.window, TRANS ("Delete Set"), message, TRANS ("Delete"), TRANS ("Cancel"),
                                        [this, safe, file] (bool confirmed)

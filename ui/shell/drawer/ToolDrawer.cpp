@@ -376,7 +376,7 @@ void ToolDrawer::wireTabs()
         if (! groove.enabled)
             return juce::String();
         if (groove.swing >= 1)
-            return TRANS ("Swing") + " " + juce::String (groove.swing) + "%";
+            return TRANS ("Swing {amount}%").replace ("{amount}", juce::String (groove.swing));
         return GrooveBaseInfo::label (groove.base);
     };
 }

@@ -67,7 +67,7 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
         break;
     }
     if (playing.isNotEmpty() && in.audition.playing)
-        playing += " " + juce::translate ("+ preview");
+        playing = juce::translate ("{playing} + preview").replace ("{playing}", playing);
     if (playing.isEmpty())
     {
         if (in.audition.playing)

@@ -3,6 +3,7 @@
 #include "app/log/QuilloLog.h"
 #include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/galaxy/GalaxyRenderer.h"
+#include "ui/sidebar/SourceTitles.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ juce::String GalaxyScope::displayNameForActiveSet (const std::vector<ActiveColle
     juce::StringArray names;
     for (const auto& collection : collections)
         names.add (nameOf (collection));
-    return names.joinIntoString (TRANS (" AND "));
+    return quillo::ui::SourceTitles::joinedWithAnd (names);
 }
 
 void GalaxyScope::syncGalaxyScope()
@@ -183,7 +184,7 @@ void GalaxyScope::applyGalaxyScopeChip (int fileCount)
         prefix = (in.collections.empty() ? TRANS ("Folder:") : TRANS ("Folder+Collection:")) + " ";
         name = sources.folderTitle ? sources.folderTitle (in.folders) : juce::String();
         if (! in.collections.empty())
-            name << TRANS (" AND ") << displayNameForActiveSet (in.collections, sources.collectionName);
+            name = quillo::ui::SourceTitles::joinedWithAnd ({ name, displayNameForActiveSet (in.collections, sources.collectionName) });
     }
 
     // Only a new scope replays the chip's glow; a new count alone keeps its time.
