@@ -104,11 +104,11 @@ juce::String helpPrompt (App app, const juce::File& helperFile, const juce::Stri
 }
 
 const OtherClient kOtherClients[5] = {
-    { 0, "Claude Code", "Claude Code (terminal)" },
-    { 2, "Grok Build", "Grok Build (formerly Cursor)" },
+    { 0, "Claude Code", NEEDS_TRANS ("Claude Code (terminal)") },
+    { 2, "Grok Build", NEEDS_TRANS ("Grok Build (formerly Cursor)") },
     { 3, "VS Code / Copilot", "VS Code / Copilot" },
-    { 4, "Devin Desktop", "Devin Desktop (formerly Windsurf)" },
-    { 5, "Antigravity", "Antigravity (successor of Gemini CLI)" },
+    { 4, "Devin Desktop", NEEDS_TRANS ("Devin Desktop (formerly Windsurf)") },
+    { 5, "Antigravity", NEEDS_TRANS ("Antigravity (successor of Gemini CLI)") },
 };
 
 juce::String setupPrompt (const OtherClient& client, const juce::File& helperFile)

@@ -33,7 +33,7 @@ struct OtherClient
 {
     int kind;
     const char* chipLabel;
-    const char* clientName;
+    const char* clientName; // as the prompt names it; the window shows its translation
 };
 extern const OtherClient kOtherClients[5];
 

@@ -215,7 +215,7 @@ void FeedbackDialog::copyText()
     auto text = messageEditor->getText();
     const auto reply = replyEditor->getText().trim();
     if (reply.isNotEmpty())
-        text << "\n\n" << TRANS ("Reply address (optional)") << ": " << reply;
+        text << "\n\n" << TRANS ("Reply address (optional): {address}").replace ("{address}", reply);
     juce::SystemClipboard::copyTextToClipboard (text);
     setStatus (TRANS ("Copied to clipboard."), juce::Colour (0xff888888));
 }

@@ -50,7 +50,7 @@ SettingsAiTab::SettingsAiTab (OutputPort& o) : dataFolder (PathProvider::default
         auto chip = std::make_unique<McpPromptChip> (client.chipLabel, client.kind);
         chip->onClick = [this, &client] {
             McpPromptOverlay::showSingle (this, client.chipLabel, quillo::ai::setupPrompt (client, helperFile()),
-                                          client.clientName);
+                                          juce::translate (client.clientName));
         };
         addAndMakeVisible (*chip);
         chips.push_back (std::move (chip));

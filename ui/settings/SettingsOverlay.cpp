@@ -165,7 +165,7 @@ void SettingsOverlay::Body::resetCurrentTabToDefaults()
         return;
     }
     const auto title = TRANS ("Reset {tab} Settings").replace ("{tab}", trTab (kTabs[(size_t) currentPage].name));
-    const auto message = description + TRANS ("\n\nReset to defaults?");
+    const auto message = TRANS ("{description}\n\nReset to defaults?").replace ("{description}", description);
     juce::Component::SafePointer<SettingsTabBase> weakPage (page);
     QuilloMessageDialog::showOkCancel (this, title, message, TRANS ("Reset"), TRANS ("Cancel"), [weakPage] (bool ok) {
         if (ok && weakPage != nullptr)

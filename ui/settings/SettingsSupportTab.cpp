@@ -35,7 +35,8 @@ SettingsSupportTab::SettingsSupportTab (OutputPort& o, WindowWorkers& workers)
       output (o),
       reportLane (workers, 1, juce::Thread::Priority::normal, WindowWorkers::Lane::Going::leavesItsJobs)
 {
-    const char* texts[buttonCount] = { "Open", "Open", "Reveal", "Generate", "Open", "Copy", "Open", "Write" };
+    const char* texts[buttonCount] = { NEEDS_TRANS ("Open"), NEEDS_TRANS ("Open"), NEEDS_TRANS ("Reveal"), NEEDS_TRANS ("Generate"),
+                                       NEEDS_TRANS ("Open"), NEEDS_TRANS ("Copy"), NEEDS_TRANS ("Open"), NEEDS_TRANS ("Write") };
     for (int i = 0; i < buttonCount; ++i)
     {
         const auto text = juce::translate (texts[i]);
