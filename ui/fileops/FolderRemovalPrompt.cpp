@@ -84,13 +84,12 @@ FolderRemovalPrompt buildFolderRemovalPrompt (const std::vector<LibraryBrowse::W
     }
     prompt.title = TRANS ("Remove Folders");
     const auto body = prompt.subfolders.empty()
-                          ? TRANS ("Remove %d folders from library?\n\nThis will remove them and their MIDI files from the "
-                                   "library.\n\n")
-                          : TRANS ("Remove %d folders from library?\n\nTheir MIDI files are removed from the library. Files "
+                          ? TRANS ("Remove {count} folders from library?\n\nThis will remove them and their MIDI files from the "
+                                   "library.\n\n{names}")
+                          : TRANS ("Remove {count} folders from library?\n\nTheir MIDI files are removed from the library. Files "
                                    "on disk stay.\nYou can bring them back from the right-click menu of their watched "
-                                   "folders.")
-                                + "\n\n";
-    prompt.message = body.replace ("%d", juce::String (prompt.total)) + list;
+                                   "folders.\n\n{names}");
+    prompt.message = body.replace ("{count}", juce::String (prompt.total)).replace ("{names}", list);
     return prompt;
 }
 
