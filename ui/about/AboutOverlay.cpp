@@ -62,8 +62,8 @@ AboutOverlay::AboutOverlay (const juce::String& versionText)
                .replace ("{year}", juce::String (juce::Time::getCurrentTime().getYear())),
            uiFont (14.0f), juce::Colour (0xff808080));
     style (credits,
-           TRANS ("Built with JUCE Framework\nGoogle Magenta (AI) integration\nONNX Runtime (AI inference)")
-               + TRANS ("\nVST is a trademark of Steinberg Media Technologies GmbH"),
+           TRANS ("Built with JUCE Framework\nGoogle Magenta (AI) integration\nONNX Runtime (AI inference)\n"
+                  "VST is a trademark of Steinberg Media Technologies GmbH"),
            uiFont (13.0f), juce::Colour (0xff808080));
     credits.setJustificationType (juce::Justification::topLeft);
 
