@@ -89,8 +89,9 @@ LegacyImportFlow::Dialog LegacyImportFlow::resultDialog (int status, const juce:
             const auto text = failed.isEmpty()
                                   ? TRANS ("Importing the library database failed. The most common cause is that Quillo V1 is still "
                                            "running and writing to its library. Please quit Quillo V1 completely and try again. If it "
-                                           "keeps failing, contact support at")
-                                        + " " + supportAddress() + ". " + keptUnchanged()
+                                           "keeps failing, contact support at {address}.")
+                                            .replace ("{address}", supportAddress())
+                                        + " " + keptUnchanged()
                                   : TRANS ("These items could not be imported: {items}.").replace ("{items}", failed.joinIntoString (", ")) + " " + keptUnchanged();
             return { TRANS ("Import failed."), text + (error.isNotEmpty() ? "\n\n" + TRANS ("Details: {error}").replace ("{error}", error) : juce::String()) };
         }
