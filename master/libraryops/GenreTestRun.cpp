@@ -92,16 +92,18 @@ std::optional<GenreTestRun::Totals> GenreTestRun::count (const Input& input, boo
 
 juce::String GenreTestRun::resultMessage (const juce::String& genreName, const Totals& totals)
 {
-    auto message = juce::translate ("NUM files would be assigned to \"NAME\".")
-                       .replace ("NUM", juce::String (totals.assigned))
-                       .replace ("NAME", genreName);
-    if (totals.assigned < totals.substring)
-        message << juce::translate ("\n\nNUM files contain a keyword as a loose substring in their path. ")
-                       .replace ("NUM", juce::String (totals.substring))
-                << juce::translate ("The difference (NUM) is either claimed by another genre ")
-                       .replace ("NUM", juce::String (totals.substring - totals.assigned))
-                << juce::translate ("(first-match-wins) or excluded by word-boundary matching (e.g. \"disco\" does not count \"discovery\").");
-    return message;
+    if (totals.assigned >= totals.substring)
+        return juce::translate ("NUM files would be assigned to \"NAME\".")
+            .replace ("NUM", juce::String (totals.assigned))
+            .replace ("NAME", genreName);
+    return juce::translate ("{assigned} files would be assigned to \"{genre}\".\n\n{loose} files contain a keyword as a loose "
+                            "substring in their path. The difference ({difference}) is either claimed by another genre "
+                            "(first-match-wins) or excluded by word-boundary matching (e.g. \"disco\" does not count "
+                            "\"discovery\").")
+        .replace ("{assigned}", juce::String (totals.assigned))
+        .replace ("{loose}", juce::String (totals.substring))
+        .replace ("{difference}", juce::String (totals.substring - totals.assigned))
+        .replace ("{genre}", genreName);
 }
 
 } // namespace quillo::master
