@@ -169,7 +169,7 @@ void GridPopupMenus::autoAssignAllRows()
             ++count;
         }
     view.refresh();
-    auto message = juce::String (count) + " " + TRANS ("of 4 rows assigned to a matching Receiver.");
+    auto message = TRANS ("{count} of 4 rows assigned to a matching Receiver.").replace ("{count}", juce::String (count));
     if (count <= 3)
         message << "\n" << TRANS ("Rows without a matching Receiver name were left unchanged.") << "\n\n"
                 << TRANS ("Tip: name a Receiver plugin in your DAW like a track (e.g. 'Bass') - the 'Bass' row is then assigned to that Receiver automatically.");

@@ -99,7 +99,7 @@ void paintOutputTarget (juce::Graphics& g, const Inputs& in)
                 }
                 else
                 {
-                    text = in.routedLabel.isNotEmpty() ? in.routedLabel : TRANS ("Receiver") + " " + GridRowRouting::shortUuid (in.routedUuid);
+                    text = in.routedLabel.isNotEmpty() ? in.routedLabel : TRANS ("Receiver {id}").replace ("{id}", GridRowRouting::shortUuid (in.routedUuid));
                 }
                 text = fitWithEllipsis (text, font, tw - 8);
                 g.setColour (textColour);

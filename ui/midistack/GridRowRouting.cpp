@@ -16,12 +16,12 @@ juce::String receiverChoiceLabel (const ReceiverChoice& choice)
 {
     if (choice.name.isNotEmpty())
         return choice.name;
-    return TRANS ("Receiver") + " " + shortUuid (choice.uuid);
+    return TRANS ("Receiver {id}").replace ("{id}", shortUuid (choice.uuid));
 }
 
 juce::String offlineReceiverLabel (const juce::String& uuid)
 {
-    return TRANS ("Receiver") + " " + shortUuid (uuid) + " " + TRANS ("(offline)");
+    return TRANS ("Receiver {id} (offline)").replace ("{id}", shortUuid (uuid));
 }
 
 juce::String routedReceiver (const std::map<juce::String, int>& routing, int row)
