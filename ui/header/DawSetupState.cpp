@@ -64,7 +64,7 @@ DawSetupPanel::State dawSetupState (const OutputInputs& in, const std::map<juce:
             row.channel = juce::translate ("Ch %d").replace ("%d", juce::String (gridRow.channel));
         }
         else if (const auto* name = nameOf (routed))
-            row.target = juce::translate ("Receiver") + ": " + *name;
+            row.target = juce::translate ("Receiver: {name}").replace ("{name}", *name);
         else
             row.target = juce::translate ("Receiver gone");
     }

@@ -100,7 +100,7 @@ juce::String gmLabel (const OutputInputs& in)
             return juce::translate ("Auto (Drums)");
         if (in.clipProgram < 0 || in.clipProgram > 127)
             return juce::translate ("Auto");
-        return juce::translate ("Auto") + " (" + QuilloGM::gmInstrumentName (in.clipProgram) + ")";
+        return juce::translate ("Auto ({instrument})").replace ("{instrument}", QuilloGM::gmInstrumentName (in.clipProgram));
     }
     return QuilloGM::gmInstrumentName (in.forcedProgram);
 }
@@ -144,8 +144,9 @@ juce::String previewLabel (const std::vector<Target>& list, int index)
         return head + juce::translate ("Internal Synth (GM)");
     const auto& t = list[(size_t) index];
     if (t.kind == Kind::receiver)
-        return head + juce::translate ("Receiver") + " " + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x9c"))
-             + (t.label.isNotEmpty() ? t.label : juce::translate ("Receiver")) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x9d"));
+        return head
+             + juce::translate (juce::CharPointer_UTF8 ("Receiver \xe2\x80\x9c{name}\xe2\x80\x9d"))
+                   .replace ("{name}", t.label.isNotEmpty() ? t.label : juce::translate ("Receiver"));
     return head + OutputPreviewPicker::targetLabel (t);
 }
 void dispatchOutputModeSet (const juce::String& mode, const juce::String& uuid)
