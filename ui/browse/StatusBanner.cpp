@@ -63,19 +63,21 @@ juce::String StatusBanner::neutralText (bool withSelection) const
     juce::String text;
     if (searchText.isNotEmpty())
     {
-        text << quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d result for"), NEEDS_TRANS ("%d results for")) << " \"" << searchText << "\" " << juce::String::fromUTF8 ("\xc2\xb7") << " "
-             << TRANS ("in") << " " << sourceTitle;
+        text << quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d result for \"{search}\""), NEEDS_TRANS ("%d results for \"{search}\""))
+                    .replace ("{search}", searchText)
+             << " " << juce::String::fromUTF8 ("\xc2\xb7") << " " << TRANS ("in {source}").replace ("{source}", sourceTitle);
         if (global)
             text << " " << TRANS ("(global)");
     }
     else
     {
-        text << quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d file"), NEEDS_TRANS ("%d files")) << " " << TRANS ("in") << " \"" << sourceTitle << "\"";
+        text << quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d file in \"{source}\""), NEEDS_TRANS ("%d files in \"{source}\""))
+                    .replace ("{source}", sourceTitle);
     }
     if (counting)
         text << " " << TRANS ("(counting...)");
     if (withSelection && selected > 1)
-        text << " " << juce::String::fromUTF8 ("\xc2\xb7") << " " << formatThousands (selected) << " " << TRANS ("selected");
+        text << " " << juce::String::fromUTF8 ("\xc2\xb7") << " " << TRANS ("{count} selected").replace ("{count}", formatThousands (selected));
     return text;
 }
 
@@ -145,7 +147,7 @@ void StatusBanner::paint (juce::Graphics& g)
     if (mode == 0)
     {
         if (selected >= 2)
-            drawLine (g, formatThousands (selected) + " " + TRANS ("selected"), juce::Colour (0xffff8c00), { rightX, 2, Q, H },
+            drawLine (g, TRANS ("{count} selected").replace ("{count}", formatThousands (selected)), juce::Colour (0xffff8c00), { rightX, 2, Q, H },
                       juce::Justification::centredRight);
         drawLine (g, neutralText (false), grey, { 10, 2, L, H });
         return;

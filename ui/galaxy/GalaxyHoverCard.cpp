@@ -62,8 +62,10 @@ void paint (juce::Graphics& g, juce::Point<int> anchor, int W, int H, const Cont
     int lineY = y + 23;
     if (c.total >= 2)
     {
-        const auto files = TRANS ("files here");
-        const auto text = c.narrowed ? juce::String (c.visible) + "/" + juce::String (c.total) + " " + files : juce::String (c.total) + " " + files;
+        const auto text = c.narrowed ? TRANS ("{visible}/{total} files here")
+                                           .replace ("{visible}", juce::String (c.visible))
+                                           .replace ("{total}", juce::String (c.total))
+                                     : TRANS ("{count} files here").replace ("{count}", juce::String (c.total));
         g.setColour (juce::Colour (0xff6fb0ff));
         g.setFont (quillo::ui::uiFont (11.0f, juce::Font::bold));
         g.drawText (text, x + 8, y + 23, 204, 14, juce::Justification::centredLeft, true);

@@ -47,7 +47,8 @@ void GalaxyStackChooser::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (W - 1.0f, 0.0f), juce::jmax (H - 1.0f, 0.0f), 7.0f, 1.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
     g.setFont (juce::Font (12.0f, juce::Font::bold));
-    g.drawText (juce::String ((int) rows.size()) + " " + TRANS ("files here"), 10, 4, getWidth() - 20, 20, juce::Justification::centredLeft, true);
+    g.drawText (TRANS ("{count} files here").replace ("{count}", juce::String ((int) rows.size())), 10, 4, getWidth() - 20, 20,
+                juce::Justification::centredLeft, true);
 }
 
 bool GalaxyStackChooser::keyPressed (const juce::KeyPress& key)
