@@ -619,7 +619,7 @@ void QuilloAnalysisPanel::paintGroove (juce::Graphics& g, juce::Rectangle<int> a
     const int third = (w - 16) / 3;
     paintCard (g, { x, top, third, 76 }, juce::translate ("Base"), "1/16", {});
     paintCard (g, { x + third + 8, top, third, 76 }, juce::translate ("Length"),
-               juce::String (report.grooveLengthBars) + " " + juce::translate ("Bars"), {});
+               juce::translate ("{count} Bars").replace ("{count}", juce::String (report.grooveLengthBars)), {});
     paintCard (g, { x + 2 * third + 16, top, juce::jmax (0, w - 2 * third - 16), 76 }, juce::translate ("Loop"),
                juce::translate (report.grooveLoopFriendly ? "Yes" : "No"), {});
     const int half = (w - 8) / 2;

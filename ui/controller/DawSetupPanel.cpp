@@ -550,11 +550,12 @@ void DawSetupPanel::paintContent (juce::Graphics& g)
         y += 12;
         RoutingDiagram::draw (g, juce::Rectangle<int> (x, y, width, 261));
         y += 261 + 12;
-        const juce::String legend = juce::String ("Quillo Doruvu") + " - " + juce::translate ("the plugin you see here (an instrument in your DAW).")
-                                    + "\n" + "Quillo Receiver / Receiver Instrument" + " - "
-                                    + juce::translate ("thin plugins on other tracks that receive a lane.") + "\n" + "Quillo Connector Plugin"
-                                    + " - " + juce::translate ("old Quillo 1, ignore or uninstall it.") + "\n"
-                                    + juce::translate ("One Doruvu per computer - all your DAW projects share it.");
+        const juce::String legend =
+            juce::translate ("{plugin} - the plugin you see here (an instrument in your DAW).").replace ("{plugin}", "Quillo Doruvu") + "\n"
+            + juce::translate ("{plugin} - thin plugins on other tracks that receive a lane.")
+                  .replace ("{plugin}", "Quillo Receiver / Receiver Instrument")
+            + "\n" + juce::translate ("{plugin} - old Quillo 1, ignore or uninstall it.").replace ("{plugin}", "Quillo Connector Plugin")
+            + "\n" + juce::translate ("One Doruvu per computer - all your DAW projects share it.");
         g.setFont (smallFont());
         g.setColour (juce::Colour (0xd1e8e8e8));
         g.drawFittedText (legend, x, y, width, 68, juce::Justification::topLeft, 4);

@@ -264,7 +264,8 @@ juce::String QuilloGroovePanel::GrooveDropZone::collapsedTail() const
 {
     const int timing = timingKnob != nullptr ? timingKnob->value : 0;
     const int velocity = velocityKnob != nullptr ? velocityKnob->value : 0;
-    auto tail = TRANS ("Timing") + " " + juce::String (timing) + "%" + separator() + TRANS ("Vel") + " " + juce::String (velocity) + "%";
+    auto tail = TRANS ("Timing {amount}%").replace ("{amount}", juce::String (timing)) + separator()
+                + TRANS ("Vel {amount}%").replace ("{amount}", juce::String (velocity));
     if (donorInfo.isNotEmpty())
         tail = donorInfo + separator() + tail;
     return tail;

@@ -59,7 +59,7 @@ juce::String QuilloGroovePanel::GrooveLibraryList::metaForTemplate (const Groove
     const double bars = (double) t.lengthSteps / (double) perBar;
     const double whole = std::round (bars);
     const auto barsText = std::abs (bars - whole) <= 0.01 ? juce::String ((juce::int64) whole) : juce::String (bars, 1);
-    auto text = barsText + " " + TRANS ("Bars") + " (" + juce::String (t.lengthSteps) + " " + TRANS ("Steps") + ")";
+    auto text = TRANS ("{bars} Bars ({steps} Steps)").replace ("{bars}", barsText).replace ("{steps}", juce::String (t.lengthSteps));
     if (sourceLabel.isNotEmpty())
         text = sourceLabel + juce::String::fromUTF8 (" \xc2\xb7 ") + text;
     return text;

@@ -122,7 +122,7 @@ void QuilloHooksPanel::rebuildCards()
             for (const auto& occurrence : motif.occurrences)
                 barList.addIfNotAlreadyThere (juce::String ((int) (occurrence.startTick / barLength) + 1));
         data.subtitle = juce::translate ("{n} notes").replace ("{n}", juce::String (motif.length)) + dot + juce::String (motif.count)
-                        + times + dot + juce::translate ("Bars") + " " + barList.joinIntoString (",");
+                        + times + dot + juce::translate ("Bars {bars}").replace ("{bars}", barList.joinIntoString (","));
         data.pattern = model.buildHookPattern (i, data.noteColourIndices);
         auto card = std::make_unique<HookCard>();
         card->setData (std::move (data));
@@ -141,7 +141,7 @@ void QuilloHooksPanel::rebuildCards()
         data.displayName = data.title + " - " + stem;
         data.subtitle = juce::translate ("{n} notes").replace ("{n}", juce::String ((int) found.gemNotes.size())) + dot + "1" + times;
         if (barLength > 0.0)
-            data.subtitle << dot << juce::translate ("Bars") << " " << juce::String ((int) (found.gemStartTick / barLength) + 1);
+            data.subtitle << dot << juce::translate ("Bars {bars}").replace ("{bars}", juce::String ((int) (found.gemStartTick / barLength) + 1));
         data.pattern = model.buildHookPattern (4, data.noteColourIndices);
         gemCard = std::make_unique<HookCard>();
         gemCard->setData (std::move (data));
@@ -161,7 +161,7 @@ void QuilloHooksPanel::rebuildCards()
         const auto notes = notesBefore (cachedSource->notes, loop.ticks);
         HookCard::Data data;
         data.index = loopCardIndex;
-        data.title = juce::translate ("Bars") + " 1-" + juce::String (loop.bars);
+        data.title = juce::translate ("Bars {bars}").replace ("{bars}", "1-" + juce::String (loop.bars));
         data.colour = juce::Colour (kLoopColour);
         data.subtitle = juce::translate ("Repeats {n}x").replace ("{n}", juce::String (loop.repeats)) + " - "
                         + juce::String (loop.scorePercent) + "%";

@@ -85,5 +85,7 @@ juce::String KeyShiftPanelModel::summaryText() const
     if (statusText.isNotEmpty())
         return statusText;
     const int distance = (((config.targetRoot - config.sourceRoot) % 12) + 12) % 12;
-    return RootKeyStrip::rootName (config.sourceRoot) + "  ->  +" + juce::String (distance) + " " + TRANS ("semitones");
+    return TRANS ("{from}  ->  +{distance} semitones")
+        .replace ("{distance}", juce::String (distance))
+        .replace ("{from}", RootKeyStrip::rootName (config.sourceRoot));
 }

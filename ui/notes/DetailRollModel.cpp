@@ -356,13 +356,15 @@ juce::String DetailRollModel::statusText() const
     juce::StringArray items;
     items.add (TRANS ("{n} notes").replace ("{n}", juce::String ((int) p.notes.size())));
     const bool noRange = p.notes.empty() || p.highestPitch < p.lowestPitch;
-    items.add (TRANS ("Range") + " "
-               + (noRange ? juce::String ("--")
-                          : noteNameFromMidi (juce::jlimit (0, 127, p.lowestPitch)) + "-" + noteNameFromMidi (juce::jlimit (0, 127, p.highestPitch))));
-    items.add (TRANS ("Length") + " " + juce::String (juce::jmax (1, (int) std::ceil (L / B))) + " " + TRANS ("Bars").toLowerCase());
-    items.add (TRANS ("Loop") + " "
-               + (loopRegion.active ? formatBarBeatText (loopRegion.start * L, p.beatsPerBar) + "-" + formatBarBeatText (loopRegion.end * L, p.beatsPerBar)
-                                    : TRANS ("Off").toLowerCase()));
+    items.add (TRANS ("Range {range}")
+                   .replace ("{range}", noRange ? juce::String ("--")
+                                                : noteNameFromMidi (juce::jlimit (0, 127, p.lowestPitch)) + "-"
+                                                      + noteNameFromMidi (juce::jlimit (0, 127, p.highestPitch))));
+    items.add (TRANS ("Length {count} bars").replace ("{count}", juce::String (juce::jmax (1, (int) std::ceil (L / B)))));
+    items.add (loopRegion.active ? TRANS ("Loop {range}")
+                                       .replace ("{range}", formatBarBeatText (loopRegion.start * L, p.beatsPerBar) + "-"
+                                                                + formatBarBeatText (loopRegion.end * L, p.beatsPerBar))
+                                 : TRANS ("Loop off"));
     if (shift.soundDiffersFromPicture)
         items.add (TRANS ("Picture and sound differ"));
     return items.joinIntoString ("  |  ");
@@ -387,7 +389,7 @@ int DetailRollModel::canvasPitchOffset (bool transpositionPersisted) const
 
 void DetailRollModel::flashTransposition (int t)
 {
-    const auto amount = std::abs (t) == 1 ? TRANS ("1 semitone") : juce::String (std::abs (t)) + " " + TRANS ("semitones");
+    const auto amount = std::abs (t) == 1 ? TRANS ("1 semitone") : TRANS ("{count} semitones").replace ("{count}", juce::String (std::abs (t)));
     flash = (t >= 1 ? "+" : "-") + amount;
     flashLevel = 1.0f;
 }

@@ -502,13 +502,16 @@ void Row::paint (juce::Graphics& g)
     g.setColour (dimText);
     const bool chipsShown = selected && ! declined();
     if (! wide && keptValue >= 0.0 && ! chipsShown && declineArea != secondLine)
-        g.drawText (measurementText + " " + TRANS ("kept") + ", " + juce::String (data.removedCount) + " " + TRANS ("removed"),
+        g.drawText (TRANS ("{measure} kept, {count} removed")
+                        .replace ("{count}", juce::String (data.removedCount))
+                        .replace ("{measure}", measurementText),
                     secondLine, juce::Justification::centredLeft, true);
     if (wide && ! keptArea.isEmpty())
     {
         auto area = keptArea;
-        g.drawText (measurementText + " " + TRANS ("kept"), area.removeFromTop (area.getHeight() / 2), juce::Justification::centredLeft, true);
-        g.drawText (juce::String (data.removedCount) + " " + TRANS ("removed"), area, juce::Justification::centredLeft, true);
+        g.drawText (TRANS ("{measure} kept").replace ("{measure}", measurementText), area.removeFromTop (area.getHeight() / 2),
+                    juce::Justification::centredLeft, true);
+        g.drawText (TRANS ("{count} removed").replace ("{count}", juce::String (data.removedCount)), area, juce::Justification::centredLeft, true);
     }
 
     if (declined())

@@ -61,11 +61,9 @@ juce::String companionSendStatus (const juce::StringArray& placements, bool didN
 {
     if (placements.isEmpty())
         return TRANS (didNotFit ? "That MidiStack row is full" : "Variation send failed");
-    auto text = TRANS ("Sent to") + " " + placements.joinIntoString (", ");
-    if (failed)
-        text << " - " << TRANS ("the rest could not be sent");
-    else if (didNotFit)
-        text << " - " << TRANS ("the rest did not fit");
-    return text;
+    const auto text = failed      ? TRANS ("Sent to {place} - the rest could not be sent")
+                      : didNotFit ? TRANS ("Sent to {place} - the rest did not fit")
+                                  : TRANS ("Sent to {place}");
+    return text.replace ("{place}", placements.joinIntoString (", "));
 }
 } // namespace RhythmStackSend

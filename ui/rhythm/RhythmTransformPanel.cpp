@@ -752,7 +752,7 @@ void QuilloRhythmTransformPanel::sendRowToStack (const juce::String& key)
         {
             case PlacementStatus::Placed:
                 row->showStackConfirmation ("-> " + placementText (placement));
-                statusLine.setText (TRANS ("Sent to") + " " + placementText (placement), juce::dontSendNotification);
+                statusLine.setText (TRANS ("Sent to {place}").replace ("{place}", placementText (placement)), juce::dontSendNotification);
                 reportRhythmUse ("send", data.group, data.id);
                 break;
             case PlacementStatus::RowFull: statusLine.setText (TRANS ("That MidiStack row is full"), juce::dontSendNotification); break;

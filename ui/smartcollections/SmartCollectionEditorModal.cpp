@@ -522,7 +522,8 @@ void SmartCollectionEditorModal::textEditorFocusLost (juce::TextEditor& field)
 void SmartCollectionEditorModal::refreshSearchTermCards()
 {
     const auto& searchTerms = state.getSearchTerms();
-    searchTermsLabel.setText (TRANS ("Search terms") + " (n=" + juce::String (searchTerms.size()) + "): ", juce::dontSendNotification);
+    searchTermsLabel.setText (TRANS ("Search terms (n={count}):").replace ("{count}", juce::String (searchTerms.size())) + " ",
+                              juce::dontSendNotification);
     termCards.clear();
     for (int i = 0; i < searchTerms.size(); ++i)
     {

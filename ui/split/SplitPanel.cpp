@@ -224,7 +224,7 @@ void SplitPanel::buildResultsHeader()
     addAndMakeVisible (cardsButton);
     addAndMakeVisible (listButton);
 
-    dragSelectedButton.setButtonText (TRANS ("Drag Selected") + " (0)");
+    dragSelectedButton.setButtonText (TRANS ("Drag Selected ({count})").replace ("{count}", "0"));
     dragSelectedButton.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     dragSelectedButton.setTooltip (TRANS ("Drag the selected split parts to your DAW or desktop"));
     dragSelectedButton.iconPath = SplitIcons::dragHandle;
@@ -443,7 +443,8 @@ void SplitPanel::populateSourcePartBox()
     for (size_t i = 0; i < model.sourceParts().size(); ++i)
     {
         const auto& part = model.sourceParts()[i];
-        sourcePartBox.addItem (part.name + " (" + juce::String (part.noteCount) + " " + TRANS ("notes") + ")", (int) i + 1);
+        sourcePartBox.addItem (TRANS ("{name} ({count} notes)").replace ("{count}", juce::String (part.noteCount)).replace ("{name}", part.name),
+                               (int) i + 1);
     }
     if (model.sourceParts().empty())
         sourcePartBox.addItem (TRANS ("Source part"), 1);
@@ -1105,11 +1106,12 @@ void SplitPanel::updateDragSelected()
     int count = 0;
     for (const auto& card : cards)
         count += card->isSelected() ? 1 : 0;
-    dragSelectedButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Drag Selected") + " (" + juce::String (count) + ")");
+    dragSelectedButton.setButtonText (selectionBarCompact ? juce::String()
+                                                          : TRANS ("Drag Selected ({count})").replace ("{count}", juce::String (count)));
     dragSelectedButton.setEnabled (count > 0);
     sendToStackButton.setButtonText (selectionBarCompact ? juce::String() : TRANS ("Send to MidiStack"));
     sendToStackButton.setEnabled (count > 0);
-    selectedLabel.setText (TRANS ("Selected") + " (" + juce::String (count) + ")", juce::dontSendNotification);
+    selectedLabel.setText (TRANS ("Selected ({count})").replace ("{count}", juce::String (count)), juce::dontSendNotification);
     if ((count > 0) != anySelected)
         resized();
 }
@@ -1483,7 +1485,7 @@ void SplitPanel::layoutSelectionBar (const LayoutMetrics& m, const juce::Font& c
     R -= after;
     int l = std::max (0, t - 12);
     const int x0 = B + 6, by = selectionBarBox.getY() + 2, buttonH = std::max (bh, 4) - 4;
-    const int sel = textWidth (captionFont, TRANS ("Selected") + " (99)");
+    const int sel = textWidth (captionFont, TRANS ("Selected ({count})").replace ("{count}", "99"));
     const int des = textWidth (captionFont, TRANS ("Deselect")) + 26;
     const int drag = textWidth (captionFont, TRANS ("Drag Selected")) + 50;
     const int send = textWidth (captionFont, TRANS ("Send to MidiStack")) + 50;

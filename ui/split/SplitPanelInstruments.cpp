@@ -143,10 +143,10 @@ void SplitPanel::sendCardToStack (SplitChannelCard& card)
     }
     const auto labels = grid.getMidiStackRowLabels();
     const auto rowLabel = placement.row >= 0 && placement.row < labels.size() ? labels[placement.row]
-                                                                              : TRANS ("Row") + " " + juce::String (placement.row);
+                                                                              : TRANS ("Row {number}").replace ("{number}", juce::String (placement.row));
     const auto where = rowLabel + " " + juce::String (placement.column + 1);
     card.getSendButton().showSentConfirmation ("-> " + where);
-    statusLabel.setText (TRANS ("Sent to") + " " + where, juce::dontSendNotification);
+    statusLabel.setText (TRANS ("Sent to {place}").replace ("{place}", where), juce::dontSendNotification);
     if (hooks.onStackChanged)
         hooks.onStackChanged();
 }

@@ -441,8 +441,8 @@ void VariationsPanel::updateHeaderSummaries()
     sourceHeader.title = model.sourceTitle();
     sourceHeader.summary = model.sourceSummary();
     methodsHeader.title = juce::translate ("Variation methods");
-    methodsHeader.summary = juce::String::fromUTF8 (" \xc2\xb7 ") + juce::String (selectedMethodCount()) + " "
-                            + juce::translate ("selected");
+    methodsHeader.summary = juce::String::fromUTF8 (" \xc2\xb7 ")
+                            + juce::translate ("{count} selected").replace ("{count}", juce::String (selectedMethodCount()));
     sourceHeader.repaint();
     methodsHeader.repaint();
     sourceHeader.playButton.setEnabled (path.isNotEmpty() && file.existsAsFile());
@@ -454,8 +454,8 @@ void VariationsPanel::updateFooterCounts()
     for (const auto& card : cards)
         s += card->isSelected() ? 1 : 0;
     const auto before = saveSelectedButton.getButtonText() + dragSelectedButton.getButtonText();
-    setCaption (saveSelectedButton, juce::translate ("Save Selected") + " (" + juce::String (s) + ")");
-    setCaption (dragSelectedButton, juce::translate ("Drag Selected") + " (" + juce::String (s) + ")");
+    setCaption (saveSelectedButton, juce::translate ("Save Selected ({count})").replace ("{count}", juce::String (s)));
+    setCaption (dragSelectedButton, juce::translate ("Drag Selected ({count})").replace ("{count}", juce::String (s)));
     // A longer count may no longer fit the footer's one row.
     if (saveSelectedButton.getButtonText() + dragSelectedButton.getButtonText() != before)
         resized();
@@ -677,7 +677,7 @@ void VariationsPanel::sendCardToStack (VariationCard& card)
     const auto label = labels[placement.row];
     card.getSendButton().showSentConfirmation ("-> " + label + " " + juce::String (placement.column + 1));
     card.getSendButton().repaint();
-    setInfo (juce::translate ("Sent to") + " " + label + " " + juce::String (placement.column + 1));
+    setInfo (juce::translate ("Sent to {place}").replace ("{place}", label + " " + juce::String (placement.column + 1)));
     if (hooks.onStackChanged)
         hooks.onStackChanged();
 }
