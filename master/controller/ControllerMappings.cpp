@@ -131,14 +131,14 @@ juce::String noteName (int note)
 juce::String badgeText (const MappingKey& key)
 {
     juce::String text;
-    if (key.kind == MappingKey::ccDirection)
-        text << "CC" << key.noteOrCc << (key.direction == 1 ? " left" : key.direction == 2 ? " right" : "");
-    else if (key.kind == MappingKey::ccButton)
+    if (key.kind == MappingKey::ccDirection && (key.direction == 1 || key.direction == 2))
+        text = juce::translate (key.direction == 1 ? "CC{number} left" : "CC{number} right").replace ("{number}", juce::String (key.noteOrCc));
+    else if (key.kind == MappingKey::ccDirection || key.kind == MappingKey::ccButton)
         text << "CC" << key.noteOrCc;
     else
         text = noteName (key.noteOrCc);
     if (key.channel != 0)
-        text << " ch" << key.channel;
+        text = juce::translate ("{control} ch{channel}").replace ("{control}", text).replace ("{channel}", juce::String (key.channel));
     return text;
 }
 

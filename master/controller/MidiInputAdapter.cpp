@@ -10,6 +10,7 @@
 #include "registry/SessionRegistry.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quillo::master
 {
@@ -414,11 +415,18 @@ void MidiInputAdapter::removeExistingMappingForTarget (Mapping::ActionType type,
 
 juce::String MidiInputAdapter::getBadgeForTarget (Mapping::ActionType type, int row, int col) const
 {
-    const juce::SpinLock::ScopedLockType held (lock);
-    for (const auto& [key, mapping] : mappings)
-        if (mapping.sameTarget (type, row, col))
-            return controller::badgeText (key);
-    return {};
+    std::optional<MappingKey> found;
+    {
+        // The text is made outside the lock the MIDI callback takes: translating looks up a table.
+        const juce::SpinLock::ScopedLockType held (lock);
+        for (const auto& [key, mapping] : mappings)
+            if (mapping.sameTarget (type, row, col))
+            {
+                found = key;
+                break;
+            }
+    }
+    return found.has_value() ? controller::badgeText (*found) : juce::String();
 }
 
 void MidiInputAdapter::addLearnListener (const void* who, std::function<void()> onComplete, std::function<void()> onMode)

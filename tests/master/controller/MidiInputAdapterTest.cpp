@@ -6,6 +6,7 @@
 #include "registry/RegistryText.h"
 #include "registry/SessionRegistry.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +247,17 @@ TEST_F (MidiLearnTest, LearningUnderAUserPresetRewritesItsFile)
     const auto presetText = a.getUserPresetFile ("T").loadFileAsString();
     EXPECT_TRUE (presetText.contains ("\"cc_direction\"") && presetText.contains ("\"up\"")) << presetText;
     EXPECT_TRUE (a.getMappingsFile().loadFileAsString().contains ("\"row_mute\""));
+}
+
+// The grid's badge reads in the chosen language: the direction and the channel are whole templates.
+TEST_F (MidiLearnTest, TheBadgeIsTranslatedWithItsNumberAndChannel)
+{
+    MidiInputAdapter a (hooks());
+    useMappings (a, R"({"kind":"cc_direction","noteOrCc":21,"channel":3,"direction":"down","action":"row_mute","row":2,"col":-1})");
+    const quillo::test::ScopedTranslation table ("language: Test\n"
+                                                 "\"CC{number} right\" = \"CC{number} rechts\"\n"
+                                                 "\"{control} ch{channel}\" = \"{control} Kanal {channel}\"\n");
+    EXPECT_EQ (a.getBadgeForTarget (Action::rowMute, 2, -1), "CC21 rechts Kanal 3");
 }
 
 TEST_F (MidiLearnTest, LearnModeOffCancelsAnArmedLearnAndTellsListeners)
