@@ -7,6 +7,7 @@
 #include "library/db/QuilloDatabase.h"
 #include "tests/core/genres/GenreTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ScopedTranslation.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,17 @@ TEST_F (GenreTestRunTest, ACancelledRunReportsNothingAndAnUnopenedLibraryIsAFail
     unopenable.databaseFile = file.getParentDirectory(); // a folder
     EXPECT_FALSE (GenreTestRun::count (unopenable, opened).has_value());
     EXPECT_FALSE (opened);
+}
+
+// The counts and the name sit where the language puts them: the two paragraphs are one text.
+TEST (GenreTestRunMessageTest, TheLongResultIsOneTranslatedText)
+{
+    const quillo::test::ScopedTranslation table (
+        "language: Test\n"
+        "\"{assigned} files would be assigned to \\\"{genre}\\\".\\n\\n{loose} files contain a keyword as a loose substring in their "
+        "path. The difference ({difference}) is either claimed by another genre (first-match-wins) or excluded by word-boundary "
+        "matching (e.g. \\\"disco\\\" does not count \\\"discovery\\\").\" = \"{genre}: {assigned} / {loose} / {difference}\"\n");
+    EXPECT_EQ (GenreTestRun::resultMessage ("Disco", { 2, 5 }), "Disco: 2 / 5 / 3");
 }
 
 TEST (GenreTestRunMessageTest, OneLineUnlessLooseSubstringsExceedTheAssignedFiles)

@@ -2,6 +2,8 @@
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
 
+#include "tests/support/ScopedTranslation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,6 +36,23 @@ TEST (StatusBanner, NeutralSentence)
     EXPECT_GT (b.getCombinedWidth(), 24);
     b.mode = 1;
     EXPECT_EQ (b.getCombinedWidth(), -1);
+}
+
+// The search, the source and the counts sit inside their translated sentences.
+TEST (StatusBanner, TheNeutralSentenceIsMadeOfWholeTemplates)
+{
+    const quillo::test::ScopedTranslation table ("language: Test\n"
+                                                 "\"%d results for \\\"{search}\\\"\" = \"\\\"{search}\\\": %d Treffer\"\n"
+                                                 "\"in {source}\" = \"aus {source}\"\n"
+                                                 "\"%d files in \\\"{source}\\\"\" = \"{source}: %d Dateien\"\n"
+                                                 "\"{count} selected\" = \"gewaehlt: {count}\"\n");
+    StatusBanner b;
+    b.total = 1200;
+    b.sourceTitle = "All Files";
+    EXPECT_EQ (b.neutralText (true), "All Files: 1,200 Dateien");
+    b.searchText = "kick";
+    b.selected = 2;
+    EXPECT_EQ (b.neutralText (true), juce::String::fromUTF8 ("\"kick\": 1,200 Treffer \xc2\xb7 aus All Files \xc2\xb7 gewaehlt: 2"));
 }
 
 // A similarity list's reference name is drawn whole where the row has room for it, at

@@ -1,6 +1,8 @@
 // The folder removal's choice of roots and subfolders, its confirmation texts and receipts.
 #include "ui/fileops/FolderRemovalPrompt.h"
 
+#include "tests/support/ScopedTranslation.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -65,5 +67,19 @@ TEST (FolderRemovalPrompt, Receipts)
     EXPECT_EQ (quillo::ui::folderRemovalReceipt (1, 2, "x"), "Removed 1 of 2 folders");
     EXPECT_EQ (quillo::ui::folderRemovalReceipt (1, 1, "Drums"), "Removed folder: Drums");
     EXPECT_EQ (quillo::ui::folderRemovalReceipt (2, 2, "x"), "Removed 2 folders");
+}
+
+// A language may put the names anywhere in the question, so they are part of its template.
+TEST (FolderRemovalPrompt, TheManyFoldersQuestionIsTranslatedWholeWithItsNames)
+{
+    const quillo::test::ScopedTranslation table (
+        "language: Test\n"
+        "\"Remove {count} folders from library?\\n\\nThis will remove them and their MIDI files from the library.\\n\\n{names}\" = "
+        "\"{names}: {count} weg?\"\n"
+        "\"Remove {count} folders from library?\\n\\nTheir MIDI files are removed from the library. Files on disk stay.\\nYou can "
+        "bring them back from the right-click menu of their watched folders.\\n\\n{names}\" = \"{count} Unterordner weg: {names}\"\n");
+    EXPECT_EQ (quillo::ui::buildFolderRemovalPrompt (watched(), { 1, 2 }, {}).message, "Alpha, B: 2 weg?");
+    EXPECT_EQ (quillo::ui::buildFolderRemovalPrompt (watched(), {}, { "/music/Alpha/X", "/music/Beta/Y" }).message,
+               "2 Unterordner weg: X, Y");
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/activity/QuilloActivity.h"
 #include "tests/registry/RegistryTestSupport.h"
 #include "tests/support/MenuItems.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/ui/midistack/GridWindowRig.h"
 #include "ui/midistack/GridMenus.h"
 #include "ui/midistack/GridRowRouting.h"
@@ -491,6 +492,17 @@ TEST_F (MidiStackGridInteractionWindow, AutoAssignByNamesAndItsReport)
     EXPECT_EQ (events.count ("output.row.target.set"), 4);
     const auto text = dialogText();
     EXPECT_TRUE (text.contains ("|4 of 4 rows assigned to a matching Receiver.|")) << text;
+    answer ("OK");
+}
+
+// The count sits where the language puts it in the report's first sentence.
+TEST_F (MidiStackGridInteractionWindow, TheAutoAssignReportCountsInsideItsTranslatedSentence)
+{
+    auto& g = open();
+    const quillo::test::ScopedTranslation table (
+        "language: Test\n\"{count} of 4 rows assigned to a matching Receiver.\" = \"Zugewiesen: {count} von 4 Reihen.\"\n");
+    g.autoAssignAllRows();
+    EXPECT_TRUE (dialogText().contains ("Zugewiesen: 0 von 4 Reihen.\nRows without")) << dialogText();
     answer ("OK");
 }
 

@@ -3,6 +3,7 @@
 #include "core/rename/RenameSettingsJson.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,6 @@ void clickCard (BatchRenameDialog& d, int card)
     d.getCards().mouseUp (mouseEventAt (d.getCards(), d.getCards().cardBounds[(size_t) card].getCentre().toFloat()));
 }
 
-struct ScopedTranslation
-{
-    explicit ScopedTranslation (const juce::String& text) { juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings (text, false)); }
-    ~ScopedTranslation() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
-};
 } // namespace
 
 TEST (BatchRenameDialog, LeftPaneWidthByDialogWidth)
@@ -240,7 +236,7 @@ TEST (BatchRenameDialog, ManyInputsRecomputeAfterQuiet)
 
 TEST (BatchRenameDialog, TranslationMovesPlaceholders)
 {
-    ScopedTranslation t ("language: Test\n\"%r of %n files will be renamed\" = \"of %n: %r\"\n"
+    quillo::test::ScopedTranslation t ("language: Test\n\"%r of %n files will be renamed\" = \"of %n: %r\"\n"
                          "\"Stopped. %d of %n files renamed.\" = \"%n/%d stopped\"\n");
     BatchRenameDialog d (3);
     d.setSize (1200, 700);

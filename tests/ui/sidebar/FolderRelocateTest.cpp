@@ -8,6 +8,7 @@
 #include "master/libraryops/LibraryWorkers.h"
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/support/TestHome.h"
 #include "ui/sidebar/FolderQuestions.h"
 
@@ -259,6 +260,12 @@ TEST (RelocateTexts, TheConfirmationBodyFollowsTheProbeAndThePlan)
                                 + "These other missing folders fit the same path change:\n" + fits + "... and 4 more\n"
                                 + "\nThese missing folders need their own repair:\nForeign (0/5)\nElsewhere\n"))
         << body;
+}
+
+TEST (RelocateTexts, TheConfirmationTitleIsOneTemplateWithTheFolderName)
+{
+    const ScopedTranslation table ("language: Test\n\"Change location - {name}\" = \"{name}: neuer Ort\"\n");
+    EXPECT_EQ (Texts::confirmationTitle (juce::File ("/Volumes/Old/MIDI")), "MIDI: neuer Ort");
 }
 
 TEST (RelocateTexts, TheVolumeSearchFindsOneOtherVolumeAndSkipsLinks)

@@ -2,6 +2,7 @@
 
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/db/QuilloDatabase.h"
+#include "tests/support/ScopedTranslation.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,18 @@ TEST (SourceTitles, TitlesOfBrowseSources)
         EXPECT_EQ (reads, c.reads) << c.title;
     }
     EXPECT_EQ (SourceTitles::folderSelectionTitle (selection ({ 99 }), false, read), "");
+}
+
+// Each pair of names is one translated text, so a language may order or join them its own way.
+TEST (SourceTitles, NamesAreJoinedPairByPairThroughTheTranslatedTemplate)
+{
+    const quillo::test::ScopedTranslation table ("language: Test\n\"{first} AND {second}\" = \"{second} <- {first}\"\n");
+    const SourceTitles::WatchedFolderRead read = [] { return libraryFolders(); };
+    const ActiveCollection favorites { 1, {}, 0 }, recent { 2, {}, 0 };
+    EXPECT_EQ (SourceTitles::joinedWithAnd ({ "A", "B", "C" }), "C <- B <- A");
+    EXPECT_EQ (SourceTitles::joinedWithAnd ({ "A" }), "A");
+    EXPECT_EQ (SourceTitles::joinedWithAnd ({}), "");
+    EXPECT_EQ (SourceTitles::sourceTitleFor ({ favorites, recent }, selection ({ 6 }), false, read, nullptr), "Recent <- Favorites <- Drums");
 }
 
 TEST (SourceTitles, SelectedPathsAndRoots)
