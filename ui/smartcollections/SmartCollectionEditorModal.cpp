@@ -395,7 +395,7 @@ void SmartCollectionEditorModal::handleDeleteClicked()
     const auto id = state.selectedCollection()->id;
     const auto name = state.selectedCollection()->name;
     QuilloMessageDialog::showOkCancel (
-        this, TRANS ("Confirm Delete"), TRANS ("Are you sure you want to delete the collection '") + name + "'?", TRANS ("Delete"),
+        this, TRANS ("Confirm Delete"), TRANS ("Are you sure you want to delete the collection '{name}'?").replace ("{name}", name), TRANS ("Delete"),
         TRANS ("Cancel"), [this, flag = destroyed, id] (bool ok) {
             if (! ok || flag->load())
                 return;

@@ -8,6 +8,7 @@
 #include "core/collections/FlexibleCollectionManager.h"
 #include "library/db/QuilloDatabase.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
 #include "ui/smartcollections/SmartCollectionSources.h"
@@ -250,6 +251,18 @@ TEST_F (SmartCollectionEditorWindow, RenameSavesUnderTheNewIdAndTheActiveSourceF
     EXPECT_EQ (active[0].param, "trap_kicks_user_defined");
     EXPECT_TRUE (quillo::ui::SmartCollectionSources::followSave (active, {}, true, "bass", exists));
     EXPECT_EQ (active, (std::vector<quillo::ui::ActiveCollection> { { 7, "bass" } }));
+}
+
+TEST_F (SmartCollectionEditorWindow, TheDeleteQuestionNamesTheCollectionInsideItsTranslatedSentence)
+{
+    addUserCollections ({ userCollection ("pads_user_defined", "Pads", { "pad" }) });
+    auto& e = open ("pads_user_defined");
+    const quillo::test::ScopedTranslation table (
+        "language: Test\n\"Are you sure you want to delete the collection '{name}'?\" = \"'{name}' wirklich entfernen?\"\n");
+    e.handleDeleteClicked();
+    EXPECT_TRUE (dialogText().contains ("'Pads' wirklich entfernen?")) << dialogText();
+    answer ("Cancel");
+    EXPECT_NE (manager().getCollection ("pads_user_defined"), nullptr);
 }
 
 TEST_F (SmartCollectionEditorWindow, DeleteAsksWithTheNameThenStoresTheListWithoutIt)
