@@ -412,7 +412,7 @@ void MidiControllerPopup::handlePresetMenuResult (int result, const juce::String
         case 2: showCopyDialog (u.isNotEmpty() ? u + " Copy" : juce::String()); break;
         case 3:
             QuilloMessageDialog::showOkCancel (top, juce::translate ("Delete Preset?"),
-                                               juce::translate ("Delete MIDI preset \"") + u + "\"?", juce::translate ("Delete"),
+                                               juce::translate ("Delete MIDI preset \"{name}\"?").replace ("{name}", u), juce::translate ("Delete"),
                                                juce::translate ("Cancel"), [in, closing, u] (bool ok) {
                                                    if (! ok || gone (closing, *in))
                                                        return;

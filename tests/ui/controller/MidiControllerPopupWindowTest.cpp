@@ -7,6 +7,7 @@
 #include "tests/support/ComponentTree.h"
 #include "tests/support/FakeControllerInputPort.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "ui/session/ProcessorControllerInputPort.h"
@@ -175,6 +176,17 @@ TEST_F (MidiControllerPopupWindow, NewCopyRenameAndDeleteThroughTheirDialogs)
     EXPECT_FALSE (adapter->getUserPresetFile ("Live Pads").exists());
     EXPECT_EQ (adapter->preset, "generic");
     EXPECT_EQ (adapter->devicePresets.count ("hw:1"), 0u);
+}
+
+TEST_F (MidiControllerPopupWindow, TheDeleteQuestionNamesThePresetInsideItsTranslatedSentence)
+{
+    create ("My Set");
+    const quillo::test::ScopedTranslation table (
+        "language: Test\n\"Delete MIDI preset \\\"{name}\\\"?\" = \"Vorlage \\\"{name}\\\" entfernen?\"\n");
+    popup->handlePresetMenuResult (3, "My Set");
+    EXPECT_TRUE (dialogShows ("Vorlage \"My Set\" entfernen?"));
+    answer ("Cancel");
+    EXPECT_TRUE (adapter->getUserPresetFile ("My Set").existsAsFile());
 }
 
 TEST_F (MidiControllerPopupWindow, MonitorAndLearnExcludeEachOtherAndDialogsOutliveTheAdapter)
