@@ -906,7 +906,8 @@ void GenreEditorPanel::handleTestClicked()
     if (genre.keywords.isEmpty() && genre.pinnedFolders.isEmpty())
     {
         QuilloMessageDialog::show (this, juce::translate ("Test Results"),
-                                   juce::translate ("No keywords or pinned folders defined for \"") + genre.name + "\".", nullptr);
+                                   juce::translate ("No keywords or pinned folders defined for \"{name}\".").replace ("{name}", genre.name),
+                                   nullptr);
         return;
     }
     // The run opens a connection of its own; without the processor's there is no library to count.

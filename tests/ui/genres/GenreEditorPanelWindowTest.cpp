@@ -13,6 +13,7 @@
 #include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/FakeWindowRig.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
@@ -650,6 +651,17 @@ TEST_F (GenreEditorWindow, TheCardAndColumnsFollowTheWindowAndThePixelsShowTheSt
     panel.updateLayout();
     EXPECT_TRUE (panel.getNameEditor().isVisible());
     EXPECT_FALSE (panel.getWizard().isVisible());
+}
+
+TEST_F (GenreEditorWindow, TheNothingToTestNoticeNamesTheGenreInsideItsTranslatedSentence)
+{
+    auto& panel = open ("Ambient");
+    const quillo::test::ScopedTranslation table (
+        "language: Test\n\"No keywords or pinned folders defined for \\\"{name}\\\".\" = \"{name}: nichts festgelegt.\"\n");
+    panel.getTestButton().triggerClick();
+    drainQueuedMessages();
+    EXPECT_EQ (dialogText(), "Test Results|Ambient: nichts festgelegt.");
+    answer ("OK");
 }
 
 TEST_F (GenreEditorWindow, TestCountsOnAWorkerAndAClosedEditorGetsNoResult)
