@@ -1126,7 +1126,7 @@ void SplitPanel::refreshTransformPill()
     const auto badge = quillo::ui::keyShiftBadgeText (keyShift, true);
     const std::array<bool, 3> states { keyOn, toolSettings.getGrooveConfig().enabled, toolSettings.getChordFitConfig().enabled };
     const bool unavailable = keyOn && ! keyEffective;
-    const auto keyLabel = badge.isEmpty() ? TRANS ("Key") : TRANS ("Key") + " " + badge;
+    const auto keyLabel = badge.isEmpty() ? TRANS ("Key") : TRANS ("Key {key}").replace ("{key}", badge);
     if (keyLabel == transformPill.labels[1] && states == transformPill.on && unavailable == transformPill.keyUnavailable)
         return;
     transformPill.labels[1] = keyLabel;

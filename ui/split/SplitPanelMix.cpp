@@ -304,7 +304,8 @@ void SplitPanel::refreshMuteSoloUi()
     const auto count = (int) audiblePartFiles().size();
     playAllButton.iconPath = model.isMixPlaying() ? stopSquare : SplitIcons::playAll;
     const auto text = headerNarrow ? juce::String()
-                                   : (model.isMixPlaying() ? TRANS ("Stop all") : TRANS ("Play all")) + " (" + juce::String (count) + ")";
+                                   : (model.isMixPlaying() ? TRANS ("Stop all ({count})") : TRANS ("Play all ({count})"))
+                                         .replace ("{count}", juce::String (count));
     if (playAllButton.getButtonText() != text)
     {
         playAllButton.setButtonText (text);

@@ -2,6 +2,7 @@
 
 #include "app/paths/PathProvider.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/ui/split/SplitPanelFakes.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,14 @@ protected:
 
     bool sounding() const { return audition.getAuditionState().active; }
 };
+
+TEST_F (SplitMixWindow, ThePlayAllButtonCountsInsideItsTranslatedCaption)
+{
+    const quillo::test::ScopedTranslation table ("language: Test\n\"Play all ({count})\" = \"Alle {count} spielen\"\n");
+    extract ("channels4.mid", channelTracks (4));
+    ASSERT_EQ (panel->getCards().size(), 4u);
+    EXPECT_EQ (panel->getPlayAllButton().getButtonText(), "Alle 4 spielen");
+}
 
 TEST_F (SplitMixWindow, MuteAndSoloDecideTheAudiblePartsAndThePlayAllButton)
 {
