@@ -168,7 +168,7 @@ void StatusBanner::paint (juce::Graphics& g)
             count << " " << TRANS ("(counting...)");
         // The count keeps its width; the reference name, which shortens well, gives way.
         const int titleW = juce::jmin (juce::jmax (nameRoom - 40, 0), nameRoom, 260, juce::jmax (0, nameRoom - textWidth (count) - 10));
-        drawLine (g, juce::String::fromUTF8 ("\xe2\x89\x88") + " " + TRANS ("Similar to:") + " " + referenceTitle, accent, { 10, 2, titleW, H });
+        drawLine (g, juce::String::fromUTF8 ("\xe2\x89\x88") + " " + TRANS ("Similar to: {name}").replace ("{name}", referenceTitle), accent, { 10, 2, titleW, H });
         countTextArea = { titleW + 10, 2, nameRoom - titleW, H };
         drawLine (g, count, grey, countTextArea);
         return;
@@ -188,7 +188,7 @@ void StatusBanner::paint (juce::Graphics& g)
     const auto count = quillo::ui::countText (total, countText(), NEEDS_TRANS ("%d result"), NEEDS_TRANS ("%d results"));
     // As for a similarity list: the count keeps its width, the reference name gives way.
     const int titleW = juce::jmin (juce::jmax (L - 40, 0), L, 245, juce::jmax (0, L - textWidth (count) - 18));
-    drawLine (g, juce::String::fromUTF8 ("\xe2\x9f\xb3") + " " + TRANS ("Random Set:") + " " + referenceTitle, accent, { 10, 2, titleW, H });
+    drawLine (g, juce::String::fromUTF8 ("\xe2\x9f\xb3") + " " + TRANS ("Random Set: {name}").replace ("{name}", referenceTitle), accent, { 10, 2, titleW, H });
 
     const int countW = juce::jmin (textWidth (count) + 8, L - titleW);
     int cursor = titleW + 10;
@@ -218,7 +218,7 @@ void StatusBanner::paint (juce::Graphics& g)
         }
     }
     if (keyText.isNotEmpty() && left >= 61)
-        drawLine (g, TRANS ("Key:") + " " + keyText, grey, { cursor, 2, left, H });
+        drawLine (g, TRANS ("Key: {key}").replace ("{key}", keyText), grey, { cursor, 2, left, H });
 }
 
 void StatusBanner::hoverAt (juce::Point<int> p)
