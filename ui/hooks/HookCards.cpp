@@ -112,7 +112,7 @@ void QuilloHooksPanel::rebuildCards()
         const auto& motif = motifs[(size_t) i];
         HookCard::Data data;
         data.index = i;
-        data.title = juce::translate ("Motif") + " " + cardLetter (i);
+        data.title = juce::translate ("Motif {letter}").replace ("{letter}", cardLetter (i));
         data.colour = NoteThumbnailRenderer::motifColour (i);
         data.score = i < (int) found.scores.size() ? found.scores[(size_t) i] : -1;
         data.filePath = ensureHookTempFile (i).getFullPathName();

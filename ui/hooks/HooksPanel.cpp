@@ -365,7 +365,7 @@ void QuilloHooksPanel::paintLoopStrip (juce::Graphics& g)
     g.drawLine (left + length, top, left + length, tickBottom, 1.0f);
     g.setColour (colour);
     g.setFont (uiFont (9.0f, juce::Font::bold));
-    const auto text = juce::translate ("Loop suggestion") + ": " + juce::translate ("Bars") + " 1-" + juce::String (model.getLoop().bars);
+    const auto text = juce::translate ("Loop suggestion: Bars 1-{count}").replace ("{count}", juce::String (model.getLoop().bars));
     g.drawText (text, juce::Rectangle<float> ((float) (thumb.getX() + 28), top + 2.0f, juce::jmax (0.0f, length - 8.0f),
                                               (float) loopStripBounds.getHeight() - 2.0f),
                 juce::Justification::centred, false);
