@@ -43,7 +43,7 @@ juce::String OutputPreviewPicker::targetLabel (const Target& t)
         default:
         {
             const auto name = t.label.isNotEmpty() ? t.label : juce::translate ("Receiver");
-            return t.live ? juce::translate ("Receiver") + ": " + name : name;
+            return t.live ? juce::translate ("Receiver: {name}").replace ("{name}", name) : name;
         }
     }
 }
