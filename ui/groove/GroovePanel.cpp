@@ -725,7 +725,7 @@ void QuilloGroovePanel::ScrollContent::paint (juce::Graphics& g)
     {
         g.setFont (uiFont (10.0f, juce::Font::bold));
         g.setColour (juce::Colour (0xff8a8a8a));
-        g.drawText (TRANS ("Seed") + " " + juce::String::toHexString ((int) (panel.model.seed() & 0xffffu)).paddedLeft ('0', 4).toUpperCase(),
+        g.drawText (TRANS ("Seed {seed}").replace ("{seed}", juce::String::toHexString ((int) (panel.model.seed() & 0xffffu)).paddedLeft ('0', 4).toUpperCase()),
                     panel.seedArea, juce::Justification::centred, false);
     }
     const auto area = panel.libraryHeaderArea;

@@ -49,7 +49,7 @@ bool BatchRenameModel::setInputs (RenameInputs loaded)
     if (folders.isEmpty())
         folderText = {};
     else if (folders.size() == 1)
-        folderText = juce::translate ("Folder:") + " " + juce::File (folders[0]).getFileName();
+        folderText = juce::translate ("Folder: {name}").replace ("{name}", juce::File (folders[0]).getFileName());
     else
         folderText = juce::translate ("%d folders").replace ("%d", juce::String (folders.size()));
 

@@ -487,7 +487,7 @@ void QuilloRhythmTransformPanel::addRow (const CompletedRow& completed)
                         lanes.add (TRANS (role.name));
                 }
                 if (! lanes.isEmpty())
-                    r.setTooltip (TRANS ("Lanes") + ": " + lanes.joinIntoString (", "));
+                    r.setTooltip (TRANS ("Lanes: {lanes}").replace ("{lanes}", lanes.joinIntoString (", ")));
             }
     r.setSaved();
     listContent.addAndMakeVisible (r);

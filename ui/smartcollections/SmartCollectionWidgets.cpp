@@ -54,7 +54,7 @@ SearchTermCard::SearchTermCard (const juce::String& term, std::function<void()> 
     removeButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe8e8e8));
     removeButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffe8e8e8));
     removeButton.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
-    removeButton.setTooltip (TRANS ("Remove") + " '" + term + "'");
+    removeButton.setTooltip (TRANS ("Remove '{term}'").replace ("{term}", term));
     removeButton.onClick = [remove = std::move (onRemove)] {
         // The callback rebuilds the strip and deletes this card: a copy keeps it alive.
         if (auto call = remove)

@@ -60,7 +60,7 @@ juce::String infoLine (const Selection& s)
 {
     const int m = methodCountOf (s);
     const int t = s.on[mirror] ? (int) mirrorTypesOf (s).size() : 0;
-    const auto mirrorPart = juce::translate ("Mirror") + ": " + quillo::ui::countText (t, NEEDS_TRANS ("%d file"), NEEDS_TRANS ("%d files"));
+    const auto mirrorPart = quillo::ui::countText (t, NEEDS_TRANS ("Mirror: %d file"), NEEDS_TRANS ("Mirror: %d files"));
     if (s.on[mirror] && m == 1)
         return mirrorPart;
     auto line = quillo::ui::countText (m, NEEDS_TRANS ("%d method"), NEEDS_TRANS ("%d methods")) + " -> " + quillo::ui::countText (expectedFileCount (s), NEEDS_TRANS ("%d file"), NEEDS_TRANS ("%d files"));
