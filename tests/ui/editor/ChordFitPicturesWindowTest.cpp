@@ -4,6 +4,7 @@
 // time and a new inspected file ends it; drag hands the picture's file over.
 #include "tests/ui/editor/EditorWindowTest.h"
 
+#include "ui/browse/FileTableBox.h"
 #include "ui/chordfit/ChordFitPanel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/notes/DetailPianoRollOverlay.h"

@@ -1,6 +1,8 @@
 // The folder removal's choice of roots and subfolders, its confirmation texts and receipts.
 #include "ui/fileops/FolderRemovalPrompt.h"
 
+#include "library/db/QuilloDatabase.h"
+
 #include "tests/support/ScopedTranslation.h"
 
 #include <gtest/gtest.h>
