@@ -1028,8 +1028,8 @@ void DrumMapPanel::resized()
     take (34);
 
     const auto [mapY, mapH] = take (28);
-    const int wSave = wantedWidth ("Save", 13.0f, 28), wSaveAs = wantedWidth ("Save As", 13.0f, 28),
-              wMenu = wantedWidth ("...", 13.0f, 28);
+    const int wSave = wantedWidth (saveButton.getButtonText(), 13.0f, 28), wSaveAs = wantedWidth (saveAsButton.getButtonText(), 13.0f, 28),
+              wMenu = wantedWidth (mappingMenuButton.getButtonText(), 13.0f, 28);
     // The box takes what the buttons leave, down to 60 px before any button is cut:
     // it shortens the mapping's name itself, a button would lose its word.
     const int boxW = juce::jmin (aw, juce::jmax (60, aw - (wSave + wSaveAs + wMenu) - 18));

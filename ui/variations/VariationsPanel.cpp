@@ -1211,8 +1211,10 @@ void VariationsPanel::resized()
     r -= hh;
     {
         auto row = juce::Rectangle<int> (m, y, cw, hh);
-        listButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 54)));
-        cardsButton.setBounds (row.removeFromRight (std::min (row.getWidth(), 62)));
+        // At least the English widths, wider where a translation needs it.
+        const auto fit = [] (const juce::Button& b, int least) { return std::max (least, StyledButton::widthToFit (b.getButtonText(), true)); };
+        listButton.setBounds (row.removeFromRight (std::min (row.getWidth(), fit (listButton, 54))));
+        cardsButton.setBounds (row.removeFromRight (std::min (row.getWidth(), fit (cardsButton, 62))));
         resultsTitleLabel.setBounds (row.removeFromLeft (std::min (row.getWidth(), 170)));
         filesCreatedLabel.setBounds (row.removeFromRight (std::min (row.getWidth(), 92)));
         resultsSummaryLabel.setBounds (row);

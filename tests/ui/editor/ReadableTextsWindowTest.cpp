@@ -3,12 +3,15 @@
 // nothing covers it.
 #include "tests/ui/editor/LibraryEditorFixture.h"
 
+#include "app/language/QuilloLocalisation.h"
 #include "ui/browse/BrowseTabStrip.h"
 #include "ui/browse/FileTableBox.h"
 #include "ui/controller/DawSetupPanel.h"
+#include "ui/drummap/DrumMapPanel.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/MidiStackGridComponent.h"
+#include "ui/shell/browse/SearchRowController.h"
 #include "ui/shell/drawer/DrawerTabStrip.h"
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/footer/StatusPanel.h"
@@ -18,6 +21,8 @@
 #include "ui/variations/VariationCard.h"
 #include "ui/variations/VariationRequest.h"
 #include "ui/variations/VariationsPanel.h"
+
+#include <QuilloBinaryData.h>
 
 #include <gtest/gtest.h>
 
@@ -300,4 +305,55 @@ TEST_F (ReadableTextsWindow, AGridCellsLengthAndKeyReadWhole)
                 ink += shot.getPixelAt (x, y).getBrightness() > 0.45f ? 1 : 0;
         EXPECT_GT (ink, 6) << at.toString();
     }
+}
+
+TEST_F (ReadableTextsWindow, GermanAndJapaneseButtonsAndSearchReadWhole)
+{
+    // The showing button under a component whose text is exactly the translated one.
+    std::function<const quillo::ui::StyledButton* (const juce::Component&, const juce::String&)> find =
+        [&] (const juce::Component& c, const juce::String& text) -> const quillo::ui::StyledButton*
+    {
+        if (auto* b = dynamic_cast<const quillo::ui::StyledButton*> (&c); b != nullptr && b->isShowing() && b->getButtonText() == text)
+            return b;
+        for (auto* child : c.getChildren())
+            if (auto* found = find (*child, text))
+                return found;
+        return nullptr;
+    };
+    struct Case
+    {
+        int tool;
+        std::vector<const char*> texts;
+    };
+    const Case cases[] = { { 1, { "Cards", "List" } }, { 5, { "Save", "Save As" } } };
+
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    for (const juce::String language : { "de", "ja" })
+    {
+        SCOPED_TRACE (language);
+        settings.setValue ("uiLanguage", language);
+        reopenAt (880, 620);
+        for (const auto& c : cases)
+        {
+            openTool (c.tool);
+            TestWindow::pump();
+            for (const char* english : c.texts)
+            {
+                const auto text = juce::translate (english);
+                ASSERT_NE (text, english) << "the table translates it";
+                const auto* button = find (*editor, text);
+                ASSERT_NE (button, nullptr) << text;
+                EXPECT_FALSE (button->textIsCut()) << button->shownText() << " for " << text;
+            }
+        }
+
+        // The search field draws in the face that has the language's letters.
+        const auto& field = editor->getBrowse().getSearchRow().getSearchField();
+        EXPECT_EQ (field.getFont().getTypefacePtr()->getName(),
+                   quillo::ui::typefaceNameFor (quillo::ui::FontOptions::Face::sansSerif, language));
+    }
+    window.reset();
+    editor.reset();
+    QuilloLocalisation::installForLanguage ("en");
+    QuilloLocalisation::activeUiLanguage() = "en";
 }

@@ -20,6 +20,8 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
       lifetime (std::move (lifetimeToUse)),
       window (std::move (windowToUse))
 {
+    // The field's own default face has no Japanese glyphs.
+    searchField.setFont (uiFont (14.0f));
     searchField.setTextToShowWhenEmpty (TRANS ("Search..."), juce::Colour (0xff8a8a8a));
     searchField.setTooltip (TRANS (searchSyntaxHelp));
     searchField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff343434));
