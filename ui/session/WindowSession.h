@@ -14,6 +14,7 @@ class QuilloMasterProcessor;
 namespace juce
 {
 class AudioProcessor;
+class Component;
 }
 
 namespace quillo::ui
