@@ -5,6 +5,7 @@
 #include "ui/split/SplitLayout.h"
 #include "ui/split/SplitPreviewChain.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/variations/ThumbnailLoopWiring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,29 +187,7 @@ void SplitChannelCard::openPianoRoll()
 {
     if (! actions.openPianoRoll || displayPattern.notes.empty())
         return;
-    juce::Component::SafePointer<SplitChannelCard> safe (this);
-    ThumbLoopAccessor accessor;
-    accessor.get = [safe]
-    {
-        ThumbLoopAccessor::Region region;
-        if (safe != nullptr)
-            region = { safe->loopRegion.start, safe->loopRegion.end, safe->loopRegion.enabled };
-        return region;
-    };
-    accessor.set = [safe] (double start, double end, bool active)
-    {
-        if (safe == nullptr)
-            return;
-        safe->loopRegion.start = start;
-        safe->loopRegion.end = end;
-        safe->loopRegion.enabled = active;
-        if (! safe->thumbnail.getModel().isLoopGestureActive())
-        {
-            safe->thumbnail.setLoopRegion (start, end, active);
-            safe->thumbnail.repaint();
-        }
-    };
-    accessor.axisBeats = loopAxisBeats();
+    const auto accessor = thumbnailLoopAccessor (*this, thumbnail, loopRegion, loopAxisBeats());
     const auto chain = actions.chainProvider ? actions.chainProvider (part) : std::optional<TransformChain>();
     actions.openPianoRoll (displayPattern, part.file, part.name, accessor, chain);
 }

@@ -2,6 +2,7 @@
 
 #include "core/audition/AuditionEngine.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/variations/ThumbnailLoopWiring.h"
 
 #include <cmath>
 
@@ -352,22 +353,7 @@ void VariationCard::openDetail()
 {
     if (! actions.openDetail || pattern.notes.empty())
         return;
-    ThumbLoopAccessor accessor;
-    juce::WeakReference<VariationCard> weak (this);
-    accessor.get = [weak]() -> ThumbLoopAccessor::Region
-    {
-        if (weak == nullptr)
-            return {};
-        return { weak->loopRegion.start, weak->loopRegion.end, weak->loopRegion.enabled };
-    };
-    accessor.set = [weak] (double start, double end, bool active)
-    {
-        if (weak == nullptr)
-            return;
-        weak->loopRegion = { start, end, active };
-        weak->thumbnail.setLoopRegion (start, end, active);
-    };
-    accessor.axisBeats = loopAxisBeats();
+    const auto accessor = thumbnailLoopAccessor (*this, thumbnail, loopRegion, loopAxisBeats());
     actions.openDetail (pattern, file, file.getFileNameWithoutExtension(), accessor);
 }
 
