@@ -79,7 +79,7 @@ quillo_install_node_packages() {
 }
 
 quillo_jobs() {
-    nproc 2>/dev/null || echo 4
+    echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 4)}"
 }
 
 # quillo_build <folder> <cmake options...>: configures once, then builds incrementally.
