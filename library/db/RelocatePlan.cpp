@@ -63,6 +63,8 @@ namespace
         for (const auto& item : items)
         {
             const auto holder = WatchedFolderRows::findWatchedFolder (database, item.newPath);
+            if (holder < 0)
+                return problem ("prepare-failed", "watched-folder-check");
             if (holder > 0 && requested.count (holder) == 0)
                 return problem ("target-exists", item.newPath);
         }

@@ -113,12 +113,11 @@ std::int64_t WatchedFolderRows::findWatchedFolder (const QuilloDatabase& databas
         return 0;
     {
         QuilloDatabase::Statement exact (database.connection(), "SELECT id FROM watched_folders WHERE folder_path = ?1 LIMIT 1");
-        if (exact)
-        {
-            exact.bind (1, wanted);
-            if (exact.stepRow())
-                return exact.columnInt64 (0);
-        }
+        if (! exact)
+            return -1;
+        exact.bind (1, wanted);
+        if (exact.stepRow())
+            return exact.columnInt64 (0);
     }
     // Only a handful of folders: the rest are compared in their normalised form.
     QuilloDatabase::Statement all (database.connection(), "SELECT id, folder_path FROM watched_folders ORDER BY id");

@@ -13,7 +13,8 @@ std::vector<WatchedFolder> getWatchedFolders (const QuilloDatabase& database, bo
 // either is written, keeps its row. 0 for a relative path.
 std::int64_t upsertWatchedFolder (QuilloDatabase& database, const juce::String& path, const juce::String& displayName, bool isDrum);
 // The id of the watched folder at the path, compared normalised on both sides
-// (rows of older releases may end in a separator); 0 when there is none.
+// (rows of older releases may end in a separator); 0 when there is none, -1 when the
+// folders cannot be read.
 std::int64_t findWatchedFolder (const QuilloDatabase& database, const juce::String& path);
 bool removeWatchedFolder (QuilloDatabase& database, std::int64_t folderId);
 bool reorderWatchedFolders (QuilloDatabase& database, const std::vector<std::int64_t>& folderIds);

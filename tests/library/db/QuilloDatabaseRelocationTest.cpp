@@ -95,6 +95,35 @@ TEST_F (RelocationLibrary, CheckFindsUnderivablePathsAndCollisionsInsideTheReque
     EXPECT_EQ (FolderRelocationRows::checkRelocate (QuilloDatabase(), { { a, "/M/A", "/N/A" } }).reason, "invalid-relocate-request");
 }
 
+// A table the check cannot read is named by the step that reads it; nothing passes for
+// checked because it could not be looked at.
+TEST_F (RelocationLibrary, ACheckThatCannotReadItsTableNamesTheStep)
+{
+    struct Case
+    {
+        const char* hide;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "ALTER TABLE watched_folders RENAME TO watched_folders_away", "prepare-failed watched-folder-check" },
+        { "ALTER TABLE midi_files RENAME TO midi_files_away", "prepare-failed relocate-row-check" },
+    };
+    for (const auto& c : cases)
+    {
+        QuilloDatabase broken;
+        ASSERT_TRUE (broken.open (freshLibraryFile ("relocate-unreadable")));
+        const auto a = addFolder (broken, "/M/A");
+        ASSERT_GT (a, 0);
+        ASSERT_TRUE (broken.execute (c.hide));
+        const auto result = FolderRelocationRows::checkRelocate (broken, { { a, "/M/A", "/N/A" } });
+        EXPECT_EQ (result.ok ? juce::String ("ok") : result.reason + " " + result.detail, c.expected) << c.hide;
+
+        ScopedLogCapture log;
+        EXPECT_FALSE (FolderRelocationRows::relocateFolders (broken, { { a, "/M/A", "/N/A" } }));
+        EXPECT_TRUE (log.contains ("Relocate skipped: " + c.expected)) << c.hide;
+    }
+}
+
 TEST_F (RelocationLibrary, RelocationKeepsRowsRatingsTimesAndSearch)
 {
     const auto a = addFolder (db, "/M/A");
