@@ -233,7 +233,7 @@ std::vector<ChordSegment> ChordDetector::detectFromMidiFile (const juce::MidiFil
 
 std::pair<bool, float> ChordDetector::isChordProgression (const std::vector<NoteEvent>& notes, int ppq)
 {
-    if (notes.empty() || ppq < 1)
+    if (notes.empty())
         return { false, 0.0f };
 
     auto sorted = notes;

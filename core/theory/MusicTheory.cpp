@@ -131,9 +131,7 @@ namespace
 std::vector<ChordInfo> MusicTheory::detectChords (const std::vector<NoteEvent>& notes, int ticksPerQuarter)
 {
     std::vector<ChordInfo> chords;
-    if (ticksPerQuarter < 1)
-        return chords;
-
+    // A frame-based (negative) resolution gives a negative window: no note joins another.
     const auto window = ticksPerQuarter / 2;
     std::vector<NoteEvent> group;
 

@@ -185,7 +185,10 @@ TEST (ChordDetector, ChordProgressionTolerance)
     }
 
     const std::vector<NoteEvent> pair { { 60, 0, 100, 100, 0 }, { 64, 0, 100, 100, 0 } };
-    EXPECT_FALSE (ChordDetector::isChordProgression (pair, 0).first);
+    // Without a resolution the tolerance is 0: notes that start together still group.
+    EXPECT_TRUE (ChordDetector::isChordProgression (pair, 0).first);
+    // A frame-based resolution gives a negative tolerance: every note is its own group.
+    EXPECT_FALSE (ChordDetector::isChordProgression (pair, -6360).first);
 }
 
 TEST (ChordDetector, FromMidiFileSkipsDrumsAndClosesOpenNotes)

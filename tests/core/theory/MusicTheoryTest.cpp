@@ -74,9 +74,12 @@ TEST (MusicTheory, ChordGroupingWindow)
 
     EXPECT_TRUE (MusicTheory::detectChords ({}, 480).empty());
     EXPECT_TRUE (MusicTheory::detectChords (together ({ 60 }), 480).empty());
-    // A frame-based resolution has no beat: no chords.
+    // A frame-based resolution has a negative window: no chords.
     EXPECT_TRUE (MusicTheory::detectChords (together ({ 60, 64, 67 }), -6360).empty());
-    EXPECT_TRUE (MusicTheory::detectChords (together ({ 60, 64, 67 }), 0).empty());
+    // Without a resolution the window is 0: notes that start together still form a chord.
+    const auto unresolved = MusicTheory::detectChords (together ({ 60, 64, 67 }), 0);
+    ASSERT_EQ (unresolved.size(), 1u);
+    EXPECT_EQ (unresolved[0].type, "Major");
 }
 
 TEST (MusicTheory, KeyEstimate)
