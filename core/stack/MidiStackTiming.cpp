@@ -39,11 +39,11 @@ void computeCellTimingForFile (MidiStack::Cell& cell, int row)
     cell.wasSnapped = false;
 
     juce::MidiFile midiFile;
-    // A file without a ticks-per-quarter division has no length in ticks at all.
-    if (! MidiStackBuilder::parseCellFile (cell, midiFile) || midiFile.getTimeFormat() <= 0)
+    if (! MidiStackBuilder::parseCellFile (cell, midiFile))
         return;
 
     const auto processed = MidiStackBuilder::processCell (cell, midiFile);
+    // An SMPTE file processes to nothing; its loop region still gives the cell a length.
     const auto loopTicks = cell.loopLenBeats > 0.0 ? MidiStackBuilder::stackTicksPerQuarter * cell.loopLenBeats : 0.0;
     if (loopTicks == 0.0 && processed.getNumEvents() == 0)
         return;

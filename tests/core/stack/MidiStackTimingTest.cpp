@@ -70,7 +70,8 @@ TEST (MidiStackTiming, TimingFromCellFiles)
         { write (twoBeats, "twobeats.mid"), 1, 6, 2880, 3840, 2 },
         { write (waltz, "waltz.mid"), 2, 0, 2880, 2880, 2 },
         { write (silent, "silent.mid"), 1, 0, 0, 0, 0 },
-        { write (smpte, "smpte.mid"), 1, 4, 0, 0, 0 },
+        { write (smpte, "smpte.mid"), 1, 4, 1920, 1920, 1 },
+        { write (smpte, "smpte.mid"), 1, 0, 0, 0, 0 },
         { missing, 1, 4, 0, 0, 0 },
     };
     for (const auto& c : cases)
