@@ -1,6 +1,7 @@
 #include "master/libraryops/LibraryOpen.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/log/ScopedTiming.h"
 #include "app/paths/PathProvider.h"
 #include "app/usage/UsageMetrics.h"
 #include "library/browse/LibraryCounts.h"
@@ -253,6 +254,20 @@ bool LibraryOpen::reopenDatabaseAfterSwap (bool announceChange, const std::funct
     }
     QuilloLog::write ("legacy import: plugin database runtime reopened");
     return queued;
+}
+
+void LibraryOpen::closeForShutdown()
+{
+    genreRedetectState->stopRequested.store (true);
+    renameService.reset();
+    {
+        const QuilloLog::ScopedTiming timing ("master-dtor libraryScanner reset");
+        scanner.reset();
+    }
+    {
+        const QuilloLog::ScopedTiming timing ("master-dtor database close");
+        context.connection.reset();
+    }
 }
 
 void LibraryOpen::releaseDatabaseForSwap()

@@ -65,6 +65,9 @@ public:
     // stop, deletes the scanner (joining its thread), closes the connection and clears
     // the excluded-subfolder cache and the background-scan bookkeeping.
     void releaseDatabaseForSwap();
+    // The processor's destructor: stops the re-detection, then deletes the rename
+    // service, the scanner (joining its thread) and the connection, timing the last two.
+    void closeForShutdown();
     void refreshFlexibleCollectionDrumFolderPaths();
     void refreshExcludedSubfolderCache();
     // Drops one path, exactly as given, from the cache (the id's entry stays).

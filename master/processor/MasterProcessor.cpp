@@ -301,6 +301,7 @@ QuilloMasterProcessor::~QuilloMasterProcessor()
     // A cell launch's read that comes back while the rest goes launches nothing.
     gridPlayback->forgetReadingLaunches();
     library->shutdown();
+    library->libraryOpen().closeForShutdown();
 
     stopReceiverLocalAudition();
     if (sessionRegistry != nullptr)
