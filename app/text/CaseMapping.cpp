@@ -30,6 +30,25 @@ juce::String toLowerCase (const juce::String& text)
     return juce::String::fromUTF8 (lower.data(), (int) lower.size());
 }
 
+juce::String toUpperCase (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    bool lower = false;
+    for (auto* p = bytes; *p != 0; ++p)
+    {
+        if ((unsigned char) *p >= 0x80)
+            return fromIcu (toIcu (text).toUpper (icu::Locale::getRoot()));
+        lower = lower || (*p >= 'a' && *p <= 'z');
+    }
+    if (! lower)
+        return text;
+    std::string upper (bytes);
+    for (auto& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = (char) (c - 'a' + 'A');
+    return juce::String::fromUTF8 (upper.data(), (int) upper.size());
+}
+
 bool isLetterOrDigit (juce::juce_wchar character)
 {
     return u_isalnum ((UChar32) character) != 0;

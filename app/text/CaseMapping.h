@@ -9,6 +9,9 @@ namespace quillo::text
 // Full Unicode lower-casing with the root locale's rules.
 juce::String toLowerCase (const juce::String& text);
 
+// Full Unicode upper-casing with the root locale's rules (a sharp s becomes "SS").
+juce::String toUpperCase (const juce::String& text);
+
 // A Unicode letter or decimal digit.
 bool isLetterOrDigit (juce::juce_wchar character);
 

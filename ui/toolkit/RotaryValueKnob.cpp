@@ -1,5 +1,6 @@
 #include "ui/toolkit/RotaryValueKnob.h"
 
+#include "app/text/CaseMapping.h"
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -157,7 +158,7 @@ void RotaryValueKnob::paint (juce::Graphics& g)
     const int labelHeight = juce::jmin (tb, 14);
     g.setFont (uiFont (10.0f));
     g.setColour (interactive ? juce::Colour (0xff8a8a8a) : juce::Colour (0x808a8a8a));
-    g.drawText (label.toUpperCase(), 0, h - tb, w, labelHeight, juce::Justification::centred, false);
+    g.drawText (quillo::text::toUpperCase (label), 0, h - tb, w, labelHeight, juce::Justification::centred, false);
 
     if (caption.isNotEmpty())
     {

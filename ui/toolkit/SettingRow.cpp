@@ -1,5 +1,6 @@
 #include "ui/toolkit/SettingRow.h"
 
+#include "app/text/CaseMapping.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/TextWrap.h"
 
@@ -111,7 +112,7 @@ namespace SettingsLayout
         const int hh = h >= 7 ? h : 6;
         g.setColour (juce::Colour (0xff888888));
         g.setFont (uiFont (13.0f, juce::Font::bold));
-        g.drawText (text.toUpperCase(), x, y, w, hh - 6, juce::Justification::bottomLeft, false);
+        g.drawText (quillo::text::toUpperCase (text), x, y, w, hh - 6, juce::Justification::bottomLeft, false);
         g.setColour (juce::Colour (0xff3a3a3a));
         g.fillRect (x, y + h - 1, w, 1);
     }

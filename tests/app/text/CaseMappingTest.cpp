@@ -47,6 +47,24 @@ TEST (CaseMapping, LowerCasingFollowsTheRootRulesForAsciiAndTheRest)
         EXPECT_EQ (toLowerCase (juce::String::fromUTF8 (c.text)), juce::String::fromUTF8 (c.lower)) << c.text;
 }
 
+// Upper-casing follows the root rules too, past ASCII as well.
+TEST (CaseMapping, UpperCasingFollowsTheRootRules)
+{
+    const struct
+    {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        { "", "" },
+        { "Min. length 808", "MIN. LENGTH 808" },
+        { "\xC3\xBC" "bersicht", "\xC3\x9C" "BERSICHT" },                                     // ü
+        { "stra\xC3\x9F" "e", "STRASSE" },                                                      // ß
+        { "\xD0\xB4\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0", "\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90" }, // длина
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (toUpperCase (juce::String::fromUTF8 (c.text)), juce::String::fromUTF8 (c.upper)) << c.text;
+}
+
 // Plain ASCII pairs compare without ICU; every pair must compare as ICU's default folding does.
 TEST (CaseMapping, EqualityIgnoringCaseFollowsDefaultFolding)
 {

@@ -159,3 +159,26 @@ TEST (RotaryValueKnob, TinySizesPaintWithoutFault)
         EXPECT_EQ (pointerPixels > 0, ! c.pointer.isEmpty());
     }
 }
+
+// The label under the dial is upper-cased letter by letter, also past ASCII.
+TEST (RotaryValueKnob, TheLabelIsUpperCasedInEveryLanguage)
+{
+    const auto knobWith = [] (const char* label)
+    {
+        RotaryValueKnob knob;
+        knob.label = juce::String::fromUTF8 (label);
+        knob.setSize (80, 90);
+        return knob.createComponentSnapshot (knob.getLocalBounds(), true, 1.0f);
+    };
+    const std::pair<const char*, const char*> cases[] = { { "swing", "SWING" },
+                                                          { "\xd0\xb4\xd0\xbb\xd0\xb8\xd0\xbd\xd0\xb0", "\xd0\x94\xd0\x9b\xd0\x98\xd0\x9d\xd0\x90" } };
+    for (const auto& [lower, upper] : cases)
+    {
+        const auto a = knobWith (lower), b = knobWith (upper);
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << upper;
+    }
+}

@@ -86,3 +86,27 @@ TEST (SettingRow, AWrappedDescriptionKeepsClearOfTheDividerBelow)
         EXPECT_GE (clearance (width), oneLine - 1);
     }
 }
+
+// Headers are upper-cased letter by letter, also past ASCII (a German or Russian page).
+TEST (SettingRow, SectionHeadersUpperCaseEveryLetter)
+{
+    const auto header = [] (const char* text)
+    {
+        juce::Image image (juce::Image::ARGB, 240, 30, true);
+        juce::Graphics g (image);
+        quillo::ui::SettingsLayout::drawSectionHeader (g, { 0, 0, 240, 30 }, juce::String::fromUTF8 (text));
+        return image;
+    };
+    const std::pair<const char*, const char*> cases[] = { { "audio", "AUDIO" },
+                                                          { "\xc3\xbc" "bersicht", "\xc3\x9c" "BERSICHT" },
+                                                          { "\xd0\xbe\xd0\xb1\xd1\x89\xd0\xb8\xd0\xb5", "\xd0\x9e\xd0\x91\xd0\xa9\xd0\x98\xd0\x95" } };
+    for (const auto& [lower, upper] : cases)
+    {
+        const auto a = header (lower), b = header (upper);
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << upper;
+    }
+}
