@@ -92,7 +92,7 @@ juce::PopupMenu MidiStackEditorActions::buildSetMenu (SetMenuContext& context) c
     menu.addSeparator();
     for (const auto& [key, file] : listSets (context.setsFolder, PathProvider::legacyChild ("midi_stacks")))
     {
-        menu.addItem (100 + (int) context.listed.size(), TRANS ("Load: {name}").replace ("{name}", file.getFileNameWithoutExtension()));
+        menu.addItem (100 + (int) context.listed.size(), TRANS ("Load: {name}").replace ("{name}", file.getFileNameWithoutExtension().trim()));
         context.listed.push_back (file);
     }
     return menu;

@@ -163,6 +163,15 @@ TEST_F (MidiStackEditorActionsWindow, SaveAsDeleteAndTheListedSets)
     actions->setMenuChosen (context, 101);
     EXPECT_EQ (asked(), juce::StringArray { "loadSet " + sets.getChildFile ("Other.json").getFullPathName().quoted() });
 
+    // Each listed set is offered under its name without the blanks around it.
+    touch (sets.getChildFile ("  Spaced  .json"));
+    const auto menu = actions->buildSetMenu (context);
+    juce::StringArray loads;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().itemID >= 100)
+            loads.add (it.getItem().text);
+    EXPECT_EQ (loads, (juce::StringArray { "Load: MySet1", "Load: Other", "Load: Spaced" }));
+
     // Delete: the file goes and the grid is a fresh set.
     actions->buildSetMenu (context);
     const auto current = context.currentSetFile;
