@@ -132,6 +132,7 @@ InspectorPanel::InspectorPanel (WindowWorkers& workers, WindowWorkers::Flag life
     addChildComponent (bpmField);
 
     notesEditor.setName ("Inspector notes");
+    notesEditor.setTitle (TRANS ("Inspector notes"));
     notesEditor.setInputRestrictions (maxCommentLength);
     notesEditor.setMultiLine (true, true);
     notesEditor.setReturnKeyStartsNewLine (true);

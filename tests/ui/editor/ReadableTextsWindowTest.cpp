@@ -16,7 +16,9 @@
 #include "ui/shell/drawer/ToolDrawer.h"
 #include "ui/shell/footer/StatusPanel.h"
 #include "ui/shell/header/HeaderController.h"
+#include "ui/shell/header/IconPlateButton.h"
 #include "ui/shell/inspector/InspectorArea.h"
+#include "ui/toolkit/HeaderButtons.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/variations/VariationCard.h"
 #include "ui/variations/VariationRequest.h"
@@ -356,4 +358,58 @@ TEST_F (ReadableTextsWindow, GermanAndJapaneseButtonsAndSearchReadWhole)
     editor.reset();
     QuilloLocalisation::installForLanguage ("en");
     QuilloLocalisation::activeUiLanguage() = "en";
+}
+
+TEST_F (ReadableTextsWindow, TheControlsNameThemselvesAndSayWhatTheyDo)
+{
+    auto& header = editor->getHeader();
+    auto& search = editor->getBrowse().getSearchRow();
+    auto& panel = inspector();
+    struct Case
+    {
+        const char* what;
+        juce::String shown;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "About tooltip", header.getAboutButton().getTooltip(), "About Quillo" },
+        { "About title", header.getAboutButton().getTitle(), "About Quillo" },
+        { "settings tooltip", header.getSettingsButton().getTooltip(), "Settings" },
+        { "settings title", header.getSettingsButton().getTitle(), "Settings" },
+        { "help tooltip", header.getHelpButton().getTooltip(), "Help" },
+        { "Stop All caption", header.getStopAllButton().text, "Stop All" },
+        { "Stop All tooltip", header.getStopAllButton().getTooltip(), "Stop all playback" },
+        { "scale box tooltip", header.getScaleBox().getTooltip(), "UI Scale" },
+        { "scale box title", header.getScaleBox().getTitle(), "UI scale" },
+        { "search placeholder", search.getSearchField().getTextToShowWhenEmpty(), "Search..." },
+        { "search title", search.getSearchField().getTitle(), "Search" },
+        { "search syntax",
+          search.getSearchField().getTooltip(),
+          "Search Syntax:\n- Multiple words: all must match (AND)\n- a OR b: either may match\n- filename:xxx - search filename only\n"
+          "- notes:xxx - search notes only\n- key:Am - search by key\n- tempo:120 or tempo:>100 - by BPM\n"
+          "- tempo:>140 OR tempo:100 - OR combines tempo terms\n- rating:>=3 - by stars\n"
+          "- Tip: disable 'Search while typing' in Settings for operators" },
+        { "clear tooltip", search.getSearchClearButton().getTooltip(), "Clear search (ESC)" },
+        { "history tooltip", search.getSearchHistoryButton().getTooltip(), "Recent searches" },
+        { "history title", search.getSearchHistoryButton().getTitle(), "Search history" },
+        { "notes placeholder", panel.getNotesEditor().getTextToShowWhenEmpty(), "Add a note..." },
+        { "notes title", panel.getNotesEditor().getTitle(), "Inspector notes" },
+        { "speed chip tooltip", panel.getSpeedChip().getTooltip(), "Click to cycle audition speed. Right-click to choose a speed." },
+        { "MIDI-learn tooltip", panel.getMidiLearnButton().getTooltip(), "Open the MIDI controller / Learn panel" },
+        { "Autoplay label", panel.getAutoPlayToggle().label, "Autoplay" },
+        { "Autoplay tooltip", panel.getAutoPlayToggle().getTooltip(), "Automatically plays new selected file by mouse or arrow keys up/down" },
+        { "DrumMap label", panel.getDrumMapToggle().label, "DrumMap" },
+        { "DrumMap tooltip", panel.getDrumMapToggle().getTooltip(), "Remaps drum notes so a pattern plays the right sounds on your own kit." },
+        { "Groove label", panel.getGrooveToggle().label, "Groove" },
+        { "Groove tooltip", panel.getGrooveToggle().getTooltip(),
+          "Reshapes timing and dynamics: swing, humanize and quantize (snapping notes to the grid)." },
+        { "Chord Fit label", panel.getChordFitToggle().label, "Chord Fit" },
+        { "Chord Fit tooltip", panel.getChordFitToggle().getTooltip(), "Re-pitches the notes of a file onto the chord progression of a reference file." },
+        { "Key Shift label", panel.getKeyShiftToggle().label, "Key Shift" },
+        { "Key Shift tooltip", panel.getKeyShiftToggle().getTooltip(),
+          "Moves a file into another key: transpose it, or snap its notes into the chosen scale." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.shown, c.expected) << c.what;
+    EXPECT_TRUE (header.getVersionLabel().getText().startsWith ("Quillo V")) << header.getVersionLabel().getText();
 }

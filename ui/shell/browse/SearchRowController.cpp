@@ -24,6 +24,7 @@ SearchRowController::SearchRowController (juce::Component& contentToUse, juce::L
     searchField.setFont (uiFont (14.0f));
     searchField.setTextToShowWhenEmpty (TRANS ("Search..."), juce::Colour (0xff8a8a8a));
     searchField.setTooltip (TRANS (searchSyntaxHelp));
+    searchField.setTitle (TRANS ("Search"));
     searchField.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff343434));
     searchField.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff6a6a6a));
     searchField.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffff8c00));
