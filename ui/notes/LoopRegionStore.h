@@ -26,6 +26,9 @@ public:
         float start = 0.0f;
         float end = 1.0f;
         std::int64_t lastUsedSec = 0;
+
+        // A region over the whole file is no loop.
+        bool coversWholeFile() const noexcept { return start <= 0.0001f && end >= 0.9999f; }
     };
 
     static constexpr int maxEntries = 500;

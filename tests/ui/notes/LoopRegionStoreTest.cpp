@@ -70,6 +70,18 @@ TEST_F (LoopRegionStoreTest, ALastUseTimeThatIsNoFiniteNumberReadsAsNone)
     EXPECT_FALSE (store.findRegion ("/j.mid").has_value()) << "a start that is no number is no region";
 }
 
+TEST_F (LoopRegionStoreTest, ARegionWithinATenThousandthOfBothEndsIsNoLoop)
+{
+    write ("{\"/w.mid\": [0.00005, 0.99995], \"/e.mid\": [0.0001, 0.9999], \"/s.mid\": [0.001, 1],"
+           " \"/t.mid\": [0, 0.999]}");
+    const LoopRegionStore store (file());
+    ASSERT_EQ (store.size(), 4u);
+    EXPECT_TRUE (store.findRegion ("/w.mid")->coversWholeFile());
+    EXPECT_TRUE (store.findRegion ("/e.mid")->coversWholeFile());
+    EXPECT_FALSE (store.findRegion ("/s.mid")->coversWholeFile());
+    EXPECT_FALSE (store.findRegion ("/t.mid")->coversWholeFile());
+}
+
 TEST_F (LoopRegionStoreTest, SetRegionClampsAndAWholeFileRegionRemoves)
 {
     LoopRegionStore store (file());

@@ -1093,7 +1093,7 @@ juce::ScaledImage BrowseController::makeLoopAwareDragImage (const juce::StringAr
     // The first file's region stands for the whole drag.
     const auto path = library.getLibraryFileById (firstId).filePath;
     const auto region = path.isNotEmpty() ? regions->findRegion (path) : std::nullopt;
-    if (! region || (region->start <= 0.0001f && region->end >= 0.9999f))
+    if (! region || region->coversWholeFile())
         return makeBrowseDragImage (paths, pattern, 0.0);
     const double beats = copies->loopExportAxisBeats (firstId, path, pattern);
     if (! (beats > 0.0))

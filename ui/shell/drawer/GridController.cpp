@@ -75,8 +75,7 @@ std::pair<double, double> GridController::loopRegionBeatsForFile (juce::int64 fi
         return { 0.0, 0.0 };
     const auto path = context.library.getLibraryFileById (fileId).filePath;
     const auto region = path.isNotEmpty() ? loopRegions->findRegion (path) : std::nullopt;
-    // A region over the whole file is no loop.
-    if (! region || (region->start <= 0.0001f && region->end >= 0.9999f))
+    if (! region || region->coversWholeFile())
         return { 0.0, 0.0 };
     const double axis = context.commands.perform (command::LoopAxisBeats { fileId, path });
     if (axis <= 0.0)

@@ -140,7 +140,7 @@ juce::String ChangedCopies::loopFilteredExportPath (juce::int64 libraryId, const
     if (loopRegionStore == nullptr || sourcePath.isEmpty() || ! juce::File::isAbsolutePath (exportPath))
         return exportPath;
     const auto region = loopRegionStore->findRegion (sourcePath);
-    if (! region || (region->start <= 0.0001f && region->end >= 0.9999f))
+    if (! region || region->coversWholeFile())
         return exportPath;
 
     const double axis = loopExportAxisBeats (libraryId, sourcePath, nullptr);

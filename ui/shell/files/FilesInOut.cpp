@@ -58,7 +58,7 @@ FilesInOut::FilesInOut (WindowContext& contextToUse, std::function<void()> expan
     {
         const auto* store = loopRegions();
         const auto region = store != nullptr ? store->findRegion (path) : std::nullopt;
-        return region.has_value() && (region->start > 0.0001f || region->end < 0.9999f);
+        return region.has_value() && ! region->coversWholeFile();
     };
     copy.showCard = [this] (FolderCopyCard& card)
     {

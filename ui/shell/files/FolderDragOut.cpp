@@ -26,11 +26,6 @@ constexpr size_t tooManyFiles = 2000;
 // for a step slower than the slowest so far and for handing the files to the worker
 // after the last one (a quarter of a millisecond).
 constexpr double sliceMs = 7.0;
-
-bool isTrimmed (float start, float end)
-{
-    return start > 0.0001f || end < 0.9999f;
-}
 } // namespace
 
 FolderDragOut::FolderDragOut (LibraryPort& libraryToUse, ToolSettingsPort& toolsToUse, OutputPort& outputToUse, WindowWorkers& workersToUse,
@@ -67,7 +62,7 @@ bool FolderDragOut::folderExportWouldChange (const std::vector<LibraryBrowse::Fo
         if (file.octaveOffset != 0 || file.semitoneOffset != 0)
             return true;
         if (loopRegionStore != nullptr)
-            if (const auto region = loopRegionStore->findRegion (file.filePath); region && isTrimmed (region->start, region->end))
+            if (const auto region = loopRegionStore->findRegion (file.filePath); region && ! region->coversWholeFile())
                 return true;
     }
     return false;
@@ -132,7 +127,7 @@ bool FolderDragOut::resolveSlice (FolderDragSnapshot& snap)
             item.modifiedMs = source.getLastModificationTime().toMilliseconds();
         }
         if (loopRegionStore != nullptr)
-            if (const auto region = loopRegionStore->findRegion (file.filePath); region && isTrimmed (region->start, region->end))
+            if (const auto region = loopRegionStore->findRegion (file.filePath); region && ! region->coversWholeFile())
             {
                 item.loopRegion = std::make_pair (region->start, region->end);
                 if (const auto axis = window.loopAxisBeats (file.id, file.filePath); axis > 0.0)
