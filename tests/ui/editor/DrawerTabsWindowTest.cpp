@@ -184,10 +184,22 @@ TEST_F (DrawerTabsWindow, TheCollapseButtonAndTheRailOpenOnATool)
     auto& e = open();
     const auto button = control ("Tools collapse");
     ASSERT_FALSE (button.isEmpty());
+    auto& toggle = e.getToolDrawer().getDrawerToggle();
+    auto& header = e.getToolDrawer().getToolHeaderToggle();
+    EXPECT_EQ (toggle.getTooltip(), "Collapse tools");
+    EXPECT_EQ (header.getTooltip(), "Collapse tool tabs");
+    window->click (editor->getLocalPoint (header.getParentComponent(), header.getBounds().getCentre()));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return (bool) saved ("browseToolHeaderCollapsed"); }, quillo::test::failureDeadline));
+    EXPECT_EQ (header.getTooltip(), "Expand tool tabs");
+    window->click (editor->getLocalPoint (header.getParentComponent(), header.getBounds().getCentre()));
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return ! (bool) saved ("browseToolHeaderCollapsed"); }, quillo::test::failureDeadline));
+    EXPECT_EQ (header.getTooltip(), "Collapse tool tabs");
+
     window->click (button.getCentre());
     quillo::test::pumpMessagesUntil ([this] { return strip().isCollapsed(); }, quillo::test::failureDeadline);
     ASSERT_TRUE (strip().isCollapsed());
     EXPECT_TRUE ((bool) saved ("drawerCollapsed"));
+    EXPECT_EQ (toggle.getTooltip(), "Expand tools");
     EXPECT_EQ (strip().layout(), QuilloBrowseEditor::DrawerTabStrip::Layout::rail);
 
     window->mouseDown (slotCentre (4));

@@ -46,9 +46,11 @@ TEST_F (FolderDropWindow, DroppedFoldersBecomeWatchedFoldersInANewTab)
         if (child->getName() == "Left collapse")
             toggle = dynamic_cast<juce::Button*> (child);
     ASSERT_NE (toggle, nullptr);
+    EXPECT_EQ (toggle->getTooltip(), "Collapse folders");
     toggle->triggerClick();
     ASSERT_TRUE (pumpMessagesUntil ([this] { return editor->isLeftSidebarCollapsed(); }, quillo::test::failureDeadline));
     ASSERT_TRUE ((bool) QuilloSettings().getValue ("browseLeftCollapsed", false));
+    EXPECT_EQ (toggle->getTooltip(), "Expand folders");
 
     auto& drop = editor->getFilesInOut().getWindowFolderDrop();
     const juce::StringArray three { outside.getChildFile ("Drums").getFullPathName(), outside.getChildFile ("Keys").getFullPathName(),

@@ -44,9 +44,12 @@ TEST_F (InspectorMarksWindow, TheCollapseChevronSitsInItsSlotOffTheThumbnail)
     EXPECT_FALSE (chevron.intersects (thumbnail)) << chevron.toString() << " over " << thumbnail.toString();
     EXPECT_EQ (chevron.getCentre(), editor->getLocalPoint (&panel, panel.computeExpandedLayout().chevronSlot.getCentre()));
 
+    EXPECT_EQ (toggle.getTooltip(), "Collapse inspector");
+
     // Collapsed, it sits in the summary's slot.
     window->click (chevron.getCentre());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.model().isCollapsed(); }, failureDeadline));
+    EXPECT_EQ (toggle.getTooltip(), "Expand inspector");
     const auto folded = editor->getLocalArea (toggle.getParentComponent(), toggle.getBounds());
     EXPECT_EQ (folded.getCentre(), editor->getLocalPoint (&panel, panel.computeCollapsedSummaryRects().chevronSlot.getCentre()));
 }

@@ -1,5 +1,7 @@
 #include "ui/toolkit/StyledButton.h"
 
+#include "ui/toolkit/SendToStackButton.h"
+
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -10,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+using quillo::ui::SendToStackButton;
 using quillo::ui::StyledButton;
 
 namespace
@@ -247,4 +250,33 @@ TEST (StyledButtonWindow, FocusRingFollowsTabNotClicks)
     window.click ({ 140, 25 });
     EXPECT_FALSE (second.focusRingVisible);
     EXPECT_FALSE (third.focusRingVisible);
+}
+
+TEST (SendToStackButton, ConfirmationHoldsFadesAndGivesTheTooltipBack)
+{
+    SendToStackButton button;
+    EXPECT_EQ (button.getName(), "SendToStack");
+    EXPECT_EQ (button.getTooltip(), "Send to MidiStack");
+
+    button.showSentConfirmation ("Sent to row 2");
+    EXPECT_EQ (button.getTooltip(), "Sent to row 2");
+    EXPECT_EQ (button.confirmation, 1.0f);
+    EXPECT_EQ (button.holdTicks, 27);
+
+    // Held at full green first, then fading.
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return button.holdTicks < 27; }, quillo::test::failureDeadline));
+    EXPECT_EQ (button.confirmation, 1.0f);
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return button.confirmation < 1.0f; }, quillo::test::failureDeadline));
+    EXPECT_EQ (button.holdTicks, 0);
+    EXPECT_EQ (button.getTooltip(), "Sent to row 2");
+
+    // A second send while it fades starts the whole sequence again.
+    button.showSentConfirmation ("Sent again");
+    EXPECT_EQ (button.confirmation, 1.0f);
+    EXPECT_EQ (button.holdTicks, 27);
+    EXPECT_EQ (button.getTooltip(), "Sent again");
+
+    ASSERT_TRUE (quillo::test::pumpMessagesUntil ([&] { return button.confirmation <= 0.0f; }, quillo::test::failureDeadline));
+    EXPECT_EQ (button.confirmation, 0.0f);
+    EXPECT_EQ (button.getTooltip(), "Send to MidiStack");
 }

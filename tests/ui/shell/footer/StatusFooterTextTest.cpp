@@ -81,6 +81,11 @@ TEST (StatusFooterText, ComposesTheLeftTextByTheRules)
         { "optimisation step 5", [] (StatusFooterInputs& in) { in = scanning (5, 6, 2, 5000); },
           "Compacting database (this may take a while)... | 00:00 elapsed", 5.0 / 6.0 },
         { "optimisation step 9", [] (StatusFooterInputs& in) { in = scanning (9, 10, 2, 5000); }, "Optimize | 00:00 elapsed", 0.9 },
+        { "optimisation step 0", [] (StatusFooterInputs& in) { in = scanning (0, 6, 2, 5000); }, "Checking database integrity... | 00:00 elapsed", 0.0 },
+        { "optimisation step 1", [] (StatusFooterInputs& in) { in = scanning (1, 6, 2, 5000); }, "Analyzing tables... | 00:00 elapsed", 1.0 / 6.0 },
+        { "optimisation step 2", [] (StatusFooterInputs& in) { in = scanning (2, 6, 2, 5000); }, "Removing duplicate entries... | 00:00 elapsed", 2.0 / 6.0 },
+        { "optimisation step 3", [] (StatusFooterInputs& in) { in = scanning (3, 6, 2, 5000); }, "Updating folder online status... | 00:00 elapsed", 0.5 },
+        { "optimisation step 4", [] (StatusFooterInputs& in) { in = scanning (4, 6, 2, 5000); }, "Rebuilding indexes... | 00:00 elapsed", 4.0 / 6.0 },
         { "backfill 2 of 3 rounds", [] (StatusFooterInputs& in) { in.backfill = { true, 2, 3, 0 }; }, "Updating time signatures | 2/3 (67%)", 2.0 / 3.0 },
         { "re-detection 2 of 3 truncates", [] (StatusFooterInputs& in) { in.redetect = { true, 2, 3, 0 }; }, "Reassigning genres | 66%", 2.0 / 3.0 },
         { "re-detection while a file plays shows its own text",
@@ -113,6 +118,30 @@ TEST (StatusFooterText, ComposesTheLeftTextByTheRules)
               in.inspectedBars = 8.0;
           },
           "Playing: 1, slot 1 | selection: 8 bars against 2", -1.0 },
+        { "a file half as long as the cell",
+          [] (StatusFooterInputs& in)
+          {
+              in.rows[0] = { "", 0, true, 4 };
+              in.inspectedBars = 2.0;
+          },
+          "Playing: 1, slot 1 | selection: 2 bars against 4", -1.0 },
+        { "a file under twice the cell gives no hint",
+          [] (StatusFooterInputs& in)
+          {
+              in.rows[0] = { "", 0, true, 2 };
+              in.inspectedBars = 3.9;
+          },
+          "Playing: 1, slot 1", -1.0 },
+        { "the first playing row in row order",
+          [] (StatusFooterInputs& in)
+          {
+              in.rows[3] = { "Melody", 1, true, 4 };
+              in.rows[1] = { "Bass", 2, true, 4 };
+          },
+          "Playing: Bass, slot 3", -1.0 },
+        { "a playing row without a column is passed over", [] (StatusFooterInputs& in) { in.rows[0] = { "Drums", -1, true, 4 }; }, "Ready", -1.0 },
+        { "the hint over an idle list", [] (StatusFooterInputs& in) { in.list.statusHint = "Drums preview needs the Internal Synth"; },
+          "Drums preview needs the Internal Synth", -1.0 },
         { "Shift tips then Ready",
           [] (StatusFooterInputs& in) { in.keys.shiftHeld = true; },
           "Shift + Play = preview as drums | Shift + Type = change category | Shift + drag into a folder = move instead of copy | Ready", -1.0 },
