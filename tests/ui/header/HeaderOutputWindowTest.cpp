@@ -4,6 +4,7 @@
 #include "tests/support/FakeWindowRig.h"
 
 #include "app/settings/QuilloSettings.h"
+#include "tests/master/libraryops/LibraryOpsTestSupport.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
 #include "ui/controller/DawSetupPanel.h"
@@ -196,6 +197,7 @@ TEST_F (HeaderOutputWindow, PickerCallbacksSetTheOutput)
     using Choice = quillo::test::FakeOutputPort::InstrumentChoice;
     auto& h = open (1200, 700);
     auto& picker = h.getOutputBar().picker;
+    quillo::test::ActivityCapture events;
     Target track;
     track.kind = Target::Kind::thisTrack;
     picker.onTargetChosen (track);
@@ -221,4 +223,26 @@ TEST_F (HeaderOutputWindow, PickerCallbacksSetTheOutput)
     picker.onRemove();
     EXPECT_EQ (rig->output.mode, Mode::direct);
     EXPECT_TRUE (rig->output.auditionReceiverUuid.isEmpty());
+
+    // A live Receiver is chosen; a gone one keeps the stored Receiver; another kind changes nothing.
+    Target receiver;
+    receiver.kind = Target::Kind::receiver;
+    receiver.uuid = "R-1";
+    picker.onTargetChosen (receiver);
+    EXPECT_EQ (rig->output.mode, Mode::receiver);
+    EXPECT_EQ (rig->output.auditionReceiverUuid, "R-1");
+    receiver.uuid = "R-2";
+    receiver.live = false;
+    picker.onTargetChosen (receiver);
+    EXPECT_EQ (rig->output.auditionReceiverUuid, "R-1");
+    Target synth;
+    synth.kind = Target::Kind::internalSynth;
+    picker.onTargetChosen (synth);
+    EXPECT_EQ (rig->output.mode, Mode::systemSynth);
+    Target unknown;
+    unknown.kind = (Target::Kind) 7;
+    picker.onTargetChosen (unknown);
+    EXPECT_EQ (rig->output.mode, Mode::systemSynth);
+    EXPECT_EQ (events.lines().joinIntoString ("|"),
+               "output.mode.set mode=direct|output.mode.set mode=receiver uuid=R-1|output.mode.set mode=receiver uuid=R-2|output.mode.set mode=gm");
 }
