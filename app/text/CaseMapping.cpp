@@ -9,44 +9,40 @@
 
 namespace quillo::text
 {
-juce::String toLowerCase (const juce::String& text)
+namespace
 {
-    // ASCII text lower-cases as A-Z to a-z under the root rules; most file names and
-    // tags are ASCII, and ICU's round trip costs far more than the loop.
+// ASCII text maps A-Z and a-z one to one under the root rules; most file names, tags and
+// labels are ASCII, and ICU's round trip costs far more than the loop.
+template <typename IcuMapping>
+juce::String mapCase (const juce::String& text, char first, char target, IcuMapping&& icuMapping)
+{
     const auto* bytes = text.toRawUTF8();
-    bool upper = false;
+    const auto mapped = [first] (char c) { return c >= first && c < first + 26; };
+    bool changes = false;
     for (auto* p = bytes; *p != 0; ++p)
     {
         if ((unsigned char) *p >= 0x80)
-            return fromIcu (toIcu (text).toLower (icu::Locale::getRoot()));
-        upper = upper || (*p >= 'A' && *p <= 'Z');
+            return fromIcu (icuMapping (toIcu (text)));
+        changes = changes || mapped (*p);
     }
-    if (! upper)
+    if (! changes)
         return text;
-    std::string lower (bytes);
-    for (auto& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = (char) (c - 'A' + 'a');
-    return juce::String::fromUTF8 (lower.data(), (int) lower.size());
+    std::string result (bytes);
+    for (auto& c : result)
+        if (mapped (c))
+            c = (char) (c - first + target);
+    return juce::String::fromUTF8 (result.data(), (int) result.size());
+}
+} // namespace
+
+juce::String toLowerCase (const juce::String& text)
+{
+    return mapCase (text, 'A', 'a', [] (icu::UnicodeString s) -> icu::UnicodeString { return s.toLower (icu::Locale::getRoot()); });
 }
 
 juce::String toUpperCase (const juce::String& text)
 {
-    const auto* bytes = text.toRawUTF8();
-    bool lower = false;
-    for (auto* p = bytes; *p != 0; ++p)
-    {
-        if ((unsigned char) *p >= 0x80)
-            return fromIcu (toIcu (text).toUpper (icu::Locale::getRoot()));
-        lower = lower || (*p >= 'a' && *p <= 'z');
-    }
-    if (! lower)
-        return text;
-    std::string upper (bytes);
-    for (auto& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = (char) (c - 'a' + 'A');
-    return juce::String::fromUTF8 (upper.data(), (int) upper.size());
+    return mapCase (text, 'a', 'A', [] (icu::UnicodeString s) -> icu::UnicodeString { return s.toUpper (icu::Locale::getRoot()); });
 }
 
 bool isLetterOrDigit (juce::juce_wchar character)
