@@ -44,6 +44,11 @@ TEST_F (SidebarButtonsWindow, TheButtonsSitInTheirHeadersAndHideWithTheSidebar)
     EXPECT_EQ (e.getSidebar().getFolderAddButton().tier, quillo::ui::StyledButton::Secondary);
     EXPECT_EQ (e.getSidebar().getCollectionAddButton().tier, quillo::ui::StyledButton::Quiet);
     EXPECT_EQ (e.getSidebar().getFolderAddButton().getTooltip(), "Add a folder to scan for MIDI files");
+    EXPECT_EQ (e.getSidebar().getFoldersHeader().title, "Folders");
+    EXPECT_EQ (e.getSidebar().getCollectionsHeader().title, "Collections");
+    ASSERT_NE (e.getSidebar().getCollectionsHeader().button, nullptr);
+    EXPECT_EQ (e.getSidebar().getCollectionsHeader().button->getButtonText(), "Genres");
+    EXPECT_EQ (e.getSidebar().getCollectionsHeader().button->getTooltip(), "Open Genre Editor");
 
     // A collapsed sidebar hides all four.
     window.reset();
