@@ -3,6 +3,8 @@
 
 #include "ui/analysis/AnalysisSimilar.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "app/log/QuilloLog.h"
 #include "app/platform/DesktopOpen.h"
 #include "app/settings/QuilloSettings.h"
@@ -314,7 +316,7 @@ void QuilloAnalysisPanel::paintColumnHeader (juce::Graphics& g, juce::Rectangle<
     auto label = [&g] (const char* text, juce::Rectangle<int> r, juce::Justification j)
     {
         if (r.getWidth() > 0 && r.getHeight() > 0)
-            g.drawFittedText (juce::translate (text).toUpperCase(), r, j, 1, 0.75f);
+            g.drawFittedText (quillo::text::toUpperCase (juce::translate (text)), r, j, 1, 0.75f);
     };
     label (NEEDS_TRANS ("Preview"), c.preview, juce::Justification::centredLeft);
     label (NEEDS_TRANS ("Name / Score"), c.name, juce::Justification::centredLeft);

@@ -1,5 +1,7 @@
 #include "ui/groove/GrooveLaneList.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "ui/groove/GrooveViewports.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -319,7 +321,7 @@ void QuilloGroovePanel::GrooveLaneList::paint (juce::Graphics& g)
     chevron.paint (g, juce::Rectangle<float> (4.0f, 8.0f, 10.0f, (float) juce::jmax (0, hh - 16)), dimGrey);
     g.setFont (uiFont (10.0f, juce::Font::bold));
     g.setColour (dimGrey);
-    g.drawText (TRANS ("Moves").toUpperCase(), 18, 0, juce::jmax (0, allBounds.getX() - 18), hh, juce::Justification::centredLeft, true);
+    g.drawText (quillo::text::toUpperCase (TRANS ("Moves")), 18, 0, juce::jmax (0, allBounds.getX() - 18), hh, juce::Justification::centredLeft, true);
     if (! collapsed)
     {
         g.setFont (uiFont (11.0f, juce::Font::bold));

@@ -1,5 +1,7 @@
 #include "ui/groove/GrooveLibraryList.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "ui/session/WindowWorkers.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SharedPainters.h"
@@ -198,8 +200,8 @@ void QuilloGroovePanel::GrooveLibraryList::paint (juce::Graphics& g)
     g.setFont (uiFont (10.0f, juce::Font::bold));
     g.setColour (secondaryText);
     const int headerW = juce::jmax (getWidth() - 16, 0);
-    g.drawText (TRANS ("Factory").toUpperCase(), 8, factoryHeaderY, headerW, 18, juce::Justification::centredLeft, false);
-    g.drawText (TRANS ("Your Grooves").toUpperCase(), 8, userHeaderY, headerW, 18, juce::Justification::centredLeft, false);
+    g.drawText (quillo::text::toUpperCase (TRANS ("Factory")), 8, factoryHeaderY, headerW, 18, juce::Justification::centredLeft, false);
+    g.drawText (quillo::text::toUpperCase (TRANS ("Your Grooves")), 8, userHeaderY, headerW, 18, juce::Justification::centredLeft, false);
 
     g.setFont (chipFont());
     for (int i = 0; i < (int) chipBounds.size() && i < (int) factoryEntries.size(); ++i)

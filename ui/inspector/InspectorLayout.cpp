@@ -1,5 +1,7 @@
 #include "ui/inspector/InspectorLayout.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -76,7 +78,7 @@ int bpmBoxWidth()
 
 int bpmFileTagWidth()
 {
-    return textWidth (juce::translate ("File").toUpperCase(), 8.0f, false) + 8;
+    return textWidth (quillo::text::toUpperCase (juce::translate ("File")), 8.0f, false) + 8;
 }
 
 int autoPlayPillWidth (const juce::String& label, bool compact)
@@ -162,7 +164,7 @@ Expanded computeExpanded (const Inputs& in)
     const int learnRoom = juce::jmin (cw, 24);
     const int A = cw - learnRoom - juce::jmin (cw - learnRoom, 9);
     const int tw0 = textWidth (juce::translate ("TRANSFORM"), 8.0f, false);
-    const int pw0 = textWidth (juce::translate ("Play").toUpperCase(), 8.0f, false);
+    const int pw0 = textWidth (quillo::text::toUpperCase (juce::translate ("Play")), 8.0f, false);
     const int lw = textWidth (in.autoPlayLabel, 11.0f, false);
     int P = 0;
     for (int i = 0; i < 4; ++i)

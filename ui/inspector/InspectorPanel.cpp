@@ -1,5 +1,7 @@
 #include "ui/inspector/InspectorPanel.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "app/platform/DesktopOpen.h"
 #include "ui/browse/FileTableCells.h"
 #include "ui/fileops/Reveal.h"
@@ -368,12 +370,12 @@ void InspectorPanel::paint (juce::Graphics& g)
         InspectorPainting::paintBreadcrumb (g, layout.folderRow, record.filePath, revealRowHover);
     InspectorPainting::paintMetaLine (g, layout.metaRow, InspectorPainting::buildMetaChips (record, state.getRangeText()), layout.fit.metaAsList);
     FileTableCells::paintRatingStars (g, layout.stars, state.getRating(), juce::Colour (0xff5a5a5a), 0.42f, starHoverShown());
-    drawLabel (g, juce::translate ("Comments").toUpperCase(), layout.commentsLabel, 8.0f, false, 0xff8a8a8a,
+    drawLabel (g, quillo::text::toUpperCase (juce::translate ("Comments")), layout.commentsLabel, 8.0f, false, 0xff8a8a8a,
                juce::Justification::centredLeft, false);
     if (layout.fit.labelsShown)
     {
         drawLabel (g, TRANS ("TRANSFORM"), layout.transformLabel, 8.0f, false, 0xa68a8a8a, juce::Justification::centredLeft, false);
-        drawLabel (g, juce::translate ("Play").toUpperCase(), layout.playLabel, 8.0f, false, 0xa68a8a8a,
+        drawLabel (g, quillo::text::toUpperCase (juce::translate ("Play")), layout.playLabel, 8.0f, false, 0xa68a8a8a,
                    juce::Justification::centredLeft, false);
     }
     paintPills (layout.pills, layout.fit.iconPills);
@@ -391,7 +393,7 @@ void InspectorPanel::paint (juce::Graphics& g)
             drawLabel (g, juce::String ((juce::int64) std::nearbyint (state.getEffectiveBpm())) + " BPM", box, 11.0f, false, 0xffe8e8e8,
                        juce::Justification::centred, false);
         if (fileTagShown() && ! bpmField.isBeingEdited())
-            drawLabel (g, juce::translate ("File").toUpperCase(), { box.getX() + 5, box.getY(), juce::jmax (box.getWidth() - 10, 0), box.getHeight() },
+            drawLabel (g, quillo::text::toUpperCase (juce::translate ("File")), { box.getX() + 5, box.getY(), juce::jmax (box.getWidth() - 10, 0), box.getHeight() },
                        8.0f, false, 0xa68a8a8a, juce::Justification::centredRight, false);
     }
 }

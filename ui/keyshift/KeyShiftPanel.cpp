@@ -1,5 +1,7 @@
 #include "ui/keyshift/KeyShiftPanel.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "app/activity/QuilloActivity.h"
 #include "ui/keyshift/KeyShiftTables.h"
 #include "ui/toolkit/QuilloFonts.h"
@@ -397,7 +399,7 @@ void KeyShiftPanel::paint (juce::Graphics& g)
     }
     else
     {
-        caption (TRANS ("Foreign notes").toUpperCase(), layout.foreignCaption);
+        caption (quillo::text::toUpperCase (TRANS ("Foreign notes")), layout.foreignCaption);
         const int selected = model.selectedPolicy();
         for (int i = 0; i < 3; ++i)
         {
@@ -422,7 +424,7 @@ void KeyShiftPanel::paint (juce::Graphics& g)
             g.fillRect (layout.segments[(size_t) i].getX(), layout.segments[(size_t) i].getY(), 1, layout.segments[(size_t) i].getHeight());
         const auto rowBounds = layout.segments[0].getUnion (layout.segments[2]).toFloat();
         g.drawRoundedRectangle (rowBounds, 4.0f, 1.0f);
-        caption (TRANS ("Scale").toUpperCase(), layout.scaleCaption);
+        caption (quillo::text::toUpperCase (TRANS ("Scale")), layout.scaleCaption);
     }
     }
 

@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsSidebar.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "ui/toolkit/QuilloFonts.h"
 
 namespace quillo::ui
@@ -74,7 +76,7 @@ void Sidebar::resized()
         if (group.isNotEmpty())
         {
             const int h = juce::jmin (22, area.getHeight());
-            groupHeaders.emplace_back (trTab (group).toUpperCase(),
+            groupHeaders.emplace_back (quillo::text::toUpperCase (trTab (group)),
                                        juce::Rectangle<int> (area.getX() + 4, area.getY(), juce::jmax (0, area.getWidth() - 8), h));
             area.removeFromTop (h);
         }

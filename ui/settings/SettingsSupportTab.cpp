@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsSupportTab.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "app/log/QuilloLog.h"
 #include "app/paths/PathProvider.h"
 #include "app/platform/DesktopOpen.h"
@@ -189,7 +191,7 @@ void SettingsSupportTab::paint (juce::Graphics& g)
         g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
                                 juce::jmax (0.0f, area.getHeight() - 1.0f), 8.0f, 1.0f);
 
-        const auto text = TRANS ("Recommended for bug reports").toUpperCase();
+        const auto text = quillo::text::toUpperCase (TRANS ("Recommended for bug reports"));
         const juce::Font font (9.5f, juce::Font::bold);
         const int width = juce::jmax (0, juce::jmin ((int) std::ceil (font.getStringWidthFloat (text)) + 12, badge.getWidth()));
         const auto pill = badge.withWidth (width).toFloat();

@@ -1,5 +1,7 @@
 #include "ui/sidebar/CollectionsListModel.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "ui/browse/BrowseQueryBuilding.h"
 #include "ui/session/WindowCommands.h"
 #include "ui/sidebar/SidebarWidgets.h"
@@ -307,7 +309,7 @@ void CollectionsListModel::paintListBoxItem (int row, juce::Graphics& g, int w, 
         g.setColour (juce::Colour (0xff8a8a8a));
         const int C = juce::jmin (W, 14);
         g.drawText (isGroupExpanded (e.group) ? "v" : ">", x, 0, C, h, juce::Justification::centredLeft, true);
-        g.drawText (e.label.toUpperCase(), x + C, 0, W - C, h, juce::Justification::centredLeft, true);
+        g.drawText (quillo::text::toUpperCase (e.label), x + C, 0, W - C, h, juce::Justification::centredLeft, true);
         return;
     }
 

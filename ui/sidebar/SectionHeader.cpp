@@ -1,5 +1,7 @@
 #include "ui/sidebar/SectionHeader.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "ui/toolkit/QuilloFonts.h"
 
 #include <cmath>
@@ -94,7 +96,7 @@ void SectionHeader::paint (juce::Graphics& g)
     {
         g.setColour (juce::Colour (0xeb8a8a8a));
         g.setFont (leftSectionTitleFont());
-        g.drawText (title.toUpperCase(), C, 0, width, h, juce::Justification::centredLeft, true);
+        g.drawText (quillo::text::toUpperCase (title), C, 0, width, h, juce::Justification::centredLeft, true);
     };
 
     if (summaryEnabled && summaryText.isNotEmpty())
@@ -142,7 +144,7 @@ void SectionHeader::resized()
     B = juce::jmin (B, W);
     // The title reads whole first; a button it has no room beside gives way.
     const int titleRoom = juce::jmax (getWidth() - juce::jmin (getWidth(), 18) - 6, 0) - (rightReserve >= 5 ? rightReserve : 4) - (juce::jmax (B, 4) - 4);
-    if (leftSectionTitleFont().getStringWidthFloat (title.toUpperCase()) > (float) titleRoom)
+    if (leftSectionTitleFont().getStringWidthFloat (quillo::text::toUpperCase (title)) > (float) titleRoom)
     {
         button->setBounds ({});
         return;

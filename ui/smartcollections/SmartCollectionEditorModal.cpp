@@ -1,5 +1,7 @@
 #include "ui/smartcollections/SmartCollectionEditorModal.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "app/log/QuilloLog.h"
 #include "app/settings/QuilloSettings.h"
 #include "core/collections/FlexibleCollectionManager.h"
@@ -712,7 +714,7 @@ void SmartCollectionEditorModal::paintSectionCard (juce::Graphics& g, juce::Rect
     g.drawText (juce::String (number), badge, juce::Justification::centred, false);
     g.setColour (orange);
     g.setFont (uiFont (11.0f, juce::Font::bold));
-    g.drawText (title.toUpperCase(), juce::Rectangle<float> (badge.getRight() + 6.0f, badge.getY(), (float) card.getRight() - badge.getRight() - 70.0f, 20.0f),
+    g.drawText (quillo::text::toUpperCase (title), juce::Rectangle<float> (badge.getRight() + 6.0f, badge.getY(), (float) card.getRight() - badge.getRight() - 70.0f, 20.0f),
                 juce::Justification::centredLeft, true);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/split/SplitChannelCard.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "core/audition/AuditionEngine.h"
 #include "core/split/ChannelExtractor.h"
 #include "ui/split/SplitLayout.h"
@@ -318,7 +320,7 @@ void SplitResultsContent::paint (juce::Graphics& g)
     g.setFont (quillo::ui::uiFont (10.0f));
     const auto columns = SplitLayout::resultRowColumns ({ 0, 0, getWidth(), headerH }, channelColumns);
     const auto caption = [&] (const char* text, juce::Rectangle<int> r, juce::Justification j)
-    { g.drawFittedText (juce::translate (text).toUpperCase(), r, j, 1, 0.75f); };
+    { g.drawFittedText (quillo::text::toUpperCase (juce::translate (text)), r, j, 1, 0.75f); };
     caption (NEEDS_TRANS ("Preview"), columns[SplitLayout::preview], juce::Justification::centredLeft);
     caption (NEEDS_TRANS ("Name / Range"), columns[SplitLayout::nameRange], juce::Justification::centredLeft);
     if (channelColumns)

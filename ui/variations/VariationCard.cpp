@@ -1,5 +1,7 @@
 #include "ui/variations/VariationCard.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "core/audition/AuditionEngine.h"
 #include "ui/toolkit/QuilloFonts.h"
 #include "ui/variations/ThumbnailLoopWiring.h"
@@ -463,7 +465,7 @@ void VariationResultsContent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff8a8a8a));
     g.setFont (quillo::ui::uiFont (10.0f));
     const auto caption = [&g] (const char* text, juce::Rectangle<int> cell, juce::Justification j)
-    { g.drawFittedText (juce::translate (text).toUpperCase(), cell, j, 1, 0.75f); };
+    { g.drawFittedText (quillo::text::toUpperCase (juce::translate (text)), cell, j, 1, 0.75f); };
     const auto left = juce::Justification::centredLeft, centred = juce::Justification::centred;
     caption (NEEDS_TRANS ("Preview"), c.thumbnail, left);
     caption (NEEDS_TRANS ("Name / Method"), c.text, left);

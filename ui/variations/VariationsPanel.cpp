@@ -1,5 +1,7 @@
 #include "ui/variations/VariationsPanel.h"
 
+#include "app/text/CaseMapping.h"
+
 #include "app/json/FiniteNumber.h"
 #include "app/log/QuilloLog.h"
 #include "core/audition/AuditionEngine.h"
@@ -152,7 +154,7 @@ VariationsPanel::VariationsPanel (quillo::ui::AuditionPort& a, quillo::ui::GridP
         };
         addAndMakeVisible (*button);
     }
-    generateButton.setButtonText (juce::translate ("Generate").toUpperCase());
+    generateButton.setButtonText (quillo::text::toUpperCase (juce::translate ("Generate")));
     generateButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     generateButton.onClick = [this] { generate(); };
     addAndMakeVisible (generateButton);
@@ -379,7 +381,7 @@ void VariationsPanel::updateControlState()
     const bool mirrorOnly = mirrorOn && m == 1;
     generateInfoLabel.setText (VariationRequest::infoLine (s), juce::dontSendNotification);
 
-    setCaption (generateButton, model.isGenerating() ? juce::translate ("Generating...") : juce::translate ("Generate").toUpperCase());
+    setCaption (generateButton, model.isGenerating() ? juce::translate ("Generating...") : quillo::text::toUpperCase (juce::translate ("Generate")));
     generateButton.setEnabled (! model.isGenerating() && m > 0 && model.sourceRecord().found
                                && (! mirrorOn || ! VariationRequest::mirrorTypesOf (s).empty()));
     for (auto& button : amountButtons)

@@ -60,6 +60,11 @@ TEST (CaseMapping, UpperCasingFollowsTheRootRules)
         { "\xC3\xBC" "bersicht", "\xC3\x9C" "BERSICHT" },                                     // ü
         { "stra\xC3\x9F" "e", "STRASSE" },                                                      // ß
         { "\xD0\xB4\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0", "\xD0\x94\xD0\x9B\xD0\x98\xD0\x9D\xD0\x90" }, // длина
+        { "Motifs (3)", "MOTIFS (3)" },
+        { "Gr\xC3\xB6\xC3\x9F" "e", "GR\xC3\x96SSE" },                                             // Größe: ß to SS
+        { "\xD0\xA2\xD0\xB5\xD0\xBC\xD0\xB1\xD1\x80", "\xD0\xA2\xD0\x95\xD0\x9C\xD0\x91\xD0\xA0" }, // Тембр
+        { "\xC3\xa9" "chelle", "\xC3\x89" "CHELLE" },                                                // échelle
+        { "\xE3\x83\xA2\xE3\x83\x81\xE3\x83\xBC\xE3\x83\x95 (2)", "\xE3\x83\xA2\xE3\x83\x81\xE3\x83\xBC\xE3\x83\x95 (2)" }, // モチーフ: no case
     };
     for (const auto& c : cases)
         EXPECT_EQ (toUpperCase (juce::String::fromUTF8 (c.text)), juce::String::fromUTF8 (c.upper)) << c.text;
