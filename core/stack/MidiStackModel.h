@@ -114,7 +114,10 @@ public:
     std::array<juce::String, numRows> rowLabels { "Drums", "Bass", "Harmony", "Melody" };
     double masterTempo = 120.0;
     juce::String masterKey { "C" };
-    juce::String setName { "Untitled Set" };
+    // A new set's name, stored and written into file names as it stands; the window
+    // shows it translated.
+    static constexpr const char* untitledSetName = NEEDS_TRANS ("Untitled Set");
+    juce::String setName { untitledSetName };
     int32_t keyFitAnchorRow = -1;
     bool followEnabled = false;
     StackFollow::Mode followMode = StackFollow::Mode::RoundRobin;

@@ -2,6 +2,7 @@
 
 #include "app/paths/PathProvider.h"
 #include "app/platform/FileSystem.h"
+#include "core/stack/MidiStackModel.h"
 
 juce::File MidiStackSetFiles::getSetsFolder()
 {
@@ -15,7 +16,7 @@ juce::String MidiStackSetFiles::legalSetFileStem (const juce::String& setName)
     auto stem = juce::File::createLegalFileName (setName.trim()).trim();
     while (stem.startsWithChar ('.'))
         stem = stem.substring (1).trimStart();
-    return stem.isEmpty() ? juce::String ("Untitled Set") : stem;
+    return stem.isEmpty() ? juce::String (MidiStackModel::untitledSetName) : stem;
 }
 
 juce::File MidiStackSetFiles::fileForSetName (const juce::String& setName, const juce::File& setsFolder)

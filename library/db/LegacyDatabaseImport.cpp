@@ -23,16 +23,26 @@ LegacyDatabaseImport::LegacyDatabaseImport (juce::File sourceFile, juce::File ta
 {
 }
 
-LegacyDatabaseImport::Result LegacyDatabaseImport::fail (const juce::String& text)
+LegacyDatabaseImport::Result LegacyDatabaseImport::fail (const char* text, const char* placeholder, const juce::String& value)
 {
-    QuilloLog::write ("DB safe import failed: " + text);
-    return { 2, text };
+    const auto filled = [&] (const juce::String& reason) { return placeholder != nullptr ? reason.replace (placeholder, value) : reason; };
+    const auto message = filled (text);
+    QuilloLog::write ("DB safe import failed: " + message);
+    return { 2, message, filled (juce::translate (text)) };
+}
+
+LegacyDatabaseImport::Result LegacyDatabaseImport::failAfterRollback (bool restored, const char* succeeded, const char* failed,
+                                                                        const char* failedBackupKept)
+{
+    if (restored)
+        return fail (succeeded);
+    return backup == juce::File() ? fail (failed) : fail (failedBackupKept, "{backup}", backup.getFullPathName());
 }
 
 LegacyDatabaseImport::Result LegacyDatabaseImport::cancelled()
 {
     QuilloLog::write ("DB safe import cancelled");
-    return { 1, "cancelled" };
+    return { 1, "cancelled", {} };
 }
 
 void LegacyDatabaseImport::dropCopy()
@@ -50,15 +60,15 @@ void LegacyDatabaseImport::report (int phase, std::int64_t done, std::int64_t to
 LegacyDatabaseImport::Result LegacyDatabaseImport::run()
 {
     if (! source.exists() || source.isDirectory() || source.getSize() <= 0)
-        return fail ("legacy source is missing or empty");
+        return fail (NEEDS_TRANS ("legacy source is missing or empty"));
 
     const auto folder = target.getParentDirectory();
     if (! quillo::platform::createFolderTree (folder) || ! folder.isDirectory())
-        return fail ("could not create target directory " + folder.getFullPathName());
+        return fail (NEEDS_TRANS ("could not create target directory {folder}"), "{folder}", folder.getFullPathName());
 
     const ScopedLibraryDbLock lock (target, lockTimeout, "the import of an old library");
     if (! lock.isHeld())
-        return fail ("library busy - another Quillo tool is using the database, please retry");
+        return fail (NEEDS_TRANS ("library busy - another Quillo tool is using the database, please retry"));
 
     sweepStaleTemporaries (folder);
     copy = temporaryCopyFor (target);
@@ -75,7 +85,12 @@ LegacyDatabaseImport::Result LegacyDatabaseImport::run()
     if (free > 0 && free < need)
     {
         QuilloLog::write ("DB safe import: insufficient disk space, need " + juce::String (need) + " free=" + juce::String (free));
-        return { 3, "need " + juce::File::descriptionOfSizeInBytes (need) + ", " + juce::File::descriptionOfSizeInBytes (free) + " free" };
+        const auto sizes = [&] (const juce::String& text)
+        {
+            return text.replace ("{need}", juce::File::descriptionOfSizeInBytes (need)).replace ("{free}", juce::File::descriptionOfSizeInBytes (free));
+        };
+        const char* const text = NEEDS_TRANS ("need {need}, {free} free");
+        return { 3, sizes (text), sizes (juce::translate (text)) };
     }
 
     if (cancel.load())
@@ -85,7 +100,7 @@ LegacyDatabaseImport::Result LegacyDatabaseImport::run()
     }
     if (auto stopped = copySource())
         return *stopped;
-    if (auto stopped = checkCopy ("copied database could not be opened", "copied database failed integrity check",
+    if (auto stopped = checkCopy (NEEDS_TRANS ("copied database could not be opened"), NEEDS_TRANS ("copied database failed integrity check"),
                                   "DB safe import: copy checkpoint + integrity OK", true))
         return *stopped;
     if (auto stopped = upgradeCopy())
@@ -95,7 +110,8 @@ LegacyDatabaseImport::Result LegacyDatabaseImport::run()
         dropCopy();
         return cancelled();
     }
-    if (auto stopped = checkCopy ("temp database could not be reopened for final gate", "temp database failed final integrity gate",
+    if (auto stopped = checkCopy (NEEDS_TRANS ("temp database could not be reopened for final gate"),
+                                  NEEDS_TRANS ("temp database failed final integrity gate"),
                                   "DB safe import: post-reclaim/compact checkpoint + integrity OK", false))
         return *stopped;
 
@@ -112,7 +128,7 @@ std::optional<LegacyDatabaseImport::Result> LegacyDatabaseImport::copySource()
     if (copied)
         return {};
     dropCopy();
-    return cancel.load() ? cancelled() : fail ("could not copy legacy database");
+    return cancel.load() ? cancelled() : fail (NEEDS_TRANS ("could not copy legacy database"));
 }
 
 std::optional<LegacyDatabaseImport::Result> LegacyDatabaseImport::checkCopy (const char* openFailure, const char* checkFailure,
@@ -151,8 +167,10 @@ std::optional<LegacyDatabaseImport::Result> LegacyDatabaseImport::upgradeCopy()
 
     if (! database.open (copy) || database.getReadyTableCount() == 0)
     {
-        const auto reason = database.getOpenError().isNotEmpty() ? database.getOpenError() : juce::String ("no ready tables");
-        return stop (fail ("copied database failed schema-open probe: " + reason));
+        // The database's own open error arrives as the system's text.
+        return stop (database.getOpenError().isNotEmpty()
+                         ? fail (NEEDS_TRANS ("copied database failed schema-open probe: {reason}"), "{reason}", database.getOpenError())
+                         : fail (NEEDS_TRANS ("copied database failed schema-open probe: no ready tables")));
     }
     if (cancel.load())
         return stop (cancelled());

@@ -40,12 +40,15 @@ private:
     bool moveBackupBack();
     Result finishAfterSwap();
 
-    Result fail (const juce::String& text);
+    // The reason logged in English, and shown translated, with the value put in.
+    Result fail (const char* text, const char* placeholder = nullptr, const juce::String& value = {});
+    // After a failed step that put the current library back: which of the three
+    // reasons holds, the last naming the backup left beside it.
+    Result failAfterRollback (bool restored, const char* succeeded, const char* failed, const char* failedBackupKept);
     Result cancelled();
     void dropCopy();
     void report (int phase, std::int64_t done, std::int64_t total) const;
     bool moveIfPresent (const juce::File& from, const juce::File& to);
-    juce::String keptBackupNote() const;
 
     juce::File source;
     juce::File target;

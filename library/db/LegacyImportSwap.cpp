@@ -17,11 +17,6 @@ bool LegacyDatabaseImport::moveIfPresent (const juce::File& from, const juce::Fi
     return ! from.exists() || files.move (from, to);
 }
 
-juce::String LegacyDatabaseImport::keptBackupNote() const
-{
-    return backup != juce::File() ? "; backup kept at " + backup.getFullPathName() : juce::String();
-}
-
 bool LegacyDatabaseImport::moveBackupBack()
 {
     // Sidecars first, so a connection that opens the restored file finds its log.
@@ -40,13 +35,13 @@ std::optional<LegacyDatabaseImport::Result> LegacyDatabaseImport::backUpTarget()
     if (! files.move (target, candidate))
     {
         dropCopy();
-        return fail ("could not create confirmed target backup");
+        return fail (NEEDS_TRANS ("could not create confirmed target backup"));
     }
     backup = candidate;
     if (! backup.existsAsFile())
     {
         dropCopy();
-        return fail ("could not create confirmed target backup" + keptBackupNote());
+        return fail (NEEDS_TRANS ("could not create confirmed target backup; backup kept at {backup}"), "{backup}", backup.getFullPathName());
     }
 
     const bool sidecarsMoved = moveIfPresent (sidecarFor (target, "-wal"), sidecarFor (backup, "-wal"))
@@ -55,7 +50,9 @@ std::optional<LegacyDatabaseImport::Result> LegacyDatabaseImport::backUpTarget()
     {
         const bool restored = moveBackupBack();
         dropCopy();
-        return fail ("could not back up target sidecars; restore " + juce::String (restored ? "succeeded" : "failed") + keptBackupNote());
+        return failAfterRollback (restored, NEEDS_TRANS ("could not back up target sidecars; restore succeeded"),
+                                  NEEDS_TRANS ("could not back up target sidecars; restore failed"),
+                                  NEEDS_TRANS ("could not back up target sidecars; restore failed; backup kept at {backup}"));
     }
     QuilloLog::write ("DB safe import: confirmed target backup at " + backup.getFullPathName());
     return {};
@@ -77,14 +74,16 @@ LegacyDatabaseImport::Result LegacyDatabaseImport::swapIn()
     {
         // A log without its file would be replayed into the imported library.
         dropCopy();
-        return fail ("could not remove stale target sidecars");
+        return fail (NEEDS_TRANS ("could not remove stale target sidecars"));
     }
 
     if (! files.move (copy, target))
     {
         const bool restored = backup == juce::File() || moveBackupBack();
         dropCopy();
-        return fail ("could not swap copied database; rollback " + juce::String (restored ? "succeeded" : "failed") + keptBackupNote());
+        return failAfterRollback (restored, NEEDS_TRANS ("could not swap copied database; rollback succeeded"),
+                                  NEEDS_TRANS ("could not swap copied database; rollback failed"),
+                                  NEEDS_TRANS ("could not swap copied database; rollback failed; backup kept at {backup}"));
     }
     QuilloLog::write ("DB safe import: swap completed");
     return finishAfterSwap();
@@ -104,8 +103,9 @@ LegacyDatabaseImport::Result LegacyDatabaseImport::finishAfterSwap()
         deleteSidecars (target);
         const bool restored = movedAway && (backup == juce::File() || moveBackupBack());
         dropCopy();
-        return fail ("imported database failed its check after the swap; rollback " + juce::String (restored ? "succeeded" : "failed")
-                     + keptBackupNote());
+        return failAfterRollback (restored, NEEDS_TRANS ("imported database failed its check after the swap; rollback succeeded"),
+                                  NEEDS_TRANS ("imported database failed its check after the swap; rollback failed"),
+                                  NEEDS_TRANS ("imported database failed its check after the swap; rollback failed; backup kept at {backup}"));
     }
 
     juce::String message = targetExisted ? "imported with backup" : "imported";
@@ -124,5 +124,5 @@ LegacyDatabaseImport::Result LegacyDatabaseImport::finishAfterSwap()
     }
     deleteSidecars (copy);
     QuilloLog::write ("DB safe import: done (" + juce::String (bytesCopied) + " bytes) from " + source.getFullPathName());
-    return { 0, message };
+    return { 0, message, {} };
 }

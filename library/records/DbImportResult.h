@@ -14,10 +14,12 @@ struct DbImportProgress
     int phase = 0;
 };
 
-// status: 0 imported, 1 cancelled, 2 failed, 3 not enough disk space.
+// status: 0 imported, 1 cancelled, 2 failed, 3 not enough disk space. The message is
+// what the log and the tests read; shown is the same reason in the window's language.
 struct DbImportResult
 {
     int status = 0;
     juce::String message;
+    juce::String shown;
 };
 } // namespace LibraryBrowse

@@ -58,7 +58,7 @@ std::vector<AnalysisMetaGroup> analysisMetaGroups (const FileAnalysis::AnalysisR
                                                        { r.hasPitchBend, r.ccPitchBendCount, NEEDS_TRANS ("Pitch bend") } };
     for (const auto& [on, count, name] : used)
         if (on)
-            controllers.add (juce::translate (name) + " (" + juce::String (count) + ")");
+            controllers.add (juce::translate ("{name} ({count})").replace ("{name}", juce::translate (name)).replace ("{count}", juce::String (count)));
     juce::StringArray programs;
     for (const auto& p : r.programChanges)
         programs.add ("ch" + juce::String (p.channel) + ":" + juce::String (p.program));

@@ -30,7 +30,7 @@ juce::ScaledImage makeBrowseDragImage (const juce::StringArray& paths, const Not
     const NoteThumbnailRenderer::Style style;
     const auto dark = style.colours.background, orange = style.colours.note;
     const auto label = paths.size() == 1 ? juce::File (paths[0]).getFileName()
-                                         : juce::String (paths.size()) + " " + TRANS ("MIDI files");
+                                         : TRANS ("%d MIDI files").replace ("%d", juce::String (paths.size()));
 
     if (pattern == nullptr)
     {

@@ -212,7 +212,7 @@ std::vector<DawSetupPanel::Chip> DawSetupPanel::buildChips() const
     chips.push_back ({ juce::translate ("Internal Synth (GM)"), PreviewKind::internalSynth, {}, true, false,
                        state.previewKind == PreviewKind::internalSynth, false });
     for (const auto& r : state.receivers)
-        chips.push_back ({ juce::translate ("Receiver") + ": " + (r.name.isNotEmpty() ? r.name : juce::translate ("Receiver")),
+        chips.push_back ({ juce::translate ("Receiver: {name}").replace ("{name}", r.name.isNotEmpty() ? r.name : juce::translate ("Receiver")),
                            PreviewKind::receiver, r.uuid, r.live, r.active, r.selected, true });
     return chips;
 }

@@ -1,6 +1,7 @@
 #include "ui/header/HeaderOutputChoices.h"
 
 #include "app/activity/QuilloActivity.h"
+#include "app/text/CaseMapping.h"
 #include "core/midi/GmNames.h"
 #include "ui/header/DawName.h"
 
@@ -139,15 +140,19 @@ juce::String setupCaption (const juce::String& host)
 
 juce::String previewLabel (const std::vector<Target>& list, int index)
 {
-    const auto head = juce::translate ("File preview").toUpperCase() + ": ";
+    const auto headed = [] (const juce::String& target)
+    {
+        return juce::translate ("{label}: {value}")
+            .replace ("{label}", quillo::text::toUpperCase (juce::translate ("File preview")))
+            .replace ("{value}", target);
+    };
     if (index < 0 || index >= (int) list.size())
-        return head + juce::translate ("Internal Synth (GM)");
+        return headed (juce::translate ("Internal Synth (GM)"));
     const auto& t = list[(size_t) index];
     if (t.kind == Kind::receiver)
-        return head
-             + juce::translate (juce::CharPointer_UTF8 ("Receiver \xe2\x80\x9c{name}\xe2\x80\x9d"))
-                   .replace ("{name}", t.label.isNotEmpty() ? t.label : juce::translate ("Receiver"));
-    return head + OutputPreviewPicker::targetLabel (t);
+        return headed (juce::translate (juce::CharPointer_UTF8 ("Receiver \xe2\x80\x9c{name}\xe2\x80\x9d"))
+                           .replace ("{name}", t.label.isNotEmpty() ? t.label : juce::translate ("Receiver")));
+    return headed (OutputPreviewPicker::targetLabel (t));
 }
 void dispatchOutputModeSet (const juce::String& mode, const juce::String& uuid)
 {

@@ -223,6 +223,6 @@ void HelpOverlay::paint (juce::Graphics& g)
     const int b = juce::jmin (H, 24);
     g.setColour (hint);
     g.setFont (diagramFont (11.0f, false));
-    g.drawText (juce::translate ("Click anywhere to close") + " (Esc)", 0, H - b, W, b, juce::Justification::centred, false);
+    g.drawText (juce::translate ("Click anywhere to close (Esc)"), 0, H - b, W, b, juce::Justification::centred, false);
 }
 } // namespace quillo::ui

@@ -4,6 +4,7 @@
 #include "ui/hooks/HooksPanel.h"
 
 #include "app/log/QuilloLog.h"
+#include "app/text/CaseMapping.h"
 #include "core/audition/AuditionEngine.h"
 #include "core/audition/TransformChain.h"
 #include "ui/notes/MidiDragExport.h"
@@ -504,17 +505,21 @@ void QuilloHooksPanel::layoutCards()
     cardsContent.repaint();
 }
 
+juce::String QuilloHooksPanel::getMotifsHeading() const
+{
+    return quillo::text::toUpperCase (juce::translate ("Motifs ({count})").replace ("{count}", juce::String ((int) motifCards.size())));
+}
+
 void QuilloHooksPanel::CardsContent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff242424));
     g.setColour (juce::Colour (0xff8a8a8a));
     g.setFont (uiFont (10.0f, juce::Font::bold));
     if (! motifHeader.isEmpty())
-        g.drawText (juce::translate ("Motifs").toUpperCase() + " (" + juce::String ((int) panel.motifCards.size()) + ")", motifHeader,
-                    juce::Justification::bottomLeft, true);
+        g.drawText (panel.getMotifsHeading(), motifHeader, juce::Justification::bottomLeft, true);
     if (! gemHeader.isEmpty())
-        g.drawText (juce::translate ("Hidden Gem").toUpperCase(), gemHeader, juce::Justification::bottomLeft, true);
+        g.drawText (quillo::text::toUpperCase (juce::translate ("Hidden Gem")), gemHeader, juce::Justification::bottomLeft, true);
     if (! loopHeader.isEmpty())
-        g.drawText (juce::translate ("Loop suggestion").toUpperCase(), loopHeader, juce::Justification::bottomLeft, true);
+        g.drawText (quillo::text::toUpperCase (juce::translate ("Loop suggestion")), loopHeader, juce::Justification::bottomLeft, true);
 }
 } // namespace quillo::ui

@@ -83,6 +83,8 @@ public:
     HookCard* getSuggestionCard() const noexcept { return suggestionCard.get(); }
     StyledButton* getSuggestionLoopButton() const noexcept { return suggestionLoopButton.get(); }
     const juce::Label& getEmptyLabel() const noexcept { return emptyLabel; }
+    // The motif cards' heading as it is drawn, in capitals with their count.
+    juce::String getMotifsHeading() const;
     RotaryValueKnob& getMinLenKnob() noexcept { return minLenKnob; }
     RotaryValueKnob& getToleranceKnob() noexcept { return toleranceKnob; }
     RotaryValueKnob& getMinFrequencyKnob() noexcept { return minFrequencyKnob; }

@@ -198,7 +198,7 @@ void GridToolbar::refreshKeyShiftButton()
 
 MidiStackGridComponent::ShownTitle GridToolbar::shownSetTitle() const
 {
-    auto name = parts.grid.getMidiStackSetName();
+    auto name = MidiStackGridComponent::shownSetName (parts.grid.getMidiStackSetName());
     if (name.isEmpty())
         name = TRANS ("(please give the baby a name)");
     MidiStackGridComponent::ShownTitle shown;

@@ -354,6 +354,11 @@ void MidiStackGridComponent::refreshKeyShiftButton() { toolbar->refreshKeyShiftB
 
 MidiStackGridComponent::ShownTitle MidiStackGridComponent::shownSetTitle() const { return toolbar->shownSetTitle(); }
 
+juce::String MidiStackGridComponent::shownSetName (const juce::String& setName)
+{
+    return setName == MidiStackModel::untitledSetName ? juce::translate (MidiStackModel::untitledSetName) : setName;
+}
+
 juce::String MidiStackGridComponent::titleThatFits (const juce::String& title, const juce::Font& font, int room)
 {
     return GridToolbar::titleThatFits (title, font, room);

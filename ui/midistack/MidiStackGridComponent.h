@@ -294,6 +294,8 @@ public:
     };
     ShownTitle shownSetTitle() const;
     static juce::String titleThatFits (const juce::String& title, const juce::Font& font, int room);
+    // A set's name as the window shows it: a new set's default in the shown language.
+    static juce::String shownSetName (const juce::String& setName);
 
 private:
     void learnModeChanged();

@@ -75,10 +75,7 @@ BatchRenameRules::BatchRenameRules()
     infoBlock.items.push_back (&unsureSwitch);
 
     auto& replaceBlock = addBlock (juce::translate ("Replace"));
-    addLabel (replaceBlock, juce::translate ("Find"));
-    addField (replaceBlock, 92, false);
-    addLabel (replaceBlock, juce::translate ("with"));
-    addField (replaceBlock, 92, false);
+    addSentence (replaceBlock, juce::translate ("Find {find} with {with}"), { "{find}", "{with}" }, 92);
     addChip (replaceBlock, juce::translate ("Match case"));
 
     auto& removeBlock = addBlock (juce::translate ("Remove"));
@@ -164,7 +161,7 @@ juce::Label* BatchRenameRules::addLabel (Block& block, const juce::String& text)
     return label;
 }
 
-void BatchRenameRules::addField (Block& block, int width, bool digitsOnly)
+juce::TextEditor* BatchRenameRules::makeField (int width, bool digitsOnly)
 {
     const auto id = static_cast<BlockId> (blocks.size() - 1);
     auto* field = fields.add (new juce::TextEditor());
@@ -175,7 +172,44 @@ void BatchRenameRules::addField (Block& block, int width, bool digitsOnly)
     field->setSize (width, 22);
     field->onTextChange = [this, id] { controlChanged (id); };
     content.addAndMakeVisible (field);
-    block.items.push_back (field);
+    return field;
+}
+
+void BatchRenameRules::addField (Block& block, int width, bool digitsOnly)
+{
+    block.items.push_back (makeField (width, digitsOnly));
+}
+
+void BatchRenameRules::addSentence (Block& block, const juce::String& sentence, const juce::StringArray& placeholders, int fieldWidth)
+{
+    // The fields keep the placeholders' order in the list the settings read; the words
+    // around them, and where each field stands, come from the shown language.
+    struct Slot
+    {
+        int index, length;
+        juce::TextEditor* field;
+    };
+    std::vector<Slot> slots;
+    for (const auto& placeholder : placeholders)
+        slots.push_back ({ sentence.indexOf (placeholder), placeholder.length(), makeField (fieldWidth, false) });
+    std::stable_sort (slots.begin(), slots.end(), [] (const Slot& a, const Slot& b) { return (unsigned) a.index < (unsigned) b.index; });
+    int from = 0;
+    const auto wordsUpTo = [&] (int end)
+    {
+        if (const auto run = sentence.substring (from, end).trim(); run.isNotEmpty())
+            addLabel (block, run);
+    };
+    for (const auto& slot : slots)
+        if (slot.index >= 0)
+        {
+            wordsUpTo (slot.index);
+            from = slot.index + slot.length;
+            block.items.push_back (slot.field);
+        }
+    wordsUpTo (sentence.length());
+    for (const auto& slot : slots)
+        if (slot.index < 0)
+            block.items.push_back (slot.field);
 }
 
 void BatchRenameRules::addChip (Block& block, const juce::String& text)

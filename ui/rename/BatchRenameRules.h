@@ -70,7 +70,10 @@ public:
 private:
     Block& addBlock (const juce::String& title);
     juce::Label* addLabel (Block& block, const juce::String& text);
+    juce::TextEditor* makeField (int width, bool digitsOnly);
     void addField (Block& block, int width, bool digitsOnly);
+    // A translated sentence with a text field for each placeholder, in the sentence's order.
+    void addSentence (Block& block, const juce::String& sentence, const juce::StringArray& placeholders, int fieldWidth);
     void addChip (Block& block, const juce::String& text);
     void controlChanged (BlockId block);
     void updateMoveExample();

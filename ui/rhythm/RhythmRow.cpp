@@ -1,5 +1,6 @@
 #include "ui/rhythm/RhythmRow.h"
 
+#include "app/text/CaseMapping.h"
 #include "core/audition/AuditionEngine.h"
 #include "ui/notes/NoteThumbnailRenderer.h"
 #include "ui/toolkit/FeatureIcons.h"
@@ -526,7 +527,7 @@ void Row::paint (juce::Graphics& g)
 
 //==== Group header, list header, legend ============================================
 QuilloRhythmTransformPanel::GroupHeader::GroupHeader (const juce::String& id, const juce::String& name, int rowCount)
-    : groupId (id), title (TRANS (name).toUpperCase() + " (" + juce::String (rowCount) + ")")
+    : groupId (id), title (quillo::text::toUpperCase (TRANS ("{name} ({count})").replace ("{name}", TRANS (name)).replace ("{count}", juce::String (rowCount))))
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     chevron.onClick = [this] { if (onToggleCollapsed) onToggleCollapsed(); };
@@ -580,7 +581,7 @@ void QuilloRhythmTransformPanel::ListHeader::paint (juce::Graphics& g)
     const auto caption = [&g] (const char* text, juce::Rectangle<int> area, juce::Justification justification)
     {
         if (! area.isEmpty())
-            g.drawFittedText (TRANS (text).toUpperCase(), area, justification, 1, 0.75f);
+            g.drawFittedText (quillo::text::toUpperCase (TRANS (text)), area, justification, 1, 0.75f);
     };
     caption (NEEDS_TRANS ("Preview"), columns.preview, juce::Justification::centredLeft);
     caption (NEEDS_TRANS ("Name / Pattern"), columns.name, juce::Justification::centredLeft);

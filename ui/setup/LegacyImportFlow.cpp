@@ -34,6 +34,11 @@ namespace
                       "your library stays usable meanwhile.");
     }
 
+    juce::String labelled (const juce::String& label, const juce::String& value)
+    {
+        return TRANS ("{label}: {value}").replace ("{label}", label).replace ("{value}", value);
+    }
+
     juce::String keptUnchanged() { return TRANS ("Your existing plugin library was kept unchanged."); }
 } // namespace
 
@@ -103,10 +108,10 @@ LegacyImportFlow::Dialog LegacyImportFlow::resultDialog (int status, const juce:
     for (const auto& item : items)
     {
         everyItemImported = everyItemImported && item.status == LegacyMigration::ItemResult::Migrated;
-        lines.add (itemLabel ((int) item.item) + ": " + statusWord ((int) item.status));
+        lines.add (labelled (itemLabel ((int) item.item), statusWord ((int) item.status)));
     }
     const char* const databaseWords[] = { NEEDS_TRANS ("Imported"), NEEDS_TRANS ("Cancelled"), NEEDS_TRANS ("Failed") };
-    lines.add (TRANS ("Library database") + ": " + (status >= 0 && status <= 2 ? TRANS (databaseWords[status]) : juce::String()));
+    lines.add (labelled (TRANS ("Library database"), status >= 0 && status <= 2 ? TRANS (databaseWords[status]) : juce::String()));
     if (status == 0)
         lines.add ("\n" + timeSignatureSentence());
     return { status == 0 && everyItemImported ? TRANS ("Import complete.") : TRANS ("Import finished."), lines.joinIntoString ("\n") };
@@ -182,7 +187,9 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
         else if (anyFailed)
         {
             outcome.status = 2;
-            outcome.error = "file migration failed";
+            const char* const migrationFailed = NEEDS_TRANS ("file migration failed");
+            outcome.error = migrationFailed;
+            outcome.shownError = TRANS (migrationFailed);
         }
         else if (plan.db)
         {
@@ -196,6 +203,7 @@ void LegacyImportFlow::startLegacyImport (bool overwrite, std::function<void()> 
             const auto result = port->importLegacyLibrary (legacyDatabase, targetDatabase, progress, *flag);
             outcome.status = result.status;
             outcome.error = result.message;
+            outcome.shownError = result.shown;
         }
 
         // Logged and reported even once the window is gone.
@@ -256,7 +264,7 @@ void LegacyImportFlow::complete (Outcome outcome, std::function<void()> onDone)
         }
     }
 
-    const auto dialog = resultDialog (outcome.status, outcome.error, outcome.overwrite, outcome.items);
+    const auto dialog = resultDialog (outcome.status, outcome.shownError, outcome.overwrite, outcome.items);
     QuilloMessageDialog::show (hooks.window, dialog.title, dialog.message,
                                [safe = Window (hooks.window), closing = hooks.closing, onDone = std::move (onDone)] {
                                    if (onDone && ! gone (safe, closing))

@@ -56,7 +56,7 @@ public:
     {
         juce::String title, message;
     };
-    // The result dialog for the import's outcome.
+    // The result dialog for the import's outcome; the error as the window shows it.
     static Dialog resultDialog (int status, const juce::String& error, bool overwrite,
                                 const std::vector<LegacyMigration::ItemResult>& items);
     static juce::String itemLogName (int item);
@@ -68,7 +68,8 @@ public:
     struct Outcome
     {
         int status = 0;
-        juce::String error;
+        juce::String error;      // as the log and the activity events read it
+        juce::String shownError; // the same in the window's language
         std::vector<LegacyMigration::ItemResult> items;
         bool overwrite = false;
     };

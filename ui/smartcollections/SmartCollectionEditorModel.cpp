@@ -2,6 +2,7 @@
 
 #include "core/collections/CollectionIds.h"
 #include "ui/smartcollections/SmartCollectionWidgets.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 #include <algorithm>
 
@@ -322,8 +323,11 @@ juce::String SmartCollectionEditorModel::testResultText() const
     if (! testResultShown)
         return {};
     if (testResultOutdated)
-        return juce::String (testMatchCount) + "  " + TRANS ("(outdated - re-test)");
+        return TRANS ("{count}  (outdated - re-test)").replace ("{count}", juce::String (testMatchCount));
     const double percent = testTotalCount > 0 ? (double) testMatchCount / testTotalCount * 100.0 : 0.0;
-    return juce::String (testMatchCount) + " / " + juce::String (testTotalCount) + " (" + juce::String (percent, 1) + "%)";
+    return TRANS ("{matches} / {total} ({pct}%)")
+        .replace ("{matches}", juce::String (testMatchCount))
+        .replace ("{total}", juce::String (testTotalCount))
+        .replace ("{pct}", withUiDecimalSeparator (juce::String (percent, 1)));
 }
 } // namespace quillo::ui

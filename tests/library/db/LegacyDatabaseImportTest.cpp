@@ -4,6 +4,7 @@
 #include "library/db/LibraryConnectionRegistry.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/library/LibraryTestSupport.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,24 @@ TEST (LegacyDatabaseImport, ATargetFolderThatCannotBeMadeFails)
     const auto result = LegacyLibraryImport::importLegacyDatabaseSafe (source, blocker.getChildFile ("Quillo_Library.db"), {}, cancel);
     EXPECT_EQ (result.status, 2);
     EXPECT_EQ (result.message, "could not create target directory " + blocker.getFullPathName());
+}
+
+// A refusal's reason is one whole text: English where it is logged and matched, in the
+// shown language where the window shows it, with the folder put in.
+TEST (LegacyDatabaseImport, ARefusalsReasonIsShownInTheChosenLanguage)
+{
+    const quillo::test::UiLanguageScope german ("de", true);
+    const auto folder = freshFolder ("import-german");
+    const auto blocker = folder.getChildFile ("db");
+    writeBytes (blocker, "a file where the folder belongs");
+    std::atomic<bool> cancel { false };
+    auto result = LegacyLibraryImport::importLegacyDatabaseSafe (folder.getChildFile ("missing.db"), blocker.getChildFile ("Quillo_Library.db"), {}, cancel);
+    EXPECT_EQ (result.message, "legacy source is missing or empty");
+    EXPECT_EQ (result.shown, "die alte Bibliothek fehlt oder ist leer");
+
+    result = LegacyLibraryImport::importLegacyDatabaseSafe (makeLegacySource ("import-german"), blocker.getChildFile ("Quillo_Library.db"), {}, cancel);
+    EXPECT_EQ (result.message, "could not create target directory " + blocker.getFullPathName());
+    EXPECT_EQ (result.shown, juce::String::fromUTF8 ("der Zielordner ") + blocker.getFullPathName() + juce::String::fromUTF8 (" lie\xc3\x9f sich nicht anlegen"));
 }
 
 TEST (LegacyDatabaseImport, CompactionWithoutRoomIsSkipped)

@@ -2,6 +2,7 @@
 #include "core/midi/GmNames.h"
 #include "ui/header/DawName.h"
 #include "ui/header/HeaderOutputBar.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -220,3 +221,24 @@ TEST (HeaderOutputBarTest, RebuildsOnlyWhenInputsChange)
     EXPECT_EQ (bar.picker.program, 32);
 }
 } // namespace
+
+// The caption is one template of its label and its target: the language sets the
+// punctuation between them, and the label's capitals cover every letter.
+TEST (HeaderOutputChoices, ThePreviewCaptionIsOneTemplateInTheShownLanguage)
+{
+    const struct
+    {
+        const char* language;
+        const char* caption;
+    } cases[] = {
+        { "en", "FILE PREVIEW: Internal Synth (GM)" },
+        { "fr", "APER\xc3\x87U DU FICHIER : Synth\xc3\xa9 interne (GM)" },
+        { "ja", "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab\xe3\x81\xae\xe3\x83\x97\xe3\x83\xac\xe3\x83\x93\xe3\x83\xa5\xe3\x83\xbc"
+                "\xef\xbc\x9a\xe5\x86\x85\xe8\x94\xb5\xe3\x82\xb7\xe3\x83\xb3\xe3\x82\xbb (GM)" }, // ファイルのプレビュー：内蔵シンセ (GM)
+    };
+    for (const auto& c : cases)
+    {
+        const quillo::test::UiLanguageScope language (c.language, true);
+        EXPECT_EQ (HeaderOutputChoices::previewLabel ({}, -1), utf8 (c.caption)) << c.language;
+    }
+}

@@ -6,6 +6,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 
 #include <gtest/gtest.h>
 
@@ -211,5 +212,28 @@ TEST_F (HooksPanelWindow, HookCardNotesStartAtTheClipStart)
     EXPECT_LT (pattern.notes.front().startBeats, 1.0);
     EXPECT_DOUBLE_EQ (pattern.lastNoteEndBeats, (clip.endTick - clip.startTick) / 480.0);
     EXPECT_EQ (classes, std::vector<int> (pattern.notes.size(), 0));
+}
+// The motif cards' heading is one template with the count, in capitals of every script.
+TEST_F (HooksPanelWindow, TheMotifsHeadingIsOneTemplateWithItsCountInCapitals)
+{
+    panel->setActiveTool (true);
+    panel->setFile (recordFor (fileA));
+    ASSERT_TRUE (waitForResult());
+    ASSERT_FALSE (panel->getMotifCards().empty());
+    const auto count = juce::String ((int) panel->getMotifCards().size());
+    const struct
+    {
+        const char* language;
+        const char* heading;
+    } cases[] = {
+        { "en", "MOTIFS ({count})" },
+        { "ru", "\xD0\x9C\xD0\x9E\xD0\xA2\xD0\x98\xD0\x92\xD0\xAB ({count})" },                    // МОТИВЫ
+        { "ja", "\xE3\x83\xA2\xE3\x83\x81\xE3\x83\xBC\xE3\x83\x95\xEF\xBC\x88{count}\xEF\xBC\x89" }, // モチーフ（…）
+    };
+    for (const auto& c : cases)
+    {
+        const quillo::test::UiLanguageScope language (c.language, true);
+        EXPECT_EQ (panel->getMotifsHeading(), juce::String::fromUTF8 (c.heading).replace ("{count}", count)) << c.language;
+    }
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/notes/NotePatternCache.h"
 #include "ui/toolkit/QuilloFonts.h"
 
@@ -269,6 +270,21 @@ int titleOrangePixels (const juce::Image& shot, MidiStackGridComponent& g)
             count += c.getRed() > 0x90 && c.getRed() > c.getBlue() + 0x50 && c.getGreen() > c.getBlue() + 0x20 ? 1 : 0;
         }
     return count;
+}
+
+// A new set's stored name stays "Untitled Set"; the toolbar shows it in the chosen
+// language, and a name the user gave as it is.
+TEST_F (MidiStackGridWindow, ANewSetsTitleShowsInTheChosenLanguage)
+{
+    const quillo::test::UiLanguageScope german ("de", true);
+    auto& g = open (800, 400);
+    g.refresh();
+    TestWindow::pump();
+    EXPECT_EQ (g.shownSetTitle().text, "Unbenanntes Set");
+    EXPECT_TRUE (g.computeSignature().startsWith ("set=Untitled Set|"));
+
+    grid.setName = "Untitled Set 2";
+    EXPECT_EQ (g.shownSetTitle().text, "Untitled Set 2");
 }
 
 TEST_F (MidiStackGridWindow, AModifiedSetMarksItsTitle)

@@ -2,6 +2,7 @@
 
 #include "core/rename/RenameSettingsJson.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/rename/BatchRenameCards.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +202,46 @@ TEST (BatchRenameRules, NarrowWidthPutsTheUnsureSwitchOnItsOwnLine)
         EXPECT_EQ (rules.blocks[1].area.getY(), rules.blocks[0].area.getBottom() + 5);
     }
     EXPECT_EQ (ownLine, 1);
+}
+
+// The replace rule reads as one sentence of the shown language, its two fields where
+// that language puts them, and each field still fills its own setting.
+TEST (BatchRenameRules, TheReplaceRuleIsOneSentenceOfTheShownLanguage)
+{
+    QUILLO_SKIP_WITHOUT_DISPLAY();
+    const struct
+    {
+        const char* language;
+        const char* shown; // left to right, the fields as [find] and [with]
+    } cases[] = {
+        { "en", "Find [find] with [with]" },
+        { "de", "[find] durch [with] ersetzen" },
+        { "ja", "[find] \xE3\x82\x92 [with] \xE3\x81\xAB\xE7\xBD\xAE\xE3\x81\x8D\xE6\x8F\x9B\xE3\x81\x88" }, // を / に置き換え
+    };
+    for (const auto& c : cases)
+    {
+        const quillo::test::UiLanguageScope language (c.language, true);
+        BatchRenameRules rules;
+        TestWindow window (rules, 900, 600);
+        rules.setSettings (RenameSettings(), "x");
+        auto items = rules.blocks[BatchRenameRules::replace].items;
+        std::stable_sort (items.begin(), items.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
+        juce::StringArray shown;
+        for (auto* item : items)
+        {
+            EXPECT_EQ (item->getY() / 24, items.front()->getY() / 24) << c.language << ": one line";
+            if (item == rules.fields[1])
+                shown.add ("[find]");
+            else if (item == rules.fields[2])
+                shown.add ("[with]");
+            else if (auto* label = dynamic_cast<juce::Label*> (item))
+                shown.add (label->getText());
+        }
+        EXPECT_EQ (shown.joinIntoString (" "), juce::String::fromUTF8 (c.shown)) << c.language;
+
+        typeAtEnd (*rules.fields[1], "Loop");
+        typeAtEnd (*rules.fields[2], "Beat");
+        EXPECT_EQ (rules.getSettings().find, "Loop") << c.language;
+        EXPECT_EQ (rules.getSettings().with, "Beat") << c.language;
+    }
 }

@@ -9,6 +9,7 @@
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "ui/rhythm/RhythmRow.h"
 
@@ -110,6 +111,32 @@ protected:
     std::unique_ptr<QuilloRhythmTransformPanel> panel;
     std::unique_ptr<TestWindow> window;
 };
+
+// A group's heading is one template with its row count, in capitals of every script.
+TEST_F (RhythmTransformPanelWindow, AGroupHeadingIsOneTemplateWithItsCountInCapitals)
+{
+    const struct
+    {
+        const char* language;
+        const char* heading; // {count} stands for the rework rows
+    } cases[] = {
+        { "ru", "\xD0\x9F\xD0\x95\xD0\xA0\xD0\x95\xD0\xA0\xD0\x90\xD0\x91\xD0\x9E\xD0\xA2\xD0\x9A\xD0\x90 ({count})" }, // ПЕРЕРАБОТКА
+        { "ja", "\xE3\x83\xAA\xE3\x83\xAF\xE3\x83\xBC\xE3\x82\xAF\xEF\xBC\x88{count}\xEF\xBC\x89" },                       // リワーク（…）
+    };
+    panel->setActive (true);
+    for (const auto& c : cases)
+    {
+        const quillo::test::UiLanguageScope language (c.language, true);
+        panel->setFile (record (drumLoop (juce::String ("loop-") + c.language + ".mid")));
+        panel->maybeDispatch();
+        ASSERT_TRUE (waitForResults());
+        ASSERT_FALSE (panel->getGroupHeaders().empty());
+        const auto rework = std::count_if (panel->getRows().begin(), panel->getRows().end(),
+                                           [] (const auto& row) { return row->getData().group == "rework"; });
+        EXPECT_EQ (panel->getGroupHeaders().front()->title,
+                   juce::String::fromUTF8 (c.heading).replace ("{count}", juce::String ((int) rework))) << c.language;
+    }
+}
 
 TEST_F (RhythmTransformPanelWindow, ADrumLoopGetsGroupedRowsAndTheSameSelectionKeepsThem)
 {

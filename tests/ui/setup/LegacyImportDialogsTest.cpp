@@ -1,5 +1,7 @@
 #include "ui/setup/LegacyImportFlow.h"
 
+#include "tests/ui/toolkit/UiLanguageScope.h"
+
 #include <gtest/gtest.h>
 
 using quillo::ui::LegacyImportFlow;
@@ -65,6 +67,15 @@ TEST (LegacyImportDialogs, StatusAndOverwriteGiveTitleAndMessage)
         EXPECT_EQ (dialog.title, c.title) << c.status << " " << c.overwrite;
         EXPECT_EQ (dialog.message, c.message) << c.status << " " << c.overwrite;
     }
+}
+
+// Each summary line is one template of an item and its outcome, so French puts its
+// space before the colon.
+TEST (LegacyImportDialogs, SummaryLinesAreOneTemplateInTheShownLanguage)
+{
+    const quillo::test::UiLanguageScope french ("fr", true);
+    const auto dialog = LegacyImportFlow::resultDialog (1, {}, true, { result (Item::Sets, ItemResult::Migrated) });
+    EXPECT_EQ (dialog.message, juce::String::fromUTF8 ("MidiStacks : Import\xc3\xa9\nBase de donn\xc3\xa9" "es de la biblioth\xc3\xa8que : Annul\xc3\xa9"));
 }
 
 TEST (LegacyImportDialogs, NamesAndWordsOutsideTheTablesAreEmptyOrQuestionMarks)

@@ -9,6 +9,7 @@
 #include "tests/library/LibraryTestSupport.h"
 #include "tests/ui/fileops/EditorWindowFixture.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/setup/LegacyImportProgressOverlay.h"
 #include "ui/shell/window/LegacyImportHost.h"
 #include "ui/shell/window/StartupSetup.h"
@@ -138,6 +139,24 @@ TEST_F (LegacyImportWindow, GenresAndSetsOnlyCompleteWithoutADatabaseAndHandTheL
     quillo::test::answerNewestDialog (*editor, "OK");
     EXPECT_EQ (doneCalls, 1);
     EXPECT_EQ (maintenanceHolder(), heldWhenRecomputeQueued (text));
+}
+
+// The reason a failed import gives reads in the window's language, after the dialog's
+// own translated sentences; the log keeps it in English.
+TEST_F (LegacyImportWindow, AFailedImportsDetailsReadInTheChosenLanguage)
+{
+    const quillo::test::UiLanguageScope german ("de", true);
+    const auto file = PathProvider::legacyChild ("db/Quillo_Library.db");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("not a library ", 400)));
+    editor->getStartupSetup().getLegacyImport().flow().startLegacyImport (false, {});
+    ASSERT_TRUE (waitForDialog());
+    const auto text = quillo::test::newestDialogText (*editor);
+    EXPECT_TRUE (text.startsWith ("Import fehlgeschlagen.|")) << text;
+    EXPECT_TRUE (text.contains ("\n\nDetails: die kopierte Datenbank ")) << text;
+    EXPECT_FALSE (text.contains ("copied database")) << text;
+    EXPECT_TRUE (log->text().contains ("DB safe import failed: copied database ")) << log->text();
+    quillo::test::answerNewestDialog (*editor, "OK");
 }
 
 TEST_F (LegacyImportWindow, OverwritingImportsTheDatabaseAndSummarises)

@@ -1,5 +1,7 @@
 #include "ui/smartcollections/SmartCollectionEditorModel.h"
 
+#include "tests/ui/toolkit/UiLanguageScope.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -197,6 +199,23 @@ TEST (SmartCollectionEditorModel, TermsAreSanitisedTrimmedUniqueAndAtMostTwenty)
     model.removeSearchTerm (40);
     EXPECT_EQ (model.getSearchTerms().size(), 19);
     EXPECT_TRUE (model.canTakeMoreTerms());
+}
+
+// The result's count and share are whole templates, so German writes its "3,1 %" and
+// puts its own words beside the stale count.
+TEST (SmartCollectionEditorModel, TheTestResultIsOneTemplateInTheShownLanguage)
+{
+    const quillo::test::UiLanguageScope german ("de", true);
+    auto model = threeCollections();
+    model.select (1);
+    const auto tested = model.collectionFromForm (model.shownFields());
+    model.testStarted();
+    ASSERT_TRUE (model.testFinished (37, 1200, tested));
+    EXPECT_EQ (model.testResultText(), "37 / 1200 (3,1 %)");
+    auto edited = model.shownFields();
+    edited.icon = "Q";
+    EXPECT_TRUE (model.updateTestOutdated (model.collectionFromForm (edited)));
+    EXPECT_EQ (model.testResultText(), juce::String::fromUTF8 ("37  (veraltet \xe2\x80\x93 neu testen)"));
 }
 
 TEST (SmartCollectionEditorModel, TheTestResultShowsItsShareUntilTheFormDiffers)

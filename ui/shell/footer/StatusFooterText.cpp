@@ -14,6 +14,14 @@ juce::String twoDigits (std::int64_t v) { return juce::String (v).paddedLeft ('0
 
 int percentRounded (double fraction) { return juce::jlimit (0, 100, (int) std::llround (100.0 * fraction)); }
 
+// A step's template with its count of done and the share of it.
+juce::String counted (const juce::String& text, std::int64_t done, std::int64_t total)
+{
+    return text.replace ("{done}", StatusFooterText::compactCount (done))
+        .replace ("{total}", StatusFooterText::compactCount (total))
+        .replace ("{pct}", juce::String (percentRounded ((double) done / (double) total)));
+}
+
 juce::String optimisationStep (std::int64_t index)
 {
     static const char* const names[] = { NEEDS_TRANS ("Checking database integrity..."), NEEDS_TRANS ("Analyzing tables..."),
@@ -122,10 +130,12 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
                     timing.baselineMs = in.nowMs;
                     timing.baselineDone = s.done;
                 }
-                status = juce::translate (s.phase == 1 ? "Step 2/2: Building galaxy layout" : "Step 1/2: Scanning");
-                if (s.total != 1)
-                    status += sep + compactCount (s.done) + "/" + compactCount (s.total) + " ("
-                              + juce::String (percentRounded ((double) s.done / (double) s.total)) + "%)";
+                if (s.total == 1)
+                    status = juce::translate (s.phase == 1 ? "Step 2/2: Building galaxy layout" : "Step 1/2: Scanning");
+                else
+                    status = counted (s.phase == 1 ? juce::translate (juce::CharPointer_UTF8 ("Step 2/2: Building galaxy layout \xc2\xb7 {done}/{total} ({pct}%)"))
+                                                   : juce::translate (juce::CharPointer_UTF8 ("Step 1/2: Scanning \xc2\xb7 {done}/{total} ({pct}%)")),
+                                      s.done, s.total);
                 status += sep + elapsedText (elapsed);
                 const auto sinceBaseline = in.nowMs - timing.baselineMs;
                 if (timing.baselineDone >= 0 && s.done > timing.baselineDone && s.done < s.total && sinceBaseline >= 1000)
@@ -148,14 +158,13 @@ StatusFooterText StatusFooterText::compose (const StatusFooterInputs& in, ScanPh
         {
             const auto d = juce::jmin (in.backfill.done, in.backfill.total);
             fraction = (double) d / (double) in.backfill.total;
-            status = juce::translate ("Updating time signatures") + sep + compactCount (d) + "/" + compactCount (in.backfill.total) + " ("
-                     + juce::String (percentRounded (fraction)) + "%)";
+            status = counted (juce::translate (juce::CharPointer_UTF8 ("Updating time signatures \xc2\xb7 {done}/{total} ({pct}%)")), d, in.backfill.total);
         }
     }
     else if (in.redetect.running && in.redetect.total >= 1)
     {
         const auto pct = juce::jlimit ((std::int64_t) 0, (std::int64_t) 100, 100 * in.redetect.done / in.redetect.total);
-        status = juce::translate ("Reassigning genres") + sep + juce::String (pct) + "%";
+        status = juce::translate (juce::CharPointer_UTF8 ("Reassigning genres \xc2\xb7 {pct}%")).replace ("{pct}", juce::String (pct));
         longStatus = status;
         fraction = (double) in.redetect.done / (double) in.redetect.total;
     }

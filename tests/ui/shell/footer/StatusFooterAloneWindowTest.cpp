@@ -8,6 +8,7 @@
 #include "master/playback/MidiStackGridSnapshot.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/TestWindow.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/fileops/Receipt.h"
 #include "ui/header/HeaderOutputBar.h"
 #include "ui/shell/audition/LibraryAudition.h"
@@ -185,6 +186,31 @@ TEST_F (StatusFooterAloneWindow, EachSlowTickSaysWhatThePortsAnswer)
         {
             EXPECT_NE (panelPixel (1 + juce::roundToInt (c.progress * (w - 2)) + 4, foot), footerProgressOrange) << c.name;
         }
+    }
+}
+
+// With German shown, a step's name and its count are one sentence of the table, so the
+// language writes its own "67 %".
+TEST_F (StatusFooterAloneWindow, AStepAndItsCountReadAsOneGermanText)
+{
+    const UiLanguageScope german ("de", true);
+    using Part = quillo::ui::LibraryPort::WorkProgress::Part;
+    const struct
+    {
+        const char* name;
+        quillo::ui::LibraryPort::WorkProgress progress;
+        const char* left;
+    } cases[] = {
+        { "the scan's first step", { Part { true, 50, 200, 0 }, {}, {} }, "Schritt 1/2: Scannen | 50/200 (25 %) | 00:00 vergangen" },
+        { "the galaxy step", { Part { true, 1, 4, 1 }, {}, {} }, "Schritt 2/2: Galaxy-Layout wird aufgebaut | 1/4 (25 %) | 00:00 vergangen" },
+        { "the backfill", { {}, Part { true, 2, 3, 0 }, {} }, "Taktarten werden aktualisiert | 2/3 (67 %)" },
+        { "the genre pass", { {}, {}, Part { true, 1, 4, 0 } }, "Genres werden neu zugeordnet | 25 %" },
+    };
+    for (const auto& c : cases)
+    {
+        rig->library.workProgress = c.progress;
+        slowTick();
+        EXPECT_EQ (panel().leftText, juce::String::fromUTF8 (c.left).replace (" | ", footerDot)) << c.name;
     }
 }
 
