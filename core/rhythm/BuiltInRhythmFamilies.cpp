@@ -72,7 +72,7 @@ RhythmPattern bossaNova()
 
 RhythmStyleFamily makeArabicPopFamily()
 {
-    auto f = family ("arabic_pop", "Arabic Pop", "Common Middle Eastern pop rhythms (dum/tek notation) on a 16th grid.");
+    auto f = family ("arabic_pop", NEEDS_TRANS ("Arabic Pop"), "Common Middle Eastern pop rhythms (dum/tek notation) on a 16th grid.");
     f.roles = { { "dum", "Dum", 36, SourceLane::Kick },
                 { "tek", "Tek", 38, SourceLane::Backbeat },
                 { "ka", "Ka", 37, SourceLane::Ignored },
@@ -111,7 +111,7 @@ RhythmStyleFamily makeArabicPopFamily()
 
 RhythmStyleFamily makeCubanPopFamily()
 {
-    auto f = family ("cuban_pop", "Cuban Pop", "Son-derived cells (tresillo, habanera) played on one high voice.");
+    auto f = family ("cuban_pop", NEEDS_TRANS ("Cuban Pop"), "Son-derived cells (tresillo, habanera) played on one high voice.");
     f.roles = { { "low", "Low", 36, SourceLane::Kick },
                 { "high", "High", 37, SourceLane::Backbeat },
                 { "pulse", "Pulse", 42, SourceLane::Timekeeper } };
@@ -126,7 +126,7 @@ RhythmStyleFamily makeCubanPopFamily()
 
 RhythmStyleFamily makeBrazilianPopFamily()
 {
-    auto f = family ("brazilian_pop", "Brazilian Pop", "Two-bar bossa nova with its clave over a steady pulse.");
+    auto f = family ("brazilian_pop", NEEDS_TRANS ("Brazilian Pop"), "Two-bar bossa nova with its clave over a steady pulse.");
     f.roles = { { "low", "Low", 36, SourceLane::Kick },
                 { "clave", "Clave", 37, SourceLane::Backbeat },
                 { "pulse", "Pulse", 42, SourceLane::Timekeeper } };
