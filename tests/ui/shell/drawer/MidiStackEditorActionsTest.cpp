@@ -17,6 +17,7 @@
 #include "tests/support/TestHome.h"
 #include "tests/support/TestWindow.h"
 #include "tests/ui/toolkit/MessageDialogProbe.h"
+#include "tests/ui/toolkit/UiLanguageScope.h"
 #include "ui/toolkit/QuilloMessageDialog.h"
 #include "ui/toolkit/StyledButton.h"
 
@@ -182,6 +183,24 @@ TEST_F (MidiStackEditorActionsWindow, SaveAsDeleteAndTheListedSets)
     EXPECT_FALSE (current.existsAsFile());
     EXPECT_EQ (asked(), juce::StringArray { "newSet" });
     EXPECT_FALSE (deleteEnabled());
+}
+
+// Save As offers a new set's name as the window shows it, in the chosen language; what
+// the user confirms is the name stored.
+TEST_F (MidiStackEditorActionsWindow, SaveAsOffersANewSetsNameInTheChosenLanguage)
+{
+    const quillo::test::UiLanguageScope german ("de", true);
+    Actions::SetMenuContext context;
+    actions->buildSetMenu (context);
+    actions->setMenuChosen (context, 2);
+    TestWindow::pump();
+    ASSERT_EQ (dialogs().size(), 1u);
+    const auto fields = quillo::test::childrenOf<juce::TextEditor> (*dialogs().front());
+    ASSERT_EQ (fields.size(), 1u);
+    EXPECT_EQ (fields.front()->getText(), "Unbenanntes Set");
+    answer ("Abbrechen");
+    EXPECT_TRUE (asked().isEmpty());
+    EXPECT_EQ (grid.setName, "Untitled Set");
 }
 
 TEST_F (MidiStackEditorActionsWindow, SetNamesNeverReachOutsideTheSetsFolder)
