@@ -166,7 +166,8 @@ std::vector<ChannelInfo> ChannelExtractor::extractByChordVoice (const ChannelInf
         int index; // position in the source part
     };
     std::vector<std::vector<Onset>> chords;
-    const auto window = usableTicksPerQuarter (ticksPerQuarter) / 16.0;
+    // A sixty-fourth note: with a resolution of 0 only notes that start together form a chord.
+    const auto window = ticksPerQuarter / 16.0;
     for (int i = 0; i < source.events.getNumEvents(); ++i)
     {
         const auto& m = source.events.getEventPointer (i)->message;

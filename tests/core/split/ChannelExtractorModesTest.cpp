@@ -143,6 +143,13 @@ TEST (ChannelExtractorModes, ChordGroupingWindow)
     EXPECT_EQ (notesOf (voices[0]), (std::vector<int> { 60, 67, 50 }));
     EXPECT_EQ (notesOf (voices[1]), (std::vector<int> { 64, 53 }));
     EXPECT_EQ (voices[0].events.getNumEvents(), 6); // each note-on with its note-off
+
+    // A resolution of 0 gives a window of 0: only notes that start together form a chord.
+    const auto together = partWith (notesOnChannel (1, { { 60, 0, 100 }, { 64, 0, 100 }, { 67, 20, 100 } }), 1);
+    const auto unresolved = ChannelExtractor::extractByChordVoice (together, 2, VoiceDirection::BottomUp, 0);
+    ASSERT_EQ (unresolved.size(), 2u);
+    EXPECT_EQ (notesOf (unresolved[0]), (std::vector<int> { 60, 67 }));
+    EXPECT_EQ (notesOf (unresolved[1]), (std::vector<int> { 64 }));
 }
 
 TEST (ChannelExtractorModes, ChordVoices)
