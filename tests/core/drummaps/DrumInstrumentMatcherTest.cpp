@@ -92,13 +92,18 @@ TEST (DrumInstrumentMatcher, TomsAndOpenHatsByRank)
 
 TEST (DrumInstrumentMatcher, BuildRowsFromPresets)
 {
-    const auto source = preset ({ { 36, "Kick 1" }, { 40, "CL HH" }, { 42, "Flex 1" } });
+    auto source = preset ({ { 36, "Kick 1" }, { 40, "CL HH" }, { 42, "Flex 1" } });
+    source[0].comment = "kept";
+    source[0].targetNote = 50; // a source row's own target gives way to the match
+    source[0].targetInst = "Old";
+    source[2].targetNote = 44; // and is cleared where nothing matches
+    source[2].targetInst = "Old";
     std::vector<Row> target = preset ({ { 35, "Bass Drum 1" }, { 42, "Closed Hi-Hat" } });
     target[0].comment = "ignored";
 
     const auto rows = DrumMapFromPresets::buildRows (source, target);
     ASSERT_EQ (rows.size(), 3u);
-    EXPECT_EQ (rows[0], (Row { 36, "Kick 1", 35, "Bass Drum 1", "" }));
+    EXPECT_EQ (rows[0], (Row { 36, "Kick 1", 35, "Bass Drum 1", "kept" }));
     EXPECT_EQ (rows[1], (Row { 40, "CL HH", 42, "Closed Hi-Hat", "" }));
     EXPECT_EQ (rows[2], (Row { 42, "Flex 1", -1, "", "" }));
 

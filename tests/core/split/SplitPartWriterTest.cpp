@@ -112,7 +112,9 @@ TEST (SplitPartWriter, WritesOnceAndReusesTheCache)
 {
     Workspace w;
     SplitPartOptions o;
-    const std::vector<ChannelInfo> parts { part ("Bass", 2), part ("Lead", 3, 1) };
+    std::vector<ChannelInfo> parts { part ("Bass", 2), part ("Lead", 3, 1) };
+    parts[1].minNote = 38;
+    parts[1].maxNote = 45;
 
     std::vector<Writer::WrittenPart> first;
     juce::String error;
@@ -122,6 +124,8 @@ TEST (SplitPartWriter, WritesOnceAndReusesTheCache)
     EXPECT_EQ (first[1].channel, 3);
     EXPECT_EQ (first[1].trackIndex, 1);
     EXPECT_EQ (first[1].noteCount, 1);
+    EXPECT_EQ (first[1].minNote, 38);
+    EXPECT_EQ (first[1].maxNote, 45);
     EXPECT_TRUE (fileNames (first)[0].startsWith ("Song_split_channel_p0_t1c2_Bass_"));
 
     juce::MidiFile midi;
