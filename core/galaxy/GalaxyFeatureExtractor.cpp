@@ -105,7 +105,6 @@ void chordSlots (const std::vector<std::int8_t>& degrees, std::uint8_t chordCoun
         slot[5 + i] = (float) occurrences[i] / (float) degrees.size();
 }
 
-// The end of the declared chunks walked from the header, or 0 when the bytes are too few.
 GalaxyFeatureExtractor::Result unreadable (const GalaxyFingerprintData& fingerprint, const GalaxyFeatureExtractor::FileInfo& info)
 {
     auto result = GalaxyFeatureExtractor::computeFromDbOnly (fingerprint, info);
@@ -113,6 +112,7 @@ GalaxyFeatureExtractor::Result unreadable (const GalaxyFingerprintData& fingerpr
     return result;
 }
 
+// The end of the declared chunks walked from the header, or 0 when the bytes are too few.
 juce::int64 endOfDeclaredChunks (const juce::MemoryBlock& data)
 {
     const auto size = (juce::int64) data.getSize();

@@ -174,7 +174,7 @@ namespace
 
         // A file read as it stands is what the extractor's own read would give; a repaired one
         // is read again by the extractor's own rules. Unreadable features still give a vector
-        // (quality -1): the library keeps the better stored one.
+        // (quality -1), stored with that grade: the grade always describes the stored numbers.
         const auto featureFingerprint = toFeatureFingerprint (record.fingerprint);
         const auto features = repaired ? GalaxyFeatureExtractor::computeFromFile (file, featureFingerprint, info)
                                        : GalaxyFeatureExtractor::computeFromSecondsFile (*midi, featureFingerprint, info);
