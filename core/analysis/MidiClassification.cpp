@@ -45,9 +45,10 @@ juce::String MidiClassification::classifyForLibrary (const juce::MidiFile& file,
 
 juce::StringArray MidiClassification::applyFilenameKeywords (const juce::StringArray& types, const juce::String& fileName)
 {
-    // Callers pass the name without its extension; a dot still in it ends the name once more.
+    // Callers pass the name without its extension; a dot still in it ends the name once more,
+    // unless it is the first character, which starts a name rather than an extension.
     const auto lastDot = fileName.lastIndexOfChar ('.');
-    const auto name = quillo::text::toLowerCase (lastDot >= 0 ? fileName.substring (0, lastDot) : fileName);
+    const auto name = quillo::text::toLowerCase (lastDot > 0 ? fileName.substring (0, lastDot) : fileName);
 
     // Byte search: a UTF-8 word found in UTF-8 text always starts at a character, so it
     // finds what a search by characters finds, at a fraction of the cost for every file.

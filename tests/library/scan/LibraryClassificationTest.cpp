@@ -35,6 +35,8 @@ TEST (LibraryClassification, FileNameTable)
         { "", "Custom", "drums" },
         { "", "Bass.Line01", "bass" },                   // matched on the part before the dot
         { "", "Kick.Lead", "" },                         // while the tune words see both parts
+        { "", ".Kick", "drums" },                        // a leading dot ends no name
+        { "", ".Snare.Bass", "drums" },
         { "", "Melodic Perc", "" },                      // a whole-token tune word withdraws perc's drums
         { "", "Melodica Perc", "drums" },                // Melodica is no tune word
         { "chord;song", "Piano Organ", "chord;song" },
@@ -52,6 +54,7 @@ TEST (LibraryClassification, TheScanClassifiesByTheNameWithoutItsExtension)
     const auto root = freshFolder ("classification");
     const std::pair<const char*, const char*> cases[] {
         { "Kick Loop.mid", "drums" }, { "Bass.Line01.mid", "bass" }, { "Lead Hook Perc.MIDI", "melody" }, { "Take 3.kar", "" },
+        { ".Kick.mid", "drums" }, // a hidden file: its leading dot starts the name
     };
     for (const auto& [name, types] : cases)
     {
