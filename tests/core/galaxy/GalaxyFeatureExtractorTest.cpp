@@ -154,6 +154,14 @@ TEST (GalaxyFeatureVector, ASingleCompleteNoteLeavesTheExtendedSlotsZero)
     EXPECT_EQ (result.quality, 1);
     expectZeroFrom (result.features, 46, 57, "one note");
     EXPECT_EQ (result.features[36], 1.0f);
+
+    // A file without notes is still read: quality 1, every content slot and the offset 0.
+    MidiFileBuilder silent;
+    silent.tempo (90.0);
+    const auto empty = fromFile (silent, "silent.mid");
+    EXPECT_EQ (empty.quality, 1);
+    expectZeroFrom (empty.features, 34, 57, "no notes");
+    EXPECT_EQ (empty.snippetOffset, 0.0f);
 }
 
 TEST (GalaxyFeatureVector, SnippetOffset)

@@ -134,6 +134,11 @@ TEST (ScanAnalysis, AMidiFileBecomesOneCheckedRecord)
     EXPECT_EQ (fromContent->tempo, 100);
     EXPECT_EQ (fromContent->genre, "");
     EXPECT_EQ (fromContent->galaxyVector.vector[30], 0.0f);
+
+    // A file outside the watched folder is reached from it by ".." steps.
+    const auto outside = analyse (plain, root.getChildFile ("House/Deep"), &context);
+    ASSERT_TRUE (outside.has_value());
+    EXPECT_EQ (outside->relativePath, "../../Plain/Bright.mid");
 }
 
 TEST (ScanAnalysis, RejectionTable)
