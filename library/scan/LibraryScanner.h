@@ -210,6 +210,9 @@ private:
     ScanResult runFullScan (bool force);
     ScanResult runFolderScan (const ScanRequest& request);
     bool runGalaxyBuild();
+    // The layout after a full scan that ended well: a still-locked library would make its
+    // writes wait the whole busy time-out again, so the next scan builds it then.
+    void buildGalaxyAfterFullScan (const ScanResult& result);
     int runPurgeExcluded();
     void runVacuum (Completion& completion);
     bool clearRecentFiles();

@@ -323,7 +323,7 @@ LibraryScanner::ScanResult LibraryScanner::scanWatchedFolders (bool force)
             return result;
         }
     }
-    // The galaxy build follows in runFullScan, for the stand-in scans too.
+    buildGalaxyAfterFullScan (result);
     if (! stopRequested())
         finishRejects (result, inputs.rejects, true);
     return result;

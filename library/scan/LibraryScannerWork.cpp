@@ -129,13 +129,17 @@ LibraryScanner::ScanResult LibraryScanner::runFullScan (bool force)
         return cancelled();
     if (const auto refused = LibraryScan::checkDiskHardFloor (freeBytesForDatabase()))
         return refusal (*refused);
-    auto result = scanWork.scanWatchedFolders ? scanWork.scanWatchedFolders (*this, scannerDb, force)
-                                              : scanWatchedFolders (force);
-    // Still locked, the layout's writes would wait all the busy time-out again: the next
-    // scan builds it.
+    if (! scanWork.scanWatchedFolders)
+        return scanWatchedFolders (force); // builds the layout before it reports its rejects
+    auto result = scanWork.scanWatchedFolders (*this, scannerDb, force);
+    buildGalaxyAfterFullScan (result);
+    return result;
+}
+
+void LibraryScanner::buildGalaxyAfterFullScan (const ScanResult& result)
+{
     if (result.outcome == ScanOutcome::Done && ! result.libraryLocked && ! stopRequested())
         runGalaxyBuild();
-    return result;
 }
 
 LibraryScanner::ScanResult LibraryScanner::runFolderScan (const ScanRequest& request)

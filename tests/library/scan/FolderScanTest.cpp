@@ -168,6 +168,36 @@ TEST_F (FolderScanLibrary, AFullScanScansEveryEnabledFolderAndSkipsAnOfflineOne)
     EXPECT_FALSE (phasesLogged);
 }
 
+// The corrupted files of a full scan are counted and reported once the galaxy is built.
+TEST_F (FolderScanLibrary, AFullScanReportsItsCorruptedFilesAfterTheGalaxyBuild)
+{
+    writeScanMidi (root.getChildFile ("a.mid"));
+    root.getChildFile ("broken.mid").replaceWithText ("not a MIDI file at all");
+
+    ScopedLogCapture log;
+    LibraryScanner::ScanRequest request;
+    request.type = LibraryScanner::RequestType::FullScan;
+    request.requestId = scanner->takeRequestId();
+    scanner->enqueue (request);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! completions.empty(); }, 60s));
+    EXPECT_TRUE (completions.back().ok);
+    EXPECT_EQ (completions.back().corrupted, 1);
+
+    const auto lines = log.lines();
+    const auto indexOf = [&lines] (const juce::String& start)
+    {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith (start))
+                return i;
+        return -1;
+    };
+    const auto galaxy = indexOf ("[Galaxy] computeGalaxyLayout() called");
+    const auto report = indexOf ("Scan complete: 1 corrupted file(s)");
+    ASSERT_GE (galaxy, 0);
+    ASSERT_GE (report, 0);
+    EXPECT_LT (galaxy, report);
+}
+
 // A disk that fills up during the writes is no contention: the scan stops at once with one
 // line, keeps every row it had, and leaves the rest for a scan with room.
 TEST_F (FolderScanLibrary, AFullLibraryStopsTheScanWithOneMessageAndKeepsItsRows)
