@@ -42,6 +42,7 @@
 #include "ui/shell/window/WindowKeys.h"
 #include "ui/sidebar/FolderTreeRefresh.h"
 #include "ui/toolkit/ClickFocusTraverser.h"
+#include "ui/toolkit/QuilloFonts.h"
 
 namespace Ui = quillo::ui::Ui;
 
@@ -79,6 +80,8 @@ QuilloBrowseEditor::QuilloBrowseEditor (QuilloMasterProcessor& p)
 
     buildBrowseController();
     QuilloLocalisation::installForWindow();
+    // The framework's default face (combo boxes, menus, plain labels) has no Japanese letters.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (QuilloLocalisation::activeUiLanguage() == "ja" ? quillo::ui::uiFont (13.0f).getTypefacePtr() : nullptr);
 
     setLookAndFeel (&lookAndFeel);
     startSettings = quillo::ui::EditorSettings::read (settings.loadObject());

@@ -3,6 +3,7 @@
 #include "ui/toolkit/ManualAccess.h"
 #include "ui/toolkit/PlainKey.h"
 #include "ui/toolkit/QuilloFonts.h"
+#include "ui/toolkit/TextWrap.h"
 
 #include <cmath>
 
@@ -15,7 +16,8 @@ namespace
         juce::AttributedString attributed;
         attributed.setJustification (juce::Justification::topLeft);
         attributed.setWordWrap (juce::AttributedString::byWord);
-        attributed.append (text, uiFont (13.0f), juce::Colour (0xff8a8a8a));
+        const auto font = uiFont (13.0f);
+        attributed.append (breakIdeographicLines (text, font, width), font, juce::Colour (0xff8a8a8a));
         juce::TextLayout layout;
         layout.createLayout (attributed, static_cast<float> (width));
         return layout;

@@ -10,6 +10,11 @@ namespace quillo::ui
 // in practice.
 juce::StringArray wrapWhole (const juce::String& text, const juce::Font& font, int width, int maxLines);
 
+// The text with a line break wherever a line of the font at the width must end inside
+// a run without blanks (Japanese), for a layout that breaks lines only at blanks; a
+// text without ideographic letters comes back as it is.
+juce::String breakIdeographicLines (const juce::String& text, const juce::Font& font, int width);
+
 // The lines stacked at the font's height, the block placed in the area by the
 // justification's vertical flags and every line by its horizontal ones.
 void drawLines (juce::Graphics&, const juce::StringArray& lines, juce::Rectangle<int> area, juce::Justification);

@@ -8,10 +8,13 @@
 #include "ui/settings/SettingsGeneralTab.h"
 #include "ui/settings/SettingsOverlay.h"
 #include "ui/settings/SettingsTabBase.h"
+#include "ui/toolkit/QuilloFonts.h"
 #include "ui/toolkit/SettingRow.h"
 #include "ui/toolkit/StyledButton.h"
 #include "ui/overlays/OverlayHost.h"
 #include "ui/shell/window/SettingsHost.h"
+
+#include <QuilloBinaryData.h>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +136,43 @@ TEST_F (SettingsPagesLookWindow, TheGeneralPageGivesOneLanguageHintAndMarksTheLa
             EXPECT_EQ (marked, 0);
         }
     }
+}
+
+TEST_F (SettingsPagesLookWindow, InJapaneseEveryDescriptionReadsWholeAndChoicesHaveTheirLetters)
+{
+    // Japanese runs without blanks, so its lines break beside its letters; the choice
+    // boxes draw in the framework's default face, which stands in the Japanese one.
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    settings.setValue ("uiLanguage", "ja");
+    window.reset();
+    editor.reset();
+    openWindow();
+    const auto japanese = quillo::ui::typefaceNameFor (quillo::ui::FontOptions::Face::sansSerif, "ja");
+    auto& body = openSettings();
+    int boxes = 0;
+    for (int index = 0; index < quillo::ui::kSettingsTabCount; ++index)
+    {
+        SCOPED_TRACE (index);
+        auto& page = showPage (body, index);
+        for (auto* row : childrenOf<quillo::ui::SettingRow> (page))
+        {
+            if (row->isVisible() && row->description.isNotEmpty())
+            {
+                EXPECT_FALSE (row->descriptionLines (row->getWidth(), row->getHeight()).isEmpty()) << row->description;
+            }
+        }
+        for (auto* box : childrenOf<juce::ComboBox> (page))
+        {
+            if (! box->isVisible())
+                continue;
+            ++boxes;
+            EXPECT_EQ (box->getLookAndFeel().getComboBoxFont (*box).getTypefacePtr()->getName(), japanese) << box->getText();
+        }
+    }
+    EXPECT_GT (boxes, 0);
+    window.reset();
+    editor.reset();
+    QuilloLocalisation::installForLanguage ("en");
+    QuilloLocalisation::activeUiLanguage() = "en";
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
 }

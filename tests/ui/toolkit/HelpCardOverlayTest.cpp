@@ -1,5 +1,6 @@
 #include "ui/toolkit/HelpCardOverlay.h"
 
+#include "app/language/QuilloLocalisation.h"
 #include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,24 @@ TEST (HelpCardOverlay, BodyHeightsAddUp)
     EXPECT_EQ (body.layoutForWidth (-4), 0);
     EXPECT_TRUE (body.itemLayouts.empty());
     body.measureHeight (3); // narrower than a bullet: items still get a positive width
+}
+
+TEST (HelpCardOverlay, JapaneseLinesBreakInsideTheCard)
+{
+    // Japanese has no blanks for the layout to break at: every line still ends inside the card.
+    QuilloLocalisation::activeUiLanguage() = "ja";
+    HelpCardOverlay::Body body;
+    body.intro = juce::String (juce::CharPointer_UTF8 ("DrumMap\xe3\x81\xaf\xe3\x83\x89\xe3\x83\xa9\xe3\x83\xa0\xe3\x81\xae\xe9\x9f\xb3\xe3\x82\x92\xe9\x85\x8d\xe7\xb7\x9a\xe3\x81\x97\xe7\x9b\xb4\xe3\x81\x97\xe3\x80\x81"
+                                                       "\xe3\x81\x82\xe3\x82\x8b\xe3\x82\xad\xe3\x83\x83\xe3\x83\x88\xe5\x90\x91\xe3\x81\x91\xe3\x81\xae\xe3\x83\x91\xe3\x82\xbf\xe3\x83\xbc\xe3\x83\xb3\xe3\x82\x92"
+                                                       "\xe5\x88\xa5\xe3\x81\xae\xe3\x82\xad\xe3\x83\x83\xe3\x83\x88\xe3\x81\xa7\xe3\x82\x82\xe6\xad\xa3\xe3\x81\x97\xe3\x81\x8f\xe9\xb3\xb4\xe3\x82\x89\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"));
+    body.items = { body.intro };
+    const int width = 240;
+    body.layoutForWidth (width);
+    EXPECT_GT (body.introLayout.getNumLines(), 1);
+    for (const auto* layout : { &body.introLayout, &body.itemLayouts.front() })
+        for (const auto& line : *layout)
+            EXPECT_LE (line.getLineBoundsX().getLength(), (float) width + 0.5f);
+    QuilloLocalisation::activeUiLanguage() = "en";
 }
 
 namespace
