@@ -8,6 +8,7 @@
 #include "ui/browse/FileTableBox.h"
 #include "ui/controller/DawSetupPanel.h"
 #include "ui/drummap/DrumMapPanel.h"
+#include "ui/header/HeaderOutputBar.h"
 #include "ui/inspector/InspectorPanel.h"
 #include "ui/midistack/GridCellPainter.h"
 #include "ui/midistack/MidiStackGridComponent.h"
@@ -412,4 +413,24 @@ TEST_F (ReadableTextsWindow, TheControlsNameThemselvesAndSayWhatTheyDo)
     for (const auto& c : cases)
         EXPECT_EQ (c.shown, c.expected) << c.what;
     EXPECT_TRUE (header.getVersionLabel().getText().startsWith ("Quillo V")) << header.getVersionLabel().getText();
+}
+
+TEST_F (ReadableTextsWindow, ALongerDawSetupTranslationGetsItsRoom)
+{
+    // The button is measured for the face's own font, so a longer translation gets its room.
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    for (const juce::String language : { "es", "uk" })
+    {
+        SCOPED_TRACE (language);
+        settings.setValue ("uiLanguage", language);
+        reopenAt (1180, 720);
+        TestWindow::pump();
+        const auto& button = editor->getHeader().getOutputBar().dawSetupButton;
+        ASSERT_TRUE (button.isShowing());
+        EXPECT_FALSE (button.textIsCut()) << button.shownText() << " for " << button.getButtonText();
+    }
+    window.reset();
+    editor.reset();
+    QuilloLocalisation::installForLanguage ("en");
+    QuilloLocalisation::activeUiLanguage() = "en";
 }

@@ -429,7 +429,10 @@ void HeaderController::layout (int W, int headerH)
     secondSeparator->setBounds (separatorLine);
     gap (12);
     const bool icon = bar.dawSetupButton.iconImage.isValid() || bar.dawSetupButton.iconPath != nullptr;
-    const int dawW = (int) std::ceil (uiFont (11.0f).getStringWidthFloat (bar.dawSetupButton.getButtonText())) + 40 + (icon ? 18 : 0);
+    // At least the English room, wider until the face's own font holds a longer translation.
+    int dawW = (int) std::ceil (uiFont (11.0f).getStringWidthFloat (bar.dawSetupButton.getButtonText())) + 40 + (icon ? 18 : 0);
+    for (const int most = dawW + 120; dawW < most && ! bar.dawSetupButton.textFitsWidth (dawW);)
+        ++dawW;
     bar.dawSetupButton.setBounds (take (dawW, 30, controlY, controlH));
     gap (10);
     bar.statusLabel.setBounds (take (right - x, 16, controlY, controlH));
