@@ -234,9 +234,12 @@ void QuilloGroovePanel::GrooveLaneList::resized()
 {
     const int w = getWidth(), h = getHeight();
     const int hh = juce::jmin (h, headerHeight);
-    const int noneW = juce::jmin (w, 48);
+    // The English widths, wider where a translation of All or None needs it.
+    const auto font = uiFont (11.0f, juce::Font::bold);
+    const auto wanted = [&font] (const juce::String& text, int least) { return juce::jmax (least, (int) std::ceil (font.getStringWidthFloat (text)) + 10); };
+    const int noneW = juce::jmin (w, wanted (TRANS ("None"), 48));
     noneBounds = juce::Rectangle<int> (w - noneW, 0, noneW, hh).reduced (2, 3);
-    const int allW = juce::jmin (38, w - noneW);
+    const int allW = juce::jmin (wanted (TRANS ("All"), 38), w - noneW);
     allBounds = juce::Rectangle<int> (w - noneW - allW, 0, juce::jmax (0, allW), hh).reduced (2, 3);
     viewport->setVisible (! collapsed);
     if (! collapsed)

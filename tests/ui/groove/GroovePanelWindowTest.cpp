@@ -1,5 +1,6 @@
 #include "ui/groove/GroovePanel.h"
 
+#include "app/language/QuilloLocalisation.h"
 #include "app/paths/PathProvider.h"
 #include "core/drummaps/DrumMapProcessor.h"
 #include "tests/library/LibraryTestSupport.h"
@@ -10,6 +11,7 @@
 #include "tests/support/FakeToolSettingsPort.h"
 #include "tests/support/MidiFileBuilder.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/ScopedTranslation.h"
 #include "tests/support/TestWindow.h"
 #include "ui/groove/GrooveDropZone.h"
 #include "ui/groove/GrooveLaneList.h"
@@ -17,6 +19,8 @@
 #include "ui/groove/GrooveViewports.h"
 #include "ui/notes/ExternalFileDrag.h"
 #include "ui/toolkit/QuilloFonts.h"
+
+#include <QuilloBinaryData.h>
 
 #include <gtest/gtest.h>
 
@@ -348,6 +352,19 @@ TEST_F (GroovePanelWindow, DoubleClicksCycleOwnValueFullAndNone)
     window->click (inPanel (panel->getLaneList(), panel->getLaneList().noneBounds.getCentre()));
     EXPECT_EQ (tools.groove.laneStrength[36], 0);
     EXPECT_EQ (tools.groove.laneStrength[38], 0);
+}
+
+TEST_F (GroovePanelWindow, TheAllAndNoneHeadsHoldTheirTranslatedWords)
+{
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    const quillo::test::ScopedTranslation polish (QuilloLocalisation::builtInTable ("pl"));
+    open();
+    const auto font = quillo::ui::uiFont (11.0f, juce::Font::bold);
+    const auto& list = panel->getLaneList();
+    const std::pair<juce::Rectangle<int>, juce::String> heads[] = { { list.allBounds, TRANS ("All") }, { list.noneBounds, TRANS ("None") } };
+    ASSERT_NE (heads[0].second, "All") << "the table translates it";
+    for (const auto& [bounds, text] : heads)
+        EXPECT_GE ((float) bounds.getWidth(), font.getStringWidthFloat (text)) << text;
 }
 
 TEST_F (GroovePanelWindow, ThePreviewRendersOncePerRevisionAndNotWhileCollapsed)
