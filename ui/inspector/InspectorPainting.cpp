@@ -108,6 +108,14 @@ std::array<MetaChip, 4> fitMetaChips (std::array<MetaChip, 4> chips, int width)
     return chips;
 }
 
+int metaListLabelWidth (const std::array<MetaChip, 4>& chips, int rowWidth)
+{
+    int widest = 0;
+    for (const auto& chip : chips)
+        widest = juce::jmax (widest, widthOf (metaFont(), chip.label) + 4);
+    return juce::jmin (juce::jmax (42, juce::jmin (widest, rowWidth / 2)), juce::jmax (rowWidth, 0));
+}
+
 void drawMetaChip (juce::Graphics& g, juce::Rectangle<int> bounds, const MetaChip& chip)
 {
     if (bounds.getWidth() <= 0)
@@ -129,7 +137,7 @@ void paintMetaLine (juce::Graphics& g, juce::Rectangle<int> row, const std::arra
     g.setFont (metaFont());
     if (asList)
     {
-        const int labelWidth = juce::jmin (42, row.getWidth());
+        const int labelWidth = metaListLabelWidth (chips, row.getWidth());
         for (const auto& chip : chips)
         {
             if (row.getHeight() <= 0)

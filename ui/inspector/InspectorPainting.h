@@ -27,6 +27,10 @@ juce::StringArray fitBreadcrumb (juce::StringArray names, int available);
 std::array<MetaChip, 4> fitMetaChips (std::array<MetaChip, 4> chips, int width);
 int metaChipWidth (const MetaChip& chip);
 
+// The label column of the meta line shown as a list: the English 42 px, wider where a
+// translated label needs it, never more than half the row.
+int metaListLabelWidth (const std::array<MetaChip, 4>& chips, int rowWidth);
+
 void drawMetaChip (juce::Graphics&, juce::Rectangle<int> bounds, const MetaChip& chip);
 void paintMetaLine (juce::Graphics&, juce::Rectangle<int> row, const std::array<MetaChip, 4>& chips, bool asList);
 void paintBreadcrumb (juce::Graphics&, juce::Rectangle<int> row, const juce::String& filePath, bool hovered);

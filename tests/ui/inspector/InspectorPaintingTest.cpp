@@ -1,6 +1,9 @@
 #include "ui/inspector/InspectorPainting.h"
 
+#include "app/language/QuilloLocalisation.h"
 #include "ui/toolkit/QuilloFonts.h"
+
+#include <QuilloBinaryData.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,23 @@ TEST (InspectorPainting, TheMetaChipsShowDashesForWhatIsUnknown)
     EXPECT_EQ (chips[3].value, "C3-G4");
     r.timeSignature.clear();
     EXPECT_EQ (buildMetaChips (r, "-")[0].value, "7");
+}
+
+TEST (InspectorPainting, TheListLabelsKeepTheEnglishColumnAndWidenForALongerTranslation)
+{
+    LibraryBrowse::FileRecord r;
+    r.key = "Am";
+    EXPECT_EQ (metaListLabelWidth (buildMetaChips (r, "C3-G4"), 140), 42);
+
+    // The window's own install: its keys match ignoring case.
+    QuilloLocalisation::setBuiltInTables (&QuilloBinaryData::getNamedResource);
+    QuilloLocalisation::installForLanguage ("ru");
+    const auto chips = buildMetaChips (r, "C3-G4");
+    QuilloLocalisation::installForLanguage ("en");
+    EXPECT_NE (chips[1].label, "Key") << "the table translates it";
+    for (const auto& chip : chips)
+        EXPECT_LE (widthOf (chip.label), metaListLabelWidth (chips, 140)) << chip.label;
+    EXPECT_EQ (metaListLabelWidth (chips, 60), 42) << "widened no further than half the row";
 }
 
 TEST (InspectorPainting, TheFourthChipLabelIsShortenedOnlyWhenAllFourDoNotFit)
